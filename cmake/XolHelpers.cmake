@@ -1,0 +1,93 @@
+# Helpers shared by every folder of the project.
+#
+#   xol_add_library(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [QT])
+#     A static library. Include roots: the repository's libs/base, libs/gl, libs/process,
+#     libs/core, libs/reconstruction, libs and app/src, so code includes headers as
+#     "Utils/Logger.h", "Geometry/Plane.h", "OpenGL/...", "e57/...".
+#     QT turns on AUTOMOC (and AUTORCC/AUTOUIC) for this target.
+#
+#   xol_add_tests(<target> SOURCES ... [LIBS ...] [QT])
+#     A GoogleTest executable linked with gtest_main (or provide your own main and link
+#     GTest::gtest), discovered into CTest. Every test runs with HOME and XDG_* pointing into
+#     the build tree, so no test touches the user's real settings; TESSAREL_TESTDATA points
+#     at the shared third-party test files.
+#
+#   xol_add_bench(<target> SOURCES ... [LIBS ...])
+#     A Google Benchmark executable; built with the project, never run by the tests.
+
+set(XOL_INCLUDE_ROOTS
+    ${CMAKE_SOURCE_DIR}/libs/base
+    ${CMAKE_SOURCE_DIR}/libs/gl
+    ${CMAKE_SOURCE_DIR}/libs/process
+    ${CMAKE_SOURCE_DIR}/libs/core
+    ${CMAKE_SOURCE_DIR}/libs/reconstruction
+    ${CMAKE_SOURCE_DIR}/libs
+    ${CMAKE_SOURCE_DIR}/app/src)
+
+get_filename_component(XOL_TESTDATA_DIR ${CMAKE_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+set(XOL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+
+function(xol_add_library target)
+  cmake_parse_arguments(A "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${XOL_INCLUDE_ROOTS})
+  target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(A_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
+  endif()
+endfunction()
+
+function(xol_add_tests target)
+  cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_include_directories(${target} PRIVATE ${XOL_INCLUDE_ROOTS})
+  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE XOL_TESTDATA_DIR="${XOL_TESTDATA_DIR}")
+  if(A_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
+  file(MAKE_DIRECTORY ${XOL_TEST_HOME}/config ${XOL_TEST_HOME}/data ${XOL_TEST_HOME}/cache ${XOL_TEST_HOME}/runtime)
+  file(CHMOD ${XOL_TEST_HOME}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  include(GoogleTest)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT
+      "HOME=${XOL_TEST_HOME};XDG_CONFIG_HOME=${XOL_TEST_HOME}/config;XDG_DATA_HOME=${XOL_TEST_HOME}/data;XDG_CACHE_HOME=${XOL_TEST_HOME}/cache;XDG_RUNTIME_DIR=${XOL_TEST_HOME}/runtime;TESSAREL_TESTDATA=${XOL_TESTDATA_DIR}"
+    TEST_PREFIX "${target}.")
+endfunction()
+
+function(xol_add_bench target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_include_directories(${target} PRIVATE ${XOL_INCLUDE_ROOTS})
+  target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark_main)
+endfunction()
+
+#   xol_folder_library(<target> [QT] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...])
+#     The usual shape of a folder: every *.cpp/*.h in the folder makes the library
+#     <target>, every tests/*.cpp one test executable <target>Tests, every bench/*.cpp one
+#     benchmark executable <target>Bench. New files are picked up on the next build.
+function(xol_folder_library target)
+  cmake_parse_arguments(A "QT" "" "PUBLIC_LIBS;PRIVATE_LIBS;TEST_LIBS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT src AND NOT A_EXTRA_SOURCES)
+    return()   # a folder whose first sources have not been written yet
+  endif()
+  set(qt)
+  if(A_QT)
+    set(qt QT)
+  endif()
+  xol_add_library(${target} ${qt} SOURCES ${src} ${A_EXTRA_SOURCES}
+                  PUBLIC_LIBS ${A_PUBLIC_LIBS} PRIVATE_LIBS ${A_PRIVATE_LIBS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  if(tests)
+    xol_add_tests(${target}Tests ${qt} SOURCES ${tests} LIBS ${target} ${A_TEST_LIBS})
+  endif()
+  file(GLOB bench CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(bench)
+    xol_add_bench(${target}Bench SOURCES ${bench} LIBS ${target} ${A_TEST_LIBS})
+  endif()
+endfunction()

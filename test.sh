@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+source "$(dirname "$0")/scripts/common.sh"
+
+install_missing_packages
+configure_and_build
+
+# GL and widget tests need a display: every test runs inside one virtual X server.
+export QT_QPA_PLATFORM=xcb
+cd "$BUILD_DIR"
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --output-on-failure -j "$(nproc)" --timeout 900 --no-tests=error
