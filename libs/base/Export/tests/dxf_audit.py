@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Reads DXF files with ezdxf and audits them.
+
+Usage: dxf_audit.py FILE [TYPE=COUNT ...] [FILE [TYPE=COUNT ...] ...]
+
+Each file is read with ezdxf's strict reader and audited. TYPE=COUNT arguments after a
+file give the expected number of model-space entities of that type. Every IMAGE entity
+must resolve its image definition, and the audit must need no fixes. Exit code 0 when every file passes, 1 otherwise,
+2 when ezdxf is not available.
+"""
+import sys
+
+try:
+    import ezdxf
+except ImportError:
+    print("ezdxf is not installed")
+    sys.exit(2)
+
+
+def check(path, expected):
+    problems = []
+    try:
+        doc = ezdxf.readfile(path)
+    except Exception as exc:  # any reader failure fails the file
+        return ["cannot read: %s: %s" % (type(exc).__name__, exc)]
+    auditor = doc.audit()
+    for error in auditor.errors:
+        problems.append("audit error: %s" % error.message)
+    msp = doc.modelspace()
+    counts = {}
+    for entity in msp:
+        counts[entity.dxftype()] = counts.get(entity.dxftype(), 0) + 1
+    for kind, count in expected.items():
+        if counts.get(kind, 0) != count:
+            problems.append("expected %d %s entities, found %d" % (count, kind, counts.get(kind, 0)))
+    for image in msp.query("IMAGE"):
+        if image.image_def is None:
+            problems.append("IMAGE %s has no image definition" % image.dxf.handle)
+    fixes = [fix.message for fix in auditor.fixes]
+    # A file that ezdxf has to repair is not accepted either.
+    for fix in fixes:
+        problems.append("audit fix needed: %s" % fix)
+    print("%s: version %s, entities %s, %d fixes%s" % (
+        path, doc.dxfversion, counts, len(fixes), "".join("\n  fix: " + f for f in fixes)))
+    return problems
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__)
+        return 1
+    files = []
+    for arg in argv[1:]:
+        if "=" in arg and files:
+            kind, count = arg.split("=", 1)
+            files[-1][1][kind] = int(count)
+        else:
+            files.append((arg, {}))
+    failed = False
+    for path, expected in files:
+        problems = check(path, expected)
+        for problem in problems:
+            print("%s: %s" % (path, problem))
+        failed = failed or bool(problems)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
