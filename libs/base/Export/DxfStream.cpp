@@ -66,7 +66,11 @@ DxfStreamBuf::int_type DxfStreamBuf::overflow(int_type ch) {
     return traits_type::not_eof(ch);
 }
 
-int DxfStreamBuf::sync() { return flush_buffer() ? 0 : -1; }
+int DxfStreamBuf::sync() {
+    if (!flush_buffer()) return -1;
+    if (file_ && !hold_ && std::fflush(file_) != 0) ok_ = false;
+    return ok_ ? 0 : -1;
+}
 
 std::string& DxfStreamBuf::held() {
     flush_buffer();
