@@ -1,0 +1,123 @@
+#pragma once
+// Internal representation of the element tree and the open file; not part of the public
+// surface (E57Format.h).
+
+#include "e57/E57Format.h"
+#include "e57/PagedFile.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e57 {
+
+// Binary layout of the file header and the section headers (all little-endian).
+struct FileHeaderLayout
+{
+    static constexpr size_t kSize = 48;
+    char signature[8];             // "ASTM-E57"
+    uint32_t majorVersion;         // 1
+    uint32_t minorVersion;         // 0
+    uint64_t filePhysicalLength;
+    uint64_t xmlPhysicalOffset;
+    uint64_t xmlLogicalLength;
+    uint64_t pageSize;             // 1024
+};
+static_assert(sizeof(FileHeaderLayout) == FileHeaderLayout::kSize);
+
+constexpr uint8_t kBlobSectionId = 0;
+constexpr uint8_t kCompressedVectorSectionId = 1;
+constexpr size_t kBlobSectionHeaderSize = 16;     // id, 7 reserved, u64 sectionLogicalLength
+constexpr size_t kCVSectionHeaderSize = 32;       // id, 7 reserved, u64 sectionLogicalLength,
+                                                  // u64 dataPhysicalOffset, u64 indexPhysicalOffset
+constexpr uint8_t kIndexPacket = 0;
+constexpr uint8_t kDataPacket = 1;
+constexpr uint8_t kEmptyPacket = 2;
+constexpr size_t kMaxPacketLength = 65536;
+constexpr int kMaxTreeDepth = 256;
+
+class NodeImpl : public std::enable_shared_from_this<NodeImpl>
+{
+public:
+    NodeImpl(NodeType kind, std::weak_ptr<ImageFileImpl> file) : kind(kind), file(std::move(file)) {}
+
+    NodeType kind;
+    std::string name;                       // element name within the parent
+    std::weak_ptr<NodeImpl> parent;
+    std::weak_ptr<ImageFileImpl> file;
+
+    // Structure and Vector
+    std::vector<std::shared_ptr<NodeImpl>> children;
+    bool allowHeteroChildren = false;
+
+    // CompressedVector
+    std::shared_ptr<NodeImpl> prototype;
+    std::shared_ptr<NodeImpl> codecs;
+    uint64_t recordCount = 0;
+    bool recordCountChecked = false;
+
+    // CompressedVector and Blob: physical offset of the binary section; Blob: byte length
+    uint64_t sectionPhysicalOffset = 0;
+    uint64_t blobLength = 0;
+
+    // Integer and ScaledInteger
+    int64_t intValue = 0;
+    int64_t intMinimum = kInt64Min;
+    int64_t intMaximum = kInt64Max;
+    double scale = 1.0;
+    double offset = 0.0;
+
+    // Float
+    double floatValue = 0.0;
+    double floatMinimum = 0.0;
+    double floatMaximum = 0.0;
+    FloatPrecision precision = PrecisionDouble;
+
+    // String
+    std::string stringValue;
+
+    // Child with that element name (Structure) or index text (Vector), or null.
+    std::shared_ptr<NodeImpl> child(const std::string& name) const;
+    // Resolves a relative or absolute path; null when undefined.
+    std::shared_ptr<NodeImpl> lookup(const std::string& path) const;
+    std::string pathName() const;
+    std::shared_ptr<ImageFileImpl> openFile() const;  // throws ErrorImageFileNotOpen
+    std::shared_ptr<NodeImpl> rootNode() const;
+
+    // Terminal fields of a prototype in bytestream order (depth first), with their paths
+    // relative to the prototype.
+    void collectLeaves(std::vector<std::pair<std::string, const NodeImpl*>>& out, const std::string& prefix) const;
+};
+
+class ImageFileImpl : public std::enable_shared_from_this<ImageFileImpl>
+{
+public:
+    std::string fileName;
+    std::unique_ptr<PagedFile> file;
+    std::shared_ptr<NodeImpl> root;
+    std::vector<std::pair<std::string, std::string>> namespaces;  // prefix, URI
+    bool open = false;
+
+    void openForReading(const std::string& path);
+    PagedFile& paged();  // throws ErrorImageFileNotOpen
+};
+
+class SourceDestBufferImpl
+{
+public:
+    std::weak_ptr<ImageFileImpl> file;
+    std::string pathName;
+    MemoryRepresentation rep = Real64;
+    char* base = nullptr;
+    size_t capacity = 0;
+    bool doConversion = false;
+    bool doScaling = false;
+    size_t stride = 0;
+};
+
+// Parses the XML section into a tree owned by `file` (ErrorXMLParser, ErrorBadXMLFormat).
+std::shared_ptr<NodeImpl> parseXml(const std::string& xml, const std::shared_ptr<ImageFileImpl>& file,
+                                   std::vector<std::pair<std::string, std::string>>& namespaces);
+
+}  // namespace e57

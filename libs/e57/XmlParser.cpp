@@ -1,0 +1,327 @@
+// The XML section of an E57 file, parsed with Xerces-C's SAX2 reader into the element tree.
+// No document type declarations are accepted, so neither internal entity definitions (entity
+// expansion) nor external entities or DTDs can be used; the parser also runs with Xerces'
+// security manager and never loads anything from outside the file.
+
+#include "e57/E57Internal.h"
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/EntityResolver.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <cfloat>
+#include <charconv>
+#include <mutex>
+
+namespace e57 {
+namespace {
+
+namespace xc = XERCES_CPP_NAMESPACE;
+
+void initXerces()
+{
+    static std::once_flag once;
+    static std::string failure;
+    std::call_once(once, [] {
+        try {
+            xc::XMLPlatformUtils::Initialize();
+        } catch (const xc::XMLException& e) {
+            failure = "Xerces-C initialisation failed";
+        }
+    });
+    if (!failure.empty()) E57_THROW(ErrorXMLParserInit, failure);
+}
+
+std::string toUtf8(const XMLCh* s)
+{
+    if (!s || !*s) return {};
+    xc::TranscodeToStr t(s, "UTF-8");
+    return std::string(reinterpret_cast<const char*>(t.str()), t.length());
+}
+
+std::string trim(const std::string& s)
+{
+    const char* ws = " \t\r\n";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+// Thrown out of the SAX callbacks; carries an E57 error.
+struct ParseAbort
+{
+    ErrorCode code;
+    std::string text;
+};
+
+int64_t parseInt(const std::string& text, const char* what, const std::string& element)
+{
+    const std::string t = trim(text);
+    if (t.empty()) return 0;
+    int64_t v = 0;
+    const char* b = t.data();
+    const char* e = t.data() + t.size();
+    if (*b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e)
+        throw ParseAbort{ErrorBadXMLFormat, std::string(what) + "=\"" + t + "\" of element " + element + " is not an integer"};
+    return v;
+}
+
+double parseDouble(const std::string& text, const char* what, const std::string& element)
+{
+    const std::string t = trim(text);
+    if (t.empty()) return 0.0;
+    double v = 0;
+    const char* b = t.data();
+    const char* e = t.data() + t.size();
+    if (*b == '+') ++b;
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec == std::errc::result_out_of_range) {
+        // Denormal or overflowing texts: let strtod decide (gives 0 or +-inf).
+        v = std::strtod(t.c_str(), nullptr);
+    } else if (ec != std::errc() || p != e) {
+        throw ParseAbort{ErrorBadXMLFormat, std::string(what) + "=\"" + t + "\" of element " + element + " is not a number"};
+    }
+    return v;
+}
+
+class Handler : public xc::DefaultHandler
+{
+public:
+    Handler(std::weak_ptr<ImageFileImpl> file, std::vector<std::pair<std::string, std::string>>& namespaces)
+        : m_file(std::move(file)), m_namespaces(namespaces)
+    {
+    }
+
+    std::shared_ptr<NodeImpl> root;
+
+    void startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) override
+    {
+        const std::string p = toUtf8(prefix);
+        const std::string u = toUtf8(uri);
+        for (const auto& [op, ou] : m_namespaces)
+            if (op == p) return;  // the first declaration of a prefix wins
+        m_namespaces.emplace_back(p, u);
+    }
+
+    void startElement(const XMLCh*, const XMLCh*, const XMLCh* qname, const xc::Attributes& attrs) override
+    {
+        const std::string name = toUtf8(qname);
+        if (m_stack.size() >= static_cast<size_t>(kMaxTreeDepth))
+            throw ParseAbort{ErrorBadXMLFormat, "elements nested deeper than " + std::to_string(kMaxTreeDepth)};
+
+        const std::string type = attr(attrs, "type");
+        NodeType kind;
+        if (type == "Structure") kind = TypeStructure;
+        else if (type == "Vector") kind = TypeVector;
+        else if (type == "CompressedVector") kind = TypeCompressedVector;
+        else if (type == "Integer") kind = TypeInteger;
+        else if (type == "ScaledInteger") kind = TypeScaledInteger;
+        else if (type == "Float") kind = TypeFloat;
+        else if (type == "String") kind = TypeString;
+        else if (type == "Blob") kind = TypeBlob;
+        else throw ParseAbort{ErrorBadXMLFormat, "element " + name + " has unknown type=\"" + type + "\""};
+
+        auto node = std::make_shared<NodeImpl>(kind, m_file);
+        node->name = name;
+        switch (kind) {
+        case TypeVector: node->allowHeteroChildren = parseInt(attr(attrs, "allowHeterogeneousChildren"), "allowHeterogeneousChildren", name) != 0; break;
+        case TypeCompressedVector: {
+            const int64_t off = parseInt(attr(attrs, "fileOffset"), "fileOffset", name);
+            const int64_t cnt = parseInt(attr(attrs, "recordCount"), "recordCount", name);
+            if (off < 0 || cnt < 0) throw ParseAbort{ErrorBadXMLFormat, "negative fileOffset or recordCount in " + name};
+            node->sectionPhysicalOffset = static_cast<uint64_t>(off);
+            node->recordCount = static_cast<uint64_t>(cnt);
+            break;
+        }
+        case TypeBlob: {
+            const int64_t off = parseInt(attr(attrs, "fileOffset"), "fileOffset", name);
+            const int64_t len = parseInt(attr(attrs, "length"), "length", name);
+            if (off < 0 || len < 0) throw ParseAbort{ErrorBadXMLFormat, "negative fileOffset or length in " + name};
+            node->sectionPhysicalOffset = static_cast<uint64_t>(off);
+            node->blobLength = static_cast<uint64_t>(len);
+            break;
+        }
+        case TypeInteger:
+        case TypeScaledInteger: {
+            const std::string mn = attr(attrs, "minimum"), mx = attr(attrs, "maximum");
+            if (!trim(mn).empty()) node->intMinimum = parseInt(mn, "minimum", name);
+            if (!trim(mx).empty()) node->intMaximum = parseInt(mx, "maximum", name);
+            if (node->intMinimum > node->intMaximum)
+                throw ParseAbort{ErrorBadXMLFormat, "minimum > maximum in " + name};
+            if (kind == TypeScaledInteger) {
+                const std::string sc = attr(attrs, "scale"), of = attr(attrs, "offset");
+                if (!trim(sc).empty()) node->scale = parseDouble(sc, "scale", name);
+                if (!trim(of).empty()) node->offset = parseDouble(of, "offset", name);
+            }
+            break;
+        }
+        case TypeFloat: {
+            const std::string pr = attr(attrs, "precision");
+            if (pr == "single") node->precision = PrecisionSingle;
+            else if (pr.empty() || pr == "double") node->precision = PrecisionDouble;
+            else throw ParseAbort{ErrorBadXMLFormat, "precision=\"" + pr + "\" in " + name};
+            const double lim = node->precision == PrecisionSingle ? double(FLT_MAX) : DBL_MAX;
+            node->floatMinimum = -lim;
+            node->floatMaximum = lim;
+            const std::string mn = attr(attrs, "minimum"), mx = attr(attrs, "maximum");
+            if (!trim(mn).empty()) node->floatMinimum = parseDouble(mn, "minimum", name);
+            if (!trim(mx).empty()) node->floatMaximum = parseDouble(mx, "maximum", name);
+            if (node->floatMinimum > node->floatMaximum)
+                throw ParseAbort{ErrorBadXMLFormat, "minimum > maximum in " + name};
+            break;
+        }
+        default: break;
+        }
+
+        if (m_stack.empty()) {
+            if (kind != TypeStructure) throw ParseAbort{ErrorBadXMLFormat, "the root element is not a Structure"};
+            node->name.clear();
+            root = node;
+        } else {
+            attach(*m_stack.back().node, node);
+        }
+        m_stack.push_back({node, {}});
+    }
+
+    void characters(const XMLCh* chars, const XMLSize_t length) override
+    {
+        if (m_stack.empty() || length == 0) return;
+        const NodeType k = m_stack.back().node->kind;
+        if (k == TypeStructure || k == TypeVector || k == TypeCompressedVector || k == TypeBlob) return;
+        xc::TranscodeToStr t(chars, length, "UTF-8");
+        m_stack.back().text.append(reinterpret_cast<const char*>(t.str()), t.length());
+    }
+
+    void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override
+    {
+        Frame f = std::move(m_stack.back());
+        m_stack.pop_back();
+        NodeImpl& n = *f.node;
+        switch (n.kind) {
+        case TypeInteger:
+        case TypeScaledInteger: n.intValue = parseInt(f.text, "value", n.name); break;
+        case TypeFloat: n.floatValue = parseDouble(f.text, "value", n.name); break;
+        case TypeString: n.stringValue = std::move(f.text); break;
+        case TypeCompressedVector:
+            if (!n.prototype) throw ParseAbort{ErrorBadXMLFormat, "compressed vector " + n.name + " has no prototype"};
+            break;
+        default: break;
+        }
+    }
+
+    void fatalError(const xc::SAXParseException& e) override { throw ParseAbort{ErrorXMLParser, describe(e)}; }
+    void error(const xc::SAXParseException& e) override { throw ParseAbort{ErrorXMLParser, describe(e)}; }
+
+    // Lexical events: any document type declaration is refused.
+    void startDTD(const XMLCh*, const XMLCh*, const XMLCh*) override
+    {
+        throw ParseAbort{ErrorXMLParser, "document type declarations are not allowed in an E57 file"};
+    }
+
+    // External entities are never fetched.
+    xc::InputSource* resolveEntity(const XMLCh*, const XMLCh*) override
+    {
+        throw ParseAbort{ErrorXMLParser, "external entities are not allowed in an E57 file"};
+    }
+
+private:
+    struct Frame
+    {
+        std::shared_ptr<NodeImpl> node;
+        std::string text;
+    };
+
+    static std::string attr(const xc::Attributes& attrs, const char* name)
+    {
+        XMLCh* x = xc::XMLString::transcode(name);
+        const XMLCh* v = attrs.getValue(x);
+        xc::XMLString::release(&x);
+        return v ? toUtf8(v) : std::string();
+    }
+
+    static std::string describe(const xc::SAXParseException& e)
+    {
+        return toUtf8(e.getMessage()) + " (line " + std::to_string(e.getLineNumber()) + ", column " +
+               std::to_string(e.getColumnNumber()) + ")";
+    }
+
+    void attach(NodeImpl& parent, const std::shared_ptr<NodeImpl>& node)
+    {
+        node->parent = parent.weak_from_this();
+        switch (parent.kind) {
+        case TypeStructure:
+            for (const auto& c : parent.children)
+                if (c->name == node->name)
+                    throw ParseAbort{ErrorBadXMLFormat, "element " + node->name + " appears twice in one structure"};
+            parent.children.push_back(node);
+            break;
+        case TypeVector:
+            node->name = std::to_string(parent.children.size());
+            parent.children.push_back(node);
+            break;
+        case TypeCompressedVector:
+            if (node->name == "prototype" && !parent.prototype) parent.prototype = node;
+            else if (node->name == "codecs" && !parent.codecs && node->kind == TypeVector) parent.codecs = node;
+            else throw ParseAbort{ErrorBadXMLFormat, "unexpected element " + node->name + " in compressed vector " + parent.name};
+            break;
+        default:
+            throw ParseAbort{ErrorBadXMLFormat, "element " + node->name + " inside terminal element " + parent.name};
+        }
+    }
+
+    std::weak_ptr<ImageFileImpl> m_file;
+    std::vector<std::pair<std::string, std::string>>& m_namespaces;
+    std::vector<Frame> m_stack;
+};
+
+}  // namespace
+
+std::shared_ptr<NodeImpl> parseXml(const std::string& xml, const std::shared_ptr<ImageFileImpl>& file,
+                                   std::vector<std::pair<std::string, std::string>>& namespaces)
+{
+    initXerces();
+    std::unique_ptr<xc::SAX2XMLReader> parser(xc::XMLReaderFactory::createXMLReader());
+    parser->setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
+    parser->setFeature(xc::XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+    parser->setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
+    parser->setFeature(xc::XMLUni::fgXercesSchema, false);
+    parser->setFeature(xc::XMLUni::fgXercesLoadExternalDTD, false);
+    parser->setFeature(xc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    xc::SecurityManager security;
+    security.setEntityExpansionLimit(16);
+    parser->setProperty(xc::XMLUni::fgXercesSecurityManager, &security);
+
+    Handler handler(file, namespaces);
+    parser->setContentHandler(&handler);
+    parser->setErrorHandler(&handler);
+    parser->setLexicalHandler(&handler);
+    parser->setEntityResolver(&handler);
+
+    xc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "e57-xml-section", false);
+    try {
+        parser->parse(source);
+    } catch (const ParseAbort& a) {
+        E57_THROW(a.code, a.text);
+    } catch (const xc::XMLException& e) {
+        E57_THROW(ErrorXMLParser, toUtf8(e.getMessage()));
+    } catch (const xc::SAXException& e) {
+        E57_THROW(ErrorXMLParser, toUtf8(e.getMessage()));
+    }
+    if (!handler.root) E57_THROW(ErrorBadXMLFormat, "the XML section has no root element");
+    return handler.root;
+}
+
+}  // namespace e57
