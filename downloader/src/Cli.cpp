@@ -1,0 +1,254 @@
+#include "Cli.h"
+
+#include "Config.h"
+#include "DeviceClient.h"
+#include "Options.h"
+#include "TextTools.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace Kyx {
+namespace {
+
+std::string quoted(const std::string& prefix, const std::string& value, const std::string& suffix)
+{
+    return prefix + "\"" + jsonEscape(value) + "\"" + suffix;
+}
+
+void addDeviceInfo(std::vector<std::string>& lines, const DeviceInfo& info)
+{
+    lines.push_back(quoted("  \"device_name\": ", info.deviceName, ","));
+    lines.push_back(quoted("  \"api_version\": ", info.apiVersion, ","));
+    lines.push_back(quoted("  \"serial_number\": ", info.serialNumber, ","));
+    lines.push_back(quoted("  \"firmware_version\": ", info.firmwareVersion, ","));
+    lines.push_back("  \"battery_level\": " + jsonFixed(info.batteryLevel) + ",");
+    lines.push_back("  \"free_disk_space_percentage\": " + jsonFixed(info.freeDiskSpace));
+}
+
+void addScans(std::vector<std::string>& lines, const std::vector<ScanRecord>& scans)
+{
+    lines.push_back("\"scans\":[");
+    for (size_t i = 0; i < scans.size(); ++i) {
+        const ScanRecord& s = scans[i];
+        lines.push_back("  {");
+        lines.push_back(quoted("    \"uuid\": ", s.uuid, ","));
+        lines.push_back(quoted("    \"job_name\": ", s.jobName, ","));
+        lines.push_back(quoted("    \"scan_name\": ", s.scanName, ","));
+        lines.push_back(quoted("    \"scan_id\": ", s.scanId, ","));
+        lines.push_back("    \"time-started\": " + std::to_string(s.timeStarted) + ",");
+        lines.push_back("    \"time-ended\": " + std::to_string(s.timeEnded) + ",");
+        lines.push_back("    \"timestamp\": " + std::to_string(s.timestamp) + ",");
+        lines.push_back(quoted("    \"thumbnail\": ", s.thumbnailUuid, ","));
+        lines.push_back("    \"size\": " + std::to_string(s.size));
+        lines.push_back(i + 1 < scans.size() ? "  }," : "  }");
+    }
+    lines.push_back("]");
+}
+
+void addDownload(std::vector<std::string>& lines, const DownloadResult& r)
+{
+    lines.push_back(quoted("  \"result\": ", r.resultText, ","));
+    lines.push_back(quoted("  \"file_name\": ", r.fileName, ","));
+    lines.push_back("  \"file_size_MB\": " + jsonFixed(r.sizeMB) + ",");
+    lines.push_back("  \"time_taken_s\": " + jsonFixed(r.timeTaken) + ",");
+    lines.push_back("  \"average_speed_MB_per_s\": " + jsonFixed(r.speed) + ",");
+    lines.push_back("  \"n_chunks\": " + std::to_string(r.chunkCount));
+    if (r.pose.size() == 16) {
+        lines.back() += ",";
+        std::string pose = "  \"pose\": [";
+        for (size_t i = 0; i < 16; ++i) {
+            if (i > 0)
+                pose += i % 4 == 0 ? ",\n        " : ", ";
+            pose += jsonFixed(r.pose[i]);
+        }
+        pose += "]";
+        lines.push_back(pose);
+    }
+}
+
+void addTags(std::vector<std::string>& lines, const std::vector<TagRecord>& tags)
+{
+    if (tags.empty()) {
+        lines.push_back("\"tags\": []");
+        return;
+    }
+    lines.push_back("\"tags\": [");
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const TagRecord& t = tags[i];
+        lines.push_back("  {");
+        lines.push_back(quoted("    \"tag_id\": ", t.tagId, ","));
+        lines.push_back(quoted("    \"tag_name\": ", t.tagName, ","));
+        lines.push_back(quoted("    \"uuid\": ", t.uuid, ","));
+        lines.push_back(quoted("    \"source_uuid\": ", t.sourceUuid, ","));
+        lines.push_back(quoted("    \"description\": ", t.description, ","));
+        lines.push_back("    \"trajectory_timestamp\": " + std::to_string(t.trajectoryTimestamp) + ",");
+        lines.push_back("    \"relative_position\": [" + jsonFixed(t.x) + ", " + jsonFixed(t.y) + ", " + jsonFixed(t.z)
+                        + "],");
+        lines.push_back(quoted("    \"filename\": ", t.fileName, ","));
+        lines.push_back(quoted("    \"mime_type\": ", t.mimeType, ","));
+        lines.push_back(quoted("    \"version\": ", t.version, ","));
+        lines.push_back("    \"timestamp\": " + std::to_string(t.timestamp) + ",");
+        lines.push_back(quoted("    \"thumbnail\": ", t.thumbnail, ","));
+        lines.push_back(quoted("    \"path\": ", t.path, ","));
+        lines.push_back("    \"size\": " + std::to_string(t.size));
+        lines.push_back(i + 1 < tags.size() ? "  }," : "  }");
+    }
+    lines.push_back("]");
+}
+
+int missingScanId(const char* option)
+{
+    std::cerr << "Error: Scan ID must be provided with -" << option << " option.\n";
+    return 254;
+}
+
+} // namespace
+
+bool responseFolder(const std::string& outputLocation, std::filesystem::path& folder, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (outputLocation == ".") {
+        folder = fs::current_path(ec);
+    } else {
+        const fs::path p(outputLocation);
+        const fs::file_status st = fs::status(p, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            error = "Error: Unable to inspect output location: " + outputLocation + " - " + ec.message();
+            return false;
+        }
+        ec.clear();
+        if (!fs::exists(st)) {
+            fs::create_directories(p, ec);
+            folder = p;
+        } else if (fs::is_directory(st)) {
+            folder = p;
+        } else {
+            folder = p.parent_path();
+            if (folder.empty())
+                folder = fs::current_path(ec);
+        }
+    }
+    if (ec) {
+        error = "Error: Unable to create output folder: " + outputLocation + " - " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool writeResponseFile(const std::filesystem::path& file, const std::vector<std::string>& lines)
+{
+    const std::filesystem::path tmp =
+        file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+    std::FILE* out = std::fopen(tmp.c_str(), "w");
+    if (!out)
+        return false;
+    bool ok = std::fputs("{\n", out) >= 0;
+    for (const std::string& line : lines) {
+        ok = ok && std::fputs(line.c_str(), out) >= 0 && std::fputc('\n', out) != EOF;
+    }
+    ok = ok && std::fputs("}\n", out) >= 0;
+    ok = ok && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
+    ok = std::fclose(out) == 0 && ok;
+    std::error_code ec;
+    if (ok)
+        std::filesystem::rename(tmp, file, ec);
+    if (!ok || ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+int runCli(int argc, char** argv)
+{
+    RunSettings settings;
+    const int early = applyOptions(argc, argv, settings, std::cout, std::cerr);
+    if (early >= 0)
+        return early;
+
+    DownloaderConfig config;
+    std::string configError;
+    if (!loadConfig(config, configError))
+        std::cerr << configError << "\n";
+    if (!accessCodeMatches(config, settings.accessCode)) {
+        std::cout << "Broken\n";
+        return 251;
+    }
+
+    DeviceClient client(settings.connection, config);
+    if (!client.hasChannel()) {
+        std::cerr << "Error: Unable to create a channel to the device. Is it connected?\n";
+        return 252;
+    }
+
+    std::vector<std::string> lines;
+    switch (settings.mode) {
+    case CliMode::Ping:
+        lines.push_back("\"result\": \"" + jsonEscape(client.channelStateText()) + "\"");
+        break;
+    case CliMode::Info:
+        addDeviceInfo(lines, client.deviceInfo());
+        break;
+    case CliMode::InfoAndList:
+        addDeviceInfo(lines, client.deviceInfo());
+        lines.back() += ",";
+        addScans(lines, client.listScans());
+        break;
+    case CliMode::List:
+        addScans(lines, client.listScans());
+        break;
+    case CliMode::Download:
+        if (settings.scanArgument.empty())
+            return missingScanId("e");
+        addDownload(lines, client.downloadScan(settings.scanArgument, settings.outputLocation));
+        break;
+    case CliMode::TagsOfScan:
+    case CliMode::TagsOfSetup: {
+        if (settings.scanArgument.empty())
+            return missingScanId("t");
+        const std::vector<TagRecord> tags = settings.mode == CliMode::TagsOfScan
+                                                ? client.listTagsForScan(settings.scanArgument, settings.outputLocation)
+                                                : client.listTags(settings.scanArgument, settings.outputLocation);
+        addTags(lines, tags);
+        break;
+    }
+    case CliMode::Delete: {
+        if (settings.scanArgument.empty())
+            return missingScanId("r");
+        const bool deleted = client.deleteScan(settings.scanArgument);
+        lines.push_back(deleted ? "\"result\": \"Success\"," : "\"result\": \"Failure\",");
+        lines.push_back("\"scan_id\": \"" + jsonEscape(settings.scanArgument) + "\"");
+        break;
+    }
+    case CliMode::None:
+        std::cerr << "No valid ioeration chosen\n";
+        return 252;
+    }
+    if (lines.empty())
+        return 253;
+
+    std::filesystem::path folder;
+    std::string folderError;
+    if (!responseFolder(settings.outputLocation, folder, folderError)) {
+        std::cerr << folderError << "\n";
+        return 255;
+    }
+    const std::filesystem::path file = folder / kResponseFileName;
+    const std::string pathText = forwardSlashes(file.string());
+    if (!writeResponseFile(file, lines)) {
+        std::cerr << "Error: Unable to open output file: " << pathText << "\n";
+        return 255;
+    }
+    std::cout << "{\n"
+              << "  \"output_file\":  \"" << jsonEscape(pathText) << "\",\n"
+              << "  \"tool_version\": \"" << kToolVersion << "\"\n"
+              << "}\n";
+    std::cout.flush();
+    return 0;
+}
+
+} // namespace Kyx

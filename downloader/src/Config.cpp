@@ -1,0 +1,160 @@
+#include "Config.h"
+
+#include <arpa/inet.h>
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace Kyx {
+namespace {
+
+std::string trim(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool parseInt(const std::string& v, int lo, int hi, int& out)
+{
+    if (v.empty() || v.size() > 9)
+        return false;
+    for (char c : v)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    const int n = std::atoi(v.c_str());
+    if (n < lo || n > hi)
+        return false;
+    out = n;
+    return true;
+}
+
+bool parseHash(const std::string& v, std::array<unsigned char, 32>& out)
+{
+    if (v.size() != 64)
+        return false;
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < 32; ++i) {
+        const int hi = nibble(v[2 * i]), lo = nibble(v[2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+bool isIpv4(const std::string& v)
+{
+    in_addr a{};
+    return inet_pton(AF_INET, v.c_str(), &a) == 1;
+}
+
+std::filesystem::path executableFolder()
+{
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+}
+
+} // namespace
+
+bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir,
+                     DownloaderConfig& c, std::string& error)
+{
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int lineNo = 0;
+    auto filePath = [&](const std::string& v) {
+        std::filesystem::path p(v);
+        return p.is_absolute() ? p : baseDir / p;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        const std::string t = trim(line);
+        if (t.empty() || t[0] == '#')
+            continue;
+        const size_t eq = t.find('=');
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        if (eq == std::string::npos)
+            return fail("expected key = value");
+        const std::string key = trim(std::string_view(t).substr(0, eq));
+        const std::string value = trim(std::string_view(t).substr(eq + 1));
+        if (key == "usb_address" || key == "wifi_address") {
+            if (!isIpv4(value))
+                return fail(key + " is not an IPv4 address");
+            (key == "usb_address" ? c.usbAddress : c.wifiAddress) = value;
+        } else if (key == "root_ca_file") {
+            c.rootCaFile = filePath(value);
+        } else if (key == "client_key_file") {
+            c.clientKeyFile = filePath(value);
+        } else if (key == "client_chain_file") {
+            c.clientChainFile = filePath(value);
+        } else if (key == "access_code_sha256") {
+            if (!parseHash(value, c.accessCodeHash))
+                return fail("access_code_sha256 must be 64 hexadecimal digits");
+            c.hasAccessCodeHash = true;
+        } else if (key == "http_port" || key == "grpc_port") {
+            if (!parseInt(value, 1, 65535, key == "http_port" ? c.httpPort : c.grpcPort))
+                return fail(key + " must be a port number");
+        } else if (key == "http_timeout_ms" || key == "call_timeout_ms" || key == "idle_timeout_ms") {
+            int& target = key == "http_timeout_ms" ? c.httpTimeoutMs
+                          : key == "call_timeout_ms" ? c.callTimeoutMs : c.idleTimeoutMs;
+            if (!parseInt(value, 1, 86400000, target))
+                return fail(key + " must be a positive number of milliseconds");
+        } else {
+            return fail("unknown key \"" + key + "\"");
+        }
+    }
+    return true;
+}
+
+bool loadConfig(DownloaderConfig& config, std::string& error)
+{
+    std::filesystem::path file;
+    if (const char* env = std::getenv(kConfigEnvVar); env && *env)
+        file = env;
+    else
+        file = executableFolder() / kConfigFileName;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "Configuration file not found: " + file.string();
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string why;
+    if (!parseConfigText(text.str(), file.parent_path(), config, why)) {
+        error = "Configuration error in " + file.string() + ", " + why;
+        return false;
+    }
+    return true;
+}
+
+bool accessCodeMatches(const DownloaderConfig& config, const std::string& code)
+{
+    if (!config.hasAccessCodeHash || code.size() != 40)
+        return false;
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(code.data()), code.size(), digest);
+    const bool same = CRYPTO_memcmp(digest, config.accessCodeHash.data(), sizeof digest) == 0;
+    OPENSSL_cleanse(digest, sizeof digest);
+    return same;
+}
+
+} // namespace Kyx

@@ -1,0 +1,44 @@
+#pragma once
+// The downloader's configuration file: device addresses, credential file paths, the hash
+// of the access code, time-outs and (for tests) port overrides.
+//
+// Format: one "key = value" per line; blank lines and lines starting with '#' are ignored.
+// Relative file paths are taken relative to the folder of the configuration file.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Kyx {
+
+struct DownloaderConfig {
+    std::string usbAddress;              // "usb_address"
+    std::string wifiAddress;             // "wifi_address"
+    std::filesystem::path rootCaFile;    // "root_ca_file" (PEM, required to connect)
+    std::filesystem::path clientKeyFile; // "client_key_file" (PEM)
+    std::filesystem::path clientChainFile; // "client_chain_file" (PEM: leaf, then intermediates)
+    std::array<unsigned char, 32> accessCodeHash{}; // "access_code_sha256" (64 hex digits)
+    bool hasAccessCodeHash = false;
+    int httpPort = 80;                   // "http_port" (test use only)
+    int grpcPort = 8091;                 // "grpc_port" (test use only)
+    int httpTimeoutMs = 10000;           // "http_timeout_ms"
+    int callTimeoutMs = 30000;           // "call_timeout_ms": whole unary and list calls
+    int idleTimeoutMs = 60000;           // "idle_timeout_ms": longest wait for a stream message
+};
+
+inline constexpr const char* kConfigEnvVar = "KYX_DOWNLOADER_CONFIG";
+inline constexpr const char* kConfigFileName = "KyxHDownloaderCLI.conf";
+
+// Parses configuration text. On failure returns false and a message naming the line.
+bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir,
+                     DownloaderConfig& config, std::string& error);
+
+// Finds the configuration file (the environment variable, else the file beside the
+// executable) and reads it. False with a message when it is missing or malformed.
+bool loadConfig(DownloaderConfig& config, std::string& error);
+
+// True when code has 40 bytes and its SHA-256 equals the configured hash (constant time).
+bool accessCodeMatches(const DownloaderConfig& config, const std::string& code);
+
+} // namespace Kyx

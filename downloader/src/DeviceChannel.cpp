@@ -1,0 +1,248 @@
+#include "DeviceChannel.h"
+
+#include "Config.h"
+
+#include <grpcpp/grpcpp.h>
+#include <grpcpp/security/credentials.h>
+#include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace Kyx {
+namespace {
+
+constexpr size_t kMaxCertificateReply = 64 * 1024;
+constexpr size_t kMaxSubjectText = 4095;
+
+struct X509Deleter { void operator()(X509* x) const { X509_free(x); } };
+struct BioDeleter { void operator()(BIO* b) const { BIO_free(b); } };
+struct StoreDeleter { void operator()(X509_STORE* s) const { X509_STORE_free(s); } };
+struct StoreCtxDeleter { void operator()(X509_STORE_CTX* s) const { X509_STORE_CTX_free(s); } };
+struct StackDeleter { void operator()(STACK_OF(X509)* s) const { sk_X509_pop_free(s, X509_free); } };
+using X509Ptr = std::unique_ptr<X509, X509Deleter>;
+
+std::vector<X509Ptr> readCertificates(const std::string& pem)
+{
+    std::vector<X509Ptr> certs;
+    std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio)
+        return certs;
+    while (X509* x = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
+        certs.emplace_back(x);
+    ERR_clear_error(); // the end of the text leaves a "no start line" error behind
+    return certs;
+}
+
+std::string derOf(X509* cert)
+{
+    unsigned char* buf = nullptr;
+    const int n = i2d_X509(cert, &buf);
+    if (n <= 0)
+        return {};
+    std::string der(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
+    OPENSSL_free(buf);
+    return der;
+}
+
+// Reads a file completely; the text is wiped by the caller once it is no longer needed.
+bool readFile(const std::filesystem::path& file, std::string& text)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::string tmp = s.str();
+    text.assign(tmp);
+    OPENSSL_cleanse(tmp.data(), tmp.size());
+    return !in.bad();
+}
+
+void wipe(std::string& s)
+{
+    if (!s.empty())
+        OPENSSL_cleanse(s.data(), s.size());
+    s.clear();
+    s.shrink_to_fit();
+}
+
+} // namespace
+
+std::string authorityFromCertificate(const std::string& pem)
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+    std::vector<X509Ptr> certs = readCertificates(pem);
+    if (certs.empty()) {
+        std::cerr << "Reading certificate chain file failed\n";
+        return {};
+    }
+    std::unique_ptr<BIO, BioDeleter> out(BIO_new(BIO_s_mem()));
+    if (!out || X509_NAME_print_ex(out.get(), X509_get_subject_name(certs.front().get()), 0, XN_FLAG_COMPAT) < 0)
+        return {};
+    char* data = nullptr;
+    const long len = BIO_get_mem_data(out.get(), &data);
+    std::string text(data, static_cast<size_t>(len > 0 ? len : 0));
+    if (text.size() > kMaxSubjectText)
+        text.resize(kMaxSubjectText);
+    if (text.size() > 3 && text.compare(0, 3, "CN=") == 0)
+        return text.substr(3);
+    return text;
+}
+
+std::string certificateDer(const std::string& pem)
+{
+    std::vector<X509Ptr> certs = readCertificates(pem);
+    return certs.empty() ? std::string() : derOf(certs.front().get());
+}
+
+bool verifyDeviceCertificate(const std::string& pem, const std::string& rootPem, std::string& why)
+{
+    std::vector<X509Ptr> certs = readCertificates(pem);
+    std::vector<X509Ptr> roots = readCertificates(rootPem);
+    if (certs.empty()) {
+        why = "no certificate";
+        return false;
+    }
+    if (roots.empty()) {
+        why = "no root certificate configured";
+        return false;
+    }
+    std::unique_ptr<X509_STORE, StoreDeleter> store(X509_STORE_new());
+    for (auto& r : roots)
+        X509_STORE_add_cert(store.get(), r.get());
+    std::unique_ptr<STACK_OF(X509), StackDeleter> chain(sk_X509_new_null());
+    for (size_t i = 1; i < certs.size(); ++i) {
+        X509_up_ref(certs[i].get());
+        sk_X509_push(chain.get(), certs[i].get());
+    }
+    std::unique_ptr<X509_STORE_CTX, StoreCtxDeleter> ctx(X509_STORE_CTX_new());
+    if (!store || !ctx || X509_STORE_CTX_init(ctx.get(), store.get(), certs.front().get(), chain.get()) != 1) {
+        why = "verification could not start";
+        return false;
+    }
+    X509_STORE_CTX_set_purpose(ctx.get(), X509_PURPOSE_SSL_SERVER);
+    const bool ok = X509_verify_cert(ctx.get()) == 1;
+    if (!ok)
+        why = X509_verify_cert_error_string(X509_STORE_CTX_get_error(ctx.get()));
+    ERR_clear_error();
+    return ok;
+}
+
+bool clientCredentialPem(const DownloaderConfig& config, PemRole role, std::string& pem)
+{
+    const std::filesystem::path& file = role == PemRole::RootCertificates     ? config.rootCaFile
+                                        : role == PemRole::ClientPrivateKey ? config.clientKeyFile
+                                                                            : config.clientChainFile;
+    pem.clear();
+    if (file.empty())
+        return true;
+    return readFile(file, pem);
+}
+
+std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, const DownloaderConfig& config,
+                                                   std::string& deviceCertDer)
+{
+    deviceCertDer.clear();
+    httplib::Client http("http://" + address + ":" + std::to_string(config.httpPort));
+    const auto timeout = std::chrono::milliseconds(config.httpTimeoutMs);
+    http.set_connection_timeout(timeout);
+    http.set_read_timeout(timeout);
+    http.set_write_timeout(timeout);
+
+    // The reply is read through a capped receiver: the device is not trusted yet.
+    std::string body;
+    auto receive = [&body](const char* data, size_t n) {
+        if (body.size() + n > kMaxCertificateReply)
+            return false;
+        body.append(data, n);
+        return true;
+    };
+    httplib::Result res = http.Get("/ssl_cert.pem", receive);
+    if (!res) {
+        const httplib::Error err = res.error();
+        if (err == httplib::Error::Canceled || err == httplib::Error::Unknown || err == httplib::Error::Compression
+            || err == httplib::Error::ExceedRedirectCount || err == httplib::Error::UnsupportedMultipartBoundaryChars)
+            std::cerr << "Request failed, error: " << httplib::to_string(err) << "\n";
+        else
+            std::cerr << "Empty response for GET /ssl_cert.pem request.\n";
+        return nullptr;
+    }
+    if (res->status != 200) {
+        std::cerr << "Unable to connect to get pem file.\n";
+        return nullptr;
+    }
+
+    const std::string authority = authorityFromCertificate(body);
+    if (authority.empty()) {
+        std::cerr << "Failed to extract authority name from certificate.\n";
+        return nullptr;
+    }
+
+    std::string root, key, chain;
+    if (!clientCredentialPem(config, PemRole::RootCertificates, root) || root.empty()) {
+        std::cerr << "Unable to read the root certificates file: " << config.rootCaFile.string() << "\n";
+        return nullptr;
+    }
+    std::string why;
+    if (!verifyDeviceCertificate(body, root, why)) {
+        std::cerr << "The device certificate is not trusted: " << why << "\n";
+        return nullptr;
+    }
+    if (!clientCredentialPem(config, PemRole::ClientPrivateKey, key)) {
+        std::cerr << "Unable to read the client key file: " << config.clientKeyFile.string() << "\n";
+        return nullptr;
+    }
+    if (!clientCredentialPem(config, PemRole::ClientCertificateChain, chain)) {
+        wipe(key);
+        std::cerr << "Unable to read the client certificate chain file: " << config.clientChainFile.string() << "\n";
+        return nullptr;
+    }
+
+    std::shared_ptr<grpc::ChannelCredentials> creds;
+    {
+        grpc::SslCredentialsOptions options;
+        options.pem_root_certs = root;
+        options.pem_private_key = key;
+        options.pem_cert_chain = chain;
+        creds = grpc::SslCredentials(options);
+        wipe(options.pem_private_key);
+        wipe(options.pem_cert_chain);
+        wipe(options.pem_root_certs);
+    }
+    wipe(key);
+    wipe(chain);
+    wipe(root);
+    if (!creds)
+        return nullptr;
+
+    grpc::ChannelArguments args;
+    args.SetMaxReceiveMessageSize(33554432);
+    args.SetMaxSendMessageSize(33554432);
+    args.SetSslTargetNameOverride(authority);
+    auto channel = grpc::CreateCustomChannel("ipv4:" + address + ":" + std::to_string(config.grpcPort), creds, args);
+    if (channel)
+        deviceCertDer = certificateDer(body);
+    return channel;
+}
+
+bool peerPresentsCertificate(const grpc::ClientContext& context, const std::string& deviceCertDer)
+{
+    const std::shared_ptr<const grpc::AuthContext> auth = context.auth_context();
+    if (!auth || deviceCertDer.empty())
+        return false;
+    const std::vector<grpc::string_ref> pems = auth->FindPropertyValues("x509_pem_cert");
+    if (pems.empty())
+        return false;
+    const std::string peer = certificateDer(std::string(pems.front().data(), pems.front().size()));
+    return !peer.empty() && peer == deviceCertDer;
+}
+
+} // namespace Kyx

@@ -1,0 +1,706 @@
+#include "DeviceClient.h"
+
+#include "DeviceChannel.h"
+#include "TextTools.h"
+
+#include "kyx/about.grpc.pb.h"
+#include "kyx/data_library.grpc.pb.h"
+#include "kyx/power.grpc.pb.h"
+#include "kyx/scan_library.grpc.pb.h"
+#include "kyx/storage.grpc.pb.h"
+
+#include <grpcpp/grpcpp.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace Kyx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace dl = api::kyx;
+namespace sl = api::kyx::scanlibrary;
+
+const char* const kScansFolder = "/scan-data/scans";
+
+// Cancels a call when no message has arrived for the idle time, so that a device that
+// stops sending cannot hold the run forever.
+class IdleWatchdog {
+public:
+    IdleWatchdog(grpc::ClientContext& context, std::chrono::milliseconds idle)
+        : m_context(context), m_idle(idle), m_last(Clock::now()), m_thread([this] { run(); })
+    {
+    }
+    ~IdleWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+    }
+    void kick()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last = Clock::now();
+    }
+    bool fired() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_fired;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            const Clock::time_point due = m_last + m_idle;
+            if (Clock::now() >= due) {
+                m_fired = true;
+                m_context.TryCancel();
+                return;
+            }
+            m_cv.wait_until(lock, due);
+        }
+    }
+
+    grpc::ClientContext& m_context;
+    std::chrono::milliseconds m_idle;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    Clock::time_point m_last;
+    bool m_stop = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+std::string statusLine(const grpc::Status& status)
+{
+    return std::to_string(static_cast<int>(status.error_code())) + ": " + consoleText(status.error_message());
+}
+
+std::string propertyOrEmpty(const sl::ItemInfo& item, const std::string& key)
+{
+    const auto& props = item.metadata().properties();
+    const auto it = props.find(key);
+    return it == props.end() ? std::string() : it->second;
+}
+
+} // namespace
+
+struct DeviceClient::Impl {
+    DownloaderConfig config;
+    std::shared_ptr<grpc::Channel> channel;
+    std::string deviceCertDer;
+
+    std::chrono::milliseconds callTimeout() const { return std::chrono::milliseconds(config.callTimeoutMs); }
+    std::chrono::milliseconds idleTimeout() const { return std::chrono::milliseconds(config.idleTimeoutMs); }
+
+    grpc::Status pinFailure() const
+    {
+        return grpc::Status(grpc::StatusCode::UNAUTHENTICATED,
+                            "The device presented a certificate other than the one it published");
+    }
+    grpc::Status idleFailure() const
+    {
+        return grpc::Status(grpc::StatusCode::DEADLINE_EXCEEDED,
+                            "No message from the device within " + std::to_string(config.idleTimeoutMs) + " ms");
+    }
+
+    // A unary call with a deadline; an answer from a peer other than the published device fails.
+    template <class Call>
+    grpc::Status unary(Call call)
+    {
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + callTimeout());
+        grpc::Status status = call(&context);
+        if (status.ok() && !peerPresentsCertificate(context, deviceCertDer))
+            status = pinFailure();
+        return status;
+    }
+
+    // A list stream: the first message is the answer; later ones are read and dropped so
+    // that the final status can be taken.
+    template <class Msg, class Open>
+    grpc::Status firstMessage(Open open, Msg& first, bool& have)
+    {
+        grpc::ClientContext context;
+        context.set_deadline(std::chrono::system_clock::now() + callTimeout());
+        IdleWatchdog watchdog(context, idleTimeout());
+        auto reader = open(&context);
+        have = reader->Read(&first);
+        Msg rest;
+        while (reader->Read(&rest))
+            watchdog.kick();
+        grpc::Status status = reader->Finish();
+        if (watchdog.fired())
+            status = idleFailure();
+        if ((have || status.ok()) && !peerPresentsCertificate(context, deviceCertDer)) {
+            have = false;
+            first.Clear();
+            status = pinFailure();
+        }
+        if (!have)
+            first.Clear();
+        return status;
+    }
+
+    void appendTagRecords(const dl::ListTagsResponse& response, const std::string& source, const std::string& folder,
+                          std::vector<TagRecord>& out, DeviceClient& client);
+};
+
+DeviceClient::DeviceClient(ConnectionType type, const DownloaderConfig& config) : d(std::make_unique<Impl>())
+{
+    d->config = config;
+    std::string address = "unknown";
+    if (type == ConnectionType::Usb)
+        address = config.usbAddress;
+    else if (type == ConnectionType::Wifi)
+        address = config.wifiAddress;
+    if (address == "unknown") {
+        std::cout << "No valid connection type specified\n";
+        return;
+    }
+    if (address.empty()) {
+        std::cerr << "No device address is configured for this connection type.\n";
+        std::cout << "Failed to create a channel\n";
+        return;
+    }
+    d->channel = createSecureChannel(address, config, d->deviceCertDer);
+    if (!d->channel)
+        std::cout << "Failed to create a channel\n";
+}
+
+DeviceClient::~DeviceClient() = default;
+
+bool DeviceClient::hasChannel() const
+{
+    return d->channel != nullptr;
+}
+
+std::string DeviceClient::channelStateText()
+{
+    switch (d->channel->GetState(true)) {
+    case GRPC_CHANNEL_IDLE: return "Success";
+    case GRPC_CHANNEL_CONNECTING: return "Channel is connecting.";
+    case GRPC_CHANNEL_READY: return "Success";
+    case GRPC_CHANNEL_TRANSIENT_FAILURE: return "Channel has seen a failure but expects to recover";
+    case GRPC_CHANNEL_SHUTDOWN: return "Channel has seen a failure and cannot recover";
+    }
+    return "UNKNWON";
+}
+
+DeviceInfo DeviceClient::deviceInfo()
+{
+    DeviceInfo info;
+    auto about = dl::About::NewStub(d->channel);
+    auto power = dl::Power::NewStub(d->channel);
+    auto storage = dl::Storage::NewStub(d->channel);
+    const google::protobuf::Empty empty;
+    auto fail = [](const grpc::Status& s) {
+        std::cout << statusLine(s) << "\n";
+        return DeviceInfo{};
+    };
+
+    dl::APIVersionResponse api;
+    grpc::Status s = d->unary([&](grpc::ClientContext* c) { return about->GetAPIVersion(c, empty, &api); });
+    if (!s.ok())
+        return fail(s);
+    info.apiVersion = api.version();
+
+    dl::ManufactureInfoResponse manufacture;
+    s = d->unary([&](grpc::ClientContext* c) { return about->GetManufactureInfo(c, empty, &manufacture); });
+    if (!s.ok())
+        return fail(s);
+    info.serialNumber = manufacture.serial_number();
+    info.deviceName = manufacture.device_name();
+
+    dl::SoftwareInfoResponse software;
+    s = d->unary([&](grpc::ClientContext* c) { return about->GetSoftwareInfo(c, empty, &software); });
+    if (!s.ok())
+        return fail(s);
+    const auto fw = software.sw_versions().find("firmware");
+    info.firmwareVersion = fw == software.sw_versions().end() ? std::string() : fw->second;
+
+    dl::PowerStatusResponse powerStatus;
+    s = d->unary([&](grpc::ClientContext* c) { return power->GetPowerStatus(c, empty, &powerStatus); });
+    if (!s.ok())
+        return fail(s);
+    info.batteryLevel = powerStatus.battery_level_in_percent();
+
+    dl::DiskStatusResponse disk;
+    s = d->unary([&](grpc::ClientContext* c) { return storage->GetDiskStatus(c, empty, &disk); });
+    if (!s.ok())
+        return fail(s);
+    info.freeDiskSpace = disk.free_disk_space_percent();
+    return info;
+}
+
+std::vector<ScanRecord> DeviceClient::listScans()
+{
+    std::vector<ScanRecord> scans;
+    auto library = dl::DataLibrary::NewStub(d->channel);
+
+    dl::ListJobsRequest jobsRequest;
+    jobsRequest.set_all(true);
+    dl::ListJobsResponse jobs;
+    bool have = false;
+    grpc::Status s = d->firstMessage(
+        [&](grpc::ClientContext* c) { return library->ListJobs(c, jobsRequest); }, jobs, have);
+    if (!s.ok()) {
+        std::cerr << statusLine(s) << "\n";
+        return scans;
+    }
+
+    dl::ListSetupsRequest setupsRequest;
+    setupsRequest.set_all(true);
+    dl::ListSetupsResponse allSetups;
+    s = d->firstMessage([&](grpc::ClientContext* c) { return library->ListSetups(c, setupsRequest); }, allSetups,
+                        have);
+    std::unordered_map<std::string, dl::Setup> prefetched;
+    if (!s.ok()) {
+        std::cerr << "Failed to list all setups: " << consoleText(s.error_message()) << "\n";
+    } else {
+        for (const dl::Setup& setup : allSetups.setups()) {
+            auto it = prefetched.find(setup.uuid());
+            if (it == prefetched.end())
+                prefetched.emplace(setup.uuid(), setup);
+            else
+                it->second.MergeFrom(setup);
+        }
+    }
+
+    for (const dl::Job& job : jobs.jobs()) {
+        if (job.setup_uuids().empty())
+            continue;
+        std::vector<dl::Setup> taken;
+        if (!prefetched.empty()) {
+            for (const std::string& uuid : job.setup_uuids()) {
+                auto it = prefetched.find(uuid);
+                if (it == prefetched.end())
+                    std::cerr << "Setup UUID " << consoleText(uuid) << " not found in pre-fetched setups.\n";
+                else
+                    taken.push_back(it->second);
+            }
+        } else {
+            dl::ListSetupsRequest byJob;
+            byJob.set_job_uuid(job.uuid());
+            dl::ListSetupsResponse jobSetups;
+            s = d->firstMessage([&](grpc::ClientContext* c) { return library->ListSetups(c, byJob); }, jobSetups,
+                                have);
+            if (!s.ok()) {
+                std::cerr << "Failed to list setups for job " << consoleText(job.name()) << ": "
+                          << consoleText(s.error_message()) << "\n";
+                continue;
+            }
+            taken.assign(jobSetups.setups().begin(), jobSetups.setups().end());
+        }
+        for (const dl::Setup& setup : taken) {
+            ScanRecord r;
+            r.uuid = formatUuid(setup.uuid());
+            r.jobName = job.name();
+            r.scanName = setup.name();
+            r.scanId = std::to_string(setup.id());
+            r.thumbnailUuid = setup.thumbnail_uuid();
+            r.size = static_cast<int64_t>(setup.scan_file_size());
+            scans.push_back(std::move(r));
+        }
+    }
+    fillScanTimes(scans);
+    return scans;
+}
+
+void DeviceClient::fillScanTimes(std::vector<ScanRecord>& scans)
+{
+    struct Times {
+        int64_t started = 0, ended = 0, created = 0;
+    };
+    std::map<std::string, Times> table;
+    auto library = sl::ScanLibrary::NewStub(d->channel);
+    sl::ListItemsRequest request;
+    request.set_selector(kScansFolder);
+    sl::ItemList items;
+    const grpc::Status s =
+        d->unary([&](grpc::ClientContext* c) { return library->ListItems(c, request, &items); });
+    if (!s.ok()) {
+        std::cerr << "Failed to get times for all scans: " << consoleText(s.error_message()) << "\n";
+    } else {
+        for (const sl::ItemInfo& item : items.items()) {
+            Times t;
+            t.started = parseTimeText(propertyOrEmpty(item, "scan/time-started"), TimeBase::Local);
+            t.ended = parseTimeText(propertyOrEmpty(item, "scan/time-finished"), TimeBase::Local);
+            t.created = parseTimeText(propertyOrEmpty(item, "item/time-created"), TimeBase::Utc);
+            table[formatUuid(propertyOrEmpty(item, "item/uuid"))] = t;
+        }
+    }
+    for (ScanRecord& r : scans) {
+        const auto it = table.find(r.uuid);
+        if (it == table.end()) {
+            std::cerr << "Failed to get times for scan with uuid" << consoleText(r.uuid) << "\n";
+            continue;
+        }
+        r.timeStarted = it->second.started;
+        r.timeEnded = it->second.ended;
+        r.timestamp = it->second.created;
+    }
+}
+
+std::vector<double> DeviceClient::scanPose(const std::string& scanId)
+{
+    auto library = dl::DataLibrary::NewStub(d->channel);
+    dl::ListSetupsRequest request;
+    request.set_setup_id(static_cast<uint64_t>(scanIdNumber(scanId)));
+    dl::ListSetupsResponse response;
+    bool have = false;
+    const grpc::Status s =
+        d->firstMessage([&](grpc::ClientContext* c) { return library->ListSetups(c, request); }, response, have);
+    if (!s.ok()) {
+        std::cerr << "Failed to list setups for scan id " << consoleText(scanId) << ": "
+                  << consoleText(s.error_message()) << "\n";
+        return {};
+    }
+    if (response.setups_size() != 1) {
+        std::cerr << "Received " << response.setups_size() << "responses instead of one for scan id "
+                  << consoleText(scanId) << "\n";
+        return {};
+    }
+    const dl::Setup& setup = response.setups(0);
+    if (!setup.has_pose())
+        return {};
+    const auto& elements = setup.pose().world_to_point_on_trajectory().elements();
+    std::vector<double> pose(elements.begin(), elements.end());
+    if (!acceptPose(pose))
+        pose.clear();
+    return pose;
+}
+
+DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::string& target)
+{
+    DownloadResult result;
+    result.pose = scanPose(scanId);
+
+    const Clock::time_point start = Clock::now();
+    auto library = sl::ScanLibrary::NewStub(d->channel);
+    sl::ReadItemRequest request;
+    request.set_path(std::string(kScansFolder) + "/" + scanId);
+    request.set_offset(0);
+    request.set_length(0);
+
+    grpc::ClientContext context;
+    IdleWatchdog watchdog(context, d->idleTimeout());
+    auto reader = library->ReadItem(&context, request);
+    sl::ReadItemResponse message;
+    bool have = reader->Read(&message);
+    watchdog.kick();
+
+    // Stops reading a stream this operation no longer needs.
+    auto abandon = [&] {
+        context.TryCancel();
+        sl::ReadItemResponse rest;
+        while (reader->Read(&rest)) {
+        }
+        reader->Finish();
+    };
+
+    if (have && !peerPresentsCertificate(context, d->deviceCertDer)) {
+        abandon();
+        result.resultText = "Stream failed: " + d->pinFailure().error_message();
+        return result;
+    }
+    if (!have)
+        message.Clear();
+
+    result.fileName = forwardSlashes(target);
+    std::FILE* file = std::fopen(target.c_str(), "wb");
+    const uint64_t totalSize = message.total_size();
+    result.sizeMB = static_cast<double>(totalSize) / 1024.0 / 1024.0;
+    if (!file) {
+        abandon();
+        result.resultText = "Failed to open file for writing: " + result.fileName;
+        return result;
+    }
+    if (totalSize == 0) {
+        std::fclose(file);
+        abandon();
+        result.resultText = "Scan size is zero, nothing to download.";
+        return result;
+    }
+
+    int32_t chunks = 0;
+    uint64_t written = 0;
+    while (have) {
+        const uint64_t chunkSize = message.chunk_size();
+        if (chunkSize != 0) {
+            // Never write bytes the device did not send: a chunk size above the data length
+            // fails the download instead of reading past the received data.
+            const bool fits = chunkSize <= message.data().size();
+            if (!fits || std::fwrite(message.data().data(), 1, chunkSize, file) != chunkSize) {
+                std::fclose(file);
+                abandon();
+                result.resultText = "Failed to write scan data to file: " + result.fileName;
+                return result;
+            }
+            written += chunkSize;
+        }
+        ++chunks;
+        have = reader->Read(&message);
+        watchdog.kick();
+    }
+
+    bool fileFailed = std::ferror(file) != 0;
+    if (std::fclose(file) != 0)
+        fileFailed = true;
+    grpc::Status status = reader->Finish();
+    if (watchdog.fired())
+        status = d->idleFailure();
+
+    if (fileFailed)
+        result.resultText = "Error occurred while closing file: " + result.fileName;
+    else if (!status.ok())
+        result.resultText = "Stream failed: " + status.error_message();
+    else if (written != totalSize)
+        result.resultText = "Stream failed: received " + std::to_string(written) + " of " + std::to_string(totalSize)
+                            + " bytes";
+    else
+        result.resultText = "Success";
+
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    result.timeTaken = static_cast<double>(elapsed / 1000000) / 1000.0;
+    result.speed = result.timeTaken > 0.0 ? result.sizeMB / result.timeTaken : 0.0;
+    result.chunkCount = chunks;
+    return result;
+}
+
+std::string DeviceClient::itemUuidForScanId(const std::string& scanId)
+{
+    const std::string sentinel = "no-uuid-found-for-scan-id-" + scanId;
+    auto library = sl::ScanLibrary::NewStub(d->channel);
+    sl::ListItemsRequest request;
+    request.set_selector(kScansFolder);
+    sl::ItemList items;
+    const grpc::Status s =
+        d->unary([&](grpc::ClientContext* c) { return library->ListItems(c, request, &items); });
+    if (!s.ok()) {
+        std::cout << statusLine(s) << "\n";
+        return sentinel;
+    }
+    for (const sl::ItemInfo& item : items.items()) {
+        if (std::to_string(item.id()) != scanId)
+            continue;
+        const auto& props = item.metadata().properties();
+        const auto it = props.find("item/uuid");
+        return it == props.end() ? sentinel : it->second;
+    }
+    return sentinel;
+}
+
+std::string DeviceClient::jobUuidForSetup(const std::string& setupUuid)
+{
+    auto library = dl::DataLibrary::NewStub(d->channel);
+    dl::ListJobsRequest request;
+    request.set_setup_uuid(setupUuid);
+    dl::ListJobsResponse response;
+    bool have = false;
+    d->firstMessage([&](grpc::ClientContext* c) { return library->ListJobs(c, request); }, response, have);
+    if (response.jobs_size() == 1)
+        return response.jobs(0).uuid();
+    std::cerr << "Found " << response.jobs_size() << " jobs for " << consoleText(setupUuid)
+              << " instead of the expected 1!\n";
+    return "unclear-job-uuid-for-setup-uuid" + setupUuid;
+}
+
+std::vector<TagRecord> DeviceClient::listTagsForScan(const std::string& scanId, const std::string& folder)
+{
+    return listTags(itemUuidForScanId(scanId), folder);
+}
+
+std::vector<TagRecord> DeviceClient::listTags(const std::string& setupUuid, const std::string& folder)
+{
+    std::vector<TagRecord> tags;
+    auto library = dl::DataLibrary::NewStub(d->channel);
+
+    dl::ListTagsRequest bySetup;
+    bySetup.set_setup_uuid(setupUuid);
+    dl::ListTagsResponse setupTags;
+    bool have = false;
+    grpc::Status s =
+        d->firstMessage([&](grpc::ClientContext* c) { return library->ListTags(c, bySetup); }, setupTags, have);
+    d->appendTagRecords(setupTags, setupUuid, folder, tags, *this);
+    if (!s.ok()) {
+        std::cerr << "Tag listing failed: " << consoleText(s.error_message()) << "\n";
+        return {};
+    }
+
+    const std::string jobUuid = jobUuidForSetup(setupUuid);
+    dl::ListTagsRequest byJob;
+    byJob.set_job_uuid(jobUuid);
+    dl::ListTagsResponse jobTags;
+    s = d->firstMessage([&](grpc::ClientContext* c) { return library->ListTags(c, byJob); }, jobTags, have);
+    d->appendTagRecords(jobTags, jobUuid, folder, tags, *this);
+    if (!s.ok()) {
+        std::cerr << "Tag listing for job failed: " << consoleText(s.error_message()) << "\n";
+        return {};
+    }
+    return tags;
+}
+
+void DeviceClient::Impl::appendTagRecords(const dl::ListTagsResponse& response, const std::string& source,
+                                          const std::string& folder, std::vector<TagRecord>& out,
+                                          DeviceClient& client)
+{
+    for (const dl::Tag& tag : response.tags()) {
+        TagRecord r;
+        r.tagId = std::to_string(tag.id());
+        r.tagName = tag.name();
+        r.uuid = formatUuid(tag.uuid());
+        r.sourceUuid = source;
+        r.description = tag.description();
+        const auto& t = tag.position().scan_trajectory_point().timestamp();
+        // Unsigned arithmetic: a hostile value wraps instead of overflowing.
+        r.trajectoryTimestamp = static_cast<int64_t>(static_cast<uint64_t>(t.seconds()) * 1000000000ull
+                                                     + static_cast<uint64_t>(static_cast<int64_t>(t.nanos())));
+        r.x = tag.position().coordinates().x();
+        r.y = tag.position().coordinates().y();
+        r.z = tag.position().coordinates().z();
+        r.timestamp = tag.created().seconds();
+        const dl::BlobHeader& header = tag.blob_header();
+        if (!header.filename().empty()) {
+            r.fileName = forwardSlashes(folder + "/" + header.filename());
+            r.path = forwardSlashes(folder);
+        }
+        r.mimeType = header.mime_type();
+        r.size = static_cast<int64_t>(header.size());
+        r.version = std::to_string(header.version());
+        r.thumbnail = tag.thumbnail_uuid();
+        if (!r.thumbnail.empty()) {
+            client.dropThumbnail(r, folder);
+            r.path = forwardSlashes(folder);
+        }
+        if (header.filename().empty()) {
+            out.push_back(std::move(r));
+            continue;
+        }
+        // The device names the file; it must stay inside the attachment folder.
+        if (!isConfinedRelativePath(forwardSlashes(header.filename()))) {
+            std::cerr << "Refusing attachment file name outside the target folder: " << consoleText(header.filename())
+                      << "\n";
+            continue;
+        }
+        if (client.downloadBlob(tag.uuid(), r.fileName))
+            out.push_back(std::move(r));
+    }
+}
+
+bool DeviceClient::dropThumbnail(TagRecord& record, const std::string& /*folder*/)
+{
+    record.thumbnail.clear();
+    return false;
+}
+
+bool DeviceClient::downloadBlob(const std::string& tagUuid, const std::string& pathText)
+{
+    auto library = dl::DataLibrary::NewStub(d->channel);
+    dl::GetBlobRequest request;
+    request.set_tag_uuid(tagUuid);
+    grpc::ClientContext context;
+    IdleWatchdog watchdog(context, d->idleTimeout());
+    auto reader = library->GetBlob(&context, request);
+    dl::GetBlobResponse message;
+    bool have = reader->Read(&message);
+    watchdog.kick();
+    auto abandon = [&] {
+        context.TryCancel();
+        dl::GetBlobResponse rest;
+        while (reader->Read(&rest)) {
+        }
+        reader->Finish();
+    };
+
+    if (!have || message.data().empty()) {
+        abandon();
+        std::cerr << "No data received for tag UUID: " << consoleText(tagUuid) << "\n";
+        return false;
+    }
+    if (!peerPresentsCertificate(context, d->deviceCertDer)) {
+        abandon();
+        std::cerr << "Failed to get blob data: " << d->pinFailure().error_message() << "\n";
+        return false;
+    }
+
+    const std::string shown = consoleText(forwardSlashes(pathText));
+    const std::filesystem::path path(pathText);
+    std::error_code ec;
+    if (path.has_parent_path() && !std::filesystem::exists(path.parent_path(), ec) && !ec)
+        std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) {
+        abandon();
+        std::cerr << "Error when creating folders for: " << shown << " - " << ec.message() << "\n";
+        return false;
+    }
+    std::FILE* file = std::fopen(pathText.c_str(), "wb");
+    if (!file) {
+        abandon();
+        std::cerr << "Failed to open file for writing: " << shown << "\n";
+        return false;
+    }
+    bool failed = false;
+    while (have) {
+        const std::string& data = message.data();
+        if (!data.empty() && std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+            std::cerr << "Failed to write blob data to file: " << shown << "\n";
+            failed = true;
+            break;
+        }
+        have = reader->Read(&message);
+        watchdog.kick();
+    }
+    if (failed)
+        context.TryCancel();
+    while (have && reader->Read(&message)) {
+    }
+    if (std::fclose(file) != 0)
+        failed = true;
+    grpc::Status status = reader->Finish();
+    if (watchdog.fired())
+        status = d->idleFailure();
+
+    bool ok = true;
+    if (failed) {
+        std::cerr << "Error occurred while closing file: " << shown << "\n";
+        ok = false;
+    } else if (!status.ok()) {
+        std::cerr << "Failed to get blob data: " << consoleText(status.error_message()) << "\n";
+        ok = false;
+    }
+    if (!ok) {
+        // An attachment that did not arrive completely is not left behind as if it had.
+        std::filesystem::remove(path, ec);
+    }
+    return ok;
+}
+
+bool DeviceClient::deleteScan(const std::string& scanId)
+{
+    auto library = sl::ScanLibrary::NewStub(d->channel);
+    sl::ListItemsRequest request;
+    request.set_selector(std::string(kScansFolder) + "/" + scanId);
+    google::protobuf::Empty reply;
+    const grpc::Status s =
+        d->unary([&](grpc::ClientContext* c) { return library->DeleteItem(c, request, &reply); });
+    if (!s.ok()) {
+        std::cout << "Failed to delete scan " << consoleText(scanId) << ": " << consoleText(s.error_message()) << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace Kyx

@@ -1,0 +1,47 @@
+#pragma once
+// Small text helpers shared by the device operations and the response writer.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kyx {
+
+// Brings a UUID to the hyphenated 8-4-4-4-12 form. 32 characters get the hyphens,
+// 36 characters are kept; any other length is reported on standard error and kept.
+std::string formatUuid(const std::string& text);
+
+enum class TimeBase { Local, Utc };
+
+// Reads "%Y-%m-%d %H:%M:%S" in the classic locale; seconds since 1970-01-01 UTC,
+// or -1 when the text cannot be read. Local times follow the zone's daylight-saving rules.
+int64_t parseTimeText(const std::string& text, TimeBase base);
+
+// A JSON string body: '"', '\\' and control characters escaped, all else unchanged.
+std::string jsonEscape(std::string_view text);
+
+// printf "%f" for finite values; "null" for infinities and NaN (JSON has no such numbers).
+std::string jsonFixed(double value);
+
+// Device text for the console: control characters become '?'.
+std::string consoleText(std::string_view text);
+
+// Every backslash replaced by a forward slash.
+std::string forwardSlashes(std::string text);
+
+// The -w argument: all double quotes removed, then leading and trailing white space.
+std::string cleanOutputLocation(std::string text);
+
+// The scan id read the way atoi reads it, widened with its sign to 64 bits.
+int64_t scanIdNumber(const std::string& text);
+
+// True when 16 values form an acceptable world-to-scan pose (finite, last row 0 0 0 1,
+// rotation block with |det| close to 1, not all zero).
+bool acceptPose(const std::vector<double>& m);
+
+// True when name (already with forward slashes) is a relative path that stays inside
+// its folder: no root, no "..", and a file name at the end.
+bool isConfinedRelativePath(const std::string& name);
+
+} // namespace Kyx

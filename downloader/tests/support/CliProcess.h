@@ -1,0 +1,27 @@
+#pragma once
+// Runs the real KyxHDownloaderCLI binary as a child process with a hard time limit.
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace KyxTest {
+
+struct CliRun {
+    int exitCode = -1;          // -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+    bool timedOut = false;
+    long maxRssKiB = 0;         // peak resident set of the child
+    double seconds = 0.0;       // wall time
+};
+
+// The binary: $KYX_CLI_PATH, else KyxHDownloaderCLI beside the running executable.
+std::string cliPath();
+
+// args excludes argv[0] (which is cliPath()). The child gets exactly env as its environment.
+CliRun runCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+              const std::string& workingDir, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+} // namespace KyxTest

@@ -1,0 +1,502 @@
+#include "FakeDevice.h"
+
+#include "kyx/about.grpc.pb.h"
+#include "kyx/data_library.grpc.pb.h"
+#include "kyx/power.grpc.pb.h"
+#include "kyx/scan_library.grpc.pb.h"
+#include "kyx/storage.grpc.pb.h"
+
+#include <arpa/inet.h>
+#include <grpcpp/grpcpp.h>
+#include <grpcpp/security/server_credentials.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace KyxTest {
+
+namespace dl = api::kyx;
+namespace sl = api::kyx::scanlibrary;
+using grpc::ServerContext;
+using grpc::Status;
+
+struct FakeDevice::Impl {
+    FakeDevice& owner;
+    mutable std::mutex mutex;
+    std::map<std::string, MethodFault> faults;
+    std::vector<RequestLogEntry> log;
+    std::atomic<bool> stopping{false};
+    std::condition_variable stopCv;
+
+    std::unique_ptr<grpc::Server> server;
+    std::unique_ptr<grpc::Service> about, power, storage, data, scans;
+    httplib::Server http;
+    std::thread httpThread;
+
+    explicit Impl(FakeDevice& o) : owner(o) {}
+
+    MethodFault record(const std::string& method, const google::protobuf::Message& request, ServerContext* context)
+    {
+        RequestLogEntry e;
+        e.method = method;
+        e.request = request.ShortDebugString();
+        if (auto auth = context->auth_context()) {
+            auto cn = auth->FindPropertyValues("x509_common_name");
+            if (!cn.empty())
+                e.peerCn.assign(cn.front().data(), cn.front().size());
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        log.push_back(std::move(e));
+        auto it = faults.find(method);
+        return it == faults.end() ? MethodFault{} : it->second;
+    }
+
+    // Waits until the client gives up or the device stops.
+    void stayQuiet(ServerContext* context)
+    {
+        while (!context->IsCancelled() && !stopping)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    template <class T>
+    Status unaryFault(const MethodFault& f, ServerContext* context)
+    {
+        if (f.silent) {
+            stayQuiet(context);
+            return Status(grpc::StatusCode::CANCELLED, "gave up");
+        }
+        if (f.forceStatus)
+            return Status(f.code, f.message);
+        return Status::OK;
+    }
+
+    // Sends a list stream, honouring the faults.
+    template <class Resp, class Item, class Add>
+    Status sendList(const MethodFault& f, const std::vector<Item>& list, grpc::ServerWriter<Resp>* writer,
+                    ServerContext* context, Add add)
+    {
+        if (f.silent) {
+            stayQuiet(context);
+            return Status(grpc::StatusCode::CANCELLED, "gave up");
+        }
+        if (f.forceStatus && f.errorAfter < 0)
+            return Status(f.code, f.message);
+        if (f.emptyStream)
+            return Status::OK;
+        std::vector<Resp> messages(f.splitList ? 2 : 1);
+        const size_t half = f.splitList ? (list.size() + 1) / 2 : list.size();
+        for (size_t i = 0; i < list.size(); ++i)
+            add(messages[i < half ? 0 : 1], list[i]);
+        int sent = 0;
+        for (const Resp& m : messages) {
+            if (f.forceStatus && sent == f.errorAfter)
+                return Status(f.code, f.message);
+            if (f.silentAfter == sent) {
+                stayQuiet(context);
+                return Status(grpc::StatusCode::CANCELLED, "gave up");
+            }
+            writer->Write(m);
+            ++sent;
+        }
+        if (f.forceStatus)
+            return Status(f.code, f.message);
+        return Status::OK;
+    }
+};
+
+namespace {
+
+class AboutService final : public dl::About::Service {
+public:
+    explicit AboutService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+    Status GetAPIVersion(ServerContext* c, const google::protobuf::Empty* r, dl::APIVersionResponse* out) override
+    {
+        const MethodFault f = d.record("GetAPIVersion", *r, c);
+        Status s = d.unaryFault<dl::APIVersionResponse>(f, c);
+        std::lock_guard<std::mutex> lock(d.mutex);
+        out->set_version(m.apiVersion);
+        return s;
+    }
+    Status GetSoftwareInfo(ServerContext* c, const google::protobuf::Empty* r, dl::SoftwareInfoResponse* out) override
+    {
+        const MethodFault f = d.record("GetSoftwareInfo", *r, c);
+        Status s = d.unaryFault<dl::SoftwareInfoResponse>(f, c);
+        std::lock_guard<std::mutex> lock(d.mutex);
+        for (const auto& [k, v] : m.swVersions)
+            (*out->mutable_sw_versions())[k] = v;
+        return s;
+    }
+    Status GetManufactureInfo(ServerContext* c, const google::protobuf::Empty* r,
+                              dl::ManufactureInfoResponse* out) override
+    {
+        const MethodFault f = d.record("GetManufactureInfo", *r, c);
+        Status s = d.unaryFault<dl::ManufactureInfoResponse>(f, c);
+        std::lock_guard<std::mutex> lock(d.mutex);
+        *out = m.manufacture;
+        return s;
+    }
+
+private:
+    FakeDevice::Impl& d;
+    FakeModel& m;
+};
+
+class PowerService final : public dl::Power::Service {
+public:
+    PowerService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+    Status GetPowerStatus(ServerContext* c, const google::protobuf::Empty* r, dl::PowerStatusResponse* out) override
+    {
+        const MethodFault f = d.record("GetPowerStatus", *r, c);
+        Status s = d.unaryFault<dl::PowerStatusResponse>(f, c);
+        std::lock_guard<std::mutex> lock(d.mutex);
+        out->set_battery_level_in_percent(m.batteryLevel);
+        out->set_power_source(dl::BATTERY);
+        return s;
+    }
+
+private:
+    FakeDevice::Impl& d;
+    FakeModel& m;
+};
+
+class StorageService final : public dl::Storage::Service {
+public:
+    StorageService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+    Status GetDiskStatus(ServerContext* c, const google::protobuf::Empty* r, dl::DiskStatusResponse* out) override
+    {
+        const MethodFault f = d.record("GetDiskStatus", *r, c);
+        Status s = d.unaryFault<dl::DiskStatusResponse>(f, c);
+        std::lock_guard<std::mutex> lock(d.mutex);
+        out->set_free_disk_space_percent(m.freeDiskSpace);
+        return s;
+    }
+
+private:
+    FakeDevice::Impl& d;
+    FakeModel& m;
+};
+
+class DataLibraryService final : public dl::DataLibrary::Service {
+public:
+    DataLibraryService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+
+    Status ListJobs(ServerContext* c, const dl::ListJobsRequest* r, grpc::ServerWriter<dl::ListJobsResponse>* w) override
+    {
+        const MethodFault f = d.record("ListJobs", *r, c);
+        std::vector<dl::Job> list;
+        {
+            std::lock_guard<std::mutex> lock(d.mutex);
+            for (const dl::Job& job : m.jobs) {
+                const bool take =
+                    r->has_all() ? r->all()
+                    : r->has_job_uuid() ? job.uuid() == r->job_uuid()
+                    : r->has_setup_uuid() ? std::count(job.setup_uuids().begin(), job.setup_uuids().end(), r->setup_uuid()) > 0
+                                          : false;
+                if (take)
+                    list.push_back(job);
+            }
+        }
+        return d.sendList(f, list, w, c, [](dl::ListJobsResponse& resp, const dl::Job& j) { *resp.add_jobs() = j; });
+    }
+
+    Status ListSetups(ServerContext* c, const dl::ListSetupsRequest* r,
+                      grpc::ServerWriter<dl::ListSetupsResponse>* w) override
+    {
+        const MethodFault f = d.record("ListSetups", *r, c);
+        std::vector<dl::Setup> list;
+        {
+            std::lock_guard<std::mutex> lock(d.mutex);
+            std::vector<std::string> jobSetups;
+            if (r->has_job_uuid())
+                for (const dl::Job& job : m.jobs)
+                    if (job.uuid() == r->job_uuid())
+                        jobSetups.assign(job.setup_uuids().begin(), job.setup_uuids().end());
+            for (const dl::Setup& s : m.setups) {
+                const bool take = r->has_all() ? r->all()
+                                  : r->has_setup_id() ? s.id() == r->setup_id()
+                                  : r->has_setup_uuid() ? s.uuid() == r->setup_uuid()
+                                  : r->has_job_uuid()
+                                      ? std::count(jobSetups.begin(), jobSetups.end(), s.uuid()) > 0
+                                      : false;
+                if (take)
+                    list.push_back(s);
+            }
+        }
+        return d.sendList(f, list, w, c,
+                          [](dl::ListSetupsResponse& resp, const dl::Setup& s) { *resp.add_setups() = s; });
+    }
+
+    Status ListTags(ServerContext* c, const dl::ListTagsRequest* r, grpc::ServerWriter<dl::ListTagsResponse>* w) override
+    {
+        const MethodFault f = d.record("ListTags", *r, c);
+        std::vector<dl::Tag> list;
+        {
+            std::lock_guard<std::mutex> lock(d.mutex);
+            const auto& table = r->has_job_uuid() ? m.tagsByJob : m.tagsBySetup;
+            const std::string& key = r->has_job_uuid() ? r->job_uuid() : r->setup_uuid();
+            if (auto it = table.find(key); it != table.end())
+                list = it->second;
+        }
+        return d.sendList(f, list, w, c, [](dl::ListTagsResponse& resp, const dl::Tag& t) { *resp.add_tags() = t; });
+    }
+
+    Status GetBlob(ServerContext* c, const dl::GetBlobRequest* r, grpc::ServerWriter<dl::GetBlobResponse>* w) override
+    {
+        const MethodFault f = d.record("GetBlob", *r, c);
+        std::string blob;
+        size_t step = 1000;
+        {
+            std::lock_guard<std::mutex> lock(d.mutex);
+            auto it = m.blobs.find(r->tag_uuid());
+            if (it == m.blobs.end())
+                return Status(grpc::StatusCode::NOT_FOUND, "no blob for tag " + r->tag_uuid());
+            blob = it->second;
+            step = std::max<size_t>(1, m.blobMessageBytes);
+        }
+        if (f.silent) {
+            d.stayQuiet(c);
+            return Status(grpc::StatusCode::CANCELLED, "gave up");
+        }
+        if (f.forceStatus && f.errorAfter < 0)
+            return Status(f.code, f.message);
+        if (f.emptyStream)
+            return Status::OK;
+        int sent = 0;
+        for (size_t off = 0; off < blob.size(); off += step) {
+            if (f.forceStatus && sent == f.errorAfter)
+                return Status(f.code, f.message);
+            if (f.silentAfter == sent) {
+                d.stayQuiet(c);
+                return Status(grpc::StatusCode::CANCELLED, "gave up");
+            }
+            dl::GetBlobResponse msg;
+            msg.set_size(blob.size());
+            msg.set_offset(off);
+            msg.set_data(blob.substr(off, step));
+            if (!w->Write(msg))
+                return Status(grpc::StatusCode::CANCELLED, "client left");
+            ++sent;
+        }
+        return f.forceStatus ? Status(f.code, f.message) : Status::OK;
+    }
+
+private:
+    FakeDevice::Impl& d;
+    FakeModel& m;
+};
+
+class ScanLibraryService final : public sl::ScanLibrary::Service {
+public:
+    ScanLibraryService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+
+    Status ListItems(ServerContext* c, const sl::ListItemsRequest* r, sl::ItemList* out) override
+    {
+        const MethodFault f = d.record("ListItems", *r, c);
+        Status s = d.unaryFault<sl::ItemList>(f, c);
+        if (!s.ok())
+            return s;
+        std::lock_guard<std::mutex> lock(d.mutex);
+        if (r->selector() != "/scan-data/scans")
+            return Status(grpc::StatusCode::NOT_FOUND, "no such folder");
+        for (const auto& item : m.items)
+            *out->add_items() = item;
+        return Status::OK;
+    }
+
+    Status DeleteItem(ServerContext* c, const sl::ListItemsRequest* r, google::protobuf::Empty*) override
+    {
+        const MethodFault f = d.record("DeleteItem", *r, c);
+        Status s = d.unaryFault<google::protobuf::Empty>(f, c);
+        if (!s.ok())
+            return s;
+        std::lock_guard<std::mutex> lock(d.mutex);
+        const std::string prefix = "/scan-data/scans/";
+        if (r->selector().rfind(prefix, 0) != 0)
+            return Status(grpc::StatusCode::INVALID_ARGUMENT, "bad selector");
+        const std::string id = r->selector().substr(prefix.size());
+        auto it = std::find_if(m.items.begin(), m.items.end(),
+                               [&](const sl::ItemInfo& i) { return std::to_string(i.id()) == id; });
+        if (it == m.items.end())
+            return Status(grpc::StatusCode::NOT_FOUND, "item " + id + " not found");
+        m.items.erase(it);
+        m.scans.erase(id);
+        return Status::OK;
+    }
+
+    Status ReadItem(ServerContext* c, const sl::ReadItemRequest* r, grpc::ServerWriter<sl::ReadItemResponse>* w) override
+    {
+        const MethodFault f = d.record("ReadItem", *r, c);
+        ScanContent content;
+        size_t step;
+        size_t padding;
+        uint64_t excess, extra;
+        bool zero;
+        {
+            std::lock_guard<std::mutex> lock(d.mutex);
+            const std::string prefix = "/scan-data/scans/";
+            const std::string id = r->path().rfind(prefix, 0) == 0 ? r->path().substr(prefix.size()) : "";
+            auto it = m.scans.find(id);
+            if (it == m.scans.end())
+                return Status(grpc::StatusCode::NOT_FOUND, "scan " + id + " not found");
+            content = it->second;
+            step = std::max<size_t>(1, m.scanMessageBytes);
+            padding = m.chunkPadding;
+            excess = m.chunkSizeExcess;
+            extra = m.totalSizeExtra;
+            zero = m.totalSizeZero;
+        }
+        if (f.silent) {
+            d.stayQuiet(c);
+            return Status(grpc::StatusCode::CANCELLED, "gave up");
+        }
+        if (f.forceStatus && f.errorAfter < 0)
+            return Status(f.code, f.message);
+        if (f.emptyStream)
+            return Status::OK;
+        const bool generated = content.bytes.empty();
+        const uint64_t size = generated ? content.generatedSize : content.bytes.size();
+        std::string pattern;
+        if (generated) {
+            pattern.resize(step);
+            for (size_t i = 0; i < step; ++i)
+                pattern[i] = static_cast<char>('A' + i % 26);
+        }
+        int sent = 0;
+        uint64_t off = 0;
+        do {
+            if (f.forceStatus && sent == f.errorAfter)
+                return Status(f.code, f.message);
+            if (f.silentAfter == sent) {
+                d.stayQuiet(c);
+                return Status(grpc::StatusCode::CANCELLED, "gave up");
+            }
+            const uint64_t n = std::min<uint64_t>(step, size - off);
+            sl::ReadItemResponse msg;
+            msg.set_offset(off);
+            msg.set_total_size(zero ? 0 : size + extra);
+            std::string* data = msg.mutable_data();
+            if (generated)
+                data->assign(pattern.data(), n);
+            else
+                data->assign(content.bytes, off, n);
+            data->append(padding, '#');
+            msg.set_chunk_size(n + excess);
+            if (!w->Write(msg))
+                return Status(grpc::StatusCode::CANCELLED, "client left");
+            ++sent;
+            off += n;
+        } while (off < size);
+        return f.forceStatus ? Status(f.code, f.message) : Status::OK;
+    }
+
+private:
+    FakeDevice::Impl& d;
+    FakeModel& m;
+};
+
+} // namespace
+
+FakeDevice::FakeDevice(FakeDeviceOptions options) : m_options(std::move(options)), d(std::make_unique<Impl>(*this))
+{
+    // HTTP certificate endpoint.
+    if (m_options.httpListen) {
+        d->http.Get("/ssl_cert.pem", [this](const httplib::Request&, httplib::Response& res) {
+            if (m_options.httpSilent) {
+                std::unique_lock<std::mutex> lock(d->mutex);
+                d->stopCv.wait(lock, [this] { return d->stopping.load(); });
+                return;
+            }
+            res.status = m_options.httpStatus;
+            res.set_content(m_options.httpBody, "application/x-pem-file");
+        });
+        if (m_options.httpPort > 0)
+            m_httpPort = d->http.bind_to_port(m_options.address, m_options.httpPort) ? m_options.httpPort : -1;
+        else
+            m_httpPort = d->http.bind_to_any_port(m_options.address);
+        if (m_httpPort <= 0)
+            return;
+        d->httpThread = std::thread([this] { d->http.listen_after_bind(); });
+        for (int i = 0; i < 500 && !d->http.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } else {
+        m_httpPort = unusedPort(m_options.address);
+    }
+
+    // gRPC services over mutual TLS.
+    grpc::SslServerCredentialsOptions tls(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+    tls.pem_root_certs = m_options.clientCaPem;
+    tls.pem_key_cert_pairs.push_back({m_options.serverKeyPem, m_options.serverCertPem});
+    d->about = std::make_unique<AboutService>(*d, m_model);
+    d->power = std::make_unique<PowerService>(*d, m_model);
+    d->storage = std::make_unique<StorageService>(*d, m_model);
+    d->data = std::make_unique<DataLibraryService>(*d, m_model);
+    d->scans = std::make_unique<ScanLibraryService>(*d, m_model);
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort(m_options.address + ":" + std::to_string(m_options.grpcPort),
+                             grpc::SslServerCredentials(tls), &m_grpcPort);
+    builder.SetMaxSendMessageSize(64 * 1024 * 1024);
+    for (auto* s : {d->about.get(), d->power.get(), d->storage.get(), d->data.get(), d->scans.get()})
+        builder.RegisterService(s);
+    d->server = builder.BuildAndStart();
+    m_started = d->server != nullptr && m_grpcPort > 0;
+}
+
+FakeDevice::~FakeDevice()
+{
+    d->stopping = true;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+    }
+    d->stopCv.notify_all();
+    if (d->server)
+        d->server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
+    if (d->httpThread.joinable()) {
+        d->http.stop();
+        d->httpThread.join();
+    }
+}
+
+void FakeDevice::setFault(const std::string& method, const MethodFault& fault)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults[method] = fault;
+}
+
+std::vector<RequestLogEntry> FakeDevice::requests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->log;
+}
+
+std::vector<std::string> FakeDevice::methodsCalled() const
+{
+    std::vector<std::string> names;
+    for (const auto& e : requests())
+        names.push_back(e.method);
+    return names;
+}
+
+int unusedPort(const std::string& address)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = 0;
+    inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+    int port = -1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+        socklen_t len = sizeof sa;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+        port = ntohs(sa.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+} // namespace KyxTest
