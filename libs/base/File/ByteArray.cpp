@@ -1,0 +1,313 @@
+#include "File/ByteArray.h"
+
+#include <snappy.h>
+#include <zstd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <istream>
+#include <ostream>
+
+namespace Xol {
+namespace {
+
+void put_u64(char* out, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint64_t get_u64(const char* in)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i)
+        value |= std::uint64_t(static_cast<unsigned char>(in[i])) << (8 * i);
+    return value;
+}
+
+bool known_compressed_mode(int mode)
+{
+    return mode == ByteArraySnappy || mode == ByteArrayZstd;
+}
+
+// The largest compressed size a block of `len` raw bytes can have in the given mode.
+std::uint64_t compress_bound(std::uint64_t len, int mode)
+{
+    if (mode == ByteArraySnappy)
+        return snappy::MaxCompressedLength(len);
+    return ZSTD_compressBound(len);
+}
+
+bool stream_failed(const std::ostream& out)
+{
+    return out.bad();
+}
+
+// Compresses `len` bytes into scratch (8 bytes for the size, then the block) and writes the
+// prefixed block. Returns C, or 0 with a message on failure.
+std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t len, int mode,
+                          std::vector<char>& scratch)
+{
+    std::uint64_t compressed = 0;
+    scratch.resize(8 + compress_bound(len, mode));
+    if (mode == ByteArraySnappy)
+    {
+        std::size_t size = 0;
+        snappy::RawCompress(source, len, scratch.data() + 8, &size);
+        compressed = size;
+    }
+    else
+    {
+        const std::size_t result = ZSTD_compress(scratch.data() + 8, scratch.size() - 8, source, len, 1);
+        if (ZSTD_isError(result))
+        {
+            std::cerr << "write_byte_array(): zstd error: " << ZSTD_getErrorName(result) << std::endl;
+            return 0;
+        }
+        compressed = result;
+    }
+    put_u64(scratch.data(), compressed);
+    out.write(scratch.data(), static_cast<std::streamsize>(8 + compressed));
+    if (stream_failed(out))
+    {
+        std::cerr << "write_byte_array(): bad stream" << std::endl;
+        return 0;
+    }
+    return compressed;
+}
+
+// Reads the size prefix and the compressed bytes of one block into scratch. A size larger
+// than `expected` raw bytes can ever compress to is refused before allocating.
+bool read_compressed(std::istream& in, std::uint64_t expected, int mode, std::vector<char>& scratch,
+                     std::uint64_t& compressed)
+{
+    char prefix[8];
+    in.read(prefix, 8);
+    if (in.bad() || in.gcount() != 8)
+        return false;
+    compressed = get_u64(prefix);
+    if (compressed > compress_bound(expected, mode))
+    {
+        std::cerr << "read_byte_array(): bad stream" << std::endl;
+        return false;
+    }
+    scratch.resize(compressed);
+    in.read(scratch.data(), static_cast<std::streamsize>(compressed));
+    if (in.bad() || std::uint64_t(in.gcount()) != compressed)
+    {
+        std::cerr << "read_byte_array(): bad stream" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+// Decodes one block into exactly `expected` bytes. `chunked` selects the message of the
+// chunked reader for a failed Snappy block.
+bool decode_block(const std::vector<char>& block, char* destination, std::uint64_t expected,
+                  int mode, bool chunked)
+{
+    if (mode == ByteArraySnappy)
+    {
+        std::size_t stated = 0;
+        const bool ok = snappy::GetUncompressedLength(block.data(), block.size(), &stated) &&
+                        stated == expected &&
+                        snappy::RawUncompress(block.data(), block.size(), destination);
+        if (!ok)
+        {
+            if (chunked)
+                std::cerr << "read_byte_array(): data uncompress failed. Compressed size = "
+                          << block.size() << " -> " << expected << std::endl;
+            else
+                std::cerr << "read_byte_array(): data uncompress failed" << std::endl;
+        }
+        return ok;
+    }
+    const std::size_t result = ZSTD_decompress(destination, expected, block.data(), block.size());
+    if (ZSTD_isError(result))
+    {
+        std::cerr << "read_byte_array(): zstd error: " << ZSTD_getErrorName(result) << std::endl;
+        return false;
+    }
+    if (result != expected)
+    {
+        std::cerr << "read_byte_array(): size mismatch" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool read_raw(std::istream& in, void* destination, std::uint64_t len)
+{
+    in.read(static_cast<char*>(destination), static_cast<std::streamsize>(len));
+    // A short read (end of file) counts as failure as well: the destination is incomplete.
+    if (in.bad() || std::uint64_t(in.gcount()) != len)
+    {
+        std::cerr << "read_byte_array(): bad stream" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t write_raw(std::ostream& out, const void* source, std::uint64_t len)
+{
+    out.write(static_cast<const char*>(source), static_cast<std::streamsize>(len));
+    if (stream_failed(out))
+    {
+        std::cerr << "write_byte_array(): bad stream" << std::endl;
+        return 0;
+    }
+    return len;
+}
+
+}  // namespace
+
+ByteArrayCodec::ByteArrayCodec(std::uint64_t chunk_size)
+    : chunk_size_(std::clamp<std::uint64_t>(chunk_size, 1, default_chunk_size))
+{
+}
+
+std::uint64_t ByteArrayCodec::chunk_count(std::uint64_t len) const
+{
+    return std::max<std::uint64_t>(1, (len + chunk_size_ - 1) / chunk_size_);
+}
+
+std::uint64_t ByteArrayCodec::write_byte_array(std::ostream& out, const void* source, std::uint64_t len, int mode)
+{
+    if (mode == ByteArrayRaw)
+        return write_raw(out, source, len);
+    if (!known_compressed_mode(mode))
+    {
+        std::cerr << "write_byte_array(): unknown compression format" << std::endl;
+        return 0;
+    }
+    const char* bytes = static_cast<const char*>(source);
+    std::uint64_t total = 0;
+    const std::uint64_t chunks = chunk_count(len);
+    for (std::uint64_t k = 0; k < chunks; ++k)
+    {
+        const std::uint64_t offset = k * chunk_size_;
+        const std::uint64_t size = std::min(chunk_size_, len - offset);
+        const std::uint64_t compressed = write_block(out, bytes + offset, size, mode, scratch_);
+        if (compressed == 0)
+            return 0;
+        total += compressed;
+    }
+    return total;
+}
+
+bool ByteArrayCodec::read_byte_array(std::istream& in, void* destination, std::uint64_t len, int mode)
+{
+    if (mode == ByteArrayRaw)
+        return read_raw(in, destination, len);
+    if (!known_compressed_mode(mode))
+    {
+        std::cerr << "read_byte_array(): unknown compression format" << std::endl;
+        return false;
+    }
+    char* bytes = static_cast<char*>(destination);
+    const std::uint64_t chunks = chunk_count(len);
+    for (std::uint64_t k = 0; k < chunks; ++k)
+    {
+        const std::uint64_t offset = k * chunk_size_;
+        const std::uint64_t expected = std::min(chunk_size_, len - offset);
+        std::uint64_t compressed = 0;
+        if (!read_compressed(in, expected, mode, scratch_, compressed))
+            return false;
+        if (!decode_block(scratch_, bytes + offset, expected, mode, true))
+            return false;
+    }
+    return true;
+}
+
+std::uint64_t write_byte_array(std::ostream& out, const void* source, std::uint64_t len, int mode)
+{
+    if (mode == ByteArrayRaw)
+        return write_raw(out, source, len);
+    if (!known_compressed_mode(mode))
+    {
+        std::cerr << "write_byte_array(): unknown compression format" << std::endl;
+        return 0;
+    }
+    if (mode == ByteArraySnappy && len > ByteArrayCodec::default_chunk_size)
+        return ByteArrayCodec().write_byte_array(out, source, len, mode);
+    std::vector<char> scratch;
+    return write_block(out, static_cast<const char*>(source), len, mode, scratch);
+}
+
+bool read_byte_array(std::istream& in, void* destination, std::uint64_t len, int mode)
+{
+    if (mode == ByteArrayRaw)
+        return read_raw(in, destination, len);
+    if (!known_compressed_mode(mode))
+    {
+        std::cerr << "read_byte_array(): unknown compression format" << std::endl;
+        return false;
+    }
+    if (mode == ByteArraySnappy && len > ByteArrayCodec::default_chunk_size)
+        return ByteArrayCodec().read_byte_array(in, destination, len, mode);
+    std::vector<char> block;
+    std::uint64_t compressed = 0;
+    if (!read_compressed(in, len, mode, block, compressed))
+        return false;
+    return decode_block(block, static_cast<char*>(destination), len, mode, false);
+}
+
+bool read_byte_array_chunked(std::istream& in, void* destination, std::uint64_t len, int mode,
+                             std::uint64_t chunk_size)
+{
+    return ByteArrayCodec(chunk_size).read_byte_array(in, destination, len, mode);
+}
+
+void append_bytes(ByteVector& vector, const void* source, std::size_t n)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    vector.insert(vector.end(), bytes, bytes + n);
+}
+
+bool read_bytes(const ByteVector& vector, std::uint64_t& position, void* destination, std::size_t n)
+{
+    if (position > vector.size() || n > vector.size() - position)
+        return false;
+    if (n > 0)
+        std::memcpy(destination, vector.data() + position, n);
+    position += n;
+    return true;
+}
+
+bool read_file_bytes(const std::string& path, ByteVector& vector)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    vector.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!vector.empty())
+    {
+        in.read(reinterpret_cast<char*>(vector.data()), static_cast<std::streamsize>(vector.size()));
+        vector.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
+    return true;
+}
+
+bool stream_at_end(std::istream& in)
+{
+    const std::istream::pos_type position = in.tellg();
+    in.get();
+    const bool at_end = in.eof();
+    in.clear();
+    in.seekg(position);
+    return at_end;
+}
+
+bool stream_has_data(std::istream& in)
+{
+    if (in.bad() || in.fail() || in.eof())
+        return false;
+    return !stream_at_end(in);
+}
+
+}  // namespace Xol

@@ -1,0 +1,196 @@
+#include "File/FileTools.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fstream>
+#include <iostream>
+
+namespace Xol {
+namespace {
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+}  // namespace
+
+bool path_exists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QFileInfo::exists(path);
+}
+
+bool create_directory(const QString& path)
+{
+    QDir dir(path);
+    if (dir.exists())
+        return true;
+    const QString absolute = dir.absolutePath();
+    if (QDir().mkdir(absolute))
+        return true;
+    std::cout << "Unable to create directory: " << utf8(absolute) << std::endl;
+    return false;
+}
+
+bool create_directory_path(const QString& path)
+{
+    QDir dir(path);
+    if (dir.exists())
+        return true;
+    const QString absolute = dir.absolutePath();
+    if (QDir().mkpath(absolute))
+        return true;
+    std::cout << "Unable to create directory path: " << utf8(absolute) << std::endl;
+    return false;
+}
+
+bool create_path(const QString& file_path)
+{
+    const QString folder = QFileInfo(file_path).absolutePath();
+    if (create_directory_path(folder))
+        return true;
+    std::cerr << "Unable to create path: " << utf8(folder) << std::endl;
+    return false;
+}
+
+bool remove_file(const QString& path)
+{
+    return QFile::remove(path);
+}
+
+bool remove_directory(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isSymLink())
+        return QFile::remove(path);   // the link itself, never what it points to
+    QDir dir(path);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::DirsFirst);
+    for (const QFileInfo& entry : entries)
+    {
+        bool ok = false;
+        if (entry.isDir() && !entry.isSymLink())
+            ok = remove_directory(entry.absoluteFilePath());
+        else
+            ok = remove_file(entry.absoluteFilePath());
+        if (!ok)
+            return false;
+    }
+    return QDir().rmdir(dir.absolutePath());
+}
+
+bool copy_file(const QString& source, const QString& target, bool replace, bool verbose)
+{
+    if (!path_exists(source))
+    {
+        if (verbose)
+            std::cerr << "No such file: " << utf8(source) << std::endl;
+        return false;
+    }
+    if (verbose)
+        std::cout << "copy: " << utf8(source) << " to " << utf8(target) << std::endl;
+    if (replace && path_exists(target) && !QFile::remove(target))
+    {
+        if (verbose)
+            std::cerr << "Could not delete existing file: " << utf8(target) << "permissions: "
+                      << static_cast<int>(QFile::permissions(target)) << std::endl;
+        return false;
+    }
+    const bool copied = QFile::copy(source, target);
+    if (copied)
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    if (verbose)
+        std::cout << (copied ? "copied: " : "failed copy: ") << utf8(source) << " to "
+                  << utf8(target) << std::endl;
+    return copied;
+}
+
+bool read_lines(const QString& path, std::vector<std::string>& lines)
+{
+    std::ifstream in(QFile::encodeName(path).toStdString());
+    if (!in.is_open())
+        return false;
+    lines.clear();
+    while (!in.eof())
+    {
+        std::string line;
+        std::getline(in, line, '\n');
+        lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool read_int_array(const QString& path, std::vector<std::int32_t>& values, std::int32_t& count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    QDataStream in(&file);
+    std::int32_t n = 0;
+    in >> n;
+    // The count comes from the file: check it against the bytes that follow before sizing.
+    const qint64 available = file.size() - 4;
+    if (in.status() != QDataStream::Ok || n < 0 || qint64(n) * 4 > available)
+        return false;
+    count = n;
+    values.resize(static_cast<std::size_t>(n));
+    const qint64 bytes = qint64(n) * 4;
+    if (bytes > 0 && file.read(reinterpret_cast<char*>(values.data()), bytes) != bytes)
+        return false;
+    return true;
+}
+
+bool write_buffer(const std::vector<float>& buffer, std::int32_t rows, std::int32_t columns,
+                  const QString& path)
+{
+    const std::int64_t product = std::int64_t(rows) * columns;
+    if (rows < 0 || columns < 0 || product != std::int64_t(buffer.size()))
+    {
+        std::cout << "write_buffer: size mismatch: " << rows << " x " << columns << " = "
+                  << product << " vs " << buffer.size() << std::endl;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    {
+        std::cout << "error opening file: " << utf8(path) << std::endl;
+        return false;
+    }
+    QDataStream out(&file);
+    out << rows << columns;
+    const qint64 bytes = product * qint64(sizeof(float));
+    if (out.status() != QDataStream::Ok)
+        return false;
+    return bytes == 0 || file.write(reinterpret_cast<const char*>(buffer.data()), bytes) == bytes;
+}
+
+bool read_buffer(const QString& path, std::vector<float>& buffer, std::int32_t& rows,
+                 std::int32_t& columns)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    std::int32_t r = 0, c = 0;
+    in >> r >> c;
+    if (in.status() != QDataStream::Ok || r < 0 || c < 0)
+        return false;
+    const qint64 bytes = qint64(r) * c * qint64(sizeof(float));
+    if (bytes != file.size() - 8)
+        return false;
+    buffer.resize(static_cast<std::size_t>(qint64(r) * c));
+    if (bytes > 0 && file.read(reinterpret_cast<char*>(buffer.data()), bytes) != bytes)
+        return false;
+    rows = r;
+    columns = c;
+    return true;
+}
+
+}  // namespace Xol

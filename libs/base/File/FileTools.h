@@ -1,0 +1,49 @@
+#pragma once
+// Small file and folder helpers used across the program. They never throw: problems are
+// reported through the result and, where noted, one line on standard output or error.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Xol {
+
+// False for an empty path; otherwise whether a file or folder exists there.
+bool path_exists(const QString& path);
+
+// True when the folder exists; otherwise creates its last level (the parent must exist).
+bool create_directory(const QString& path);
+// As create_directory, creating every missing parent as well.
+bool create_directory_path(const QString& path);
+// Makes sure the folder that holds the file exists.
+bool create_path(const QString& file_path);
+
+bool remove_file(const QString& path);
+// Removes the folder and everything in it; true when it does not exist. Symbolic links are
+// removed themselves, never followed. Stops at the first entry that cannot be removed.
+bool remove_directory(const QString& path);
+
+// Copies source to target (replacing an existing target when asked). The copy is made
+// writable for its owner.
+bool copy_file(const QString& source, const QString& target, bool replace, bool verbose);
+
+// The lines of a text file up to each line feed; a file ending in a line end (and an empty
+// file) gives a last, empty line. False when the file cannot be opened.
+bool read_lines(const QString& path, std::vector<std::string>& lines);
+
+// A counted array file: big-endian 32-bit count n, then n 32-bit values in machine order.
+// False when the file cannot be opened, is empty, or is shorter than its count promises.
+bool read_int_array(const QString& path, std::vector<std::int32_t>& values, std::int32_t& count);
+
+// A float grid file: big-endian 32-bit rows and columns, then rows x columns floats in
+// machine order. write_buffer refuses a buffer whose size is not rows x columns.
+bool write_buffer(const std::vector<float>& buffer, std::int32_t rows, std::int32_t columns,
+                  const QString& path);
+// Reads a file written by write_buffer; false when it cannot be opened or is inconsistent.
+bool read_buffer(const QString& path, std::vector<float>& buffer, std::int32_t& rows,
+                 std::int32_t& columns);
+
+}  // namespace Xol

@@ -1,0 +1,274 @@
+#include "File/JsonFile.h"
+
+#include "File/FileTools.h"
+#include "Utils/StringTools.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <snappy.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+
+namespace Xol {
+namespace {
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+bool fsync_fd(int fd)
+{
+    return fd < 0 || ::fsync(fd) == 0;
+}
+
+// Makes a finished rename durable: the folder's entry list goes to the disk as well.
+void sync_folder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Atomic replace: the target is either the old or the new file, never missing.
+bool replace_file(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Keeps `existing` under the name `version` without ever removing `existing`: a hard link
+// where the file system allows it, a copy otherwise.
+bool keep_version(const QString& existing, const QString& version)
+{
+    if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(version).constData()) == 0)
+        return true;
+    return QFile::copy(existing, version);
+}
+
+bool remove_path(const QString& path)
+{
+    QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return remove_directory(path);
+    return QFile::remove(path);
+}
+
+bool encode(const QJsonObject& root, int json_option, QByteArray& bytes)
+{
+    switch (json_option)
+    {
+        case JsonText:
+            bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+            return true;
+        case JsonBinary:
+            bytes = QCborValue::fromJsonValue(root).toCbor();
+            return true;
+        case JsonCompressedBinary:
+        {
+            const QByteArray cbor = QCborValue::fromJsonValue(root).toCbor();
+            bytes.resize(static_cast<qsizetype>(snappy::MaxCompressedLength(std::size_t(cbor.size()))));
+            std::size_t size = 0;
+            snappy::RawCompress(cbor.constData(), std::size_t(cbor.size()), bytes.data(), &size);
+            bytes.resize(static_cast<qsizetype>(size));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+QJsonObject cbor_to_object(const QByteArray& bytes, bool& parse_ok)
+{
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(bytes, &error);
+    parse_ok = error.error == QCborError::NoError;
+    return value.toMap().toJsonObject();
+}
+
+}  // namespace
+
+QString json_save_stamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz")) + u'-' +
+           QString::fromStdString(random_string(4));
+}
+
+bool is_json_version_name(const QString& file_name, const QString& base, const QString& suffix)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("\\A") + QRegularExpression::escape(base) +
+        QStringLiteral("_\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4}\\.") +
+        QRegularExpression::escape(suffix) + QStringLiteral("\\z"));
+    return pattern.match(file_name).hasMatch();
+}
+
+bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
+{
+    root = QJsonObject();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        std::cerr << "Couldn't open json file: " << utf8(path) << std::endl;
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // Compressed binary. The length header is only believed once the whole block has been
+    // checked, so a damaged header cannot make us allocate a huge buffer.
+    std::size_t length = 0;
+    if (snappy::GetUncompressedLength(bytes.constData(), std::size_t(bytes.size()), &length) &&
+        snappy::IsValidCompressedBuffer(bytes.constData(), std::size_t(bytes.size())))
+    {
+        QByteArray buffer(static_cast<qsizetype>(length), '\0');
+        if (snappy::RawUncompress(bytes.constData(), std::size_t(bytes.size()), buffer.data()))
+        {
+            bool ok = false;
+            root = cbor_to_object(buffer, ok);
+            if (ok && !root.isEmpty())
+            {
+                if (verbose)
+                    std::cout << "loadJsonRoot: compressed binary: " << utf8(path) << std::endl;
+                return true;
+            }
+        }
+    }
+
+    bool ok = false;
+    root = cbor_to_object(bytes, ok);
+    if (ok && !root.isEmpty())
+    {
+        if (verbose)
+            std::cout << "loadJsonRoot: binary: " << utf8(path) << std::endl;
+        return true;
+    }
+
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    root = document.object();
+    if (error.error == QJsonParseError::NoError && !root.isEmpty())
+    {
+        if (verbose)
+            std::cout << "loadJsonRoot: plain json: " << utf8(path) << std::endl;
+        return true;
+    }
+    std::cout << "loadJsonRoot: warning: empty root: " << utf8(path) << std::endl;
+    return true;
+}
+
+bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
+                  const QString& version_folder, int max_versions)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    const QString base = target.completeBaseName();
+    const QString suffix = target.suffix();
+    const QString stamp = json_save_stamp();
+    const QString temporary = folder + u'/' + base + u'_' + stamp + u'.' + suffix;
+    const bool keep_versions = !version_folder.isEmpty();
+    const QString versions = keep_versions ? QDir(version_folder).absolutePath() : QString();
+
+    // Temporary files and versions share one name pattern: pruning versions in the file's
+    // own folder could remove the temporary file of this very save.
+    if (keep_versions && QDir::cleanPath(versions) == QDir::cleanPath(folder))
+    {
+        std::cerr << "saveJsonRoot: versions folder is the folder of: " << utf8(path) << std::endl;
+        return false;
+    }
+
+    QByteArray bytes;
+    if (!encode(root, json_option, bytes))
+    {
+        std::cerr << "Unknown json_option: " << json_option << std::endl;
+        return false;
+    }
+
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    {
+        std::cerr << "Couldn't save json file: " << utf8(path) << std::endl;
+        return false;
+    }
+    const qint64 written = file.write(bytes);
+    const bool flushed = file.flush() && fsync_fd(file.handle());
+    file.close();
+    if (written != bytes.size() || written <= 0 || !flushed || file.error() != QFileDevice::NoError)
+    {
+        std::cerr << "Couldn't save json file: " << utf8(path) << std::endl;
+        QFile::remove(temporary);   // a partial document is of no use to anyone
+        return false;
+    }
+
+    if (keep_versions)
+    {
+        if (!QFileInfo::exists(versions) && !create_directory_path(versions))
+        {
+            std::cerr << "Could not create directory: " << utf8(versions) << std::endl;
+            QFile::remove(temporary);
+            return false;
+        }
+        if (path_exists(path))
+        {
+            const QString version = versions + u'/' + base + u'_' + stamp + u'.' + suffix;
+            const bool cleared = !QFileInfo(version).exists() && !QFileInfo(version).isSymLink()
+                                     ? true
+                                     : remove_path(version);
+            if (!cleared || !keep_version(path, version))
+            {
+                std::cerr << "Could not move file to: " << utf8(version) << std::endl;
+                QFile::remove(temporary);
+                return false;
+            }
+        }
+        // Pruning counts and removes only versions of this document: other documents whose
+        // names merely begin with the same text are left alone.
+        QStringList names;
+        const QStringList candidates =
+            QDir(versions).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : candidates)
+            if (is_json_version_name(name, base, suffix))
+                names.append(name);
+        std::sort(names.begin(), names.end());
+        if (max_versions >= 0 && names.size() > max_versions)
+        {
+            const qsizetype excess = names.size() - max_versions;
+            int removed = 0;
+            for (qsizetype i = 0; i < excess; ++i)
+            {
+                const QString entry = versions + u'/' + names[i];
+                if (QFile::remove(entry))
+                    ++removed;
+                else
+                    std::cout << "WARNING: version not removed: " << utf8(entry) << std::endl;
+            }
+            if (removed > 0)
+                std::cout << "Removed " << removed << " previous versions of:  " << utf8(path) << std::endl;
+        }
+    }
+
+    if (!replace_file(temporary, path))
+    {
+        // The new document stays in the temporary file; the old one is still at path.
+        std::cerr << "Unable to rename temporary file to: " << utf8(path) << std::endl;
+        return false;
+    }
+    sync_folder(folder);
+    return true;
+}
+
+}  // namespace Xol

@@ -1,0 +1,278 @@
+#include "Utils/InstanceRegistry.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstring>
+#include <iostream>
+
+namespace Xol {
+namespace {
+
+constexpr int k_count_offset = InstanceRegistry::max_entries * InstanceRegistry::entry_size;
+
+QString hashed_key(const QString& name, const char* suffix)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(name.toUtf8() + QByteArray(suffix), QCryptographicHash::Sha1).toHex());
+}
+
+// The user's runtime folder (private to the user), or the temporary folder without one.
+QString key_folder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder;
+}
+
+std::int64_t read_i64(const unsigned char* p)
+{
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v |= std::uint64_t(p[i]) << (8 * i);
+    return static_cast<std::int64_t>(v);
+}
+
+void write_i64(unsigned char* p, std::int64_t value)
+{
+    const auto v = static_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+
+struct Entry
+{
+    std::int64_t pid = 0;
+    std::int64_t heartbeat = 0;
+    unsigned char digest[20] = {};
+};
+
+Entry read_entry(const unsigned char* table, std::int64_t i)
+{
+    Entry e;
+    const unsigned char* p = table + i * InstanceRegistry::entry_size;
+    e.pid = read_i64(p);
+    e.heartbeat = read_i64(p + 8);
+    std::memcpy(e.digest, p + 16, 20);
+    return e;
+}
+
+void write_entry(unsigned char* table, std::int64_t i, const Entry& e)
+{
+    unsigned char* p = table + i * InstanceRegistry::entry_size;
+    write_i64(p, e.pid);
+    write_i64(p + 8, e.heartbeat);
+    std::memcpy(p + 16, e.digest, 20);
+    std::memset(p + 36, 0, 4);
+}
+
+void path_digest(const QString& path, unsigned char out[20])
+{
+    std::memset(out, 0, 20);
+    if (path.isEmpty())
+        return;
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1);
+    std::memcpy(out, digest.constData(), 20);
+}
+
+std::int64_t entry_count(const unsigned char* table)
+{
+    // The count comes from memory other processes write: keep it inside the table.
+    const std::int64_t n = read_i64(table + k_count_offset);
+    return n < 0 ? 0 : (n > InstanceRegistry::max_entries ? InstanceRegistry::max_entries : n);
+}
+
+}  // namespace
+
+QString InstanceRegistry::semaphoreKey(const QString& name)
+{
+    return hashed_key(name, "_memLockKey");
+}
+
+QString InstanceRegistry::sharedMemoryKey(const QString& name)
+{
+    return hashed_key(name, "_sharedmemKey");
+}
+
+QString InstanceRegistry::platformSemaphoreKey(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return semaphoreKey(name);
+#else
+    return key_folder() + u'/' + semaphoreKey(name);
+#endif
+}
+
+QString InstanceRegistry::platformSharedMemoryKey(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return sharedMemoryKey(name);
+#else
+    return key_folder() + u'/' + sharedMemoryKey(name);
+#endif
+}
+
+InstanceRegistry::InstanceRegistry(const QString& name, bool verbose)
+    : semaphore_key_(platformSemaphoreKey(name)),
+      memory_key_(platformSharedMemoryKey(name)),
+      semaphore_(semaphore_key_, 1, QSystemSemaphore::Open),
+      verbose_(verbose),
+      pid_(QCoreApplication::applicationPid())
+{
+    memory_.setNativeKey(memory_key_);
+}
+
+InstanceRegistry::~InstanceRegistry()
+{
+    if (memory_.isAttached())
+        memory_.detach();
+}
+
+bool InstanceRegistry::mapMemory()
+{
+    if (!semaphore_.acquire())
+    {
+        if (verbose_)
+            std::cout << "mapMemory (lock error " << int(semaphore_.error()) << ": "
+                      << semaphore_.errorString().toStdString() << std::endl;
+        return false;
+    }
+    if (memory_.isAttached() || memory_.attach(QSharedMemory::ReadWrite))
+    {
+        if (memory_.size() < table_size)
+        {
+            // A segment of another layout under our key: never read or write past its end.
+            if (verbose_)
+                std::cout << "mapMemory (error) " << int(QSharedMemory::InvalidSize)
+                          << "): shared memory too small: " << memory_.size() << std::endl;
+            memory_.detach();
+            semaphore_.release();
+            return false;
+        }
+        if (verbose_)
+            std::cout << "mapMemory: shared memory found: " << memory_.size() << " bytes" << std::endl;
+        table_ = static_cast<unsigned char*>(memory_.data());
+        return true;
+    }
+    if (verbose_)
+        std::cout << "mapMemory (attach error " << int(memory_.error())
+                  << "): " << memory_.errorString().toStdString() << std::endl;
+    if (memory_.error() == QSharedMemory::NotFound)
+    {
+        if (!memory_.create(table_size, QSharedMemory::ReadWrite))
+        {
+            if (verbose_)
+                std::cout << "mapMemory (create error " << int(memory_.error())
+                          << "): " << memory_.errorString().toStdString() << std::endl;
+            semaphore_.release();
+            return false;
+        }
+        if (verbose_)
+            std::cout << "mapMemory: shared memory created: " << table_size << " bytes" << std::endl;
+        std::memset(memory_.data(), 0, table_size);
+        write_i64(static_cast<unsigned char*>(memory_.data()) + k_count_offset, 0);
+    }
+    if (memory_.error() == QSharedMemory::NoError && memory_.isAttached())
+    {
+        table_ = static_cast<unsigned char*>(memory_.data());
+        return true;
+    }
+    if (verbose_)
+        std::cout << "mapMemory (error) " << int(memory_.error())
+                  << "): " << memory_.errorString().toStdString() << std::endl;
+    semaphore_.release();
+    return false;
+}
+
+void InstanceRegistry::unmapMemory()
+{
+    table_ = nullptr;
+    semaphore_.release();
+}
+
+bool InstanceRegistry::addHeartbeat(const QString& project_path)
+{
+    if (!mapMemory())
+        return false;
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+
+    const std::int64_t count = entry_count(table_);
+    std::int64_t kept = 0;
+    for (std::int64_t i = 0; i < count; ++i)
+    {
+        const Entry e = read_entry(table_, i);
+        if (now - e.heartbeat <= expiry_ms)
+        {
+            if (kept != i)
+                write_entry(table_, kept, e);
+            ++kept;
+        }
+    }
+    write_i64(table_ + k_count_offset, kept);
+    if (verbose_)
+        std::cout << "addHeartbeat: " << (count - kept) << " outdated remove. Size: " << kept << std::endl;
+
+    Entry mine;
+    mine.pid = pid_;
+    mine.heartbeat = now;
+    path_digest(project_path, mine.digest);
+
+    for (std::int64_t i = 0; i < kept; ++i)
+    {
+        const Entry e = read_entry(table_, i);
+        if (e.pid == pid_)
+        {
+            if (verbose_)
+                std::cout << "addHeartbeat: replacing application " << pid_ << ": " << e.heartbeat
+                          << " -> " << now << std::endl;
+            write_entry(table_, i, mine);
+            unmapMemory();
+            return true;
+        }
+    }
+    if (kept >= max_entries)
+    {
+        if (verbose_)
+            std::cout << "addHeartbeat: out of memory" << std::endl;
+        unmapMemory();
+        return false;
+    }
+    write_entry(table_, kept, mine);
+    write_i64(table_ + k_count_offset, kept + 1);
+    if (verbose_)
+        std::cout << "addHeartbeat: adding application " << pid_ << std::endl;
+    unmapMemory();
+    return true;
+}
+
+bool InstanceRegistry::getInstanceIsWorkingOnFile(const QString& path, bool& in_use)
+{
+    if (!mapMemory())
+        return false;
+    unsigned char digest[20];
+    const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1);
+    std::memcpy(digest, hash.constData(), 20);
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    in_use = false;
+    const std::int64_t count = entry_count(table_);
+    for (std::int64_t i = 0; i < count; ++i)
+    {
+        const Entry e = read_entry(table_, i);
+        if (e.pid != pid_ && now - e.heartbeat <= live_ms && std::memcmp(e.digest, digest, 20) == 0)
+        {
+            in_use = true;
+            if (verbose_)
+                std::cout << "getInstanceIsWorkingOnFile: found file in use in application " << e.pid
+                          << std::endl;
+            break;
+        }
+    }
+    unmapMemory();
+    return true;
+}
+
+}  // namespace Xol

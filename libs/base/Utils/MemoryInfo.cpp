@@ -1,0 +1,66 @@
+#include "Utils/MemoryInfo.h"
+
+#include <sys/sysinfo.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace Xol {
+namespace {
+
+// A "Name:   123 kB" line of /proc/meminfo in bytes; false when the name is absent.
+bool meminfo_bytes(const char* name, std::uint64_t& bytes)
+{
+    std::ifstream in("/proc/meminfo");
+    std::string line;
+    const std::string wanted = std::string(name) + ":";
+    while (std::getline(in, line))
+    {
+        if (line.compare(0, wanted.size(), wanted) != 0)
+            continue;
+        std::istringstream fields(line.substr(wanted.size()));
+        std::uint64_t kb = 0;
+        if (!(fields >> kb))
+            return false;
+        bytes = kb * 1024;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::uint64_t total_ram_mb()
+{
+    std::uint64_t bytes = 0;
+    if (!meminfo_bytes("MemTotal", bytes))
+    {
+        struct sysinfo info {};
+        if (sysinfo(&info) == 0)
+            bytes = std::uint64_t(info.totalram) * info.mem_unit;
+    }
+    return bytes >> 20;
+}
+
+std::uint64_t free_ram_mb()
+{
+    std::uint64_t bytes = 0;
+    if (!meminfo_bytes("MemAvailable", bytes))
+    {
+        struct sysinfo info {};
+        if (sysinfo(&info) == 0)
+            bytes = (std::uint64_t(info.freeram) + info.bufferram) * info.mem_unit;
+    }
+    return bytes >> 20;
+}
+
+void log_memory_usage(const std::string& title)
+{
+    std::cout << (title.empty() ? std::string("Memory Usage") : title) << "\n"
+              << "\tTotal  Ram (MB): " << total_ram_mb() << "\n"
+              << "\tFree   Ram (MB): " << free_ram_mb() << "\n"
+              << "\tBuffer Ram (MB): " << 0 << std::endl;
+}
+
+}  // namespace Xol

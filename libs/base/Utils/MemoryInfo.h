@@ -1,0 +1,15 @@
+#pragma once
+// The machine's physical memory, in MB (bytes shifted right by 20).
+
+#include <cstdint>
+#include <string>
+
+namespace Xol {
+
+std::uint64_t total_ram_mb();
+// Memory available to new work (free plus reclaimable caches).
+std::uint64_t free_ram_mb();
+// Four lines on standard output: the title ("Memory Usage" when empty), total, free, buffer.
+void log_memory_usage(const std::string& title);
+
+}  // namespace Xol
