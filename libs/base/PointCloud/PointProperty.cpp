@@ -1,0 +1,114 @@
+#include "PointCloud/PointProperty.h"
+
+#include <iostream>
+
+namespace Xol {
+
+namespace detail {
+
+void report_unknown_type(const char* type_name)
+{
+    std::cerr << "Unknown type: " << type_name << std::endl;
+}
+
+}  // namespace detail
+
+PointPropContainter& PointPropContainter::operator=(const PointPropContainter& other)
+{
+    if (this == &other)
+        return *this;
+    remove_all();
+    slots.assign(other.slots.size(), nullptr);
+    for (size_t i = 0; i < other.slots.size(); ++i)
+        if (other.slots[i])
+            slots[i] = other.slots[i]->clone();
+    return *this;
+}
+
+PointPropContainter::~PointPropContainter()
+{
+    remove_all();
+    slots.clear();
+}
+
+void PointPropContainter::assign_layout(const PointPropContainter& other)
+{
+    if (this == &other)
+        return;
+    remove_all();
+    slots.assign(other.slots.size(), nullptr);
+    for (size_t i = 0; i < other.slots.size(); ++i)
+        if (other.slots[i])
+            slots[i] = other.slots[i]->clone_empty();
+}
+
+void PointPropContainter::clear()
+{
+    for (auto* p : slots)
+        if (p)
+            p->clear();
+}
+
+void PointPropContainter::resize(size_t n)
+{
+    for (auto* p : slots)
+        if (p)
+            p->resize(n);
+}
+
+size_t PointPropContainter::reserve(size_t n)
+{
+    for (auto* p : slots)
+        if (p)
+            p->reserve(n);
+    return slots.size();
+}
+
+void PointPropContainter::shrink_to_fit()
+{
+    for (auto* p : slots)
+        if (p)
+            p->shrink_to_fit();
+}
+
+void PointPropContainter::swap_points(size_t i, size_t j)
+{
+    for (auto* p : slots)
+        if (p)
+            p->swap(i, j);
+}
+
+void PointPropContainter::reorder(const std::vector<size_t>& order, bool scatter)
+{
+    for (auto* p : slots)
+        if (p)
+            p->reorder(order, scatter);
+}
+
+void PointPropContainter::copy_range(size_t first, size_t last, const PointPropContainter& source, size_t dest)
+{
+    for (auto* p : slots) {
+        if (!p)
+            continue;
+        if (const PointPropertyBase* src = source.find(p->name()))
+            p->copy_range(first, last, src, dest);
+    }
+}
+
+PointPropertyBase* PointPropContainter::find(const std::string& name) const
+{
+    for (auto* p : slots)
+        if (p && p->name() == name)
+            return p;
+    return nullptr;
+}
+
+void PointPropContainter::remove_all()
+{
+    for (auto*& p : slots) {
+        delete p;
+        p = nullptr;
+    }
+}
+
+}  // namespace Xol

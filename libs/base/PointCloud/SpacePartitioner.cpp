@@ -1,0 +1,408 @@
+#include "PointCloud/SpacePartitioner.h"
+
+#include "PointCloud/PointData.h"
+#include "PointCloud/SpacePartition.h"
+#include "Utils/Logger.h"
+
+#include <absl/container/flat_hash_map.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <string>
+
+namespace Xol {
+
+namespace {
+
+const char* const kBitmaskName = "SpacePartitionerBitmask";
+
+// Cell keys stay well inside int so that grid extents and linear indices never overflow.
+constexpr float kMaxCellKey = 536870912.0f;  // 2^29
+// Largest index grid accepted (int32 per grid position, 512 MiB): a single far outlier would
+// otherwise ask for a grid of billions of positions.
+constexpr std::int64_t kMaxGridPositions = std::int64_t(1) << 27;
+// Largest number of finest voxels along a cell edge.
+constexpr double kMaxVoxelsPerCellEdge = 16777216.0;  // 2^24
+
+struct CellKey
+{
+    int x, y, z;
+    bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+    template <typename H>
+    friend H AbslHashValue(H h, const CellKey& k)
+    {
+        return H::combine(std::move(h), k.x, k.y, k.z);
+    }
+};
+
+struct VoxelKey
+{
+    std::int64_t x, y, z;
+    bool operator==(const VoxelKey& o) const { return x == o.x && y == o.y && z == o.z; }
+    template <typename H>
+    friend H AbslHashValue(H h, const VoxelKey& k)
+    {
+        return H::combine(std::move(h), k.x, k.y, k.z);
+    }
+};
+
+struct Voxel
+{
+    std::int64_t rep[2] = {-1, -1};  // position in the level's input list
+    float dist[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vec3f normal_sum[2] = {Vec3f(0.0f, 0.0f, 0.0f), Vec3f(0.0f, 0.0f, 0.0f)};
+    bool single = true;
+};
+
+class Timer
+{
+public:
+    Timer() { restart(); }
+    void restart() { m_start = std::chrono::steady_clock::now(); }
+    double ms() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+float dot(const Vec3f& a, const Vec3f& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The selection of one level inside one cell (input: point indices).
+void select_representatives(const Vec3f* points, const Vec3f* normals, unsigned char* mask, const size_t* input,
+                            size_t count, std::vector<size_t>& output, float v, int level)
+{
+    absl::flat_hash_map<VoxelKey, std::uint32_t> map;
+    std::vector<Voxel> voxels;
+    map.reserve(count / 4 + 1);
+    for (size_t j = 0; j < count; ++j) {
+        const Vec3f& p = points[input[j]];
+        const Vec3f& n = normals[input[j]];
+        VoxelKey key;
+        key.x = static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f));
+        key.y = static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f));
+        key.z = static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f));
+        const Vec3f centre(static_cast<float>(key.x) * v, static_cast<float>(key.y) * v, static_cast<float>(key.z) * v);
+        const Vec3f d = centre - p;
+        const float u = dot(d, d);
+        auto [it, inserted] = map.try_emplace(key, static_cast<std::uint32_t>(voxels.size()));
+        if (inserted) {
+            Voxel vx;
+            vx.rep[0] = static_cast<std::int64_t>(j);
+            vx.dist[0] = u;
+            vx.normal_sum[0] = n;
+            voxels.push_back(vx);
+            continue;
+        }
+        Voxel& vx = voxels[it->second];
+        int agree = 0, side = -1;
+        for (int s = 0; s < 2; ++s)
+            if (vx.rep[s] >= 0 && dot(vx.normal_sum[s], n) > 0.0f) {
+                ++agree;
+                side = s;
+            }
+        if (agree == 1) {
+            vx.normal_sum[side] += n;
+            if (vx.dist[side] > u) {
+                vx.rep[side] = static_cast<std::int64_t>(j);
+                vx.dist[side] = u;
+            }
+        } else if (agree == 0 && vx.rep[1] < 0) {
+            vx.rep[1] = static_cast<std::int64_t>(j);
+            vx.dist[1] = u;
+            vx.normal_sum[1] = n;
+        } else {
+            vx.single = false;
+        }
+    }
+    const unsigned char bit = static_cast<unsigned char>(1u << level);
+    auto emit = [&](std::int64_t rep) {
+        const size_t point = input[rep];
+        output.push_back(point);
+        mask[point] |= bit;
+    };
+    for (const Voxel& vx : voxels) {
+        if (vx.single) {
+            emit(vx.rep[0]);
+            if (vx.rep[1] >= 0)
+                emit(vx.rep[1]);
+        } else if (vx.rep[1] < 0 || vx.dist[0] < vx.dist[1]) {
+            emit(vx.rep[0]);
+        } else {
+            emit(vx.rep[1]);
+        }
+    }
+}
+
+// Removes the transient mask property however the computation ends.
+class BitmaskGuard
+{
+public:
+    BitmaskGuard(PointData& cloud, int handle) : m_cloud(cloud), m_handle(handle) {}
+    ~BitmaskGuard() { m_cloud.remove_property(m_handle); }
+
+private:
+    PointData& m_cloud;
+    int m_handle;
+};
+
+void progress_line(const char* caption, size_t i, size_t n)
+{
+    std::cout << caption << i << " / " << (n == 0 ? 0 : n - 1) << std::string(34, ' ') << std::flush;
+}
+
+}  // namespace
+
+bool select_voxel_representatives(PointData& cloud, const std::vector<size_t>& input, std::vector<size_t>& output,
+                                  float voxel_size, int level)
+{
+    int h = -1;
+    if (!cloud.find_property<unsigned char>(h, kBitmaskName)) {
+        std::cerr << "Could not get Bitmask property. " << std::endl;
+        return false;
+    }
+    if (!cloud.points() || !cloud.normals() || level < 0 || level >= SpacePartition::kMaxLevels ||
+        !(voxel_size > 0.0f)) {
+        LOG_ERROR("select_voxel_representatives: needs \"Points\", \"Normals\", a level below 8 and a positive voxel size");
+        return false;
+    }
+    for (size_t i : input)
+        if (i >= cloud.size()) {
+            LOG_ERROR("select_voxel_representatives: point index {} beyond {} points", i, cloud.size());
+            return false;
+        }
+    select_representatives(cloud.points()->data(), cloud.normals()->data(), cloud.property<unsigned char>(h).data(),
+                           input.data(), input.size(), output, voxel_size, level);
+    return true;
+}
+
+bool compute_space_partition(const SpacePartitionParams& params, PointData& cloud, SpacePartition& partition,
+                             std::vector<size_t>& order, bool verbose)
+{
+    const int L = params.levels;
+    const float c = params.cell_size;
+    const float r = params.base_voxel_size;
+    const size_t n = cloud.size();
+
+    // --- checks: nothing is changed before they pass ---------------------------------------
+    if (L < 1 || L > SpacePartition::kMaxLevels) {
+        LOG_ERROR("compute_space_partition: {} levels requested; 1 to 8 are possible", L);
+        return false;
+    }
+    if (!(c > 0.0f) || !std::isfinite(c) || !(r > 0.0f) || !std::isfinite(r)) {
+        LOG_ERROR("compute_space_partition: cell size {} and base voxel size {} must be positive and finite", c, r);
+        return false;
+    }
+    if (params.filter_mode != SpacePartitionParams::BASE && params.filter_mode != SpacePartitionParams::PREVIOUS) {
+        LOG_ERROR("compute_space_partition: unknown filter mode {}", params.filter_mode);
+        return false;
+    }
+    if (n > 0 && !cloud.points()) {
+        LOG_ERROR("compute_space_partition: the cloud has no \"Points\"");
+        return false;
+    }
+    if (n > 0 && L >= 2 && !cloud.normals()) {
+        LOG_ERROR("compute_space_partition: {} levels need \"Normals\", which the cloud lacks", L);
+        return false;
+    }
+
+    // 1. Base voxel size: the top level's voxel divides the cell edge a whole number of times.
+    const double S = std::ldexp(1.0, L - 1);
+    float q = std::floor(static_cast<float>(c / (r * S)) + 0.5f);
+    if (!(q >= 1.0f))
+        q = 1.0f;
+    if (static_cast<double>(q) * S > kMaxVoxelsPerCellEdge) {
+        LOG_ERROR("compute_space_partition: base voxel size {} is too small for cell size {}", r, c);
+        return false;
+    }
+    const float base = static_cast<float>(c / q / S);
+    float voxel[SpacePartition::kMaxLevels];
+    voxel[0] = base;
+    for (int l = 1; l < SpacePartition::kMaxLevels; ++l)
+        voxel[l] = voxel[l - 1] * 2.0f;
+
+    // 2. Report.
+    if (verbose) {
+        std::cout << "Computing space partition" << std::endl;
+        std::cout << "\tNum points             : " << n << std::endl;
+        std::cout << "\tCellsize               : " << c << std::endl;
+        std::cout << "\tLOD Levels             : " << L << std::endl;
+        std::cout << "\tVoxel size at base     : " << base << " (requested=" << r << ")" << std::endl;
+        std::cout << "\tFilter mode            : "
+                  << (params.filter_mode == SpacePartitionParams::BASE ? "BASE" : "PREVIOUS") << std::endl;
+    }
+    Timer timer;
+
+    if (n == 0) {
+        partition.init(Vec3d(0.0, 0.0, 0.0), 0, 0, 0, c, L, base);
+        order.clear();
+        return true;
+    }
+
+    // 3. Pass 1: the cell of every point and the number of points per cell.
+    const Vec3f* pts = cloud.points()->data();
+    absl::flat_hash_map<CellKey, std::uint32_t> cell_map;
+    std::vector<CellKey> keys;         // per cell
+    std::vector<size_t> cell_counts;  // per cell
+    std::vector<std::uint32_t> cell_of(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3f& p = pts[i];
+        float f[3];
+        for (int a = 0; a < 3; ++a) {
+            f[a] = std::floor(p[a] / c + 0.5f);
+            if (!(std::abs(f[a]) <= kMaxCellKey)) {  // also catches NaN and infinity
+                LOG_ERROR("compute_space_partition: point {} at ({}, {}, {}) is not finite or too far from the origin",
+                          i, p[0], p[1], p[2]);
+                return false;
+            }
+        }
+        const CellKey key{static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2])};
+        auto [it, inserted] = cell_map.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
+        if (inserted) {
+            if (keys.size() >= std::numeric_limits<std::uint32_t>::max()) {
+                LOG_ERROR("compute_space_partition: too many cells");
+                return false;
+            }
+            keys.push_back(key);
+            cell_counts.push_back(0);
+        }
+        cell_of[i] = it->second;
+        ++cell_counts[it->second];
+        if (verbose && i % 10000 == 0)
+            progress_line("\r\tAllocate voxels(pass 1): ", i, n);
+    }
+    const size_t num_cells = keys.size();
+
+    // 4. Grid, in checked 64-bit arithmetic.
+    CellKey lo = keys[0], hi = keys[0];
+    for (const CellKey& k : keys) {
+        lo.x = std::min(lo.x, k.x);
+        lo.y = std::min(lo.y, k.y);
+        lo.z = std::min(lo.z, k.z);
+        hi.x = std::max(hi.x, k.x);
+        hi.y = std::max(hi.y, k.y);
+        hi.z = std::max(hi.z, k.z);
+    }
+    const std::int64_t dx = std::int64_t(hi.x) - lo.x + 1;
+    const std::int64_t dy = std::int64_t(hi.y) - lo.y + 1;
+    const std::int64_t dz = std::int64_t(hi.z) - lo.z + 1;
+    if (dx > kMaxGridPositions || dy > kMaxGridPositions || dz > kMaxGridPositions ||
+        dx * dy > kMaxGridPositions || dx * dy * dz > kMaxGridPositions) {
+        LOG_ERROR("compute_space_partition: the grid of {} x {} x {} cells is too large (at most {} positions); "
+                  "the cloud probably holds far outliers",
+                  dx, dy, dz, kMaxGridPositions);
+        return false;
+    }
+    const float half = c / 2.0f;
+    const Vec3f grid_origin(static_cast<float>(lo.x) * c - half, static_cast<float>(lo.y) * c - half,
+                            static_cast<float>(lo.z) * c - half);
+
+    // Pass 2 and 5: every cell's slice of the order, filled in ascending point order.
+    std::vector<size_t> first(num_cells), fill(num_cells);
+    {
+        size_t offset = 0;
+        for (size_t k = 0; k < num_cells; ++k) {
+            first[k] = offset;
+            fill[k] = offset;
+            offset += cell_counts[k];
+        }
+    }
+    std::vector<size_t> new_order(n);
+    for (size_t i = 0; i < n; ++i) {
+        new_order[fill[cell_of[i]]++] = i;
+        if (verbose && i % 10000 == 0)
+            progress_line("\r\tAllocate voxels(pass 2): ", i, n);
+    }
+    std::vector<std::uint32_t>().swap(cell_of);
+    std::vector<size_t>().swap(fill);
+    if (verbose) {
+        progress_line("\r\tProgress cell partition: ", n - 1, n);
+        std::cout << std::endl;
+        std::cout << "\tAllocated voxels       : " << num_cells << std::endl;
+        std::cout << "\tTime for cell partition: " << timer.ms() << std::endl;
+        std::cout << "\tGrid dimension         : " << dx << " " << dy << " " << dz << std::endl;
+        std::cout << "\tTime to build cell info: " << timer.ms() << std::endl;
+    }
+    timer.restart();
+
+    // 6. Level masks.
+    int mask_handle = -1;
+    cloud.add_property<unsigned char>(mask_handle, kBitmaskName);
+    BitmaskGuard guard(cloud, mask_handle);
+    std::vector<unsigned char>& mask_vec = cloud.property<unsigned char>(mask_handle);
+    std::fill(mask_vec.begin(), mask_vec.end(), static_cast<unsigned char>(1));
+    unsigned char* mask = mask_vec.data();
+    pts = cloud.points()->data();
+    if (L >= 2) {
+        const Vec3f* nrm = cloud.normals()->data();
+        const bool from_all = params.filter_mode == SpacePartitionParams::BASE;
+        const std::int64_t cells = static_cast<std::int64_t>(num_cells);
+#pragma omp parallel
+        {
+            std::vector<size_t> previous, output;
+#pragma omp for schedule(dynamic, 1)
+            for (std::int64_t k = 0; k < cells; ++k) {
+                previous.clear();
+                for (int l = 1; l < L; ++l) {
+                    output.clear();
+                    if (from_all || l == 1)
+                        select_representatives(pts, nrm, mask, new_order.data() + first[k], cell_counts[k], output,
+                                               voxel[l], l);
+                    else
+                        select_representatives(pts, nrm, mask, previous.data(), previous.size(), output, voxel[l], l);
+                    previous.swap(output);
+                }
+            }
+        }
+    }
+    if (verbose)
+        std::cout << "\tTime for grid filtering: " << timer.ms() << std::endl;
+    timer.restart();
+
+    // 7. The partition.
+    partition.init(Vec3d(grid_origin[0], grid_origin[1], grid_origin[2]), static_cast<int>(dx), static_cast<int>(dy),
+                   static_cast<int>(dz), c, L, base);
+    std::vector<SpacePartition::Cell*> records(num_cells);
+    for (size_t k = 0; k < num_cells; ++k)
+        records[k] = partition.add_cell(keys[k].x - lo.x, keys[k].y - lo.y, keys[k].z - lo.z);
+
+    // 8. Ranges: each slice sorted by mask value (ties by point index), one range per run.
+    {
+        const std::int64_t cells = static_cast<std::int64_t>(num_cells);
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t k = 0; k < cells; ++k) {
+            size_t* b = new_order.data() + first[k];
+            size_t* e = b + cell_counts[k];
+            std::sort(b, e, [mask](size_t a, size_t bb) {
+                return mask[a] != mask[bb] ? mask[a] < mask[bb] : a < bb;
+            });
+            size_t run = 0;
+            const size_t len = cell_counts[k];
+            for (size_t i = 1; i <= len; ++i)
+                if (i == len || mask[b[i]] != mask[b[run]]) {
+                    records[k]->add_range(first[k] + run, first[k] + i, mask[b[run]]);
+                    run = i;
+                }
+        }
+    }
+    if (verbose) {
+        progress_line("\r\tComputing cell order   : ", num_cells - 1, num_cells);
+        std::cout << std::endl;
+        std::cout << "\r\tTime to get cell order : " << timer.ms() << std::endl;
+    }
+
+    // 9. The guard deletes the mask property and refreshes the handles.
+    order.swap(new_order);
+    return true;
+}
+
+}  // namespace Xol

@@ -1,0 +1,283 @@
+#include "PointCloud/SplatDataKDTree.h"
+
+#include <bit>
+#include <cstring>
+#include <iostream>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+
+namespace Xol {
+
+static_assert(std::endian::native == std::endian::little, "the kd-tree byte form is written in host order");
+static_assert(sizeof(size_t) == 8, "the kd-tree byte form stores 64-bit indices");
+
+namespace {
+
+constexpr size_t kNodeBytes = 32;
+// Deeper trees are refused on reading: searches recurse once per level.
+constexpr size_t kMaxTreeDepth = 1024;
+
+template <typename T>
+void put(std::ostream& out, const T& value)
+{
+    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+template <typename T>
+bool get(std::istream& in, T& value)
+{
+    in.read(reinterpret_cast<char*>(&value), sizeof(T));
+    return static_cast<size_t>(in.gcount()) == sizeof(T);
+}
+
+// Read-only stream buffer over a byte range.
+class ByteSpanBuffer : public std::streambuf
+{
+public:
+    ByteSpanBuffer(const char* data, size_t size)
+    {
+        char* p = const_cast<char*>(data);
+        setg(p, p, p + size);
+    }
+};
+
+}  // namespace
+
+template <class Adaptor>
+bool SplatDataKDTreeT<Adaptor>::build(bool verbose, size_t max_leaf_size)
+{
+    m_index.reset();
+    const size_t n = m_adaptor.kdtree_get_point_count();
+    if (n == 0)
+        return false;
+    if (verbose)
+        std::cout << "\tSplatDataKDTreeT: building kd-tree with " << n << " points... " << std::flush;
+    // A leaf must hold at least one point, otherwise splitting never ends.
+    const size_t leaf = max_leaf_size < 1 ? 1 : max_leaf_size;
+    m_index = std::make_unique<Index>(3, m_adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(leaf));
+    if (verbose)
+        std::cout << "done" << std::endl;
+    return true;
+}
+
+template <class Adaptor>
+bool SplatDataKDTreeT<Adaptor>::write(std::ostream& out) const
+{
+    if (!is_built())
+        return false;
+    const Index& idx = *m_index;
+    put<std::uint64_t>(out, idx.m_size);
+    put<std::int32_t>(out, 3);
+    for (int d = 0; d < 3; ++d) {
+        put<float>(out, idx.root_bbox[d].low);
+        put<float>(out, idx.root_bbox[d].high);
+    }
+    put<std::uint64_t>(out, idx.m_leaf_max_size);
+    put<std::uint64_t>(out, idx.vAcc.size());
+    out.write(reinterpret_cast<const char*>(idx.vAcc.data()),
+              static_cast<std::streamsize>(idx.vAcc.size() * sizeof(size_t)));
+
+    // Nodes in pre-order, written in batches.
+    std::vector<char> batch;
+    batch.reserve(kNodeBytes * 4096);
+    std::vector<const Node*> stack{idx.root_node};
+    while (!stack.empty() && out) {
+        const Node* node = stack.back();
+        stack.pop_back();
+        char rec[kNodeBytes] = {};
+        const bool leaf = !node->child1 && !node->child2;
+        if (leaf) {
+            const std::uint64_t left = node->node_type.lr.left, right = node->node_type.lr.right;
+            std::memcpy(rec, &left, 8);
+            std::memcpy(rec + 8, &right, 8);
+        } else {
+            const std::int32_t axis = node->node_type.sub.divfeat;
+            const float low = node->node_type.sub.divlow, high = node->node_type.sub.divhigh;
+            std::memcpy(rec, &axis, 4);
+            std::memcpy(rec + 4, &low, 4);
+            std::memcpy(rec + 8, &high, 4);
+        }
+        const std::uint64_t c1 = node->child1 ? 1 : 0, c2 = node->child2 ? 1 : 0;
+        std::memcpy(rec + 16, &c1, 8);
+        std::memcpy(rec + 24, &c2, 8);
+        batch.insert(batch.end(), rec, rec + kNodeBytes);
+        if (batch.size() >= kNodeBytes * 4096) {
+            out.write(batch.data(), static_cast<std::streamsize>(batch.size()));
+            batch.clear();
+        }
+        if (node->child2)
+            stack.push_back(node->child2);
+        if (node->child1)
+            stack.push_back(node->child1);
+    }
+    if (!batch.empty())
+        out.write(batch.data(), static_cast<std::streamsize>(batch.size()));
+    return static_cast<bool>(out);
+}
+
+template <class Adaptor>
+bool SplatDataKDTreeT<Adaptor>::read_form(std::istream& in)
+{
+    const size_t points = m_adaptor.kdtree_get_point_count();
+    std::uint64_t count = 0, leaf_size = 0, n = 0;
+    std::int32_t dim = 0;
+    float bbox[6];
+    if (!get(in, count) || count != points || !get(in, dim) || dim != 3)
+        return false;
+    for (float& b : bbox)
+        if (!get(in, b))
+            return false;
+    if (!get(in, leaf_size) || !get(in, n) || n != points)
+        return false;
+
+    // The index list: a permutation of the points.
+    std::vector<size_t> order(n);
+    in.read(reinterpret_cast<char*>(order.data()), static_cast<std::streamsize>(n * sizeof(size_t)));
+    if (static_cast<std::uint64_t>(in.gcount()) != n * sizeof(size_t))
+        return false;
+    {
+        std::vector<bool> seen(n, false);
+        for (size_t v : order) {
+            if (v >= n || seen[v])
+                return false;
+            seen[v] = true;
+        }
+    }
+
+    auto index = std::make_unique<Index>(
+        3, m_adaptor,
+        nanoflann::KDTreeSingleIndexAdaptorParams(10, nanoflann::KDTreeSingleIndexAdaptorFlags::SkipInitialBuildIndex));
+
+    // Nodes in pre-order. Leaves must cover the index list from left to right without gaps;
+    // every node has both children or none; the node count and depth are bounded.
+    struct Pending
+    {
+        Node** slot;
+        size_t depth;
+    };
+    std::vector<Pending> stack{{&index->root_node, 1}};
+    const std::uint64_t max_nodes = 2 * n + 1;
+    std::uint64_t nodes = 0, covered = 0;
+    char rec[kNodeBytes];
+    while (!stack.empty()) {
+        const Pending p = stack.back();
+        stack.pop_back();
+        if (++nodes > max_nodes || p.depth > kMaxTreeDepth)
+            return false;
+        in.read(rec, kNodeBytes);
+        if (static_cast<size_t>(in.gcount()) != kNodeBytes)
+            return false;
+        std::uint64_t c1 = 0, c2 = 0;
+        std::memcpy(&c1, rec + 16, 8);
+        std::memcpy(&c2, rec + 24, 8);
+        if ((c1 != 0) != (c2 != 0))
+            return false;
+        Node* node = index->pool.template allocate<Node>();
+        node->child1 = node->child2 = nullptr;
+        *p.slot = node;
+        if (c1 == 0) {
+            std::uint64_t left = 0, right = 0;
+            std::memcpy(&left, rec, 8);
+            std::memcpy(&right, rec + 8, 8);
+            if (left != covered || right < left || right > n)
+                return false;
+            covered = right;
+            node->node_type.lr.left = left;
+            node->node_type.lr.right = right;
+        } else {
+            std::int32_t axis = 0;
+            float low = 0, high = 0;
+            std::memcpy(&axis, rec, 4);
+            std::memcpy(&low, rec + 4, 4);
+            std::memcpy(&high, rec + 8, 4);
+            if (axis < 0 || axis >= 3)
+                return false;
+            node->node_type.sub.divfeat = axis;
+            node->node_type.sub.divlow = low;
+            node->node_type.sub.divhigh = high;
+            stack.push_back({&node->child2, p.depth + 1});
+            stack.push_back({&node->child1, p.depth + 1});
+        }
+    }
+    if (covered != n)
+        return false;
+
+    index->m_size = n;
+    index->m_size_at_index_build = n;
+    index->dim = 3;
+    for (int d = 0; d < 3; ++d) {
+        index->root_bbox[d].low = bbox[2 * d];
+        index->root_bbox[d].high = bbox[2 * d + 1];
+    }
+    index->m_leaf_max_size = leaf_size;
+    index->vAcc.swap(order);
+    m_index = std::move(index);
+    return true;
+}
+
+template <class Adaptor>
+bool SplatDataKDTreeT<Adaptor>::restore(std::istream& in)
+{
+    m_index.reset();
+    bool ok = false;
+    if (m_adaptor.kdtree_get_point_count() > 0) {
+        try {
+            ok = read_form(in);
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok)
+            std::cerr << "Failed to restore KDTree" << std::endl;
+    }
+    if (!ok)
+        m_index.reset();
+    return ok;
+}
+
+template <class Adaptor>
+bool SplatDataKDTreeT<Adaptor>::restore(const void* data, size_t size)
+{
+    ByteSpanBuffer buffer(static_cast<const char*>(data), size);
+    std::istream in(&buffer);
+    return restore(in);
+}
+
+template <class Adaptor>
+size_t SplatDataKDTreeT<Adaptor>::radius_search(const float* query, float squared_radius,
+                                                std::vector<Match>& result) const
+{
+    result.clear();
+    if (!is_built())
+        return 0;
+    return m_index->radiusSearch(query, squared_radius, result,
+                                 nanoflann::SearchParams(32, search_epsilon, sorted_results));
+}
+
+template <class Adaptor>
+size_t SplatDataKDTreeT<Adaptor>::knn_search(const float* query, size_t k, size_t* indices,
+                                             float* squared_distances) const
+{
+    if (!is_built() || k == 0)
+        return 0;
+    nanoflann::KNNResultSet<float, size_t, size_t> result(k);
+    result.init(indices, squared_distances);
+    m_index->findNeighbors(result, query, nanoflann::SearchParams(32, search_epsilon));
+    return result.size();
+}
+
+template <class Adaptor>
+size_t SplatDataKDTreeT<Adaptor>::knn_search(const Vec3f& query, size_t k, std::vector<size_t>& indices,
+                                             std::vector<float>& squared_distances) const
+{
+    indices.resize(k);
+    squared_distances.resize(k);
+    const size_t found = knn_search(query.data(), k, indices.data(), squared_distances.data());
+    indices.resize(found);
+    squared_distances.resize(found);
+    return found;
+}
+
+template class SplatDataKDTreeT<SplatDataAdaptor>;
+
+}  // namespace Xol
