@@ -1,0 +1,152 @@
+#include "Utils/ColorPalette.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QByteArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QColor>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <iostream>
+
+namespace Xol {
+
+namespace {
+
+Vec3uc from_name(const char* name)
+{
+    const QColor c(QString::fromLatin1(name));
+    return Vec3uc(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+}
+
+QColor to_qcolor(const Vec3uc& c)
+{
+    return QColor(c[0], c[1], c[2]);
+}
+
+QString channels(const Vec3uc& c)
+{
+    return QString("%1,%2,%3").arg(int(c[0])).arg(int(c[1])).arg(int(c[2]));
+}
+
+}  // namespace
+
+ColorPalette::ColorPalette()
+{
+    const char* fixed[12] = {"#FFFFFF", "#000000", "#121212", "#2D2D2D", "#7F7F7F", "#F0140A",
+                             "#195798", "#FF007F", "#2A82DA", "#97D151", "#FFEB48", "#F93644"};
+    for (int i = 0; i < 12; ++i)
+        m_fixedColors[i] = from_name(fixed[i]);
+    for (const char* name : {"#E0FEFE", "#C7CEEA", "#FFDAC1", "#FF9AA2", "#FFFFD8", "#B5EAD7", "#FFB7B2", "#E2F0CB"})
+        m_pastelColors.push_back(from_name(name));
+}
+
+ColorPalette& ColorPalette::instance()
+{
+    static ColorPalette palette;
+    return palette;
+}
+
+Vec3uc ColorPalette::userColor(int role) const
+{
+    const auto it = m_userColors.find(role);
+    if (it != m_userColors.end())
+        return it->second;
+    switch (role)
+    {
+    case 0: return m_fixedColors[9];
+    case 1: return m_fixedColors[8];
+    case 2: return m_fixedColors[11];
+    case 3: std::cerr << "userColor: unhandled case" << std::endl; return m_fixedColors[1];
+    default: return m_fixedColors[1];
+    }
+}
+
+void ColorPalette::setUserColor(int role, const Vec3uc& color)
+{
+    m_userColors[role] = color;
+}
+
+std::string ColorPalette::writeUserColors() const
+{
+    QJsonArray colors;
+    for (int role = 0; role <= 2; ++role)
+    {
+        const auto it = m_userColors.find(role);
+        if (it == m_userColors.end())
+            continue;
+        QJsonObject entry;
+        entry.insert("Color", to_qcolor(it->second).name());
+        entry.insert("Role", role);
+        colors.append(entry);
+    }
+    QJsonObject root;
+    root.insert("Colors", colors);
+    root.insert("version", 1);
+    return QCborValue::fromJsonValue(root).toCbor().toBase64().toStdString();
+}
+
+bool ColorPalette::readUserColors(const std::string& text)
+{
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(text));
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(bytes, &error);
+    if (error.error != QCborError::NoError)
+        return false;
+    const QJsonObject root = value.toMap().toJsonObject();
+    if (!root.contains("Colors"))
+        return false;
+
+    std::map<int32_t, Vec3uc> colors;
+    for (const QJsonValue& v : root.value("Colors").toArray())
+    {
+        const QJsonObject entry = v.toObject();
+        QColor c(entry.value("Color").toString());
+        if (!c.isValid())
+            c = QColor(0, 0, 0);
+        colors[entry.value("Role").toInt()] = Vec3uc(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+    }
+    m_userColors = std::move(colors);
+    return true;
+}
+
+void setApplicationStyle()
+{
+    const ColorPalette& colors = ColorPalette::instance();
+    const Vec3uc& background = colors.m_fixedColors[3];
+    const Vec3uc& grey = colors.m_fixedColors[4];
+    const Vec3uc& highlight = colors.m_fixedColors[8];
+
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+
+    QPalette palette;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::ToolTipBase,
+                                     QPalette::Button})
+        palette.setBrush(role, QBrush(to_qcolor(background)));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ToolTipText, QPalette::Text, QPalette::ButtonText,
+                                     QPalette::HighlightedText})
+        palette.setBrush(role, QBrush(Qt::white));
+    palette.setBrush(QPalette::PlaceholderText, QBrush(to_qcolor(grey)));
+    palette.setBrush(QPalette::BrightText, QBrush(Qt::red));
+    palette.setBrush(QPalette::Link, QBrush(to_qcolor(highlight)));
+    palette.setBrush(QPalette::Highlight, QBrush(to_qcolor(highlight)));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setBrush(QPalette::Disabled, role, QBrush(to_qcolor(grey)));
+    QApplication::setPalette(palette);
+
+    const qreal lineHeight = QFontMetricsF(QApplication::font()).height();
+    const QString sheet = QString("QPushButton:checked { background-color: rgb(") + channels(highlight) +
+                          "); } QGroupBox { border: 0px; margin-top: " + QString::number(lineHeight) + "px;}" +
+                          "QCheckBox::indicator::unchecked " + "{ border: 1px solid rgb(" + channels(grey) +
+                          "); background: none; }" + "QLineEdit " +
+                          "{ border-width: 1px; border-style: solid; border-color: rgb(" + channels(grey) + "); }";
+    qApp->setStyleSheet(sheet);
+}
+
+}  // namespace Xol

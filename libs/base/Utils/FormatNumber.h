@@ -1,0 +1,15 @@
+#pragma once
+// The base library's one way of writing a double as text: fixed notation with a given number
+// of decimals ('.' as decimal point whatever the locale, no digit grouping, correctly
+// rounded), then trailing zeros and a trailing decimal point removed. 2.50 with 2 decimals
+// gives "2.5", 3.0 with 3 decimals gives "3", 1250 with 0 decimals gives "1250".
+
+#include <string>
+
+namespace Xol {
+
+// A value that rounds to zero is written "0", never "-0". Non-finite values are written
+// "inf", "-inf" or "nan". Negative decimals count as 0.
+std::string format_number(double value, int decimals);
+
+}  // namespace Xol
