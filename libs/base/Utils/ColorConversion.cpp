@@ -4,47 +4,6 @@
 
 namespace Xol {
 
-namespace {
-
-inline double clamp01(double v)
-{
-    if (!(v >= 0.0))  // also not a number
-        return 0.0;
-    return v > 1.0 ? 1.0 : v;
-}
-
-inline uint8_t to_byte(float v)
-{
-    return static_cast<uint8_t>(clamp01(v) * 255.0 + 0.5);
-}
-
-inline uint16_t to_word(float v)
-{
-    return static_cast<uint16_t>(clamp01(v) * 65535.0 + 0.5);
-}
-
-}  // namespace
-
-Vec3f rgb8_to_float(const Vec3uc& c)
-{
-    return Vec3f(float(c[0] / 255.0), float(c[1] / 255.0), float(c[2] / 255.0));
-}
-
-Vec3f rgb16_to_float(const Vec3us& c)
-{
-    return Vec3f(float(c[0] / 65535.0), float(c[1] / 65535.0), float(c[2] / 65535.0));
-}
-
-Vec3uc float_to_rgb8(const Vec3f& c)
-{
-    return Vec3uc(to_byte(c[0]), to_byte(c[1]), to_byte(c[2]));
-}
-
-Vec3us float_to_rgb16(const Vec3f& c)
-{
-    return Vec3us(to_word(c[0]), to_word(c[1]), to_word(c[2]));
-}
-
 Vec3uc rgb16_to_rgb8(const Vec3us& c)
 {
     Vec3uc out;
@@ -54,11 +13,6 @@ Vec3uc rgb16_to_rgb8(const Vec3us& c)
         out[i] = static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
     }
     return out;
-}
-
-Vec3f clamp_color(const Vec3f& c)
-{
-    return Vec3f(float(clamp01(c[0])), float(clamp01(c[1])), float(clamp01(c[2])));
 }
 
 float srgb_to_linear(float v)

@@ -11,13 +11,43 @@
 
 namespace Xol {
 
-// Channel conversions (each channel alike).
-Vec3f rgb8_to_float(const Vec3uc& c);     // c / 255
-Vec3f rgb16_to_float(const Vec3us& c);    // c / 65535
-Vec3uc float_to_rgb8(const Vec3f& c);     // clamped to 0..1 (not a number gives 0), rounded
-Vec3us float_to_rgb16(const Vec3f& c);
+namespace ColorDetail {
+inline double clamp01(double v)
+{
+    if (!(v >= 0.0))  // also not a number
+        return 0.0;
+    return v > 1.0 ? 1.0 : v;
+}
+inline uint8_t to_byte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0 + 0.5); }
+inline uint16_t to_word(float v) { return static_cast<uint16_t>(clamp01(v) * 65535.0 + 0.5); }
+}  // namespace ColorDetail
+
+// Channel conversions (each channel alike). Inline: they run per point in hot loops.
+// c / 255
+inline Vec3f rgb8_to_float(const Vec3uc& c)
+{
+    return Vec3f(float(c[0] / 255.0), float(c[1] / 255.0), float(c[2] / 255.0));
+}
+// c / 65535
+inline Vec3f rgb16_to_float(const Vec3us& c)
+{
+    return Vec3f(float(c[0] / 65535.0), float(c[1] / 65535.0), float(c[2] / 65535.0));
+}
+// Clamped to 0..1 (not a number gives 0), then the integer part of v * 255 + 0.5.
+inline Vec3uc float_to_rgb8(const Vec3f& c)
+{
+    return Vec3uc(ColorDetail::to_byte(c[0]), ColorDetail::to_byte(c[1]), ColorDetail::to_byte(c[2]));
+}
+inline Vec3us float_to_rgb16(const Vec3f& c)
+{
+    return Vec3us(ColorDetail::to_word(c[0]), ColorDetail::to_word(c[1]), ColorDetail::to_word(c[2]));
+}
 Vec3uc rgb16_to_rgb8(const Vec3us& c);
-Vec3f clamp_color(const Vec3f& c);        // each channel into 0..1, not a number gives 0
+// Each channel into 0..1, not a number gives 0.
+inline Vec3f clamp_color(const Vec3f& c)
+{
+    return Vec3f(float(ColorDetail::clamp01(c[0])), float(ColorDetail::clamp01(c[1])), float(ColorDetail::clamp01(c[2])));
+}
 
 // The sRGB transfer curve (IEC 61966-2-1).
 float srgb_to_linear(float v);
