@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -32,6 +33,7 @@ struct FakeDevice::Impl {
     std::map<std::string, MethodFault> faults;
     std::vector<RequestLogEntry> log;
     std::atomic<bool> stopping{false};
+    std::atomic<int> httpRequests{0};
     std::condition_variable stopCv;
 
     std::unique_ptr<grpc::Server> server;
@@ -104,13 +106,26 @@ struct FakeDevice::Impl {
             writer->Write(m);
             ++sent;
         }
-        if (f.forceStatus)
+        if (f.forceStatus && sent == f.errorAfter)
             return Status(f.code, f.message);
         return Status::OK;
     }
 };
 
 namespace {
+
+// The device compares UUIDs without regard to hyphens and case.
+bool sameUuid(const std::string& a, const std::string& b)
+{
+    auto norm = [](const std::string& s) {
+        std::string out;
+        for (char c : s)
+            if (c != '-')
+                out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        return out;
+    };
+    return norm(a) == norm(b);
+}
 
 class AboutService final : public dl::About::Service {
 public:
@@ -196,8 +211,10 @@ public:
                 const bool take =
                     r->has_all() ? r->all()
                     : r->has_job_uuid() ? job.uuid() == r->job_uuid()
-                    : r->has_setup_uuid() ? std::count(job.setup_uuids().begin(), job.setup_uuids().end(), r->setup_uuid()) > 0
-                                          : false;
+                    : r->has_setup_uuid()
+                        ? std::any_of(job.setup_uuids().begin(), job.setup_uuids().end(),
+                                      [&](const std::string& u) { return sameUuid(u, r->setup_uuid()); })
+                        : false;
                 if (take)
                     list.push_back(job);
             }
@@ -283,7 +300,7 @@ public:
                 return Status(grpc::StatusCode::CANCELLED, "client left");
             ++sent;
         }
-        return f.forceStatus ? Status(f.code, f.message) : Status::OK;
+        return f.forceStatus && sent == f.errorAfter ? Status(f.code, f.message) : Status::OK;
     }
 
 private:
@@ -392,7 +409,7 @@ public:
             ++sent;
             off += n;
         } while (off < size);
-        return f.forceStatus ? Status(f.code, f.message) : Status::OK;
+        return f.forceStatus && sent == f.errorAfter ? Status(f.code, f.message) : Status::OK;
     }
 
 private:
@@ -407,6 +424,7 @@ FakeDevice::FakeDevice(FakeDeviceOptions options) : m_options(std::move(options)
     // HTTP certificate endpoint.
     if (m_options.httpListen) {
         d->http.Get("/ssl_cert.pem", [this](const httplib::Request&, httplib::Response& res) {
+            ++d->httpRequests;
             if (m_options.httpSilent) {
                 std::unique_lock<std::mutex> lock(d->mutex);
                 d->stopCv.wait(lock, [this] { return d->stopping.load(); });
@@ -472,6 +490,11 @@ std::vector<RequestLogEntry> FakeDevice::requests() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->log;
+}
+
+int FakeDevice::httpRequests() const
+{
+    return d->httpRequests;
 }
 
 std::vector<std::string> FakeDevice::methodsCalled() const

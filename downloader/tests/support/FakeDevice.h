@@ -25,7 +25,8 @@ struct MethodFault {
     bool forceStatus = false;       // answer with this status (after errorAfter messages for streams)
     grpc::StatusCode code = grpc::StatusCode::UNAVAILABLE;
     std::string message = "forced failure";
-    int errorAfter = -1;            // streams: fail after this many messages (needs forceStatus)
+    int errorAfter = -1;            // streams: fail once this many messages are sent (needs forceStatus);
+                                    // a shorter stream ends normally
     bool splitList = false;         // list streams: the list is spread over two messages
     bool emptyStream = false;       // streams: no message, status OK
     bool silent = false;            // never answer (until the call is cancelled)
@@ -97,6 +98,7 @@ public:
 
     std::vector<RequestLogEntry> requests() const;
     std::vector<std::string> methodsCalled() const;
+    int httpRequests() const;
 
     struct Impl;
 
