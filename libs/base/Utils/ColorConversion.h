@@ -28,6 +28,10 @@ inline Vec3f rgb8_to_float(const Vec3uc& c)
 {
     return Vec3f(float(c[0] / 255.0), float(c[1] / 255.0), float(c[2] / 255.0));
 }
+inline void rgb8_to_float(Vec3f& out, const Vec3uc& c)
+{
+    out = rgb8_to_float(c);
+}
 // c / 65535
 inline Vec3f rgb16_to_float(const Vec3us& c)
 {

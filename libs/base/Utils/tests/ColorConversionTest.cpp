@@ -64,6 +64,9 @@ TEST(ColorConversion, ChannelConversions)
         ASSERT_EQ(float_to_rgb8(rgb8_to_float(Vec3uc(v, 255 - v, v / 2))), Vec3uc(v, 255 - v, v / 2));
     for (int v = 0; v < 65536; v += 7)
         ASSERT_EQ(float_to_rgb16(rgb16_to_float(Vec3us(v, 0, 65535))), Vec3us(v, 0, 65535));
+    Vec3f out;
+    rgb8_to_float(out, Vec3uc(0, 51, 255));
+    expect_near(out, Vec3f(0.f, 0.2f, 1.f), 0.f);
     EXPECT_EQ(rgb16_to_rgb8(Vec3us(0, 32768, 65535)), Vec3uc(0, 128, 255));
     EXPECT_EQ(rgb16_to_rgb8(Vec3us(128, 129, 385)), Vec3uc(0, 1, 1));
     expect_near(clamp_color(Vec3f(-1.f, 0.3f, std::nanf(""))), Vec3f(0.f, 0.3f, 0.f), 0.f);

@@ -93,6 +93,13 @@ TEST(UnitConverter, DecimalsForResolution)
     };
     for (const auto& c : cases)
         EXPECT_EQ(UnitConverter::decimals_for_resolution(c.p, c.unitsPerSi), c.decimals) << c.p << " " << c.unitsPerSi;
+    // Decimals of length inputs for a resolution of 10^-n m, per unit (the inch also for the
+    // inches of feet and inches).
+    const double unitsPerMetre[5] = {1.0, 100.0, 1000.0, 1 / 0.3048, 1 / 0.0254};
+    const int table[4][5] = {{1, 0, 0, 1, 0}, {2, 0, 0, 2, 1}, {3, 1, 0, 3, 2}, {4, 2, 1, 4, 3}};
+    for (int n = 1; n <= 4; ++n)
+        for (int u = 0; u < 5; ++u)
+            EXPECT_EQ(UnitConverter::decimals_for_resolution(n, unitsPerMetre[u]), table[n - 1][u]) << n << " " << u;
     // Agrees with the rule the units use, for every factor they have.
     for (double f : {1.0, 0.01, 1e-4, 1e-6, 0.3048, 0.0254, 0.09290304, 0.00064516, 1.6387064e-05})
         for (int p = 0; p <= 8; ++p)
