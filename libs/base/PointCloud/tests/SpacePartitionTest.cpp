@@ -1,0 +1,381 @@
+#include "PointCloud/PointData.h"
+#include "PointCloud/SpacePartition.h"
+#include "PointCloud/SpacePartitioner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+
+using namespace Xol;
+
+namespace {
+
+// Random points in a box, with unit normals, and labels holding the original index.
+PointData random_cloud(size_t n, float extent, unsigned seed, bool with_normals = true)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-extent, extent);
+    std::normal_distribution<float> g(0.0f, 1.0f);
+    PointData c;
+    c.request_points();
+    if (with_normals)
+        c.request_normals();
+    int h = -1;
+    c.add_property<int>(h, "Labels");
+    c.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        (*c.points())[i] = Vec3f(u(rng), u(rng), u(rng) * 0.3f);
+        if (with_normals) {
+            Vec3f nrm(g(rng), g(rng), g(rng));
+            (*c.normals())[i] = nrm.normalize_cond();
+        }
+        (*c.labels())[i] = int(i);
+    }
+    return c;
+}
+
+// Mask of every point position from the ranges.
+std::vector<int> masks_by_position(const SpacePartition& p, size_t n)
+{
+    std::vector<int> mask(n, -1);
+    for (const auto& cell : p.cells)
+        for (const auto& r : cell->ranges)
+            for (std::uint64_t i = r.first; i < r.last; ++i) {
+                EXPECT_EQ(mask[i], -1) << "point " << i << " in two ranges";
+                mask[i] = r.mask;
+            }
+    return mask;
+}
+
+// The structural promises of a partitioned cloud.
+void check_partitioned(const PointData& c, size_t n, int levels)
+{
+    ASSERT_TRUE(c.has_space_partition());
+    const SpacePartition& p = *c.space_partition();
+    ASSERT_EQ(c.size(), n);
+    // Every original point exactly once.
+    std::vector<int> labels = *c.labels();
+    std::sort(labels.begin(), labels.end());
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(labels[i], int(i));
+    // Cells follow each other; ranges tile each cell; masks ascend inside a cell; points lie
+    // in their cell (with a little slack for the float keys).
+    std::uint64_t next = 0;
+    for (const auto& cell : p.cells) {
+        ASSERT_FALSE(cell->ranges.empty());
+        EXPECT_EQ(p.cell(cell->grid_index[0], cell->grid_index[1], cell->grid_index[2]), cell.get());
+        const Vec3d lo = p.cell_min(cell->grid_index[0], cell->grid_index[1], cell->grid_index[2]);
+        const Vec3d hi = p.cell_max(cell->grid_index[0], cell->grid_index[1], cell->grid_index[2]);
+        int last_mask = -1;
+        for (const auto& r : cell->ranges) {
+            ASSERT_EQ(r.first, next);
+            ASSERT_LT(r.first, r.last);
+            ASSERT_GT(int(r.mask), last_mask);
+            ASSERT_TRUE(r.mask & 1);
+            ASSERT_LT(int(r.mask), 1 << levels);
+            last_mask = r.mask;
+            next = r.last;
+            for (std::uint64_t i = r.first; i < r.last; ++i) {
+                const Vec3f& q = (*c.points())[i];
+                for (int a = 0; a < 3; ++a) {
+                    ASSERT_GE(q[a], lo[a] - 1e-4);
+                    ASSERT_LE(q[a], hi[a] + 1e-4);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(next, n);
+    EXPECT_EQ(p.level_point_count(0), n);
+}
+
+}  // namespace
+
+TEST(SpacePartitionTest, DefaultsAndInit)
+{
+    SpacePartition p;
+    EXPECT_EQ(p.base_voxel_size, 0.015);
+    EXPECT_EQ(p.nx + p.ny + p.nz, 0);
+    EXPECT_TRUE(p.grid.empty());
+    p.init(Vec3d(1, 2, 3), 2, 3, 4, 0.5, 3, 0.02);
+    EXPECT_EQ(p.grid.size(), 24u);
+    EXPECT_TRUE(std::all_of(p.grid.begin(), p.grid.end(), [](int v) { return v == -1; }));
+    EXPECT_EQ(p.cell_max(0, 0, 0), p.cell_min(1, 1, 1));
+    EXPECT_EQ(p.cell_min(1, 0, 0), Vec3d(1.5, 2, 3));
+    EXPECT_EQ(p.cell_center(0, 0, 0), Vec3d(1.25, 2.25, 3.25));
+}
+
+TEST(SpacePartitionTest, CellLookupChecksOnlyTheLinearIndex)
+{
+    SpacePartition p;
+    p.init(Vec3d(0, 0, 0), 3, 2, 1, 1.0, 1, 0.015);
+    SpacePartition::Cell* c010 = p.add_cell(0, 1, 0);
+    SpacePartition::Cell* c200 = p.add_cell(2, 0, 0);
+    EXPECT_EQ(p.cell(0, 1, 0), c010);
+    EXPECT_EQ(p.cell(3, 0, 0), c010);  // (nx, 0, 0) is linear index 3 = (0, 1, 0)
+    EXPECT_EQ(p.cell(2, 0, 0), c200);
+    EXPECT_EQ(p.cell(-1, 0, 0), nullptr);
+    EXPECT_EQ(p.cell(1, 0, 0), nullptr);
+    EXPECT_EQ(p.cell(0, 0, 5), nullptr);
+    EXPECT_EQ(p.grid[3], 0);
+    EXPECT_EQ(p.grid[2], 1);
+}
+
+TEST(SpacePartitionTest, LevelListsCountsAndIterator)
+{
+    SpacePartition p;
+    p.init(Vec3d(0, 0, 0), 1, 1, 1, 1.0, 2, 0.015);
+    SpacePartition::Cell* c = p.add_cell(0, 0, 0);
+    c->add_range(0, 3, 0);   // in no level
+    c->add_range(3, 13, 0b011);
+    c->add_range(13, 18, 0b010);
+    EXPECT_EQ(c->level_lists.size(), 8u);
+    EXPECT_EQ(c->level_lists[0], (std::vector<std::uint64_t>{1}));
+    EXPECT_EQ(c->level_lists[1], (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_EQ(p.level_point_count(0), 10u);
+    EXPECT_EQ(p.level_point_count(1), 15u);
+    EXPECT_EQ(p.level_point_count(5), 0u);
+
+    std::vector<std::uint64_t> visited;
+    for (auto it = p.first_point_in_cell(c, 1); it.valid; p.next_point(it))
+        visited.push_back(it.point);
+    std::vector<std::uint64_t> expected;
+    for (std::uint64_t i = 3; i < 18; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(visited, expected);
+    EXPECT_FALSE(p.first_point_in_cell(c, 4).valid);
+
+    SpacePartition copy(p);
+    p.cells[0]->add_range(18, 20, 1);
+    EXPECT_EQ(copy.cells[0]->ranges.size(), 3u);
+    EXPECT_EQ(copy.level_point_count(1), 15u);
+    EXPECT_NE(copy.cell(0, 0, 0), p.cell(0, 0, 0));
+    EXPECT_EQ(SpacePartition::level_bit(3), 8);
+    EXPECT_EQ(SpacePartition::level_bit(8), 0);
+}
+
+TEST(SpacePartitionerTest, SingleLevelKeepsIndexOrderPerCell)
+{
+    PointData c = random_cloud(3000, 5.0f, 1, false);
+    SpacePartitionParams params;
+    params.levels = 1;
+    params.cell_size = 2.0f;
+    ASSERT_TRUE(c.build_space_partition(params));
+    check_partitioned(c, 3000, 1);
+    for (const auto& cell : c.space_partition()->cells) {
+        ASSERT_EQ(cell->ranges.size(), 1u);
+        EXPECT_EQ(cell->ranges[0].mask, 1);
+        for (std::uint64_t i = cell->ranges[0].first + 1; i < cell->ranges[0].last; ++i)
+            ASSERT_LT((*c.labels())[i - 1], (*c.labels())[i]);
+    }
+    int h = -1;
+    EXPECT_FALSE(c.find_property<unsigned char>(h, "SpacePartitionerBitmask"));
+}
+
+TEST(SpacePartitionerTest, OneCellAndCellBoundaries)
+{
+    PointData c;
+    c.request_points();
+    c.resize(3);
+    *c.points() = {Vec3f(0.5f, 0, 0), Vec3f(0.49f, 0, 0), Vec3f(0.2f, 0.1f, 0)};
+    SpacePartitionParams params;
+    params.levels = 1;
+    params.cell_size = 1.0f;
+    SpacePartition p;
+    std::vector<size_t> order;
+    ASSERT_TRUE(compute_space_partition(params, c, p, order));
+    // x = 0.5 goes to the upper cell (key 1), 0.49 to key 0.
+    EXPECT_EQ(p.nx, 2);
+    EXPECT_EQ(p.ny, 1);
+    EXPECT_EQ(p.nz, 1);
+    EXPECT_FLOAT_EQ(float(p.origin[0]), -0.5f);
+    ASSERT_NE(p.cell(1, 0, 0), nullptr);
+    const auto& upper = p.cell(1, 0, 0)->ranges;
+    ASSERT_EQ(upper.size(), 1u);
+    EXPECT_EQ(upper[0].last - upper[0].first, 1u);
+    EXPECT_EQ(order[upper[0].first], 0u);
+    // The cloud itself is not reordered by the computation.
+    EXPECT_EQ((*c.points())[0], Vec3f(0.5f, 0, 0));
+
+    PointData one = random_cloud(500, 0.4f, 2);
+    params.levels = 3;
+    ASSERT_TRUE(one.build_space_partition(params));
+    const SpacePartition& q = *one.space_partition();
+    EXPECT_EQ(q.nx * q.ny * q.nz, 1);
+    EXPECT_EQ(q.cells.size(), 1u);
+    check_partitioned(one, 500, 3);
+}
+
+TEST(SpacePartitionerTest, BaseVoxelSizeDividesTheCell)
+{
+    PointData c = random_cloud(10, 1.0f, 3);
+    SpacePartitionParams params;
+    params.base_voxel_size = 0.02f;
+    params.cell_size = 2.0f;
+    params.levels = 3;
+    SpacePartition p;
+    std::vector<size_t> order;
+    ASSERT_TRUE(compute_space_partition(params, c, p, order));
+    EXPECT_NEAR(p.base_voxel_size, 0.02, 1e-7);
+    EXPECT_EQ(p.levels, 3);
+    EXPECT_EQ(p.cell_size, 2.0);
+
+    // A requested size larger than the cell is limited to one top-level voxel per cell.
+    params.base_voxel_size = 100.0f;
+    ASSERT_TRUE(compute_space_partition(params, c, p, order));
+    EXPECT_NEAR(p.base_voxel_size, 0.5, 1e-7);
+}
+
+TEST(SpacePartitionerTest, ThinWallKeepsBothFaces)
+{
+    // Level 1 voxel edge 1.0 (cell 2, two levels, requested 0.5): all points share a voxel.
+    PointData c;
+    c.request_points();
+    c.request_normals();
+    c.resize(6);
+    for (int k = 0; k < 3; ++k) {
+        (*c.points())[k] = Vec3f(-0.01f, 0.1f * (k + 1), 0.0f);
+        (*c.normals())[k] = Vec3f(-1, 0, 0);
+        (*c.points())[3 + k] = Vec3f(0.02f, 0.1f * (k + 1), 0.0f);
+        (*c.normals())[3 + k] = Vec3f(1, 0, 0);
+    }
+    SpacePartitionParams params;
+    params.base_voxel_size = 0.5f;
+    params.cell_size = 2.0f;
+    params.levels = 2;
+    SpacePartition p;
+    std::vector<size_t> order;
+    ASSERT_TRUE(compute_space_partition(params, c, p, order));
+    ASSERT_EQ(p.cells.size(), 1u);
+    std::set<size_t> level1;
+    for (const auto& r : p.cells[0]->ranges)
+        if (r.mask & 2)
+            for (auto i = r.first; i < r.last; ++i)
+                level1.insert(order[i]);
+    EXPECT_EQ(level1, (std::set<size_t>{0, 3}));  // the closest point of each face
+
+    // A third orientation makes the voxel keep only its closest representative.
+    c.resize(7);
+    (*c.points())[6] = Vec3f(0.0f, 0.4f, 0.0f);
+    (*c.normals())[6] = Vec3f(0, 1, 0);
+    ASSERT_TRUE(compute_space_partition(params, c, p, order));
+    level1.clear();
+    for (const auto& r : p.cells[0]->ranges)
+        if (r.mask & 2)
+            for (auto i = r.first; i < r.last; ++i)
+                level1.insert(order[i]);
+    EXPECT_EQ(level1, (std::set<size_t>{0}));
+}
+
+TEST(SpacePartitionerTest, ModesOnRandomClouds)
+{
+    for (int mode : {int(SpacePartitionParams::BASE), int(SpacePartitionParams::PREVIOUS)}) {
+        PointData c = random_cloud(20000, 6.0f, 7);
+        c.build_kdtree();
+        SpacePartitionParams params;
+        params.levels = 5;
+        params.cell_size = 2.0f;
+        params.base_voxel_size = 0.05f;
+        params.filter_mode = mode;
+        ASSERT_TRUE(c.build_space_partition(params));
+        EXPECT_FALSE(c.has_kdtree());
+        check_partitioned(c, 20000, 5);
+        const SpacePartition& p = *c.space_partition();
+        // Coarser levels hold fewer points.
+        for (int l = 1; l < 5; ++l)
+            EXPECT_LE(p.level_point_count(l), p.level_point_count(l - 1)) << "mode " << mode << " level " << l;
+        EXPECT_GT(p.level_point_count(4), 0u);
+        EXPECT_LT(p.level_point_count(1), 20000u);
+        if (mode == SpacePartitionParams::PREVIOUS) {
+            // Nested levels: a mask is always 2^k - 1.
+            for (int m : masks_by_position(p, c.size()))
+                ASSERT_EQ(m & (m + 1), 0) << m;
+        }
+    }
+}
+
+TEST(SpacePartitionerTest, RefusesBadInputAndLeavesTheCloud)
+{
+    SpacePartitionParams params;
+    params.levels = 3;
+    params.cell_size = 2.0f;
+    struct Case
+    {
+        const char* what;
+        std::function<void(PointData&, SpacePartitionParams&)> spoil;
+    };
+    const Case cases[] = {
+        {"no normals", [](PointData& c, SpacePartitionParams&) { c.remove_property(c.normals_handle()); }},
+        {"NaN", [](PointData& c, SpacePartitionParams&) { (*c.points())[5][1] = std::numeric_limits<float>::quiet_NaN(); }},
+        {"infinity", [](PointData& c, SpacePartitionParams&) { (*c.points())[7][2] = -std::numeric_limits<float>::infinity(); }},
+        {"far outlier", [](PointData& c, SpacePartitionParams&) { (*c.points())[3] = Vec3f(3e6f, 3e6f, 3e6f); }},
+        {"two outliers", [](PointData& c, SpacePartitionParams&) { (*c.points())[3] = Vec3f(3e7f, 0, 0); (*c.points())[4] = Vec3f(0, 3e6f, 0); }},
+        {"huge coordinate", [](PointData& c, SpacePartitionParams&) { (*c.points())[3] = Vec3f(3e30f, 0, 0); }},
+        {"zero levels", [](PointData&, SpacePartitionParams& p) { p.levels = 0; }},
+        {"nine levels", [](PointData&, SpacePartitionParams& p) { p.levels = 9; }},
+        {"zero cell", [](PointData&, SpacePartitionParams& p) { p.cell_size = 0.0f; }},
+        {"NaN voxel", [](PointData&, SpacePartitionParams& p) { p.base_voxel_size = std::nanf(""); }},
+        {"tiny voxel", [](PointData&, SpacePartitionParams& p) { p.base_voxel_size = 1e-12f; }},
+        {"mode", [](PointData&, SpacePartitionParams& p) { p.filter_mode = 5; }},
+    };
+    for (const Case& k : cases) {
+        PointData c = random_cloud(100, 3.0f, 11);
+        SpacePartitionParams prm = params;
+        k.spoil(c, prm);
+        c.build_kdtree();
+        const std::vector<int> labels = *c.labels();
+        const size_t slots = c.properties().slots.size();
+        EXPECT_FALSE(c.build_space_partition(prm)) << k.what;
+        EXPECT_FALSE(c.has_space_partition()) << k.what;
+        EXPECT_TRUE(c.has_kdtree()) << k.what;
+        EXPECT_EQ(*c.labels(), labels) << k.what;
+        EXPECT_EQ(c.properties().slots.size(), slots) << k.what;
+        int h = -1;
+        EXPECT_FALSE(c.find_property<unsigned char>(h, "SpacePartitionerBitmask")) << k.what;
+    }
+}
+
+TEST(SpacePartitionerTest, EmptyCloudAndSetPartition)
+{
+    PointData empty;
+    SpacePartitionParams params;
+    params.levels = 4;
+    ASSERT_TRUE(empty.build_space_partition(params));
+    EXPECT_TRUE(empty.space_partition()->cells.empty());
+
+    PointData c = random_cloud(200, 2.0f, 5);
+    c.build_kdtree();
+    const std::vector<int> labels = *c.labels();
+    c.set_space_partition(*empty.space_partition());
+    EXPECT_TRUE(c.has_space_partition());
+    EXPECT_TRUE(c.has_kdtree());
+    EXPECT_EQ(*c.labels(), labels);
+
+    // The copy of a cloud copies its partition.
+    ASSERT_TRUE(c.build_space_partition(params));
+    testing::internal::CaptureStderr();
+    PointData d(c);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(d.has_space_partition());
+    EXPECT_NE(d.space_partition(), c.space_partition());
+    EXPECT_EQ(d.space_partition()->cells.size(), c.space_partition()->cells.size());
+}
+
+TEST(SpacePartitionerTest, SelectVoxelRepresentativesNeedsItsProperty)
+{
+    PointData c = random_cloud(10, 1.0f, 9);
+    std::vector<size_t> out;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(select_voxel_representatives(c, {0, 1, 2}, out, 0.5f, 1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not get Bitmask property. \n");
+    int h = -1;
+    c.add_property<unsigned char>(h, "SpacePartitionerBitmask");
+    EXPECT_TRUE(select_voxel_representatives(c, {0, 1, 2}, out, 100.0f, 2));
+    EXPECT_FALSE(out.empty());
+    for (size_t i : out)
+        EXPECT_EQ(c.property<unsigned char>(h)[i] & 4, 4);
+    EXPECT_FALSE(select_voxel_representatives(c, {0, 99}, out, 1.0f, 1));
+}
