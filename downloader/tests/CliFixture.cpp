@@ -1,8 +1,6 @@
 #include "CliFixture.h"
 
-#include <openssl/sha.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -21,25 +19,6 @@ std::string readText(const std::filesystem::path& file)
 }
 
 namespace {
-
-void writeFile(const std::filesystem::path& file, const std::string& text)
-{
-    std::ofstream(file, std::ios::binary) << text;
-    ::chmod(file.c_str(), 0600);
-}
-
-std::string sha256Hex(const std::string& text)
-{
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : digest) {
-        out.push_back(hex[c >> 4]);
-        out.push_back(hex[c & 15]);
-    }
-    return out;
-}
 
 sl::ItemInfo item(uint64_t id, const std::string& uuid, const std::string& started, const std::string& finished,
                   const std::string& created)
@@ -175,32 +154,8 @@ void CliTest::startStandardDevice(const std::string& address)
 
 std::string CliTest::writeConfig(const std::vector<std::string>& extra, bool withClientIdentity)
 {
-    const TestPki& pki = testPki();
-    const std::filesystem::path pem = dir / "pem";
-    std::filesystem::create_directories(pem);
-    writeFile(pem / "root.pem", pki.deviceCa.certPem);
-    writeFile(pem / "client.key", pki.clientLeaf.keyPem);
-    writeFile(pem / "client-chain.pem", pki.clientChain());
-    std::ostringstream c;
-    c << "# test configuration\n"
-      << "usb_address = 127.0.0.2\n"
-      << "wifi_address = 127.0.0.3\n"
-      << "root_ca_file = pem/root.pem\n";
-    if (withClientIdentity)
-        c << "client_key_file = pem/client.key\n"
-          << "client_chain_file = pem/client-chain.pem\n";
-    c << "access_code_sha256 = " << sha256Hex(kAccessCode) << "\n"
-      << "http_timeout_ms = 3000\n"
-      << "call_timeout_ms = 8000\n"
-      << "idle_timeout_ms = 8000\n";
-    if (device) {
-        c << "http_port = " << device->httpPort() << "\n"
-          << "grpc_port = " << device->grpcPort() << "\n";
-    }
-    for (const auto& line : extra)
-        c << line << "\n";
-    configPath = (dir / "kyx.conf").string();
-    writeFile(configPath, c.str());
+    configPath = writeTestConfig(dir, device ? device->httpPort() : 0, device ? device->grpcPort() : 0, extra,
+                                 withClientIdentity);
     return configPath;
 }
 

@@ -3,6 +3,7 @@
 
 #include "CliProcess.h"
 #include "FakeDevice.h"
+#include "TestConfig.h"
 #include "TestPki.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 
 namespace KyxTest {
 
-inline constexpr const char* kAccessCode = "0123456789abcdef0123456789abcdef01234567";
 inline constexpr const char* kS1Raw = "00112233445566778899aabbccddeeff";
 inline constexpr const char* kS1 = "00112233-4455-6677-8899-aabbccddeeff";
 inline constexpr const char* kS2 = "a0b1c2d3-e4f5-0617-2839-4a5b6c7d8e9f";

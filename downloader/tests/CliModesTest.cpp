@@ -533,8 +533,9 @@ TEST_F(CliTest, HostileAndFailingAttachmentsAreLeftOut)
     };
     m.tagsBySetup[kS1] = {tagWithFile(201, "u-escape", "../escape.txt"), tagWithFile(202, "u-abs", "/tmp/abs.txt"),
                           tagWithFile(203, "u-back", "..\\back.txt"), tagWithFile(204, "u-ok", "fine.txt"),
-                          tagWithFile(205, "u-broken", "broken.bin")};
+                          tagWithFile(205, "u-broken", "broken.bin"), tagWithFile(206, "u-empty", "empty.bin")};
     m.blobs["u-broken"] = std::string(5000, 'b');
+    m.blobs["u-empty"] = "";
     MethodFault broken; // the fault applies to every GetBlob call after its second message
     broken.forceStatus = true;
     broken.errorAfter = 2;
@@ -548,18 +549,20 @@ TEST_F(CliTest, HostileAndFailingAttachmentsAreLeftOut)
     EXPECT_THAT(r.err, HasSubstr("Refusing attachment file name outside the target folder: /tmp/abs.txt\n"));
     EXPECT_THAT(r.err, HasSubstr("Refusing attachment file name outside the target folder: ..\\back.txt\n"));
     EXPECT_THAT(r.err, HasSubstr("Failed to get blob data: blob lost\n"));
+    EXPECT_THAT(r.err, HasSubstr("No data received for tag UUID: u-empty\n"));
     EXPECT_FALSE(fs::exists(dir / "escape.txt"));
     EXPECT_FALSE(fs::exists(dir / "back.txt"));
     EXPECT_FALSE(fs::exists(dir / "att/broken.bin")) << "a partial attachment is removed";
     EXPECT_EQ(readText(dir / "att/fine.txt"), "payload");
     const std::string text = readText(dir / "att/KyxHDownloaderCLI_response.json");
     EXPECT_THAT(text, HasSubstr("\"tag_id\": \"204\""));
-    for (const char* gone : {"201", "202", "203", "205"})
+    for (const char* gone : {"201", "202", "203", "205", "206"})
         EXPECT_THAT(text, testing::Not(HasSubstr(std::string("\"tag_id\": \"") + gone + "\""))) << gone;
     // Request log: the refused names were never asked for.
     for (const RequestLogEntry& e : device->requests())
         if (e.method == "GetBlob")
-            EXPECT_TRUE(e.request.find("u-ok") != std::string::npos || e.request.find("u-broken") != std::string::npos)
+            EXPECT_EQ(e.request.find("u-escape") + e.request.find("u-abs") + e.request.find("u-back"),
+                      3 * std::string::npos)
                 << e.request;
 }
 
