@@ -21,8 +21,9 @@ std::shared_ptr<SourceDestBufferImpl> makeBuffer(const ImageFile& imf, const std
                                                  bool doConversion, bool doScaling, size_t stride)
 {
     if (!imf.isOpen()) E57_THROW(ErrorImageFileNotOpen, "fileName=" + imf.fileName());
-    if (!base) E57_THROW(ErrorBadBuffer, "pathName=" + pathName + " base is null");
-    if (capacity == 0) E57_THROW(ErrorBadBuffer, "pathName=" + pathName + " capacity is 0");
+    // An empty buffer (capacity 0, e.g. the data of an empty vector) is allowed; reads
+    // through it deliver nothing.
+    if (!base && capacity > 0) E57_THROW(ErrorBadBuffer, "pathName=" + pathName + " base is null");
     if (stride < elementSize)
         E57_THROW(ErrorBadBuffer, "pathName=" + pathName + " stride=" + std::to_string(stride) + " is smaller than an element");
     auto b = std::make_shared<SourceDestBufferImpl>();

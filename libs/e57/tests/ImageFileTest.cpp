@@ -342,6 +342,9 @@ TEST_F(E57ImageFile, ReaderRefusesWhatCannotBeRead)
     EXPECT_EQ(code({{imf, "big", d.data(), 3}, {imf, "big", d2.data(), 3}}), e57::ErrorBufferDuplicatePathName);
     EXPECT_EQ(code({{imf, "big", d.data(), 3}, {imf, "intensity", d2.data(), 2, true}}), e57::ErrorBufferSizeMismatch);
     EXPECT_EQ(code({}), e57::ErrorBadAPIArgument);
+    // A buffer of capacity 0 delivers nothing.
+    auto empty = points.reader({e57::SourceDestBuffer(imf, "big", static_cast<double*>(nullptr), 0)});
+    EXPECT_EQ(empty.read(), 0u);
 }
 
 TEST_F(E57ImageFile, RecordCountsAndPacketsThatDoNotFitAreErrors)

@@ -1,0 +1,76 @@
+#pragma once
+// Reading E57 files (ASTM E2807) through the project's own E57 library: the scans ("/data3D"
+// entries) of a file, the header of each scan, the names of its point fields, and the points
+// of one scan into a PointData.
+//
+// One reader holds one file; it is used by one thread. Progress and trace lines go to
+// standard output, failures to the log; every operation tells success by its result.
+
+#include "Geometry/Matrix4x4.h"
+#include "e57/E57Format.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace Xol {
+
+class PointData;
+
+// The header of one scan.
+struct E57ScanHeader
+{
+    QString name;
+    QString guid;
+    QString description;
+    QString sensorVendor;
+    // Scan-local to file coordinates (column-major); identity when the scan has no pose.
+    Matrix4x4 pose;
+    // (minimum, maximum) in radians; present only when the scan has "sphericalBounds".
+    std::optional<std::pair<double, double>> azimuthRange;
+    std::optional<std::pair<double, double>> elevationRange;
+};
+
+class E57Reader
+{
+public:
+    E57Reader();
+    ~E57Reader();
+    E57Reader(const E57Reader&) = delete;
+    E57Reader& operator=(const E57Reader&) = delete;
+
+    // Opens the file read-only (every page's checksum is verified as it is read).
+    bool open(const std::string& path);
+
+    // Number of scans; 0 on every failure.
+    uint64_t n_scans();
+    // Fills the header of scan `index` (reset to defaults first, also on failure).
+    bool get_scan_metadata(int index, E57ScanHeader& header);
+    // The names of the point fields of scan `index`, in prototype order.
+    bool get_range_data_properties(int index, QStringList& names);
+    // Reads the points of scan `index` into the cloud (cleared first).
+    bool get_range_data(int index, PointData* cloud);
+
+    // Reads one scan structure of the file.
+    static void read_scan_header(const e57::StructureNode& scan, E57ScanHeader& header);
+
+    const std::string& file_name() const { return m_fileName; }
+
+private:
+    enum class Query { Count, Metadata, Properties, RangeData };
+    // The checks every query starts with; the scan of `index` on success.
+    std::optional<e57::StructureNode> scan_node(int index, Query query, PointData* cloudToClear = nullptr);
+    // The "/data3D" vector, or none after logging why.
+    std::optional<e57::VectorNode> data3d(Query query);
+    void report_exception(const e57::E57Exception& e, const char* function, int line, bool toStdout) const;
+
+    std::unique_ptr<e57::ImageFile> mp_imageFile;
+    std::string m_fileName;
+};
+
+}  // namespace Xol
