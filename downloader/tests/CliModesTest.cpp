@@ -561,8 +561,8 @@ TEST_F(CliTest, HostileAndFailingAttachmentsAreLeftOut)
     // Request log: the refused names were never asked for.
     for (const RequestLogEntry& e : device->requests())
         if (e.method == "GetBlob")
-            EXPECT_EQ(e.request.find("u-escape") + e.request.find("u-abs") + e.request.find("u-back"),
-                      3 * std::string::npos)
+            for (const char* refused : {"u-escape", "u-abs", "u-back"})
+                EXPECT_THAT(e.request, testing::Not(HasSubstr(refused)))
                 << e.request;
 }
 
