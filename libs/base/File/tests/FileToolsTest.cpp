@@ -1,0 +1,205 @@
+#include "File/FileTools.h"
+
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using namespace Xol;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+void write_all(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class FileToolsTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(FileToolsTest, ExistenceAndFolders)
+{
+    EXPECT_FALSE(path_exists(""));
+    EXPECT_TRUE(path_exists(dir_.path()));
+    write_all(path("f.txt"), "x");
+    EXPECT_TRUE(path_exists(path("f.txt")));
+    EXPECT_FALSE(path_exists(path("nothing")));
+
+    CaptureStdout();
+    EXPECT_FALSE(create_directory(path("a/b/c")));
+    EXPECT_EQ(GetCapturedStdout(), "Unable to create directory: " + path("a/b/c").toStdString() + "\n");
+    EXPECT_TRUE(create_directory_path(path("a/b/c")));
+    EXPECT_TRUE(QDir(path("a/b/c")).exists());
+    EXPECT_TRUE(create_directory(path("a/b/c")));
+    EXPECT_TRUE(create_directory(path("a/b/d")));
+
+    CaptureStdout();
+    EXPECT_FALSE(create_directory_path(path("f.txt/sub")));
+    EXPECT_EQ(GetCapturedStdout(), "Unable to create directory path: " + path("f.txt/sub").toStdString() + "\n");
+
+    CaptureStdout();
+    CaptureStderr();
+    EXPECT_TRUE(create_path(path("a/b/c/file.json")));
+    EXPECT_TRUE(create_path(path("x/y/file.json")));
+    EXPECT_TRUE(QDir(path("x/y")).exists());
+    EXPECT_FALSE(create_path(path("f.txt/z/file.json")));
+    EXPECT_EQ(GetCapturedStderr(), "Unable to create path: " + path("f.txt/z").toStdString() + "\n");
+    GetCapturedStdout();
+}
+
+TEST_F(FileToolsTest, CopyFile)
+{
+    write_all(path("src.txt"), "source");
+    write_all(path("dst.txt"), "target");
+
+    CaptureStdout();
+    EXPECT_FALSE(copy_file(path("src.txt"), path("dst.txt"), false, true));
+    const std::string s = path("src.txt").toStdString(), d = path("dst.txt").toStdString();
+    EXPECT_EQ(GetCapturedStdout(), "copy: " + s + " to " + d + "\nfailed copy: " + s + " to " + d + "\n");
+    EXPECT_EQ(read_all(path("dst.txt")), "target");
+
+    CaptureStdout();
+    EXPECT_TRUE(copy_file(path("src.txt"), path("dst.txt"), true, true));
+    EXPECT_EQ(GetCapturedStdout(), "copy: " + s + " to " + d + "\ncopied: " + s + " to " + d + "\n");
+    EXPECT_EQ(read_all(path("dst.txt")), "source");
+
+    // A read-only source gives a writable copy.
+    QFile::setPermissions(path("src.txt"), QFileDevice::ReadOwner);
+    EXPECT_TRUE(copy_file(path("src.txt"), path("copy.txt"), false, false));
+    EXPECT_TRUE(QFile::permissions(path("copy.txt")) & QFileDevice::WriteOwner);
+
+    CaptureStderr();
+    EXPECT_FALSE(copy_file(path("missing"), path("x"), true, true));
+    EXPECT_EQ(GetCapturedStderr(), "No such file: " + path("missing").toStdString() + "\n");
+    CaptureStderr();
+    EXPECT_FALSE(copy_file(path("missing"), path("x"), true, false));
+    EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+TEST_F(FileToolsTest, RemoveDirectoryNeverFollowsLinks)
+{
+    ASSERT_TRUE(QDir().mkpath(path("tree/a/b")));
+    write_all(path("tree/a/b/f"), "x");
+    write_all(path("tree/.hidden"), "x");
+    ASSERT_TRUE(QDir().mkpath(path("outside")));
+    write_all(path("outside/keep.txt"), "keep");
+    ASSERT_EQ(symlink(path("outside").toUtf8().constData(), path("tree/link").toUtf8().constData()), 0);
+    ASSERT_EQ(symlink(path("outside/keep.txt").toUtf8().constData(), path("tree/a/filelink").toUtf8().constData()), 0);
+
+    EXPECT_TRUE(remove_directory(path("tree")));
+    EXPECT_FALSE(QFileInfo::exists(path("tree")));
+    EXPECT_EQ(read_all(path("outside/keep.txt")), "keep");
+    EXPECT_TRUE(remove_directory(path("tree")));   // already gone
+
+    if (geteuid() != 0)
+    {
+        ASSERT_TRUE(QDir().mkpath(path("locked/inner")));
+        write_all(path("locked/inner/f"), "x");
+        QFile::setPermissions(path("locked/inner"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(remove_directory(path("locked")));
+        EXPECT_TRUE(QFileInfo::exists(path("locked/inner/f")));
+        QFile::setPermissions(path("locked/inner"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+TEST_F(FileToolsTest, ReadLines)
+{
+    struct Case { QByteArray content; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"one\ntwo\n", {"one", "two", ""}},
+        {"one\ntwo", {"one", "two"}},
+        {"", {""}},
+        {"a\r\n", {"a\r", ""}},
+    };
+    for (const auto& c : cases)
+    {
+        write_all(path("lines.txt"), c.content);
+        std::vector<std::string> lines{"stale"};
+        ASSERT_TRUE(read_lines(path("lines.txt"), lines));
+        EXPECT_EQ(lines, c.lines) << c.content.toStdString();
+    }
+    std::vector<std::string> lines;
+    EXPECT_FALSE(read_lines(path("missing.txt"), lines));
+}
+
+TEST_F(FileToolsTest, CountedArrayFiles)
+{
+    auto counted = [](std::int32_t n, int values) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << n;
+        for (std::int32_t i = 0; i < values; ++i)
+            out.writeRawData(reinterpret_cast<const char*>(&i), 4);
+        return bytes;
+    };
+    write_all(path("ok.bin"), counted(3, 3));
+    EXPECT_EQ(read_all(path("ok.bin")).left(4), QByteArray("\0\0\0\3", 4));   // big-endian count
+    std::vector<std::int32_t> values;
+    std::int32_t count = -1;
+    ASSERT_TRUE(read_int_array(path("ok.bin"), values, count));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(values, (std::vector<std::int32_t>{0, 1, 2}));
+
+    struct Case { const char* name; QByteArray bytes; };
+    const Case bad[] = {{"empty", QByteArray()}, {"short", counted(1000, 3)}, {"negative", counted(-1, 0)},
+                        {"half count", QByteArray("\0\0", 2)}};
+    for (const auto& c : bad)
+    {
+        write_all(path("bad.bin"), c.bytes);
+        EXPECT_FALSE(read_int_array(path("bad.bin"), values, count)) << c.name;
+    }
+    EXPECT_FALSE(read_int_array(path("missing.bin"), values, count));
+}
+
+TEST_F(FileToolsTest, FloatGridFiles)
+{
+    const std::vector<float> five(5, 1.0f);
+    CaptureStdout();
+    EXPECT_FALSE(write_buffer(five, 2, 3, path("grid.bin")));
+    EXPECT_EQ(GetCapturedStdout(), "write_buffer: size mismatch: 2 x 3 = 6 vs 5\n");
+    EXPECT_FALSE(QFile::exists(path("grid.bin")));
+
+    const std::vector<float> six = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f};
+    ASSERT_TRUE(write_buffer(six, 2, 3, path("grid.bin")));
+    const QByteArray bytes = read_all(path("grid.bin"));
+    ASSERT_EQ(bytes.size(), 8 + 24);
+    EXPECT_EQ(bytes.left(8), QByteArray("\0\0\0\2\0\0\0\3", 8));
+    EXPECT_EQ(std::memcmp(bytes.constData() + 8, six.data(), 24), 0);
+
+    std::vector<float> back;
+    std::int32_t rows = 0, columns = 0;
+    ASSERT_TRUE(read_buffer(path("grid.bin"), back, rows, columns));
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(back, six);
+
+    write_all(path("short.bin"), bytes.left(20));
+    EXPECT_FALSE(read_buffer(path("short.bin"), back, rows, columns));
+
+    CaptureStdout();
+    EXPECT_FALSE(write_buffer(six, 2, 3, path("no/folder/grid.bin")));
+    EXPECT_EQ(GetCapturedStdout(), "error opening file: " + path("no/folder/grid.bin").toStdString() + "\n");
+}

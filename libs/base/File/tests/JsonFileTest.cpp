@@ -1,0 +1,302 @@
+#include "File/JsonFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QCborValue>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <snappy.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Xol;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+QJsonObject sample(int n = 1)
+{
+    QJsonObject inner{{"x", 1.25}, {"name", QStringLiteral("Grundriss ä €")}, {"ok", true}};
+    QJsonArray list;
+    for (int i = 0; i < n; ++i)
+        list.append(QJsonObject{{"id", i}, {"value", i * 0.5}, {"label", QStringLiteral("wall %1").arg(i)}});
+    return QJsonObject{{"Version", 3}, {"Inner", inner}, {"List", list}, {"Empty", QJsonValue::Null}};
+}
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_all(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList files_in(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+const QRegularExpression k_version_name(
+    QStringLiteral("\\Aplan_(\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3})-[0-9A-Za-z]{4}\\.json\\z"));
+
+// A version name of the document "plan.json" with a given number as its time.
+QString version_name(int i)
+{
+    const QDateTime t = QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i);
+    return "plan_" + t.toString("yyyy-MM-dd-hh-mm-ss-zzz") + "-abCD.json";
+}
+
+class JsonFileTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(JsonFileTest, EachFormIsStoredExactlyAndReadBack)
+{
+    const QJsonObject root = sample(5);
+    const QByteArray cbor = QCborValue::fromJsonValue(root).toCbor();
+    std::string snappy_block;
+    snappy::Compress(cbor.constData(), std::size_t(cbor.size()), &snappy_block);
+    struct Case { int option; QByteArray bytes; const char* message; };
+    const Case cases[] = {
+        {0, QJsonDocument(root).toJson(QJsonDocument::Indented), "loadJsonRoot: plain json: "},
+        {1, cbor, "loadJsonRoot: binary: "},
+        {2, QByteArray::fromStdString(snappy_block), "loadJsonRoot: compressed binary: "},
+    };
+    for (const auto& c : cases)
+    {
+        const QString file = path(QStringLiteral("doc%1.json").arg(c.option));
+        ASSERT_TRUE(saveJsonRoot(file, root, c.option));
+        EXPECT_EQ(read_all(file), c.bytes) << c.option;
+        EXPECT_EQ(files_in(dir_.path()).filter(QStringLiteral("doc%1").arg(c.option)).size(), 1)
+            << "no temporary file is left behind";
+
+        QJsonObject loaded{{"stale", 1}};
+        CaptureStdout();
+        ASSERT_TRUE(loadJsonRoot(file, loaded, true));
+        EXPECT_EQ(GetCapturedStdout(), c.message + file.toStdString() + "\n");
+        EXPECT_EQ(loaded, root) << c.option;
+
+        CaptureStdout();   // not verbose: silent
+        ASSERT_TRUE(loadJsonRoot(file, loaded, false));
+        EXPECT_EQ(GetCapturedStdout(), "");
+    }
+}
+
+TEST_F(JsonFileTest, DamagedOrEmptyFilesGiveAnEmptyObjectWithAWarning)
+{
+    const QByteArray compressed = [] {
+        const QByteArray cbor = QCborValue::fromJsonValue(sample(50)).toCbor();
+        std::string out;
+        snappy::Compress(cbor.constData(), std::size_t(cbor.size()), &out);
+        return QByteArray::fromStdString(out);
+    }();
+    const QByteArray text = QJsonDocument(sample(3)).toJson();
+    struct Case { const char* name; QByteArray bytes; };
+    const Case cases[] = {
+        {"empty object", "{}"},
+        {"empty file", ""},
+        {"array root", "[1, 2, 3]"},
+        {"truncated text", text.left(text.size() / 2)},
+        {"truncated compressed", compressed.left(compressed.size() / 2)},
+        {"garbage", QByteArray("\x9f\x01\xff\x00\x13garbage", 12)},
+        // A Snappy header that promises 4 GiB: refused before anything is allocated.
+        {"huge snappy header", QByteArray("\xff\xff\xff\xff\x0f\x00\x01\x02", 8)},
+    };
+    for (const auto& c : cases)
+    {
+        const QString file = path("damaged.json");
+        write_all(file, c.bytes);
+        QJsonObject root{{"stale", 1}};
+        CaptureStdout();
+        EXPECT_TRUE(loadJsonRoot(file, root, false)) << c.name;
+        EXPECT_EQ(GetCapturedStdout(), "loadJsonRoot: warning: empty root: " + file.toStdString() + "\n") << c.name;
+        EXPECT_TRUE(root.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(JsonFileTest, MissingFileFails)
+{
+    QJsonObject root{{"stale", 1}};
+    CaptureStderr();
+    EXPECT_FALSE(loadJsonRoot(path("missing.json"), root, true));
+    EXPECT_EQ(GetCapturedStderr(), "Couldn't open json file: " + path("missing.json").toStdString() + "\n");
+    EXPECT_TRUE(root.isEmpty());
+}
+
+TEST_F(JsonFileTest, FailedSavesKeepTheTarget)
+{
+    const QString file = path("plan.json");
+    ASSERT_TRUE(saveJsonRoot(file, sample(1)));
+    const QByteArray before = read_all(file);
+
+    CaptureStderr();
+    EXPECT_FALSE(saveJsonRoot(file, sample(2), 3));
+    EXPECT_EQ(GetCapturedStderr(), "Unknown json_option: 3\n");
+    EXPECT_EQ(read_all(file), before);
+
+    // Versions folder that cannot be created (a file is in the way).
+    write_all(path("blocker"), "x");
+    CaptureStderr();
+    EXPECT_FALSE(saveJsonRoot(file, sample(2), 0, path("blocker/Versioning"), 50));
+    EXPECT_EQ(GetCapturedStderr(), "Could not create directory: " + path("blocker/Versioning").toStdString() + "\n");
+    EXPECT_EQ(read_all(file), before);
+
+    // The versions folder must not be the file's own folder.
+    CaptureStderr();
+    EXPECT_FALSE(saveJsonRoot(file, sample(2), 0, dir_.path(), 0));
+    EXPECT_NE(GetCapturedStderr(), "");
+    EXPECT_EQ(read_all(file), before);
+
+    // A temporary file that cannot be created.
+    CaptureStderr();
+    EXPECT_FALSE(saveJsonRoot(path("no/such/folder/plan.json"), sample(2)));
+    EXPECT_EQ(GetCapturedStderr(), "Couldn't save json file: " + path("no/such/folder/plan.json").toStdString() + "\n");
+
+    EXPECT_EQ(files_in(dir_.path()), (QStringList{"blocker", "plan.json"}));
+
+    // A target that cannot be replaced: the new document stays in the temporary file.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("folder.json/inside"));
+    CaptureStderr();
+    EXPECT_FALSE(saveJsonRoot(path("folder.json"), sample(2)));
+    EXPECT_EQ(GetCapturedStderr(), "Unable to rename temporary file to: " + path("folder.json").toStdString() + "\n");
+    EXPECT_TRUE(QDir(path("folder.json/inside")).exists());
+}
+
+TEST_F(JsonFileTest, KilledSaveNeverLeavesATruncatedTarget)
+{
+    const QString file = path("big.json");
+    const QJsonObject a = sample(20000);
+    QJsonObject b = sample(20001);
+    ASSERT_TRUE(saveJsonRoot(file, a));
+    for (int round = 0; round < 6; ++round)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            for (;;)
+            {
+                saveJsonRoot(file, b);
+                saveJsonRoot(file, a);
+            }
+        }
+        usleep(20000 + 15000 * round);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QJsonObject loaded;
+        CaptureStdout();
+        ASSERT_TRUE(loadJsonRoot(file, loaded));
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_TRUE(loaded == a || loaded == b) << "round " << round;
+    }
+}
+
+TEST_F(JsonFileTest, VersionsAreKeptAndPrunedToTheLimit)
+{
+    const QString file = path("plan.json");
+    const QString versions = path("data/Versioning");
+    ASSERT_TRUE(QDir().mkpath(versions));
+    for (int i = 0; i < 50; ++i)
+        write_all(versions + "/" + version_name(i), QByteArray::number(i));
+    // Look-alikes of other documents and foreign files are never counted nor removed.
+    const QStringList foreign = {"plan_b_2019-01-01-00-00-00-000-abCD.json", "planning.json",
+                                 "plan_2019-01-01-00-00-00-000-abCD.txt", "plan.json", "notes.txt"};
+    for (const QString& name : foreign)
+        write_all(versions + "/" + name, "foreign");
+
+    ASSERT_TRUE(saveJsonRoot(file, sample(1), 0, versions, 50));
+    const QByteArray first = read_all(file);
+
+    CaptureStdout();
+    const QDateTime before = QDateTime::currentDateTime();
+    ASSERT_TRUE(saveJsonRoot(file, sample(2), 0, versions, 50));
+    EXPECT_EQ(GetCapturedStdout(), "Removed 1 previous versions of:  " + file.toStdString() + "\n");
+
+    const QStringList all = files_in(versions);
+    QStringList mine;
+    for (const QString& name : all)
+        if (k_version_name.match(name).hasMatch())
+            mine.append(name);
+    ASSERT_EQ(mine.size(), 50);
+    EXPECT_FALSE(all.contains(version_name(0)));   // the smallest name went
+    EXPECT_TRUE(all.contains(version_name(1)));
+    for (const QString& name : foreign)
+        EXPECT_TRUE(all.contains(name)) << name.toStdString();
+    // The newest version holds the displaced document and is named after this save's time.
+    const QString newest = mine.last();
+    EXPECT_EQ(read_all(versions + "/" + newest), first);
+    const QDateTime stamp =
+        QDateTime::fromString(k_version_name.match(newest).captured(1), "yyyy-MM-dd-hh-mm-ss-zzz");
+    EXPECT_LE(std::llabs(stamp.msecsTo(before)), 5000) << newest.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(read_all(file)).object(), sample(2));
+    EXPECT_EQ(files_in(dir_.path()), (QStringList{"data", "plan.json"}));
+}
+
+TEST_F(JsonFileTest, VersionLimitsMinusOneAndZero)
+{
+    const QString file = path("plan.json");
+    const QString versions = path("deep/nested/Versioning");   // created with its parents
+    for (int i = 0; i < 3; ++i)
+    {
+        CaptureStdout();
+        ASSERT_TRUE(saveJsonRoot(file, sample(i), 1, versions, -1));
+        EXPECT_EQ(GetCapturedStdout(), "");
+    }
+    EXPECT_EQ(files_in(versions).size(), 2);   // the first save displaced nothing
+
+    CaptureStdout();
+    ASSERT_TRUE(saveJsonRoot(file, sample(7), 1, versions, 0));
+    EXPECT_EQ(GetCapturedStdout(), "Removed 3 previous versions of:  " + file.toStdString() + "\n");
+    EXPECT_TRUE(files_in(versions).isEmpty());
+    QJsonObject loaded;
+    ASSERT_TRUE(loadJsonRoot(file, loaded));
+    EXPECT_EQ(loaded, sample(7));
+}
+
+TEST_F(JsonFileTest, SavingANewFileStillPrunes)
+{
+    const QString versions = path("Versioning");
+    ASSERT_TRUE(QDir().mkpath(versions));
+    for (int i = 0; i < 3; ++i)
+        write_all(versions + "/" + version_name(i), "old");
+    CaptureStdout();
+    ASSERT_TRUE(saveJsonRoot(path("plan.json"), sample(1), 2, versions, 2));
+    EXPECT_EQ(GetCapturedStdout(), "Removed 1 previous versions of:  " + path("plan.json").toStdString() + "\n");
+    EXPECT_EQ(files_in(versions), (QStringList{version_name(1), version_name(2)}));
+}
+
+TEST(JsonFile, StampAndVersionNames)
+{
+    const QString stamp = json_save_stamp();
+    EXPECT_TRUE(QRegularExpression("\\A\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4}\\z")
+                    .match(stamp).hasMatch()) << stamp.toStdString();
+    EXPECT_NE(json_save_stamp(), json_save_stamp());
+    EXPECT_TRUE(is_json_version_name("a.b_2024-03-05-14-07-09-123-a7Qz.json", "a.b", "json"));
+    EXPECT_FALSE(is_json_version_name("a_b_2024-03-05-14-07-09-123-a7Qz.json", "a", "json"));
+    EXPECT_FALSE(is_json_version_name("a_2024-03-05-14-07-09-123-a7Q.json", "a", "json"));
+    EXPECT_FALSE(is_json_version_name("a_2024-03-05-14-07-09-123-a7Qz.json.bak", "a", "json"));
+    EXPECT_FALSE(is_json_version_name("axb_2024-03-05-14-07-09-123-a7Qz.json", "a.b", "json"));
+}
