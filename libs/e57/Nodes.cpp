@@ -167,12 +167,21 @@ int64_t CompressedVectorNode::childCount() const
     NodeImpl& n = *m_impl;
     if (!n.recordCountChecked && n.recordCount > 0) {
         // The record count decides how much memory callers set aside, so it must be backed by
-        // data in the file: every record takes at least one bit (a zero-width record counts
-        // as one) of the bytes from the section to the end of the file.
+        // data in the section: every record takes at least one bit (a zero-width record
+        // counts as one) of the section's packet bytes.
         auto f = n.openFile();
         PagedFile& pf = f->paged();
         const uint64_t start = pf.physicalToLogical(n.sectionPhysicalOffset, "fileOffset");
-        const uint64_t available = pf.logicalLength() - start;
+        uint8_t h[kCVSectionHeaderSize];
+        if (pf.logicalLength() - start < kCVSectionHeaderSize)
+            E57_THROW(ErrorBadCVHeader, "element " + n.pathName() + " section header lies past the end of the file");
+        pf.readLogical(start, h, sizeof h);
+        uint64_t sectionLength;
+        std::memcpy(&sectionLength, h + 8, 8);
+        if (h[0] != kCompressedVectorSectionId || sectionLength < kCVSectionHeaderSize ||
+            sectionLength > pf.logicalLength() - start)
+            E57_THROW(ErrorBadCVHeader, "element " + n.pathName() + " does not point at a valid compressed vector section");
+        const uint64_t available = sectionLength - kCVSectionHeaderSize;
         std::vector<std::pair<std::string, const NodeImpl*>> leaves;
         n.prototype->collectLeaves(leaves, "");
         if (n.prototype->kind != TypeStructure && n.prototype->kind != TypeVector)
@@ -190,7 +199,7 @@ int64_t CompressedVectorNode::childCount() const
         if (bits == 0) bits = 1;
         if (n.recordCount > available * 8 / bits)
             E57_THROW(ErrorBadCVHeader, "element " + n.pathName() + " recordCount=" + std::to_string(n.recordCount) +
-                                            " cannot fit the " + std::to_string(available) + " bytes left in the file");
+                                            " cannot fit the " + std::to_string(available) + " bytes of its section");
         n.recordCountChecked = true;
     }
     return static_cast<int64_t>(n.recordCount);

@@ -374,8 +374,10 @@ TEST_F(E57ImageFile, RecordCountsAndPacketsThatDoNotFitAreErrors)
     // Even a zero-width field needs a bit per record.
     EXPECT_EQ(readError(build(uint64_t(1) << 40, {dataPacket({Bytes{}})}, "<cartesianX type=\"Integer\" minimum=\"2\" maximum=\"2\"/>"), 3),
               e57::ErrorBadCVHeader);
-    // A count the data cannot satisfy fails when the data runs out.
-    EXPECT_EQ(readError(build(5, {dataPacket({three})}, f64), 5), e57::ErrorBadCVPacket);
+    // A count larger than the section can hold is refused up front; one the section could
+    // hold but its packets do not satisfy fails when the data runs out.
+    EXPECT_EQ(readError(build(5, {dataPacket({three})}, f64), 5), e57::ErrorBadCVHeader);
+    EXPECT_EQ(readError(build(5, {dataPacket({three}), emptyPacket(64)}, f64), 5), e57::ErrorBadCVPacket);
     // Wrong number of bytestreams.
     EXPECT_EQ(readError(build(3, {dataPacket({three, three})}, f64), 3), e57::ErrorBadCVPacket);
     // Unknown packet type.
