@@ -138,6 +138,7 @@ struct DeviceClient::Impl {
         IdleWatchdog watchdog(context, idleTimeout());
         auto reader = open(&context);
         have = reader->Read(&first);
+        watchdog.kick();
         Msg rest;
         while (reader->Read(&rest))
             watchdog.kick();
