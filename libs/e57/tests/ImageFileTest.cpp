@@ -301,6 +301,37 @@ TEST_F(E57ImageFile, TreeNavigationAndDowncasts)
     EXPECT_EQ(e57::StringNode(scan.get("description")).value(), "caf\xC3\xA9 <&>");  // the tree stays
 }
 
+TEST_F(E57ImageFile, IntegerWidthsFromZeroToSixtyFour)
+{
+    // Fields of width 64 (full range), 63, 1 and 0 in one record stream, read into int64.
+    const std::vector<int64_t> full{e57::kInt64Min, -1, 0, e57::kInt64Max};
+    std::vector<uint64_t> fullRaw;
+    for (int64_t v : full) fullRaw.push_back(uint64_t(v) - uint64_t(e57::kInt64Min));
+    const std::vector<uint64_t> w63{0, 1, (1ull << 62), (1ull << 63) - 1};
+    const std::vector<uint64_t> w1{1, 0, 1, 1};
+    FileBuilder fb;
+    const uint64_t cv = fb.addCompressedVector(
+        {dataPacket({packBits(fullRaw, 64), packBits(w63, 63), packBits(w1, 1), Bytes{}})});
+    const std::string proto =
+        "<a type=\"Integer\"/>"
+        "<b type=\"Integer\" minimum=\"0\" maximum=\"9223372036854775807\"/>"
+        "<c type=\"Integer\" minimum=\"-1\" maximum=\"0\"/>"
+        "<d type=\"ScaledInteger\" minimum=\"7\" maximum=\"7\" scale=\"0.5\"/>";
+    e57::ImageFile imf(save("widths.e57", fb.finish(scanXml(proto, 4, cv))), "r");
+    e57::CompressedVectorNode points(imf.root().get("/data3D/0/points"));
+    std::vector<int64_t> a(4), b(4), c(4);
+    std::vector<double> d(4);
+    auto r = points.reader({{imf, "a", a.data(), 4}, {imf, "b", b.data(), 4}, {imf, "c", c.data(), 4},
+                            {imf, "d", d.data(), 4, false, true}});
+    ASSERT_EQ(r.read(), 4u);
+    EXPECT_EQ(a, full);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(uint64_t(b[i]), w63[i]);
+        EXPECT_EQ(c[i], int64_t(w1[i]) - 1);
+        EXPECT_EQ(d[i], 3.5);
+    }
+}
+
 TEST_F(E57ImageFile, ReaderRefusesWhatCannotBeRead)
 {
     FileBuilder fb;
@@ -391,6 +422,17 @@ TEST_F(E57ImageFile, RecordCountsAndPacketsThatDoNotFitAreErrors)
     // A zero-width field delivers its minimum.
     EXPECT_EQ(readError(build(3, {dataPacket({Bytes{}})}, "<cartesianX type=\"Integer\" minimum=\"2\" maximum=\"2\"/>"), 3),
               e57::Success);
+}
+
+TEST_F(E57ImageFile, NonAsciiFileNames)
+{
+    for (const char* name : {"test filename \xC3\xA4\xC3\xB6\xC3\xBC.e57", "\xE6\xB5\x8B\xE8\xAF\x95\xE7\x82\xB9\xE4\xBA\x91.e57"}) {
+        const fs::path target = m_dir / fs::u8path(name);
+        fs::copy_file(fs::path(XOL_TESTDATA_DIR) / "e57" / "empty.e57", target, fs::copy_options::overwrite_existing);
+        e57::ImageFile imf(target.string(), "r");
+        EXPECT_EQ(e57::VectorNode(imf.root().get("/data3D")).childCount(), 0) << name;
+        EXPECT_EQ(e57::StringNode(imf.root().get("guid")).value(), "Empty File GUID");
+    }
 }
 
 TEST_F(E57ImageFile, ExceptionReport)
