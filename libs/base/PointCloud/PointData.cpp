@@ -259,6 +259,13 @@ void PointData::update_property_handles()
     }
     XOL_STANDARD_POINT_PROPERTIES(XOL_SP_HANDLE)
 #undef XOL_SP_HANDLE
+    // The kd-tree reads "Points" and "Normals" in place: once either array is removed or
+    // replaced, the tree would read freed memory, so it goes.
+    if (m_kdtree && (m_kdtree->adaptor().points != points() ||
+                     (m_kdtree->adaptor().normals && m_kdtree->adaptor().normals != normals()))) {
+        m_kdtree.reset();
+        m_flags &= ~KDTreeValid;
+    }
 }
 
 void PointData::remove_property(int handle)

@@ -332,6 +332,15 @@ TEST(KDTreeTest, EditsDropTheTree)
         order[i] = 49 - i;
     c.reorder(order, true);
     EXPECT_FALSE(c.has_kdtree());
+
+    // Removing or replacing the arrays the tree reads drops it.
+    c.build_kdtree();
+    c.remove_property(c.normals_handle());
+    EXPECT_FALSE(c.has_kdtree());
+    c.build_kdtree();
+    c.remove_all_properties();
+    EXPECT_FALSE(c.has_kdtree());
+    c.request_points();
     c.build_kdtree();
     c.append(random_cloud(3, 5), false);
     EXPECT_FALSE(c.has_kdtree());
