@@ -4,8 +4,14 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -132,6 +138,42 @@ InstanceRegistry::~InstanceRegistry()
         memory_.detach();
 }
 
+bool InstanceRegistry::lockFile()
+{
+#ifdef Q_OS_UNIX
+    // The system semaphore is removed when the instance that created it ends, and the next
+    // instance creates a new one; a lock on a file that is never removed keeps the table
+    // guarded across that hand-over. The kernel drops it when its holder dies.
+    lock_fd_ = ::open(QFile::encodeName(semaphore_key_ + QStringLiteral(".lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock_fd_ < 0)
+        return false;
+    int result = 0;
+    do
+        result = ::flock(lock_fd_, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    if (result != 0)
+    {
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+        return false;
+    }
+#endif
+    return true;
+}
+
+void InstanceRegistry::unlockFile()
+{
+#ifdef Q_OS_UNIX
+    if (lock_fd_ >= 0)
+    {
+        ::flock(lock_fd_, LOCK_UN);
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+    }
+#endif
+}
+
 bool InstanceRegistry::mapMemory()
 {
     if (!semaphore_.acquire())
@@ -139,6 +181,13 @@ bool InstanceRegistry::mapMemory()
         if (verbose_)
             std::cout << "mapMemory (lock error " << int(semaphore_.error()) << ": "
                       << semaphore_.errorString().toStdString() << std::endl;
+        return false;
+    }
+    if (!lockFile())
+    {
+        if (verbose_)
+            std::cout << "mapMemory (lock error " << errno << ": " << std::strerror(errno) << std::endl;
+        semaphore_.release();
         return false;
     }
     if (memory_.isAttached() || memory_.attach(QSharedMemory::ReadWrite))
@@ -150,6 +199,7 @@ bool InstanceRegistry::mapMemory()
                 std::cout << "mapMemory (error) " << int(QSharedMemory::InvalidSize)
                           << "): shared memory too small: " << memory_.size() << std::endl;
             memory_.detach();
+            unlockFile();
             semaphore_.release();
             return false;
         }
@@ -168,6 +218,7 @@ bool InstanceRegistry::mapMemory()
             if (verbose_)
                 std::cout << "mapMemory (create error " << int(memory_.error())
                           << "): " << memory_.errorString().toStdString() << std::endl;
+            unlockFile();
             semaphore_.release();
             return false;
         }
@@ -184,6 +235,7 @@ bool InstanceRegistry::mapMemory()
     if (verbose_)
         std::cout << "mapMemory (error) " << int(memory_.error())
                   << "): " << memory_.errorString().toStdString() << std::endl;
+    unlockFile();
     semaphore_.release();
     return false;
 }
@@ -191,6 +243,7 @@ bool InstanceRegistry::mapMemory()
 void InstanceRegistry::unmapMemory()
 {
     table_ = nullptr;
+    unlockFile();
     semaphore_.release();
 }
 

@@ -12,7 +12,9 @@
 // Access is serialised across processes and threads by a named system semaphore whose
 // acquisitions the kernel undoes when the holder dies, so a crashed instance never blocks
 // the others. On Unix both keys are paths in the user's runtime folder, so the instances of
-// different users never share a table.
+// different users never share a table, and a lock on the file "<semaphore key>.lock" beside
+// them (also dropped by the kernel when its holder dies) keeps the table guarded while the
+// semaphore is handed over from an instance that ends to the next one.
 
 #include <QSharedMemory>
 #include <QString>
@@ -57,6 +59,8 @@ public:
 private:
     bool mapMemory();
     void unmapMemory();
+    bool lockFile();
+    void unlockFile();
 
     QString semaphore_key_;
     QString memory_key_;
@@ -65,6 +69,7 @@ private:
     unsigned char* table_ = nullptr;
     bool verbose_ = false;
     std::int64_t pid_ = 0;
+    int lock_fd_ = -1;
 };
 
 }  // namespace Xol

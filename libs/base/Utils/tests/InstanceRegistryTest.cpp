@@ -8,10 +8,14 @@
 #include <QSharedMemory>
 #include <QSystemSemaphore>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 using namespace Xol;
 using testing::internal::CaptureStdout;
@@ -287,7 +291,9 @@ TEST(InstanceRegistry, LockOfAProcessThatDiedIsReleased)
     if (child == 0)
     {
         QSystemSemaphore lock(InstanceRegistry::platformSemaphoreKey(name), 1, QSystemSemaphore::Open);
-        _exit(lock.acquire() ? 0 : 1);   // dies while holding the lock
+        const int fd = open((InstanceRegistry::platformSemaphoreKey(name) + ".lock").toUtf8().constData(),
+                            O_RDWR | O_CREAT, 0600);
+        _exit(lock.acquire() && fd >= 0 && flock(fd, LOCK_EX) == 0 ? 0 : 1);   // dies holding both locks
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -298,4 +304,46 @@ TEST(InstanceRegistry, LockOfAProcessThatDiedIsReleased)
     bool in_use = true;
     EXPECT_TRUE(registry.getInstanceIsWorkingOnFile("/x", in_use));
     alarm(0);
+}
+
+TEST(InstanceRegistry, ConcurrentProcessesKeepTheTableConsistent)
+{
+    const QString name = unique_name();
+    InstanceRegistry registry(name, false);
+    ASSERT_TRUE(registry.addHeartbeat(QString()));
+    std::vector<pid_t> children;
+    for (int c = 0; c < 4; ++c)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // Each child creates and drops its own registry objects, so the semaphore is
+            // created and removed again and again while the others use it.
+            bool ok = true;
+            for (int i = 0; i < 150 && ok; ++i)
+            {
+                InstanceRegistry beat(name, false);
+                ok = beat.addHeartbeat(QStringLiteral("/p/%1.tmf").arg(c));
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children)
+    {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    Table table(name);
+    table.with([&](unsigned char* t) {
+        ASSERT_EQ(get_i64(t + 20480), 5);   // one entry per process, none lost or doubled
+        std::set<std::int64_t> pids;
+        for (int i = 0; i < 5; ++i)
+            pids.insert(get_i64(t + 40 * i));
+        EXPECT_EQ(pids.size(), 5u);
+        for (pid_t child : children)
+            EXPECT_EQ(pids.count(child), 1u);
+    });
 }
