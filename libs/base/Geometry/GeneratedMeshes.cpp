@@ -6,6 +6,7 @@
 
 #include "Geometry/Matrix4x4.h"
 #include "Geometry/MeshBoundaryLoops.h"
+#include "Utils/ColorPalette.h"
 
 #include <OpenMesh/Tools/Subdivider/Uniform/LoopT.hh>
 
@@ -211,6 +212,10 @@ std::shared_ptr<TriMeshd> make_view_cube_home_icon(double size, const Vec3uc& ba
         if (f.is_valid()) mesh->set_color(f, bandC);
     }
     return finish(mesh);
+}
+
+std::shared_ptr<TriMeshd> make_view_cube_home_icon(double size) {
+    return make_view_cube_home_icon(size, ColorPalette::instance().m_fixedColors[3]);
 }
 
 std::shared_ptr<TriMeshd> make_view_cube_turn_mesh(double a, double b, double d, double s) {

@@ -30,6 +30,8 @@ std::shared_ptr<TriMeshd> make_view_cube_mesh();
 // House icon: 18 vertices, 19 triangles with face colours (white house, door and roof band
 // in the given colour).
 std::shared_ptr<TriMeshd> make_view_cube_home_icon(double size, const Vec3uc& bandColor);
+// The same with the band in the palette's fourth fixed colour.
+std::shared_ptr<TriMeshd> make_view_cube_home_icon(double size);
 
 // Curved arrow (a quarter ring ending in a head): 25 vertices, 23 triangles. a arrow width,
 // b arc radius, d offset of the arc centre from the cube centre, s turn sign (<= 0: upper

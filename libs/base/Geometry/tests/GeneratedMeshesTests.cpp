@@ -130,6 +130,11 @@ TEST(GeneratedMeshes, HomeIcon) {
     expect_faces_face_plus_z(*m);
 }
 
+TEST(GeneratedMeshes, HomeIconUsesPaletteColour) {
+    auto m = make_view_cube_home_icon(0.6);
+    EXPECT_EQ(m->color(TriMeshd::FaceHandle(7)), TriMeshd::Color(0x2D, 0x2D, 0x2D));
+}
+
 TEST(GeneratedMeshes, TurnArrows) {
     for (double s : {-1.0, 1.0}) {
         SCOPED_TRACE(s);
