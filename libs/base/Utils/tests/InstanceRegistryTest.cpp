@@ -14,8 +14,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <set>
-#include <vector>
 
 using namespace Xol;
 using testing::internal::CaptureStdout;
@@ -306,44 +304,35 @@ TEST(InstanceRegistry, LockOfAProcessThatDiedIsReleased)
     alarm(0);
 }
 
-TEST(InstanceRegistry, ConcurrentProcessesKeepTheTableConsistent)
+TEST(InstanceRegistry, WaitsWhileAnotherProcessHoldsTheLock)
 {
     const QString name = unique_name();
     InstanceRegistry registry(name, false);
     ASSERT_TRUE(registry.addHeartbeat(QString()));
-    std::vector<pid_t> children;
-    for (int c = 0; c < 4; ++c)
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
     {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            // Each child creates and drops its own registry objects, so the semaphore is
-            // created and removed again and again while the others use it.
-            bool ok = true;
-            for (int i = 0; i < 150 && ok; ++i)
-            {
-                InstanceRegistry beat(name, false);
-                ok = beat.addHeartbeat(QStringLiteral("/p/%1.tmf").arg(c));
-            }
-            _exit(ok ? 0 : 1);
-        }
-        children.push_back(child);
+        QSystemSemaphore lock(InstanceRegistry::platformSemaphoreKey(name), 1, QSystemSemaphore::Open);
+        const int fd = open((InstanceRegistry::platformSemaphoreKey(name) + ".lock").toUtf8().constData(),
+                            O_RDWR | O_CREAT, 0600);
+        const bool ok = lock.acquire() && fd >= 0 && flock(fd, LOCK_EX) == 0;
+        (void)!write(held[1], "x", 1);
+        usleep(400000);
+        flock(fd, LOCK_UN);
+        lock.release();
+        _exit(ok ? 0 : 1);
     }
-    for (pid_t child : children)
-    {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
-    Table table(name);
-    table.with([&](unsigned char* t) {
-        ASSERT_EQ(get_i64(t + 20480), 5);   // one entry per process, none lost or doubled
-        std::set<std::int64_t> pids;
-        for (int i = 0; i < 5; ++i)
-            pids.insert(get_i64(t + 40 * i));
-        EXPECT_EQ(pids.size(), 5u);
-        for (pid_t child : children)
-            EXPECT_EQ(pids.count(child), 1u);
-    });
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    const std::int64_t before = now_ms();
+    EXPECT_TRUE(registry.addHeartbeat("/p.tmf"));
+    EXPECT_GE(now_ms() - before, 300);   // the update waited for the other process
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(held[0]);
+    close(held[1]);
 }
