@@ -26,7 +26,7 @@ constexpr float kMaxCellKey = 536870912.0f;  // 2^29
 // otherwise ask for a grid of billions of positions.
 constexpr std::int64_t kMaxGridPositions = std::int64_t(1) << 27;
 // Largest number of finest voxels along a cell edge.
-constexpr double kMaxVoxelsPerCellEdge = 16777216.0;  // 2^24
+constexpr double kMaxVoxelsPerCellEdge = 1048576.0;  // 2^20
 
 struct CellKey
 {
@@ -39,16 +39,13 @@ struct CellKey
     }
 };
 
-struct VoxelKey
+// Voxel keys of one cell span fewer than 2^21 voxels per axis (see kMaxVoxelsPerCellEdge), so
+// their low 21 bits per axis identify a voxel within the cell.
+std::uint64_t pack_voxel_key(std::int64_t x, std::int64_t y, std::int64_t z)
 {
-    std::int64_t x, y, z;
-    bool operator==(const VoxelKey& o) const { return x == o.x && y == o.y && z == o.z; }
-    template <typename H>
-    friend H AbslHashValue(H h, const VoxelKey& k)
-    {
-        return H::combine(std::move(h), k.x, k.y, k.z);
-    }
-};
+    constexpr std::uint64_t m = (std::uint64_t(1) << 21) - 1;
+    return (std::uint64_t(x) & m) | ((std::uint64_t(y) & m) << 21) | ((std::uint64_t(z) & m) << 42);
+}
 
 struct Voxel
 {
@@ -77,24 +74,34 @@ float dot(const Vec3f& a, const Vec3f& b)
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// The selection of one level inside one cell (input: point indices).
-void select_representatives(const Vec3f* points, const Vec3f* normals, unsigned char* mask, const size_t* input,
-                            size_t count, std::vector<size_t>& output, float v, int level)
+// Working memory of the selection, reused across cells and levels by one thread.
+struct SelectionScratch
 {
-    absl::flat_hash_map<VoxelKey, std::uint32_t> map;
+    absl::flat_hash_map<std::uint64_t, std::uint32_t> map;
     std::vector<Voxel> voxels;
+};
+
+// The selection of one level inside one cell. `input` and `output` index `points` and
+// `normals`; `ids` (when given) maps those indices to the cloud's point numbers for `mask`.
+void select_representatives(const Vec3f* points, const Vec3f* normals, const size_t* ids, unsigned char* mask,
+                            const size_t* input, size_t count, std::vector<size_t>& output, float v, int level,
+                            SelectionScratch& scratch)
+{
+    auto& map = scratch.map;
+    auto& voxels = scratch.voxels;
+    map.clear();
+    voxels.clear();
     map.reserve(count / 4 + 1);
     for (size_t j = 0; j < count; ++j) {
         const Vec3f& p = points[input[j]];
         const Vec3f& n = normals[input[j]];
-        VoxelKey key;
-        key.x = static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f));
-        key.y = static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f));
-        key.z = static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f));
-        const Vec3f centre(static_cast<float>(key.x) * v, static_cast<float>(key.y) * v, static_cast<float>(key.z) * v);
+        const std::int64_t kx = static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f));
+        const std::int64_t ky = static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f));
+        const std::int64_t kz = static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f));
+        const Vec3f centre(static_cast<float>(kx) * v, static_cast<float>(ky) * v, static_cast<float>(kz) * v);
         const Vec3f d = centre - p;
         const float u = dot(d, d);
-        auto [it, inserted] = map.try_emplace(key, static_cast<std::uint32_t>(voxels.size()));
+        auto [it, inserted] = map.try_emplace(pack_voxel_key(kx, ky, kz), static_cast<std::uint32_t>(voxels.size()));
         if (inserted) {
             Voxel vx;
             vx.rep[0] = static_cast<std::int64_t>(j);
@@ -128,7 +135,7 @@ void select_representatives(const Vec3f* points, const Vec3f* normals, unsigned 
     auto emit = [&](std::int64_t rep) {
         const size_t point = input[rep];
         output.push_back(point);
-        mask[point] |= bit;
+        mask[ids ? ids[point] : point] |= bit;
     };
     for (const Voxel& vx : voxels) {
         if (vx.single) {
@@ -180,8 +187,23 @@ bool select_voxel_representatives(PointData& cloud, const std::vector<size_t>& i
             LOG_ERROR("select_voxel_representatives: point index {} beyond {} points", i, cloud.size());
             return false;
         }
-    select_representatives(cloud.points()->data(), cloud.normals()->data(), cloud.property<unsigned char>(h).data(),
-                           input.data(), input.size(), output, voxel_size, level);
+    // Voxel keys are told apart within 2^21 voxels per axis: the input must not span more.
+    const auto& pts = *cloud.points();
+    if (!input.empty()) {
+        Vec3f lo = pts[input[0]], hi = pts[input[0]];
+        for (size_t i : input) {
+            lo.minimize(pts[i]);
+            hi.maximize(pts[i]);
+        }
+        const Vec3f extent = hi - lo;
+        if (!(extent.max() / voxel_size < static_cast<float>(kMaxVoxelsPerCellEdge))) {
+            LOG_ERROR("select_voxel_representatives: the points span too many voxels of size {}", voxel_size);
+            return false;
+        }
+    }
+    SelectionScratch scratch;
+    select_representatives(cloud.points()->data(), cloud.normals()->data(), nullptr,
+                           cloud.property<unsigned char>(h).data(), input.data(), input.size(), output, voxel_size, level, scratch);
     return true;
 }
 
@@ -348,17 +370,28 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
         const std::int64_t cells = static_cast<std::int64_t>(num_cells);
 #pragma omp parallel
         {
-            std::vector<size_t> previous, output;
+            std::vector<size_t> all, previous, output;
+            std::vector<Vec3f> cell_points, cell_normals;
+            SelectionScratch scratch;
 #pragma omp for schedule(dynamic, 1)
             for (std::int64_t k = 0; k < cells; ++k) {
+                // The cell's points and normals side by side, read once for all levels.
+                const size_t* ids = new_order.data() + first[k];
+                const size_t count = cell_counts[k];
+                cell_points.resize(count);
+                cell_normals.resize(count);
+                all.resize(count);
+                for (size_t j = 0; j < count; ++j) {
+                    cell_points[j] = pts[ids[j]];
+                    cell_normals[j] = nrm[ids[j]];
+                    all[j] = j;
+                }
                 previous.clear();
                 for (int l = 1; l < L; ++l) {
                     output.clear();
-                    if (from_all || l == 1)
-                        select_representatives(pts, nrm, mask, new_order.data() + first[k], cell_counts[k], output,
-                                               voxel[l], l);
-                    else
-                        select_representatives(pts, nrm, mask, previous.data(), previous.size(), output, voxel[l], l);
+                    const std::vector<size_t>& in = (from_all || l == 1) ? all : previous;
+                    select_representatives(cell_points.data(), cell_normals.data(), ids, mask, in.data(), in.size(),
+                                           output, voxel[l], l, scratch);
                     previous.swap(output);
                 }
             }
