@@ -1,0 +1,129 @@
+#include "OpenGL/GLContextMap.h"
+
+#include "Utils/Logger.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QOpenGLVersionProfile>
+
+#include <iostream>
+#include <sstream>
+
+namespace Xol {
+
+thread_local QOpenGLFunctions_4_3_Core* currentGLFunctions = nullptr;
+
+std::string thread_id_string(GLThreadId id)
+{
+    std::ostringstream os;
+    os << id;
+    return os.str();
+}
+
+GLContextMap& GLContextMap::instance()
+{
+    static GLContextMap map;
+    return map;
+}
+
+void GLContextMap::addContext(QOpenGLContext* context, GLThreadId threadId)
+{
+    if (!context)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_entries.count(threadId))
+        return;
+    std::cout << "Adding new context: " << static_cast<const void*>(context)
+              << " of thread: " << threadId << std::endl;
+    m_entries.emplace(threadId, Entry{context, nullptr});
+}
+
+bool GLContextMap::makeCurrent(QSurface* surface)
+{
+    const GLThreadId id = std::this_thread::get_id();
+    Entry found;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_entries.find(id);
+        if (it == m_entries.end())
+            return false;
+        found = it->second;
+    }
+    if (!found.context) {
+        LOG_WARNING("GLContextMap::makeCurrent(): context not available for thread {}", thread_id_string(id));
+        return false;
+    }
+    if (!found.context->isValid()) {
+        LOG_WARNING("GLContextMap::makeCurrent(): context not valid yet for thread {}", thread_id_string(id));
+        return false;
+    }
+    found.context->makeCurrent(surface ? surface : found.context->surface());
+
+    if (found.functions) {
+        currentGLFunctions = found.functions;
+        return true;
+    }
+
+    // First use on this thread: the table comes from the context itself, never from whatever
+    // context happens to be current.
+    const char* label = "4_3_Core";
+    // The template form asks the factory with the table's own version profile.
+    auto* functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_4_3_Core>(found.context);
+    if (!functions) {
+        LOG_ERROR("GLContextMap::makeCurrent(): Could not get OpenGL functions. Requested profile: {}", label);
+        const char* version = nullptr;
+        if (QOpenGLFunctions* plain = found.context->functions())
+            version = reinterpret_cast<const char*>(plain->glGetString(GL_VERSION));
+        LOG_INFO("Available functions generate OpenGL Version-String: {}", version ? version : "");
+        return false;
+    }
+    const QSurfaceFormat format = found.context->format();
+    LOG_INFO("OpenGL context version : {}.{}", format.majorVersion(), format.minorVersion());
+    LOG_INFO("Loaded OpenGL functions: {}", label);
+    if (!functions->initializeOpenGLFunctions()) {
+        LOG_ERROR("Unable to initialized OpenGL functions");
+        return false;
+    }
+    // Byte-aligned rows for every later upload and read-back of this thread.
+    functions->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    functions->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_entries.find(id);
+    if (it != m_entries.end())
+        it->second.functions = functions;
+    currentGLFunctions = functions;
+    return true;
+}
+
+void GLContextMap::removeContext(GLThreadId threadId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_entries.find(threadId);
+    if (it == m_entries.end())
+        return;
+    std::cout << "Removing context: " << static_cast<const void*>(it->second.context)
+              << " of thread: " << threadId << "\n";
+    m_entries.erase(it);
+    std::cout << "Currently registered: \n";
+    for (const auto& [id, entry] : m_entries)
+        std::cout << "\tContext: " << static_cast<const void*>(entry.context) << " of thread " << id << "\n";
+    std::cout << std::flush;
+}
+
+GLContextMap::Entry GLContextMap::entry(GLThreadId threadId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_entries.find(threadId);
+    return it == m_entries.end() ? Entry{} : it->second;
+}
+
+bool GLContextMap::contains(GLThreadId threadId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries.count(threadId) != 0;
+}
+
+}  // namespace Xol

@@ -1,0 +1,81 @@
+#include "OpenGL/Renderer.h"
+
+#include "OpenGL/ClipPlanes.h"
+
+#include <iostream>
+
+namespace Xol {
+
+void Renderer::Bind(const std::string& programName, const ViewState& /*viewState*/)
+{
+    if (!m_initialized)
+        std::cerr << "Renderer: not initialized." << std::endl;
+    m_activeProgramName = programName;
+}
+
+void Renderer::Release()
+{
+    if (!m_initialized || !m_activeProgram)
+        return;
+    m_activeProgram->release();
+    m_activeProgram.reset();
+    m_activeProgramName.clear();
+}
+
+void Renderer::SetShaderLoad(const std::string& programName, bool load)
+{
+    m_shaderLoad[programName] = load;
+}
+
+void Renderer::SetAllShadersLoad(bool load)
+{
+    for (auto& entry : m_shaderLoad)
+        entry.second = load;
+}
+
+bool Renderer::IsShaderLoadRequested(const std::string& programName) const
+{
+    auto it = m_shaderLoad.find(programName);
+    if (it == m_shaderLoad.end()) {
+        std::cerr << "Shader " << programName << " not added to shader load map." << std::endl;
+        return false;
+    }
+    return it->second;
+}
+
+void Renderer::SetFrameUniforms(const std::shared_ptr<GLSL::Program>& program, const ViewState& vs)
+{
+    if (!program)
+        return;
+    program->set_uniform_vec3("EyeZToDepth", vs.m_eyeZToDepth);
+    program->set_uniform_mat4("Projection", vs.m_projection, false);
+    program->set_uniform_mat4("InvProjection", vs.m_invProjection, false);
+    program->set_uniform_vec2("ScreenSize", Vec2f(float(vs.m_width), float(vs.m_height)));
+    program->set_uniform_vec2("InvScreenSize", Vec2f(1.0f / float(vs.m_width), 1.0f / float(vs.m_height)));
+    program->set_uniform_vec2("NearFar", Vec2f(vs.m_near, vs.m_far));
+}
+
+void Renderer::SetClipPlaneUniforms(const std::shared_ptr<GLSL::Program>& program, const ViewState& vs) const
+{
+    if (!program)
+        return;
+    if (!m_clipPlanes || !m_clipPlanes->enabled()) {
+        program->set_uniform_int("NumClipPlanes", 0);
+        return;
+    }
+    const GLMatrix4f& v = vs.m_view;
+    std::vector<Vec4f> entries;
+    entries.reserve(m_clipPlanes->planes().size());
+    for (const auto& plane : m_clipPlanes->planes()) {
+        const double a = plane[0], b = plane[1], c = plane[2], d = plane[3];
+        const float nx = static_cast<float>(v[0] * a + v[4] * b + v[8] * c);
+        const float ny = static_cast<float>(v[1] * a + v[5] * b + v[9] * c);
+        const float nz = static_cast<float>(v[2] * a + v[6] * b + v[10] * c);
+        const double dot = double(nx) * v[12] + double(ny) * v[13] + double(nz) * v[14];
+        entries.emplace_back(nx, ny, nz, static_cast<float>(d - dot));
+    }
+    program->set_uniform_int("NumClipPlanes", int(entries.size()));
+    program->set_uniform_vec4_array("ClipPlanes", entries);
+}
+
+}  // namespace Xol
