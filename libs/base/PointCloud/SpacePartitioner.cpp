@@ -276,6 +276,8 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
     std::vector<CellKey> keys;         // per cell
     std::vector<size_t> cell_counts;  // per cell
     std::vector<std::uint32_t> cell_of(n);
+    CellKey last_key{0, 0, 0};
+    std::uint32_t last_cell = 0;
     for (size_t i = 0; i < n; ++i) {
         const Vec3f& p = pts[i];
         float f[3];
@@ -288,17 +290,22 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
             }
         }
         const CellKey key{static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2])};
-        auto [it, inserted] = cell_map.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
-        if (inserted) {
-            if (keys.size() >= std::numeric_limits<std::uint32_t>::max()) {
-                LOG_ERROR("compute_space_partition: too many cells");
-                return false;
+        // Scans come in capture order, so consecutive points mostly share their cell.
+        if (!(i > 0 && key == last_key)) {
+            auto [it, inserted] = cell_map.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
+            if (inserted) {
+                if (keys.size() >= std::numeric_limits<std::uint32_t>::max()) {
+                    LOG_ERROR("compute_space_partition: too many cells");
+                    return false;
+                }
+                keys.push_back(key);
+                cell_counts.push_back(0);
             }
-            keys.push_back(key);
-            cell_counts.push_back(0);
+            last_key = key;
+            last_cell = it->second;
         }
-        cell_of[i] = it->second;
-        ++cell_counts[it->second];
+        cell_of[i] = last_cell;
+        ++cell_counts[last_cell];
         if (verbose && i % 10000 == 0)
             progress_line("\r\tAllocate voxels(pass 1): ", i, n);
     }
