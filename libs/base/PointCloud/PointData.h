@@ -176,7 +176,8 @@ public:
 
 #define XOL_SP_ACCESSOR(id, name, type, def, acc)                                               \
     int acc##_handle() const { return m_handles[Std##id]; }                                     \
-    std::vector<type>* acc() const { return static_cast<std::vector<type>*>(m_data[Std##id]); }
+    std::vector<type>* acc() { return static_cast<std::vector<type>*>(m_data[Std##id]); }             \
+    const std::vector<type>* acc() const { return static_cast<const std::vector<type>*>(m_data[Std##id]); }
     XOL_STANDARD_POINT_PROPERTIES(XOL_SP_ACCESSOR)
 #undef XOL_SP_ACCESSOR
 
