@@ -7,10 +7,10 @@
 #     QT turns on AUTOMOC (and AUTORCC/AUTOUIC) for this target.
 #
 #   xol_add_tests(<target> SOURCES ... [LIBS ...] [QT])
-#     A GoogleTest executable linked with gtest_main (or provide your own main and link
-#     GTest::gtest), discovered into CTest. Every test runs with HOME and XDG_* pointing into
-#     the build tree, so no test touches the user's real settings; TESSAREL_TESTDATA points
-#     at the shared third-party test files.
+#     A GoogleTest executable with the shared test entry, discovered into CTest. Every test
+#     runs with HOME and XDG_* pointing into the build tree (set by the entry before any
+#     test), so no test touches the user's real settings; TESSAREL_TESTDATA and the define
+#     XOL_TESTDATA_DIR point at the shared third-party test files.
 #
 #   xol_add_bench(<target> SOURCES ... [LIBS ...])
 #     A Google Benchmark executable; built with the project, never run by the tests.
@@ -54,25 +54,27 @@ function(xol_add_library target)
   endif()
 endfunction()
 
+# The shared entry of every test executable (isolated HOME and XDG folders).
+add_library(XolTestMain STATIC ${CMAKE_CURRENT_LIST_DIR}/XolTestMain.cpp)
+target_link_libraries(XolTestMain PUBLIC GTest::gtest)
+target_compile_definitions(XolTestMain PRIVATE XOL_TEST_HOME="${XOL_TEST_HOME}"
+                           XOL_TESTDATA_DIR="${XOL_TESTDATA_DIR}")
+
 function(xol_add_tests target)
   cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
   xol_optional_targets(A_LIBS ${A_LIBS})
   add_executable(${target} ${A_SOURCES})
   target_include_directories(${target} PRIVATE ${XOL_INCLUDE_ROOTS})
-  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${A_LIBS} XolTestMain GTest::gmock)
   target_compile_definitions(${target} PRIVATE XOL_TESTDATA_DIR="${XOL_TESTDATA_DIR}")
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
-  file(MAKE_DIRECTORY ${XOL_TEST_HOME}/config ${XOL_TEST_HOME}/data ${XOL_TEST_HOME}/cache ${XOL_TEST_HOME}/runtime)
-  file(CHMOD ${XOL_TEST_HOME}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   include(GoogleTest)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT
-      "HOME=${XOL_TEST_HOME};XDG_CONFIG_HOME=${XOL_TEST_HOME}/config;XDG_DATA_HOME=${XOL_TEST_HOME}/data;XDG_CACHE_HOME=${XOL_TEST_HOME}/cache;XDG_RUNTIME_DIR=${XOL_TEST_HOME}/runtime;TESSAREL_TESTDATA=${XOL_TESTDATA_DIR}"
     TEST_PREFIX "${target}.")
 endfunction()
 
