@@ -1,0 +1,649 @@
+#include "PointCloud/PointDataOOC.h"
+
+#include "File/ByteArray.h"
+#include "File/FileTools.h"
+#include "Geometry/Matrix4x4.h"
+#include "Utils/FormatNumber.h"
+#include "Utils/Logger.h"
+#include "Utils/StringTools.h"
+
+#include <QByteArray>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+namespace Xol {
+
+namespace {
+
+constexpr std::uint64_t kContainerHeaderSize = 12;
+constexpr std::uint64_t kUnfinishedIndexPosition = 4;
+
+// Cells further out than this get chunk names of more than eight hex digits per axis, which
+// could collide; no real scan reaches them.
+constexpr int kMaxCellCoordinate = 0x2FFFFFFF;
+
+using Clock = std::chrono::steady_clock;
+
+double elapsed_ms(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+QString qpath(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+std::filesystem::path fspath(const std::string& path)
+{
+    return std::filesystem::u8path(path);
+}
+
+template <typename T>
+bool read_value(std::istream& in, T& value)
+{
+    in.read(reinterpret_cast<char*>(&value), sizeof(T));
+    return static_cast<size_t>(in.gcount()) == sizeof(T) && !in.bad();
+}
+
+template <typename T>
+void write_value(std::ostream& out, const T& value)
+{
+    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+// The cell of a transformed point, or false when the point cannot be binned (not finite,
+// or beyond the supported cell range).
+bool finite_in_range(const Vec3f& p, float voxel_size)
+{
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(p[a]))
+            return false;
+        bool ok = true;
+        const int c = grid_detail::round_to_cell(p[a] / voxel_size, &ok);
+        if (!ok || c > kMaxCellCoordinate || c < -kMaxCellCoordinate)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string to_string_precise(std::uint64_t value, int)
+{
+    return std::to_string(value);
+}
+
+std::string to_string_precise(std::int64_t value, int)
+{
+    return std::to_string(value);
+}
+
+std::string to_string_precise(double value, int decimals)
+{
+    return format_number(value, decimals);
+}
+
+PointDataOOC::PointDataOOC(const std::string& path, int cache_capacity)
+    : file_path(path), cache(static_cast<std::uint64_t>(std::max(cache_capacity, 0)))
+{
+    const QFileInfo info(qpath(path));
+    chunk_folder = (info.absolutePath() + "/" + info.completeBaseName()).toStdString();
+}
+
+PointDataOOC::~PointDataOOC() = default;
+
+// --- collecting mode ---------------------------------------------------------------------
+
+bool PointDataOOC::clear_storage(double voxel_size, double margin, int properties)
+{
+    requested_properties = properties;
+    grid.init(static_cast<float>(voxel_size), static_cast<float>(margin));
+    return remove_directory();
+}
+
+std::string PointDataOOC::chunk_base_name(const Vec3i& c)
+{
+    std::ostringstream name;
+    name << std::hex;
+    for (int a = 0; a < 3; ++a)
+        name << static_cast<std::uint64_t>(static_cast<std::int64_t>(c[a]) + 1073741823);
+    name << ".chunk";
+    return name.str();
+}
+
+std::string PointDataOOC::chunk_file_name(const Vec3i& c) const
+{
+    return chunk_folder + "/" + chunk_base_name(c);
+}
+
+bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const Matrix4x4& M, std::mutex* io_mutex,
+                                   bool verbose)
+{
+    if (verbose)
+        std::cout << "add_point_cloud: cloud Id " << cloud_id << std::endl;
+    auto timer = Clock::now();
+
+    if (!create_directory_path(qpath(chunk_folder)) || requested_properties == 0)
+        return false;
+
+    using LocalGrid = InfSparseGridT<CompactPointDataPtr, 3>;
+    LocalGrid local;
+    local.init(grid.voxel_size, grid.voxel_margin);
+    const std::vector<Vec3f>* points = cloud.points();
+    if (!points) {
+        LOG_ERROR("add_point_cloud: the cloud has no \"Points\"");
+        return false;
+    }
+    const std::vector<Vec3f>* normals = cloud.normals();
+    const std::vector<Vec3uc>* colors = cloud.rgb8();
+    const std::vector<unsigned char>* intensities = cloud.intensities8();
+    const std::vector<unsigned int>* poses = cloud.pose_indices();
+    const int mask = requested_properties;
+    const float extent =
+        static_cast<float>(static_cast<double>(grid.voxel_size) + 2.0 * static_cast<double>(grid.voxel_margin));
+
+    std::vector<Vec3i> targets;
+    targets.reserve(4);
+    Vec3i last_coord(0, 0, 0);
+    CompactPointData* last_cell = nullptr;
+    size_t skipped = 0;
+    const size_t n = std::min<size_t>(static_cast<size_t>(cloud.size()), points->size());
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3f& src = (*points)[i];
+        const Vec3d t = M.transform_point(Vec3d(src[0], src[1], src[2]));
+        const Vec3f p(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]));
+        if (!finite_in_range(p, grid.voxel_size)) {
+            ++skipped;
+            continue;
+        }
+        local.cells_of_point(p, targets);
+        Vec3f normal;
+        if (normals && (mask & CompactNormals)) {
+            const Vec3f& nv = (*normals)[i];
+            const Vec3d tn = M.transform_vector(Vec3d(nv[0], nv[1], nv[2]));
+            normal = Vec3f(static_cast<float>(tn[0]), static_cast<float>(tn[1]), static_cast<float>(tn[2]));
+            const float len = normal.norm();
+            normal /= len;
+        }
+        for (const Vec3i& c : targets) {
+            CompactPointData* cell = nullptr;
+            if (last_cell && last_coord == c) {
+                cell = last_cell;
+            } else {
+                bool fresh = false;
+                LocalGrid::Cell& record = local.insert(c, nullptr, &fresh);
+                if (fresh)
+                    record.data = std::make_shared<CompactPointData>(local.cell_origin(c, 1), extent, mask);
+                cell = record.data.get();
+                last_coord = c;
+                last_cell = cell;
+            }
+            const size_t e = static_cast<size_t>(cell->size());
+            cell->resize(e + 1);
+            cell->set_point(e, p);
+            if (normals && (mask & CompactNormals))
+                cell->set_normal(e, normal);
+            if (colors && (mask & CompactColors))
+                (*cell->colors())[e] = (*colors)[i];
+            if (intensities && (mask & CompactIntensities))
+                (*cell->intensities())[e] = (*intensities)[i];
+            if (cloud_id != -1 && (mask & CompactCloudIndices))
+                (*cell->cloud_indices())[e] = static_cast<unsigned short>(cloud_id);
+            if (mask & CompactPoseIndices)
+                (*cell->pose_indices())[e] = poses ? (*poses)[i] : 0u;
+        }
+    }
+    if (skipped > 0)
+        LOG_WARNING("add_point_cloud: skipped {} points that are not finite or lie far outside the grid", skipped);
+
+    if (verbose)
+        std::cout << "add_point_cloud: Grid filled after " << elapsed_ms(timer) << std::endl;
+    timer = Clock::now();
+
+    std::unique_lock<std::mutex> lock;
+    if (io_mutex)
+        lock = std::unique_lock<std::mutex>(*io_mutex);
+
+    if (verbose)
+        std::cout << "add_point_cloud: io exclusive locked. attempt to write " << local.size()
+                  << " cells. Time: " << elapsed_ms(timer) << std::endl;
+    timer = Clock::now();
+    const size_t cell_count = local.size();
+
+    for (auto& [coord, record] : local) {
+        const std::string path = chunk_file_name(coord);
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(fspath(path), ec);
+        if (ec) {
+            LOG_ERROR("add_point_cloud: unable to query {}: {}", path, ec.message());
+            return false;
+        }
+        std::ofstream out;
+        std::uint64_t old_size = 0;
+        if (!exists) {
+            out.open(fspath(path), std::ios::binary | std::ios::trunc);
+            if (!out) {
+                LOG_ERROR("Could not open file: {}", path);
+                return false;
+            }
+            write_value(out, std::uint32_t(0));
+        } else {
+            old_size = std::filesystem::file_size(fspath(path), ec);
+            out.open(fspath(path), std::ios::binary | std::ios::app);
+            if (!out || ec) {
+                LOG_ERROR("Could not append file: {}", path);
+                return false;
+            }
+        }
+        CompactPointData& cell = *record.data;
+        const std::uint64_t count = cell.size();
+        write_value(out, count);
+        bool ok = static_cast<bool>(out) && cell.write_arrays(out);
+        out.close();
+        ok = ok && !out.fail();
+        if (!ok) {
+            LOG_ERROR("Unable to write data of voxel: {} {} {}", coord[0], coord[1], coord[2]);
+            // Cut a partial block off again, so the cell's earlier blocks stay readable.
+            std::error_code rc;
+            if (exists)
+                std::filesystem::resize_file(fspath(path), old_size, rc);
+            else
+                std::filesystem::remove(fspath(path), rc);
+            return false;
+        }
+        record.data.reset();
+        Cell& target = grid.insert(coord, IndexData{});
+        target.data.np += count;
+    }
+
+    if (verbose)
+        std::cout << "add_point_cloud: appended " << cell_count << " cells. Time: " << elapsed_ms(timer) << std::endl;
+    return true;
+}
+
+bool PointDataOOC::remove_empty_cells(const FootprintTest& selection)
+{
+    if (!selection)
+        return true;
+    const float side =
+        static_cast<float>(static_cast<double>(grid.voxel_size) + 2.0 * static_cast<double>(grid.voxel_margin));
+    std::vector<Vec3i> removed;
+    for (const auto& [coord, cell] : grid) {
+        const Vec3f o = grid.cell_origin(coord, 1);
+        const Vec2f lo(o[0], o[1]);
+        const Vec2f hi(o[0] + side, o[1] + side);
+        if (selection(lo, hi))
+            continue;
+        const std::string path = chunk_file_name(coord);
+        std::error_code ec;
+        const bool gone = std::filesystem::remove(fspath(path), ec);
+        if (ec) {
+            LOG_ERROR("Unable to remove path: \"{}\" ({})", path, ec.message());
+            return false;
+        }
+        if (!gone) {
+            LOG_ERROR("Unable to remove path: \"{}\"", path);
+            return false;
+        }
+        removed.push_back(coord);
+    }
+    LOG_INFO("Removing {} empty cells", removed.size());
+    for (const Vec3i& c : removed)
+        grid.erase(c);
+    return true;
+}
+
+PointDataOOC::CompactPointDataPtr PointDataOOC::read_chunk(const Cell& record, std::vector<size_t>& block_starts) const
+{
+    block_starts.clear();
+    const float extent =
+        static_cast<float>(static_cast<double>(grid.voxel_size) + 2.0 * static_cast<double>(grid.voxel_margin));
+    auto cell = std::make_shared<CompactPointData>(grid.cell_origin(record.coord, 1), extent, requested_properties);
+    const std::string path = chunk_file_name(record.coord);
+    std::ifstream in(fspath(path), std::ios::binary);
+    if (!in) {
+        LOG_ERROR("Unable to open chunk file: {} (base name: {})\n", path, file_path);
+        return nullptr;
+    }
+    std::uint32_t type = 0;
+    if (!read_value(in, type)) {
+        LOG_ERROR("Unable to read chunk data");
+        return nullptr;
+    }
+    if (type != 0) {
+        LOG_ERROR("Unknown chunk type: {}", type);
+        return nullptr;
+    }
+    while (!stream_at_end(in)) {
+        std::uint64_t n = 0;
+        if (!read_value(in, n)) {
+            LOG_ERROR("Unable to read chunk data");
+            return nullptr;
+        }
+        // More points than the grid counts: the file does not belong to this record.
+        if (n > record.data.np - std::min<std::uint64_t>(record.data.np, cell->size())) {
+            block_starts.clear();
+            return nullptr;
+        }
+        block_starts.push_back(static_cast<size_t>(cell->size()));
+        if (!cell->append_arrays(in, n)) {
+            LOG_ERROR("Unable to read chunk data");
+            block_starts.clear();
+            return nullptr;
+        }
+    }
+    in.close();
+    if (cell->size() != record.data.np) {
+        block_starts.clear();
+        return nullptr;
+    }
+    block_starts.push_back(static_cast<size_t>(cell->size()));
+    return cell;
+}
+
+void PointDataOOC::cell_region_mask(const Vec3i& coord, const PointData& cloud, std::vector<unsigned char>& mask,
+                                    unsigned char k) const
+{
+    const size_t n = static_cast<size_t>(cloud.size());
+    mask.assign(n, 1);
+    const std::vector<Vec3f>* points = cloud.points();
+    if (!points)
+        return;
+    const Vec3f o = grid.cell_origin(coord, k);
+    const float kf = static_cast<float>(k);
+    const float low = kf * grid.voxel_margin;
+    const float high = static_cast<float>(static_cast<double>(kf) * 2.0 * static_cast<double>(grid.voxel_margin) +
+                                          static_cast<double>(grid.voxel_size)) -
+                       kf * grid.voxel_margin;
+    for (size_t i = 0; i < n && i < points->size(); ++i) {
+        const Vec3f d = (*points)[i] - o;
+        for (int a = 0; a < 3; ++a)
+            if (low > d[a] || d[a] > high) {
+                mask[i] = 0;
+                break;
+            }
+    }
+}
+
+bool PointDataOOC::remove_chunk_file(const Cell& cell) const
+{
+    const std::string path = chunk_file_name(cell.coord);
+    if (path_exists(qpath(path)) && !remove_file(qpath(path))) {
+        LOG_ERROR("Unable to remove existing file: {} (not supposed to exist)", path);
+        return false;
+    }
+    return true;
+}
+
+bool PointDataOOC::remove_directory() const
+{
+    // A container named ".oocbin" or "..oocbin" would make the chunk folder its own folder
+    // or the parent: never delete those.
+    const QString base = QFileInfo(qpath(file_path)).completeBaseName();
+    if (base.isEmpty() || base == "." || base == "..") {
+        LOG_ERROR("Unable to remove existing directory: {} (not a chunk folder)", chunk_folder);
+        return false;
+    }
+    if (path_exists(qpath(chunk_folder)) && !Xol::remove_directory(qpath(chunk_folder))) {
+        LOG_ERROR("Unable to remove existing directory: {} (not supposed to exist)", chunk_folder);
+        return false;
+    }
+    std::cout << "Deleted directory: " << chunk_folder << std::endl;
+    return true;
+}
+
+// --- container mode ----------------------------------------------------------------------
+
+bool PointDataOOC::serialize_begin()
+{
+    write_offset = 0;
+    std::ofstream out(fspath(file_path), std::ios::binary | std::ios::trunc);
+    if (!out) {
+        LOG_ERROR("Cannot open file: {}", file_path);
+        return false;
+    }
+    std::cout << "serialize_begin: " << file_path << std::endl;
+    write_value(out, std::uint32_t(0));
+    write_value(out, kUnfinishedIndexPosition);
+    out.close();
+    if (out.fail()) {
+        LOG_ERROR("Cannot open file: {}", file_path);
+        return false;
+    }
+    write_offset = kContainerHeaderSize;
+    grid.clear();
+    m_index_position = 0;
+    return true;
+}
+
+bool PointDataOOC::write_chunk(const CompactPointData& cell, std::ostream& out)
+{
+    const std::uint64_t b = bytes_per_point(requested_properties);
+    if (b != cell.bytes_per_point()) {
+        LOG_ERROR("Bytes per point mismatch");
+        return false;
+    }
+    const std::uint64_t count = cell.size();
+    if (count == 0)
+        return true;
+    Vec3i coord;
+    for (int a = 0; a < 3; ++a)
+        coord[a] = grid_detail::round_to_cell((cell.origin[a] + cell.extent * 0.5f) / grid.voxel_size);
+    Cell& target = grid.insert(coord, IndexData{});
+    target.data.np = count;
+    target.data.seek = static_cast<std::int64_t>(write_offset);
+    write_offset += b * count;
+    if (!cell.write_arrays(out)) {
+        LOG_ERROR("Unable to write chunk data");
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t PointDataOOC::write_index(std::ostream& out) const
+{
+    // Built as CBOR directly (keys in ascending order, as a JSON object keeps them): going
+    // through a JSON value would turn whole floating-point numbers into integers.
+    QCborArray indices;
+    for (const auto& [coord, cell] : grid) {
+        QCborMap entry;
+        entry.insert(QStringLiteral("coord"), QCborArray{coord[0], coord[1], coord[2]});
+        entry.insert(QStringLiteral("np"), QString::fromStdString(to_string_precise(cell.data.np, 12)));
+        entry.insert(QStringLiteral("seek"), QString::fromStdString(to_string_precise(cell.data.seek, 12)));
+        indices.append(entry);
+    }
+    QCborMap root;
+    root.insert(QStringLiteral("indices"), indices);
+    root.insert(QStringLiteral("requested_properties"), requested_properties);
+    root.insert(QStringLiteral("version"), 0);
+    root.insert(QStringLiteral("voxel_margin"), static_cast<double>(grid.voxel_margin));
+    root.insert(QStringLiteral("voxel_size"), static_cast<double>(grid.voxel_size + 0.0f * grid.voxel_margin));
+    const QByteArray cbor = QCborValue(root).toCbor();
+    const std::uint64_t length = static_cast<std::uint64_t>(cbor.size());
+    write_value(out, length);
+    out.write(cbor.constData(), cbor.size());
+    return length + 8;
+}
+
+bool PointDataOOC::serialize_end()
+{
+    std::fstream file(fspath(file_path), std::ios::binary | std::ios::in | std::ios::out | std::ios::ate);
+    if (!file) {
+        LOG_ERROR("Cannot open file: {}", file_path);
+        return false;
+    }
+    // The index must start where the records end; a container with lost or extra bytes
+    // would get an index that points at the wrong records.
+    const auto length = file.tellp();
+    if (length < 0 || static_cast<std::uint64_t>(length) != write_offset) {
+        LOG_ERROR("serialize_end: container length {} differs from the written length {}: {}",
+                  static_cast<long long>(length), write_offset, file_path);
+        return false;
+    }
+    std::cout << "serialize_end: " << file_path << std::endl;
+    write_index(file);
+    file.seekp(4);
+    write_value(file, write_offset);
+    file.close();
+    if (file.fail()) {
+        LOG_ERROR("Cannot open file: {}", file_path);
+        return false;
+    }
+    m_index_position = write_offset;
+    std::cout << "serialize_end. index_seek: " << write_offset << std::endl;
+    return true;
+}
+
+bool PointDataOOC::load_index()
+{
+    const auto timer = Clock::now();
+    std::ifstream in(fspath(file_path), std::ios::binary);
+    if (!in) {
+        LOG_ERROR("Cannot open file: {}", file_path);
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::uint64_t file_size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    in.seekg(0);
+    std::uint32_t type = 0;
+    std::uint64_t position = 0;
+    if (!read_value(in, type) || !read_value(in, position)) {
+        LOG_ERROR("Unable to read the container header: {}", file_path);
+        return false;
+    }
+    if (type != 0) {
+        LOG_ERROR("Unknown file type: {}", type);
+        return false;
+    }
+    // Position 4 marks a container whose writing never finished.
+    if (position < kContainerHeaderSize || position > file_size || file_size - position < 8) {
+        LOG_ERROR("Invalid index position {} in {} (unfinished or damaged container)", position, file_path);
+        return false;
+    }
+    in.seekg(static_cast<std::streamoff>(position));
+    std::uint64_t length = 0;
+    if (!read_value(in, length) || length > file_size - position - 8 ||
+        length > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
+        LOG_ERROR("Unable to read the index of {}", file_path);
+        return false;
+    }
+    QByteArray bytes(static_cast<qsizetype>(length), Qt::Uninitialized);
+    if (!read_byte_array(in, bytes.data(), length, ByteArrayRaw)) {
+        LOG_ERROR("Unable to read the index of {}", file_path);
+        return false;
+    }
+    in.close();
+    QCborParserError error;
+    const QCborValue cbor = QCborValue::fromCbor(bytes, &error);
+    if (error.error != QCborError::NoError || !cbor.isMap()) {
+        LOG_ERROR("Unable to decode the index of {}", file_path);
+        return false;
+    }
+    const QJsonObject root = cbor.toJsonValue().toObject();
+    if (!root.contains("indices") || !root.contains("voxel_size")) {
+        LOG_ERROR("Missing entry");
+        return false;
+    }
+    requested_properties = root.contains("requested_properties") ? root.value("requested_properties").toInt() : 7;
+    const double voxel_size = root.value("voxel_size").toDouble();
+    const double margin = root.contains("voxel_margin") ? root.value("voxel_margin").toDouble() : 0.0;
+    grid.init(static_cast<float>(voxel_size), static_cast<float>(margin));
+    m_index_position = position;
+
+    const QJsonArray indices = root.value("indices").toArray();
+    for (const QJsonValue& value : indices) {
+        const QJsonObject entry = value.toObject();
+        if (!entry.contains("coord") || !entry.contains("np") || !entry.contains("seek")) {
+            LOG_ERROR("Missing voxel entry");
+            return false;
+        }
+        const QJsonArray c = entry.value("coord").toArray();
+        Vec3i coord(0, 0, 0);
+        bool coord_ok = c.size() == 3;
+        for (int a = 0; coord_ok && a < 3; ++a) {
+            const double v = c.at(a).toDouble(std::numeric_limits<double>::quiet_NaN());
+            coord_ok = std::isfinite(v) && v == std::floor(v) && std::fabs(v) <= kMaxCellCoordinate;
+            if (coord_ok)
+                coord[a] = static_cast<int>(v);
+        }
+        if (!coord_ok) {
+            LOG_ERROR("Missing voxel entry");
+            return false;
+        }
+        if (grid.find(coord)) {
+            std::cerr << "Adding exiting voxel. This should not happen" << std::endl;
+            return false;
+        }
+        IndexData data;
+        data.np = static_cast<std::uint64_t>(to_int64(entry.value("np").toString().toStdString()));
+        data.seek = to_int64(entry.value("seek").toString().toStdString());
+        grid.insert(coord, data);
+    }
+    LOG_INFO("Loaded index with {} voxels. Time: {}", grid.size(), elapsed_ms(timer));
+    return true;
+}
+
+PointDataOOC::CompactPointDataPtr PointDataOOC::load_cell(const Cell* record)
+{
+    if (!record) {
+        LOG_ERROR("Voxel not present");
+        return nullptr;
+    }
+    const Vec3i key = record->coord;
+    if (cache.cached(key)) {
+        try {
+            return cache.get(key);
+        } catch (const std::range_error&) {
+            // Evicted by another thread in between: read it again.
+        }
+    }
+    std::ifstream in(fspath(file_path), std::ios::binary);
+    if (!in) {
+        LOG_ERROR("Cannot open file{}", file_path);
+        return nullptr;
+    }
+    std::uint32_t type = 0;
+    if (!read_value(in, type) || type != 0) {
+        LOG_ERROR("Unknown chunk type:{}", type);
+        return nullptr;
+    }
+    // The record must lie between the header and the index: a negative or too large seek or
+    // count is refused before anything is allocated.
+    const std::int64_t seek = record->data.seek;
+    const std::uint64_t np = record->data.np;
+    const std::uint64_t b = bytes_per_point(requested_properties);
+    const std::uint64_t end = m_index_position;
+    const bool inside = seek >= static_cast<std::int64_t>(kContainerHeaderSize) &&
+                        static_cast<std::uint64_t>(seek) <= end && (b == 0 || np <= (end - seek) / b);
+    if (!inside) {
+        LOG_ERROR("Unable to read from pos: {}", seek);
+        return nullptr;
+    }
+    in.seekg(static_cast<std::streamoff>(seek));
+    auto cell = std::make_shared<CompactPointData>(grid.cell_origin(key, 1), grid.voxel_size, requested_properties);
+    if (!in || !cell->read_arrays(in, np)) {
+        LOG_ERROR("Unable to read from pos: {}", seek);
+        return nullptr;
+    }
+    in.close();
+    cache.put(key, cell);
+    return cell;
+}
+
+}  // namespace Xol

@@ -1,0 +1,273 @@
+#include "PointCloud/NormalCompression.h"
+#include "PointCloud/PointDataOOC.h"
+#include "PointCloud/SplatDataKDTree.h"
+#include "File/VectorStreamBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <istream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+using namespace Xol;
+
+namespace {
+
+constexpr int kAll = 63;
+
+std::shared_ptr<CompactPointData> make_cell(const Vec3f& origin, float extent, int mask, const std::vector<Vec3f>& points)
+{
+    auto c = std::make_shared<CompactPointData>(origin, extent, mask);
+    c->resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        c->set_point(i, points[i]);
+    return c;
+}
+
+}  // namespace
+
+TEST(CompactPointDataTest, PositionCode)
+{
+    struct Case
+    {
+        float x;
+        unsigned short code;
+    };
+    const Case cases[] = {{1.5f, 32768}, {0.0f, 0}, {3.0f, 65535}, {-0.1f, 0}, {3.2f, 65535},
+                          {std::numeric_limits<float>::quiet_NaN(), 0}, {1e30f, 65535}, {-1e30f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CompactPointData::encode_coordinate(c.x, 0.0f, 3.0f), c.code) << c.x;
+    EXPECT_FLOAT_EQ(CompactPointData::decode_coordinate(32768, 0.0f, 3.0f), 1.5000229f);
+    // A degenerate box does not break the encoder.
+    EXPECT_EQ(CompactPointData::encode_coordinate(1.0f, 0.0f, 0.0f), 65535);
+}
+
+TEST(CompactPointDataTest, NormalCode)
+{
+    struct Case
+    {
+        Vec3f n;
+        int azimuth, polar;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 0, 0},     {{0, 0, -1}, 0, 255},   {{1, 0, 0}, 0, 128},  {{0, 1, 0}, 64, 128},
+        {{-1, 0, 0}, 128, 128}, {{0, -1, 0}, 191, 128}, {{1, 1, 0}, 32, 128}, {{0, 0, 5}, 0, 0},
+        // Zero and non-finite normals fall back to the code of +z.
+        {{0, 0, 0}, 0, 0},     {{std::numeric_limits<float>::quiet_NaN(), 0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const OpenMesh::Vec2uc code = compress_normal_to_bytes(c.n);
+        EXPECT_EQ(int(code[0]), c.azimuth) << c.n;
+        EXPECT_EQ(int(code[1]), c.polar) << c.n;
+    }
+    const Vec3f d = decompress_normal_from_bytes(0, 128);
+    EXPECT_NEAR(d[0], 0.99998f, 1e-5f);
+    EXPECT_NEAR(d[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(d[2], -0.00616f, 1e-5f);
+    EXPECT_EQ(decompress_normal_from_bytes(0, 0), Vec3f(0, 0, 1));
+}
+
+TEST(CompactPointDataTest, DefaultsOfResizeAndOfAddedProperties)
+{
+    CompactPointData c(Vec3f(0, 0, 0), 1.0f, 1);
+    c.resize(2);
+    c.add_requested_properties(kAll);
+    EXPECT_EQ(*c.cloud_indices(), (std::vector<unsigned short>{0, 0}));
+    EXPECT_EQ(*c.pose_indices(), (std::vector<unsigned int>{0, 0}));
+    EXPECT_EQ((*c.colors())[1], Vec3uc(255, 255, 255));
+    EXPECT_EQ((*c.intensities())[1], 255);
+    c.resize(4);
+    EXPECT_EQ(*c.cloud_indices(), (std::vector<unsigned short>{0, 0, 0xFFFF, 0xFFFF}));
+    EXPECT_EQ(*c.pose_indices(), (std::vector<unsigned int>{0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+    EXPECT_EQ((*c.normals())[3], OpenMesh::Vec2uc(0, 0));
+    EXPECT_EQ((*c.colors())[3], Vec3uc(255, 255, 255));
+    EXPECT_EQ(c.property_mask(), kAll);
+
+    c.add_requested_properties(1);
+    EXPECT_EQ(c.property_mask(), 1);
+    EXPECT_EQ(c.normals(), nullptr);
+    EXPECT_EQ(c.size(), 4u);
+    // A freed slot is reused.
+    c.add_requested_properties(1 | 8);
+    EXPECT_EQ(c.property_mask(), 9);
+    EXPECT_EQ(c.properties().slots.size(), 6u);
+}
+
+TEST(CompactPointDataTest, BytesPerPoint)
+{
+    EXPECT_EQ(PointDataOOC::bytes_per_point(47), 16u);
+    EXPECT_EQ(PointDataOOC::bytes_per_point(61), 16u);
+    EXPECT_EQ(PointDataOOC::bytes_per_point(63), 18u);
+    EXPECT_EQ(PointDataOOC::bytes_per_point(7), 11u);
+}
+
+TEST(CompactPointDataTest, RawArraysRoundTripInTableOrder)
+{
+    auto c = make_cell(Vec3f(0, 0, 0), 3.0f, 47, {{0, 0, 0}, {1.5f, 3, 0}, {3, 3, 3}});
+    (*c->colors())[1] = Vec3uc(1, 2, 3);
+    (*c->intensities())[2] = 9;
+    (*c->pose_indices())[0] = 0x01020304u;
+    c->set_normal(1, Vec3f(0, 1, 0));
+
+    ByteVector bytes;
+    {
+        VectorStreamBuffer buffer(bytes);
+        std::ostream out(&buffer);
+        ASSERT_TRUE(c->write_arrays(out));
+    }
+    ASSERT_EQ(bytes.size(), 48u);  // 18 positions, 6 normals, 9 colours, 3 intensities, 12 poses
+    EXPECT_EQ(bytes[6], 0x00);     // point 1 x = 32768 little-endian: 00 80
+    EXPECT_EQ(bytes[7], 0x80);
+    EXPECT_EQ(bytes[18 + 2], 64);             // normal of point 1, azimuth byte
+    EXPECT_EQ(bytes[24 + 3], 1);              // colour of point 1
+    EXPECT_EQ(bytes[33 + 2], 9);              // intensity of point 2
+    EXPECT_EQ(bytes[36], 0x04);               // pose of point 0
+    EXPECT_EQ(bytes[39], 0x01);
+
+    CompactPointData back(Vec3f(0, 0, 0), 3.0f, 47);
+    {
+        VectorStreamBuffer buffer(bytes);
+        std::istream in(&buffer);
+        ASSERT_TRUE(back.read_arrays(in, 3));
+    }
+    EXPECT_EQ(*back.points(), *c->points());
+    EXPECT_EQ(*back.normals(), *c->normals());
+    EXPECT_EQ(*back.colors(), *c->colors());
+    EXPECT_EQ(*back.pose_indices(), *c->pose_indices());
+
+    // Appending the same block twice doubles the cell.
+    {
+        VectorStreamBuffer buffer(bytes);
+        std::istream in(&buffer);
+        ASSERT_TRUE(back.append_arrays(in, 3));
+    }
+    EXPECT_EQ(back.size(), 6u);
+    EXPECT_EQ((*back.points())[4], (*c->points())[1]);
+
+    // An empty cell writes nothing and succeeds.
+    CompactPointData empty(Vec3f(0, 0, 0), 1.0f, 47);
+    std::ostringstream out;
+    EXPECT_TRUE(empty.write_arrays(out));
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST(CompactPointDataTest, TruncatedOrOversizedArraysFailWithoutGrowing)
+{
+    ByteVector bytes(16 * 3 - 1, 0);  // one byte short of three points at 16 bytes
+    struct Case
+    {
+        std::uint64_t n;
+        bool ok;
+    };
+    const Case cases[] = {{2, true}, {3, false}, {std::numeric_limits<std::uint64_t>::max() / 4, false},
+                          {std::numeric_limits<std::uint64_t>::max(), false}};
+    for (const Case& c : cases) {
+        CompactPointData cell(Vec3f(0, 0, 0), 1.0f, 47);
+        VectorStreamBuffer buffer(bytes);
+        std::istream in(&buffer);
+        EXPECT_EQ(cell.append_arrays(in, c.n), c.ok) << c.n;
+        EXPECT_EQ(cell.size(), c.ok ? c.n : 0u) << c.n;
+    }
+}
+
+TEST(CompactPointDataTest, ToPointData)
+{
+    auto c = make_cell(Vec3f(1, 2, 3), 2.0f, 1 | 4 | 16, {{1, 2, 3}, {2, 3, 4}});
+    (*c->cloud_indices())[0] = 7;
+    PointData out;
+    c->to_point_data(out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out.normals(), nullptr);
+    EXPECT_EQ(out.intensities8(), nullptr);
+    ASSERT_NE(out.cloud_indices(), nullptr);
+    EXPECT_EQ(*out.cloud_indices(), (std::vector<unsigned short>{7, 0xFFFF}));
+    EXPECT_NEAR((*out.points())[1][2], 4.0f, 1e-4f);
+    EXPECT_EQ((*out.rgb8())[0], Vec3uc(255, 255, 255));
+}
+
+TEST(CompactPointDataTest, CropMargin)
+{
+    auto c = make_cell(Vec3f(0, 0, 0), 3.0f, 1 | 8,
+                       {{0.5001f, 0.5001f, 0.5001f}, {2.4999f, 2.4999f, 2.4999f}, {0.4f, 1, 1}, {1, 2.6f, 1},
+                        {1.25f, 1.5f, 1.75f}});
+    for (size_t i = 0; i < 5; ++i)
+        (*c->intensities())[i] = static_cast<unsigned char>(i);
+    c->crop_margin(0.5f);
+    EXPECT_EQ(c->origin, Vec3f(0.5f, 0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(c->extent, 2.0f);
+    ASSERT_EQ(c->size(), 3u);
+    EXPECT_EQ(*c->intensities(), (std::vector<unsigned char>{0, 1, 4}));
+    EXPECT_NEAR(c->point(2)[0], 1.25f, 1e-4f);
+    EXPECT_NEAR(c->point(2)[2], 1.75f, 1e-4f);
+
+    // Points on the faces of the new box are kept.
+    auto faces = make_cell(Vec3f(0, 0, 0), 3.0f, 1, {{0, 0, 0}, {3, 3, 3}});
+    faces->crop_margin(0.0f);
+    EXPECT_EQ(faces->size(), 2u);
+}
+
+TEST(CompactPointDataTest, GridSubsampleKeepsNearestToCentreAndFirstOnTies)
+{
+    // Cell size 1: two equal points tie for cell 0; (1.05, 0, 0) is nearer the centre of cell 1.
+    auto c = make_cell(Vec3f(-1, -1, -1), 4.0f, 1 | 8, {{0.1f, 0, 0}, {0.1f, 0, 0}, {0.9f, 0, 0}, {1.05f, 0, 0}});
+    for (size_t i = 0; i < 4; ++i)
+        (*c->intensities())[i] = static_cast<unsigned char>(i);
+    c->grid_subsample(1.0f);
+    EXPECT_EQ(*c->intensities(), (std::vector<unsigned char>{0, 3}));
+}
+
+TEST(CompactPointDataTest, AppendCellsCutsByCode)
+{
+    CompactPointData c(Vec3f(0, 0, 0), 3.0f, 1 | 8);
+    c.resize(3);
+    (*c.points())[0] = Vec3us(21844, 0, 0);
+    (*c.points())[1] = Vec3us(21845, 0, 0);
+    (*c.points())[2] = Vec3us(65535, 65535, 65535);
+    (*c.intensities()) = {10, 11, 12};
+    std::vector<std::shared_ptr<CompactPointData>> out(5);
+    c.append_cells(out);
+    ASSERT_EQ(out.size(), 27u);
+    EXPECT_EQ(out[0]->size(), 1u);
+    EXPECT_EQ(out[1]->size(), 1u);
+    EXPECT_EQ(out[26]->size(), 1u);
+    size_t total = 0;
+    for (auto& cell : out)
+        total += cell->size();
+    EXPECT_EQ(total, 3u);
+    EXPECT_EQ((*out[1]->intensities())[0], 11);
+    EXPECT_EQ(out[26]->origin, Vec3f(2, 2, 2));
+    EXPECT_FLOAT_EQ(out[26]->extent, 1.0f);
+    EXPECT_EQ(out[26]->property_mask(), 9);
+    // The decoded position survives the re-encoding within a step of the finer box.
+    EXPECT_NEAR(out[1]->point(0)[0], c.point(1)[0], 1.0f / 65535 * 2);
+    EXPECT_EQ((*out[26]->points())[0], Vec3us(65535, 65535, 65535));
+}
+
+TEST(CompactPointDataTest, SetNormalsFromNearestSourcePoint)
+{
+    PointData source;
+    source.request_points();
+    source.request_normals();
+    source.resize(2);
+    (*source.points())[0] = Vec3f(0, 0, 0);
+    (*source.points())[1] = Vec3f(1, 0, 0);
+    (*source.normals())[0] = Vec3f(0, 0, -1);
+    (*source.normals())[1] = Vec3f(1, 0, 0);
+    source.build_kdtree();
+
+    auto c = make_cell(Vec3f(-1, -1, -1), 3.0f, 1, {{0.1f, 0, 0}, {0.9f, 0, 0}});
+    c->set_normals(source);
+    ASSERT_NE(c->normals(), nullptr);
+    EXPECT_EQ((*c->normals())[0], OpenMesh::Vec2uc(0, 255));
+    EXPECT_EQ((*c->normals())[1], OpenMesh::Vec2uc(0, 128));
+
+    // A source without kd-tree leaves the added normals at their default.
+    PointData bare;
+    bare.request_points();
+    bare.request_normals();
+    auto d = make_cell(Vec3f(0, 0, 0), 1.0f, 1, {{0.5f, 0.5f, 0.5f}});
+    d->set_normals(bare);
+    EXPECT_EQ((*d->normals())[0], OpenMesh::Vec2uc(0, 0));
+}
