@@ -1,0 +1,134 @@
+#include "Geometry/Polygon3D.h"
+
+#include "Geometry/MeshBoundaryLoops.h"
+#include "Geometry/Triangulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace Xol {
+
+namespace {
+
+// Sum over the faces of face area times unit face normal (half the cross product).
+Vec3d area_weighted_normal(const TriMeshd& mesh) {
+    Vec3d n(0.0, 0.0, 0.0);
+    for (const auto fh : mesh.faces()) {
+        auto fv = mesh.cfv_iter(fh);
+        const Vec3d p0 = mesh.point(*fv);
+        ++fv;
+        const Vec3d p1 = mesh.point(*fv);
+        ++fv;
+        const Vec3d p2 = mesh.point(*fv);
+        n += 0.5 * OpenMesh::cross(p1 - p0, p2 - p0);
+    }
+    return n;
+}
+
+}  // namespace
+
+void Polygon3D::grow_bbox(const Vec3f& p) {
+    for (int k = 0; k < 3; ++k) {
+        if (bb_min[k] > p[k]) bb_min[k] = p[k];
+        if (p[k] > bb_max[k]) bb_max[k] = p[k];
+    }
+}
+
+void Polygon3D::add_point(const Vec3f& p) {
+    points.push_back(p);
+    grow_bbox(p);
+}
+
+void Polygon3D::set_point(size_t index, const Vec3f& p) {
+    if (index >= points.size()) return;
+    points[index] = p;
+    update_bbox();
+}
+
+void Polygon3D::clear() {
+    points.clear();
+    reset_bbox();
+}
+
+void Polygon3D::reset_bbox() {
+    bb_min = Vec3f(kResetMin, kResetMin, kResetMin);
+    bb_max = Vec3f(kResetMax, kResetMax, kResetMax);
+}
+
+void Polygon3D::update_bbox() {
+    reset_bbox();
+    for (const Vec3f& p : points) grow_bbox(p);
+}
+
+bool Polygon3D::triangulate(TriMeshd& mesh) const {
+    const Triangulator triangulator(points);
+    if (triangulator.status() != 0) {
+        std::cerr << "Failed to triangulate polygon" << std::endl;
+        return false;
+    }
+    mesh.clear();
+    std::vector<OpenMesh::VertexHandle> vertices;
+    vertices.reserve(points.size());
+    for (const Vec3f& p : points) vertices.push_back(mesh.add_vertex(Vec3d(p[0], p[1], p[2])));
+    const std::vector<int>& idx = triangulator.indices();
+    for (size_t t = 0; t + 2 < idx.size(); t += 3)
+        mesh.add_face(vertices[idx[t]], vertices[idx[t + 1]], vertices[idx[t + 2]]);
+    mesh.update_normals();
+
+    if (mesh.n_faces() == 0) {
+        std::cerr << "Failed to triangulate polygon" << std::endl;
+        return false;
+    }
+    Vec3d n = area_weighted_normal(mesh);
+    const double len = n.norm();
+    if (len < 1e-8) {
+        std::cout << "triangulate(): degenerated normal (1)" << std::endl;
+        return false;
+    }
+    n /= len;
+    if (std::isnan(n[0])) {
+        std::cout << "triangulate(): degenerated normal (2)" << std::endl;
+        return false;
+    }
+    for (const auto fh : mesh.faces()) {
+        const Vec3d& fn = mesh.normal(fh);
+        if (OpenMesh::dot(n, fn) < 0.0) {
+            std::cerr << "Detected face flip. not a valid triangualtion. " << n[0] << " " << n[1] << " " << n[2]
+                      << " vs " << fn[0] << " " << fn[1] << " " << fn[2] << std::endl;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Polygon3D::get_plane(Vec3d& point, Vec3d& normal) const {
+    if (points.size() < 3) return false;
+    TriMeshd mesh;
+    triangulate(mesh);
+    Vec3d sum(0.0, 0.0, 0.0);
+    for (const auto vh : mesh.vertices()) sum += mesh.point(vh);
+    point = sum / static_cast<double>(mesh.n_vertices());
+
+    std::vector<std::vector<OpenMesh::HalfedgeHandle>> loops;
+    get_boundary_loops(mesh, loops);
+    if (loops.size() != 1) {
+        std::cerr << "Mesh should only have one boundary" << std::endl;
+        return false;
+    }
+    normal = area_weighted_normal(mesh);
+    const double len = normal.norm();
+    if (len < 1e-6) return false;
+    normal /= len;
+    return !std::isnan(normal[0]);
+}
+
+void Polygon3D::orient_by_sight_point(const Vec3d& point, const Vec3f& q, const Vec3d& normal, bool* flipped) {
+    const Vec3d toPoint = point - Vec3d(q[0], q[1], q[2]);
+    if (OpenMesh::dot(toPoint, normal) < 0.0) {
+        std::reverse(points.begin(), points.end());
+        if (flipped) *flipped = true;
+    }
+}
+
+}  // namespace Xol
