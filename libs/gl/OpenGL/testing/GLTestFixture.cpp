@@ -1,6 +1,7 @@
 #include "OpenGL/testing/GLTestFixture.h"
 
 #include "OpenGL/GLContextMap.h"
+#include "Utils/Logger.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -192,6 +193,33 @@ std::vector<float> GLTestTarget::readDepth()
     m_fbo.bind();
     currentGLFunctions->glReadPixels(0, 0, m_width, m_height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     return depth;
+}
+
+LogCapture::LogCapture()
+{
+    m_id = Logging::add_callback(
+        [this](const Logging::Message& m) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lines.push_back(m.text);
+        },
+        9);
+}
+
+LogCapture::~LogCapture() { Logging::remove_callback(m_id); }
+
+std::vector<std::string> LogCapture::lines() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+}
+
+bool LogCapture::contains(const std::string& prefix) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::string& line : m_lines)
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    return false;
 }
 
 ::testing::AssertionResult pixelNear(const QImage& image, int x, int y, const QColor& expected, int tolerance)

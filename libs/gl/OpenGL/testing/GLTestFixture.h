@@ -15,6 +15,7 @@
 #include "OpenGL/GLTexture.h"
 
 #include <QColor>
+#include <QOpenGLFunctions_4_3_Core>
 #include <QImage>
 #include <QString>
 #include <QSurfaceFormat>
@@ -23,12 +24,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 class QGuiApplication;
 class QOffscreenSurface;
 class QOpenGLContext;
-class QOpenGLFunctions_4_3_Core;
 
 namespace Xol::Testing {
 
@@ -102,6 +104,24 @@ private:
     FBO m_fbo;
     Texture2D m_color;
     Texture2D m_depth;
+};
+
+// Collects the texts of every levelled-logger line written while it exists (any thread).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> lines() const;
+    // True when one line starts with the prefix.
+    bool contains(const std::string& prefix) const;
+
+private:
+    int m_id = -1;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
 };
 
 // Success when the pixel's red, green, blue and alpha each differ from the expected colour by
