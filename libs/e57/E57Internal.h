@@ -4,6 +4,7 @@
 
 #include "e57/E57Format.h"
 #include "e57/PagedFile.h"
+#include "e57/PagedWriter.h"
 
 #include <memory>
 #include <string>
@@ -60,6 +61,10 @@ public:
     // CompressedVector and Blob: physical offset of the binary section; Blob: byte length
     uint64_t sectionPhysicalOffset = 0;
     uint64_t blobLength = 0;
+    // Write mode: a compressed vector's writer was created (it may be written once); its
+    // section exists (set when the writer closes, or at once for a blob).
+    bool writerCreated = false;
+    bool sectionWritten = false;
 
     // Integer and ScaledInteger
     int64_t intValue = 0;
@@ -99,8 +104,17 @@ public:
     std::vector<std::pair<std::string, std::string>> namespaces;  // prefix, URI
     bool open = false;
 
+    // Write mode
+    bool writable = false;
+    std::unique_ptr<PagedWriter> writer;
+    int openWriters = 0;  // compressed-vector writers not yet closed
+
     void openForReading(const std::string& path);
-    PagedFile& paged();  // throws ErrorImageFileNotOpen
+    void openForWriting(const std::string& path);
+    // Writes the XML section and the header and puts the file in place.
+    void closeWriting();
+    PagedFile& paged();       // throws ErrorImageFileNotOpen (ErrorNotImplemented in write mode)
+    PagedWriter& pagedOut();  // throws ErrorImageFileNotOpen, ErrorFileReadOnly
 };
 
 class SourceDestBufferImpl
@@ -115,6 +129,9 @@ public:
     bool doScaling = false;
     size_t stride = 0;
 };
+
+// The XML section of a tree being written (namespace declarations on the root element).
+std::string writeXml(const NodeImpl& root, const std::vector<std::pair<std::string, std::string>>& namespaces);
 
 // Parses the XML section into a tree owned by `file` (ErrorXMLParser, ErrorBadXMLFormat).
 std::shared_ptr<NodeImpl> parseXml(const std::string& xml, const std::shared_ptr<ImageFileImpl>& file,

@@ -282,6 +282,7 @@ void BlobNode::read(uint8_t* buf, int64_t start, size_t count) const
 
 PagedFile& ImageFileImpl::paged()
 {
+    if (open && writable) E57_THROW(ErrorNotImplemented, "fileName=" + fileName + " is open for writing, not reading");
     if (!open || !file) E57_THROW(ErrorImageFileNotOpen, "fileName=" + fileName);
     return *file;
 }
@@ -322,7 +323,11 @@ ImageFile::ImageFile(std::shared_ptr<ImageFileImpl> impl) : m_impl(std::move(imp
 ImageFile::ImageFile(const std::string& fileName, const std::string& mode, ReadChecksumPolicy)
     : m_impl(std::make_shared<ImageFileImpl>())
 {
-    if (mode != "r") E57_THROW(ErrorNotImplemented, "fileName=" + fileName + " mode=" + mode);
+    if (mode == "w") {
+        m_impl->openForWriting(fileName);
+        return;
+    }
+    if (mode != "r") E57_THROW(ErrorBadAPIArgument, "fileName=" + fileName + " mode=" + mode);
     try {
         m_impl->openForReading(fileName);
     } catch (...) {
@@ -340,13 +345,28 @@ StructureNode ImageFile::root() const
 
 void ImageFile::close()
 {
+    if (m_impl->writable) {
+        if (m_impl->open) m_impl->closeWriting();
+        return;
+    }
     m_impl->open = false;
     if (m_impl->file) m_impl->file->close();
     m_impl->file.reset();
 }
 
+void ImageFile::cancel()
+{
+    if (!m_impl->writable) {
+        close();
+        return;
+    }
+    m_impl->open = false;
+    if (m_impl->writer) m_impl->writer->discard();
+    m_impl->writer.reset();
+}
+
 bool ImageFile::isOpen() const { return m_impl->open; }
-bool ImageFile::isWritable() const { return false; }
+bool ImageFile::isWritable() const { return m_impl->writable; }
 std::string ImageFile::fileName() const { return m_impl->fileName; }
 size_t ImageFile::extensionsCount() const { return m_impl->namespaces.size(); }
 std::string ImageFile::extensionsPrefix(size_t index) const
