@@ -200,8 +200,38 @@ void CompactPointData::update_property_handles()
         }
         return nullptr;
     };
-    for (int s = 0; s < NumSlots; ++s)
+    int present = 0;
+    for (int s = 0; s < NumSlots; ++s) {
         m_data[s] = data_of(s);
+        present += m_data[s] ? 1 : 0;
+    }
+    int occupied = 0;
+    for (const PointPropertyBase* p : m_properties.slots)
+        occupied += p ? 1 : 0;
+    m_only_compact = occupied == present;
+}
+
+size_t CompactPointData::append_default_point()
+{
+    const size_t e = static_cast<size_t>(m_num_points);
+    if (!m_only_compact) {
+        resize(e + 1);
+        return e;
+    }
+    if (auto* v = points())
+        v->emplace_back(0, 0, 0);
+    if (auto* v = normals())
+        v->emplace_back(0, 0);
+    if (auto* v = colors())
+        v->emplace_back(255, 255, 255);
+    if (auto* v = intensities())
+        v->push_back(255);
+    if (auto* v = cloud_indices())
+        v->push_back(0xFFFF);
+    if (auto* v = pose_indices())
+        v->push_back(0xFFFFFFFFu);
+    m_num_points = e + 1;
+    return e;
 }
 
 unsigned short CompactPointData::encode_coordinate(float p, float o, float e)

@@ -194,8 +194,7 @@ bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const M
                 last_coord = c;
                 last_cell = cell;
             }
-            const size_t e = static_cast<size_t>(cell->size());
-            cell->resize(e + 1);
+            const size_t e = cell->append_default_point();
             cell->set_point(e, p);
             if (normals && (mask & CompactNormals))
                 cell->set_normal(e, normal);

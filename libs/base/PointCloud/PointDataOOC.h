@@ -145,6 +145,8 @@ public:
     // 0xFFFF and pose index 0xFFFFFFFF.
     void resize(size_t n) override;
     void update_property_handles() override;
+    // resize(size() + 1) for the hot loop of collecting; returns the new point's index.
+    size_t append_default_point();
 
     void set_point(size_t i, const Vec3f& p);
     Vec3f point(size_t i) const;
@@ -203,6 +205,7 @@ private:
 
     int m_handles[NumSlots];
     void* m_data[NumSlots];
+    bool m_only_compact = true;  // no slot holds anything but the compact arrays
 };
 
 using CompactPointData = PointDataOOC::CompactPointData;

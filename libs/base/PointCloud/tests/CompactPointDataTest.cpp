@@ -84,6 +84,23 @@ TEST(CompactPointDataTest, DefaultsOfResizeAndOfAddedProperties)
     EXPECT_EQ((*c.normals())[3], OpenMesh::Vec2uc(0, 0));
     EXPECT_EQ((*c.colors())[3], Vec3uc(255, 255, 255));
     EXPECT_EQ(c.property_mask(), kAll);
+    // The collecting fast path gives the same defaults.
+    EXPECT_EQ(c.append_default_point(), 4u);
+    EXPECT_EQ(c.size(), 5u);
+    EXPECT_EQ((*c.pose_indices())[4], 0xFFFFFFFFu);
+    EXPECT_EQ((*c.cloud_indices())[4], 0xFFFF);
+    EXPECT_EQ((*c.intensities())[4], 255);
+    EXPECT_EQ(c.points()->size(), 5u);
+    EXPECT_EQ(c.normals()->size(), 5u);
+    // A foreign array in the cell grows along.
+    auto* extra = new PointPropertyT<float>("Extra");
+    extra->resize(5);
+    c.properties().slots.push_back(extra);
+    c.update_property_handles();
+    EXPECT_EQ(c.append_default_point(), 5u);
+    EXPECT_EQ(extra->size(), 6u);
+    EXPECT_EQ(c.colors()->size(), 6u);
+    c.resize(4);
 
     c.add_requested_properties(1);
     EXPECT_EQ(c.property_mask(), 1);
@@ -92,7 +109,7 @@ TEST(CompactPointDataTest, DefaultsOfResizeAndOfAddedProperties)
     // A freed slot is reused.
     c.add_requested_properties(1 | 8);
     EXPECT_EQ(c.property_mask(), 9);
-    EXPECT_EQ(c.properties().slots.size(), 6u);
+    EXPECT_EQ(c.properties().slots.size(), 7u);  // six compact arrays and "Extra"
 }
 
 TEST(CompactPointDataTest, BytesPerPoint)

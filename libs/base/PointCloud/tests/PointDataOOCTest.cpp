@@ -223,6 +223,14 @@ TEST(PointDataOOCTest, NoPropertiesWritesNothing)
     EXPECT_TRUE(fs::is_directory(dir.path() / "c"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "c"));
     EXPECT_TRUE(store.grid.empty());
+
+    // A margin above half the cell size is kept as given.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(store.clear_storage(2.0, 1.5, 47));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(store.grid.voxel_margin, 1.5f);
+    EXPECT_EQ(store.requested_properties, 47);
+    EXPECT_FALSE(fs::exists(dir.path() / "c"));
 }
 
 TEST(PointDataOOCTest, TwoScansGiveTwoBlocksInOneChunk)
