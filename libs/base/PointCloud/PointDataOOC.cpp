@@ -235,6 +235,7 @@ bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const M
         }
         std::ofstream out;
         std::uint64_t old_size = 0;
+        bool restorable = false;
         if (!exists) {
             out.open(fspath(path), std::ios::binary | std::ios::trunc);
             if (!out) {
@@ -244,8 +245,9 @@ bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const M
             write_value(out, std::uint32_t(0));
         } else {
             old_size = std::filesystem::file_size(fspath(path), ec);
+            restorable = !ec;
             out.open(fspath(path), std::ios::binary | std::ios::app);
-            if (!out || ec) {
+            if (!out) {
                 LOG_ERROR("Could not append file: {}", path);
                 return false;
             }
@@ -260,10 +262,10 @@ bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const M
             LOG_ERROR("Unable to write data of voxel: {} {} {}", coord[0], coord[1], coord[2]);
             // Cut a partial block off again, so the cell's earlier blocks stay readable.
             std::error_code rc;
-            if (exists)
-                std::filesystem::resize_file(fspath(path), old_size, rc);
-            else
+            if (!exists)
                 std::filesystem::remove(fspath(path), rc);
+            else if (restorable)
+                std::filesystem::resize_file(fspath(path), old_size, rc);
             return false;
         }
         record.data.reset();

@@ -405,6 +405,38 @@ TEST(PointDataOOCTest, BrokenChunkFiles)
     EXPECT_TRUE(log.contains("Unable to open chunk file: " + path + " (base name: " + store.file_path + ")"));
 }
 
+TEST(PointDataOOCTest, ChunkFilesThatCannotBeWritten)
+{
+    TempFolder dir;
+    PointDataOOC store(dir.file("c.oocbin"), 0);
+    store.clear_storage(1.0, 0.0, 1);
+    const PointData cloud = make_cloud({{0, 0, 0}});
+
+    // Something that is not a file sits at the chunk path.
+    fs::create_directories(store.chunk_file_name(Vec3i(0, 0, 0)));
+    {
+        LogCapture log;
+        EXPECT_FALSE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
+        EXPECT_TRUE(log.contains("Could not append file: " + store.chunk_file_name(Vec3i(0, 0, 0))));
+        EXPECT_TRUE(store.grid.empty());
+    }
+    fs::remove(store.chunk_file_name(Vec3i(0, 0, 0)));
+
+    // A chunk "file" whose writes fail when flushed (a full device): reported, not counted.
+    if (fs::exists("/dev/full")) {
+        fs::create_symlink("/dev/full", store.chunk_file_name(Vec3i(0, 0, 0)));
+        LogCapture log;
+        EXPECT_FALSE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
+        EXPECT_TRUE(log.contains("Unable to write data of voxel: 0 0 0")) << log.all();
+        EXPECT_TRUE(store.grid.empty());
+        fs::remove(store.chunk_file_name(Vec3i(0, 0, 0)));
+    }
+
+    // Afterwards the store works as before.
+    EXPECT_TRUE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
+    EXPECT_EQ(store.grid.find(Vec3i(0, 0, 0))->data.np, 1u);
+}
+
 TEST(PointDataOOCTest, RemoveEmptyCells)
 {
     TempFolder dir;
