@@ -21,6 +21,7 @@
 
 namespace Xol {
 
+class ColorGrading;
 class PointFilterMask;
 class SpacePartition;
 struct SpacePartitionParams;
@@ -257,6 +258,51 @@ public:
     bool build_space_partition(const SpacePartitionParams& params, bool verbose = false);
     // Stores a copy of the partition; the points are not reordered.
     void set_space_partition(const SpacePartition& partition);
+
+    // --- tools on the whole cloud (PointDataTools.cpp) ----------------------------------
+    // A point is skipped when the cloud has "StatusBits", the mask is not 0 and its status
+    // byte has any of the mask's bits. False (outputs zero) when no point is taken. A margin
+    // grows the box along its own diagonal.
+    bool compute_bbox(Vec3d& min, Vec3d& max, double margin = 0.0, unsigned char skip_mask = 0) const;
+    bool compute_bbox_in_frame(const Matrix4x4& frame, Vec3d& min, Vec3d& max, double margin = 0.0,
+                               unsigned char skip_mask = 0) const;
+    // Ritter's approximate bounding sphere.
+    bool compute_bounding_sphere(Vec3d& centre, double& radius, unsigned char skip_mask = 0) const;
+    // Mean of "Points"; (0, 0, 0) for an empty cloud.
+    Vec3d center_of_mass() const;
+
+    // "RGB8" grey values from the intensities (graded when a grading is given).
+    bool color_code_intensities(const ColorGrading* grading);
+    // "RGB8" from the graded HDR colours; with write_back the graded colours replace them.
+    bool colors_from_hdr(const ColorGrading& grading, bool write_back);
+    // Automatic white balance and exposure of the HDR colours into `grading`.
+    bool white_balance(ColorGrading& grading, double cell_size);
+    static void white_balance_default(ColorGrading& grading);
+
+    // "Points" from the spherical coordinates.
+    bool compute_cartesian_from_sphericals();
+    bool ensure_intensities8();
+    // Filter bit 64 from a filter mask of this cloud's point count.
+    bool set_filter_from_mask(const PointFilterMask& mask);
+    void ensure_filter_bits();
+    void ensure_row_col_index();
+    void ensure_timestamps();
+
+    // Positions, normals, clip lines and capture poses; drops the acceleration structures.
+    void transform(const Matrix4x4& m);
+    void scale(double s);
+    // Negates every normal that faces away from its point's capture origin.
+    void orient_normals_towards_scanner();
+
+    // Scan-grid keys of the cloud properties ("numColumns", "numRows"); -1 when absent.
+    static std::int64_t num_columns(const VariantEntryMap& map);
+    static std::int64_t num_rows(const VariantEntryMap& map);
+    // n = -1 removes the key.
+    static void set_num_columns(VariantEntryMap& map, std::int64_t n);
+    static void set_num_rows(VariantEntryMap& map, std::int64_t n);
+    // Angular step of the scan grid in radians (estimated from the point count without a
+    // complete grid description). Always true.
+    bool panorama_grid_parameters(double& dAngle) const;
 
 private:
     template <typename T>

@@ -1,6 +1,7 @@
 #include "PointCloud/SplatDataKDTree.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <istream>
@@ -275,6 +276,20 @@ size_t SplatDataKDTreeT<Adaptor>::knn_search(const Vec3f& query, size_t k, std::
     const size_t found = knn_search(query.data(), k, indices.data(), squared_distances.data());
     indices.resize(found);
     squared_distances.resize(found);
+    return found;
+}
+
+template <class Adaptor>
+size_t SplatDataKDTreeT<Adaptor>::knn_distances(const Vec3f& query, std::vector<size_t>& indices,
+                                                std::vector<float>& distances, size_t k) const
+{
+    indices.clear();
+    distances.clear();
+    if (k == 0)
+        return 0;
+    const size_t found = knn_search(query, k, indices, distances);
+    for (float& d : distances)
+        d = std::sqrt(d);
     return found;
 }
 

@@ -79,6 +79,11 @@ public:
     size_t knn_search(const Vec3f& query, size_t k, std::vector<size_t>& indices,
                       std::vector<float>& squared_distances) const;
 
+    // Up to k nearest points with their Euclidean (not squared) distances, nearest first; both
+    // lists are cut to the number found, which is returned.
+    size_t knn_distances(const Vec3f& query, std::vector<size_t>& indices, std::vector<float>& distances,
+                         size_t k) const;
+
     const Adaptor& adaptor() const { return m_adaptor; }
     const Index* index() const { return m_index.get(); }
 

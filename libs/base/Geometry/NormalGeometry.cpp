@@ -1,0 +1,66 @@
+#include "Geometry/NormalGeometry.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <cmath>
+#include <iostream>
+
+namespace Xol {
+
+double fractional_anisotropy(double l0, double l1, double l2)
+{
+    const double a = l0 * 1000.0, b = l1 * 1000.0, c = l2 * 1000.0;
+    const double s = a * a + b * b + c * c;
+    if (s < 0.001)
+        return 1.0;
+    const double m = (a + b + c) / 3.0;
+    const double d = (a - m) * (a - m) + (b - m) * (b - m) + (c - m) * (c - m);
+    return std::sqrt(1.5) * std::sqrt(d) / std::sqrt(s);
+}
+
+bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d& normal, double max_ratio,
+                                        double min_spread, double* anisotropy)
+{
+    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance, Eigen::ComputeEigenvectors);
+    const Eigen::Vector3d& l = solver.eigenvalues();
+    int i = 0;
+    for (int t = 1; t < 3; ++t)
+        if (std::fabs(l[t]) < std::fabs(l[i]))
+            i = t;
+    const int j = (i + 1) % 3;
+    const int k = (i + 2) % 3;
+    if (l[i] / l[j] > max_ratio || l[i] / l[k] > max_ratio)
+        return false;
+    const double spread2 = min_spread * min_spread;
+    if (spread2 > l[j] || spread2 > l[k])
+        return false;
+    if (anisotropy)
+        *anisotropy = fractional_anisotropy(l[0], l[1], l[2]);
+    const Eigen::Vector3d e = solver.eigenvectors().col(i);
+    const double length = e.norm();
+    if (length < 1e-10) {
+        normal = Vec3d(e[0], e[1], e[2]);
+        std::cout << " plane_from_point_covariance_matrxi [WARNING]: Could not normalize, division by zero. "
+                  << std::endl;
+        return false;
+    }
+    normal = Vec3d(e[0] / length, e[1] / length, e[2] / length);
+    return true;
+}
+
+Vec3f any_orthogonal(const Vec3f& q)
+{
+    const float ax = std::fabs(q[0]), ay = std::fabs(q[1]), az = std::fabs(q[2]);
+    Vec3f e(0.0f, 0.0f, 0.0f);
+    if (ay > ax)
+        e[ax < az ? 0 : 2] = 1.0f;
+    else
+        e[ay < az ? 1 : 2] = 1.0f;
+    Vec3f v = e - (q | e) * q;
+    const float n = v.norm();
+    if (n > 0.0f)
+        v /= n;
+    return v;
+}
+
+}  // namespace Xol

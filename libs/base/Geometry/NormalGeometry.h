@@ -1,0 +1,28 @@
+#pragma once
+// Normals from point covariances and tangent directions of normals.
+
+#include "Utils/VectorTypes.h"
+
+#include <Eigen/Core>
+
+namespace Xol {
+
+// Eigen-decomposes the symmetric covariance (self-adjoint solver). With i the eigenvalue of
+// smallest magnitude (first on ties) and j, k the two others (i + 1, i + 2 modulo 3), fails
+// when lambda_i / lambda_j or lambda_i / lambda_k exceeds max_ratio or when min_spread^2
+// exceeds lambda_j or lambda_k (a NaN ratio passes). Otherwise the fractional anisotropy goes
+// to *anisotropy (when given) and the unit eigenvector of lambda_i to normal; when that vector
+// is shorter than 1e-10 it is written unnormalised with a warning on standard output, and the
+// result is false.
+bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d& normal, double max_ratio,
+                                        double min_spread, double* anisotropy = nullptr);
+
+// Fractional anisotropy of three eigenvalues: 0 for equal values, 1 for a single non-zero one
+// (and for values that are all about 0).
+double fractional_anisotropy(double l0, double l1, double l2);
+
+// A unit vector orthogonal to the unit normal q: the coordinate axis along which q has its
+// smallest magnitude, with its q part removed, normalised.
+Vec3f any_orthogonal(const Vec3f& q);
+
+}  // namespace Xol

@@ -1,0 +1,164 @@
+#include "Image/ColorImage.h"
+
+#include "Utils/ColorConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace Xol {
+
+namespace {
+
+template <typename T>
+void release(std::vector<T>& v)
+{
+    std::vector<T>().swap(v);
+}
+
+double to_linear(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double to_srgb(double c)
+{
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+}
+
+Vec3f convert(const Vec3f& c, bool linear)
+{
+    Vec3f r;
+    for (int i = 0; i < 3; ++i)
+        r[i] = static_cast<float>(linear ? to_linear(c[i]) : to_srgb(c[i]));
+    return r;
+}
+
+}  // namespace
+
+ColorImage::ColorImage(int bits_per_sample, int color_space)
+    : m_bits_per_sample(bits_per_sample), m_color_space(color_space)
+{
+}
+
+void ColorImage::resize(std::int32_t width, std::int32_t height)
+{
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    const size_t n = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    if (m_bits_per_sample == 32) {
+        m_data32.resize(n, Vec3f(0.0f, 0.0f, 0.0f));
+        release(m_data16);
+        release(m_data8);
+    } else if (m_bits_per_sample == 16) {
+        m_data16.resize(n, Vec3us(0, 0, 0));
+        release(m_data32);
+        release(m_data8);
+    } else {
+        m_data8.resize(n, Vec3uc(0, 0, 0));
+        release(m_data32);
+        release(m_data16);
+    }
+}
+
+void ColorImage::set_bits_per_sample(int bits)
+{
+    if (bits == m_bits_per_sample)
+        return;
+    if (bits != 8 && bits != 16 && bits != 32) {
+        std::cerr << "unsupported bps: " << bits << std::endl;
+        return;
+    }
+    ColorImage converted(bits, m_color_space);
+    converted.resize(m_width, m_height);
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            converted.set_color(x, y, color_at(x, y));
+    *this = std::move(converted);
+}
+
+void ColorImage::set_color_space(int space)
+{
+    if (space == m_color_space)
+        return;
+    m_color_space = space;
+    if (space != 0 && space != 1) {
+        std::cerr << "Unknown color space requested. NO CONVERSION." << std::endl;
+        return;
+    }
+    const bool linear = space == 1;
+    std::cout << (linear ? "Converting image to LINEAR color space" : "Converting image to SRGB color space")
+              << std::endl;
+    const int h = m_height;
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < m_width; ++x) {
+            const size_t i = index(x, y);
+            if (m_bits_per_sample == 32)
+                m_data32[i] = convert(m_data32[i], linear);
+            else if (m_bits_per_sample == 16)
+                m_data16[i] = float_to_rgb16(convert(rgb16_to_float(m_data16[i]), linear));
+            else
+                m_data8[i] = float_to_rgb8(convert(rgb8_to_float(m_data8[i]), linear));
+        }
+}
+
+void ColorImage::set_color_8(int x, int y, const Vec3uc& color)
+{
+    if (!in_range(x, y) || m_data8.empty()) {
+        std::cout << "set_color_8(): Pixel out of range." << x << ", " << y << std::endl;
+        return;
+    }
+    m_data8[index(x, y)] = color;
+}
+
+void ColorImage::set_color_16(int x, int y, const Vec3us& color)
+{
+    if (!in_range(x, y) || m_data16.empty()) {
+        std::cout << "set_color_16(): Pixel out of range:" << x << ", " << y << std::endl;
+        return;
+    }
+    m_data16[index(x, y)] = color;
+}
+
+void ColorImage::set_color_32(int x, int y, const Vec3f& color)
+{
+    if (!in_range(x, y) || m_data32.empty()) {
+        std::cout << "set_color_32(): Pixel out of range." << x << ", " << y << std::endl;
+        return;
+    }
+    m_data32[index(x, y)] = color;
+}
+
+void ColorImage::set_color(int x, int y, const Vec3f& color)
+{
+    if (m_bits_per_sample == 32)
+        set_color_32(x, y, color);
+    else if (m_bits_per_sample == 16)
+        set_color_16(x, y, float_to_rgb16(color));
+    else
+        set_color_8(x, y, float_to_rgb8(color));
+}
+
+void ColorImage::fill(const Vec3f& color)
+{
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            set_color(x, y, color);
+}
+
+Vec3f ColorImage::color_at(int x, int y) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return Vec3f(0.0f, 0.0f, 0.0f);
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+    const size_t i = index(x, y);
+    if (m_bits_per_sample == 32)
+        return m_data32[i];
+    if (m_bits_per_sample == 16)
+        return rgb16_to_float(m_data16[i]);
+    return rgb8_to_float(m_data8[i]);
+}
+
+}  // namespace Xol

@@ -1,0 +1,65 @@
+#pragma once
+// The RGB raster: 8-bit, 16-bit or 32-bit float samples per channel with a colour-space tag
+// (0 sRGB-encoded, 1 linear light). Only the store of the current depth is filled; pixels are
+// row by row from the top, (x, y) at x + y * width.
+
+#include "Image/Image.h"
+#include "Utils/VectorTypes.h"
+
+#include <vector>
+
+namespace Xol {
+
+class ColorImage : public ImageBase
+{
+public:
+    // An empty (0 x 0) image of that depth (8, 16 or 32) and tag (0 sRGB, 1 linear).
+    explicit ColorImage(int bits_per_sample = 8, int color_space = 0);
+    ColorImage(const ColorImage&) = default;
+    ColorImage& operator=(const ColorImage&) = default;
+    ~ColorImage() override = default;
+
+    void copy_from(const ColorImage& other) { *this = other; }
+
+    // Sets the size; the current store keeps its flat content (new pixels 0), the other two
+    // stores are released.
+    void resize(std::int32_t width, std::int32_t height) override;
+
+    int bits_per_sample() const { return m_bits_per_sample; }
+    int color_space() const { return m_color_space; }
+
+    // Converts the pixels to 8, 16 or 32 bits per sample; any other value is refused with a
+    // message and changes nothing.
+    void set_bits_per_sample(int bits);
+    // Converts the pixels between sRGB (0) and linear (1); another value is stored without
+    // converting (with a message).
+    void set_color_space(int space);
+
+    // Write one pixel of the matching store; out-of-range coordinates are reported and
+    // nothing is written.
+    void set_color_8(int x, int y, const Vec3uc& color);
+    void set_color_16(int x, int y, const Vec3us& color);
+    void set_color_32(int x, int y, const Vec3f& color);
+    // Converts a 0..1 colour to the current depth (8 and 16 bits: clamped, rounded).
+    void set_color(int x, int y, const Vec3f& color);
+    void fill(const Vec3f& color);
+
+    // The pixel at the coordinates clamped into the image, as float.
+    Vec3f color_at(int x, int y) const;
+
+    const std::vector<Vec3f>& data32() const { return m_data32; }
+    const std::vector<Vec3us>& data16() const { return m_data16; }
+    const std::vector<Vec3uc>& data8() const { return m_data8; }
+
+private:
+    size_t index(int x, int y) const { return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
+    bool in_range(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+    std::vector<Vec3f> m_data32;
+    std::vector<Vec3us> m_data16;
+    std::vector<Vec3uc> m_data8;
+    int m_bits_per_sample = 8;
+    int m_color_space = 0;
+};
+
+}  // namespace Xol

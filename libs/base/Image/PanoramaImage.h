@@ -1,0 +1,95 @@
+#pragma once
+// A cube-map panorama of one scan position: six square tiles (one per cube side) with their
+// image layers, and the geometry of the sides.
+//
+// Sides (index, name, looks along, image right, image down):
+//   0 PX +X -Z +Y   1 NX -X +Z +Y   2 PY +Y +X -Z   3 NY -Y +X +Z   4 PZ +Z +X +Y   5 NZ -Z -X +Y
+// A tile image has n = tile_size + 2 tile_margin pixels per edge; pixels are addressed in image
+// coordinates (x right, y down, row 0 at the top).
+
+#include "Geometry/BinaryStencil.h"
+#include "Geometry/Matrix4x4.h"
+#include "Image/ColorImage.h"
+#include "Utils/VectorTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Xol {
+
+// A pixel of the cube: side index and image coordinates in that side's tile.
+struct CubePixel
+{
+    std::int32_t side = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    bool operator==(const CubePixel& o) const { return side == o.side && x == o.x && y == o.y; }
+};
+
+class PanoramaImage
+{
+public:
+    enum SideIndex : int { PX = 0, NX = 1, PY = 2, NY = 3, PZ = 4, NZ = 5 };
+
+    // One tile per side; every layer is null when absent.
+    struct Tile
+    {
+        std::int32_t side = 0;
+        std::shared_ptr<ColorImage> color;
+        std::shared_ptr<BinaryStencil> mask;
+        std::shared_ptr<BinaryStencil> stencil;
+        std::shared_ptr<BinaryStencil> render_stencil;
+    };
+
+    // Per-side geometry, derived from tile size and margin.
+    struct Side
+    {
+        Vec3d axis{0.0, 0.0, 0.0};  // unit viewing direction in the panorama frame
+        Matrix4x4 projection;       // get_projection(1, 1000) * side_frame(side)
+        // (K R)^-1 of the side's pinhole camera, row by row: image position to viewing ray.
+        std::array<double, 9> image_to_ray{};
+    };
+
+    PanoramaImage();
+    PanoramaImage(const PanoramaImage&) = delete;
+    PanoramaImage& operator=(const PanoramaImage&) = delete;
+
+    // Exactly six fresh tiles without layers.
+    void init_tiles();
+    void update_sides();
+    // The tile of a side; null with "Tile not initialized?" on standard error when missing.
+    Tile* tile(int index);
+    const Tile* tile(int index) const;
+
+    // Stores both and recomputes the sides; existing layers keep their sizes.
+    void set_tile_size(std::int32_t size, std::int32_t margin);
+    void set_view_matrix(const Matrix4x4& matrix);
+    const Matrix4x4& view_matrix() const { return m_view_matrix; }
+    // Edge of a tile image in pixels.
+    std::int32_t tile_image_size() const { return tile_size + 2 * tile_margin; }
+
+    // The rotation from the panorama frame into the OpenGL camera frame of a side.
+    static Matrix4x4 side_frame(int side);
+    // The perspective projection of one side (identity, with a message, for an empty tile).
+    Matrix4x4 get_projection(double near, double far) const;
+
+    // The adjacent pixel in direction 0 (x + 1), 1 (y + 1), 2 (x - 1) or 3 (y - 1), continued
+    // onto the neighbouring side when the step leaves the tile.
+    CubePixel neighbor_pixel(const CubePixel& pixel, int direction) const;
+    // The unit viewing direction of a pixel in the panorama frame.
+    Vec3d pixel_direction(const CubePixel& pixel) const;
+
+    std::int32_t tile_size = 32;
+    std::int32_t tile_margin = 0;
+    double time_stamp = 0.0;
+    std::vector<std::unique_ptr<Tile>> tiles;
+    std::vector<Side> sides;
+
+private:
+    Matrix4x4 m_view_matrix;
+};
+
+}  // namespace Xol

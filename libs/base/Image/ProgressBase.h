@@ -1,0 +1,57 @@
+#pragma once
+// The progress interface of long-running routines. The base class draws a text bar with a
+// remaining-time estimate on standard output; GUI progress sinks derive from it.
+//
+// A value v is shown when (v > current and v is a multiple of step), v >= total or v == 0;
+// other values are dropped. Callers that report from parallel loops serialise their calls.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace Xol {
+
+class ProgressBase
+{
+public:
+    ProgressBase();
+    virtual ~ProgressBase();
+
+    // With lock set, later starts keep this caption.
+    virtual void set_caption(const std::string& caption, bool lock);
+    // Begins a run and shows an empty bar; always true.
+    virtual bool start(std::uint64_t total, std::uint64_t step, const std::string& caption);
+    // Shows a value; false when it was dropped (nothing changes then).
+    virtual bool set_value(std::uint64_t value);
+    // Restarts the remaining-time estimate from the current value.
+    virtual void reset_timer();
+
+    // set_value(current + n); when that drops the value, current still moves on by n.
+    bool advance(std::uint64_t n);
+    // The acceptance test of set_value without its effects.
+    bool would_update(std::uint64_t value) const;
+    bool has_remaining() const { return m_remaining != -1; }
+
+    std::uint64_t total() const { return m_total; }
+    std::uint64_t current() const { return m_current; }
+    const std::string& caption() const { return m_caption; }
+    // Estimated remaining seconds, -1 while there is no estimate.
+    std::int64_t remaining() const { return m_remaining; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    std::uint64_t m_total = 100;
+    std::uint64_t m_step = 1;
+    std::uint64_t m_current = 0;
+    std::string m_caption;
+    bool m_caption_locked = false;
+    double m_elapsed_ms = 0.0;
+    std::uint64_t m_value_at_reset = 0;
+    std::int64_t m_remaining = -1;
+    Clock::time_point m_estimate_start;
+    Clock::time_point m_run_start;
+    Clock::time_point m_run_stop;
+};
+
+}  // namespace Xol
