@@ -1,0 +1,146 @@
+#include "PointCloud/IO/GeomFile.h"
+
+#include "PointCloud/IO/StreamLimits.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+namespace Xol {
+namespace {
+
+template <typename T>
+void put(std::ostream& out, const T& value)
+{
+    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+template <typename T>
+bool get(std::istream& in, T& value)
+{
+    in.read(reinterpret_cast<char*>(&value), sizeof(T));
+    return std::size_t(in.gcount()) == sizeof(T) && !in.fail();
+}
+
+template <typename Item>
+void write_primitive(std::ostream& out, std::uint32_t kind, const std::vector<Item>& items)
+{
+    put(out, kind);
+    put(out, std::uint32_t(1));
+    put(out, std::uint32_t(items.size()));
+    out.write(reinterpret_cast<const char*>(items.data()), static_cast<std::streamsize>(items.size() * sizeof(Item)));
+}
+
+// Reads n items after checking that the file still holds them.
+template <typename Item>
+bool read_items(std::istream& in, std::uint32_t n, std::vector<Item>& items)
+{
+    const std::int64_t left = StreamLimits::remaining(in);
+    const std::uint64_t bytes = std::uint64_t(n) * sizeof(Item);
+    if (left >= 0 && bytes > std::uint64_t(left))
+        return false;
+    items.resize(n);
+    in.read(reinterpret_cast<char*>(items.data()), static_cast<std::streamsize>(bytes));
+    return std::uint64_t(in.gcount()) == bytes && !in.fail();
+}
+
+void report_bad_stream()
+{
+    std::cerr << "open_binary_file() ifs is bad after reading header" << std::endl;
+}
+
+}  // namespace
+
+bool GeomFile::write(const std::string& path) const
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string temporary =
+        path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out.is_open())
+    {
+        std::cerr << "Cannot open file\n";
+        return false;
+    }
+    put(out, std::uint32_t(1));
+    put(out, std::uint32_t(2));
+    write_primitive(out, 1, items1);
+    write_primitive(out, 2, items2);
+    out.close();
+    if (out.fail() || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        std::cerr << "Error writing file: " << path << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool GeomFile::read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+    {
+        std::cerr << "open_binary_file() unable to open: " << path << std::endl;
+        return false;
+    }
+    std::uint32_t version = 0;
+    if (!get(in, version))
+    {
+        report_bad_stream();
+        return false;
+    }
+    if (version != 1)
+    {
+        std::cout << version << std::endl;
+        return false;
+    }
+    std::uint32_t count = 0;
+    if (!get(in, count))
+    {
+        report_bad_stream();
+        return false;
+    }
+    for (std::uint32_t p = 0; p < count; ++p)
+    {
+        std::uint32_t kind = 0;
+        std::uint32_t primitive_version = 0;
+        if (!get(in, kind) || !get(in, primitive_version))
+        {
+            report_bad_stream();
+            return false;
+        }
+        if (primitive_version != 1)
+        {
+            std::cerr << "Unhandled primitive version" << std::endl;
+            return false;
+        }
+        std::uint32_t n = 0;
+        if (!get(in, n))
+        {
+            report_bad_stream();
+            return false;
+        }
+        bool ok = false;
+        if (kind == 1)
+            ok = read_items(in, n, items1);
+        else if (kind == 2)
+            ok = read_items(in, n, items2);
+        else
+        {
+            // The item size of an unknown kind is unknown: the rest of the file cannot be read.
+            std::cerr << "Unhandled primitive kind: " << kind << std::endl;
+            return false;
+        }
+        if (!ok)
+        {
+            report_bad_stream();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace Xol
