@@ -1,0 +1,147 @@
+#include "PointCloud/IO/ASCIILines.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace Xol::AsciiLines {
+
+namespace {
+
+inline bool is_ascii_space(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void split_ascii(const char* b, const char* e, bool comma, Fields& out)
+{
+    out.count = 0;
+    const char* p = b;
+    while (p < e) {
+        // Runs of separators separate once: an empty field between two commas is no field.
+        while (p < e && (is_ascii_space(static_cast<unsigned char>(*p)) || (comma && *p == ','))) ++p;
+        if (p >= e) break;
+        const char* s = p;
+        while (p < e && !is_ascii_space(static_cast<unsigned char>(*p)) && !(comma && *p == ',')) ++p;
+        if (out.count < Fields::kMaxFields) out.field[out.count] = std::string_view(s, static_cast<size_t>(p - s));
+        ++out.count;
+    }
+}
+
+}  // namespace
+
+bool read_all(QFile& file, std::vector<char>& bytes)
+{
+    bytes.clear();
+    std::uint64_t used = 0;
+    const qint64 size = file.size();
+    for (;;) {
+        // Grow by the expected remainder (a regular file tells its size), at most one chunk.
+        std::uint64_t want = kReadChunk;
+        if (size > 0 && static_cast<std::uint64_t>(size) > used)
+            want = std::min<std::uint64_t>(kReadChunk, static_cast<std::uint64_t>(size) - used + 1);
+        else if (size >= 0)
+            want = std::min<std::uint64_t>(kReadChunk, 1 << 16);
+        bytes.resize(used + want);
+        const qint64 got = file.read(bytes.data() + used, static_cast<qint64>(want));
+        if (got < 0) {
+            bytes.clear();
+            return false;
+        }
+        used += static_cast<std::uint64_t>(got);
+        if (got == 0) break;
+    }
+    bytes.resize(used);
+    return true;
+}
+
+void index_lines(const std::vector<char>& bytes, std::uint64_t from, std::vector<std::uint64_t>& starts)
+{
+    starts.clear();
+    const char* data = bytes.data();
+    const std::uint64_t n = bytes.size();
+    if (from >= n) return;  // no lines
+    // Count first so that exactly the room needed is reserved.
+    std::uint64_t lines = 0;
+    for (const char* p = data + from; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(data + n - p)))); ++p)
+        ++lines;
+    const bool tail = bytes.back() != '\n';
+    starts.reserve(lines + (tail ? 1 : 0) + 1);
+    starts.push_back(from);
+    for (const char* p = data + from; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(data + n - p)))); ++p)
+        starts.push_back(static_cast<std::uint64_t>(p - data) + 1);
+    // A final line without a line feed ends at the end of the data (+1 for the missing feed).
+    if (tail) starts.push_back(n + 1);
+    if (starts.size() == 1) starts.clear();
+}
+
+void split(std::string_view line, bool comma_separates, Fields& out)
+{
+    bool ascii = true;
+    for (unsigned char c : line)
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        split_ascii(line.data(), line.data() + line.size(), comma_separates, out);
+        return;
+    }
+    QString s = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).simplified();
+    if (comma_separates) s.replace(QLatin1Char(','), QLatin1Char(' '));
+    out.scratch = s.toUtf8().toStdString();
+    // The simplified text has single blanks only; non-ASCII characters stay inside fields.
+    split_ascii(out.scratch.data(), out.scratch.data() + out.scratch.size(), comma_separates, out);
+}
+
+bool to_double(std::string_view f, double& value)
+{
+    value = 0.0;
+    const char* b = f.data();
+    const char* e = b + f.size();
+    if (b < e && *b == '+') {
+        ++b;
+        if (b < e && (*b == '-' || *b == '+')) return false;
+    }
+    if (b == e) return false;
+    double v = 0.0;
+    const auto r = std::from_chars(b, e, v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != e) {
+        // Out-of-range values and the spellings that from_chars does not take: ask Qt.
+        bool ok = false;
+        const double q = QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size())).toDouble(&ok);
+        if (!ok) return false;
+        v = q;
+    }
+    value = v;
+    return true;
+}
+
+bool to_int(std::string_view f, int& value)
+{
+    value = 0;
+    const char* b = f.data();
+    const char* e = b + f.size();
+    if (b < e && *b == '+') {
+        ++b;
+        if (b < e && (*b == '-' || *b == '+')) return false;
+    }
+    if (b == e) return false;
+    int v = 0;
+    const auto r = std::from_chars(b, e, v, 10);
+    if (r.ec != std::errc() || r.ptr != e) return false;
+    value = v;
+    return true;
+}
+
+unsigned char to_channel(std::string_view field)
+{
+    int v = 0;
+    to_int(field, v);
+    return static_cast<unsigned char>(std::clamp(v, 0, 255));
+}
+
+}  // namespace Xol::AsciiLines

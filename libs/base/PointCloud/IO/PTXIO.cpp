@@ -1,0 +1,264 @@
+// PointData first: its property container has a member named like Qt's "slots" keyword macro.
+#include "PointCloud/PointData.h"
+
+#include "Image/ProgressBase.h"
+#include "PointCloud/IO/ASCIILines.h"
+#include "PointCloud/IO/PTXIO.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+namespace Xol {
+
+namespace {
+
+constexpr int kHeaderLines = 10;
+
+// One scan's point lines and how they map into the cloud's frame.
+struct ScanBlock
+{
+    std::uint64_t first_line = 0;  // index of its first point line
+    std::uint64_t lines = 0;       // number of point lines present
+    double z_sign = 1.0;           // -1 when the scan's frame was left-handed
+    bool transformed = false;      // false: points are already in the cloud's frame
+    Matrix4x4 to_cloud;            // scan frame to the first scan's frame
+};
+
+// Negates the z axis of a left-handed frame; the sign to apply to the points' z.
+double make_right_handed(Matrix4x4& pose)
+{
+    const double d = PTXReader::handedness(pose);
+    if (d < 0.0) {
+        std::cerr << "WARNING sop not right hand sided: " << d << "... fixing" << std::endl;
+        for (int r = 0; r < 3; ++r) pose(r, 2) = -pose(r, 2);
+        return -1.0;
+    }
+    if (std::fabs(d - 1.0) > 0.001)
+        std::cerr << "WARNING sop axes are not orthonormal: " << d << std::endl;
+    return 1.0;
+}
+
+QStringList header_lines(const std::vector<char>& bytes, const std::vector<std::uint64_t>& starts, std::uint64_t first)
+{
+    QStringList lines;
+    const std::uint64_t n = AsciiLines::line_count(starts);
+    for (std::uint64_t i = first; i < n && i < first + kHeaderLines; ++i) {
+        const std::string_view l = AsciiLines::line_at(bytes, starts, i);
+        lines << QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size())).simplified();
+    }
+    return lines;
+}
+
+}  // namespace
+
+double PTXReader::handedness(const Matrix4x4& p)
+{
+    const Vec3d x(p(0, 0), p(1, 0), p(2, 0));
+    const Vec3d y(p(0, 1), p(1, 1), p(2, 1));
+    const Vec3d z(p(0, 2), p(1, 2), p(2, 2));
+    return (x % y) | z;
+}
+
+bool PTXReader::parse_header(const QStringList& lines, std::uint64_t& columns, std::uint64_t& rows, Matrix4x4& pose,
+                             bool quiet)
+{
+    auto fail = [quiet](const char* text) {
+        if (!quiet) std::cerr << text << std::endl;
+        return false;
+    };
+    if (lines.size() < kHeaderLines) return fail("PTXIO: error parsing header (1)");
+    bool ok = false;
+    const int c = lines[0].toInt(&ok);
+    if (!ok || c < 0) return fail("PTXIO: error parsing header (2)");
+    const int r = lines[1].toInt(&ok);
+    if (!ok || r < 0) return fail("PTXIO: error parsing header (3)");
+
+    Matrix4x4 m;
+    for (int i = 2; i < 6; ++i) {
+        const QStringList fields = lines[i].simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() != 3) return fail("PTXIO: error parsing header: invalid line");
+        // Line 3 is the position (4th column), lines 4 to 6 the x, y and z axes.
+        const int column = i == 2 ? 3 : i - 3;
+        for (int k = 0; k < 3; ++k) {
+            const double v = fields[k].toDouble(&ok);
+            if (!ok) return fail("PTXIO: error parsing header: invalid entry");
+            m(k, column) = v;
+        }
+    }
+    columns = static_cast<std::uint64_t>(c);
+    rows = static_cast<std::uint64_t>(r);
+    pose = m;
+    return true;
+}
+
+bool PTXReader::read_header(const QStringList& lines, std::uint64_t& columns, std::uint64_t& rows, Matrix4x4& pose)
+{
+    return parse_header(lines, columns, rows, pose, false);
+}
+
+bool PTXReader::read_headers(const char* path, Matrix4x4& pose)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::cout << "Could not open file: " << path << std::endl;
+        return false;
+    }
+    QStringList lines;
+    while (lines.size() < kHeaderLines && !file.atEnd())
+        lines << QString::fromUtf8(file.readLine()).simplified();
+    file.close();
+    std::uint64_t columns = 0, rows = 0;
+    return read_header(lines, columns, rows, pose);
+}
+
+bool PTXReader::read_scan(const char* path, PointData* cloud, ProgressBase* progress)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cout << "Could not open file: " << path << std::endl;
+        return false;
+    }
+    std::vector<char> bytes;
+    if (!AsciiLines::read_all(file, bytes)) {
+        std::cerr << "PTXIO: error reading file: " << path << std::endl;
+        return false;
+    }
+    file.close();
+
+    std::vector<std::uint64_t> starts;
+    AsciiLines::index_lines(bytes, 0, starts);
+    const std::uint64_t n_lines = AsciiLines::line_count(starts);
+
+    std::uint64_t columns = 0, rows = 0;
+    Matrix4x4 pose;
+    if (!read_header(header_lines(bytes, starts, 0), columns, rows, pose)) return false;
+    const double first_sign = make_right_handed(pose);
+    Matrix4x4 to_first = pose;
+    const bool invertible = to_first.invert();
+
+    // Split the point lines into scans: after a scan's columns x rows lines another header
+    // may follow; lines that do not form one belong to the scan before them.
+    std::vector<ScanBlock> blocks;
+    std::uint64_t grid_total = columns * rows;
+    {
+        ScanBlock b;
+        b.first_line = kHeaderLines;
+        b.z_sign = first_sign;
+        std::uint64_t grid = columns * rows;
+        std::uint64_t line = kHeaderLines;
+        for (;;) {
+            const std::uint64_t left = n_lines > line ? n_lines - line : 0;
+            if (grid >= left) {
+                b.lines = left;
+                blocks.push_back(b);
+                break;
+            }
+            const std::uint64_t next = line + grid;
+            std::uint64_t c = 0, r = 0;
+            Matrix4x4 p;
+            if (n_lines - next < kHeaderLines || !parse_header(header_lines(bytes, starts, next), c, r, p, true)) {
+                b.lines = left;  // trailing lines stay points of this scan
+                blocks.push_back(b);
+                break;
+            }
+            b.lines = grid;
+            blocks.push_back(b);
+            ScanBlock nb;
+            nb.first_line = next + kHeaderLines;
+            nb.z_sign = make_right_handed(p);
+            if (invertible) {
+                nb.to_cloud = to_first * p;
+                nb.transformed = true;
+            } else {
+                std::cerr << "WARNING PTXIO: the first scan's pose cannot be inverted; later scans are read "
+                             "untransformed" << std::endl;
+            }
+            b = nb;
+            grid = c * r;
+            grid_total += grid;
+            line = nb.first_line;
+        }
+    }
+
+    std::uint64_t n_points = 0;
+    for (const auto& b : blocks) n_points += b.lines;
+
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    std::cout << "File read after " << ms << "ms. Num Points " << grid_total << std::endl;
+
+    cloud->clear();
+    VariantEntryMap& props = cloud->cloud_properties();
+    props.set_name(QFileInfo(QString::fromUtf8(path)).completeBaseName().toStdString());
+    if (blocks.size() == 1) {
+        // The grid describes the cloud only when it holds one scan.
+        if (rows) props.set_int("numRows", static_cast<std::int64_t>(rows));
+        if (columns) props.set_int("numColumns", static_cast<std::int64_t>(columns));
+    }
+    if (pose == Matrix4x4::identity()) props.remove("sop");
+    else props.set_matrix4d("sop", pose);
+
+    cloud->request_points();
+    int h = -1;
+    if (!cloud->find_property<float>(h, "Intensities32")) cloud->add_property<float>(h, "Intensities32");
+    cloud->request_colors();
+    if (!cloud->find_property<unsigned char>(h, "FilterBits")) cloud->add_property<unsigned char>(h, "FilterBits");
+    cloud->resize(n_points);
+
+    ProgressBase own_progress;
+    if (!progress) progress = &own_progress;
+    progress->start(n_points, 1, "Parsing ptx file");
+
+    Vec3f* points = cloud->points()->data();
+    float* intensities = cloud->intensities32()->data();
+    Vec3uc* colors = cloud->rgb8()->data();
+    unsigned char* filter = cloud->filter_bits()->data();
+
+    std::uint64_t point_base = 0;
+    for (const ScanBlock& block : blocks) {
+        const auto count = static_cast<std::int64_t>(block.lines);
+#pragma omp parallel
+        {
+            AsciiLines::Fields f;
+#pragma omp for schedule(dynamic, 256)
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::uint64_t k = point_base + static_cast<std::uint64_t>(i);
+                AsciiLines::split(AsciiLines::line_at(bytes, starts, block.first_line + static_cast<std::uint64_t>(i)), false,
+                                  f);
+                if (f.count >= 4) {
+                    double x = 0, y = 0, z = 0, in = 0;
+                    const bool ok = AsciiLines::to_double(f.field[0], x) & AsciiLines::to_double(f.field[1], y) &
+                                    AsciiLines::to_double(f.field[2], z);
+                    AsciiLines::to_double(f.field[3], in);
+                    // Missing returns are written as 0 0 0; unreadable coordinates are no point either.
+                    if (!ok || std::sqrt(x * x + y * y + z * z) < 1e-6) filter[k] |= PointFilterInvalid;
+                    Vec3d p(x, y, block.z_sign * z);
+                    if (block.transformed) p = block.to_cloud.transform_point(p);
+                    points[k] = Vec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+                    intensities[k] = static_cast<float>(in);
+                    if (f.count >= 7)
+                        colors[k] = Vec3uc(AsciiLines::to_channel(f.field[4]), AsciiLines::to_channel(f.field[5]),
+                                           AsciiLines::to_channel(f.field[6]));
+                } else {
+                    filter[k] |= PointFilterInvalid;
+                }
+                if (k % 1000 == 0) {
+#pragma omp critical(XolAsciiReaderProgress)
+                    progress->advance(1000);
+                }
+            }
+        }
+        point_base += block.lines;
+    }
+    std::cout << std::endl;
+    return true;
+}
+
+}  // namespace Xol

@@ -1,0 +1,149 @@
+// PointData first: its property container has a member named like Qt's "slots" keyword macro.
+#include "PointCloud/PointData.h"
+
+#include "Geometry/Matrix4x4.h"
+#include "Image/ProgressBase.h"
+#include "PointCloud/IO/ASCIILines.h"
+#include "PointCloud/IO/XYZIO.h"
+#include "Utils/ColorConversion.h"
+
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+
+#include <iostream>
+#include <vector>
+
+namespace Xol {
+
+namespace {
+
+Vec3d affine(const Matrix4x4& m, const Vec3d& p)
+{
+    return Vec3d(m(0, 0) * p[0] + m(0, 1) * p[1] + m(0, 2) * p[2] + m(0, 3),
+                 m(1, 0) * p[0] + m(1, 1) * p[1] + m(1, 2) * p[2] + m(1, 3),
+                 m(2, 0) * p[0] + m(2, 1) * p[1] + m(2, 2) * p[2] + m(2, 3));
+}
+
+}  // namespace
+
+bool XYZReader::read(const char* path, PointData* cloud, ProgressBase* progress)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cout << "Could not open file: " << path << std::endl;
+        return false;
+    }
+    std::vector<char> bytes;
+    if (!AsciiLines::read_all(file, bytes)) {
+        std::cerr << "XYZIO: error reading file: " << path << std::endl;
+        return false;
+    }
+    file.close();
+
+    ProgressBase own_progress;
+    if (!progress) progress = &own_progress;
+    progress->set_value(1);
+    std::cout << "File read." << std::endl;
+
+    std::vector<std::uint64_t> starts;
+    AsciiLines::index_lines(bytes, 0, starts);
+    const std::uint64_t n = AsciiLines::line_count(starts);
+    std::cout << "Importing " << n << " points from " << path << std::endl;
+
+    cloud->clear();
+    cloud->request_points();
+    cloud->request_colors();
+    cloud->resize(n);
+
+    progress->start(n, 1, "Loading xyz file");
+    Vec3f* points = cloud->points()->data();
+    Vec3uc* colors = cloud->rgb8()->data();
+    std::vector<unsigned char> keep(n, 0);
+    const auto count = static_cast<std::int64_t>(n);
+#pragma omp parallel
+    {
+        AsciiLines::Fields f;
+#pragma omp for schedule(dynamic, 256)
+        for (std::int64_t i = 0; i < count; ++i) {
+            const auto k = static_cast<std::uint64_t>(i);
+            AsciiLines::split(AsciiLines::line_at(bytes, starts, k), true, f);
+            double x = 0, y = 0, z = 0;
+            // A line is a point only when its coordinates are numbers: a count line, a text
+            // header or an empty line is none.
+            if (f.count >= 3 && AsciiLines::to_double(f.field[0], x) && AsciiLines::to_double(f.field[1], y) &&
+                AsciiLines::to_double(f.field[2], z)) {
+                points[k] = Vec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+                if (f.count >= 7)  // x y z intensity r g b
+                    colors[k] = Vec3uc(AsciiLines::to_channel(f.field[4]), AsciiLines::to_channel(f.field[5]),
+                                       AsciiLines::to_channel(f.field[6]));
+                else if (f.count == 6)  // x y z r g b
+                    colors[k] = Vec3uc(AsciiLines::to_channel(f.field[3]), AsciiLines::to_channel(f.field[4]),
+                                       AsciiLines::to_channel(f.field[5]));
+                keep[k] = 1;
+            }
+            if (k % 1000 == 0) {
+#pragma omp critical(XolAsciiReaderProgress)
+                progress->advance(1000);
+            }
+        }
+    }
+    cloud->keep_points(keep);
+    progress->set_value(100);
+    return true;
+}
+
+namespace PointDataIO {
+
+bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* transform)
+{
+    const auto* pts = cloud.points();
+    const auto* ptsd = cloud.points_d();
+    if (!pts && !ptsd) {
+        std::cerr << "Expecting buffer with cartesian coordinates" << std::endl;
+        return false;
+    }
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::cerr << "Could not save file: " << path << std::endl;
+        return false;
+    }
+    const auto* i32 = cloud.intensities32();
+    const auto* i8 = cloud.intensities8();
+    const auto* rgb8 = cloud.rgb8();
+    const auto* rgb16 = cloud.rgb16();
+    const bool colors = cloud.has_colors();
+    const std::uint64_t n = cloud.size();
+
+    QTextStream out(&file);
+    out << n << '\n';
+    for (std::uint64_t i = 0; i < n; ++i) {
+        Vec3d p = ptsd ? (*ptsd)[i] : Vec3d((*pts)[i][0], (*pts)[i][1], (*pts)[i][2]);
+        if (transform) p = affine(*transform, p);
+        out << p[0] << ' ' << p[1] << ' ' << p[2] << ' ';
+        if (i32) out << (*i32)[i];
+        else if (i8) out << (*i8)[i] / 255.0;
+        else out << 1;
+        if (colors) {
+            Vec3uc c;
+            if (rgb8) c = (*rgb8)[i];
+            else if (rgb16) c = rgb16_to_rgb8((*rgb16)[i]);
+            else c = float_to_rgb8(cloud.hdr_color(i));
+            out << ' ' << int(c[0]) << ' ' << int(c[1]) << ' ' << int(c[2]);
+        }
+        out << '\n';
+    }
+    out.flush();
+    file.close();
+    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+        // A full disk must not pass for a saved file.
+        std::cerr << "Could not save file: " << path << std::endl;
+        return false;
+    }
+    std::cout << "File saved: " << path << std::endl;
+    return true;
+}
+
+}  // namespace PointDataIO
+
+}  // namespace Xol

@@ -1,0 +1,263 @@
+// save_ply and PLYReader: the exact bytes written, the choice of double coordinates, the
+// third-party PLY files and malformed files.
+
+#include "PointCloud/IO/tests/ASCIITestUtils.h"
+
+#include "Geometry/Matrix4x4.h"
+#include "PointCloud/IO/PLYIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace Xol;
+using namespace asciitest;
+
+template <typename T>
+std::string bytes_of(T v)
+{
+    return std::string(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+PointData two_points()
+{
+    PointData c;
+    c.request_points();
+    c.resize(2);
+    (*c.points())[0] = Vec3f(1.0f, 2.0f, 3.0f);
+    (*c.points())[1] = Vec3f(-1.0f, 0.5f, 0.25f);
+    return c;
+}
+
+TEST(PLYIOTest, WritesHeaderAndVerticesInPropertyOrder)
+{
+    TempFiles tmp;
+    PointData c = two_points();
+    c.request_normals();
+    c.request_colors();
+    (*c.normals())[1] = Vec3f(0, 1, 0);
+    (*c.rgb8())[0] = Vec3uc(1, 2, 3);
+    ASSERT_TRUE(PointDataIO::save_ply(c, tmp.path("a.ply"), nullptr));
+    std::string expected = "ply\nformat binary_little_endian 1.0\nelement vertex 2\n"
+                           "property float x\nproperty float y\nproperty float z\n"
+                           "property float nx\nproperty float ny\nproperty float nz\n"
+                           "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n";
+    expected += bytes_of(1.0f) + bytes_of(2.0f) + bytes_of(3.0f) + bytes_of(0.0f) + bytes_of(0.0f) + bytes_of(-1.0f) +
+                "\x01\x02\x03";
+    expected += bytes_of(-1.0f) + bytes_of(0.5f) + bytes_of(0.25f) + bytes_of(0.0f) + bytes_of(1.0f) + bytes_of(0.0f) +
+                "\xff\xff\xff";
+    EXPECT_EQ(tmp.read("a.ply"), expected);
+}
+
+TEST(PLYIOTest, DoubleCoordinatesWhenNeeded)
+{
+    struct Case
+    {
+        const char* name;
+        double shift;   // transform translation along x (0: no transform)
+        bool pointsd;   // the cloud has "Pointsd"
+        bool doubles;   // expected output type
+    };
+    // The cloud's box centre is (0, 1.25, 1.625).
+    const Case cases[] = {
+        {"no transform", 0.0, false, false},
+        {"centre moved 999.5 away", 999.5 - 0.0, false, false},
+        {"centre moved 1000.5 away", 1000.5, false, true},
+        {"double coordinates without transform", 0.0, true, true},
+    };
+    TempFiles tmp;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PointData c;
+        c.request_points();
+        c.resize(2);
+        (*c.points())[0] = Vec3f(1.0f, 0.0f, 0.0f);
+        (*c.points())[1] = Vec3f(-1.0f, 0.0f, 0.0f);
+        if (k.pointsd) {
+            c.ensure_points_double();
+            (*c.points_d())[0] = Vec3d(123456789.125, 0, 0);
+            (*c.points_d())[1] = Vec3d(-1, 0, 0);
+        }
+        Matrix4x4 m;
+        m(0, 3) = k.shift;
+        ASSERT_TRUE(PointDataIO::save_ply(c, tmp.path("d.ply"), k.shift != 0.0 ? &m : nullptr));
+        const std::string s = tmp.read("d.ply");
+        const std::string type = k.doubles ? "double" : "float";
+        EXPECT_NE(s.find("property " + type + " x\nproperty " + type + " y\nproperty " + type + " z\n"), std::string::npos);
+        const size_t data = s.find("end_header\n") + 11;
+        ASSERT_EQ(s.size() - data, 2u * (k.doubles ? 24u : 12u));
+        if (k.doubles) {
+            double x = 0;
+            std::memcpy(&x, s.data() + data, 8);
+            EXPECT_EQ(x, k.pointsd ? 123456789.125 : 1.0 + k.shift);
+        } else {
+            float x = 0;
+            std::memcpy(&x, s.data() + data, 4);
+            EXPECT_EQ(x, float(1.0 + k.shift));
+        }
+    }
+}
+
+TEST(PLYIOTest, TransformMovesPointsAndTurnsNormals)
+{
+    TempFiles tmp;
+    PointData c = two_points();
+    c.request_normals();
+    (*c.normals())[0] = Vec3f(1, 0, 0);
+    Matrix4x4 m;
+    m.rotate(90.0, Vec3d(0, 0, 1));  // x -> y
+    m(0, 3) = 5.0;
+    ASSERT_TRUE(PointDataIO::save_ply(c, tmp.path("t.ply"), &m));
+    PointData back;
+    ASSERT_TRUE(PLYReader::read(tmp.path("t.ply").c_str(), &back));
+    ASSERT_EQ(back.size(), 2u);
+    expect_near(Vec3d((*back.points())[0][0], (*back.points())[0][1], (*back.points())[0][2]), Vec3d(3, 1, 3), 1e-6,
+                "point");
+    const Vec3f n = (*back.normals())[0];
+    expect_near(Vec3d(n[0], n[1], n[2]), Vec3d(0, 1, 0), 1e-6, "normal");
+}
+
+TEST(PLYIOTest, WriteFailures)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(PointDataIO::save_ply(two_points(), "/nonexistent/folder/a.ply", nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open file\n");
+    PointData none;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(PointDataIO::save_ply(none, "/tmp/never.ply", nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Expecting buffer with cartesian coordinates\n");
+}
+
+TEST(PLYIOTest, WrittenFileReadsBack)
+{
+    TempFiles tmp;
+    PointData c;
+    c.request_points();
+    c.request_normals();
+    int h = -1;
+    c.add_property<Vec3us>(h, "RGB16");
+    c.resize(100);
+    for (int i = 0; i < 100; ++i) {
+        (*c.points())[i] = Vec3f(i * 0.5f, -i * 0.25f, i * 3.0f);
+        (*c.normals())[i] = Vec3f(0.6f, 0.8f, 0.0f);
+        (*c.rgb16())[i] = Vec3us(257 * i, 65535, 0);
+    }
+    ASSERT_TRUE(PointDataIO::save_ply(c, tmp.path("r.ply"), nullptr));
+    PointData back;
+    ASSERT_TRUE(PLYReader::read(tmp.path("r.ply").c_str(), &back));
+    ASSERT_EQ(back.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ((*back.points())[i], (*c.points())[i]);
+        EXPECT_EQ((*back.normals())[i], (*c.normals())[i]);
+        EXPECT_EQ((*back.rgb8())[i], Vec3uc(i, 255, 0));
+    }
+}
+
+TEST(PLYIOTest, ThirdPartyFilesReadAsExpected)
+{
+    for (const char* name : {"ply/o3d_color.ply", "ply/o3d_frag_115.ply", "ply/o3d_livingroom_fragment_000_slac.ply",
+                             "ply/o3d_livingroom_test_fragment_002.ply", "ply/pdal_mesh.ply", "ply/pdal_simple_binary.ply",
+                             "ply/pdal_simple_text.ply", "ply/pdal_text_extradim.ply"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject f = facts(name);
+        ASSERT_FALSE(f.isEmpty());
+        PointData c;
+        ASSERT_TRUE(PLYReader::read(data_file(name).c_str(), &c));
+        EXPECT_EQ(c.size(), static_cast<std::uint64_t>(f["elements"].toObject()["vertex"].toInt()));
+        Bounds b;
+        for (std::size_t i = 0; i < c.size(); ++i) b.add(c.position(i));
+        const QJsonArray bounds = f["vertexBounds"].toArray();
+        expect_near(b.lo, vec3(bounds.at(0)), 2e-6, "min");
+        expect_near(b.hi, vec3(bounds.at(1)), 2e-6, "max");
+        const QJsonArray props = f["vertexProperties"].toArray();
+        EXPECT_EQ(c.normals() != nullptr, props.contains("nx"));
+        EXPECT_EQ(c.rgb8() != nullptr, props.contains("red"));
+        if (f.contains("normalLength")) {
+            double lo = INFINITY, hi = 0;
+            for (const Vec3f& n : *c.normals()) {
+                lo = std::min(lo, double(n.norm()));
+                hi = std::max(hi, double(n.norm()));
+            }
+            EXPECT_NEAR(lo, f["normalLength"].toArray().at(0).toDouble(), 1e-5);
+            EXPECT_NEAR(hi, f["normalLength"].toArray().at(1).toDouble(), 1e-5);
+        }
+        if (f.contains("range_red")) {
+            // The range over the three channels.
+            int lo = 255, hi = 0;
+            for (const Vec3uc& rgb : *c.rgb8())
+                for (int k = 0; k < 3; ++k) {
+                    lo = std::min(lo, int(rgb[k]));
+                    hi = std::max(hi, int(rgb[k]));
+                }
+            EXPECT_EQ(lo, f["range_red"].toArray().at(0).toInt());
+            EXPECT_EQ(hi, f["range_red"].toArray().at(1).toInt());
+        }
+    }
+    PointData c;
+    ASSERT_TRUE(PLYReader::read(data_file("ply/pdal_text_extradim.ply").c_str(), &c));
+    EXPECT_EQ((*c.rgb8())[0], Vec3uc(63, 200, 64));
+    EXPECT_EQ((*c.normals())[0], Vec3f(-0.0237552f, -0.00902114f, 0.999665f));
+    ASSERT_TRUE(PLYReader::read(data_file("ply/o3d_livingroom_fragment_000_slac.ply").c_str(), &c));
+    EXPECT_NE(c.points_d(), nullptr);
+}
+
+TEST(PLYIOTest, MalformedFilesAreRefused)
+{
+    TempFiles tmp;
+    const std::string header = "ply\nformat binary_little_endian 1.0\nelement vertex ";
+    const std::string props = "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no vertex element", data_file("ply/pdal_no_vertex.ply"), "PLYIO: no vertex element\n"},
+        {"no z", data_file("ply/pdal_sized_dims.ply"), "PLYIO: vertex element has no x, y and z\n"},
+        {"not ply", tmp.write("a.ply", "plx\n"), "PLYIO: not a PLY file\n"},
+        {"no end", tmp.write("b.ply", "ply\nformat ascii 1.0\nelement vertex 1\n"), "PLYIO: incomplete header\n"},
+        {"absurd count", tmp.write("c.ply", header + "1000000000000" + props + std::string(24, '\0')),
+         "PLYIO: vertex count exceeds the file's size\n"},
+        {"truncated", tmp.write("d.ply", header + "3" + props + std::string(30, '\0')),
+         "PLYIO: vertex count exceeds the file's size\n"},
+        {"unknown type", tmp.write("e.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float128 x\nend_header\n"),
+         "PLYIO: invalid property line\n"},
+        {"bad ascii value", tmp.write("f.ply", "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\n"
+                                               "property float y\nproperty float z\nend_header\n1 2 3\n4 five 6\n"),
+         "PLYIO: invalid or truncated data\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PointData c = two_points();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(PLYReader::read(k.path.c_str(), &c));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.message);
+        EXPECT_EQ(c.size(), 2u);
+    }
+}
+
+TEST(PLYIOTest, BigEndianAndElementsBeforeVertices)
+{
+    TempFiles tmp;
+    auto be = [](float v) {
+        std::string s = bytes_of(v);
+        return std::string(s.rbegin(), s.rend());
+    };
+    // A face list element comes first and must be skipped.
+    const std::string text = "ply\nformat binary_big_endian 1.0\nelement face 1\nproperty list uchar int vertex_indices\n"
+                             "element vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+                             "property uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n" +
+                             std::string("\x03") + std::string(12, '\0') + be(1.5f) + be(-2.0f) + be(4.0f) + "\x0a\x0b\x0c";
+    const std::string path = tmp.write("be.ply", text);
+    PointData c;
+    ASSERT_TRUE(PLYReader::read(path.c_str(), &c));
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ((*c.points())[0], Vec3f(1.5f, -2.0f, 4.0f));
+    EXPECT_EQ((*c.rgb8())[0], Vec3uc(10, 11, 12));
+}
+
+}  // namespace
