@@ -186,18 +186,19 @@ bool read_range_block(PointData& cloud, const PropertyTypeMap& table, std::istre
                   << ") lies outside the file" << std::endl;
         return false;
     }
+    // Blocks in writer order follow each other: no seek (which would drop the read buffer).
     const std::istream::pos_type start = base + std::streamoff(block.offset);
     in.clear();
-    in.seekg(start);
-    if (expected)
-    {
-        std::uint64_t first = 0;
-        std::uint64_t end = 0;
-        if (!get(in, first) || !get(in, end) || first != expected->first || end != expected->last)
-            return false;
+    if (in.tellg() != start)
         in.seekg(start);
-    }
-    if (!load_point_data_in_range(cloud, table, in, codec))
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    if (!get(in, first) || !get(in, end))
+        return false;
+    if (expected && (first != expected->first || end != expected->last))
+        return false;
+    if (block.size < 16 ||
+        !load_point_data_in_range(cloud, table, in, codec, first, end, std::int64_t(block.size - 16), available))
         return false;
     const std::istream::pos_type stop = in.tellg();
     return stop != std::istream::pos_type(-1) && std::uint64_t(stop - start) == block.size;

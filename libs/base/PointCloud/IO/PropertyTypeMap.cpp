@@ -162,6 +162,13 @@ bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, st
     std::uint64_t end = 0;
     if (!get(in, first) || !get(in, end))
         return false;
+    return load_point_data_in_range(cloud, table, in, codec, first, end, -1, -1);
+}
+
+bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, std::istream& in,
+                              ByteArrayCodec& codec, std::uint64_t first, std::uint64_t end,
+                              std::int64_t block_bytes, std::int64_t input_bytes)
+{
     if (end < first)
     {
         std::cerr << "load_point_data_in_range() end point " << end << " before first point " << first << std::endl;
@@ -174,8 +181,12 @@ bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, st
     std::uint64_t cloud_bytes = 0;
     if (!StreamLimits::multiply(end - first, per_point, range_bytes) ||
         !StreamLimits::multiply(end, per_point, cloud_bytes) ||
-        (!table.empty() && !StreamLimits::snappy_fits(range_bytes, StreamLimits::remaining(in), table.size())) ||
-        (end > cloud.size() && !StreamLimits::snappy_fits(cloud_bytes, StreamLimits::total_size(in), table.size())))
+        (!table.empty() &&
+         !StreamLimits::snappy_fits(range_bytes, block_bytes >= 0 ? block_bytes : StreamLimits::remaining(in),
+                                    table.size())) ||
+        (end > cloud.size() &&
+         !StreamLimits::snappy_fits(cloud_bytes, input_bytes >= 0 ? input_bytes : StreamLimits::total_size(in),
+                                    table.size())))
     {
         std::cerr << "load_point_data_in_range() range " << first << " .. " << end
                   << " is larger than the data that can follow" << std::endl;

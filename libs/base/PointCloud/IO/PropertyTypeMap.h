@@ -64,5 +64,11 @@ bool save_point_data_in_range(const PointData& cloud, const PropertyTypeMap& tab
 // stream, and an array that cannot be read.
 bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, std::istream& in,
                               ByteArrayCodec& codec);
+// The same after the block's first and end point have been read by the caller, who also
+// knows the bytes left in the block (`block_bytes`) and in the whole input (`input_bytes`);
+// a negative size is asked of the stream.
+bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, std::istream& in,
+                              ByteArrayCodec& codec, std::uint64_t first, std::uint64_t end,
+                              std::int64_t block_bytes, std::int64_t input_bytes);
 
 }  // namespace Xol

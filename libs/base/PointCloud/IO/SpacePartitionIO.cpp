@@ -32,14 +32,50 @@ bool get(std::istream& in, T& value)
     return std::size_t(in.gcount()) == sizeof(T) && !in.fail();
 }
 
-// Whether `count` items of `item_bytes` each can still come from the stream.
-bool fits(std::istream& in, std::uint64_t count, std::uint64_t item_bytes)
+// Whether `count` items of `item_bytes` each can still come from the `left` bytes of the
+// stream (negative: unknown); the items are then taken from the budget.
+bool take(std::int64_t& left, std::uint64_t count, std::uint64_t item_bytes)
 {
-    const std::int64_t left = StreamLimits::remaining(in);
     if (left < 0)
         return true;
     std::uint64_t bytes = 0;
-    return StreamLimits::multiply(count, item_bytes, bytes) && bytes <= std::uint64_t(left);
+    if (!StreamLimits::multiply(count, item_bytes, bytes) || bytes > std::uint64_t(left))
+        return false;
+    left -= static_cast<std::int64_t>(bytes);
+    return true;
+}
+
+// One stored cell; `left` is what the stream still holds (negative: unknown).
+bool read_cell(SpacePartition::Cell& cell, std::istream& in, std::int64_t& left)
+{
+    std::int32_t index[3];
+    if (!in.good() || !take(left, 1, 12) || !get(in, index))
+        return false;
+    std::uint64_t n = 0;
+    if (!in.good() || !take(left, 1, 8) || !get(in, n))
+        return false;
+    // Counts are checked against what the stream still holds before anything is sized.
+    if (!in.good() || !take(left, n, kRangeBytes))
+        return false;
+    std::vector<std::uint8_t> masks(n);
+    in.read(reinterpret_cast<char*>(masks.data()), static_cast<std::streamsize>(n));
+    if (std::uint64_t(in.gcount()) != n || !in.good())
+        return false;
+    std::vector<std::uint64_t> pairs(2 * n);
+    in.read(reinterpret_cast<char*>(pairs.data()), static_cast<std::streamsize>(16 * n));
+    if (in.bad() || std::uint64_t(in.gcount()) != 16 * n)
+        return false;
+    std::vector<SpacePartition::Range> ranges(n);
+    for (std::uint64_t r = 0; r < n; ++r)
+    {
+        ranges[r] = SpacePartition::Range{pairs[2 * r], pairs[2 * r + 1], masks[r]};
+        if (ranges[r].last < ranges[r].first)
+            return false;
+    }
+    cell.grid_index = Vec3i(index[0], index[1], index[2]);
+    cell.ranges = std::move(ranges);
+    cell.rebuild_level_lists();
+    return true;
 }
 
 bool inside_grid(const SpacePartition& partition, const Vec3i& index)
@@ -71,34 +107,8 @@ bool write_cell(const SpacePartition::Cell& cell, std::ostream& out)
 
 bool read_cell(SpacePartition::Cell& cell, std::istream& in)
 {
-    std::int32_t index[3];
-    if (!in.good() || !get(in, index))
-        return false;
-    std::uint64_t n = 0;
-    if (!in.good() || !get(in, n))
-        return false;
-    // Counts are checked against what the stream still holds before anything is sized.
-    if (!in.good() || !fits(in, n, kRangeBytes))
-        return false;
-    std::vector<std::uint8_t> masks(n);
-    in.read(reinterpret_cast<char*>(masks.data()), static_cast<std::streamsize>(n));
-    if (std::uint64_t(in.gcount()) != n || !in.good())
-        return false;
-    std::vector<std::uint64_t> pairs(2 * n);
-    in.read(reinterpret_cast<char*>(pairs.data()), static_cast<std::streamsize>(16 * n));
-    if (in.bad() || std::uint64_t(in.gcount()) != 16 * n)
-        return false;
-    std::vector<SpacePartition::Range> ranges(n);
-    for (std::uint64_t r = 0; r < n; ++r)
-    {
-        ranges[r] = SpacePartition::Range{pairs[2 * r], pairs[2 * r + 1], masks[r]};
-        if (ranges[r].last < ranges[r].first)
-            return false;
-    }
-    cell.grid_index = Vec3i(index[0], index[1], index[2]);
-    cell.ranges = std::move(ranges);
-    cell.rebuild_level_lists();
-    return true;
+    std::int64_t left = StreamLimits::remaining(in);
+    return read_cell(cell, in, left);
 }
 
 bool write(const SpacePartition& partition, std::ostream& out)
@@ -149,6 +159,7 @@ bool read(SpacePartition& partition, std::istream& in)
     std::uint64_t count = 0;
     if (!get(in, count))
         return false;
+    std::int64_t left = StreamLimits::remaining(in);
 
     partition.origin = Vec3d(origin[0], origin[1], origin[2]);
     partition.nx = grid[0];
@@ -165,14 +176,15 @@ bool read(SpacePartition& partition, std::istream& in)
     const std::int64_t positions = std::int64_t(grid[0]) * grid[1] * grid[2];
     if (positions > kMaxGridPositions)
         return false;
-    if (count > std::uint64_t(positions) || !fits(in, count, kCellHeaderBytes))
+    std::int64_t cell_budget = left;
+    if (count > std::uint64_t(positions) || !take(cell_budget, count, kCellHeaderBytes))
         return false;
 
     partition.cells.resize(count);
     for (std::uint64_t j = 0; j < count; ++j)
     {
         auto cell = std::make_unique<SpacePartition::Cell>();
-        if (!read_cell(*cell, in) || !inside_grid(partition, cell->grid_index))
+        if (!read_cell(*cell, in, left) || !inside_grid(partition, cell->grid_index))
         {
             std::cout << "Could not read data of cell: " << j << " / " << count << std::endl;
             partition.cells.resize(j);
