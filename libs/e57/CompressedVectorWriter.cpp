@@ -354,7 +354,9 @@ void CompressedVectorWriterImpl::emitPacket(bool last)
         total += s.size;
         any = any || s.size > 0;
     }
-    if (!any) return;
+    // A vector without records still gets one (empty) data packet where its header points,
+    // as readers may look at the first packet before they know that nothing is to be read.
+    if (!any && !(last && m_records == 0 && m_file->pagedOut().logicalLength() == m_firstPacket)) return;
     const size_t padded = (total + 3) & ~size_t(3);
     if (padded > kMaxPacketLength) E57_THROW(ErrorInternal, "data packet of " + std::to_string(padded) + " bytes");
     uint8_t* p = m_packet.data();

@@ -310,11 +310,21 @@ void writeEmptySections(NodeImpl& n, PagedWriter& out)
         out.align(4);
         const uint64_t start = out.logicalLength();
         uint8_t h[kCVSectionHeaderSize] = {kCompressedVectorSectionId};
-        const uint64_t length = kCVSectionHeaderSize;
         const uint64_t data = PagedWriter::logicalToPhysical(start + kCVSectionHeaderSize);
-        std::memcpy(h + 8, &length, 8);
         std::memcpy(h + 16, &data, 8);
+        // One empty data packet (no bytes in any bytestream) where the header points.
+        std::vector<std::pair<std::string, const NodeImpl*>> leaves;
+        if (n.prototype->kind == TypeStructure || n.prototype->kind == TypeVector) n.prototype->collectLeaves(leaves, "");
+        else leaves.emplace_back(std::string(), n.prototype.get());
+        std::vector<uint8_t> packet((6 + 2 * leaves.size() + 3) & ~size_t(3), 0);
+        packet[0] = kDataPacket;
+        const uint16_t lengthMinus1 = static_cast<uint16_t>(packet.size() - 1), count = static_cast<uint16_t>(leaves.size());
+        std::memcpy(packet.data() + 2, &lengthMinus1, 2);
+        std::memcpy(packet.data() + 4, &count, 2);
+        const uint64_t length = kCVSectionHeaderSize + packet.size();
+        std::memcpy(h + 8, &length, 8);
         out.append(h, sizeof h);
+        out.append(packet.data(), packet.size());
         n.sectionPhysicalOffset = PagedWriter::logicalToPhysical(start);
         n.recordCount = 0;
         n.sectionWritten = true;

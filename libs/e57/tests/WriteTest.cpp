@@ -517,7 +517,10 @@ TEST_F(E57Write, VectorsNeverWrittenAndWritersNotClosedStillGiveValidFiles)
     EXPECT_EQ(cv.reader(b).read(), 3u);
     EXPECT_EQ(v[2], 3.0);
     const RawE57 raw = readRaw(file);
-    EXPECT_EQ(raw.error, "");
+    ASSERT_EQ(raw.error, "");
+    const RawSection never = readSection(raw, std::stoull(xmlAttribute(raw.xml, "never", "fileOffset")));
+    EXPECT_EQ(never.error, "");
+    EXPECT_EQ(never.dataPackets, 1u);  // empty, where the section header points
 }
 
 // ---- what reaches the disk -----------------------------------------------------------------

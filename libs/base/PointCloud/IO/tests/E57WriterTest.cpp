@@ -554,7 +554,14 @@ TEST_F(E57WriterTest, EmptyCloudGivesAnEmptyScan)
     e57::ImageFile imf(path("empty.e57"), "r");
     EXPECT_EQ(e57::CompressedVectorNode(imf.root().get("/data3D/0/points")).childCount(), 0);
     EXPECT_LE(e57::FloatNode(imf.root().get("/data3D/0/cartesianBounds/xMinimum")).value(), 0.0);
-    EXPECT_EQ(readRaw(path("empty.e57")).error, "");
+    const RawE57 raw = readRaw(path("empty.e57"));
+    ASSERT_EQ(raw.error, "");
+    // One empty data packet where the section header points, for readers that look at it.
+    const RawSection sec = readSection(raw, std::stoull(xmlAttribute(raw.xml, "points", "fileOffset")));
+    ASSERT_EQ(sec.error, "");
+    EXPECT_EQ(sec.dataPackets, 1u);
+    ASSERT_EQ(sec.streams.size(), 3u);
+    EXPECT_TRUE(sec.streams[0].empty());
 }
 
 TEST_F(E57WriterTest, NormalsNeedTheExtension)
