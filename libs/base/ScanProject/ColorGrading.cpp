@@ -119,8 +119,12 @@ Vec3f ColorGrading::apply(const Vec3f& color) const
     Vec3f c4;
     for (int i = 0; i < 3; ++i) {
         const float c3 = l + saturation * (c2[i] - l);
-        const float v =
-            std::exp2((std::log2(c3 + epsilon) - log2_key) * contrast_strength + log2_key) - epsilon;
+        // With strength 1 the contrast curve is the identity; evaluating it would only add
+        // rounding noise (which the gamma of the tone mapping lifts off black).
+        const float v = contrast_strength == 1.0f
+                            ? c3
+                            : std::exp2((std::log2(c3 + epsilon) - log2_key) * contrast_strength + log2_key) -
+                                  epsilon;
         c4[i] = v > 0.0f ? v : 0.0f;  // NaN becomes 0 as well
     }
     const TonemapOperatorBase* op =

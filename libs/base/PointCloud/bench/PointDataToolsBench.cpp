@@ -1,0 +1,138 @@
+// Benchmarks of the whole-cloud tools on 10 million points: normal estimation (k = 30) against
+// a plain nanoflann + Eigen covariance loop, the rigid transform, and the panorama conversion
+// of a scan into 2048-pixel tiles.
+#include "PointCloud/PointDataTools.h"
+
+#include "Image/PanoramaImage.h"
+#include "PointCloud/SplatDataKDTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <Eigen/Eigenvalues>
+
+#include <cmath>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+using namespace Xol;
+
+namespace {
+
+constexpr size_t kPoints = 10000000;
+
+// A room-sized scan: points on the walls, floor and ceiling of a box around the origin, with
+// intensities and 8-bit colours.
+const PointData& scan()
+{
+    static const PointData cloud = [] {
+        PointData c;
+        c.resize(kPoints);
+        c.request_points();
+        c.request_colors();
+        std::mt19937 rng(1);
+        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+        std::normal_distribution<float> noise(0.0f, 0.002f);
+        const Vec3f half(8.0f, 6.0f, 3.0f);
+        auto& pts = *c.points();
+        auto& rgb = *c.rgb8();
+        for (size_t i = 0; i < kPoints; ++i) {
+            const int face = static_cast<int>(i % 6);
+            Vec3f p(u(rng) * half[0], u(rng) * half[1], u(rng) * half[2]);
+            const int axis = face / 2;
+            p[axis] = (face % 2 ? -half[axis] : half[axis]) + noise(rng);
+            pts[i] = p;
+            rgb[i] = Vec3uc(static_cast<unsigned char>(40 * face), 128, static_cast<unsigned char>(255 - 40 * face));
+        }
+        return c;
+    }();
+    return cloud;
+}
+
+void BM_EstimateNormals_k30(benchmark::State& state)
+{
+    PointData cloud = scan();
+    cloud.build_kdtree(10, false);
+    for (auto _ : state) {
+        estimate_normals(cloud, 0.0f, 30, false);
+        benchmark::DoNotOptimize(cloud.normals()->data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+}
+
+// The same work written directly: nanoflann k-nearest search, an Eigen covariance of the
+// neighbourhood and a self-adjoint eigen decomposition per point.
+void BM_EstimateNormals_k30_PlainNanoflannEigen(benchmark::State& state)
+{
+    PointData cloud = scan();
+    cloud.build_kdtree(10, false);
+    const SplatDataKDTree& tree = *cloud.kdtree();
+    const auto& pts = *cloud.points();
+    std::vector<Vec3f> normals(pts.size());
+    const auto n = static_cast<std::int64_t>(pts.size());
+    for (auto _ : state) {
+#pragma omp parallel
+        {
+            std::vector<size_t> idx(30);
+            std::vector<float> d2(30);
+#pragma omp for schedule(dynamic, 32768)
+            for (std::int64_t i = 0; i < n; ++i) {
+                const size_t found = tree.knn_search(pts[i].data(), 30, idx.data(), d2.data());
+                Eigen::Vector3d mean = Eigen::Vector3d::Zero();
+                for (size_t j = 0; j < found; ++j)
+                    mean += Eigen::Vector3f(pts[idx[j]].data()).cast<double>();
+                mean /= static_cast<double>(found);
+                Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
+                for (size_t j = 0; j < found; ++j) {
+                    const Eigen::Vector3d d = Eigen::Vector3f(pts[idx[j]].data()).cast<double>() - mean;
+                    cov += d * d.transpose();
+                }
+                cov /= static_cast<double>(found - 1);
+                Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(cov);
+                const Eigen::Vector3d e = solver.eigenvectors().col(0);
+                normals[i] = Vec3f(float(e[0]), float(e[1]), float(e[2]));
+            }
+        }
+        benchmark::DoNotOptimize(normals.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+}
+
+void BM_Transform(benchmark::State& state)
+{
+    PointData cloud = scan();
+    cloud.request_normals();
+    Matrix4x4 m;
+    m.rotate(0.5, Vec3d(0.2, 0.3, 1.0));
+    m.multiply_left(Matrix4x4::translation(Vec3d(0.01, -0.02, 0.0)));
+    for (auto _ : state) {
+        cloud.transform(m);
+        benchmark::DoNotOptimize(cloud.points()->data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+}
+
+void BM_ConvertToPanorama_Tile2048(benchmark::State& state)
+{
+    const PointData& cloud = scan();
+    std::ostringstream sink;
+    for (auto _ : state) {
+        PanoramaImage pano;
+        pano.set_tile_size(2048, 0);
+        std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+        const bool ok = convert_to_panorama_image(cloud, pano);
+        std::cout.rdbuf(old);
+        sink.str({});
+        if (!ok)
+            state.SkipWithError("conversion failed");
+        benchmark::DoNotOptimize(pano.tile(0));
+    }
+    state.SetItemsProcessed(state.iterations() * 6 * 2048 * 2048);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EstimateNormals_k30)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EstimateNormals_k30_PlainNanoflannEigen)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Transform)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertToPanorama_Tile2048)->Unit(benchmark::kMillisecond)->Iterations(1);

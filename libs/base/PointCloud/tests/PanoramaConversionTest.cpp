@@ -1,0 +1,127 @@
+#include "PointCloud/PointDataTools.h"
+
+#include "Image/PanoramaImage.h"
+#include "ToolsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace Xol;
+using namespace Xol::ToolsTest;
+
+namespace {
+
+// Points on a sphere of radius 3 around the origin, one per direction of a fine grid.
+PointData sphere_cloud(int steps)
+{
+    std::vector<Vec3f> pts;
+    for (int i = 0; i < steps; ++i)
+        for (int j = 1; j < steps; ++j) {
+            const double az = 2.0 * M_PI * i / steps, el = M_PI * j / steps;
+            pts.push_back(Vec3f(float(3 * std::sin(el) * std::cos(az)), float(3 * std::sin(el) * std::sin(az)),
+                                float(3 * std::cos(el))));
+        }
+    return cloud_of(pts);
+}
+
+}  // namespace
+
+TEST(PanoramaConversion, Refusals)
+{
+    PanoramaImage pano;
+    pano.set_tile_size(8, 0);
+    PointData plain = cloud_of({Vec3f(1, 0, 0)});
+    {
+        LogLines log;
+        StreamCapture out(std::cout);
+        EXPECT_FALSE(convert_to_panorama_image(plain, pano));
+        EXPECT_TRUE(log.contains(-2, "convert_to_panorama_image: unsupported color format"));
+        EXPECT_EQ(out.text(), "Has hdr: 0\n");
+    }
+    plain.request_colors();
+    pano.set_tile_size(0, 0);
+    {
+        StreamCapture err(std::cerr);
+        StreamCapture out(std::cout);
+        EXPECT_FALSE(convert_to_panorama_image(plain, pano));
+        EXPECT_NE(err.text().find("convert_to_panorma_image: no pre-defined tilesize found\n"), std::string::npos);
+    }
+    pano.set_tile_size(8, 0);
+    PointData origin = cloud_of({Vec3f(0, 0, 0), Vec3f(0.0005f, 0, 0)});
+    origin.request_colors();
+    LogLines log;
+    StreamCapture out(std::cout);
+    EXPECT_FALSE(convert_to_panorama_image(origin, pano));
+    EXPECT_TRUE(log.contains(-1, "Unable to compute panoramic images from empty point cloud"));
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(pano.tile(s)->color, nullptr);
+        EXPECT_EQ(pano.tile(s)->mask, nullptr);
+    }
+}
+
+TEST(PanoramaConversion, UniformRedCloudGivesRedTiles)
+{
+    PointData cloud = sphere_cloud(200);
+    cloud.request_colors();
+    for (auto& c : *cloud.rgb8())
+        c = Vec3uc(255, 0, 0);
+    PanoramaImage pano;
+    pano.set_tile_size(16, 0);
+    StreamCapture out(std::cout);
+    ASSERT_TRUE(convert_to_panorama_image(cloud, pano));
+    for (int s = 0; s < 6; ++s) {
+        const auto& tile = *pano.tile(s);
+        ASSERT_NE(tile.color, nullptr);
+        ASSERT_EQ(tile.color->width(), 16);
+        EXPECT_EQ(tile.color->bits_per_sample(), 8);
+        for (const Vec3uc& c : tile.color->data8())
+            ASSERT_EQ(c, Vec3uc(255, 0, 0));
+        // Dense directions: every pixel has near neighbours.
+        for (auto m : tile.mask->cells())
+            ASSERT_EQ(m, 0);
+    }
+}
+
+TEST(PanoramaConversion, HdrNearAndFallbackPixels)
+{
+    // One point straight ahead of side PZ, several in other directions far from it.
+    PointData cloud = cloud_of({Vec3f(0, 0, 5), Vec3f(5, 0, 0), Vec3f(-5, 0, 0), Vec3f(0, 5, 0), Vec3f(0, -5, 0),
+                                Vec3f(3, 3, -3), Vec3f(-3, 3, -3), Vec3f(3, -3, -3), Vec3f(-3, -3, -3)});
+    int h = -1;
+    cloud.add_property<Vec3f>(h, "RGB32");
+    auto& colors = cloud.property<Vec3f>(h);
+    for (size_t i = 0; i < colors.size(); ++i)
+        colors[i] = Vec3f(0.1f * i, 2.0f, 0.5f);
+    colors[0] = Vec3f(4.0f, 0.25f, 0.125f);
+    PanoramaImage pano;
+    pano.set_tile_size(32, 0);
+    StreamCapture out(std::cout);
+    ASSERT_TRUE(convert_to_panorama_image(cloud, pano));
+    const auto& pz = *pano.tile(PanoramaImage::PZ);
+    EXPECT_EQ(pz.color->bits_per_sample(), 32);
+    EXPECT_EQ(pz.color->color_space(), 1);
+    // The centre pixel of PZ has the first point as its only near neighbour.
+    const Vec3f centre = pz.color->color_at(16, 16);
+    EXPECT_NEAR((centre - colors[0]).norm(), 0.0f, 1e-6f);
+    EXPECT_FALSE(pz.mask->test(16, 16, 32));
+    // A corner pixel has no point within twice the pixel size: weighted mean of all 8 and bit 32.
+    EXPECT_TRUE(pz.mask->test(0, 0, 32));
+    const Vec3d d = pano.pixel_direction({PanoramaImage::PZ, 0, 0});
+    const Vec3f q(static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2]));
+    std::vector<std::pair<float, size_t>> by_distance;
+    for (size_t i = 0; i < 9; ++i)
+        by_distance.push_back({((*cloud.points())[i].normalized() - q).norm(), i});
+    std::sort(by_distance.begin(), by_distance.end());
+    Vec3d sum(0, 0, 0);
+    double weight = 0;
+    for (size_t j = 0; j < 8; ++j) {
+        const double w = 1.0 / (1.0 + by_distance[j].first);
+        const Vec3f c = colors[by_distance[j].second];
+        sum += w * Vec3d(c[0], c[1], c[2]);
+        weight += w;
+    }
+    const Vec3f corner = pz.color->color_at(0, 0);
+    EXPECT_NEAR((Vec3d(corner[0], corner[1], corner[2]) - sum / weight).norm(), 0.0, 1e-5);
+}

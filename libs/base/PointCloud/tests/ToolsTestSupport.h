@@ -1,0 +1,67 @@
+#pragma once
+// Helpers of the point-cloud tool tests: capturing console and log lines, building clouds.
+
+#include "PointCloud/PointData.h"
+#include "Utils/Logger.h"
+
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Xol::ToolsTest {
+
+// Redirects a standard stream while alive.
+class StreamCapture
+{
+public:
+    explicit StreamCapture(std::ostream& stream) : m_stream(stream), m_old(stream.rdbuf(m_buffer.rdbuf())) {}
+    ~StreamCapture() { m_stream.rdbuf(m_old); }
+    std::string text() const { return m_buffer.str(); }
+
+private:
+    std::ostream& m_stream;
+    std::ostringstream m_buffer;
+    std::streambuf* m_old;
+};
+
+// Collects the texts of logged lines (with their levels) while alive.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        m_id = Logging::add_callback(
+            [this](const Logging::Message& m) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_lines.push_back({m.level, m.text});
+            },
+            0);
+    }
+    ~LogLines() { Logging::remove_callback(m_id); }
+    bool contains(int level, const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& l : m_lines)
+            if (l.first == level && l.second == text)
+                return true;
+        return false;
+    }
+
+private:
+    int m_id = -1;
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<int, std::string>> m_lines;
+};
+
+inline PointData cloud_of(const std::vector<Vec3f>& points)
+{
+    PointData cloud;
+    cloud.resize(points.size());
+    cloud.request_points();
+    *cloud.points() = points;
+    return cloud;
+}
+
+}  // namespace Xol::ToolsTest
