@@ -29,6 +29,17 @@ std::string bench_file(const char* name)
     return (folder / name).string();
 }
 
+// Removes the benchmark files when the program ends.
+struct RemoveBenchFiles
+{
+    ~RemoveBenchFiles()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(bench_file("bench_plain.rbin"), ignored);
+        std::filesystem::remove(bench_file("bench_partitioned.rbin"), ignored);
+    }
+} remove_bench_files;
+
 SpacePartition make_partition(std::size_t points, int cells)
 {
     SpacePartition p;
