@@ -403,13 +403,17 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
     bool have = reader->Read(&message);
     watchdog.kick();
 
+    bool finished = false;
     // Stops reading a stream this operation no longer needs.
     auto abandon = [&] {
+        if (finished)
+            return;
         context.TryCancel();
         sl::ReadItemResponse rest;
         while (reader->Read(&rest)) {
         }
         reader->Finish();
+        finished = true;
     };
 
     if (have && !peerPresentsCertificate(context, d->deviceCertDer)) {
@@ -417,10 +421,22 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
         result.resultText = "Stream failed: " + d->pinFailure().error_message();
         return result;
     }
-    if (!have)
-        message.Clear();
-
     result.fileName = forwardSlashes(target);
+    if (!have) {
+        message.Clear();
+        // A stream that ends before its first message has either failed (unknown scan, lost
+        // connection) or is genuinely empty. A failure is reported as such and leaves any
+        // existing target file alone, instead of passing for an empty scan.
+        grpc::Status status = reader->Finish();
+        finished = true;
+        if (watchdog.fired())
+            status = d->idleFailure();
+        if (!status.ok()) {
+            result.resultText = "Stream failed: " + status.error_message();
+            return result;
+        }
+    }
+
     std::FILE* file = std::fopen(target.c_str(), "wb");
     const uint64_t totalSize = message.total_size();
     result.sizeMB = static_cast<double>(totalSize) / 1024.0 / 1024.0;

@@ -411,8 +411,10 @@ TEST_F(CliTest, DownloadFaults)
          "Stream failed: No message from the device within 1500 ms", "1", "?"},
         {"stream shorter than announced", [](FakeModel& m, FakeDevice&) { m.totalSizeExtra = 10; },
          "Stream failed: received 2500 of 2510 bytes", "3", "?"},
-        {"unknown scan", [](FakeModel& m, FakeDevice&) { m.scans.clear(); }, "Scan size is zero, nothing to download.",
-         "0", ""},
+        // A stream that fails before its first message is a failure, not an empty scan, and
+        // the file already at the target stays as it was.
+        {"unknown scan", [](FakeModel& m, FakeDevice&) { m.scans.clear(); }, "Stream failed: scan 11 not found", "0",
+         "previous content"},
     };
     for (const Case& c : cases) {
         FakeModel fresh;
@@ -420,6 +422,10 @@ TEST_F(CliTest, DownloadFaults)
         device->model() = fresh;
         device->setFault("ReadItem", MethodFault{});
         c.setup(device->model(), *device);
+        {
+            std::ofstream previous(target, std::ios::binary | std::ios::trunc);
+            previous << "previous content";
+        }
         const CliRun r = runWithCode({"-e", "11", "-w", F});
         EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
         const std::string resp = readText(target.parent_path() / "KyxHDownloaderCLI_response.json");
