@@ -1,0 +1,95 @@
+#include "Data/FloorPlanComputeGuidelines.h"
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <iostream>
+
+namespace Xol {
+
+void FloorPlanComputeGuideline::to_json(QJsonObject& json) const
+{
+    json.insert("Version", 1);
+    json.insert("Name", QString::fromUtf8(name.c_str()));
+    QJsonObject props;
+    properties.to_json(props);
+    json.insert("Properties", props);
+}
+
+bool FloorPlanComputeGuideline::from_json(const QJsonObject& json)
+{
+    properties.clear();
+    if (json.contains("Properties")) {
+        if (!properties.from_json(json.value("Properties").toObject()))
+            return false;
+    }
+    if (json.contains("Name"))
+        name = json.value("Name").toString().toUtf8().toStdString();
+    else
+        name = "Guideline";
+    return true;
+}
+
+FloorPlanComputeGuidelines::FloorPlanComputeGuidelines()
+{
+    set_default();
+}
+
+void FloorPlanComputeGuidelines::set_default()
+{
+    guidelines.assign(1, FloorPlanComputeGuideline{});
+    guidelines.front().name = "Default";
+    current = 0;
+}
+
+std::string FloorPlanComputeGuidelines::encode() const
+{
+    QJsonArray list;
+    for (const FloorPlanComputeGuideline& guideline : guidelines) {
+        QJsonObject entry;
+        guideline.to_json(entry);
+        list.append(entry);
+    }
+    QJsonObject root;
+    root.insert("guidelines", list);
+    root.insert("current", static_cast<int32_t>(current));
+    root.insert("version", 1);
+    const QByteArray cbor = QCborValue::fromJsonValue(root).toCbor();
+    return cbor.toBase64().toStdString();
+}
+
+bool FloorPlanComputeGuidelines::decode(const std::string& text)
+{
+    set_default();
+
+    const QByteArray bytes = QByteArray::fromBase64(QByteArray(text.c_str()));
+    QCborParserError error;
+    const QCborValue value = QCborValue::fromCbor(bytes, &error);
+    const QJsonObject root = value.toMap().toJsonObject();
+    if (error.error != QCborError::NoError || !root.contains("guidelines"))
+        return false;
+
+    guidelines.clear();
+    const QJsonArray list = root.value("guidelines").toArray();
+    const int64_t wanted = root.contains("current") ? root.value("current").toInt(0) : -1;
+    for (const QJsonValue& element : list) {
+        FloorPlanComputeGuideline guideline;
+        if (guideline.from_json(element.toObject()))
+            guidelines.push_back(std::move(guideline));
+    }
+    if (guidelines.empty()) {
+        std::cout << "FloorPlanComputeGuidelines::decode: empty guideline list" << std::endl;
+        set_default();
+    } else {
+        std::cout << "FloorPlanComputeGuidelines::decoded " << guidelines.size() << " guidelines" << std::endl;
+    }
+    current = (wanted >= 0 && wanted < static_cast<int64_t>(guidelines.size())) ? wanted : 0;
+    return true;
+}
+
+}  // namespace Xol

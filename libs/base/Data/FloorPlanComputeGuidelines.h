@@ -1,0 +1,59 @@
+#pragma once
+// The list of named guideline settings the floor-plan tools offer, with one current entry.
+// The list travels (to the guideline panel, into the application settings under
+// "Tessarel/FloorPlanComputeGuidelines") as encoded text: the JSON object
+//   { "guidelines": [ { "Version": 1, "Name": ..., "Properties": {VariantEntryMap form} } ],
+//     "current": <int32>, "version": 1 }
+// converted to CBOR and Base64-encoded.
+
+#include "Data/VariantEntryMap.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QJsonObject;
+
+namespace Xol {
+
+class FloorPlanComputeGuideline
+{
+public:
+    std::string name;
+    VariantEntryMap properties;
+
+    // Sets "Version" (1), "Name" and "Properties"; other members of the object stay.
+    void to_json(QJsonObject& json) const;
+    // Empties the properties, reads "Properties" when present (false, name unchanged, when
+    // the property reader rejects it), then the name from "Name" or else "Guideline".
+    bool from_json(const QJsonObject& json);
+};
+
+class FloorPlanComputeGuidelines
+{
+public:
+    using Guideline = FloorPlanComputeGuideline;
+
+    // Display order. The constructor and decode leave at least one entry.
+    std::vector<FloorPlanComputeGuideline> guidelines;
+    // Position of the current entry; 0 <= current < count after construction and decode.
+    int64_t current = 0;
+
+    // One entry "Default" with empty properties, current 0.
+    FloorPlanComputeGuidelines();
+    void set_default();
+
+    std::size_t count() const { return guidelines.size(); }
+    const FloorPlanComputeGuideline& at(std::size_t index) const { return guidelines.at(index); }
+    FloorPlanComputeGuideline& at(std::size_t index) { return guidelines.at(index); }
+
+    // The encoded text (Base64 of the CBOR form); the list is not changed.
+    std::string encode() const;
+    // Replaces the list by the entries of the encoded text. Starts from the default
+    // contents; false (defaults kept) when the text is no Base64 CBOR or has no
+    // "guidelines". Entries that cannot be read are skipped; an empty result falls back to
+    // the defaults; a current position out of range selects 0.
+    bool decode(const std::string& text);
+};
+
+}  // namespace Xol
