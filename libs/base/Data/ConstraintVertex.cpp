@@ -124,13 +124,19 @@ bool ConstraintVertex::to_json(QJsonObject& json) const
     if (!constraints.isEmpty())
         json.insert("constraints", constraints);
 
-    VariantEntryMap stored = properties;
-    if (label_hashes.empty())
-        stored.remove(kLabelHashes);
-    else
-        stored.set_string_vector(kLabelHashes, std::vector<std::string>(label_hashes.begin(), label_hashes.end()));
+    // The labels travel as "LabelHashes" in a copy of the properties; the copy is skipped
+    // when the map needs no change.
     QJsonObject props;
-    stored.to_json(props);
+    if (label_hashes.empty() && !properties.contains(kLabelHashes)) {
+        properties.to_json(props);
+    } else {
+        VariantEntryMap stored = properties;
+        if (label_hashes.empty())
+            stored.remove(kLabelHashes);
+        else
+            stored.set_string_vector(kLabelHashes, std::vector<std::string>(label_hashes.begin(), label_hashes.end()));
+        stored.to_json(props);
+    }
     json.insert("properties", props);
     return true;
 }
