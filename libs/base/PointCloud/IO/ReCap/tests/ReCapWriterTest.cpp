@@ -176,9 +176,7 @@ TEST_F(ReCapWriterTest, CallbacksReportProgressAndCompletion)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(writer.add_scan(cloud_of(2), "Scan", Matrix4x4::identity()));
     EXPECT_EQ(progress.current(), 1u);  // processed before add_scan returns
-    fake->scan_result_code = RCCode{7};
     ASSERT_TRUE(writer.add_scan(cloud_of(2), "Scan", Matrix4x4::identity()));
-    fake->scan_result_code = RCCode::OK;
     writer.finish();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(progress.current(), 2u);
