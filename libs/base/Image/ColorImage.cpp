@@ -2,8 +2,11 @@
 
 #include "Utils/ColorConversion.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace Xol {
@@ -159,6 +162,81 @@ Vec3f ColorImage::color_at(int x, int y) const
     if (m_bits_per_sample == 16)
         return rgb16_to_float(m_data16[i]);
     return rgb8_to_float(m_data8[i]);
+}
+
+// Raw sample values (0..255, 0..65535 or float) of a pixel clamped into the image.
+Vec3f ColorImage::raw_at(int x, int y) const
+{
+    x = std::clamp(x, 0, m_width - 1);
+    y = std::clamp(y, 0, m_height - 1);
+    const size_t i = index(x, y);
+    if (m_bits_per_sample == 32)
+        return m_data32[i];
+    if (m_bits_per_sample == 16)
+        return Vec3f(m_data16[i][0], m_data16[i][1], m_data16[i][2]);
+    return Vec3f(m_data8[i][0], m_data8[i][1], m_data8[i][2]);
+}
+
+// A raw sum back to a 0..1 colour: integer depths are truncated and clamped first.
+Vec3f ColorImage::from_raw(const Vec3f& v) const
+{
+    if (m_bits_per_sample == 32)
+        return v;
+    const float top = m_bits_per_sample == 16 ? 65535.0f : 255.0f;
+    Vec3f r;
+    for (int c = 0; c < 3; ++c)
+        r[c] = std::clamp(std::trunc(v[c]), 0.0f, top) / top;
+    return r;
+}
+
+Vec3f ColorImage::interpolate(double x, double y) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return Vec3f(0.0f, 0.0f, 0.0f);
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return color_at(0, 0);
+    const double xf = std::floor(x), yf = std::floor(y);
+    // Far outside the image every sample is the border pixel.
+    const int x0 = static_cast<int>(std::clamp(xf, -1.0, static_cast<double>(m_width)));
+    const int y0 = static_cast<int>(std::clamp(yf, -1.0, static_cast<double>(m_height)));
+    const float fx = static_cast<float>(x - xf), fy = static_cast<float>(y - yf);
+    const Vec3f p00 = raw_at(x0, y0), p10 = raw_at(x0 + 1, y0), p01 = raw_at(x0, y0 + 1), p11 = raw_at(x0 + 1, y0 + 1);
+    return from_raw((1 - fx) * (1 - fy) * p00 + fx * (1 - fy) * p10 + (1 - fx) * fy * p01 + fx * fy * p11);
+}
+
+Vec3f ColorImage::interpolate_bicubic(double x, double y) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return Vec3f(0.0f, 0.0f, 0.0f);
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return color_at(0, 0);
+    const double xf = std::clamp(std::floor(x), -2.0, static_cast<double>(m_width) + 1.0);
+    const double yf = std::clamp(std::floor(y), -2.0, static_cast<double>(m_height) + 1.0);
+    const int xi = static_cast<int>(xf), yi = static_cast<int>(yf);
+    const float s = static_cast<float>(x - std::clamp(xi, 0, m_width - 1));
+    const float t = static_cast<float>(y - std::clamp(yi, 0, m_height - 1));
+    auto cubic = [](const Vec3f& p0, const Vec3f& p1, const Vec3f& p2, const Vec3f& p3, float u) {
+        return 0.5f * (2.0f * p1 + (p2 - p0) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * (u * u) +
+                       (3.0f * p1 - p0 - 3.0f * p2 + p3) * (u * u * u));
+    };
+    Vec3f column[4];
+    for (int a = 0; a < 4; ++a) {
+        const int cx = xi - 1 + a;
+        column[a] = cubic(raw_at(cx, yi - 1), raw_at(cx, yi), raw_at(cx, yi + 1), raw_at(cx, yi + 2), t);
+    }
+    return from_raw(cubic(column[0], column[1], column[2], column[3], s));
+}
+
+void ColorImage::from_qimage(const QImage& image)
+{
+    const QImage rgb = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
+    const int space = m_color_space;
+    *this = ColorImage(8, space);
+    resize(rgb.width(), rgb.height());
+    for (int y = 0; y < m_height; ++y) {
+        const uchar* line = rgb.constScanLine(y);
+        std::memcpy(reinterpret_cast<unsigned char*>(m_data8.data() + index(0, y)), line, static_cast<size_t>(m_width) * 3);
+    }
 }
 
 }  // namespace Xol

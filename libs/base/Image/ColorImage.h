@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QImage;
+
 namespace Xol {
 
 class ColorImage : public ImageBase
@@ -46,12 +48,22 @@ public:
 
     // The pixel at the coordinates clamped into the image, as float.
     Vec3f color_at(int x, int y) const;
+    // Bilinear and bicubic (Catmull-Rom) lookups; positions are clamped into the image, and
+    // 8-bit and 16-bit results are quantised to the image's depth.
+    Vec3f interpolate(double x, double y) const;
+    Vec3f interpolate_bicubic(double x, double y) const;
+
+    // Becomes an 8-bit image of the QImage's size and colours (alpha dropped); the colour-space
+    // tag stays.
+    void from_qimage(const QImage& image);
 
     const std::vector<Vec3f>& data32() const { return m_data32; }
     const std::vector<Vec3us>& data16() const { return m_data16; }
     const std::vector<Vec3uc>& data8() const { return m_data8; }
 
 private:
+    Vec3f raw_at(int x, int y) const;
+    Vec3f from_raw(const Vec3f& v) const;
     size_t index(int x, int y) const { return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width); }
     bool in_range(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 

@@ -1,5 +1,8 @@
 #include "Image/ImageDataBase.h"
 
+#include <cmath>
+#include <iostream>
+
 namespace Xol {
 
 PinholeIntrinsics intrinsics_from_gl_projection(const Matrix4x4& g, int width, int height)
@@ -53,6 +56,93 @@ PinholePose pose_from_gl_view(const Matrix4x4& v)
         pose[r * 4 + 3] = w != 0.0 ? -rc / w : -rc;
     }
     return pose;
+}
+
+namespace {
+
+// Inverse of a row-major 3 x 3 matrix by adjugate and determinant.
+std::array<double, 9> inverse3(const double* m)
+{
+    const double c00 = m[4] * m[8] - m[5] * m[7];
+    const double c01 = m[5] * m[6] - m[3] * m[8];
+    const double c02 = m[3] * m[7] - m[4] * m[6];
+    const double det = m[0] * c00 + m[1] * c01 + m[2] * c02;
+    return {c00 / det,
+            (m[2] * m[7] - m[1] * m[8]) / det,
+            (m[1] * m[5] - m[2] * m[4]) / det,
+            c01 / det,
+            (m[0] * m[8] - m[2] * m[6]) / det,
+            (m[2] * m[3] - m[0] * m[5]) / det,
+            c02 / det,
+            (m[1] * m[6] - m[0] * m[7]) / det,
+            (m[0] * m[4] - m[1] * m[3]) / det};
+}
+
+}  // namespace
+
+void project_point(const ProjectionMatrix& p, const Vec3d& X, double& x, double& y)
+{
+    const double u = p[0] * X[0] + p[1] * X[1] + p[2] * X[2] + p[3];
+    const double v = p[4] * X[0] + p[5] * X[1] + p[6] * X[2] + p[7];
+    const double w = p[8] * X[0] + p[9] * X[1] + p[10] * X[2] + p[11];
+    if (std::fabs(w) > 1e-6) {
+        x = u / w;
+        y = v / w;
+    } else {
+        x = u;
+        y = v;
+    }
+}
+
+bool ImageDataBase::set_projection(const PinholeIntrinsics& k, const PinholePose& e, std::int32_t w, std::int32_t h)
+{
+    if (!(std::fabs(k[1]) < 1e-14 && std::fabs(k[3]) < 1e-14 && std::fabs(k[6]) < 1e-14 && std::fabs(k[7]) < 1e-14 &&
+          std::fabs(k[8] - 1.0) < 1e-14)) {
+        std::cerr << "ImageDataBase::set_projection: using strange projection matrix: " << std::endl;
+        for (int r = 0; r < 3; ++r)
+            std::cerr << k[3 * r] << " " << k[3 * r + 1] << " " << k[3 * r + 2] << std::endl;
+        return false;
+    }
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            projection_matrix[4 * r + c] = k[3 * r] * e[c] + k[3 * r + 1] * e[4 + c] + k[3 * r + 2] * e[8 + c];
+    pose = e;
+    intrinsics = k;
+    Matrix4x4 world_to_camera;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            world_to_camera(r, c) = e[4 * r + c];
+    camera_to_world = world_to_camera.inverted();
+    width = w;
+    height = h;
+    const double m[9] = {projection_matrix[0], projection_matrix[1], projection_matrix[2],
+                         projection_matrix[4], projection_matrix[5], projection_matrix[6],
+                         projection_matrix[8], projection_matrix[9], projection_matrix[10]};
+    inverse_m = inverse3(m);
+    const double p4[3] = {projection_matrix[3], projection_matrix[7], projection_matrix[11]};
+    for (int r = 0; r < 3; ++r)
+        center[r] = -(inverse_m[3 * r] * p4[0] + inverse_m[3 * r + 1] * p4[1] + inverse_m[3 * r + 2] * p4[2]);
+    const double cx = k[2], cy = k[5], fx = k[0], fy = k[4];
+    optical_axis = viewing_direction(cx, cy);
+    const double l = -(cx + 0.5) / fx, rr = (w - cx - 0.5) / fx;
+    frustum_near = w / (rr - l);
+    frustum_left = frustum_near * l;
+    frustum_right = frustum_near * rr;
+    frustum_top = (cy + 0.5) / fy * frustum_near;
+    frustum_bottom = -(h - cy - 0.5) / fy * frustum_near;
+    return true;
+}
+
+Vec3d ImageDataBase::viewing_direction(double x, double y) const
+{
+    const auto& m = inverse_m;
+    Vec3d d(m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5], m[6] * x + m[7] * y + m[8]);
+    const double length2 = d.sqrnorm();
+    if (!(length2 > 1e-8)) {
+        std::cout << "viewing direction: devision by zero" << std::endl;
+        return d;
+    }
+    return d / std::sqrt(length2);
 }
 
 }  // namespace Xol

@@ -1,10 +1,13 @@
 #pragma once
 // Pinhole camera helpers (computer-vision convention: x right, y down, looking along +z;
-// pixel centres at integer image coordinates) and their link to OpenGL cameras.
+// pixel centres at integer image coordinates) and their link to OpenGL cameras, and the
+// base of images taken by a calibrated pinhole camera.
 
 #include "Geometry/Matrix4x4.h"
+#include "Utils/VectorTypes.h"
 
 #include <array>
+#include <cstdint>
 
 namespace Xol {
 
@@ -16,5 +19,41 @@ using PinholePose = std::array<double, 12>;
 PinholeIntrinsics intrinsics_from_gl_projection(const Matrix4x4& gl_projection, int width, int height);
 // The pinhole pose [R | t] of an OpenGL view matrix (world to camera, looking along -z, y up).
 PinholePose pose_from_gl_view(const Matrix4x4& view);
+
+// 3 x 4 projection matrix P = K [R | t], row by row.
+using ProjectionMatrix = std::array<double, 12>;
+
+// (u, v, w) = P (X, 1); (u / w, v / w) when |w| > 1e-6, else (u, v) undivided.
+void project_point(const ProjectionMatrix& p, const Vec3d& point, double& x, double& y);
+
+// An image of a calibrated pinhole camera: its projection and the values derived from it.
+class ImageDataBase
+{
+public:
+    virtual ~ImageDataBase() = default;
+
+    // Sets every member from K, the pose [R | t] (world to camera) and the image size. K must
+    // be a plain pinhole matrix (no skew, third row (0, 0, 1)); otherwise the message
+    // "ImageDataBase::set_projection: using strange projection matrix: " with K goes to
+    // standard error and nothing changes (false).
+    virtual bool set_projection(const PinholeIntrinsics& k, const PinholePose& pose, std::int32_t width,
+                                std::int32_t height);
+
+    // Unit direction (world coordinates) of the ray through image position (x, y).
+    Vec3d viewing_direction(double x, double y) const;
+
+    ProjectionMatrix projection_matrix{};
+    PinholePose pose{};
+    PinholeIntrinsics intrinsics{};
+    Matrix4x4 camera_to_world;
+    Vec3d center{0.0, 0.0, 0.0};
+    double frustum_near = 0.0, frustum_top = 0.0, frustum_bottom = 0.0, frustum_left = 0.0, frustum_right = 0.0;
+    // Inverse of the left 3 x 3 block of P, row by row.
+    std::array<double, 9> inverse_m{};
+    // Unit viewing direction through the principal point, world coordinates.
+    Vec3d optical_axis{0.0, 0.0, 0.0};
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
 
 }  // namespace Xol

@@ -108,6 +108,20 @@ Matrix4x4 PanoramaImage::get_projection(double near, double far) const
     return p;
 }
 
+void PanoramaImage::side_camera(int side, PinholeIntrinsics& k, PinholePose& pose, double near, double far) const
+{
+    const std::int32_t n = tile_image_size();
+    k = intrinsics_from_gl_projection(get_projection(near, far), n, n);
+    pose = pose_from_gl_view(side_frame(side));
+}
+
+void PanoramaImage::side_camera_world(int side, PinholeIntrinsics& k, PinholePose& pose, double near, double far) const
+{
+    const std::int32_t n = tile_image_size();
+    k = intrinsics_from_gl_projection(get_projection(near, far), n, n);
+    pose = pose_from_gl_view(side_frame(side) * m_view_matrix);
+}
+
 void PanoramaImage::update_sides()
 {
     sides.assign(6, Side{});

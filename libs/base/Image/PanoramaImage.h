@@ -10,6 +10,7 @@
 #include "Geometry/BinaryStencil.h"
 #include "Geometry/Matrix4x4.h"
 #include "Image/ColorImage.h"
+#include "Image/ImageDataBase.h"
 #include "Utils/VectorTypes.h"
 
 #include <array>
@@ -75,6 +76,11 @@ public:
     static Matrix4x4 side_frame(int side);
     // The perspective projection of one side (identity, with a message, for an empty tile).
     Matrix4x4 get_projection(double near, double far) const;
+    // The pinhole camera of a side for its n x n tile image: intrinsics K and pose [R | t]
+    // from the panorama frame (side_camera) or from world coordinates through the view matrix
+    // (side_camera_world).
+    void side_camera(int side, PinholeIntrinsics& k, PinholePose& pose, double near, double far) const;
+    void side_camera_world(int side, PinholeIntrinsics& k, PinholePose& pose, double near, double far) const;
 
     // The adjacent pixel in direction 0 (x + 1), 1 (y + 1), 2 (x - 1) or 3 (y - 1), continued
     // onto the neighbouring side when the step leaves the tile.

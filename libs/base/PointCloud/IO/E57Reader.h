@@ -1,12 +1,14 @@
 #pragma once
 // Reading E57 files (ASTM E2807) through the project's own E57 library: the scans ("/data3D"
 // entries) of a file, the header of each scan, the names of its point fields, and the points
-// of one scan into a PointData.
+// of one scan into a PointData; the 2-D images ("/images2D") of the file and the cube-map
+// panoramas made from the images of a scan.
 //
 // One reader holds one file; it is used by one thread. Progress and trace lines go to
 // standard output, failures to the log; every operation tells success by its result.
 
 #include "Geometry/Matrix4x4.h"
+#include "PointCloud/IO/E57Image.h"
 #include "e57/E57Format.h"
 
 #include <QString>
@@ -17,9 +19,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Xol {
 
+class PanoramaImage;
 class PointData;
 
 // The header of one scan.
@@ -56,6 +60,26 @@ public:
     // Reads the points of scan `index` into the cloud (cleared first).
     bool get_range_data(int index, PointData* cloud);
 
+    // --- 2-D images --------------------------------------------------------------------
+    // Number of entries of "/images2D"; 0 on every failure.
+    uint64_t n_images();
+    // The scan guid of image `index`; true also when it has none (guid unchanged then).
+    bool get_image_associatedData3DGuid(int index, QString& guid);
+    // Every image index under its scan guid (the map is cleared first).
+    void get_image_scan_guids(ImageScanGuidMap& map);
+    // Name, strings, camera and pose of image `index`, without its pixels.
+    bool get_image_properties(int index, E57Image& image);
+    // The same with the picture decoded into image.image.
+    bool get_image(int index, E57Image& image);
+
+    // --- panoramas -------------------------------------------------------------------
+    // The cube-map panoramas of scan `scanIndex`: one per spherical image, one per group of
+    // pinhole images taken from one place. `resolution` is the cube-side edge of stitched
+    // pinhole panoramas. False when the scan's header cannot be read, the map has no entry
+    // for its guid or one of its images cannot be read.
+    bool get_panorama_images(int scanIndex, const ImageScanGuidMap& map,
+                             std::vector<std::shared_ptr<PanoramaImage>>& panoramas, int resolution);
+
     // Reads one scan structure of the file.
     static void read_scan_header(const e57::StructureNode& scan, E57ScanHeader& header);
 
@@ -68,6 +92,9 @@ private:
     // The "/data3D" vector, or none after logging why.
     std::optional<e57::VectorNode> data3d(Query query);
     void report_exception(const e57::E57Exception& e, const char* function, int line, bool toStdout) const;
+    // The checks the per-image queries start with; the entry of `index` on success.
+    std::optional<e57::StructureNode> image_node(int index);
+    bool read_image(int index, E57Image& image, bool withPixels, const char* function);
 
     std::unique_ptr<e57::ImageFile> mp_imageFile;
     std::string m_fileName;

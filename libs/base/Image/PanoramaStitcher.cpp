@@ -1,0 +1,94 @@
+#include "Image/PanoramaStitcher.h"
+
+#include "Geometry/BinaryStencil.h"
+#include "Image/PanoramaImage.h"
+#include "Image/ProgressBase.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace Xol {
+
+PanoramaStitcher::PanoramaStitcher(const ImageList& images, PanoramaImage& panorama)
+    : m_images(&images), m_panorama(&panorama)
+{
+    if (panorama.tile_size == 0) std::cerr << "WARNING: forgot to set tilesize for panorama image?" << std::endl;
+}
+
+bool PanoramaStitcher::resample_to_panorama(int mode)
+{
+    const ImageList& images = *m_images;
+    PanoramaImage& panorama = *m_panorama;
+    if (images.empty()) return false;
+    int bits = images.front()->image.bits_per_sample();
+    const int space = images.front()->image.color_space();
+    for (const auto& image : images) {
+        bits = std::max(bits, image->image.bits_per_sample());
+        if (image->image.color_space() != space) {
+            std::cerr << "Expecting all images in same color space" << std::endl;
+            return false;
+        }
+    }
+    if (panorama.tiles.size() != 6) {
+        std::cerr << "PanoramaStitcher: the panorama has no tiles" << std::endl;
+        return false;
+    }
+
+    const std::int32_t d = panorama.tile_image_size();
+    for (int s = 0; s < 6; ++s) {
+        PanoramaImage::Tile* tile = panorama.tile(s);
+        auto color = std::make_shared<ColorImage>(bits, space);
+        color->resize(d, d);
+        color->fill(Vec3f(1.0f, 1.0f, 1.0f));
+        tile->color = color;
+        tile->stencil = std::make_shared<BinaryStencil>(d, d);
+    }
+    std::cout << "resample_to_panorama(): from " << images.size() << " images. Mode: "
+              << (mode == 1 ? "Bicubic" : "Bilinear") << " Tile size: " << panorama.tile_size << std::endl;
+    ProgressBase progress;
+    progress.start(6, 1, "Panorama stitching");
+
+    const auto count = static_cast<std::int64_t>(d) * d;
+    for (int s = 0; s < 6; ++s) {
+        PinholeIntrinsics k;
+        PinholePose e;
+        panorama.side_camera_world(s, k, e, 1.0, 1000.0);
+        ImageDataBase side;
+        side.set_projection(k, e, d, d);
+        const Vec3d centre = side.center;
+        const auto& mi = side.inverse_m;
+        ColorImage& color = *panorama.tile(s)->color;
+        BinaryStencil& stencil = *panorama.tile(s)->stencil;
+#pragma omp parallel for schedule(static)
+        for (std::int64_t i = 0; i < count; ++i) {
+            const auto x = static_cast<std::int32_t>(i % d), y = static_cast<std::int32_t>(i / d);
+            Vec3d v(mi[0] * x + mi[1] * y + mi[2], mi[3] * x + mi[4] * y + mi[5], mi[6] * x + mi[7] * y + mi[8]);
+            const double length2 = v.sqrnorm();
+            if (length2 > 1e-8) v /= std::sqrt(length2);
+            else std::cout << "viewing direction: devision by zero" << std::endl;
+            const Vec3d world = centre + v * 1000.0;
+            const SingleImage* best = nullptr;
+            double best_dot = 0.0;
+            for (const auto& image : images) {
+                const double dot = v | image->optical_axis;
+                if (dot > best_dot) {
+                    best_dot = dot;
+                    best = image.get();
+                }
+            }
+            if (!best) {
+                std::cerr << "Could not get viewing direction: " << x << ", " << y << std::endl;
+                continue;
+            }
+            double u = 0.0, w = 0.0;
+            project_point(best->projection_matrix, world, u, w);
+            color.set_color(x, y, mode == 1 ? best->image.interpolate_bicubic(u, w) : best->image.interpolate(u, w));
+            stencil.set_bits(x, y, true, 1);
+        }
+        progress.advance(1);
+    }
+    std::cout << std::endl;
+    return true;
+}
+
+}  // namespace Xol

@@ -1,0 +1,387 @@
+// E57 images: the records of the third-party files, cameras and poses, and the failure paths
+// on small assembled files.
+
+#include "PointCloud/IO/E57Reader.h"
+#include "PointCloud/IO/tests/E57ImageTestFile.h"
+#include "Utils/Logger.h"
+
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using namespace Xol;
+using namespace e57imagetest;
+
+const std::string kData = XOL_TESTDATA_DIR;
+
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        m_id = Logging::add_callback([this](const Logging::Message& m) { lines.push_back(m.text); }, 0);
+    }
+    ~LogCapture() { Logging::remove_callback(m_id); }
+    bool contains(const std::string& text) const
+    {
+        for (const auto& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+
+private:
+    int m_id = -1;
+};
+
+// Runs f with standard output captured; returns what it wrote.
+template <typename F>
+std::string stdout_of(F&& f)
+{
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+void expect_matrix(const std::array<double, 9>& m, const std::array<double, 9>& e, const char* what)
+{
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], e[i], 1e-12) << what << " value " << i;
+}
+
+const std::string kPinholeFields = fl("focalLength", 0.004) + fl("principalPointX", 1000) + fl("principalPointY", 750) +
+                                   fl("pixelWidth", 0.00001) + fl("pixelHeight", 0.00001) + in("imageWidth", 8) +
+                                   in("imageHeight", 6);
+const std::string kSphericalFields =
+    fl("pixelWidth", 2 * M_PI / 8) + fl("pixelHeight", M_PI / 4) + in("imageWidth", 8) + in("imageHeight", 4);
+
+// ---------------------------------------------------------------------------------------
+// Third-party files
+
+TEST(E57ImageTest, TinyFileWithImages)
+{
+    E57Reader r;
+    ASSERT_TRUE(r.open(kData + "/e57/tiny_pc_and_images.e57"));
+    EXPECT_EQ(r.n_images(), 4u);
+    ImageScanGuidMap map;
+    r.get_image_scan_guids(map);
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map[QString()], (std::vector<std::int32_t>{0, 2, 3}));
+    EXPECT_EQ(map[QStringLiteral("{981692D2-FE8E-4D17-3B15-D433E846C7DA}")], (std::vector<std::int32_t>{1}));
+    E57ScanHeader header;
+    ASSERT_TRUE(r.get_scan_metadata(0, header));
+    EXPECT_EQ(header.guid, QStringLiteral("{981692D2-FE8E-4D17-3B15-D433E846C7DA}"));
+
+    E57Image spherical;
+    ASSERT_TRUE(r.get_image(1, spherical));
+    EXPECT_EQ(spherical.name, QStringLiteral("spherical"));
+    EXPECT_EQ(spherical.index, 1);
+    EXPECT_EQ(spherical.projection, E57ImageProjection::Spherical);
+    EXPECT_EQ(spherical.imageSize, (std::array<std::int32_t, 2>{100, 100}));
+    EXPECT_EQ(spherical.image.size(), QSize(100, 100));
+
+    // The pinhole entry's blob holds only zero bytes: its camera reads, its picture does not.
+    E57Image pinhole;
+    ASSERT_TRUE(r.get_image_properties(2, pinhole));
+    EXPECT_EQ(pinhole.name, QStringLiteral("pinhole"));
+    EXPECT_EQ(pinhole.projection, E57ImageProjection::Pinhole);
+    expect_matrix(pinhole.intrinsics, {123 / 0.044, 0, 0, 0, 123 / 0.033, 0, 23, 42, 1}, "intrinsics");
+    {
+        LogCapture log;
+        EXPECT_FALSE(r.get_image(2, pinhole));
+        EXPECT_TRUE(log.contains("Error converting image data: " + kData + "/e57/tiny_pc_and_images.e57"));
+    }
+
+    // Visual-reference and cylindrical images have no representation this reader takes.
+    for (int index : {0, 3}) {
+        LogCapture log;
+        E57Image image;
+        EXPECT_FALSE(r.get_image_properties(index, image));
+        EXPECT_TRUE(log.contains("No image representation found: " + kData + "/e57/tiny_pc_and_images.e57"));
+    }
+}
+
+TEST(E57ImageTest, PumpFileAndDistortionExtension)
+{
+    E57Reader r;
+    ASSERT_TRUE(r.open(kData + "/e57/pumpAVisualReferenceImage.e57"));
+    EXPECT_EQ(r.n_images(), 1u);
+    E57Image image;
+    LogCapture log;
+    EXPECT_FALSE(r.get_image(0, image));
+    EXPECT_TRUE(log.contains("No image representation found: "));
+    EXPECT_EQ(image.name, QStringLiteral("pumpVisual"));
+
+    // Three 1 x 1 pinhole JPEGs with elements of an unknown extension beside them; their
+    // pixel sizes are 0, so no intrinsics can be formed (and nothing divides by zero).
+    ASSERT_TRUE(r.open(kData + "/e57/PinholeImageWithDistortionParameters.e57"));
+    ASSERT_EQ(r.n_images(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        E57Image p;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(r.get_image(i, p)) << i;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Pinhole camera without a valid pixel size: 0 x 0"),
+                  std::string::npos);
+        EXPECT_EQ(p.projection, E57ImageProjection::Pinhole);
+        EXPECT_EQ(p.image.size(), QSize(1, 1));
+        EXPECT_FALSE(p.has_valid_pinhole_camera());
+        expect_matrix(p.intrinsics, {1, 0, 0, 0, 1, 0, 0, 0, 1}, "intrinsics");
+    }
+}
+
+TEST(E57ImageTest, ReaderWithoutFileAndEmptyImageList)
+{
+    E57Reader r;
+    {
+        LogCapture log;
+        EXPECT_EQ(r.n_images(), 0u);
+        E57Image image;
+        EXPECT_FALSE(r.get_image(0, image));
+        QString guid;
+        EXPECT_FALSE(r.get_image_associatedData3DGuid(0, guid));
+        EXPECT_TRUE(log.contains("E57Reader: No file open"));
+    }
+    // empty.e57 has an empty "/images2D".
+    ASSERT_TRUE(r.open(kData + "/e57/empty.e57"));
+    LogCapture log;
+    EXPECT_EQ(r.n_images(), 0u);
+    E57Image image;
+    EXPECT_FALSE(r.get_image_properties(0, image));
+    EXPECT_TRUE(log.contains("File doesn't contain valid informations: " + kData + "/e57/empty.e57"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+TEST(E57ImageTest, CameraModels)
+{
+    E57Image p;
+    p.set_pinhole_camera(0.004, {1000, 750}, {2000, 1500}, {0.00001, 0.00001});
+    EXPECT_EQ(p.projection, E57ImageProjection::Pinhole);
+    expect_matrix(p.intrinsics, {400, 0, 0, 0, 400, 0, 1000, 750, 1}, "pinhole intrinsics");
+    EXPECT_EQ(p.imageSize, (std::array<std::int32_t, 2>{2000, 1500}));
+
+    E57Image s;
+    s.intrinsics[0] = 5;
+    s.set_spherical_camera({8192, 4096}, {0.001, 0.002});
+    EXPECT_EQ(s.projection, E57ImageProjection::Spherical);
+    expect_matrix(s.intrinsics, {1, 0, 0, 0, 1, 0, 0, 0, 1}, "spherical intrinsics");
+    EXPECT_EQ(s.pixelSize, (std::array<double, 2>{0.001, 0.002}));
+
+    const E57Image d;
+    EXPECT_EQ(d.name, QStringLiteral("Picture"));
+    EXPECT_EQ(d.index, -1);
+    EXPECT_EQ(d.imageSize, (std::array<std::int32_t, 2>{-1, -1}));
+    EXPECT_EQ(d.pixelSize, (std::array<double, 2>{-1.0, -1.0}));
+    EXPECT_TRUE(d.image.isNull());
+}
+
+TEST(E57ImageTest, ExtrinsicsFromPose)
+{
+    struct Case
+    {
+        const char* name;
+        E57ImageProjection projection;
+        std::array<double, 4> q;
+        std::array<double, 3> t;
+        std::array<double, 9> rotation;
+        std::array<double, 3> translation;
+        const char* message;
+    };
+    const double h = std::sqrt(0.5);
+    const Case cases[] = {
+        {"spherical, identity", E57ImageProjection::Spherical, {1, 0, 0, 0}, {1, 2, 3}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+         {-1, -2, -3}, ""},
+        {"pinhole, identity", E57ImageProjection::Pinhole, {1, 0, 0, 0}, {1, 2, 3}, {1, 0, 0, 0, -1, 0, 0, 0, -1},
+         {-1, 2, 3}, ""},
+        // 90 degrees about z: camera x is file y; the inverse maps file y to camera x.
+        {"spherical, turned", E57ImageProjection::Spherical, {h, 0, 0, h}, {0, 0, 0}, {0, -1, 0, 1, 0, 0, 0, 0, 1},
+         {0, 0, 0}, ""},
+        // A quaternion of length 2 describes the same rotation.
+        {"non-unit quaternion", E57ImageProjection::Spherical, {2, 0, 0, 0}, {1, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+         {-1, 0, 0}, ""},
+        {"unknown model", E57ImageProjection::Unknown, {1, 0, 0, 0}, {1, 2, 3}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
+         {-1, -2, -3}, "ERROR: Unknown camera model to set the extrinsic parameter\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        E57Image image;
+        image.projection = k.projection;
+        testing::internal::CaptureStderr();
+        E57Support::set_camera_extrinsics(image, k.q, k.t);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*k.message) EXPECT_NE(err.find(k.message), std::string::npos);
+        else EXPECT_EQ(err.find("ERROR"), std::string::npos);
+        expect_matrix(image.rotation, k.rotation, "rotation");
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(image.translation[i], k.translation[i], 1e-12);
+    }
+}
+
+TEST(E57ImageTest, LoadImageData)
+{
+    const Bytes png = encode(QImage(3, 2, QImage::Format_RGB32), "PNG");
+    E57Image image;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(image.load_image_data(png, QStringLiteral("jpg")));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown image format: jpg\n");
+    EXPECT_TRUE(image.image.isNull());
+
+    // The process-wide allocation limit is restored whatever the result.
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(77);
+    EXPECT_TRUE(image.load_image_data(png, QStringLiteral("PNG")));
+    EXPECT_EQ(image.image.size(), QSize(3, 2));
+    EXPECT_EQ(QImageReader::allocationLimit(), 77);
+    EXPECT_FALSE(image.load_image_data(Bytes{1, 2, 3}, QStringLiteral("JPG")));
+    EXPECT_EQ(QImageReader::allocationLimit(), 77);
+    QImageReader::setAllocationLimit(before);
+}
+
+// ---------------------------------------------------------------------------------------
+// Assembled files
+
+class E57ImageFileTest : public testing::Test
+{
+protected:
+    std::string path(const char* name) const { return m_dir.path().toStdString() + "/" + name; }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(E57ImageFileTest, EntriesAndFailures)
+{
+    const Bytes png = encode(QImage(8, 6, QImage::Format_RGB32), "PNG");
+    const std::string pin = "<pinholeRepresentation type=\"Structure\">" + kPinholeFields;
+    const std::string sph = "<sphericalRepresentation type=\"Structure\">" + kSphericalFields;
+    const std::vector<std::string> images = {
+        // 0: both representations, full pose, strings
+        str("name", "both") + str("description", "d") + str("sensorVendor", "v") + str("associatedData3DGuid", "scan-a") +
+            pin + "<pngImage {blob0}/></pinholeRepresentation>" + sph + "<pngImage {blob0}/></sphericalRepresentation>" +
+            pose(rotation(1, 0, 0, 0), translation(1, 2, 3)),
+        // 1: spherical without pose, without name
+        str("associatedData3DGuid", "scan-a") + sph + "<pngImage {blob0}/></sphericalRepresentation>",
+        // 2: pose without rotation
+        sph + "<pngImage {blob0}/></sphericalRepresentation>" + pose("", translation(1, 2, 3)),
+        // 3: no blob
+        sph + "</sphericalRepresentation>",
+        // 4: undecodable blob
+        sph + "<jpegImage {blob1}/></sphericalRepresentation>",
+        // 5: pixel width 0
+        "<sphericalRepresentation type=\"Structure\">" + fl("pixelWidth", 0) + fl("pixelHeight", 0.1) +
+            in("imageWidth", 8) + in("imageHeight", 4) + "<pngImage {blob0}/></sphericalRepresentation>",
+        // 6: image width 0
+        "<pinholeRepresentation type=\"Structure\">" + fl("focalLength", 1) + fl("principalPointX", 1) +
+            fl("principalPointY", 1) + fl("pixelWidth", 1) + fl("pixelHeight", 1) + in("imageWidth", 0) +
+            in("imageHeight", 4) + "<pngImage {blob0}/></pinholeRepresentation>",
+        // 7: a pinhole child of another kind
+        "<pinholeRepresentation type=\"Structure\">" + in("focalLength", 1) + "</pinholeRepresentation>",
+    };
+    write_e57(path("a.e57"), {str("guid", "scan-a")}, images, {png, Bytes{1, 2, 3, 4}});
+    E57Reader r;
+    ASSERT_TRUE(r.open(path("a.e57")));
+    ASSERT_EQ(r.n_images(), 8u);
+
+    ImageScanGuidMap map;
+    r.get_image_scan_guids(map);
+    EXPECT_EQ(map[QStringLiteral("scan-a")], (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(map[QString()], (std::vector<std::int32_t>{2, 3, 4, 5, 6, 7}));
+
+    E57Image both;
+    ASSERT_TRUE(r.get_image(0, both));
+    EXPECT_EQ(both.projection, E57ImageProjection::Pinhole);
+    EXPECT_EQ(both.name, QStringLiteral("both"));
+    EXPECT_EQ(both.description, QStringLiteral("d"));
+    EXPECT_EQ(both.sensorVendor, QStringLiteral("v"));
+    expect_matrix(both.intrinsics, {400, 0, 0, 0, 400, 0, 1000, 750, 1}, "intrinsics");
+    expect_matrix(both.rotation, {1, 0, 0, 0, -1, 0, 0, 0, -1}, "rotation");
+    EXPECT_EQ(both.translation, (std::array<double, 3>{-1, 2, 3}));
+    EXPECT_EQ(both.image.size(), QSize(8, 6));
+
+    // Without a pose the extrinsics are reset, whatever the record held.
+    E57Image plain;
+    plain.translation = {5, 5, 5};
+    ASSERT_TRUE(r.get_image_properties(1, plain));
+    EXPECT_EQ(plain.name, QStringLiteral("Picture"));
+    EXPECT_EQ(plain.projection, E57ImageProjection::Spherical);
+    EXPECT_EQ(plain.translation, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_TRUE(plain.image.isNull());
+
+    // Pixel width 0 or image width 0: the records read (nothing divides by zero).
+    for (int index : {5, 6}) {
+        E57Image image;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(r.get_image(index, image)) << index;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(image.image.size(), QSize(8, 6));
+    }
+    E57Image zero_width;
+    ASSERT_TRUE(r.get_image_properties(6, zero_width));
+    EXPECT_FALSE(zero_width.has_valid_grid());
+    EXPECT_TRUE(zero_width.has_valid_pinhole_camera());
+
+    struct Failure
+    {
+        int index;
+        bool properties_ok;  // get_image_properties succeeds
+        const char* log;     // expected log text of get_image ("" = exception path)
+    };
+    const Failure failures[] = {
+        {2, false, ""},
+        {3, true, "No image found (jpg|png): "},
+        {4, true, "Error converting image data: "},
+        {7, false, ""},
+        {-1, false, "File doesn't contain valid informations: "},
+        {8, false, "File doesn't contain valid informations: "},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.index);
+        E57Image image;
+        std::string out = stdout_of([&] { EXPECT_EQ(r.get_image_properties(f.index, image), f.properties_ok); });
+        LogCapture log;
+        out = stdout_of([&] { EXPECT_FALSE(r.get_image(f.index, image)); });
+        if (*f.log) EXPECT_TRUE(log.contains(f.log + path("a.e57")));
+        else EXPECT_NE(out.find("Error during reading file: " + path("a.e57") + " what: "), std::string::npos);
+    }
+}
+
+TEST_F(E57ImageFileTest, FileWithoutImages2D)
+{
+    write_e57(path("n.e57"), {str("guid", "s")}, {}, {}, false);
+    E57Reader r;
+    ASSERT_TRUE(r.open(path("n.e57")));
+    LogCapture log;
+    std::string out = stdout_of([&] { EXPECT_EQ(r.n_images(), 0u); });
+    EXPECT_NE(out.find("**** Got an e57 exception"), std::string::npos);
+    EXPECT_TRUE(log.contains("Error during reading file: " + path("n.e57") + " what: "));
+    ImageScanGuidMap map;
+    map[QStringLiteral("old")] = {7};
+    stdout_of([&] { r.get_image_scan_guids(map); });
+    EXPECT_TRUE(map.empty());
+    QString guid;
+    EXPECT_FALSE(r.get_image_associatedData3DGuid(0, guid));
+    EXPECT_TRUE(log.contains("File doesn't contain 2D images: " + path("n.e57")));
+    E57Image image;
+    out = stdout_of([&] { EXPECT_FALSE(r.get_image_properties(0, image)); });
+    EXPECT_NE(out.find("Error during reading file: " + path("n.e57") + " what: "), std::string::npos);
+}
+
+TEST_F(E57ImageFileTest, ExifFieldsOfSphericalJpeg)
+{
+    const Bytes jpeg = encode(QImage(8, 4, QImage::Format_RGB32), "JPG");
+    write_e57(path("j.e57"), {str("guid", "s")},
+              {"<sphericalRepresentation type=\"Structure\">" + kSphericalFields + "<jpegImage {blob0}/></sphericalRepresentation>",
+               "<pinholeRepresentation type=\"Structure\">" + kPinholeFields + "<jpegImage {blob0}/></pinholeRepresentation>"},
+              {jpeg});
+    E57Reader r;
+    ASSERT_TRUE(r.open(path("j.e57")));
+    E57Image image;
+    // Qt writes a plain JFIF file: no EXIF, no XMP.
+    EXPECT_EQ(stdout_of([&] { EXPECT_TRUE(r.get_image(0, image)); }), "Has exif fields: 0\n");
+    EXPECT_EQ(stdout_of([&] { EXPECT_TRUE(r.get_image(1, image)); }), "");
+}
+
+}  // namespace
