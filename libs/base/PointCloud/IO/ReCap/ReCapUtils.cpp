@@ -119,9 +119,8 @@ bool read_unstructured(RCSharedPtr<RCScan> scan, PointData& cloud)
         return false;
     }
 
-    // Both the coordinates and the origin are rounded to single precision first, and the
-    // difference is taken in single precision.
-    const float ox = static_cast<float>(origin.x), oy = static_cast<float>(origin.y), oz = static_cast<float>(origin.z);
+    // The offset from the scan origin is taken in double precision and only then stored as
+    // float: rounding far-away coordinates first would lose centimetres.
     auto& points = *cloud.points();
     auto* rgb = colors ? cloud.rgb8() : nullptr;
     auto* intens = intensities ? cloud.intensities8() : nullptr;
@@ -134,7 +133,8 @@ bool read_unstructured(RCSharedPtr<RCScan> scan, PointData& cloud)
         }
         const RCPoint& p = it->getPoint();
         const RCVector3d pos = p.getPosition();
-        points[i] = Vec3f(static_cast<float>(pos.x) - ox, static_cast<float>(pos.y) - oy, static_cast<float>(pos.z) - oz);
+        points[i] = Vec3f(static_cast<float>(pos.x - origin.x), static_cast<float>(pos.y - origin.y),
+                          static_cast<float>(pos.z - origin.z));
         if (rgb) {
             const RCVector4ub c = p.getColor();
             (*rgb)[i] = Vec3uc(c.x, c.y, c.z);

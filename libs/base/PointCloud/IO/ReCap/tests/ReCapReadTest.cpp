@@ -176,8 +176,9 @@ TEST_F(ReCapScanTest, UnstructuredScanIsReadRelativeToItsOriginWithAllAttributes
     ASSERT_TRUE(scan.read(cloud));
 
     ASSERT_EQ(cloud.size(), 2u);
-    // Coordinates and origin are rounded to single precision before the subtraction.
-    EXPECT_EQ((*cloud.points())[0], Vec3f(0.3125f, 1.5f, 0.0f));
+    // The offset is taken before rounding to single precision: rounding 1000000.3 and
+    // 1000000.0 to float first would give 0.3125.
+    EXPECT_EQ((*cloud.points())[0], Vec3f(static_cast<float>(1000000.3 - 1000000.0), 1.5f, 0.0f));
     EXPECT_EQ((*cloud.points())[1], Vec3f(1.0f, 0.0f, 2.0f));
     EXPECT_EQ((*cloud.rgb8())[0], Vec3uc(10, 20, 30));
     EXPECT_EQ((*cloud.rgb8())[1], Vec3uc(1, 2, 3));
