@@ -1,0 +1,439 @@
+#include "Data/AppData.h"
+
+#include "Data/DataUi.h"
+#include "Data/ParameterBase.h"
+#include "File/FileTools.h"
+#include "File/JsonFile.h"
+#include "Utils/Logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <array>
+
+namespace Xol {
+
+namespace {
+
+// Renames the keys of the older cleanup list on the parsed object, at every depth; values
+// are never touched.
+QJsonValue rename_legacy_cleanup_keys(const QJsonValue& value)
+{
+    static const std::array<std::pair<const char*, const char*>, 5> renames = {{{"ActiveFile", "Active"},
+                                                                                 {"InfoFiles", "Data"},
+                                                                                 {"hashId", "HashId"},
+                                                                                 {"timestamp", "Timestamp"},
+                                                                                 {"userTag", "Name"}}};
+    if (value.isArray())
+    {
+        QJsonArray out;
+        for (const QJsonValue& item : value.toArray())
+            out.append(rename_legacy_cleanup_keys(item));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    const QJsonObject in = value.toObject();
+    QJsonObject out;
+    for (auto it = in.begin(); it != in.end(); ++it)
+    {
+        QString key = it.key();
+        for (const auto& [from, to] : renames)
+            if (key == QLatin1String(from))
+                key = QLatin1String(to);
+        out.insert(key, rename_legacy_cleanup_keys(it.value()));
+    }
+    return out;
+}
+
+// Parses "name#tag#major.minor.patch" into its three numbers; false when the text has fewer
+// than three "#" fields or the third has not exactly three parts.
+bool parse_version(const QString& text, std::array<int, 3>& parts)
+{
+    const QStringList fields = text.split(QLatin1Char('#'), Qt::KeepEmptyParts);
+    if (fields.size() < 3)
+        return false;
+    const QStringList numbers = fields.at(2).split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (numbers.size() != 3)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        parts[std::size_t(i)] = numbers.at(i).toInt();  // not a number: 0
+    return true;
+}
+
+}  // namespace
+
+AppData& AppData::instance()
+{
+    static AppData data;
+    return data;
+}
+
+QString AppData::default_app_version()
+{
+    return QStringLiteral("Tessarel##4.2.0");
+}
+
+AppData::AppData() : app_version(default_app_version())
+{
+    auto folder = [this] { return dataDirectory(); };
+    clip_planes.set_default_folder_provider(folder);
+    cleanups.set_default_folder_provider(folder);
+    constructions.set_default_folder_provider(folder);
+    scene_views.set_default_folder_provider(folder);
+    clear();
+}
+
+AppData::~AppData()
+{
+    discard_panorama_folders();
+}
+
+QString AppData::project_data_directory(const QString& project_file)
+{
+    if (project_file.isEmpty())
+        return QString();
+    const QFileInfo info(project_file);
+    const QString folder = info.absolutePath();
+    const QString older = folder + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".data");
+    if (QFileInfo(older).isDir())
+        return older;
+    return folder + QLatin1Char('/') + info.fileName() + QStringLiteral(".data");
+}
+
+QString AppData::projectDirectory() const
+{
+    if (project_file.isEmpty())
+        return QString();
+    return QFileInfo(project_file).absolutePath();
+}
+
+QString AppData::dataDirectory() const
+{
+    return project_data_directory(project_file);
+}
+
+void AppData::discard_panorama_folders()
+{
+    for (const PanoramaFolder& folder : panorama_folders)
+        folder.save_info();
+    panorama_folders.clear();
+}
+
+void AppData::clear()
+{
+    LOG_INFO("Clearing data: {}", project_file.toStdString());
+    project_file.clear();
+    reference_frame.set_scene_translation(Vec3d(0.0, 0.0, 0.0));
+    data_objects.clear();
+    clip_planes.clear();
+    cleanups.clear();
+    discard_panorama_folders();
+    constructions.clear();
+    scene_views.clear();
+}
+
+bool AppData::createProject(const QString& path)
+{
+    clear();
+    if (!create_path(path))
+        return false;
+    project_file = path;
+    const QString folder = dataDirectory();
+    if (create_directory_path(folder))
+    {
+        data_objects.setBaseDirectory(folder);
+        return true;
+    }
+    project_file.clear();
+    return false;
+}
+
+bool AppData::checkProjectVersion(const QString& version)
+{
+    if (version.isEmpty())
+        return true;
+    std::array<int, 3> app{}, project{};
+    if (!parse_version(app_version, app) || !parse_version(version, project))
+    {
+        LOG_ERROR("Unable to parse version strings: {} and {}", app_version.toStdString(), version.toStdString());
+        return false;
+    }
+    bool newer = false;
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        if (project[i] != app[i])
+        {
+            newer = project[i] > app[i];
+            break;
+        }
+    }
+    if (!newer)
+        return true;
+    LOG_WARNING("Project version {} is newer than application version {}", version.toStdString(),
+                app_version.toStdString());
+    YesNoQuestion question;
+    question.title = QCoreApplication::translate("AppData", "Potentially incompatible application version");
+    question.text = QCoreApplication::translate("AppData",
+                                                "The project file was created with a newer version of the "
+                                                "application. Opening and saving the project may lead to data loss.") +
+                    QStringLiteral("\n\n") + QCoreApplication::translate("AppData", "Continue anyways?");
+    question.warning = true;
+    question.default_yes = false;
+    return user_prompt().ask_yes_no(question);
+}
+
+void AppData::read_reference_frame(const QJsonObject& root)
+{
+    if (root.contains(QLatin1String("ReferenceCoordinateSystem")))
+    {
+        if (!reference_frame.from_json(root.value(QLatin1String("ReferenceCoordinateSystem")).toObject()))
+            reference_frame.reset_axes();
+        const QJsonObject t = root.value(QLatin1String("SceneTranslation")).toObject();
+        reference_frame.set_scene_translation(Vec3d(t.value(QLatin1String("x")).toDouble(0.0),
+                                                    t.value(QLatin1String("y")).toDouble(0.0),
+                                                    t.value(QLatin1String("z")).toDouble(0.0)));
+    }
+    else if (root.contains(QLatin1String("CoordinateSystem")))
+    {
+        if (!reference_frame.from_json(root.value(QLatin1String("CoordinateSystem")).toObject()))
+            reference_frame.reset();
+    }
+}
+
+void AppData::read_assets(const QJsonObject& root)
+{
+    clip_planes.clear();
+    if (root.contains(QLatin1String("ClipplanesAssets")) &&
+        !clip_planes.from_json(root.value(QLatin1String("ClipplanesAssets")).toObject()))
+    {
+        clip_planes.clear();
+        LOG_WARNING("Could not load clipplane assets");
+    }
+
+    discard_panorama_folders();
+    for (const QJsonValue& value : root.value(QLatin1String("PanoramaFolders")).toArray())
+    {
+        panorama_folders.emplace_back(value.toString());
+        panorama_folders.back().scan(dataDirectory());
+    }
+
+    cleanups.clear();
+    if (root.contains(QLatin1String("CleanupFiles")))
+    {
+        QJsonObject list = root.value(QLatin1String("CleanupFiles")).toObject();
+        if (!list.contains(QLatin1String("Version")))
+            list = rename_legacy_cleanup_keys(list).toObject();
+        if (!cleanups.from_json(list))
+        {
+            cleanups.clear();
+            LOG_WARNING("Could not load cleanups");
+        }
+    }
+
+    // Projects without the collection form may carry the older list form.
+    if (!root.contains(QLatin1String("ConstructionAssets")) ||
+        !constructions.from_json(root.value(QLatin1String("ConstructionAssets")).toObject()))
+    {
+        constructions.clear();
+        if (!constructions.load_constructions(root))
+        {
+            constructions.clear();
+            LOG_WARNING("Could not load construction assets");
+        }
+    }
+
+    if (root.contains(QLatin1String("SceneViews")) &&
+        !scene_views.from_json(root.value(QLatin1String("SceneViews")).toObject()))
+    {
+        scene_views.clear();
+        LOG_WARNING("Could not load scene view assets");
+    }
+}
+
+bool AppData::loadProject(const QString& path, ProgressBase* progress)
+{
+    clear();
+    project_file = path;
+    data_objects.setBaseDirectory(dataDirectory());
+
+    QJsonObject root;
+    if (!loadJsonRoot(path, root))
+    {
+        clear();
+        LOG_ERROR("Parse error: {}", path.toStdString());
+        return false;
+    }
+    if (!checkProjectVersion(root.value(QLatin1String("AppVersion")).toString()))
+    {
+        clear();
+        return false;
+    }
+    if (!data_objects.loadDataObjects(root, progress))
+    {
+        clear();
+        LOG_ERROR("Unable to read the entries of the project file: {}", path.toStdString());
+        return false;
+    }
+
+    for (int i = 0; i < data_objects.size(); ++i)
+    {
+        DataObject* entry = data_objects.at(i);
+        if (entry->type() == CloudObjectType)
+        {
+            data_objects.setActiveDataObject(CloudObjectType, entry->hash_id(), false);
+            if (!entry->load_data())
+            {
+                LOG_ERROR("Unable to load point data: {}", entry->hash_id().toStdString());
+                // A full clear: a project left open with an emptied collection would be
+                // overwritten by the next save.
+                clear();
+                return false;
+            }
+            if (hooks.check_loaded_cloud && !hooks.check_loaded_cloud(*entry))
+            {
+                LOG_ERROR("Unable to load regions: {}", entry->hash_id().toStdString());
+                return false;
+            }
+        }
+        else if (entry->type() == TrajectoryObjectType || entry->type() == UserLabelObjectType)
+        {
+            data_objects.setActiveDataObject(entry->type(), entry->hash_id(), false);
+        }
+    }
+    data_objects.updateActivePointers();
+
+    read_reference_frame(root);
+    read_assets(root);
+
+    if (hooks.compute_capture_origins && data_objects.active_trajectory && data_objects.active_cloud)
+        hooks.compute_capture_origins(*this);
+    if (hooks.push_initial_state)
+        hooks.push_initial_state(*this);
+
+    LOG_INFO("Project loaded: {}", path.toStdString());
+    data_objects.dump();
+    return true;
+}
+
+QJsonObject AppData::gui_settings_json() const
+{
+    QJsonObject settings;
+    std::vector<QString> order;
+    std::map<QString, QJsonObject> groups;
+    for (const auto& parameter : gui_parameters)
+    {
+        if (!parameter)
+            continue;
+        if (!groups.count(parameter->group()))
+            order.push_back(parameter->group());
+        parameter->toJson(groups[parameter->group()]);
+    }
+    for (const QString& group : order)
+        settings.insert(group, groups[group]);
+    return settings;
+}
+
+bool AppData::saveProject()
+{
+    if (project_file.isEmpty())
+    {
+        LOG_WARNING("No project file: the project is not saved");
+        return false;
+    }
+    const QString folder = dataDirectory();
+    if (!create_directory_path(folder))
+    {
+        LOG_ERROR("Unable to create path: {}", folder.toStdString());
+        return false;
+    }
+    // Checked before any entry writes its files, so this failure leaves everything as it was.
+    if (!QFileInfo(projectDirectory()).isWritable())
+    {
+        LOG_ERROR("Could not save file: {}", project_file.toStdString());
+        return false;
+    }
+    if (data_objects.baseDirectory().isEmpty())
+        data_objects.setBaseDirectory(folder);
+
+    // Entries clear their modified flag when they wrote their files; when the project file
+    // is not written after all, the flags come back so the next save writes them again.
+    std::vector<DataObject*> had_changes;
+    for (int i = 0; i < data_objects.size(); ++i)
+        if (data_objects.at(i)->modified)
+            had_changes.push_back(data_objects.at(i));
+    auto fail = [&](const char* what) {
+        int written = 0;
+        for (DataObject* entry : had_changes)
+        {
+            if (!entry->modified)
+                ++written;
+            entry->modified = true;
+        }
+        if (written > 0)
+            LOG_ERROR("{}: the data files of {} entries are newer than the project file {}; they are written "
+                      "again at the next save",
+                      what, written, project_file.toStdString());
+        return false;
+    };
+
+    QJsonObject root;
+    root.insert(QLatin1String("Version"), 1);
+    root.insert(QLatin1String("AppVersion"), app_version);
+    root.insert(QLatin1String("GUISettings"), gui_settings_json());
+    QJsonObject cleanup_list;
+    cleanups.to_json(cleanup_list);
+    root.insert(QLatin1String("CleanupFiles"), cleanup_list);
+    if (!data_objects.storeDataObjects(root))
+        return fail("Unable to store the project's entries");
+    QJsonObject frame;
+    reference_frame.to_json(frame);
+    root.insert(QLatin1String("CoordinateSystem"), frame);
+    QJsonObject clips;
+    clip_planes.to_json(clips);
+    root.insert(QLatin1String("ClipplanesAssets"), clips);
+    if (!panorama_folders.empty())
+    {
+        QJsonArray names;
+        for (const PanoramaFolder& f : panorama_folders)
+            names.append(f.name);
+        root.insert(QLatin1String("PanoramaFolders"), names);
+    }
+    QJsonObject constructions_json;
+    constructions.to_json(constructions_json);
+    root.insert(QLatin1String("ConstructionAssets"), constructions_json);
+    QJsonObject views;
+    scene_views.to_json(views);
+    root.insert(QLatin1String("SceneViews"), views);
+
+    if (hooks.store_active_cleanup && !hooks.store_active_cleanup(*this))
+        return fail("Unable to store the active cleanup");
+
+    if (!saveJsonRoot(project_file, root, JsonText, folder + QStringLiteral("/Versioning"), 50))
+    {
+        LOG_ERROR("Could not save file: {}", project_file.toStdString());
+        return fail("Project file not written");
+    }
+    LOG_INFO("Project saved: {}", project_file.toStdString());
+    return true;
+}
+
+bool AppData::loadGuiSettings()
+{
+    if (project_file.isEmpty() || !QFileInfo(project_file).isFile())
+        return false;
+    QJsonObject root;
+    if (!loadJsonRoot(project_file, root))
+        return false;
+    if (!root.contains(QLatin1String("GUISettings")))
+        return true;
+    const QJsonObject settings = root.value(QLatin1String("GUISettings")).toObject();
+    for (const auto& parameter : gui_parameters)
+        if (parameter && settings.contains(parameter->group()))
+            parameter->fromJson(settings.value(parameter->group()).toObject());
+    return true;
+}
+
+}  // namespace Xol

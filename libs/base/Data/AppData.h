@@ -1,0 +1,106 @@
+#pragma once
+// The open project: the ".tmf" project file (JSON text) and its data folder, the entries
+// (DataObjects), the reference frame, the mini-asset collections, the panorama folders and
+// the persisted window parameters.
+//
+// Data folder: beside the project file, named by the file's complete base name + ".data"
+// when such a folder exists (older projects: site.tmf -> site.data), else by the whole file
+// name + ".data" (site.tmf -> site.tmf.data). It holds "Versioning" (the 50 newest older
+// versions of the project file), "Cleanups", the panorama folders and the entries' files.
+//
+// One AppData serves the whole program (instance(), created on first use from any thread);
+// more objects can be constructed, which tests do to start from a clean project. It has no
+// lock: the GUI thread creates, loads, saves and clears the project.
+
+#include "Data/CleanupAssets.h"
+#include "Data/ClipPlanesAsset.h"
+#include "Data/ConstructionAssets.h"
+#include "Data/DataObjects.h"
+#include "Data/PanoramaFolder.h"
+#include "Data/SceneViewAsset.h"
+#include "PointCloud/ReferenceFrame.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace Xol {
+
+class ParameterBase;
+class ProgressBase;
+
+class AppData
+{
+public:
+    // The work that the point-cloud and undo code adds to loading and saving a project.
+    // Unset hooks do nothing and succeed.
+    struct Hooks
+    {
+        // After a cloud entry loaded its data: false when the cloud has no region graph
+        // (the load stops with "Unable to load regions: "). Builds a missing kd-tree.
+        std::function<bool(DataObject& cloud)> check_loaded_cloud;
+        // With an active trajectory and an active cloud whose pose is the identity.
+        std::function<void(AppData&)> compute_capture_origins;
+        // Empties the undo list and records the loaded state as its first snapshot.
+        std::function<void(AppData&)> push_initial_state;
+        // Stores the active cleanup's steps; false stops the save before the project file.
+        std::function<bool(AppData&)> store_active_cleanup;
+    };
+
+    static AppData& instance();
+
+    AppData();
+    ~AppData();
+    AppData(const AppData&) = delete;
+    AppData& operator=(const AppData&) = delete;
+
+    // "Tessarel" "#" build tag "#" major.minor.patch; only the part after the second "#"
+    // is compared.
+    static QString default_app_version();
+    // The data folder of a project file by the rule above; empty for an empty path.
+    static QString project_data_directory(const QString& project_file);
+
+    // Opens a new project at path: creates the folder of the file and the data folder. No
+    // file is written; the first saveProject creates the project file.
+    bool createProject(const QString& path);
+    bool loadProject(const QString& path, ProgressBase* progress = nullptr);
+    // Writes the project file (JSON text, atomically, 50 older versions kept). Refused
+    // without a project file. A failure leaves the previous project file in place and every
+    // entry that had unsaved changes marked modified.
+    bool saveProject();
+    // Closes the project (the working state, window parameters and version text stay).
+    void clear();
+    // Reads the window parameters of the project file's "GUISettings".
+    bool loadGuiSettings();
+    // True for an empty text or a version not newer than app_version; asks the user (through
+    // the installed prompt) for a newer one; false for texts that cannot be parsed.
+    bool checkProjectVersion(const QString& version);
+
+    const QString& projectFile() const { return project_file; }
+    QString projectDirectory() const;
+    QString dataDirectory() const;
+
+    ReferenceFrame reference_frame;
+    ClipPlanesAssetMap clip_planes;
+    AppDataCleanupAssetMap cleanups;
+    std::list<std::shared_ptr<ParameterBase>> gui_parameters;
+    ConstructionAssetMap constructions;
+    SceneViewAssetMap scene_views;
+    std::vector<PanoramaFolder> panorama_folders;
+    DataObjects data_objects;
+    QString project_file;
+    QString app_version;
+    Hooks hooks;
+
+private:
+    void discard_panorama_folders();
+    void read_reference_frame(const QJsonObject& root);
+    void read_assets(const QJsonObject& root);
+    QJsonObject gui_settings_json() const;
+};
+
+}  // namespace Xol

@@ -1,0 +1,135 @@
+#include "Data/ConstructionAssets.h"
+
+#include <QJsonArray>
+
+#include <iostream>
+
+namespace Xol {
+
+namespace {
+
+bool read_vec3(const QJsonObject& object, const char* key, Vec3d& out)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (!value.isArray())
+        return false;
+    const QJsonArray a = value.toArray();
+    if (a.size() != 3)
+        return false;
+    out = Vec3d(a.at(0).toDouble(0.0), a.at(1).toDouble(0.0), a.at(2).toDouble(0.0));
+    return true;
+}
+
+QJsonArray vec3_json(const Vec3d& v)
+{
+    return QJsonArray{v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+ConstructionBase::ConstructionBase(int type, const QString& name) : HashedMiniAsset(QString(), name), m_type(type) {}
+
+void ConstructionBase::to_json(QJsonObject& object) const
+{
+    HashedMiniAsset::to_json(object);
+    object.insert(QLatin1String("Type"), m_type);
+}
+
+ConstructionPlane::ConstructionPlane(const QString& name) : ConstructionBase(UserPlane, name) {}
+
+void ConstructionPlane::to_json(QJsonObject& object) const
+{
+    ConstructionBase::to_json(object);
+    object.insert(QLatin1String("origin"), vec3_json(origin));
+    object.insert(QLatin1String("normal"), vec3_json(normal));
+}
+
+bool ConstructionPlane::from_json(const QJsonObject& object)
+{
+    if (!HashedMiniAsset::from_json(object))
+        return false;
+    Vec3d o, n;
+    if (!read_vec3(object, "origin", o) || !read_vec3(object, "normal", n))
+    {
+        std::cerr << "Missing origin or normal" << std::endl;
+        return false;
+    }
+    origin = o;
+    normal = n;
+    return true;
+}
+
+namespace {
+const char* const kAxisNames[3] = {"yz-Plane | Axis = x", "zx-Plane | Axis = y", "xy-Plane | Axis = z"};
+}
+
+ConstructionDefaultPlane::ConstructionDefaultPlane(int axis)
+    : ConstructionBase(CoordinatePlane, QString::fromLatin1(kAxisNames[axis < 0 || axis > 2 ? 2 : axis])),
+      m_axis(axis < 0 || axis > 2 ? 2 : axis)
+{
+}
+
+void ConstructionDefaultPlane::to_json(QJsonObject&) const {}
+
+Vec3d ConstructionDefaultPlane::normal() const
+{
+    Vec3d n(0.0, 0.0, 0.0);
+    n[m_axis] = 1.0;
+    return n;
+}
+
+ConstructionAssetMap::ConstructionAssetMap() : HashedMiniAssetMap(true, QString())
+{
+    ConstructionAssetMap::clear();
+}
+
+void ConstructionAssetMap::clear()
+{
+    HashedMiniAssetMap::clear();
+    for (int axis = 0; axis < 3; ++axis)
+        add(std::make_shared<ConstructionDefaultPlane>(axis), -1);
+}
+
+HashedMiniAssetPtr ConstructionAssetMap::create_asset(const QJsonObject& element)
+{
+    if (!element.contains(QLatin1String("Type")))
+        return nullptr;
+    const int type = element.value(QLatin1String("Type")).toInt();
+    if (type == ConstructionBase::UserPlane)
+    {
+        auto plane = std::make_shared<ConstructionPlane>();
+        if (!plane->from_json(element))
+            return nullptr;
+        return plane;
+    }
+    if (type != ConstructionBase::CoordinatePlane)
+        std::cerr << "Unknown construction type" << std::endl;
+    return nullptr;
+}
+
+bool ConstructionAssetMap::load_constructions(const QJsonObject& object)
+{
+    clear();
+    const QJsonArray elements = object.value(QLatin1String("Constructions")).toArray();
+    for (const QJsonValue& value : elements)
+    {
+        const QJsonObject element = value.toObject();
+        if (!element.contains(QLatin1String("Type")))
+            continue;
+        const int type = element.value(QLatin1String("Type")).toInt();
+        if (type == ConstructionBase::UserPlane)
+        {
+            auto plane = std::make_shared<ConstructionPlane>();
+            if (!plane->from_json(element))
+                return false;
+            add(plane, -1);
+        }
+        else if (type != ConstructionBase::CoordinatePlane)
+        {
+            std::cerr << "Unknown construction type" << std::endl;
+        }
+    }
+    return true;
+}
+
+}  // namespace Xol
