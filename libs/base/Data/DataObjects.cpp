@@ -98,7 +98,7 @@ DataObject* DataObjects::add(std::unique_ptr<DataObject> entry)
         return nullptr;
     DataObject* raw = entry.get();
     m_objects.push_back(std::move(entry));
-    rebuildIndex();
+    m_index[raw->hash_id()] = int(m_objects.size()) - 1;  // the later entry wins, as in rebuildIndex
     if (is_auto_active_type(raw->type()))
         setActiveDataObject(raw->type(), raw->hash_id(), false);
     updateActivePointers();
@@ -313,11 +313,11 @@ bool DataObjects::loadDataObjects(const QJsonObject& root, ProgressBase* progres
         entry->persistent = true;
         previous_hash = hash_id;
         m_objects.push_back(std::move(entry));
-        rebuildIndex();
+        m_index[hash_id] = int(m_objects.size()) - 1;
         if (is_auto_active_type(type))
             setActiveDataObject(type, hash_id, false);
-        updateActivePointers();
     }
+    updateActivePointers();
 
     if (root.contains(QLatin1String("ActiveDataObjects")))
     {
