@@ -530,6 +530,21 @@ TEST_F(AppDataTest, FailedSaveKeepsTheOldFileAndTheModifiedFlags)
     EXPECT_NE(read_text(file), saved);
 }
 
+TEST_F(AppDataTest, ProjectFileThatCannotBeReplacedKeepsTheFlags)
+{
+    AppData data;
+    const QString file = path("blocked.tmf");
+    ASSERT_TRUE(data.createProject(file));
+    TestEntry* a = add(data, 4, "a");
+    ASSERT_TRUE(QDir().mkpath(file));  // a folder where the project file should go
+    LogCapture log;
+    EXPECT_FALSE(save(data));
+    EXPECT_TRUE(log.contains("Could not save file: " + file.toStdString()));
+    EXPECT_TRUE(log.contains("the data files of 1 entries are newer than the project file"));
+    EXPECT_TRUE(a->modified);
+    EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
 TEST_F(AppDataTest, UnwritableProjectFolderFailsBeforeAnyFileIsWritten)
 {
     if (::geteuid() == 0)
