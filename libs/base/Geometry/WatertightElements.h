@@ -48,11 +48,13 @@ int32_t watertight_element_id(const Element& e) {
 }
 
 // How many vertices of a boundary carry the selection bit (value 2): the boundary's count
-// for state bit 2, whether it offers it through vertex_value(2) or its counter list.
+// for state bit 2, through vertex_value(2) or its list of counters.
 template <class Boundary>
 uint64_t watertight_selected_count(const Boundary& b) {
     if constexpr (requires { b.vertex_value(2); })
         return static_cast<uint64_t>(b.vertex_value(2));
+    else if constexpr (requires { b.vertex_state_counts()[2]; })
+        return static_cast<uint64_t>(b.vertex_state_counts()[2]);
     else
         return static_cast<uint64_t>(b.vertex_state_counts[2]);
 }
