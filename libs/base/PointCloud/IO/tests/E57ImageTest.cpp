@@ -369,8 +369,59 @@ TEST_F(E57ImageFileTest, FileWithoutImages2D)
     EXPECT_NE(out.find("Error during reading file: " + path("n.e57") + " what: "), std::string::npos);
 }
 
+// An APP1 segment (marker FF E1, big-endian length including itself) with the payload.
+Bytes app1(const Bytes& payload)
+{
+    const size_t n = payload.size() + 2;
+    Bytes seg{0xFF, 0xE1, uint8_t(n >> 8), uint8_t(n)};
+    seg.insert(seg.end(), payload.begin(), payload.end());
+    return seg;
+}
+
+// A JPEG with an EXIF block (one "Make" entry) and/or an XMP packet after its start marker.
+Bytes jpeg_with(bool exif, bool xmp)
+{
+    Bytes jpeg = encode(QImage(8, 4, QImage::Format_RGB32), "JPG");
+    Bytes segments;
+    if (exif) {
+        const Bytes payload{'E', 'x', 'i', 'f', 0, 0,                  // identifier
+                            'I', 'I', 0x2A, 0, 8, 0, 0, 0,             // TIFF header, IFD at 8
+                            1, 0,                                      // one entry
+                            0x0F, 0x01, 2, 0, 4, 0, 0, 0, 'a', 'b', 'c', 0,  // Make, ASCII, 4: "abc"
+                            0, 0, 0, 0};                               // no next IFD
+        const Bytes seg = app1(payload);
+        segments.insert(segments.end(), seg.begin(), seg.end());
+    }
+    if (xmp) {
+        const std::string text = std::string("http://ns.adobe.com/xap/1.0/") + '\0' +
+                                 "<?xpacket begin=\"\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                                 "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                                 "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                                 "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                                 "<dc:format>image/jpeg</dc:format></rdf:Description></rdf:RDF></x:xmpmeta>"
+                                 "<?xpacket end=\"w\"?>";
+        const Bytes seg = app1(Bytes(text.begin(), text.end()));
+        segments.insert(segments.end(), seg.begin(), seg.end());
+    }
+    jpeg.insert(jpeg.begin() + 2, segments.begin(), segments.end());
+    return jpeg;
+}
+
 TEST_F(E57ImageFileTest, ExifFieldsOfSphericalJpeg)
 {
+    const std::string sph = "<sphericalRepresentation type=\"Structure\">" + kSphericalFields;
+    write_e57(path("x.e57"), {str("guid", "s")},
+              {sph + "<jpegImage {blob0}/></sphericalRepresentation>", sph + "<jpegImage {blob1}/></sphericalRepresentation>",
+               sph + "<jpegImage {blob2}/></sphericalRepresentation>"},
+              {jpeg_with(true, false), jpeg_with(false, true), jpeg_with(true, true)});
+    E57Reader x;
+    ASSERT_TRUE(x.open(path("x.e57")));
+    for (int i = 0; i < 3; ++i) {
+        E57Image image;
+        EXPECT_EQ(stdout_of([&] { EXPECT_TRUE(x.get_image(i, image)); }), "Has exif fields: " + std::to_string(i + 1) + "\n");
+        EXPECT_EQ(image.image.size(), QSize(8, 4));
+    }
+
     const Bytes jpeg = encode(QImage(8, 4, QImage::Format_RGB32), "JPG");
     write_e57(path("j.e57"), {str("guid", "s")},
               {"<sphericalRepresentation type=\"Structure\">" + kSphericalFields + "<jpegImage {blob0}/></sphericalRepresentation>",
