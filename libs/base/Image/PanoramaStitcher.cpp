@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <string>
 
 namespace Xol {
 
@@ -65,7 +66,7 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
             Vec3d v(mi[0] * x + mi[1] * y + mi[2], mi[3] * x + mi[4] * y + mi[5], mi[6] * x + mi[7] * y + mi[8]);
             const double length2 = v.sqrnorm();
             if (length2 > 1e-8) v /= std::sqrt(length2);
-            else std::cout << "viewing direction: devision by zero" << std::endl;
+            else std::cout << std::string("viewing direction: devision by zero\n");
             const Vec3d world = centre + v * 1000.0;
             const SingleImage* best = nullptr;
             double best_dot = 0.0;
@@ -77,7 +78,8 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
                 }
             }
             if (!best) {
-                std::cerr << "Could not get viewing direction: " << x << ", " << y << std::endl;
+                // One write per line: the pixels run on many threads.
+                std::cerr << ("Could not get viewing direction: " + std::to_string(x) + ", " + std::to_string(y) + "\n");
                 continue;
             }
             double u = 0.0, w = 0.0;
