@@ -103,6 +103,8 @@ struct ConvertCase {
     size_t loops;
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+
 class WatertightConvertCases : public testing::TestWithParam<ConvertCase> {};
 
 TEST_P(WatertightConvertCases, Converts) {
@@ -474,11 +476,22 @@ TEST(WatertightConvert, EqualShapeFactorsKeepTheFirstAndWarn) {
     add(map, reversed(page(0)));
     add(map, page(60));
     add(map, page(-60));
-    Outcome r;
-    run(map, r);
-    ASSERT_TRUE(r.ok) << r.cerr;
-    EXPECT_NE(r.cout.find("Score is same: "), std::string::npos);
-    EXPECT_NE(r.cout.find("WARNING: handle this case: 1 / 2 / 0.5"), std::string::npos) << r.cout;
+    TriMeshd out;
+    WatertightConvert wc(map, out);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(wc.watertight_convert(false));
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_NE(text.find("Score is same: 0 using shape factor: 0.5 vs 0.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("WARNING: handle this case: 1 / 2 / 0.5\n"), std::string::npos) << text;
+    // The spine's cluster keeps the first pairing enumerated.
+    size_t spines = 0;
+    for (const auto& k : wc.cluster_graph().edges) {
+        if (k.members.size() != 3) continue;
+        ++spines;
+        EXPECT_EQ(k.possibilities.size(), 2u);
+        EXPECT_EQ(k.selected, 0);
+    }
+    EXPECT_EQ(spines, 1u);
 }
 
 // ---------------------------------------------------------------------------------------
