@@ -1,0 +1,229 @@
+#include "Data/SurfaceElementMap.h"
+
+#include "Data/PlanarRegionMesh.h"
+#include "File/CodedJson.h"
+#include "File/JsonFile.h"
+#include "Geometry/Plane.h"
+#include "Utils/Logger.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <iostream>
+
+namespace Xol {
+
+int32_t SurfaceElementMap::next_free_id() const
+{
+    int32_t i = m_freeHint;
+    for (auto it = m_elements.lower_bound(i); it != m_elements.end() && it->first == i; ++it)
+        ++i;
+    return i;
+}
+
+int32_t SurfaceElementMap::create_element(std::shared_ptr<SurfaceElement>& element)
+{
+    const int32_t id = next_free_id();
+    element = std::make_shared<SurfaceElement>(id);
+    m_elements.emplace(id, element);
+    m_freeHint = id + 1;
+    return id;
+}
+
+bool SurfaceElementMap::insert_element(const std::shared_ptr<SurfaceElement>& element)
+{
+    if (!element || element->id < kFirstId)
+        return false;
+    return m_elements.emplace(element->id, element).second;
+}
+
+void SurfaceElementMap::remove_element(int32_t id)
+{
+    if (m_elements.erase(id) != 0 && id < m_freeHint)
+        m_freeHint = id;
+}
+
+void SurfaceElementMap::clear()
+{
+    m_elements.clear();
+    m_freeHint = kFirstId;
+}
+
+std::shared_ptr<SurfaceElement> SurfaceElementMap::get_element(int32_t id) const
+{
+    const auto it = m_elements.find(id);
+    return it == m_elements.end() ? nullptr : it->second;
+}
+
+void SurfaceElementMap::set_all_state_bit1(bool on)
+{
+    for (const auto& [id, element] : m_elements)
+        element->set_all_state_bit1(on);
+}
+
+void SurfaceElementMap::set_all_state_bit2(bool on)
+{
+    for (const auto& [id, element] : m_elements)
+        element->set_all_state_bit2(on);
+}
+
+void SurfaceElementMap::set_all_enabled(bool on)
+{
+    for (const auto& [id, element] : m_elements)
+        element->set_enabled(on);
+}
+
+void SurfaceElementMap::set_all_unpickable(bool on)
+{
+    for (const auto& [id, element] : m_elements)
+        element->set_unpickable(on);
+}
+
+void SurfaceElementMap::set_all_hovered(bool on)
+{
+    for (const auto& [id, element] : m_elements) {
+        bool changed = false;
+        for (auto& boundary : element->boundaries)
+            changed = boundary.set_hovered(on) || changed;
+        if (changed && element->render_set())
+            element->render_set()->updateGL();
+    }
+}
+
+namespace {
+
+// Every vertex carries the selection bit (a boundary without vertices counts as selected).
+bool is_selected(const SurfaceBoundary& boundary)
+{
+    return boundary.vertices.size() == boundary.vertex_state_count(2);
+}
+
+}  // namespace
+
+void SurfaceElementMap::selected_elements(std::vector<SurfaceElementSelection>& out) const
+{
+    out.clear();
+    for (const auto& [id, element] : m_elements) {
+        SurfaceElementSelection selection;
+        selection.id = id;
+        bool any = false;
+        for (const auto& boundary : element->boundaries) {
+            const bool selected = is_selected(boundary);
+            selection.boundaries.push_back(selected);
+            any = any || selected;
+        }
+        if (any)
+            out.push_back(std::move(selection));
+    }
+}
+
+size_t SurfaceElementMap::count_selected_boundaries() const
+{
+    size_t count = 0;
+    for (const auto& [id, element] : m_elements)
+        for (const auto& boundary : element->boundaries)
+            count += is_selected(boundary) ? 1 : 0;
+    return count;
+}
+
+size_t SurfaceElementMap::count_selected_vertices() const
+{
+    size_t count = 0;
+    for (const auto& [id, element] : m_elements)
+        for (const auto& boundary : element->boundaries)
+            count += static_cast<size_t>(boundary.vertex_state_count(2));
+    return count;
+}
+
+void SurfaceElementMap::to_planar_region_mesh(PlanarRegionMesh& out) const
+{
+    out.clear();
+    out.regions.resize(m_elements.size());
+    size_t n = 0;
+    for (auto it = m_elements.begin(); it != m_elements.end(); ++it, ++n) {
+        const SurfaceElement& element = *it->second;
+        PlaneFrame frame;
+        if (!element.get_primary_plane(frame)) {
+            LOG_ERROR("Could not get primary plane");
+            continue;
+        }
+        out.regions[n].plane.set(frame.origin(), frame.normal());
+        const TriMeshd& mesh = element.mesh;
+        std::vector<OpenMesh::VertexHandle> added(mesh.n_vertices());
+        for (const auto vh : mesh.vertices()) {
+            const Vec3d& p = mesh.point(vh);
+            added[static_cast<size_t>(vh.idx())] =
+                out.add_vertex(Vec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])));
+        }
+        for (const auto fh : mesh.faces()) {
+            std::vector<OpenMesh::VertexHandle> corners;
+            for (const auto vh : mesh.fv_range(fh))
+                corners.push_back(added[static_cast<size_t>(vh.idx())]);
+            const auto face = out.add_face(corners);
+            if (face.is_valid())
+                out.set_region_id(face, static_cast<int32_t>(n));
+        }
+    }
+}
+
+bool SurfaceElementMap::save(const QString& path) const
+{
+    QJsonArray array;
+    for (const auto& [id, element] : m_elements) {
+        QJsonObject object;
+        element->to_json(object);
+        array.append(object);
+    }
+    QJsonObject payload;
+    payload.insert("SurfaceElements", array);
+    QJsonObject data;
+    encode_json(payload, data);
+    QJsonObject root;
+    root.insert("Version", 2);
+    root.insert("Data", data);
+    const QString versions = QFileInfo(path).absolutePath() + "/Versioning";
+    if (!saveJsonRoot(path, root, JsonCompressedBinary, versions, 50)) {
+        LOG_ERROR("Couldn't open save file.");
+        return false;
+    }
+    return true;
+}
+
+bool SurfaceElementMap::load(const QString& path)
+{
+    clear();
+    QJsonObject root;
+    if (!loadJsonRoot(path, root))
+        return false;
+    if (!root.contains("Version"))
+        return false;
+
+    QJsonArray array;
+    const int version = root.value("Version").toInt(0);
+    if (version == 1) {
+        if (!root.contains("SurfaceElements"))
+            return false;
+        array = root.value("SurfaceElements").toArray();
+    } else if (version == 2) {
+        if (!root.contains("Data"))
+            return false;
+        QJsonObject payload;
+        if (!decode_json(root.value("Data").toObject(), payload) || !payload.contains("SurfaceElements"))
+            return false;
+        array = payload.value("SurfaceElements").toArray();
+    }
+
+    std::cout << "Loading " << array.size() << " surfaces..." << std::endl;
+    for (const QJsonValue& entry : array) {
+        std::shared_ptr<SurfaceElement> element;
+        create_element(element);
+        if (!element->from_json(entry.toObject()) || !element->update_triangulation())
+            return false;
+    }
+    std::cout << "done" << std::endl;
+    return true;
+}
+
+}  // namespace Xol
