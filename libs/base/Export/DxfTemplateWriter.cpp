@@ -1,10 +1,11 @@
 #include "Export/DxfTemplateWriter.h"
 
+#include "Utils/FormatNumber.h"
+
 #include <QFile>
 #include <QUuid>
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <utility>
@@ -133,19 +134,6 @@ std::string DxfTemplateWriter::julian_date(const QDateTime& dateTime) {
     return text;
 }
 
-std::string DxfTemplateWriter::format_fixed(double value, int decimals) {
-    char text[512];
-    auto r = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) throw std::runtime_error("Error during formatting.");
-    std::string out(text, r.ptr);
-    if (out.find('.') != std::string::npos) {
-        while (!out.empty() && out.back() == '0') out.pop_back();
-        if (!out.empty() && out.back() == '.') out.pop_back();
-    }
-    if (out == "-0") out = "0";
-    return out;
-}
-
 std::string DxfTemplateWriter::new_guid() {
     return QUuid::createUuid().toString(QUuid::WithBraces).toLower().toStdString();
 }
@@ -173,8 +161,8 @@ void DxfTemplateWriter::fill_references(Lines& lines, const std::vector<std::siz
 void DxfTemplateWriter::fill_header(Lines& lines, const std::vector<std::size_t>& indices) {
     const char* axes[3] = {"X", "Y", "Z"};
     for (int a = 0; a < 3; ++a) {
-        replace_placeholder(lines, indices, std::string("EXTMIN") + axes[a], format_fixed(extents_.min[a], 10));
-        replace_placeholder(lines, indices, std::string("EXTMAX") + axes[a], format_fixed(extents_.max[a], 10));
+        replace_placeholder(lines, indices, std::string("EXTMIN") + axes[a], format_number(extents_.min[a], 10));
+        replace_placeholder(lines, indices, std::string("EXTMAX") + axes[a], format_number(extents_.max[a], 10));
     }
     replace_placeholder(lines, indices, "TDCREATE", julian_date(QDateTime::currentDateTimeUtc()));
     replace_placeholder(lines, indices, "TDUPDATE", julian_date(QDateTime::currentDateTimeUtc()));
@@ -206,7 +194,7 @@ void DxfTemplateWriter::fill_tables(Lines& lines, const std::vector<std::size_t>
     const char* axes[3] = {"X", "Y", "Z"};
     for (int a = 0; a < 3; ++a) {
         replace_placeholder(lines, indices, std::string("VIEW_TARGET") + axes[a],
-                            format_fixed((extents_.min[a] + extents_.max[a]) * 0.5, 10));
+                            format_number((extents_.min[a] + extents_.max[a]) * 0.5, 10));
     }
     fill_references(lines, indices, {"DICTIONARY_REF0", "APPID_REF"});
 }

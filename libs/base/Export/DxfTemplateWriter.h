@@ -62,8 +62,6 @@ public:
     std::string reference_handle(std::string_view name) const;
     // Julian day number, a point and the elapsed fraction of the UTC day (8 digits).
     static std::string julian_date(const QDateTime& dateTime);
-    // Fixed-point text with up to the given decimals, trailing zeros (and point) removed.
-    static std::string format_fixed(double value, int decimals);
     // A random GUID in braces, lower-case hexadecimal.
     static std::string new_guid();
 

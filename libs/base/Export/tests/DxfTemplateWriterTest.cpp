@@ -1,5 +1,6 @@
 #include "DxfTestSupport.h"
 #include "Export/DxfTemplateWriter.h"
+#include "Utils/FormatNumber.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -74,6 +75,7 @@ protected:
     QTemporaryDir dir;
 };
 
+// The header writes extents and centres with 10 decimals through format_number.
 TEST(DxfTemplateHelpers, FormatFixed) {
     const struct {
         double value;
@@ -81,7 +83,7 @@ TEST(DxfTemplateHelpers, FormatFixed) {
         const char* text;
     } cases[] = {{1.5, 10, "1.5"},   {2, 10, "2"},       {-0.25, 10, "-0.25"}, {1e20, 10, "100000000000000000000"},
                  {187.1, 3, "187.1"}, {-1e20, 10, "-100000000000000000000"}, {0.0, 10, "0"}, {1.0 / 3.0, 10, "0.3333333333"}};
-    for (const auto& c : cases) EXPECT_EQ(DxfTemplateWriter::format_fixed(c.value, c.decimals), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(format_number(c.value, c.decimals), c.text) << c.value;
 }
 
 TEST(DxfTemplateHelpers, JulianDate) {
