@@ -226,6 +226,11 @@ bool merge_boundaries(SurfaceElement& element, const std::vector<ConstraintVerte
 // Moves every secondary edge that runs along a primary edge (both ends closer than t) by 3 t
 // to its left; a point moved by several edges takes the mean offset.
 void offset_touching_edges(const std::vector<Vec2d>& primary, std::vector<Vec2d>& secondary, double t);
+// A coordinate on the grid of the triangulation and the merge: in thousandths of the model
+// unit, rounded to the nearest integer (halves away from zero, so that the grid is the same
+// on both sides of the frame origin).
+double to_surface_grid(double c);
+
 // The marker of vertex_map entries that are not part of the result.
 inline constexpr uint64_t kUnmappedVertex = ~uint64_t(0);
 

@@ -39,10 +39,10 @@ void set_error(QString* error, const char* text)
         *error = tr(text);
 }
 
-// c × 1000 + 0.5 cut toward zero; false for values the grid cannot hold.
+// The grid coordinate as the clipper's integer; false for values the grid cannot hold.
 bool to_grid(double c, ClipperLib::cInt& out)
 {
-    const double v = std::trunc(c * 1000.0 + 0.5);
+    const double v = to_surface_grid(c);
     if (!(std::abs(v) < kMaxGrid))
         return false;
     out = static_cast<ClipperLib::cInt>(v);

@@ -19,13 +19,6 @@ namespace Xol {
 
 namespace {
 
-// Coordinates of the triangulation grid: thousandths of the model unit, cut toward zero
-// after adding a half.
-double snap(double c)
-{
-    return std::trunc(c * 1000.0 + 0.5);
-}
-
 Vec3f to_float(const Vec3d& p)
 {
     return Vec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
@@ -45,6 +38,11 @@ bool polygon_plane(const std::vector<ConstraintVertex>& vertices, Vec3d& point, 
 }
 
 }  // namespace
+
+double to_surface_grid(double c)
+{
+    return std::round(c * 1000.0);
+}
 
 void boundary_to_polygon3d(const std::vector<ConstraintVertex>& vertices, Polygon3D& out)
 {
@@ -110,7 +108,7 @@ bool SurfaceElement::triangulate()
     for (size_t i = 0; i < boundaries.size(); ++i) {
         project_to_plane_frame(*this, boundaries[i].vertices, frame, points);
         for (auto& p : points)
-            p = Vec2d(snap(p[0]), snap(p[1]));
+            p = Vec2d(to_surface_grid(p[0]), to_surface_grid(p[1]));
         if (i == 0) {
             cdt.set_boundary(points);
             continue;
