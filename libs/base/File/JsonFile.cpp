@@ -15,6 +15,7 @@
 #include <snappy.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,18 @@ bool keep_version(const QString& existing, const QString& version)
     if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(version).constData()) == 0)
         return true;
     return QFile::copy(existing, version);
+}
+
+// Whether two paths name one folder, also when one of them reaches it through a symbolic
+// link or another spelling.
+bool same_folder(const QString& a, const QString& b)
+{
+    if (QDir::cleanPath(a) == QDir::cleanPath(b))
+        return true;
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 bool remove_path(const QString& path)
@@ -185,7 +198,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
 
     // Temporary files and versions share one name pattern: pruning versions in the file's
     // own folder could remove the temporary file of this very save.
-    if (keep_versions && QDir::cleanPath(versions) == QDir::cleanPath(folder))
+    if (keep_versions && same_folder(versions, folder))
     {
         std::cerr << "saveJsonRoot: versions folder is the folder of: " << utf8(path) << std::endl;
         return false;

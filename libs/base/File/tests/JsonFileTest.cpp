@@ -169,6 +169,20 @@ TEST_F(JsonFileTest, FailedSavesKeepTheTarget)
     EXPECT_NE(GetCapturedStderr(), "");
     EXPECT_EQ(read_all(file), before);
 
+    // Nor the file's own folder under another name: a symbolic link to it, or a spelling
+    // with "." and "..". A save through such a folder would keep the old document.
+    ASSERT_EQ(symlink(dir_.path().toUtf8().constData(), path("alias").toUtf8().constData()), 0);
+    for (const QString& same : {path("alias"), path("sub/../."), dir_.path() + "/"})
+    {
+        ASSERT_TRUE(QDir().mkpath(path("sub")));
+        CaptureStderr();
+        EXPECT_FALSE(saveJsonRoot(file, sample(2), 0, same, 50)) << same.toStdString();
+        EXPECT_EQ(GetCapturedStderr(), "saveJsonRoot: versions folder is the folder of: " + file.toStdString() + "\n");
+        EXPECT_EQ(read_all(file), before);
+        ASSERT_TRUE(QDir(path("sub")).removeRecursively());
+    }
+    ASSERT_TRUE(QFile::remove(path("alias")));
+
     // A temporary file that cannot be created.
     CaptureStderr();
     EXPECT_FALSE(saveJsonRoot(path("no/such/folder/plan.json"), sample(2)));
