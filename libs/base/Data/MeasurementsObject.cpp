@@ -1,0 +1,171 @@
+#include "Data/MeasurementsObject.h"
+
+#include "Data/DataObjects.h"
+#include "Data/DataUi.h"
+#include "File/FileTools.h"
+#include "Utils/Logger.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <iostream>
+
+namespace Xol {
+
+MeasurementsObject::MeasurementsObject(const QString& hash_id)
+    : DataObject(hash_id, MeasurementsObjectType, true, true, false, false)
+{
+}
+
+MeasurementsObject::~MeasurementsObject() = default;
+
+QString MeasurementsObject::file_path(const QString& directory) const
+{
+    return directory + QLatin1Char('/') + hash_id() + QLatin1String(".json");
+}
+
+bool MeasurementsObject::from_json(const QJsonObject& entry, const QString& base_directory_)
+{
+    DataObject::from_json(entry, base_directory_);
+    modified = false;
+    return true;
+}
+
+bool MeasurementsObject::load_data()
+{
+    const QString path = file_path(base_directory);
+    if (!measurements.load(path))
+    {
+        LOG_ERROR("Could not load existing file: {}", path.toStdString());
+        return false;
+    }
+    modified = false;
+    return true;
+}
+
+bool MeasurementsObject::to_json(QJsonObject& entry, const QString& base_directory_)
+{
+    DataObject::to_json(entry, base_directory_);
+    if (modified)
+    {
+        const QString path = file_path(base_directory_);
+        if (!measurements.save(path))
+        {
+            LOG_ERROR("Could not save file: {}", path.toStdString());
+            return false;
+        }
+    }
+    modified = false;
+    return true;
+}
+
+bool MeasurementsObject::delete_data(const QString& base_directory_)
+{
+    const QString path = file_path(base_directory_);
+    if (path_exists(path))
+        return QFile::remove(path);
+    return true;
+}
+
+FileTypeFilterList MeasurementsObject::get_file_formats() const
+{
+    FileTypeFilter dxf;
+    dxf.suffixes = QStringList{QStringLiteral("dxf")};
+    dxf.description = QCoreApplication::translate("FileFormat", "Drawing Interchange File");
+    dxf.id = 0;
+    return FileTypeFilterList{dxf};
+}
+
+void MeasurementsObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
+                                            const QString& directory, bool offer_user_coordinates)
+{
+    ExportDialogRequest request;
+    request.parent = parent;
+    request.caption = QCoreApplication::translate("Export", "Export Measurements");
+    request.directory = directory;
+    request.name_filter = get_file_formats().filter_string(false);
+    request.default_file_name = name;
+    dialog = make_export_dialog(request);
+    if (dialog)
+        dialog->set_user_coordinates_visible(offer_user_coordinates);
+}
+
+QString MeasurementsObject::type_name() const
+{
+    if (!name.isEmpty())
+        return name;
+    return QCoreApplication::translate("DataObject", "Measurements");
+}
+
+void MeasurementsObject::collect_label_hash_sets(std::vector<LabelHashSet*>& sets)
+{
+    for (auto& entry : measurements)
+        if (!entry.second->label_hashes.empty())
+            sets.push_back(&entry.second->label_hashes);
+}
+
+bool MeasurementsObject::copy_elements_from(const DataObject& source)
+{
+    const auto* other = dynamic_cast<const MeasurementsObject*>(&source);
+    if (!other)
+        return false;
+    DataSnapshot snapshot;
+    other->take_snapshot(snapshot);
+    measurements.assign_clones(snapshot.measurements);
+    modified = true;
+    return true;
+}
+
+void MeasurementsObject::merge(const MeasurementsObject& other)
+{
+    if (&other != this)
+    {
+        for (const auto& entry : other.measurements)
+        {
+            const int id = measurements.next_free_id();
+            MeasurementPtr copy = entry.second->clone(id);
+            measurements.insert_or_assign(id, copy);
+            copy->upload_render_object();
+        }
+    }
+    else
+    {
+        // Merging an entry into itself copies what it held before the merge.
+        std::vector<MeasurementPtr> before;
+        measurements.clone_all(before);
+        for (const MeasurementPtr& m : before)
+        {
+            const int id = measurements.next_free_id();
+            MeasurementPtr copy = m->clone(id);
+            measurements.insert_or_assign(id, copy);
+            copy->upload_render_object();
+        }
+    }
+    modified = true;
+}
+
+void MeasurementsObject::take_snapshot(DataSnapshot& snapshot) const
+{
+    snapshot.hash_id = hash_id();
+    measurements.clone_all(snapshot.measurements);
+}
+
+void MeasurementsObject::restore_snapshot(const DataSnapshot& snapshot)
+{
+    if (snapshot.hash_id != hash_id())
+    {
+        std::cerr << "Try to restore snapshot of another data object. This should not happen" << std::endl;
+        return;
+    }
+    measurements.assign_clones(snapshot.measurements);
+    modified = true;
+}
+
+void MeasurementsObject::register_kind()
+{
+    DataObjects::register_creator(MeasurementsObjectType, [](const QString& hash_id) -> std::unique_ptr<DataObject> {
+        return std::make_unique<MeasurementsObject>(hash_id);
+    });
+}
+
+}  // namespace Xol
