@@ -1,9 +1,14 @@
 #include "Utils/StringTools.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <random>
+
+#include <locale.h>
+#include <stdlib.h>
 
 namespace Xol {
 namespace {
@@ -109,24 +114,23 @@ std::string random_string(std::size_t length)
 
 double to_double(std::string_view text, bool* whole)
 {
-    // std::from_chars never looks at the locale, so "." is the separator in every locale and
-    // no thread's number formatting is disturbed.
-    std::size_t i = 0;
-    while (i < text.size() && is_space(text[i]))
-        ++i;
-    if (i < text.size() && text[i] == '+' && !(i + 1 < text.size() && text[i + 1] == '-'))
-        ++i;
-    double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), value,
-                                     std::chars_format::general);
-    if (ec != std::errc())
+    // The C library's own conversion, with the "C" numeric conventions passed to this one
+    // call: "." is the separator in every locale, and the process-wide locale (which other
+    // threads format numbers with) is never switched.
+    static const locale_t c_numeric = ::newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+    const std::string copy(text);   // the conversion needs a terminated text
+    char* end = nullptr;
+    errno = 0;
+    const double value = c_numeric ? ::strtod_l(copy.c_str(), &end, c_numeric)
+                                   : std::strtod(copy.c_str(), &end);
+    if (end == copy.c_str() || errno == ERANGE)
     {
         if (whole)
             *whole = false;
         return 0.0;
     }
     if (whole)
-        *whole = ptr == text.data() + text.size();
+        *whole = end == copy.c_str() + copy.size();
     return value;
 }
 

@@ -26,8 +26,10 @@ std::vector<std::string> split(const std::string& text, char delimiter, bool ski
 // length characters drawn uniformly from 0-9, A-Z, a-z.
 std::string random_string(std::size_t length);
 
-// The number at the start of text (leading white space allowed); 0 when there is none or it
-// is out of range. whole, when given, tells whether all of text was consumed.
+// The number at the start of text, read as the C library reads it in the "C" locale
+// (leading white space allowed; decimal or hexadecimal, inf, nan); 0 when there is none or it
+// is out of range (subnormal results included). whole, when given, tells whether all of text
+// was consumed.
 double to_double(std::string_view text, bool* whole = nullptr);
 
 // The base-10 integer at the start of text (leading white space and a sign allowed). Prints a

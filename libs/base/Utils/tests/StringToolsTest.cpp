@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 using namespace Xol;
@@ -87,6 +92,12 @@ TEST(StringTools, ToDoubleTellsWhetherTheWholeTextWasANumber)
         {"1e3", 1000.0, true},   {"1.5x", 1.5, false},     {"x", 0.0, false},
         {"", 0.0, false},        {"1e999", 0.0, false},    {"1,5", 1.0, false},
         {"+-1", 0.0, false},
+        // Read as the C library reads numbers: hexadecimal forms, and subnormal results
+        // reported as out of range.
+        {"0x1A", 26.0, true},    {"-0x10", -16.0, true},   {" 0X1.8p1x", 3.0, false},
+        {"0xg", 0.0, false},     {"1e-310", 0.0, false},   {"-4.9e-324", 0.0, false},
+        {"2.2250738585072014e-308", 2.2250738585072014e-308, true},
+        {"1e", 1.0, false},      {"inf", HUGE_VAL, true},  {".5", 0.5, true},
     };
     for (const auto& c : cases)
     {
@@ -97,17 +108,51 @@ TEST(StringTools, ToDoubleTellsWhetherTheWholeTextWasANumber)
     EXPECT_DOUBLE_EQ(to_double("7.25"), 7.25);
 }
 
+namespace {
+
+// Switches LC_NUMERIC to a locale that writes numbers with a decimal comma: an installed
+// German locale, or else a minimal one built into a temporary folder. Empty when neither works.
+std::string use_decimal_comma_locale(const QTemporaryDir& dir)
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE"})
+        if (const char* set = std::setlocale(LC_NUMERIC, name))
+            return set;
+    const QString source = dir.filePath("comma.src");
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"
+                   "grouping 3;3\nEND LC_NUMERIC\n");
+    }
+    // localedef warns about the categories left out (and exits with 1) but writes the locale.
+    const std::string command = "localedef -c -i '" + source.toStdString() + "' -f UTF-8 '" +
+                                dir.filePath("comma.UTF-8").toStdString() + "' >/dev/null 2>&1";
+    (void)std::system(command.c_str());
+    ::setenv("LOCPATH", dir.path().toUtf8().constData(), 1);
+    const char* set = std::setlocale(LC_NUMERIC, "comma.UTF-8");
+    ::unsetenv("LOCPATH");
+    return set ? set : std::string();
+}
+
+}  // namespace
+
 TEST(StringTools, ToDoubleIgnoresADecimalCommaLocale)
 {
-    const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!german)
-        german = std::setlocale(LC_NUMERIC, "de_DE");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string locale = use_decimal_comma_locale(dir);
+    if (locale.empty())
+        GTEST_SKIP() << "no locale with a decimal comma could be made";
+    ASSERT_EQ(std::strtod("1,5", nullptr), 1.5) << "the C library now reads a decimal comma";
+
     bool whole = false;
     EXPECT_DOUBLE_EQ(to_double("1.5", &whole), 1.5);
     EXPECT_TRUE(whole);
+    EXPECT_DOUBLE_EQ(to_double("1,5", &whole), 1.0);
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(std::string(std::setlocale(LC_NUMERIC, nullptr)), locale) << "the process locale is left alone";
     std::setlocale(LC_NUMERIC, "C");
-    if (!german)
-        GTEST_SKIP() << "no German locale installed; checked in the C locale only";
 }
 
 TEST(StringTools, ToInt64MessagesAndResults)
