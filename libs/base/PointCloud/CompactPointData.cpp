@@ -110,12 +110,12 @@ void CompactPointData::add_compact_property(int slot, const T& fill)
 {
     auto* p = new PointPropertyT<T>(kNames[slot]);
     p->data.assign(m_num_points, fill);
-    auto& slots = m_properties.slots;
-    auto free_slot = std::find(slots.begin(), slots.end(), nullptr);
-    if (free_slot != slots.end())
+    auto& entries = m_properties.entries;
+    auto free_slot = std::find(entries.begin(), entries.end(), nullptr);
+    if (free_slot != entries.end())
         *free_slot = p;
     else
-        slots.push_back(p);
+        entries.push_back(p);
     update_property_handles();
 }
 
@@ -124,8 +124,8 @@ void CompactPointData::remove_slot(int slot)
     const int h = m_handles[slot];
     if (h < 0)
         return;
-    delete m_properties.slots[h];
-    m_properties.slots[h] = nullptr;
+    delete m_properties.entries[h];
+    m_properties.entries[h] = nullptr;
     update_property_handles();
 }
 
@@ -170,9 +170,9 @@ void CompactPointData::update_property_handles()
     auto look_up = [this](int slot, const std::type_info& type) {
         m_handles[slot] = -1;
         m_data[slot] = nullptr;
-        const auto& slots = m_properties.slots;
-        for (size_t i = 0; i < slots.size(); ++i) {
-            PointPropertyBase* p = slots[i];
+        const auto& entries = m_properties.entries;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            PointPropertyBase* p = entries[i];
             if (p && p->name() == kNames[slot] && typeid(*p) == type) {
                 m_handles[slot] = static_cast<int>(i);
                 return;
@@ -189,7 +189,7 @@ void CompactPointData::update_property_handles()
         const int h = m_handles[slot];
         if (h < 0)
             return nullptr;
-        PointPropertyBase* p = m_properties.slots[h];
+        PointPropertyBase* p = m_properties.entries[h];
         switch (slot) {
         case SlotPoints: return &static_cast<PointPropertyT<Vec3us>*>(p)->data;
         case SlotNormals: return &static_cast<PointPropertyT<Vec2uc>*>(p)->data;
@@ -206,7 +206,7 @@ void CompactPointData::update_property_handles()
         present += m_data[s] ? 1 : 0;
     }
     int occupied = 0;
-    for (const PointPropertyBase* p : m_properties.slots)
+    for (const PointPropertyBase* p : m_properties.entries)
         occupied += p ? 1 : 0;
     m_only_compact = occupied == present;
 }

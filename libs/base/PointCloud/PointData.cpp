@@ -68,7 +68,7 @@ size_t PointBaseKernel::reserve(size_t n)
 size_t PointBaseKernel::shrink_to_fit()
 {
     m_properties.shrink_to_fit();
-    return m_properties.slots.size();
+    return m_properties.entries.size();
 }
 
 void PointBaseKernel::swap_points(size_t i, size_t j)
@@ -119,10 +119,10 @@ size_t PointBaseKernel::compact(const std::vector<unsigned char>& keep)
         kept += keep[i] ? 1 : 0;
     if (kept == m_num_points)
         return 0;
-    const std::int64_t slots = static_cast<std::int64_t>(m_properties.slots.size());
+    const std::int64_t num_entries = static_cast<std::int64_t>(m_properties.entries.size());
 #pragma omp parallel for schedule(dynamic, 1)
-    for (std::int64_t s = 0; s < slots; ++s)
-        if (PointPropertyBase* p = m_properties.slots[s])
+    for (std::int64_t s = 0; s < num_entries; ++s)
+        if (PointPropertyBase* p = m_properties.entries[s])
             p->keep_elements(keep);
     const size_t removed = m_num_points - kept;
     resize(kept);
@@ -270,10 +270,10 @@ void PointData::update_property_handles()
 
 void PointData::remove_property(int handle)
 {
-    if (handle < 0 || handle >= static_cast<int>(m_properties.slots.size()))
+    if (handle < 0 || handle >= static_cast<int>(m_properties.entries.size()))
         return;
-    delete m_properties.slots[handle];
-    m_properties.slots[handle] = nullptr;
+    delete m_properties.entries[handle];
+    m_properties.entries[handle] = nullptr;
     update_property_handles();
 }
 
@@ -580,7 +580,7 @@ void PointData::reset_trajectory()
 size_t PointData::memory_bytes() const
 {
     size_t bytes = 0;
-    for (const auto* p : m_properties.slots)
+    for (const auto* p : m_properties.entries)
         if (p)
             bytes += p->size_in_bytes();
     return bytes;
@@ -590,9 +590,9 @@ void PointData::print_property_stats(const std::string& title) const
 {
     std::cout << (title.empty() ? std::string("Property stats") : title) << "\n";
     std::cout << "    Points    : " << m_num_points << "\n";
-    std::cout << "    Properties: " << m_properties.slots.size() << "\n";
-    for (size_t i = 0; i < m_properties.slots.size(); ++i)
-        if (const auto* p = m_properties.slots[i])
+    std::cout << "    Properties: " << m_properties.entries.size() << "\n";
+    for (size_t i = 0; i < m_properties.entries.size(); ++i)
+        if (const auto* p = m_properties.entries[i])
             std::cout << "        Property " << i << ": " << p->name() << " (" << p->size_in_bytes() << " bytes)\n";
     std::cout << "        Memory    : " << memory_bytes() / 1048576 << " MB" << std::endl;
 }

@@ -329,16 +329,16 @@ void PointData::add_property(int& handle, const std::string& name)
 {
     auto* p = new PointPropertyT<T>(name);
     int slot = -1;
-    for (size_t i = 0; i < m_properties.slots.size(); ++i)
-        if (!m_properties.slots[i]) {
+    for (size_t i = 0; i < m_properties.entries.size(); ++i)
+        if (!m_properties.entries[i]) {
             slot = static_cast<int>(i);
             break;
         }
     if (slot < 0) {
-        m_properties.slots.push_back(p);
-        slot = static_cast<int>(m_properties.slots.size() - 1);
+        m_properties.entries.push_back(p);
+        slot = static_cast<int>(m_properties.entries.size() - 1);
     } else {
-        m_properties.slots[slot] = p;
+        m_properties.entries[slot] = p;
     }
     p->resize(m_num_points);
     handle = slot;
@@ -348,8 +348,8 @@ void PointData::add_property(int& handle, const std::string& name)
 template <typename T>
 bool PointData::find_property(int& handle, const std::string& name) const
 {
-    for (size_t i = 0; i < m_properties.slots.size(); ++i) {
-        const PointPropertyBase* p = m_properties.slots[i];
+    for (size_t i = 0; i < m_properties.entries.size(); ++i) {
+        const PointPropertyBase* p = m_properties.entries[i];
         if (p && p->name() == name && typeid(*p) == typeid(PointPropertyT<T>)) {
             handle = static_cast<int>(i);
             return true;
@@ -362,13 +362,13 @@ bool PointData::find_property(int& handle, const std::string& name) const
 template <typename T>
 std::vector<T>& PointData::property(int handle)
 {
-    return static_cast<PointPropertyT<T>*>(m_properties.slots[handle])->data;
+    return static_cast<PointPropertyT<T>*>(m_properties.entries[handle])->data;
 }
 
 template <typename T>
 const std::vector<T>& PointData::property(int handle) const
 {
-    return static_cast<const PointPropertyT<T>*>(m_properties.slots[handle])->data;
+    return static_cast<const PointPropertyT<T>*>(m_properties.entries[handle])->data;
 }
 
 }  // namespace Xol

@@ -1,5 +1,3 @@
-// PointData.h comes first: its property container has a member that Qt's "slots" macro
-// would rename.
 #include "PointCloud/PointDataTools.h"
 
 #include "Geometry/NormalGeometry.h"

@@ -12,23 +12,23 @@ namespace Xol {
 template <typename T>
 std::vector<T>& PointPlaneDistances::array(int index)
 {
-    return static_cast<PointPropertyT<T>*>(m_points.properties().slots[index])->data;
+    return static_cast<PointPropertyT<T>*>(m_points.properties().entries[index])->data;
 }
 
 template <typename T>
 const std::vector<T>& PointPlaneDistances::array(int index) const
 {
-    return static_cast<const PointPropertyT<T>*>(m_points.properties().slots[index])->data;
+    return static_cast<const PointPropertyT<T>*>(m_points.properties().entries[index])->data;
 }
 
 PointPlaneDistances::PointPlaneDistances(const PlaneFrame* frame) : m_frame(frame)
 {
-    auto& slots = m_points.properties().slots;
-    slots.push_back(new PointPropertyT<Vec2f>("Positions"));
+    auto& entries = m_points.properties().entries;
+    entries.push_back(new PointPropertyT<Vec2f>("Positions"));
     m_positions_index = 0;
-    slots.push_back(new PointPropertyT<float>("Distances"));
+    entries.push_back(new PointPropertyT<float>("Distances"));
     m_distances_index = 1;
-    slots.push_back(new PointPropertyT<std::uint64_t>("Ids"));
+    entries.push_back(new PointPropertyT<std::uint64_t>("Ids"));
     m_ids_index = 2;
 }
 

@@ -18,17 +18,17 @@ PointPropContainter& PointPropContainter::operator=(const PointPropContainter& o
     if (this == &other)
         return *this;
     remove_all();
-    slots.assign(other.slots.size(), nullptr);
-    for (size_t i = 0; i < other.slots.size(); ++i)
-        if (other.slots[i])
-            slots[i] = other.slots[i]->clone();
+    entries.assign(other.entries.size(), nullptr);
+    for (size_t i = 0; i < other.entries.size(); ++i)
+        if (other.entries[i])
+            entries[i] = other.entries[i]->clone();
     return *this;
 }
 
 PointPropContainter::~PointPropContainter()
 {
     remove_all();
-    slots.clear();
+    entries.clear();
 }
 
 void PointPropContainter::assign_layout(const PointPropContainter& other)
@@ -36,58 +36,58 @@ void PointPropContainter::assign_layout(const PointPropContainter& other)
     if (this == &other)
         return;
     remove_all();
-    slots.assign(other.slots.size(), nullptr);
-    for (size_t i = 0; i < other.slots.size(); ++i)
-        if (other.slots[i])
-            slots[i] = other.slots[i]->clone_empty();
+    entries.assign(other.entries.size(), nullptr);
+    for (size_t i = 0; i < other.entries.size(); ++i)
+        if (other.entries[i])
+            entries[i] = other.entries[i]->clone_empty();
 }
 
 void PointPropContainter::clear()
 {
-    for (auto* p : slots)
+    for (auto* p : entries)
         if (p)
             p->clear();
 }
 
 void PointPropContainter::resize(size_t n)
 {
-    for (auto* p : slots)
+    for (auto* p : entries)
         if (p)
             p->resize(n);
 }
 
 size_t PointPropContainter::reserve(size_t n)
 {
-    for (auto* p : slots)
+    for (auto* p : entries)
         if (p)
             p->reserve(n);
-    return slots.size();
+    return entries.size();
 }
 
 void PointPropContainter::shrink_to_fit()
 {
-    for (auto* p : slots)
+    for (auto* p : entries)
         if (p)
             p->shrink_to_fit();
 }
 
 void PointPropContainter::swap_points(size_t i, size_t j)
 {
-    for (auto* p : slots)
+    for (auto* p : entries)
         if (p)
             p->swap(i, j);
 }
 
 void PointPropContainter::reorder(const std::vector<size_t>& order, bool scatter)
 {
-    for (auto* p : slots)
+    for (auto* p : entries)
         if (p)
             p->reorder(order, scatter);
 }
 
 void PointPropContainter::copy_range(size_t first, size_t last, const PointPropContainter& source, size_t dest)
 {
-    for (auto* p : slots) {
+    for (auto* p : entries) {
         if (!p)
             continue;
         if (const PointPropertyBase* src = source.find(p->name()))
@@ -97,7 +97,7 @@ void PointPropContainter::copy_range(size_t first, size_t last, const PointPropC
 
 PointPropertyBase* PointPropContainter::find(const std::string& name) const
 {
-    for (auto* p : slots)
+    for (auto* p : entries)
         if (p && p->name() == name)
             return p;
     return nullptr;
@@ -105,7 +105,7 @@ PointPropertyBase* PointPropContainter::find(const std::string& name) const
 
 void PointPropContainter::remove_all()
 {
-    for (auto*& p : slots) {
+    for (auto*& p : entries) {
         delete p;
         p = nullptr;
     }

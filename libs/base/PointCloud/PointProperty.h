@@ -238,7 +238,7 @@ public:
     PointPropertyBase* find(const std::string& name) const;
     void remove_all();
 
-    std::vector<PointPropertyBase*> slots;
+    std::vector<PointPropertyBase*> entries;
 };
 
 }  // namespace Xol

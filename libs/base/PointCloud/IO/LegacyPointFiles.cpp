@@ -31,9 +31,6 @@
 #include <fstream>
 #include <iostream>
 
-// Qt's keyword macro would swallow the member name of the property container.
-#undef slots
-
 namespace Xol {
 namespace {
 
@@ -119,7 +116,7 @@ PropertyResult read_named_property(PointData& cloud, std::istream& in, std::uint
 // Gives the property in `slot` the new name by way of the temporary name.
 void move_to_name(PointData& cloud, int slot, const std::string& name)
 {
-    PointPropertyBase* property = cloud.properties().slots[slot];
+    PointPropertyBase* property = cloud.properties().entries[slot];
     property->set_name(kTemporaryName);
     property->set_name(name);
     cloud.update_property_handles();

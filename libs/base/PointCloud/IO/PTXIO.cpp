@@ -1,4 +1,3 @@
-// PointData first: its property container has a member named like Qt's "slots" keyword macro.
 #include "PointCloud/PointData.h"
 
 #include "Image/ProgressBase.h"

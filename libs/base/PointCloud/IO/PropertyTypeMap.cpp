@@ -9,9 +9,6 @@
 
 #include <iostream>
 
-// Qt's keyword macro would swallow the member name of the property container.
-#undef slots
-
 namespace Xol {
 namespace {
 
@@ -66,7 +63,7 @@ std::uint64_t PropertyTypeMap::bytes_per_point() const
 bool PropertyTypeMap::fromCloud(const PointData& cloud)
 {
     clear();
-    for (const PointPropertyBase* property : cloud.properties().slots)
+    for (const PointPropertyBase* property : cloud.properties().entries)
     {
         if (!property)
             continue;

@@ -95,7 +95,7 @@ TEST(CompactPointDataTest, DefaultsOfResizeAndOfAddedProperties)
     // A foreign array in the cell grows along.
     auto* extra = new PointPropertyT<float>("Extra");
     extra->resize(5);
-    c.properties().slots.push_back(extra);
+    c.properties().entries.push_back(extra);
     c.update_property_handles();
     EXPECT_EQ(c.append_default_point(), 5u);
     EXPECT_EQ(extra->size(), 6u);
@@ -109,7 +109,7 @@ TEST(CompactPointDataTest, DefaultsOfResizeAndOfAddedProperties)
     // A freed slot is reused.
     c.add_requested_properties(1 | 8);
     EXPECT_EQ(c.property_mask(), 9);
-    EXPECT_EQ(c.properties().slots.size(), 7u);  // six compact arrays and "Extra"
+    EXPECT_EQ(c.properties().entries.size(), 7u);  // six compact arrays and "Extra"
 }
 
 TEST(CompactPointDataTest, BytesPerPoint)

@@ -221,7 +221,7 @@ TEST(PointDataTest, RemovalsOnLargerCloudStayAligned)
         if (i > 0)
             ASSERT_LT((*c.labels())[i - 1], (*c.labels())[i]);
     }
-    EXPECT_EQ(c.properties().slots[c.labels_handle()]->size(), 666u);
+    EXPECT_EQ(c.properties().entries[c.labels_handle()]->size(), 666u);
 }
 
 TEST(PointDataTest, KeepPointsChecksMaskSize)
@@ -501,7 +501,7 @@ TEST(PointDataTest, CopyPropertyLayoutAndRemoveAll)
     ASSERT_NE(b.normals(), nullptr);
     EXPECT_EQ(b.normals()->size(), 3u);
     EXPECT_EQ(b.labels()->size(), 3u);
-    EXPECT_EQ(b.properties().slots.size(), a.properties().slots.size());
+    EXPECT_EQ(b.properties().entries.size(), a.properties().entries.size());
     b.remove_all_properties();
     EXPECT_EQ(b.normals(), nullptr);
     EXPECT_EQ(b.size(), 3u);

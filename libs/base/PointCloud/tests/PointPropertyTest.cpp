@@ -124,15 +124,15 @@ TEST(PointPropertyTest, ContainerAssignmentClonesBySlot)
     p->data = {1, 2};
     auto* q = new PointPropertyT<float>("Q");
     q->data = {0.5f, 1.5f};
-    a.slots = {p, nullptr, q};
+    a.entries = {p, nullptr, q};
 
     PointPropContainter b;
-    b.slots = {new PointPropertyT<int>("old")};
+    b.entries = {new PointPropertyT<int>("old")};
     b = a;
-    ASSERT_EQ(b.slots.size(), 3u);
-    EXPECT_EQ(b.slots[1], nullptr);
-    auto* bp = dynamic_cast<PointPropertyT<int>*>(b.slots[0]);
-    auto* bq = dynamic_cast<PointPropertyT<float>*>(b.slots[2]);
+    ASSERT_EQ(b.entries.size(), 3u);
+    EXPECT_EQ(b.entries[1], nullptr);
+    auto* bp = dynamic_cast<PointPropertyT<int>*>(b.entries[0]);
+    auto* bq = dynamic_cast<PointPropertyT<float>*>(b.entries[2]);
     ASSERT_TRUE(bp && bq);
     EXPECT_NE(bp, p);
     EXPECT_EQ(bp->data, p->data);
@@ -141,15 +141,15 @@ TEST(PointPropertyTest, ContainerAssignmentClonesBySlot)
     EXPECT_EQ(bq->data, q->data);
 
     b = b;  // self assignment keeps everything
-    EXPECT_EQ(dynamic_cast<PointPropertyT<int>*>(b.slots[0])->data[0], 99);
+    EXPECT_EQ(dynamic_cast<PointPropertyT<int>*>(b.entries[0])->data[0], 99);
 
     PointPropContainter layout;
     layout.assign_layout(a);
-    ASSERT_EQ(layout.slots.size(), 3u);
-    EXPECT_EQ(layout.slots[0]->name(), "P");
-    EXPECT_EQ(layout.slots[0]->size(), 0u);
-    EXPECT_EQ(layout.slots[1], nullptr);
-    EXPECT_NE(dynamic_cast<PointPropertyT<float>*>(layout.slots[2]), nullptr);
+    ASSERT_EQ(layout.entries.size(), 3u);
+    EXPECT_EQ(layout.entries[0]->name(), "P");
+    EXPECT_EQ(layout.entries[0]->size(), 0u);
+    EXPECT_EQ(layout.entries[1], nullptr);
+    EXPECT_NE(dynamic_cast<PointPropertyT<float>*>(layout.entries[2]), nullptr);
 }
 
 TEST(PointPropertyTest, ContainerCopyRangePairsByName)
@@ -161,12 +161,12 @@ TEST(PointPropertyTest, ContainerCopyRangePairsByName)
     extra->data = {1, 2, 3};
     auto* wrong_type = new PointPropertyT<float>("Labels");
     wrong_type->data = {7, 8, 9};
-    src.slots = {extra, sn, wrong_type};
+    src.entries = {extra, sn, wrong_type};
 
     auto* dn = new PointPropertyT<Vec3f>("Normals");
     auto* own = new PointPropertyT<int>("OnlyInDest");
     auto* labels = new PointPropertyT<int>("Labels");
-    dst.slots = {dn, own, labels};
+    dst.entries = {dn, own, labels};
     dst.resize(4);
     own->data = {5, 5, 5, 5};
     labels->data = {-1, -1, -1, -1};
@@ -186,11 +186,11 @@ TEST(PointPropertyTest, FindTakesTheLowestSlot)
     PointPropContainter c;
     auto* first = new PointPropertyT<int>("dup");
     auto* second = new PointPropertyT<float>("dup");
-    c.slots = {nullptr, first, second};
+    c.entries = {nullptr, first, second};
     EXPECT_EQ(c.find("dup"), first);
     EXPECT_EQ(c.find("Dup"), nullptr);  // case-sensitive
     c.remove_all();
-    EXPECT_EQ(c.slots.size(), 3u);
+    EXPECT_EQ(c.entries.size(), 3u);
     EXPECT_EQ(c.find("dup"), nullptr);
 }
 
@@ -199,7 +199,7 @@ TEST(PointPropertyTest, ContainerSwapAndReorderKeepArraysAligned)
     PointPropContainter c;
     auto* a = new PointPropertyT<int>("a");
     auto* b = new PointPropertyT<std::vector<int>>("b");
-    c.slots = {a, nullptr, b};
+    c.entries = {a, nullptr, b};
     c.resize(3);
     a->data = {0, 1, 2};
     b->data = {{0}, {1, 1}, {2, 2, 2}};

@@ -327,12 +327,12 @@ TEST(SpacePartitionerTest, RefusesBadInputAndLeavesTheCloud)
         k.spoil(c, prm);
         c.build_kdtree();
         const std::vector<int> labels = *c.labels();
-        const size_t slots = c.properties().slots.size();
+        const size_t num_entries = c.properties().entries.size();
         EXPECT_FALSE(c.build_space_partition(prm)) << k.what;
         EXPECT_FALSE(c.has_space_partition()) << k.what;
         EXPECT_TRUE(c.has_kdtree()) << k.what;
         EXPECT_EQ(*c.labels(), labels) << k.what;
-        EXPECT_EQ(c.properties().slots.size(), slots) << k.what;
+        EXPECT_EQ(c.properties().entries.size(), num_entries) << k.what;
         int h = -1;
         EXPECT_FALSE(c.find_property<unsigned char>(h, "SpacePartitionerBitmask")) << k.what;
     }

@@ -10,8 +10,6 @@
 
 #include <fstream>
 
-#undef slots
-
 namespace {
 
 using namespace Xol;
@@ -49,7 +47,7 @@ struct SplatArrays
 std::vector<std::string> property_names(const PointData& c)
 {
     std::vector<std::string> names;
-    for (const auto* p : c.properties().slots)
+    for (const auto* p : c.properties().entries)
         if (p)
             names.push_back(p->name());
     std::sort(names.begin(), names.end());

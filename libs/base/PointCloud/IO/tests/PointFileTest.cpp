@@ -16,8 +16,6 @@
 #include <functional>
 #include <sstream>
 
-#undef slots
-
 namespace {
 
 using namespace Xol;
@@ -206,7 +204,7 @@ TEST(PointFile, ZeroPointsStoreOneEmptyChunkPerProperty)
     ASSERT_NE(points, nullptr);
     // first 0, end 0, then per property a length of 1 and Snappy's empty block (one zero byte).
     std::size_t properties = 0;
-    for (const auto* p : cloud.properties().slots)
+    for (const auto* p : cloud.properties().entries)
         properties += p != nullptr;
     EXPECT_EQ(points->size, 16 + properties * 9);
     EXPECT_EQ(peek<std::uint64_t>(bytes, points->offset), 0u);

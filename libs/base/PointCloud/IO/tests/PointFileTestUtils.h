@@ -17,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#undef slots
-
 namespace pftest {
 
 using namespace Xol;
@@ -86,9 +84,9 @@ inline void expect_same_properties(const PointData& a, const PointData& b)
     ASSERT_EQ(a.size(), b.size());
     std::size_t count_a = 0;
     std::size_t count_b = 0;
-    for (const auto* p : b.properties().slots)
+    for (const auto* p : b.properties().entries)
         count_b += p != nullptr;
-    for (const auto* p : a.properties().slots)
+    for (const auto* p : a.properties().entries)
     {
         if (!p)
             continue;

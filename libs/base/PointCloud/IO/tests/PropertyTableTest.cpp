@@ -10,8 +10,6 @@
 
 #include <sstream>
 
-#undef slots
-
 namespace {
 
 using namespace Xol;
