@@ -70,8 +70,6 @@ namespace {
 constexpr size_t kChunk = 1024;  // values decoded per inner step
 constexpr size_t kPad = 16;      // zero bytes kept after the stream data (64-bit loads)
 
-bool isIntegral(MemoryRepresentation r) { return r != Real32 && r != Real64; }
-
 void integralLimits(MemoryRepresentation r, int64_t& lo, int64_t& hi)
 {
     switch (r) {
@@ -92,6 +90,21 @@ void storeIntegers(char* base, size_t stride, size_t index, const int64_t* v, si
     for (size_t i = 0; i < n; ++i, p += stride) {
         const T t = static_cast<T>(v[i]);
         std::memcpy(p, &t, sizeof(T));
+    }
+}
+
+// n values into an integer buffer of any width from element destIndex on (already checked
+// to fit).
+void storeIntegerBuffer(const SourceDestBufferImpl& b, size_t destIndex, const int64_t* v, size_t n)
+{
+    switch (b.rep) {
+    case Int8: storeIntegers<int8_t>(b.base, b.stride, destIndex, v, n); break;
+    case UInt8: storeIntegers<uint8_t>(b.base, b.stride, destIndex, v, n); break;
+    case Int16: storeIntegers<int16_t>(b.base, b.stride, destIndex, v, n); break;
+    case UInt16: storeIntegers<uint16_t>(b.base, b.stride, destIndex, v, n); break;
+    case Int32: storeIntegers<int32_t>(b.base, b.stride, destIndex, v, n); break;
+    case UInt32: storeIntegers<uint32_t>(b.base, b.stride, destIndex, v, n); break;
+    default: storeIntegers<int64_t>(b.base, b.stride, destIndex, v, n); break;
     }
 }
 
@@ -201,26 +214,14 @@ CompressedVectorReaderImpl::CompressedVectorReaderImpl(const std::shared_ptr<Nod
     if (cv->codecs && !cv->codecs->children.empty())
         E57_THROW(ErrorBadCodecs, "element " + cv->pathName() + " uses codecs other than bit-packing");
 
-    std::vector<std::pair<std::string, const NodeImpl*>> leaves;
-    if (cv->prototype->kind == TypeStructure || cv->prototype->kind == TypeVector) cv->prototype->collectLeaves(leaves, "");
-    else leaves.emplace_back(std::string(), cv->prototype.get());
+    const auto leaves = prototypeLeaves(*cv->prototype);
     m_bytestreamCount = leaves.size();
 
     m_capacity = dbufs.front().capacity();
     for (const SourceDestBuffer& d : dbufs) {
         const auto& b = d.impl();
-        if (b->file.lock() != m_file)
-            E57_THROW(ErrorDifferentDestImageFile, "buffer " + b->pathName + " belongs to another file");
-        if (b->capacity != m_capacity)
-            E57_THROW(ErrorBufferSizeMismatch, "buffer " + b->pathName + " capacity=" + std::to_string(b->capacity) +
-                                                   " first capacity=" + std::to_string(m_capacity));
-        std::string want = b->pathName;
-        // Accept absolute paths of the prototype's fields too.
-        const std::string protoPath = cv->prototype->pathName() + "/";
-        if (want.compare(0, protoPath.size(), protoPath) == 0) want = want.substr(protoPath.size());
-        size_t idx = leaves.size();
-        for (size_t i = 0; i < leaves.size(); ++i)
-            if (leaves[i].first == want) idx = i;
+        std::string want;
+        const size_t idx = bufferField(*cv->prototype, leaves, *b, m_file, m_capacity, want);
         if (idx == leaves.size()) {
             if (cv->prototype->lookup(want))
                 E57_THROW(ErrorBadPrototype, "field " + want + " of " + cv->pathName() + " is not a terminal field");
@@ -358,15 +359,7 @@ void CompressedVectorReaderImpl::deliverIntegers(Stream& s, size_t destIndex, co
                 if (v[i] < s.lo || v[i] > s.hi)
                     E57_THROW(ErrorValueNotRepresentable, "field " + s.path + " value=" + std::to_string(v[i]) +
                                                               " does not fit its buffer");
-        switch (b.rep) {
-        case Int8: storeIntegers<int8_t>(b.base, b.stride, destIndex, v, n); break;
-        case UInt8: storeIntegers<uint8_t>(b.base, b.stride, destIndex, v, n); break;
-        case Int16: storeIntegers<int16_t>(b.base, b.stride, destIndex, v, n); break;
-        case UInt16: storeIntegers<uint16_t>(b.base, b.stride, destIndex, v, n); break;
-        case Int32: storeIntegers<int32_t>(b.base, b.stride, destIndex, v, n); break;
-        case UInt32: storeIntegers<uint32_t>(b.base, b.stride, destIndex, v, n); break;
-        default: storeIntegers<int64_t>(b.base, b.stride, destIndex, v, n); break;
-        }
+        storeIntegerBuffer(b, destIndex, v, n);
         return;
     case Path::IntToReal: {
         double* d = m_reals.data();
@@ -408,15 +401,7 @@ void CompressedVectorReaderImpl::deliverReals(Stream& s, size_t destIndex, const
                                                       " does not fit its buffer");
         iv[i] = static_cast<int64_t>(r);
     }
-    switch (b.rep) {
-    case Int8: storeIntegers<int8_t>(b.base, b.stride, destIndex, iv, n); break;
-    case UInt8: storeIntegers<uint8_t>(b.base, b.stride, destIndex, iv, n); break;
-    case Int16: storeIntegers<int16_t>(b.base, b.stride, destIndex, iv, n); break;
-    case UInt16: storeIntegers<uint16_t>(b.base, b.stride, destIndex, iv, n); break;
-    case Int32: storeIntegers<int32_t>(b.base, b.stride, destIndex, iv, n); break;
-    case UInt32: storeIntegers<uint32_t>(b.base, b.stride, destIndex, iv, n); break;
-    default: storeIntegers<int64_t>(b.base, b.stride, destIndex, iv, n); break;
-    }
+    storeIntegerBuffer(b, destIndex, iv, n);
 }
 
 void CompressedVectorReaderImpl::decode(Stream& s, size_t destIndex, size_t n)

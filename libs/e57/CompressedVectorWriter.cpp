@@ -20,8 +20,6 @@ namespace {
 
 constexpr size_t kChunk = 1024;  // values converted per inner step
 
-bool isIntegral(MemoryRepresentation r) { return r != Real32 && r != Real64; }
-
 template <typename T>
 void loadIntegers(const char* base, size_t stride, size_t first, size_t n, int64_t* out)
 {
@@ -181,27 +179,16 @@ CompressedVectorWriterImpl::CompressedVectorWriterImpl(const std::shared_ptr<Nod
         E57_THROW(ErrorTooManyWriters, "element " + cv->pathName() + " another compressed vector is being written");
     if (sbufs.empty()) E57_THROW(ErrorBadAPIArgument, "element " + cv->pathName() + " no buffers given");
 
-    std::vector<std::pair<std::string, const NodeImpl*>> leaves;
-    if (cv->prototype->kind == TypeStructure || cv->prototype->kind == TypeVector) cv->prototype->collectLeaves(leaves, "");
-    else leaves.emplace_back(std::string(), cv->prototype.get());
+    const auto leaves = prototypeLeaves(*cv->prototype);
     if (leaves.empty() || leaves.size() > 0xFFFF)
         E57_THROW(ErrorBadPrototype, "element " + cv->pathName() + " has " + std::to_string(leaves.size()) + " fields");
 
     m_capacity = sbufs.front().capacity();
     std::vector<std::shared_ptr<SourceDestBufferImpl>> byLeaf(leaves.size());
-    const std::string protoPath = cv->prototype->pathName() + "/";
     for (const SourceDestBuffer& d : sbufs) {
         const auto& b = d.impl();
-        if (b->file.lock() != m_file)
-            E57_THROW(ErrorDifferentDestImageFile, "buffer " + b->pathName + " belongs to another file");
-        if (b->capacity != m_capacity)
-            E57_THROW(ErrorBufferSizeMismatch, "buffer " + b->pathName + " capacity=" + std::to_string(b->capacity) +
-                                                   " first capacity=" + std::to_string(m_capacity));
-        std::string want = b->pathName;
-        if (want.compare(0, protoPath.size(), protoPath) == 0) want = want.substr(protoPath.size());
-        size_t idx = leaves.size();
-        for (size_t i = 0; i < leaves.size(); ++i)
-            if (leaves[i].first == want) idx = i;
+        std::string want;
+        const size_t idx = bufferField(*cv->prototype, leaves, *b, m_file, m_capacity, want);
         if (idx == leaves.size())
             E57_THROW(ErrorPathUndefined, "the prototype of " + cv->pathName() + " has no field " + b->pathName);
         if (byLeaf[idx]) E57_THROW(ErrorBufferDuplicatePathName, "two buffers for field " + want);

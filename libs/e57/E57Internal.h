@@ -130,6 +130,22 @@ public:
     size_t stride = 0;
 };
 
+inline bool isIntegral(MemoryRepresentation r) { return r != Real32 && r != Real64; }
+
+// The fields of a compressed vector's records in bytestream order: the terminal fields of a
+// Structure or Vector prototype (paths relative to it), or the prototype itself (path "")
+// when it is a terminal element.
+std::vector<std::pair<std::string, const NodeImpl*>> prototypeLeaves(const NodeImpl& prototype);
+
+// The field that a buffer handed to a compressed vector's reader or writer stands for. Checks
+// that the buffer belongs to `file` (ErrorDifferentDestImageFile) and holds `capacity`
+// elements (ErrorBufferSizeMismatch), sets `field` to the buffer's path relative to the
+// prototype (an absolute path below the prototype counts too) and returns that field's index
+// in `leaves`, or leaves.size() when no field has that path.
+size_t bufferField(const NodeImpl& prototype, const std::vector<std::pair<std::string, const NodeImpl*>>& leaves,
+                   const SourceDestBufferImpl& buffer, const std::shared_ptr<ImageFileImpl>& file, size_t capacity,
+                   std::string& field);
+
 // The XML section of a tree being written (namespace declarations on the root element).
 std::string writeXml(const NodeImpl& root, const std::vector<std::pair<std::string, std::string>>& namespaces);
 

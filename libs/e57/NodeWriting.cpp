@@ -313,9 +313,7 @@ void writeEmptySections(NodeImpl& n, PagedWriter& out)
         const uint64_t data = PagedWriter::logicalToPhysical(start + kCVSectionHeaderSize);
         std::memcpy(h + 16, &data, 8);
         // One empty data packet (no bytes in any bytestream) where the header points.
-        std::vector<std::pair<std::string, const NodeImpl*>> leaves;
-        if (n.prototype->kind == TypeStructure || n.prototype->kind == TypeVector) n.prototype->collectLeaves(leaves, "");
-        else leaves.emplace_back(std::string(), n.prototype.get());
+        const auto leaves = prototypeLeaves(*n.prototype);
         std::vector<uint8_t> packet((6 + 2 * leaves.size() + 3) & ~size_t(3), 0);
         packet[0] = kDataPacket;
         const uint16_t lengthMinus1 = static_cast<uint16_t>(packet.size() - 1), count = static_cast<uint16_t>(leaves.size());

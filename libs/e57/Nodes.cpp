@@ -80,6 +80,32 @@ void NodeImpl::collectLeaves(std::vector<std::pair<std::string, const NodeImpl*>
     }
 }
 
+std::vector<std::pair<std::string, const NodeImpl*>> prototypeLeaves(const NodeImpl& prototype)
+{
+    std::vector<std::pair<std::string, const NodeImpl*>> leaves;
+    if (prototype.kind == TypeStructure || prototype.kind == TypeVector) prototype.collectLeaves(leaves, "");
+    else leaves.emplace_back(std::string(), &prototype);
+    return leaves;
+}
+
+size_t bufferField(const NodeImpl& prototype, const std::vector<std::pair<std::string, const NodeImpl*>>& leaves,
+                   const SourceDestBufferImpl& buffer, const std::shared_ptr<ImageFileImpl>& file, size_t capacity,
+                   std::string& field)
+{
+    if (buffer.file.lock() != file)
+        E57_THROW(ErrorDifferentDestImageFile, "buffer " + buffer.pathName + " belongs to another file");
+    if (buffer.capacity != capacity)
+        E57_THROW(ErrorBufferSizeMismatch, "buffer " + buffer.pathName + " capacity=" + std::to_string(buffer.capacity) +
+                                               " first capacity=" + std::to_string(capacity));
+    field = buffer.pathName;
+    const std::string protoPath = prototype.pathName() + "/";
+    if (field.compare(0, protoPath.size(), protoPath) == 0) field = field.substr(protoPath.size());
+    size_t idx = leaves.size();
+    for (size_t i = 0; i < leaves.size(); ++i)
+        if (leaves[i].first == field) idx = i;
+    return idx;
+}
+
 // ---- Node handles ------------------------------------------------------------------------
 
 namespace {
@@ -182,10 +208,7 @@ int64_t CompressedVectorNode::childCount() const
             sectionLength > pf.logicalLength() - start)
             E57_THROW(ErrorBadCVHeader, "element " + n.pathName() + " does not point at a valid compressed vector section");
         const uint64_t available = sectionLength - kCVSectionHeaderSize;
-        std::vector<std::pair<std::string, const NodeImpl*>> leaves;
-        n.prototype->collectLeaves(leaves, "");
-        if (n.prototype->kind != TypeStructure && n.prototype->kind != TypeVector)
-            leaves.emplace_back("", n.prototype.get());
+        const auto leaves = prototypeLeaves(*n.prototype);
         uint64_t bits = 0;
         for (const auto& [path, leaf] : leaves) {
             switch (leaf->kind) {
