@@ -204,22 +204,34 @@ void log(int level, const char* file, int line, std::string text)
                              tm.tm_sec, ms, m.thread, m.file, line, level_text(level));
     const std::string full = m.preamble + m.text;
 
-    std::lock_guard lock(s.mutex);
-    if (level <= s.verbosity.load())
+    std::vector<Callback> callbacks;
     {
-        std::fputs(full.c_str(), stderr);
-        std::fputc('\n', stderr);
-    }
-    for (auto& f : s.files)
-        if (level <= f.max_level)
+        std::lock_guard lock(s.mutex);
+        if (level <= s.verbosity.load())
         {
-            f.sink->log(spdlog::details::log_msg(spdlog::source_loc{}, "", spdlog::level::info, full));
-            if (level < 0)
-                f.sink->flush();
+            std::fputs(full.c_str(), stderr);
+            std::fputc('\n', stderr);
         }
-    for (auto& [id, cb] : s.callbacks)
-        if (level <= cb.second)
-            cb.first(m);
+        // Every line reaches the disk at once: the crash report attaches the newest log file.
+        for (auto& f : s.files)
+            if (level <= f.max_level)
+            {
+                f.sink->log(spdlog::details::log_msg(spdlog::source_loc{}, "", spdlog::level::info, full));
+                f.sink->flush();
+            }
+        for (auto& [id, cb] : s.callbacks)
+            if (level <= cb.second)
+                callbacks.push_back(cb.first);
+    }
+    // Callbacks run outside the lock, so a callback may log itself (a line it logs is not
+    // handed back to the callbacks) and a slow one does not stall the other threads.
+    thread_local bool in_callback = false;
+    if (in_callback)
+        return;
+    in_callback = true;
+    for (auto& cb : callbacks)
+        cb(m);
+    in_callback = false;
 }
 
 }  // namespace Xol::Logging

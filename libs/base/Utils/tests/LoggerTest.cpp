@@ -84,3 +84,27 @@ TEST(Logger, UnopenableFileIsRefused)
     blocker.close();
     EXPECT_FALSE(Logging::add_file((dir.path() + "/plain-file/run.log").toStdString()));
 }
+
+TEST(Logger, CallbackMayLogWithoutDeadlockOrRecursion)
+{
+    int calls = 0;
+    const int id = Logging::add_callback([&](const Logging::Message&) {
+        ++calls;
+        LOG_INFO("logged from inside a callback");
+    });
+    LOG_INFO("outer line");
+    Logging::remove_callback(id);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Logger, InfoLinesAreOnDiskImmediately)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/run.log").toStdString();
+    ASSERT_TRUE(Logging::add_file(path));
+    LOG_INFO("written before any flush");
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("written before any flush"));
+    Logging::remove_file(path);
+}
