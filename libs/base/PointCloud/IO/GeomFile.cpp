@@ -1,5 +1,6 @@
 #include "PointCloud/IO/GeomFile.h"
 
+#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/StreamLimits.h"
 
 #include <atomic>
@@ -11,18 +12,8 @@
 namespace Xol {
 namespace {
 
-template <typename T>
-void put(std::ostream& out, const T& value)
-{
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
-}
-
-template <typename T>
-bool get(std::istream& in, T& value)
-{
-    in.read(reinterpret_cast<char*>(&value), sizeof(T));
-    return std::size_t(in.gcount()) == sizeof(T) && !in.fail();
-}
+using PointFileStreams::get;
+using PointFileStreams::put;
 
 template <typename Item>
 void write_primitive(std::ostream& out, std::uint32_t kind, const std::vector<Item>& items)

@@ -15,6 +15,7 @@
 #include "PointCloud/IO/PointDataIO.h"
 
 #include "File/ByteArray.h"
+#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/PropertyTypeDispatch.h"
 #include "PointCloud/IO/SpacePartitionIO.h"
 #include "PointCloud/IO/StreamLimits.h"
@@ -34,19 +35,9 @@
 namespace Xol {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-template <typename T>
-bool get(std::istream& in, T& value)
-{
-    in.read(reinterpret_cast<char*>(&value), sizeof(T));
-    return std::size_t(in.gcount()) == sizeof(T) && !in.fail();
-}
+using PointFileStreams::Clock;
+using PointFileStreams::get;
+using PointFileStreams::seconds_since;
 
 // A property moving to a new name first takes this name, which no stored property uses:
 // "TMPPROPERTYNAME" and the SHA-1 digest of the empty text.
@@ -385,22 +376,8 @@ bool convert_legacy_cloud_properties(PointData& cloud, std::istream& in)
 
 bool load_range_data_file(PointData& cloud, const std::string& path, unsigned options)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-    {
-        std::cerr << "Could not open file: " << path << std::endl;
-        return false;
-    }
-    if (options & PointFileOptions::verbose)
-        std::cout << "Loading RangeData" << std::endl << "\tFile           : " << path << std::endl;
-    const bool ok = read_range_data(cloud, in, options);
-    in.close();
-    if (!ok)
-    {
-        std::cerr << "Error reading file: " << path << std::endl;
-        return false;
-    }
-    return true;
+    return PointFileStreams::read_file(path, options & PointFileOptions::verbose, "RangeData",
+                                       [&](std::istream& in) { return read_range_data(cloud, in, options); });
 }
 
 namespace {

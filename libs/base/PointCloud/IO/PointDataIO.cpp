@@ -2,6 +2,7 @@
 
 #include "File/ByteArray.h"
 #include "File/VectorStreamBuffer.h"
+#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/PropertyTypeMap.h"
 #include "PointCloud/IO/SpacePartitionIO.h"
 #include "PointCloud/IO/StreamLimits.h"
@@ -30,25 +31,10 @@ static_assert(std::endian::native == std::endian::little, "the point file is lit
 namespace Xol::PointDataIO {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-template <typename T>
-bool get(std::istream& in, T& value)
-{
-    in.read(reinterpret_cast<char*>(&value), sizeof(T));
-    return std::size_t(in.gcount()) == sizeof(T) && !in.fail();
-}
-
-template <typename T>
-void put(std::ostream& out, const T& value)
-{
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
-}
+using PointFileStreams::Clock;
+using PointFileStreams::get;
+using PointFileStreams::put;
+using PointFileStreams::seconds_since;
 
 bool ends_with(const std::string& text, const std::string& suffix)
 {
@@ -394,22 +380,8 @@ bool load_point_data(PointData& cloud, const std::string& path, unsigned options
 
 bool load_block_table_file(PointData& cloud, const std::string& path, unsigned options)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-    {
-        std::cerr << "Could not open file: " << path << std::endl;
-        return false;
-    }
-    if (options & PointFileOptions::verbose)
-        std::cout << "Loading PointData" << std::endl << "\tFile           : " << path << std::endl;
-    const bool ok = read_block_table(cloud, in, options);
-    in.close();
-    if (!ok)
-    {
-        std::cerr << "Error reading file: " << path << std::endl;
-        return false;
-    }
-    return true;
+    return PointFileStreams::read_file(path, options & PointFileOptions::verbose, "PointData",
+                                       [&](std::istream& in) { return read_block_table(cloud, in, options); });
 }
 
 bool read_block_table(PointData& cloud, std::istream& in, unsigned options)

@@ -1,5 +1,6 @@
 #include "PointCloud/IO/PropertyTypeMap.h"
 
+#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/PropertyTypeDispatch.h"
 #include "PointCloud/IO/StreamLimits.h"
 #include "PointCloud/PointData.h"
@@ -15,18 +16,8 @@ namespace {
 const char* const kName = "name";
 const char* const kCode = "STDPropType";
 
-template <typename T>
-bool get(std::istream& in, T& value)
-{
-    in.read(reinterpret_cast<char*>(&value), sizeof(T));
-    return std::size_t(in.gcount()) == sizeof(T) && !in.fail();
-}
-
-template <typename T>
-void put(std::ostream& out, const T& value)
-{
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
-}
+using PointFileStreams::get;
+using PointFileStreams::put;
 
 }  // namespace
 
