@@ -359,8 +359,12 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
         std::cout << "\tAllocated voxels       : " << num_cells << std::endl;
         std::cout << "\tTime for cell partition: " << timer.ms() << std::endl;
         std::cout << "\tGrid dimension         : " << dx << " " << dy << " " << dz << std::endl;
-        std::cout << "\tTime to build cell info: " << timer.ms() << std::endl;
     }
+    // The order was filled together with pass 2 above, so building the cell information
+    // itself takes no further time here.
+    timer.restart();
+    if (verbose)
+        std::cout << "\tTime to build cell info: " << timer.ms() << std::endl;
     timer.restart();
 
     // 6. Level masks.

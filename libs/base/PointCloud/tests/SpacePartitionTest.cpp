@@ -379,3 +379,59 @@ TEST(SpacePartitionerTest, SelectVoxelRepresentativesNeedsItsProperty)
         EXPECT_EQ(c.property<unsigned char>(h)[i] & 4, 4);
     EXPECT_FALSE(select_voxel_representatives(c, {0, 99}, out, 1.0f, 1));
 }
+
+TEST(SpacePartitionerTest, VerboseReportLinesInOrder)
+{
+    PointData c = random_cloud(25000, 3.0f, 13);
+    SpacePartitionParams params;
+    params.levels = 3;
+    params.cell_size = 2.0f;
+    params.base_voxel_size = 0.02f;
+    params.filter_mode = SpacePartitionParams::PREVIOUS;
+    SpacePartition p;
+    std::vector<size_t> order;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(compute_space_partition(params, c, p, order, true));
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(out.rfind("Computing space partition\n"
+                        "\tNum points             : 25000\n"
+                        "\tCellsize               : 2\n"
+                        "\tLOD Levels             : 3\n"
+                        "\tVoxel size at base     : 0.02 (requested=0.02)\n"
+                        "\tFilter mode            : PREVIOUS\n",
+                        0),
+              0u)
+        << out;
+    const std::string blanks(34, ' ');
+    const std::string cells = std::to_string(p.cells.size());
+    const std::string last_cell = std::to_string(p.cells.size() - 1);
+    // Each piece must follow the one before it.
+    const std::vector<std::string> pieces = {
+        "\r\tAllocate voxels(pass 1): 0 / 24999" + blanks,
+        "\r\tAllocate voxels(pass 1): 20000 / 24999" + blanks,
+        "\r\tAllocate voxels(pass 2): 0 / 24999" + blanks,
+        "\r\tAllocate voxels(pass 2): 20000 / 24999" + blanks,
+        "\r\tProgress cell partition: 24999 / 24999" + blanks + "\n",
+        "\tAllocated voxels       : " + cells + "\n",
+        "\tTime for cell partition: ",
+        "\tGrid dimension         : " + std::to_string(p.nx) + " " + std::to_string(p.ny) + " " +
+            std::to_string(p.nz) + "\n",
+        "\tTime to build cell info: ",
+        "\tTime for grid filtering: ",
+        "\r\tComputing cell order   : " + last_cell + " / " + last_cell + blanks + "\n",
+        "\r\tTime to get cell order : ",
+    };
+    size_t at = 0;
+    for (const std::string& piece : pieces) {
+        const size_t found = out.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece << "\n" << out;
+        at = found + piece.size();
+    }
+
+    // BASE mode names itself.
+    params.filter_mode = SpacePartitionParams::BASE;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(compute_space_partition(params, c, p, order, true));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\tFilter mode            : BASE\n"), std::string::npos);
+}
