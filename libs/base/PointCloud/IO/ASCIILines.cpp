@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iostream>
 
 namespace Xol::AsciiLines {
 
@@ -58,6 +59,20 @@ bool read_all(QFile& file, std::vector<char>& bytes)
     return true;
 }
 
+bool read_file(const char* path, const char* reader, std::vector<char>& bytes)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cout << "Could not open file: " << path << std::endl;
+        return false;
+    }
+    if (!read_all(file, bytes)) {
+        std::cerr << reader << ": error reading file: " << path << std::endl;
+        return false;
+    }
+    return true;
+}
+
 void index_lines(const std::vector<char>& bytes, std::uint64_t from, std::vector<std::uint64_t>& starts)
 {
     starts.clear();
@@ -97,16 +112,29 @@ void split(std::string_view line, bool comma_separates, Fields& out)
     split_ascii(out.scratch.data(), out.scratch.data() + out.scratch.size(), comma_separates, out);
 }
 
-bool to_double(std::string_view f, double& value)
+namespace {
+
+// The characters of a number field for from_chars, which takes no leading '+': [b, e) with
+// one leading '+' skipped. False for an empty field and for "+" followed by another sign.
+bool number_span(std::string_view f, const char*& b, const char*& e)
 {
-    value = 0.0;
-    const char* b = f.data();
-    const char* e = b + f.size();
+    b = f.data();
+    e = b + f.size();
     if (b < e && *b == '+') {
         ++b;
         if (b < e && (*b == '-' || *b == '+')) return false;
     }
-    if (b == e) return false;
+    return b != e;
+}
+
+}  // namespace
+
+bool to_double(std::string_view f, double& value)
+{
+    value = 0.0;
+    const char* b = nullptr;
+    const char* e = nullptr;
+    if (!number_span(f, b, e)) return false;
     double v = 0.0;
     const auto r = std::from_chars(b, e, v, std::chars_format::general);
     if (r.ec != std::errc() || r.ptr != e) {
@@ -123,13 +151,9 @@ bool to_double(std::string_view f, double& value)
 bool to_int(std::string_view f, int& value)
 {
     value = 0;
-    const char* b = f.data();
-    const char* e = b + f.size();
-    if (b < e && *b == '+') {
-        ++b;
-        if (b < e && (*b == '-' || *b == '+')) return false;
-    }
-    if (b == e) return false;
+    const char* b = nullptr;
+    const char* e = nullptr;
+    if (!number_span(f, b, e)) return false;
     int v = 0;
     const auto r = std::from_chars(b, e, v, 10);
     if (r.ec != std::errc() || r.ptr != e) return false;

@@ -24,6 +24,11 @@ constexpr std::uint64_t kReadChunk = 1073741824ull;
 // the end of the file. False on a read error.
 bool read_all(QFile& file, std::vector<char>& bytes);
 
+// Opens the file and reads it whole into `bytes`. False when it cannot be opened ("Could not
+// open file: <path>" on standard output) or read ("<reader>: error reading file: <path>" on
+// standard error).
+bool read_file(const char* path, const char* reader, std::vector<char>& bytes);
+
 // The lines of bytes[from, end): `starts` receives the offset of every line and, as its last
 // entry, the end offset of the last line plus one. Every line-feed-terminated line counts; a
 // final line without a line feed counts too when it is not empty. Line i spans

@@ -120,17 +120,9 @@ bool PTXReader::read_scan(const char* path, PointData* cloud, ProgressBase* prog
 {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    QFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cout << "Could not open file: " << path << std::endl;
-        return false;
-    }
     std::vector<char> bytes;
-    if (!AsciiLines::read_all(file, bytes)) {
-        std::cerr << "PTXIO: error reading file: " << path << std::endl;
+    if (!AsciiLines::read_file(path, "PTXIO", bytes))
         return false;
-    }
-    file.close();
 
     std::vector<std::uint64_t> starts;
     AsciiLines::index_lines(bytes, 0, starts);

@@ -28,17 +28,9 @@ Vec3d affine(const Matrix4x4& m, const Vec3d& p)
 
 bool XYZReader::read(const char* path, PointData* cloud, ProgressBase* progress)
 {
-    QFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cout << "Could not open file: " << path << std::endl;
-        return false;
-    }
     std::vector<char> bytes;
-    if (!AsciiLines::read_all(file, bytes)) {
-        std::cerr << "XYZIO: error reading file: " << path << std::endl;
+    if (!AsciiLines::read_file(path, "XYZIO", bytes))
         return false;
-    }
-    file.close();
 
     ProgressBase own_progress;
     if (!progress) progress = &own_progress;
