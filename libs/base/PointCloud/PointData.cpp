@@ -99,7 +99,8 @@ PointBaseKernel& PointBaseKernel::operator=(const PointBaseKernel& other)
 
 void PointBaseKernel::copy_points(size_t dest, const PointBaseKernel& other, size_t first, size_t last)
 {
-    if (first > last || last > other.m_num_points || dest + (last - first) > m_num_points) {
+    // Written so that no sum can wrap around for huge indices.
+    if (first > last || last > other.m_num_points || dest > m_num_points || last - first > m_num_points - dest) {
         LOG_ERROR("copy_points: points [{}, {}) of {} do not fit at {} into {} points; nothing copied", first, last,
                   other.m_num_points, dest, m_num_points);
         return;

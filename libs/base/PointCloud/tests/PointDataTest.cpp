@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -459,8 +460,23 @@ TEST(PointDataTest, SwapAndCopyPointsOnlyClearFlags)
     EXPECT_EQ(labels_of(d), (std::vector<int>{3, 0, 2}));
     d.copy_points(2, c, 1);
     EXPECT_EQ(labels_of(d), (std::vector<int>{3, 0, 1}));
-    // Out of range: refused, nothing copied.
-    d.copy_points(2, c, 3, 5);
+    // Out of range: refused, nothing copied (also where dest + count would wrap around).
+    const struct
+    {
+        size_t dest, first, last;
+    } refused[] = {
+        {2, 3, 5},
+        {3, 0, 1},
+        {0, 4, 6},
+        {0, 2, 1},
+        {SIZE_MAX, 0, 2},
+        {SIZE_MAX - 1, 3, 5},
+    };
+    for (const auto& r : refused) {
+        d.copy_points(r.dest, c, r.first, r.last);
+        EXPECT_EQ(labels_of(d), (std::vector<int>{3, 0, 1})) << r.dest << " " << r.first << " " << r.last;
+    }
+    d.copy_points(SIZE_MAX, c, 0);
     EXPECT_EQ(labels_of(d), (std::vector<int>{3, 0, 1}));
 }
 
