@@ -1,5 +1,6 @@
 #include "Data/SurfaceElement.h"
 
+#include "Data/RenderObjectFactory.h"
 #include "Geometry/Polygon3D.h"
 #include "Utils/Logger.h"
 
@@ -23,29 +24,23 @@ QString boundary_key(size_t index)
 
 }  // namespace
 
-SurfaceRenderFactories& surface_render_factories()
-{
-    static SurfaceRenderFactories factories;
-    return factories;
-}
-
 // ---------------------------------------------------------------------------------------
 // SurfaceBoundary
 
 SurfaceBoundary::SurfaceBoundary()
 {
-    create_render_set();
+    create_render_object(SurfaceBoundaryEntry, true);
 }
 
 SurfaceBoundary::SurfaceBoundary(const std::vector<ConstraintVertex>& v)
 {
-    create_render_set();
+    create_render_object(SurfaceBoundaryEntry, true);
     set_vertices(v);
 }
 
-SurfaceBoundary::SurfaceBoundary(const SurfaceBoundary& other)
+SurfaceBoundary::SurfaceBoundary(const SurfaceBoundary& other) : DrawableData()
 {
-    create_render_set();
+    create_render_object(SurfaceBoundaryEntry, true);
     *this = other;
 }
 
@@ -63,13 +58,6 @@ SurfaceBoundary& SurfaceBoundary::operator=(const SurfaceBoundary& other)
 }
 
 SurfaceBoundary::~SurfaceBoundary() = default;
-
-void SurfaceBoundary::create_render_set()
-{
-    const auto& factory = surface_render_factories().boundary;
-    if (factory)
-        m_renderSet = factory(*this);
-}
 
 void SurfaceBoundary::set_vertices(const std::vector<ConstraintVertex>& v)
 {
@@ -103,12 +91,6 @@ bool SurfaceBoundary::apply_bits(std::vector<uint8_t>& state, uint8_t bits, bool
     return changed;
 }
 
-void SurfaceBoundary::notify_update()
-{
-    if (m_renderSet)
-        m_renderSet->updateGL();
-}
-
 void SurfaceBoundary::set_state_bits(uint8_t bits, bool on)
 {
     const bool vertexChanged = apply_bits(m_vertexState, bits, on);
@@ -117,7 +99,7 @@ void SurfaceBoundary::set_state_bits(uint8_t bits, bool on)
         return;
     recount(m_vertexState, m_vertexStateCounts);
     recount(m_edgeState, m_edgeStateCounts);
-    notify_update();
+    update_render_object();
 }
 
 void SurfaceBoundary::set_vertex_state_bits(uint8_t bits, bool on)
@@ -125,7 +107,7 @@ void SurfaceBoundary::set_vertex_state_bits(uint8_t bits, bool on)
     if (!apply_bits(m_vertexState, bits, on))
         return;
     recount(m_vertexState, m_vertexStateCounts);
-    notify_update();
+    update_render_object();
 }
 
 void SurfaceBoundary::set_edge_state_bits(uint8_t bits, bool on)
@@ -133,7 +115,7 @@ void SurfaceBoundary::set_edge_state_bits(uint8_t bits, bool on)
     if (!apply_bits(m_edgeState, bits, on))
         return;
     recount(m_edgeState, m_edgeStateCounts);
-    notify_update();
+    update_render_object();
 }
 
 void SurfaceBoundary::set_vertex_flag(size_t index, uint8_t bits, bool on)
@@ -146,7 +128,7 @@ void SurfaceBoundary::set_vertex_flag(size_t index, uint8_t bits, bool on)
         return;
     b = next;
     recount(m_vertexState, m_vertexStateCounts);
-    notify_update();
+    update_render_object();
 }
 
 bool SurfaceBoundary::has_state_bits(size_t index, uint8_t bits) const
@@ -186,9 +168,7 @@ void SurfaceBoundary::to_polygon3d(Polygon3D& out) const
 
 SurfaceElement::SurfaceElement(int32_t elementId) : id(elementId)
 {
-    const auto& factory = surface_render_factories().element;
-    if (factory)
-        m_renderSet = factory(*this);
+    create_render_object(SurfaceElementEntry, true);
 }
 
 SurfaceElement::SurfaceElement(int32_t elementId, Scratch) : id(elementId) {}

@@ -10,12 +10,13 @@
 // property "VPropBoundaryVertexIds" (OpenMesh::Vec2i: boundary index, vertex index in that
 // boundary; (-1, -1) for none) maps mesh vertices back to boundary vertices.
 //
-// Every element and every boundary owns its own render-object set (none when no creation
-// function is registered); state-bit changes refresh the boundary's set, a new triangulation
-// re-uploads the element's set.
+// Every element and every boundary owns its own render-object set (entries 5 and 6 of the
+// render-object factory table; none while the entry is empty): state-bit changes refresh the
+// boundary's set, a new triangulation re-uploads the element's set.
 
 #include "Data/ArchitecturalElementProperties.h"
 #include "Data/ConstraintVertex.h"
+#include "Data/DrawableData.h"
 #include "Data/VariantEntryMap.h"
 #include "Geometry/EdgeKDTree.h"
 #include "Geometry/MeshTypes.h"
@@ -23,7 +24,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,31 +46,11 @@ inline constexpr const char* kBoundaryVertexIdsProperty = "VPropBoundaryVertexId
 // Value type of that property: (boundary index, vertex index), (-1, -1) for no boundary vertex.
 using BoundaryVertexId = OpenMesh::Vec2i;
 
-// The notifications a surface element or boundary gives its render-object set.
-class SurfaceRenderSet
-{
-public:
-    virtual ~SurfaceRenderSet() = default;
-    // Rebuilds everything from the object's current data; elements pass no parameters.
-    virtual bool uploadGL(const VariantEntryMap* parameters) = 0;
-    // Refreshes what depends on the display state (highlight, selection, hover).
-    virtual bool updateGL() = 0;
-};
-
-// The process-wide creation functions of the render-object sets of boundaries and elements.
-// An empty function leaves the objects built afterwards without a set.
-struct SurfaceRenderFactories
-{
-    std::function<std::shared_ptr<SurfaceRenderSet>(SurfaceBoundary&)> boundary;
-    std::function<std::shared_ptr<SurfaceRenderSet>(SurfaceElement&)> element;
-};
-SurfaceRenderFactories& surface_render_factories();
-
 // One closed polygon of an element: edge i runs from vertex i to vertex (i + 1) mod n. Each
 // vertex and each edge has a state byte (bit value 1 highlighted, 2 selected); the boundary
 // keeps, per list, how many bytes carry each of the two bits (entry 0 stays 0). The state
 // lists always have one byte per vertex.
-class SurfaceBoundary
+class SurfaceBoundary : public DrawableData
 {
 public:
     std::vector<ConstraintVertex> vertices;
@@ -118,23 +98,18 @@ public:
     // The positions as a single-precision polygon.
     void to_polygon3d(Polygon3D& out) const;
 
-    SurfaceRenderSet* render_set() const { return m_renderSet.get(); }
-
 private:
     static void recount(const std::vector<uint8_t>& state, std::array<uint64_t, 3>& counts);
     static bool apply_bits(std::vector<uint8_t>& state, uint8_t bits, bool on);
-    void notify_update();
-    void create_render_set();
 
     std::vector<uint8_t> m_vertexState;
     std::vector<uint8_t> m_edgeState;
     std::array<uint64_t, 3> m_vertexStateCounts{0, 0, 0};
     std::array<uint64_t, 3> m_edgeStateCounts{0, 0, 0};
     bool m_hovered = false;
-    std::shared_ptr<SurfaceRenderSet> m_renderSet;
 };
 
-class SurfaceElement
+class SurfaceElement : public DrawableData
 {
 public:
     // Hash ids of the user labels attached to the whole element.
@@ -198,8 +173,6 @@ public:
     // Replaces boundaries, properties, labels and record; the mesh is not touched.
     bool from_json(const QJsonObject& json);
 
-    SurfaceRenderSet* render_set() const { return m_renderSet.get(); }
-
 private:
     friend bool merge_boundaries(SurfaceElement&, const std::vector<ConstraintVertex>&, QString*,
                                  std::vector<uint64_t>*);
@@ -212,7 +185,6 @@ private:
 
     bool m_enabled = true;
     bool m_unpickable = false;
-    std::shared_ptr<SurfaceRenderSet> m_renderSet;
 };
 
 // Merges a polygon into an element, in the primary plane on a grid of thousandths: into an

@@ -87,8 +87,8 @@ void SurfaceElementMap::set_all_hovered(bool on)
         bool changed = false;
         for (auto& boundary : element->boundaries)
             changed = boundary.set_hovered(on) || changed;
-        if (changed && element->render_set())
-            element->render_set()->updateGL();
+        if (changed)
+            element->update_render_object();
     }
 }
 

@@ -192,8 +192,7 @@ bool SurfaceElement::update_triangulation()
         sum += 0.5 * OpenMesh::cross(b - a, c - a).norm();
     }
     area = sum;
-    if (m_renderSet)
-        m_renderSet->uploadGL(nullptr);
+    upload_render_object();
     return true;
 }
 

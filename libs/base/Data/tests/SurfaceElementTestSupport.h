@@ -2,6 +2,7 @@
 // Fixtures of the surface-element tests: vertex lists of simple polygons, a render-object
 // set that counts its notifications, and capture of log lines.
 
+#include "Data/RenderObjectFactory.h"
 #include "Data/SurfaceElement.h"
 #include "Utils/Logger.h"
 
@@ -32,48 +33,49 @@ inline std::vector<ConstraintVertex> reversed(std::vector<ConstraintVertex> v)
 }
 
 // Counts the notifications of one object.
-struct RecordingSet : public SurfaceRenderSet
+struct RecordingSet : public RenderObjectBase
 {
+    explicit RecordingSet(DrawableData* element) : RenderObjectBase(element) {}
     int uploads = 0;
     int updates = 0;
     bool uploadGL(const VariantEntryMap*) override
     {
+        checkThread();
         ++uploads;
         return true;
     }
     bool updateGL() override
     {
+        checkThread();
         ++updates;
         return true;
     }
 };
 
-// Registers recording sets for boundaries and elements while it lives.
+// Fills the table entries of boundaries and elements with recording sets while it lives.
 class RecordingFactories
 {
 public:
     RecordingFactories()
     {
-        surface_render_factories().boundary = [this](SurfaceBoundary&) {
-            auto set = std::make_shared<RecordingSet>();
-            boundarySets.push_back(set);
-            return set;
-        };
-        surface_render_factories().element = [this](SurfaceElement&) {
-            auto set = std::make_shared<RecordingSet>();
-            elementSets.push_back(set);
-            return set;
-        };
+        auto& table = RenderObjectFactoryTable::instance();
+        table.set(SurfaceBoundaryEntry, [](void* item) -> std::shared_ptr<RenderObjectBase> {
+            return std::make_shared<RecordingSet>(static_cast<DrawableData*>(item));
+        });
+        table.set(SurfaceElementEntry, [](void* item) -> std::shared_ptr<RenderObjectBase> {
+            return std::make_shared<RecordingSet>(static_cast<DrawableData*>(item));
+        });
     }
-    ~RecordingFactories() { surface_render_factories() = SurfaceRenderFactories{}; }
+    ~RecordingFactories()
+    {
+        auto& table = RenderObjectFactoryTable::instance();
+        table.set(SurfaceBoundaryEntry, {});
+        table.set(SurfaceElementEntry, {});
+    }
     RecordingFactories(const RecordingFactories&) = delete;
     RecordingFactories& operator=(const RecordingFactories&) = delete;
 
-    static RecordingSet& of(const SurfaceBoundary& b) { return *static_cast<RecordingSet*>(b.render_set()); }
-    static RecordingSet& of(const SurfaceElement& e) { return *static_cast<RecordingSet*>(e.render_set()); }
-
-    std::vector<std::shared_ptr<RecordingSet>> boundarySets;
-    std::vector<std::shared_ptr<RecordingSet>> elementSets;
+    static RecordingSet& of(const DrawableData& d) { return *static_cast<RecordingSet*>(d.render_object()); }
 };
 
 // Collects the texts of the error lines logged while it lives.

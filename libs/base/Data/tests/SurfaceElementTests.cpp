@@ -97,18 +97,20 @@ TEST(SurfaceBoundary, NotifiesItsSetOnlyWhenAByteChanges)
     // A copy has its own set; destroying the copy leaves the original's set in place.
     {
         SurfaceBoundary copy(b);
-        ASSERT_NE(copy.render_set(), nullptr);
-        EXPECT_NE(copy.render_set(), b.render_set());
+        ASSERT_NE(copy.render_object(), nullptr);
+        EXPECT_NE(copy.render_object(), b.render_object());
+        EXPECT_EQ(RecordingFactories::of(copy).element(), &copy);
     }
-    EXPECT_EQ(b.render_set(), &set);
+    EXPECT_EQ(b.render_object(), &set);
+    EXPECT_EQ(set.element(), &b);
 }
 
 TEST(SurfaceElement, LivesWithoutRenderSets)
 {
     SurfaceElement e(0x10000);
-    EXPECT_EQ(e.render_set(), nullptr);
+    EXPECT_EQ(e.render_object(), nullptr);
     EXPECT_TRUE(merge_boundaries(e, rect(0, 0, 1, 1), nullptr, nullptr));
-    EXPECT_EQ(e.boundaries.front().render_set(), nullptr);
+    EXPECT_EQ(e.boundaries.front().render_object(), nullptr);
     EXPECT_DOUBLE_EQ(e.area, 1.0);
 }
 
