@@ -3,6 +3,7 @@
 #include "PointCloud/PointData.h"
 
 #include "PointCloud/IO/E57Reader.h"
+#include "PointCloud/IO/tests/LogCapture.h"
 #include "Utils/Logger.h"
 #include "e57/tests/E57TestFile.h"
 
@@ -26,25 +27,7 @@ namespace fs = std::filesystem;
 const std::string kData = XOL_TESTDATA_DIR;
 
 // Collects the log lines written while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_id = Logging::add_callback([this](const Logging::Message& m) { lines.push_back(m.text); }, 0);
-    }
-    ~LogCapture() { Logging::remove_callback(m_id); }
-    bool contains(const std::string& text) const
-    {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int m_id = -1;
-};
+using iotest::LogCapture;
 
 QJsonObject facts(const std::string& file)
 {

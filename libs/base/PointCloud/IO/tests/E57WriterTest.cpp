@@ -6,6 +6,7 @@
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/E57Writer.h"
+#include "PointCloud/IO/tests/LogCapture.h"
 #include "Utils/Logger.h"
 #include "e57/E57Format.h"
 #include "e57/tests/E57RawCheck.h"
@@ -24,25 +25,7 @@ using namespace Xol;
 using namespace e57test;
 namespace fs = std::filesystem;
 
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_id = Logging::add_callback([this](const Logging::Message& m) { lines.push_back(m.text); }, 0);
-    }
-    ~LogCapture() { Logging::remove_callback(m_id); }
-    bool contains(const std::string& text) const
-    {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int m_id = -1;
-};
+using iotest::LogCapture;
 
 // What a test cloud carries besides its coordinates.
 enum Field : unsigned {

@@ -5,6 +5,7 @@
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/PanoramaStitching.h"
 #include "PointCloud/IO/tests/E57ImageTestFile.h"
+#include "PointCloud/IO/tests/LogCapture.h"
 #include "Utils/Logger.h"
 
 #include <QColor>
@@ -22,25 +23,7 @@ using namespace e57imagetest;
 
 const std::string kData = XOL_TESTDATA_DIR;
 
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_id = Logging::add_callback([this](const Logging::Message& m) { lines.push_back(m.text); }, 0);
-    }
-    ~LogCapture() { Logging::remove_callback(m_id); }
-    bool contains(const std::string& text) const
-    {
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int m_id = -1;
-};
+using iotest::LogCapture;
 
 // ---------------------------------------------------------------------------------------
 // Mapping, resolution, clustering
