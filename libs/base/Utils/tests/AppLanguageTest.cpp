@@ -2,6 +2,8 @@
 #include "Utils/Logger.h"
 #include "Utils/StringTools.h"
 
+#include "TestGuiApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,16 +22,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "AppLanguageTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance()
-                                       ? QCoreApplication::instance()
-                                       : new QCoreApplication(argc, argv);
-    return *app;
-}
+using Testing::core_app;
 
 const QString k_qt_folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 
@@ -40,7 +33,7 @@ class AppLanguageTest : public testing::Test
 protected:
     void SetUp() override
     {
-        application();
+        core_app();
         ASSERT_TRUE(dir_.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.filePath("settings"));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.filePath("settings"));

@@ -1,5 +1,7 @@
 #include "Utils/CrashReport.h"
 
+#include "TestGuiApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,16 +24,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "CrashReportTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance()
-                                       ? QCoreApplication::instance()
-                                       : new QCoreApplication(argc, argv);
-    return *app;
-}
+using Testing::core_app;
 
 CrashReportConfig config_for(const QString& folder)
 {
@@ -117,7 +110,7 @@ TEST(CrashReport, LogNamesSortByStartTime)
 
 TEST(CrashReport, ResolvesARedirectOnLoopback)
 {
-    application();
+    core_app();
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     LoopbackServer server;
     const CrashReportConfig config = config_for("/unused");

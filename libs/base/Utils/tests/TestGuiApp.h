@@ -1,6 +1,7 @@
 #pragma once
-// A QApplication for widget tests, created once per test process on the offscreen platform.
-// Returns null when the process already runs a non-GUI application object.
+// Application objects of the tests, created once per test process: a QApplication for widget
+// tests on the offscreen platform, and the plain QCoreApplication of tests that need an event
+// loop, translators or settings but no GUI.
 
 #include <QApplication>
 #include <QByteArray>
@@ -11,6 +12,7 @@
 
 namespace Xol::Testing {
 
+// Null when the process already runs a non-GUI application object.
 inline QApplication* gui_app()
 {
     if (QCoreApplication::instance())
@@ -28,6 +30,17 @@ inline QApplication* gui_app()
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);  // lives until the process ends
     return app;
+}
+
+// The application object the process runs, a new QCoreApplication when there is none yet.
+inline QCoreApplication& core_app()
+{
+    static int argc = 1;
+    static char name[] = "XolUtilsTests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    return *app;
 }
 
 }  // namespace Xol::Testing
