@@ -15,6 +15,11 @@ constexpr float kMinNormalFloat = 1.1754943508222875e-38f;
 // Upper bound of the probes of one pole search; a regular search stays far below it.
 constexpr size_t kMaxProbes = 4000000;
 
+// True when the edge a-b crosses the ray from p towards +x (the even-odd inside test).
+inline bool crosses_ray(const Vec2f& a, const Vec2f& b, const Vec2f& p) {
+    return (a[1] > p[1]) != (b[1] > p[1]) && p[0] < (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]) + a[0];
+}
+
 struct ProbeCellLess {
     bool operator()(const ProbeCell& a, const ProbeCell& b) const { return a.max_distance < b.max_distance; }
 };
@@ -78,9 +83,7 @@ bool Polygon2D::contains_point(const Vec2f& p) const {
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const Vec2f& a = points[i];
         const Vec2f& b = points[j];
-        if ((a[1] > p[1]) != (b[1] > p[1]) &&
-            p[0] < (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]) + a[0])
-            inside = !inside;
+        if (crosses_ray(a, b, p)) inside = !inside;
     }
     return inside;
 }
@@ -93,9 +96,7 @@ double Polygon2D::signed_distance(const Vec2f& p) const {
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
         const Vec2f& a = points[i];
         const Vec2f& b = points[j];
-        if ((a[1] > p[1]) != (b[1] > p[1]) &&
-            p[0] < (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]) + a[0])
-            inside = !inside;
+        if (crosses_ray(a, b, p)) inside = !inside;
         const Vec2f d = b - a;
         const float t = d[0] * (p[0] - a[0]) + d[1] * (p[1] - a[1]);
         const float len = d[0] * d[0] + d[1] * d[1];

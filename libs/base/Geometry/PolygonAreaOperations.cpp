@@ -90,15 +90,19 @@ void from_clipper_path(const Path& path, Polygon2D& polygon) {
                                 static_cast<float>(static_cast<double>(p.Y) / kScale)));
 }
 
-bool intersect_polygons(const Polygon2D& a, const Polygon2D& b, Polygon2D& out) {
+namespace {
+
+// a <op> b as exactly one polygon; false when the clipper refuses the input or the result is
+// not one polygon (then "<what> results in multiple or non polygons..." on standard error).
+bool combine_two(ClipType type, const char* what, const Polygon2D& a, const Polygon2D& b, Polygon2D& out) {
     Path pa, pb;
     to_clipper_path(a, pa);
     to_clipper_path(b, pb);
     Paths result;
     const Paths clip{pb};
-    if (!clip_paths(ctIntersection, Paths{pa}, &clip, pftNonZero, result)) return false;
+    if (!clip_paths(type, Paths{pa}, &clip, pftNonZero, result)) return false;
     if (result.size() != 1) {
-        std::cerr << "intersection results in multiple or non polygons. This function requires such output: "
+        std::cerr << what << " results in multiple or non polygons. This function requires such output: "
                   << result.size() << std::endl;
         return false;
     }
@@ -106,20 +110,14 @@ bool intersect_polygons(const Polygon2D& a, const Polygon2D& b, Polygon2D& out) 
     return true;
 }
 
+}  // namespace
+
+bool intersect_polygons(const Polygon2D& a, const Polygon2D& b, Polygon2D& out) {
+    return combine_two(ctIntersection, "intersection", a, b, out);
+}
+
 bool unite_polygons(const Polygon2D& a, const Polygon2D& b, Polygon2D& out) {
-    Path pa, pb;
-    to_clipper_path(a, pa);
-    to_clipper_path(b, pb);
-    Paths result;
-    const Paths clip{pb};
-    if (!clip_paths(ctUnion, Paths{pa}, &clip, pftNonZero, result)) return false;
-    if (result.size() != 1) {
-        std::cerr << "union results in multiple or non polygons. This function requires such output: "
-                  << result.size() << std::endl;
-        return false;
-    }
-    from_clipper_path(result[0], out);
-    return true;
+    return combine_two(ctUnion, "union", a, b, out);
 }
 
 bool offset_polygon(const Polygon2D& polygon, Polygon2D& out, double distance) {
