@@ -1,5 +1,7 @@
 #include "Geometry/Matrix4x4.h"
 
+#include "GeometryTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +10,7 @@ using namespace Xol;
 
 namespace {
 
-void expect_near(const Vec3d& a, const Vec3d& b, double tol = 1e-12) {
-    EXPECT_NEAR(a[0], b[0], tol);
-    EXPECT_NEAR(a[1], b[1], tol);
-    EXPECT_NEAR(a[2], b[2], tol);
-}
+using GeometryTest::expect_near;
 
 void expect_identity(const Matrix4x4& m, double tol = 1e-12) {
     for (int r = 0; r < 4; ++r)

@@ -1,5 +1,7 @@
 #include "Geometry/Plane.h"
 
+#include "GeometryTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -10,15 +12,7 @@
 using namespace Xol;
 
 namespace {
-void expect_near(const Vec3d& a, const Vec3d& b, double tol = 1e-12) {
-    EXPECT_NEAR(a[0], b[0], tol);
-    EXPECT_NEAR(a[1], b[1], tol);
-    EXPECT_NEAR(a[2], b[2], tol);
-}
-void expect_near(const Vec2d& a, const Vec2d& b, double tol = 1e-12) {
-    EXPECT_NEAR(a[0], b[0], tol);
-    EXPECT_NEAR(a[1], b[1], tol);
-}
+using GeometryTest::expect_near;
 }  // namespace
 
 TEST(Plane, Set) {

@@ -1,5 +1,7 @@
 #include "Geometry/Polygon2D.h"
 
+#include "GeometryTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +13,7 @@ using namespace Xol;
 
 namespace {
 
-Polygon2D make_polygon(const std::vector<Vec2f>& pts) {
-    Polygon2D p;
-    for (const Vec2f& v : pts) p.add_point(v);
-    return p;
-}
+using GeometryTest::make_polygon;
 
 Polygon2D unit_square() { return make_polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}); }
 

@@ -1,5 +1,7 @@
 #include "Geometry/PolygonAreaOperations.h"
 
+#include "GeometryTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,11 +13,7 @@ using namespace Xol;
 
 namespace {
 
-Polygon2D make_polygon(const std::vector<Vec2f>& pts) {
-    Polygon2D p;
-    for (const Vec2f& v : pts) p.add_point(v);
-    return p;
-}
+using GeometryTest::make_polygon;
 
 Polygon2D square(float x0, float y0, float x1, float y1) {
     return make_polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
