@@ -192,15 +192,20 @@ Vec3f FBOLayers::convertColor(const Vec3f& rgb, int conversion)
     return rgb;
 }
 
-void FBOLayers::getColorImage(int handle, QImage& image, int conversion)
+bool FBOLayers::getColorTexels(int handle, std::vector<float>& texels)
 {
     const std::int32_t code = m_layers[std::size_t(handle)].format;
     if (code != RGBA16F && code != RGBA32F) {
         std::cerr << "Unable to get color image: Handle invalid" << std::endl;
-        return;
+        return false;
     }
+    return get_layer_data(handle, texels);
+}
+
+void FBOLayers::getColorImage(int handle, QImage& image, int conversion)
+{
     std::vector<float> texels;
-    if (!get_layer_data(handle, texels))
+    if (!getColorTexels(handle, texels))
         return;
     image = QImage(m_width, m_height, QImage::Format_ARGB32);
     for (int y = 0; y < m_height; ++y) {

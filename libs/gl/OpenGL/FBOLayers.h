@@ -80,6 +80,9 @@ public:
 
 private:
     bool readTexture(int handle, GLenum format, GLenum type, void* data);
+    // The texels of a colour layer (codes 0 and 1), 4 floats each; false for other layers
+    // ("Unable to get color image: Handle invalid" on standard error) or a failed read.
+    bool getColorTexels(int handle, std::vector<float>& texels);
 
     std::vector<Layer> m_layers;
     int m_width = 0;
@@ -89,14 +92,10 @@ private:
 template <class ColorImageT>
 void FBOLayers::getColorImage(int handle, ColorImageT& image, int conversion)
 {
-    const std::int32_t code = m_layers[std::size_t(handle)].format;
-    if (code != RGBA16F && code != RGBA32F) {
-        std::cerr << "Unable to get color image: Handle invalid" << std::endl;
-        return;
-    }
     std::vector<float> texels;
-    if (!get_layer_data(handle, texels))
+    if (!getColorTexels(handle, texels))
         return;
+    const std::int32_t code = m_layers[std::size_t(handle)].format;
     image.set_bits_per_sample(code == RGBA16F ? 8 : 32);
     image.resize(m_width, m_height);
     for (int y = 0; y < m_height; ++y) {
