@@ -10,8 +10,13 @@ namespace Xol {
 std::string format_number(double value, int decimals)
 {
     decimals = std::max(decimals, 0);
+    // Non-finite values as the standard stream writes them, sign included (0.0 / 0.0 is a
+    // negative not-a-number on common hardware and writes "-nan").
     if (!std::isfinite(value))
-        return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    {
+        const char* text = std::isnan(value) ? "nan" : "inf";
+        return std::signbit(value) ? std::string("-") + text : std::string(text);
+    }
 
     // Fixed notation of the largest double needs 309 digits before the point.
     std::vector<char> buffer(static_cast<size_t>(decimals) + 320);

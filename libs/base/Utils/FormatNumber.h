@@ -9,7 +9,8 @@
 namespace Xol {
 
 // A value that rounds to zero is written "0", never "-0". Non-finite values are written
-// "inf", "-inf" or "nan". Negative decimals count as 0.
+// "inf", "-inf", "nan" or "-nan", as the standard stream writes them. Negative decimals
+// count as 0.
 std::string format_number(double value, int decimals);
 
 }  // namespace Xol

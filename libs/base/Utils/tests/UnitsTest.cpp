@@ -54,6 +54,7 @@ TEST(FormatNumber, FixedNotationWithoutTrailingZeros)
     EXPECT_EQ(format_number(std::numeric_limits<double>::infinity(), 2), "inf");
     EXPECT_EQ(format_number(-std::numeric_limits<double>::infinity(), 2), "-inf");
     EXPECT_EQ(format_number(std::nan(""), 2), "nan");
+    EXPECT_EQ(format_number(std::copysign(std::nan(""), -1.0), 2), "-nan");  // as the stream writes it
     EXPECT_EQ(format_number(std::numeric_limits<double>::max(), 2).size(), 309u);
 }
 
