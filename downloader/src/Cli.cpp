@@ -127,9 +127,9 @@ bool responseFolder(const std::string& outputLocation, std::filesystem::path& fo
         } else if (fs::is_directory(st)) {
             folder = p;
         } else {
+            // A bare file name has an empty parent: the response file then goes beside it
+            // and its path text stays relative, as the caller wrote the location.
             folder = p.parent_path();
-            if (folder.empty())
-                folder = fs::current_path(ec);
         }
     }
     if (ec) {

@@ -629,6 +629,35 @@ TEST_F(CliTest, OutputLocationIsCleanedAndCreated)
     EXPECT_EQ(readText(file), "{\n\"result\": \"Success\"\n}\n");
 }
 
+TEST_F(CliTest, OutputFileTextFollowsTheOutputLocation)
+{
+    startStandardDevice();
+    writeConfig();
+    std::ofstream(dir / "plain.txt") << "x";
+    struct Case {
+        std::string location;
+        std::string pathText;   // "output_file" in the result object
+        fs::path file;          // where the response file must be
+    };
+    const std::string name = "KyxHDownloaderCLI_response.json";
+    const std::vector<Case> cases = {
+        {".", (dir / name).string(), dir / name},
+        {"rel/new", "rel/new/" + name, dir / "rel/new" / name},
+        {"rel", "rel/" + name, dir / "rel" / name},
+        // An existing file without a folder part: the folder is the parent, which is empty.
+        {"plain.txt", name, dir / name},
+        {"win\\style", "win/style/" + name, dir / "win\\style" / name},
+    };
+    for (const Case& c : cases) {
+        fs::remove(c.file);
+        const CliRun r = runWithCode({"-p", "-w", c.location});
+        EXPECT_EQ(r.exitCode, 0) << c.location << r.err;
+        EXPECT_EQ(r.out, "{\n  \"output_file\":  \"" + c.pathText + "\",\n  \"tool_version\": \"1.8\"\n}\n")
+            << c.location;
+        EXPECT_EQ(readText(c.file), "{\n\"result\": \"Success\"\n}\n") << c.location;
+    }
+}
+
 TEST_F(CliTest, SilentDeviceCannotHangTheRun)
 {
     startStandardDevice();
