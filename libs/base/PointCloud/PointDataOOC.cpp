@@ -524,12 +524,16 @@ bool PointDataOOC::load_index()
     in.seekg(0);
     std::uint32_t type = 0;
     std::uint64_t position = 0;
-    if (!read_value(in, type) || !read_value(in, position)) {
+    if (!read_value(in, type)) {
         LOG_ERROR("Unable to read the container header: {}", file_path);
         return false;
     }
     if (type != 0) {
         LOG_ERROR("Unknown file type: {}", type);
+        return false;
+    }
+    if (!read_value(in, position)) {
+        LOG_ERROR("Unable to read the container header: {}", file_path);
         return false;
     }
     // Position 4 marks a container whose writing never finished.

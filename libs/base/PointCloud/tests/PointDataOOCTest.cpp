@@ -806,6 +806,7 @@ TEST(PointDataOOCContainerTest, CorruptedContainers)
                          auto b = read_all(path); b[44] = 0xFF; b[45] = 0xFF; write_all(path, b); },
          false, "Unable to decode the index"},
         {"short header", [&] { write_all(path, {0, 0, 0, 0, 1}); }, false, "Unable to read the container header"},
+        {"type 1 in a short header", [&] { write_all(path, {1, 0, 0, 0, 12}); }, false, "Unknown file type: 1"},
         {"no indices", [&] { QJsonObject i = good_index({}); i.remove("indices"); write_container(path, records, i); },
          false, "Missing entry"},
         {"no voxel size", [&] { QJsonObject i = good_index({}); i.remove("voxel_size"); write_container(path, records, i); },
