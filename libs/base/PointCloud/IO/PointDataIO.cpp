@@ -44,15 +44,15 @@ bool ends_with(const std::string& text, const std::string& suffix)
 // --- blocks -------------------------------------------------------------------------------
 
 // Reads a block's bytes. The block has to lie inside the input (`available` bytes from the
-// base; negative when unknown) before anything is allocated for it.
+// base; negative when unknown) before anything is allocated for it; one that does not is a
+// short read.
 bool read_raw_block(std::istream& in, std::istream::pos_type base, std::int64_t available,
                     const BlockTable::BlockBase& block, ByteVector& bytes)
 {
     if (available >= 0 &&
         (block.size > std::uint64_t(available) || block.offset > std::uint64_t(available) - block.size))
     {
-        std::cerr << "Block of type " << block.type << " (offset " << block.offset << ", size " << block.size
-                  << ") lies outside the file" << std::endl;
+        std::cerr << "read_byte_array(): bad stream" << std::endl;
         return false;
     }
     in.clear();

@@ -365,17 +365,17 @@ std::vector<DamageCase> damage_cases()
     return {
         {"header_truncated", false, [](V& b) { b.resize(20); }, ""},
         {"table_truncated", false, [](V& b) { b.resize(24 + 30); }, ""},
-        {"last_block_truncated", true, [](V& b) { b.pop_back(); }, "lies outside the file"},
+        {"last_block_truncated", true, [](V& b) { b.pop_back(); }, "read_byte_array(): bad stream"},
         {"entry_count_oversized", false, [](V& b) { poke<std::uint64_t>(b, 16, 1ull << 40); }, "cannot fit the file"},
         {"entry_count_max", false, [](V& b) { poke<std::uint64_t>(b, 16, ~0ull); }, "cannot fit the file"},
         {"metadata_size_oversized", false,
-         [](V& b) { poke<std::uint64_t>(b, entry(b, 1).position + 12, 1ull << 62); }, "lies outside the file"},
+         [](V& b) { poke<std::uint64_t>(b, entry(b, 1).position + 12, 1ull << 62); }, "read_byte_array(): bad stream"},
         {"offset_plus_size_overflows", false,
          [](V& b) {
              poke<std::uint64_t>(b, entry(b, 2).position + 4, ~0ull - 4);
              poke<std::uint64_t>(b, entry(b, 2).position + 12, 16);
          },
-         "lies outside the file"},
+         "read_byte_array(): bad stream"},
         {"metadata_short", false,
          [](V& b) { poke<std::uint64_t>(b, entry(b, 1).position + 12, entry(b, 1).size - 1); }, ""},
         {"property_table_short", false,
