@@ -133,9 +133,8 @@ bool ImageDataBase::set_projection(const PinholeIntrinsics& k, const PinholePose
     return true;
 }
 
-Vec3d ImageDataBase::viewing_direction(double x, double y) const
+Vec3d unit_ray(const std::array<double, 9>& m, double x, double y)
 {
-    const auto& m = inverse_m;
     Vec3d d(m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5], m[6] * x + m[7] * y + m[8]);
     const double length2 = d.sqrnorm();
     if (!(length2 > 1e-8)) {
@@ -144,5 +143,7 @@ Vec3d ImageDataBase::viewing_direction(double x, double y) const
     }
     return d / std::sqrt(length2);
 }
+
+Vec3d ImageDataBase::viewing_direction(double x, double y) const { return unit_ray(inverse_m, x, y); }
 
 }  // namespace Xol

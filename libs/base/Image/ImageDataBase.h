@@ -26,6 +26,11 @@ using ProjectionMatrix = std::array<double, 12>;
 // (u, v, w) = P (X, 1); (u / w, v / w) when |w| > 1e-6, else (u, v) undivided.
 void project_point(const ProjectionMatrix& p, const Vec3d& point, double& x, double& y);
 
+// M (x, y, 1) for a 3 x 3 matrix M (row by row), scaled to unit length. A product of (almost)
+// zero length comes back unscaled, with "viewing direction: devision by zero" on standard
+// output.
+Vec3d unit_ray(const std::array<double, 9>& m, double x, double y);
+
 // An image of a calibrated pinhole camera: its projection and the values derived from it.
 class ImageDataBase
 {

@@ -163,15 +163,7 @@ void PanoramaImage::update_sides()
 
 Vec3d PanoramaImage::pixel_direction(const CubePixel& pixel) const
 {
-    const auto& m = sides[static_cast<size_t>(pixel.side)].image_to_ray;
-    const double x = pixel.x, y = pixel.y;
-    Vec3d d(m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5], m[6] * x + m[7] * y + m[8]);
-    const double length2 = d.sqrnorm();
-    if (!(length2 > 1e-8)) {
-        std::cout << "viewing direction: devision by zero" << std::endl;
-        return d;
-    }
-    return d / std::sqrt(length2);
+    return unit_ray(sides[static_cast<size_t>(pixel.side)].image_to_ray, pixel.x, pixel.y);
 }
 
 CubePixel PanoramaImage::neighbor_pixel(const CubePixel& pixel, int direction) const
