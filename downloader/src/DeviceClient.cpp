@@ -484,7 +484,7 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
         result.resultText = "Error occurred while closing file: " + result.fileName;
     else if (!status.ok())
         result.resultText = "Stream failed: " + status.error_message();
-    else if (written != totalSize)
+    else if (written < totalSize)
         result.resultText = "Stream failed: received " + std::to_string(written) + " of " + std::to_string(totalSize)
                             + " bytes";
     else

@@ -411,6 +411,9 @@ TEST_F(CliTest, DownloadFaults)
          "Stream failed: No message from the device within 1500 ms", "1", "?"},
         {"stream shorter than announced", [](FakeModel& m, FakeDevice&) { m.totalSizeExtra = 10; },
          "Stream failed: received 2500 of 2510 bytes", "3", "?"},
+        // More data than announced is all written: nothing was lost, so it stays a success.
+        {"stream longer than announced",
+         [](FakeModel& m, FakeDevice&) { m.totalSizeExtra = static_cast<uint64_t>(-10); }, "Success", "3", scan},
         // A stream that fails before its first message is a failure, not an empty scan, and
         // the file already at the target stays as it was.
         {"unknown scan", [](FakeModel& m, FakeDevice&) { m.scans.clear(); }, "Stream failed: scan 11 not found", "0",
