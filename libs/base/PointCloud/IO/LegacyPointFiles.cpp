@@ -295,7 +295,7 @@ bool open_binary_file(PointData& cloud, const std::string& path, unsigned option
 
     if (options & PointFileOptions::verbose)
     {
-        std::cout << std::endl;
+        // Follows the capture-origins line on the same line.
         std::cout << "Loaded SplatData" << std::endl;
         std::cout << "\tFile           : " << path << std::endl;
         std::cout << "\tFile type      : " << type << std::endl;

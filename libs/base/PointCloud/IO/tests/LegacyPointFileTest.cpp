@@ -144,9 +144,9 @@ TEST_P(SplatDataNamed, ReadsNamedArraysAndConvertsThem)
     EXPECT_EQ(cloud.property<signed char>(h), small);
 
     const std::string side = folder.file("named.capOrigins");
-    EXPECT_NE(out.find("\tcapture origins: " + side + " ... "), std::string::npos) << out;
-    EXPECT_NE(out.find("Loaded SplatData\n\tFile           : " + path + "\n\tFile type      : " +
-                       std::to_string(GetParam()) + "\n\tProperties     : 6\n\tPoints         : 3\n"
+    // The capture-origins line has no line end of its own.
+    EXPECT_NE(out.find("\tcapture origins: " + side + " ... Loaded SplatData\n\tFile           : " + path +
+                       "\n\tFile type      : " + std::to_string(GetParam()) + "\n\tProperties     : 6\n\tPoints         : 3\n"
                        "\tSpace partition:  NA \n\tCaptureOrigins : 1\n\tTime           : "),
               std::string::npos)
         << out;
