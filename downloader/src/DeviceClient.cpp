@@ -416,12 +416,12 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
         finished = true;
     };
 
+    result.fileName = forwardSlashes(target);
     if (have && !peerPresentsCertificate(context, d->deviceCertDer)) {
         abandon();
         result.resultText = "Stream failed: " + d->pinFailure().error_message();
         return result;
     }
-    result.fileName = forwardSlashes(target);
     if (!have) {
         message.Clear();
         // A stream that ends before its first message has either failed (unknown scan, lost

@@ -92,7 +92,7 @@ TEST_F(CliTest, ChangedCertificateFailsEveryKindOfCall)
     // The scan file was never created, so the output location became the response folder.
     EXPECT_THAT(readText(dir / "scan.bin/KyxHDownloaderCLI_response.json"),
                 HasSubstr("\"result\": \"Stream failed: The device presented a certificate other than the one it "
-                          "published\""));
+                          "published\",\n  \"file_name\": \"" + target + "\",\n"));
     EXPECT_FALSE(std::filesystem::is_regular_file(target)) << "nothing from an unproven peer is written";
 
     r = runWithCode({"-r", "11"});
