@@ -1,6 +1,7 @@
 #include "DeviceChannel.h"
 
 #include "Config.h"
+#include "TextTools.h"
 
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/security/credentials.h>
@@ -13,6 +14,7 @@
 #include <openssl/x509_vfy.h>
 
 #include <fstream>
+#include <optional>
 #include <iostream>
 #include <sstream>
 
@@ -165,7 +167,14 @@ std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, c
         body.append(data, n);
         return true;
     };
-    httplib::Result res = http.Get("/ssl_cert.pem", receive);
+    std::optional<httplib::Result> reply;
+    try {
+        reply.emplace(http.Get("/ssl_cert.pem", receive));
+    } catch (const std::exception& e) {
+        std::cerr << "Request failed, error: " << consoleText(e.what()) << "\n";
+        return nullptr;
+    }
+    httplib::Result& res = *reply;
     if (!res) {
         const httplib::Error err = res.error();
         if (err == httplib::Error::Canceled || err == httplib::Error::Unknown || err == httplib::Error::Compression
