@@ -2,6 +2,7 @@
 // Helpers of the text and PLY file tests: the facts of the shared third-party files, small
 // files written into a temporary folder, bounds of clouds.
 
+#include "PointCloud/IO/tests/IOTestSupport.h"
 #include "PointCloud/PointData.h"
 
 #include <QFile>
@@ -20,21 +21,9 @@ namespace asciitest {
 
 using namespace Xol;
 
-inline const std::string& data_dir()
-{
-    static const std::string dir = XOL_TESTDATA_DIR;
-    return dir;
-}
-
-inline std::string data_file(const std::string& name) { return data_dir() + "/" + name; }
-
-// The entry of expected.json for one file ("ptx/...", "pts/...", "ply/...").
-inline QJsonObject facts(const std::string& file)
-{
-    QFile f(QString::fromStdString(data_dir() + "/expected.json"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object().value(QString::fromStdString(file)).toObject();
-}
+using iotest::data_dir;
+using iotest::data_file;
+using iotest::facts;
 
 inline Vec3d vec3(const QJsonValue& v)
 {

@@ -3,7 +3,7 @@
 
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/tests/E57ImageTestFile.h"
-#include "PointCloud/IO/tests/LogCapture.h"
+#include "PointCloud/IO/tests/IOTestSupport.h"
 #include "Utils/Logger.h"
 
 #include <QImageReader>

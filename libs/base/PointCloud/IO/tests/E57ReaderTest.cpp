@@ -3,7 +3,7 @@
 #include "PointCloud/PointData.h"
 
 #include "PointCloud/IO/E57Reader.h"
-#include "PointCloud/IO/tests/LogCapture.h"
+#include "PointCloud/IO/tests/IOTestSupport.h"
 #include "Utils/Logger.h"
 #include "e57/tests/E57TestFile.h"
 
@@ -26,15 +26,8 @@ namespace fs = std::filesystem;
 
 const std::string kData = XOL_TESTDATA_DIR;
 
-// Collects the log lines written while it lives.
+using iotest::facts;
 using iotest::LogCapture;
-
-QJsonObject facts(const std::string& file)
-{
-    QFile f(QString::fromStdString(kData + "/expected.json"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.readAll()).object().value(QString::fromStdString(file)).toObject();
-}
 
 struct Bounds
 {

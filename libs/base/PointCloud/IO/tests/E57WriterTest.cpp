@@ -6,7 +6,7 @@
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/E57Writer.h"
-#include "PointCloud/IO/tests/LogCapture.h"
+#include "PointCloud/IO/tests/IOTestSupport.h"
 #include "Utils/Logger.h"
 #include "e57/E57Format.h"
 #include "e57/tests/E57RawCheck.h"

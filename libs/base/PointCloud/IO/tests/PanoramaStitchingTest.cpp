@@ -5,7 +5,7 @@
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/PanoramaStitching.h"
 #include "PointCloud/IO/tests/E57ImageTestFile.h"
-#include "PointCloud/IO/tests/LogCapture.h"
+#include "PointCloud/IO/tests/IOTestSupport.h"
 #include "Utils/Logger.h"
 
 #include <QColor>
