@@ -173,11 +173,14 @@ bool read(SpacePartition& partition, std::istream& in)
     // the partitioner ever makes; the cell count must fit the rest of the stream.
     if (grid[0] < 0 || grid[1] < 0 || grid[2] < 0)
         return false;
-    const std::int64_t positions = std::int64_t(grid[0]) * grid[1] * grid[2];
-    if (positions > kMaxGridPositions)
+    // Three 31-bit sizes can overflow 64 bits: the product is checked step by step.
+    std::uint64_t positions = 0;
+    if (!StreamLimits::multiply(std::uint64_t(grid[0]), std::uint64_t(grid[1]), positions) ||
+        !StreamLimits::multiply(positions, std::uint64_t(grid[2]), positions) ||
+        positions > std::uint64_t(kMaxGridPositions))
         return false;
     std::int64_t cell_budget = left;
-    if (count > std::uint64_t(positions) || !take(cell_budget, count, kCellHeaderBytes))
+    if (count > positions || !take(cell_budget, count, kCellHeaderBytes))
         return false;
 
     partition.cells.resize(count);

@@ -144,6 +144,13 @@ TEST(SpacePartitionIO, DamagedStoredForms)
              poke<std::int32_t>(b, 56, 1 << 20);
          },
          ""},
+        {"grid_product_beyond_64_bits",  // 2^30 * 2^30 * 8 = 2^63
+         [](auto& b) {
+             poke<std::int32_t>(b, 52, 1 << 30);
+             poke<std::int32_t>(b, 56, 1 << 30);
+             poke<std::int32_t>(b, 60, 8);
+         },
+         ""},
         {"cell_count_oversized", [](auto& b) { poke<std::uint64_t>(b, 84, 1ull << 50); }, ""},
         {"cell_count_beyond_stream", [](auto& b) { poke<std::uint64_t>(b, 84, 4); }, ""},
         {"range_count_oversized", [](auto& b) { poke<std::uint64_t>(b, 104, 1ull << 60); },
