@@ -227,6 +227,18 @@ public:
         remove_locked(key);
     }
 
+    // Every entry leaves as by remove (policy erase, erase callback).
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto& [key, value] : m_entries) {
+            m_policy.erase(key);
+            if (m_on_erase)
+                m_on_erase(key, value);
+        }
+        m_entries.clear();
+    }
+
     size_t size() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -429,6 +429,8 @@ bool PointDataOOC::serialize_begin()
     }
     write_offset = kContainerHeaderSize;
     grid.clear();
+    // Cached cells belong to the container's old contents.
+    cache.clear();
     m_index_position = 0;
     return true;
 }
@@ -569,6 +571,7 @@ bool PointDataOOC::load_index()
     const double voxel_size = root.value("voxel_size").toDouble();
     const double margin = root.contains("voxel_margin") ? root.value("voxel_margin").toDouble() : 0.0;
     grid.init(static_cast<float>(voxel_size), static_cast<float>(margin));
+    cache.clear();
     m_index_position = position;
 
     const QJsonArray indices = root.value("indices").toArray();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -124,6 +125,21 @@ TEST(CellCacheTest, DestructorCallsEraseCallbackForEveryEntry)
         run(cache, "+1+2+3");
     }
     EXPECT_EQ(erased, 3);
+}
+
+TEST(CellCacheTest, ClearCallsEraseCallbackAndEmptiesThePolicy)
+{
+    std::vector<int> erased;
+    IntCache cache(2, {}, [&](const int& k, const std::shared_ptr<int>&) { erased.push_back(k); });
+    run(cache, "+1g1+2");
+    cache.clear();
+    std::sort(erased.begin(), erased.end());
+    EXPECT_EQ(erased, (std::vector<int>{1, 2}));
+    EXPECT_EQ(cache.size(), 0u);
+    // Counts start afresh: the new key used once is evicted before the one used twice.
+    erased.clear();
+    run(cache, "+3+1g1+4");
+    EXPECT_EQ(erased, (std::vector<int>{3}));
 }
 
 TEST(CellCacheTest, StringKeys)

@@ -743,6 +743,47 @@ TEST(PointDataOOCContainerTest, CacheOfTwoEvictsByUse)
     }
 }
 
+// Rewriting or reloading the container drops the cells cached from its earlier contents.
+TEST(PointDataOOCContainerTest, CachedCellsDoNotOutliveARewrite)
+{
+    TempFolder dir;
+    const std::string path = dir.file("c.oocbin");
+    // A container holding the one cell (0, 0, 0) of the given number of points.
+    auto write = [&](PointDataOOC& store, size_t points) {
+        testing::internal::CaptureStdout();
+        bool ok = store.serialize_begin();
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            CompactPointData cell(store.grid.cell_origin(Vec3i(0, 0, 0), 0), 1.0f, 1);
+            cell.resize(points);
+            ok = ok && store.write_chunk(cell, out);
+        }
+        ok = ok && store.serialize_end();
+        testing::internal::GetCapturedStdout();
+        return ok;
+    };
+    PointDataOOC store(path, 5);
+    store.clear_storage(1.0, 0.0, 1);
+    ASSERT_TRUE(write(store, 1));
+    auto first = store.load_cell(store.grid.find(Vec3i(0, 0, 0)));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 1u);
+    ASSERT_TRUE(write(store, 2));
+    auto second = store.load_cell(store.grid.find(Vec3i(0, 0, 0)));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->size(), 2u);
+    EXPECT_EQ(first->size(), 1u);  // a cell still held stays as it was
+
+    // The same for an index loaded again after another store rewrote the file.
+    PointDataOOC writer(path, 0);
+    writer.clear_storage(1.0, 0.0, 1);
+    ASSERT_TRUE(write(writer, 3));
+    ASSERT_TRUE(store.load_index());
+    auto third = store.load_cell(store.grid.find(Vec3i(0, 0, 0)));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->size(), 3u);
+}
+
 TEST(PointDataOOCContainerTest, IndexDefaults)
 {
     TempFolder dir;
