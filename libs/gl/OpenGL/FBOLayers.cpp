@@ -271,12 +271,12 @@ void farMaskImage(const std::vector<float>& values, int width, int height, QImag
         return;
     image = QImage(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const float limit = farValue - 1e-5f;
+    const double limit = farDepthLimit(farValue);
     for (int y = 0; y < height; ++y) {
         const float* row = values.data() + std::size_t(height - 1 - y) * std::size_t(width);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            if (row[x] >= limit)
+            if (double(row[x]) >= limit)
                 line[x] = qRgb(0, 0, 0);
     }
 }
@@ -285,7 +285,7 @@ float weightedCenterDepth(const std::vector<float>& values, int width, int heigh
 {
     if (height <= 0 || width <= 0 || !fits(values, width, height, "weightedCenterDepth"))
         return -1.0f;
-    const float limit = farValue - 1e-5f;
+    const double limit = farDepthLimit(farValue);
     const double scale = double(std::min(width, height));
     double weightedSum = 0.0;
     double weights = 0.0;
@@ -293,7 +293,7 @@ float weightedCenterDepth(const std::vector<float>& values, int width, int heigh
         const double t = double(i - height / 2) / scale;
         for (int j = 0; j < width; ++j) {
             const float v = values[std::size_t(i) * std::size_t(width) + std::size_t(j)];
-            if (!(v < limit))
+            if (!(double(v) < limit))
                 continue;
             const double u = double(j - width / 2) / scale;
             const float g = static_cast<float>(std::exp(-(u * u + t * t) / 0.05));

@@ -111,6 +111,10 @@ void FBOLayers::getColorImage(int handle, ColorImageT& image, int conversion)
 // "Depth Buffer Min/Max: min, max" to standard output.
 void depthToImage(const std::vector<float>& values, int width, int height, QImage& image, float lo, float hi);
 
+// The depth from which a value counts as "at far": far - 1e-5, formed and compared in double so
+// that a float just below it (such as 0.99999f for far 1) is not rounded onto it.
+inline double farDepthLimit(float farValue) { return double(farValue) - 1e-5; }
+
 // Sets `bits` of every pixel (x, height - 1 - y) whose value lies below far - 1e-5 (a NaN
 // counts as below) and clears them elsewhere. The stencil type needs resize(int, int) and
 // set_bits(int x, int y, bool on, std::uint8_t bits).
@@ -123,10 +127,10 @@ void depthToMask(const std::vector<float>& values, int width, int height, Stenci
         return;
     }
     mask.resize(width, height);
-    const float limit = farValue - 1e-5f;
+    const double limit = farDepthLimit(farValue);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const float v = values[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            const double v = values[std::size_t(y) * std::size_t(width) + std::size_t(x)];
             mask.set_bits(x, height - 1 - y, !(v >= limit), bits);
         }
     }

@@ -301,3 +301,37 @@ TEST(DepthVectors, ImageMaskAndCentre)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
 }
+
+// "At far" means at least far - 1e-5 as a real number: a float just below that bound is still
+// a valid depth, the float nearest above it is not.
+TEST(DepthVectors, FarBoundIsExact)
+{
+    struct Case
+    {
+        float value;
+        float farValue;
+        bool belowFar;
+    };
+    const Case cases[] = {
+        {0.99999f, 1.0f, true},        // 0.9999899864... < 0.99999
+        {0.99999005f, 1.0f, false},    // the next float: 0.9999900460... >= 0.99999
+        {1.0f, 1.0f, false},
+        {0.99f, 1.0f, true},
+        {999.99994f, 1000.0f, true},   // the float just below 1000
+        {1000.0f, 1000.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " with far " << c.farValue);
+        const std::vector<float> values = {c.value};
+
+        QImage image;
+        farMaskImage(values, 1, 1, image, c.farValue);
+        EXPECT_EQ(image.pixel(0, 0), c.belowFar ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+
+        FakeStencil stencil;
+        depthToMask(values, 1, 1, stencil, c.farValue);
+        EXPECT_EQ(stencil.cells, std::vector<std::uint8_t>{std::uint8_t(c.belowFar ? 1 : 0)});
+
+        EXPECT_EQ(weightedCenterDepth(values, 1, 1, c.farValue), c.belowFar ? c.value : -1.0f);
+    }
+}
