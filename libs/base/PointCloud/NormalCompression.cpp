@@ -25,7 +25,9 @@ unsigned char quantise_angle(float scaled)
 void compress_normal_to_bytes(const Vec3f& normal, unsigned char* bytes)
 {
     const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    if (!(length > 0.0f) || !std::isfinite(length)) {
+    // A length that overflows to infinity still divides finite components (to zeros, as the
+    // formula does); only a zero length or non-finite components have no direction.
+    if (!(length > 0.0f) || !std::isfinite(normal[0]) || !std::isfinite(normal[1]) || !std::isfinite(normal[2])) {
         bytes[0] = 0;
         bytes[1] = 0;
         return;

@@ -56,6 +56,9 @@ TEST(CompactPointDataTest, NormalCode)
         {{-1, 0, 0}, 128, 128}, {{0, -1, 0}, 191, 128}, {{1, 1, 0}, 32, 128}, {{0, 0, 5}, 0, 0},
         // Zero and non-finite normals fall back to the code of +z.
         {{0, 0, 0}, 0, 0},     {{std::numeric_limits<float>::quiet_NaN(), 0, 0}, 0, 0},
+        {{std::numeric_limits<float>::infinity(), 0, 0}, 0, 0},
+        // A squared length beyond the float range: the components divide to zero, polar pi/2.
+        {{1e30f, 0, 0}, 0, 128},
     };
     for (const Case& c : cases) {
         const OpenMesh::Vec2uc code = compress_normal_to_bytes(c.n);
