@@ -591,6 +591,39 @@ TEST(PointDataOOCContainerTest, IndexEncoding)
     EXPECT_EQ(keys, (QStringList{"indices", "requested_properties", "version", "voxel_margin", "voxel_size"}));
 }
 
+// Where the voxel numbers are not whole, the index is byte for byte Qt's conversion of the
+// JSON object to CBOR.
+TEST(PointDataOOCContainerTest, IndexBytesMatchJsonToCbor)
+{
+    TempFolder dir;
+    PointDataOOC store(dir.file("c.oocbin"), 0);
+    store.clear_storage(0.3, 0.25, 47);
+    store.grid.insert(Vec3i(1, -2, 3), PointDataOOC::IndexData{5000000000ull, 12});
+    store.grid.insert(Vec3i(-70000, 0, 40), PointDataOOC::IndexData{7, 80000000012ll});
+    std::ostringstream out;
+    store.write_index(out);
+    const std::string bytes = out.str();
+
+    QJsonArray indices;
+    for (const auto& [coord, cell] : store.grid) {
+        QJsonObject e;
+        e.insert("coord", QJsonArray{coord[0], coord[1], coord[2]});
+        e.insert("np", QString::number(cell.data.np));
+        e.insert("seek", QString::number(cell.data.seek));
+        indices.append(e);
+    }
+    QJsonObject root;
+    root.insert("version", 0);
+    root.insert("indices", indices);
+    root.insert("voxel_size", double(0.3f));
+    root.insert("voxel_margin", double(0.25f));
+    root.insert("requested_properties", 47);
+    const QByteArray expected = QCborValue::fromJsonValue(root).toCbor();
+    ASSERT_EQ(get_at<std::uint64_t>(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), 0),
+              std::uint64_t(expected.size()));
+    EXPECT_EQ(QByteArray(bytes.data() + 8, qsizetype(bytes.size() - 8)).toHex(), expected.toHex());
+}
+
 TEST(PointDataOOCContainerTest, WriteChunkRules)
 {
     TempFolder dir;
