@@ -212,8 +212,16 @@ Vec2f Polygon2D::find_best_probe_position(float precision, bool verbose) const {
 
     const float h = size * 0.5f;
     std::priority_queue<ProbeCell, std::vector<ProbeCell>, ProbeCellLess> queue;
-    for (float x = bb_min[0]; x < bb_max[0]; x += size)
-        for (float y = bb_min[1]; y < bb_max[1]; y += size) queue.push(ProbeCell(Vec2f(x + h, y + h), h, *this));
+    // The seed grid is bounded like the search: a sliver far from the origin may have a side
+    // below the float spacing of its coordinates (the step would not advance), and a very long
+    // sliver would seed more cells than the search may probe.
+    for (float x = bb_min[0]; x < bb_max[0] && queue.size() < kMaxProbes; x += size) {
+        for (float y = bb_min[1]; y < bb_max[1] && queue.size() < kMaxProbes; y += size) {
+            queue.push(ProbeCell(Vec2f(x + h, y + h), h, *this));
+            if (!(y + size > y)) break;
+        }
+        if (!(x + size > x)) break;
+    }
 
     ProbeCell best = centroid_cell();
     const ProbeCell boxCell(Vec2f(bb_min[0] + width / 2, bb_min[1] + height / 2), 0.0f, *this);

@@ -238,3 +238,24 @@ TEST(Polygon2D, BestProbePositionOnDegenerateInput) {
     (void)withInf.find_best_probe_position(0.5f, false);
     (void)Polygon2D().find_best_probe_position(0.5f, false);
 }
+
+TEST(Polygon2D, BestProbePositionOfSliversEnds) {
+    // The seed grid steps by the smaller box side. Far from the origin a thin sliver's side is
+    // below the float spacing of the other coordinate (the step would not advance), and a very
+    // long sliver would seed ten million cells: both end soon with a point of the box.
+    struct Case {
+        const char* name;
+        Polygon2D polygon;
+    };
+    const Case cases[] = {
+        {"thin and far away", make_polygon({{0, 5e6f}, {0.01f, 5e6f}, {0.01f, 5e6f + 2}, {0, 5e6f + 2}})},
+        {"thin and long", make_polygon({{0, 0}, {1e-4f, 0}, {1e-4f, 1e3f}, {0, 1e3f}})},
+    };
+    for (const Case& c : cases) {
+        const Vec2f p = c.polygon.find_best_probe_position(0.5f, false);
+        EXPECT_GE(p[0], c.polygon.bb_min[0]) << c.name;
+        EXPECT_LE(p[0], c.polygon.bb_max[0]) << c.name;
+        EXPECT_GE(p[1], c.polygon.bb_min[1]) << c.name;
+        EXPECT_LE(p[1], c.polygon.bb_max[1]) << c.name;
+    }
+}
