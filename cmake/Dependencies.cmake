@@ -23,6 +23,7 @@ find_package(spdlog REQUIRED)                         # spdlog::spdlog
 find_package(OpenSSL REQUIRED)                        # OpenSSL::SSL OpenSSL::Crypto
 find_package(gRPC REQUIRED CONFIG)                    # gRPC::grpc++ gRPC::grpc_cpp_plugin
 find_package(Protobuf REQUIRED)                       # protobuf::libprotobuf protobuf::protoc
+find_package(CURL REQUIRED)                           # CURL::libcurl
 find_package(GTest REQUIRED CONFIG)                   # GTest::gtest_main GTest::gmock
 find_package(benchmark REQUIRED)                      # benchmark::benchmark_main
 

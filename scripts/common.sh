@@ -10,7 +10,7 @@ PACKAGES=(
   libxerces-c-dev libzstd-dev libsnappy-dev libzip-dev zipcmp zipmerge ziptool
   libxlsxwriter-dev libexiv2-dev libsquish-dev libspdlog-dev
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler libssl-dev openssl
-  libcpp-httplib-dev
+  libcpp-httplib-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-ezdxf
 )
 
