@@ -95,7 +95,8 @@ public:
         for (int i = 0; i < kOptions; ++i)
         {
             m_boxes[i] = new QCheckBox(QFileDialog::tr(texts[i]), panel);
-            m_boxes[i]->setVisible(false);
+            // Only the millimetre option is offered until the entry decides otherwise.
+            m_boxes[i]->setVisible(i == kMillimeter);
             layout->addWidget(m_boxes[i]);
         }
         if (auto* grid = qobject_cast<QGridLayout*>(m_dialog.layout()))
@@ -120,6 +121,7 @@ public:
 
 private:
     static constexpr int kOptions = 5;
+    static constexpr int kMillimeter = 2;
 
     bool checked(int i) const
     {

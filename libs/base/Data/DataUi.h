@@ -107,7 +107,8 @@ using ExportDialogFactory = std::function<std::shared_ptr<ExportDialog>(const Ex
 void set_export_dialog_factory(ExportDialogFactory factory);
 std::shared_ptr<ExportDialog> make_export_dialog(const ExportDialogRequest& request);
 
-// The default: a non-native QFileDialog in save mode with a check box per option.
+// The default: a non-native QFileDialog in save mode with a check box per option; only
+// "Save in millimeter" is shown until the entry calls the setters.
 std::shared_ptr<ExportDialog> make_qt_export_dialog(const ExportDialogRequest& request);
 
 struct YesNoQuestion
