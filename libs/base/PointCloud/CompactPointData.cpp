@@ -252,6 +252,9 @@ float CompactPointData::decode_coordinate(unsigned short q, float o, float e)
 
 void CompactPointData::set_point(size_t i, const Vec3f& p)
 {
+    // A cell without positions keeps none (its points all stand at the code (0, 0, 0)).
+    if (!points())
+        return;
     Vec3us& q = (*points())[i];
     for (int a = 0; a < 3; ++a)
         q[a] = encode_coordinate(p[a], origin[a], extent);
@@ -259,6 +262,8 @@ void CompactPointData::set_point(size_t i, const Vec3f& p)
 
 Vec3f CompactPointData::point(size_t i) const
 {
+    if (!points())
+        return origin;
     const Vec3us& q = (*points())[i];
     return Vec3f(decode_coordinate(q[0], origin[0], extent), decode_coordinate(q[1], origin[1], extent),
                  decode_coordinate(q[2], origin[2], extent));
@@ -460,13 +465,11 @@ void CompactPointData::append_cells(std::vector<std::shared_ptr<CompactPointData
                 cell->reserve(n / 27);
                 out[static_cast<size_t>(ix + 3 * iy + 9 * iz)] = std::move(cell);
             }
-    if (!points())
-        return;
-    const std::vector<Vec3us>& q = *points();
+    const std::vector<Vec3us>* q = points();
     for (size_t i = 0; i < n; ++i) {
-        int sub[3];
-        for (int a = 0; a < 3; ++a)
-            sub[a] = std::min(static_cast<int>(q[i][a]) / 21845, 2);
+        int sub[3] = {0, 0, 0};
+        for (int a = 0; q && a < 3; ++a)
+            sub[a] = std::min(static_cast<int>((*q)[i][a]) / 21845, 2);
         CompactPointData& target = *out[static_cast<size_t>(sub[0] + 3 * sub[1] + 9 * sub[2])];
         const size_t e = static_cast<size_t>(target.size());
         target.resize(e + 1);

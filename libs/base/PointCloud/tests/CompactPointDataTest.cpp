@@ -115,6 +115,28 @@ TEST(CompactPointDataTest, DefaultsOfResizeAndOfAddedProperties)
     EXPECT_EQ(c.properties().entries.size(), 7u);  // six compact arrays and "Extra"
 }
 
+// A cell without positions (a container index may ask for any properties) behaves as if
+// every point had the code (0, 0, 0) instead of crashing.
+TEST(CompactPointDataTest, CellWithoutPositions)
+{
+    CompactPointData c(Vec3f(1, 2, 3), 3.0f, 2 | 8);
+    c.resize(2);
+    c.set_point(0, Vec3f(2, 2, 2));
+    EXPECT_EQ(c.point(1), Vec3f(1, 2, 3));
+    PointData out;
+    c.to_point_data(out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ((*out.points())[0], Vec3f(1, 2, 3));
+    std::vector<std::shared_ptr<CompactPointData>> cells;
+    c.append_cells(cells);
+    ASSERT_EQ(cells.size(), 27u);
+    EXPECT_EQ(cells[0]->size(), 2u);
+    c.grid_subsample(1.0f);
+    EXPECT_EQ(c.size(), 1u);
+    c.crop_margin(0.5f);
+    EXPECT_EQ(c.size(), 0u);
+}
+
 TEST(CompactPointDataTest, BytesPerPoint)
 {
     EXPECT_EQ(PointDataOOC::bytes_per_point(47), 16u);
