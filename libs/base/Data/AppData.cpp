@@ -216,6 +216,8 @@ void AppData::read_assets(const QJsonObject& root)
     discard_panorama_folders();
     for (const QJsonValue& value : root.value(QLatin1String("PanoramaFolders")).toArray())
     {
+        if (!value.isString())
+            continue;
         panorama_folders.emplace_back(value.toString());
         panorama_folders.back().scan(dataDirectory());
     }

@@ -641,3 +641,20 @@ TEST_F(AppDataTest, ProcessWideInstance)
     ClipPlanesAssetMap standalone;
     EXPECT_EQ(standalone.folder(), a.dataDirectory());
 }
+
+TEST_F(AppDataTest, PanoramaFoldersAreReadFromStringsOnly)
+{
+    const QString file = write_project("panos.tmf", R"({"DataObjects":[],
+        "PanoramaFolders":["Panos", 5, null, {"name":"Panos"}, ["Panos"]]})");
+    write_text(AppData::project_data_directory(file) + "/Panos/a.pano", "a");
+    AppData data;
+    ASSERT_TRUE(load(data, file));
+    ASSERT_EQ(data.panorama_folders.size(), 1u);
+    EXPECT_EQ(data.panorama_folders[0].name, "Panos");
+    EXPECT_EQ(data.panorama_folders[0].images.size(), 1u);
+    testing::internal::CaptureStdout();
+    data.clear();
+    testing::internal::GetCapturedStdout();
+    // Nothing was written for the other elements (they would name the data folder itself).
+    EXPECT_FALSE(QFile::exists(AppData::project_data_directory(file) + "/Info.db"));
+}
