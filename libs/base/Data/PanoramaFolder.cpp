@@ -1,6 +1,7 @@
 #include "Data/PanoramaFolder.h"
 
 #include "File/JsonFile.h"
+#include "Utils/Logger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,18 @@ namespace Xol {
 
 void PanoramaFolder::scan(const QString& data_folder)
 {
+    const QString root = QDir::cleanPath(QFileInfo(data_folder).absoluteFilePath());
     path = QFileInfo(QFileInfo(data_folder).absoluteFilePath() + QLatin1Char('/') + name).absoluteFilePath();
+    // The name comes from the project file: a folder outside the data folder is neither
+    // listed nor given an "Info.db".
+    const QString clean = QDir::cleanPath(path);
+    if (clean != root && !clean.startsWith(root + QLatin1Char('/')))
+    {
+        LOG_WARNING("Panorama folder outside the data folder: {}", name.toStdString());
+        path.clear();
+        images.clear();
+        return;
+    }
     std::cout << "Folder: " << path.toStdString() << std::endl;
     images.clear();
     const QDir dir(path);

@@ -29,7 +29,8 @@ public:
     explicit PanoramaFolder(const QString& name) : name(name) {}
 
     // Lists "<data folder>/<name>/*.pano" by name (printing the folder and each file on
-    // standard output) and applies the switches of "Info.db".
+    // standard output) and applies the switches of "Info.db". A name that leads out of the
+    // data folder ("../x") gives no images and an empty path, so no "Info.db" is written.
     void scan(const QString& data_folder);
     void load_info();
     // Writes "Info.db" ("Not existing folder path: " on standard error when the folder does

@@ -84,3 +84,29 @@ TEST(PanoramaFolderTest, MissingFolder)
               "Not existing folder path: " + dir.filePath("Nowhere").toStdString() + "\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("Nowhere/Info.db")));
 }
+
+TEST(PanoramaFolderTest, NamesOutsideTheDataFolderAreNotUsed)
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("project.tmf.data/Panos/a.pano"));
+    touch(dir.filePath("elsewhere/b.pano"));
+    const QString data = dir.filePath("project.tmf.data");
+
+    struct Case { const char* name; std::size_t images; };
+    const Case cases[] = {{"Panos", 1}, {"Panos/../Panos", 1}, {"../elsewhere", 0}, {"Panos/../../elsewhere", 0},
+                          {"..", 0}};
+    for (const Case& c : cases)
+    {
+        PanoramaFolder folder(c.name);
+        testing::internal::CaptureStdout();
+        folder.scan(data);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(folder.images.size(), c.images) << c.name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(folder.save_info(), c.images > 0) << c.name;
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_TRUE(QFile::exists(data + "/Panos/Info.db"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere/Info.db")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Info.db")));
+}
