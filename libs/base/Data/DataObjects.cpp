@@ -301,7 +301,10 @@ bool DataObjects::loadDataObjects(const QJsonObject& root, ProgressBase* progres
         }
         const QString hash_id = element.value(QLatin1String("HashId")).toString();
         const int type = element.value(QLatin1String("Type")).toInt(0);
-        std::unique_ptr<DataObject> entry = createObject(type, hash_id);
+        // The id names the entry's files in the data folder: one with a folder separator
+        // would read, write or delete files elsewhere.
+        const bool usable_id = !hash_id.contains(QLatin1Char('/')) && !hash_id.contains(QLatin1Char('\\'));
+        std::unique_ptr<DataObject> entry = usable_id ? createObject(type, hash_id) : nullptr;
         if (!entry || !entry->from_json(element, m_base_directory) || (!entry->on_demand && !entry->load_data()))
         {
             LOG_WARNING("Unable to load required data: {} (type={})", hash_id.toStdString(), type);

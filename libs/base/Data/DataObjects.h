@@ -4,9 +4,10 @@
 // one active entry per type and cached pointers to the active entry of the kinds the tools
 // work on. Reads and writes the project file's "DataObjects" and "ActiveDataObjects".
 //
-// An entry that cannot be read (unknown type, failed from_json or load_data) is not dropped
-// from the project: its JSON element is kept as it was read and written back unchanged at
-// its place by storeDataObjects, so a transient read error cannot make the project forget it.
+// An entry that cannot be read (unknown type, a hash id with a folder separator, failed
+// from_json or load_data) is not dropped from the project: its JSON element is kept as it
+// was read and written back unchanged at its place by storeDataObjects, so a transient read
+// error cannot make the project forget it.
 //
 // The collection has no lock; it belongs to the GUI thread (a worker adds its result entries
 // while the main window runs no tool).

@@ -387,3 +387,33 @@ TEST_F(DataObjectsTest, ProgressCountsElements)
     EXPECT_EQ(progress.values, (std::vector<std::uint64_t>{0, 1}));
     EXPECT_EQ(progress.caption, "Loading project");
 }
+
+TEST_F(DataObjectsTest, HashIdsWithFolderSeparatorsNameNoFiles)
+{
+    // A side file beside the data folder that a crafted id would reach.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("data")));
+    QFile outside(dir.filePath("outside.test"));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("not ours");
+    outside.close();
+    objects.setBaseDirectory(dir.filePath("data"));
+
+    LogCapture log;
+    ASSERT_TRUE(load(R"({"DataObjects":[
+        {"HashId":"../outside","Type":2},
+        {"HashId":"..\\outside","Type":2},
+        {"HashId":"SKETCH001","Type":4}]})"));
+    EXPECT_TRUE(log.contains("Unable to load required data: ../outside (type=2)"));
+    EXPECT_TRUE(log.contains("Unable to load required data: ..\\outside (type=2)"));
+    ASSERT_EQ(objects.size(), 1);
+    EXPECT_EQ(objects.at(0)->hash_id(), "SKETCH001");
+    EXPECT_EQ(control().loads, 0);
+
+    // Kept as read, so saving neither loses nor follows them.
+    QJsonObject root;
+    ASSERT_TRUE(objects.storeDataObjects(root));
+    const QJsonArray elements = root["DataObjects"].toArray();
+    ASSERT_EQ(elements.size(), 3);
+    EXPECT_EQ(elements[0].toObject(), parse(R"({"HashId":"../outside","Type":2})"));
+    EXPECT_EQ(elements[1].toObject(), parse(R"({"HashId":"..\\outside","Type":2})"));
+}
