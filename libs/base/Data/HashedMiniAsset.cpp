@@ -64,7 +64,11 @@ void HashedMiniAssetMap::clear()
 
 int HashedMiniAssetMap::add(const HashedMiniAssetPtr& asset, int position)
 {
-    if (asset->hash_id.size() != 9)
+    // The id names the asset's files in the folder (cleanups): one with a folder separator
+    // is replaced like a missing one.
+    const bool usable = asset->hash_id.size() == 9 && !asset->hash_id.contains(QLatin1Char('/')) &&
+                        !asset->hash_id.contains(QLatin1Char('\\'));
+    if (!usable)
     {
         QString id;
         do

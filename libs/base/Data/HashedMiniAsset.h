@@ -58,8 +58,9 @@ public:
     virtual void clear();
     // A new asset of the kind for a JSON element (null when the element names none).
     virtual HashedMiniAssetPtr create_asset(const QJsonObject& element) = 0;
-    // Gives the asset a fresh unique id unless it has 9 characters, then appends it
-    // (position -1) or inserts it before `position`; returns its index.
+    // Gives the asset a fresh unique id unless it has 9 characters and no folder separator
+    // ("/" or "\\"), then appends it (position -1) or inserts it before `position`; returns
+    // its index.
     virtual int add(const HashedMiniAssetPtr& asset, int position = -1);
     virtual void set_active_hash(const QString& hash);
     virtual void set_active(int index);

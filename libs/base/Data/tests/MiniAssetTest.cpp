@@ -71,6 +71,31 @@ TEST(HashedMiniAssetMapTest, FreshIdsAreUniqueAndNineCharactersKeptAsGiven)
     EXPECT_EQ(shortid->hash_id.size(), 9);
 }
 
+TEST(HashedMiniAssetMapTest, IdsWithFolderSeparatorsAreReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("data/Cleanups")));
+    QFile victim(dir.filePath("x/y.3dedit"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("x")));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.close();
+
+    AppDataCleanupAssetMap map;
+    map.set_folder(dir.filePath("data"));
+    ASSERT_TRUE(map.from_json(parse(R"({"Data":[{"HashId":"../../x/y"},{"HashId":"..\\..\\x\\y"},
+                                                {"HashId":"CLEANUP01"}],"Active":"../../x/y"})")));
+    ASSERT_EQ(map.size(), 3);
+    EXPECT_NE(map.at(0)->hash_id, "../../x/y");
+    EXPECT_EQ(map.at(0)->hash_id.size(), 9);
+    EXPECT_FALSE(map.at(0)->hash_id.contains('/'));
+    EXPECT_FALSE(map.at(1)->hash_id.contains('\\'));
+    EXPECT_EQ(map.at(2)->hash_id, "CLEANUP01");
+    EXPECT_EQ(map.active(), nullptr);
+    map.remove(0);
+    map.remove(0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("x/y.3dedit")));
+}
+
 TEST(HashedMiniAssetMapTest, ActivationFollowsInsertAndRemove)
 {
     PlainAssetMap map;
