@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -137,7 +138,9 @@ bool to_double(std::string_view f, double& value)
     if (!number_span(f, b, e)) return false;
     double v = 0.0;
     const auto r = std::from_chars(b, e, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != e) {
+    // from_chars also takes "-nan", "infinity", "nan(...)" and the like, which Qt refuses:
+    // every value that is not finite goes by Qt's verdict too.
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) {
         // Out-of-range values and the spellings that from_chars does not take: ask Qt.
         bool ok = false;
         const double q = QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size())).toDouble(&ok);
