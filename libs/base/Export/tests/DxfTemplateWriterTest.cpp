@@ -302,6 +302,51 @@ TEST_F(DxfTemplateWriterTest, OneImageRecords) {
     EXPECT_THAT(bytes, HasSubstr(" 0\r\nSECTION\r\n 2\r\nENTITIES\r\n 0\r\nIMAGE\r\n 5\r\n76\r\n 330\r\n1F\r\n"));
 }
 
+// The records the writer writes itself, in file order with their one-blank code lines:
+// ENTITIES, the OBJECTS records before OBJECTS_MID, and the image definition after it.
+TEST_F(DxfTemplateWriterTest, OwnRecordsInGroupOrder) {
+    const QString file = path("order.dxf");
+    {
+        DxfTemplateWriter writer;
+        writer.open(file, DxfExtents());
+        writer.add_image(DxfImage("a.png", "img", Vec3d(1.0 / 3.0, 2, 3), Vec3d(0.01, 0, 0), Vec3d(0, 0, 0.02), 640, 480));
+        ASSERT_TRUE(writer.write());
+        ASSERT_TRUE(writer.finish());
+    }
+    const std::string bytes = read_bytes(file);
+    auto joined = [](const std::string& groups) {
+        std::string out;
+        std::size_t begin = 0;
+        while (begin <= groups.size()) {
+            std::size_t end = groups.find('|', begin);
+            if (end == std::string::npos) end = groups.size();
+            const std::string group = groups.substr(begin, end - begin);
+            const std::size_t blank = group.find(' ');
+            out += " " + group.substr(0, blank) + "\r\n" + group.substr(blank + 1) + "\r\n";
+            begin = end + 1;
+        }
+        return out;
+    };
+    const std::string entities = joined(
+        "0 SECTION|2 ENTITIES|0 IMAGE|5 76|330 1F|100 AcDbEntity|8 TESSARELSECTION|92 8|310 0800000000000000|"
+        "100 AcDbRasterImage|90 0|10 0.333333333333|20 2|30 3|11 0.01|21 0|31 0|12 0|22 0|32 0.02|13 640|23 480|"
+        "340 75|70 15|280 0|281 50|282 50|283 0|360 77|71 1|91 2|14 -0.5|24 -0.5|14 639.5|24 479.5|0 ENDSEC|"
+        "0 SECTION|2 OBJECTS|"
+        "0 DICTIONARY|5 C|330 0|100 AcDbDictionary|3 ACAD_GROUP|350 D|3 ACAD_IMAGE_DICT|350 74|3 ACAD_IMAGE_VARS|350 6E|"
+        "3 ACAD_LAYOUT|350 1A|3 ACAD_MATERIAL|350 43|3 ACAD_MLEADERSTYLE|350 6B|3 ACAD_MLINESTYLE|350 17|"
+        "3 ACAD_PLOTSETTINGS|350 19|3 ACAD_SCALELIST|350 47|3 ACAD_VISUALSTYLE|350 2A|"
+        "3 ACDBHEADERROUNDTRIPXREC|350 78|3 ACDBVARIABLEDICTIONARY|350 99|3 DWGPROPS|350 A0|"
+        "0 DICTIONARY|5 A1|330 8|100 AcDbDictionary|280 1|3 ACAD_XREC_ROUNDTRIP|360 A2|"
+        "0 IMAGEDEF_REACTOR|5 77|330 76|100 AcDbRasterImageDefReactor|90 2|330 76|"
+        "0 DICTIONARY|5 D|102 {ACAD_REACTORS|330 C|102 }|330 C|100 AcDbDictionary|"
+        "0 DICTIONARY|5 74|102 {ACAD_REACTORS|330 C|102 }|330 C|100 AcDbDictionary|3 img|350 75");
+    EXPECT_THAT(bytes, HasSubstr(entities + "  0\r\nRASTERVARIABLES\r\n"));
+    const std::string definition = joined(
+        "0 IMAGEDEF|5 75|102 {ACAD_REACTORS|330 74|330 77|102 }|330 74|100 AcDbRasterImageDef|90 0|1 a.png|"
+        "10 640|20 480|11 0.01|21 0.02|280 1|281 0");
+    EXPECT_THAT(bytes, HasSubstr(definition + "  0\r\nMATERIAL\r\n"));
+}
+
 TEST_F(DxfTemplateWriterTest, ExtentsAndViewTarget) {
     const QString empty = write_drawing("default.dxf", 0);
     const std::vector<Group> g1 = read_groups(empty);

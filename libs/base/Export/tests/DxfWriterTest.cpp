@@ -334,6 +334,65 @@ TEST_F(DxfWriterTest, Release13ImageHandlesAndObjects) {
     DxfTest::expect_consistent_handles(file);
 }
 
+// The groups of a release-13 image drawing after its HEADER, in file order. Readers accept
+// many orders, so the order is pinned here. "|" separates groups; a group is "code value".
+TEST_F(DxfWriterTest, Release13TablesBlocksAndObjectsInGroupOrder) {
+    const QString file = path("order.dxf");
+    {
+        DxfWriter writer(1);
+        writer.begin(file, 0, 0, 0, 1, 1, 1, "m");
+        EXPECT_TRUE(writer.write_image("a.png", "a", Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(0, 1, 0), 2, 3, false, "L"));
+        EXPECT_TRUE(writer.finish());
+    }
+    const std::string expected =
+        "0 SECTION|2 TABLES|"
+        "0 TABLE|2 VPORT|5 101|100 AcDbSymbolTable|70 0|0 ENDTAB|"
+        "0 TABLE|2 LTYPE|5 102|100 AcDbSymbolTable|70 3|"
+        "0 LTYPE|5 103|100 AcDbSymbolTableRecord|100 AcDbLinetypeTableRecord|2 ByBlock|70 0|3 |72 65|73 0|40 0|"
+        "0 LTYPE|5 104|100 AcDbSymbolTableRecord|100 AcDbLinetypeTableRecord|2 ByLayer|70 0|3 |72 65|73 0|40 0|"
+        "0 LTYPE|5 11A|100 AcDbSymbolTableRecord|100 AcDbLinetypeTableRecord|2 CONTINUOUS|70 0|3 Solid line|72 65|"
+        "73 0|40 0|0 ENDTAB|"
+        "0 TABLE|2 LAYER|5 105|100 AcDbSymbolTable|70 1|"
+        "0 LAYER|5 106|330 105|100 AcDbSymbolTableRecord|100 AcDbLayerTableRecord|2 0|70 0|62 7|6 CONTINUOUS|0 ENDTAB|"
+        "0 TABLE|2 STYLE|5 107|100 AcDbSymbolTable|70 0|0 ENDTAB|"
+        "0 TABLE|2 VIEW|5 108|100 AcDbSymbolTable|70 0|0 ENDTAB|"
+        "0 TABLE|2 UCS|5 109|100 AcDbSymbolTable|70 0|0 ENDTAB|"
+        "0 TABLE|2 APPID|5 10A|100 AcDbSymbolTable|70 1|"
+        "0 APPID|5 10B|100 AcDbSymbolTableRecord|100 AcDbRegAppTableRecord|2 ACAD|70 0|0 ENDTAB|"
+        "0 TABLE|2 DIMSTYLE|5 10C|100 AcDbSymbolTable|70 0|0 ENDTAB|"
+        "0 TABLE|2 BLOCK_RECORD|5 10D|100 AcDbSymbolTable|70 2|"
+        "0 BLOCK_RECORD|5 10E|100 AcDbSymbolTableRecord|100 AcDbBlockTableRecord|2 *Model_Space|"
+        "0 BLOCK_RECORD|5 10F|100 AcDbSymbolTableRecord|100 AcDbBlockTableRecord|2 *Paper_Space|0 ENDTAB|0 ENDSEC|"
+        "0 SECTION|2 BLOCKS|"
+        "0 BLOCK|5 110|100 AcDbEntity|8 0|100 AcDbBlockBegin|2 *Model_Space|70 0|10 0|20 0|30 0|3 *Model_Space|1 |"
+        "0 ENDBLK|5 111|100 AcDbEntity|8 0|100 AcDbBlockEnd|"
+        "0 BLOCK|5 112|100 AcDbEntity|8 0|100 AcDbBlockBegin|2 *Paper_Space|70 0|10 0|20 0|30 0|3 *Paper_Space|1 |"
+        "0 ENDBLK|5 113|100 AcDbEntity|8 0|100 AcDbBlockEnd|0 ENDSEC|"
+        "0 SECTION|2 ENTITIES|"
+        "0 IMAGE|5 114|100 AcDbEntity|8 L|100 AcDbRasterImage|10 0|20 0|30 0|11 1|21 0|31 0|12 0|22 1|32 0|13 2|23 3|"
+        "340 115|70 1|280 0|360 116|0 ENDSEC|"
+        "0 SECTION|2 OBJECTS|"
+        "0 DICTIONARY|5 117|100 AcDbDictionary|281 1|3 ACAD_GROUP|350 118|3 ACAD_IMAGE_DICT|350 119|"
+        "0 DICTIONARY|5 118|330 117|100 AcDbDictionary|281 1|"
+        "0 IMAGEDEF_REACTOR|5 116|330 114|100 AcDbRasterImageDefReactor|90 2|330 114|"
+        "0 DICTIONARY|5 119|330 117|100 AcDbDictionary|281 1|3 a|350 115|"
+        "0 IMAGEDEF|5 115|102 {ACAD_REACTORS|330 116|102 }|330 119|100 AcDbRasterImageDef|90 0|1 a.png|10 2|20 3|"
+        "11 1|21 1|280 1|281 0|0 ENDSEC|0 EOF";
+    const std::vector<Group> groups = read_groups(file);
+    std::string actual;
+    bool afterHeader = false;
+    for (const Group& g : groups) {
+        EXPECT_EQ(g.code_line, " " + std::to_string(g.code));
+        if (!afterHeader) {
+            afterHeader = g.code == 0 && g.value == "ENDSEC";
+            continue;
+        }
+        if (!actual.empty()) actual += '|';
+        actual += std::to_string(g.code) + ' ' + g.value;
+    }
+    EXPECT_EQ(actual, expected);
+}
+
 TEST_F(DxfWriterTest, NextHandleCountsFrom101) {
     DxfWriter writer(0);
     EXPECT_EQ(writer.next_handle(), "101");
