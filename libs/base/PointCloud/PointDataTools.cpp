@@ -515,9 +515,9 @@ void estimate_normals(PointData& cloud, float radius, int k, bool verbose)
     const SplatDataKDTree* tree = cloud.kdtree();
     const std::vector<Vec3f>* pts = cloud.points();
     std::vector<Vec3f>& normals = *cloud.normals();
-    const size_t n = cloud.size();
-    if (!tree || !pts || n == 0)
-        return;
+    // An empty cloud (or one whose kd-tree could not be built) runs no chunk, but a verbose
+    // caller still sees the progress run and the closing time.
+    const size_t n = (tree && pts) ? cloud.size() : 0;
     const auto chunks = static_cast<std::int64_t>((n + kNormalEstimationChunk - 1) / kNormalEstimationChunk);
     ProgressBase progress;
     if (verbose)

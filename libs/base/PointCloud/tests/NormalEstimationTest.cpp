@@ -142,3 +142,15 @@ TEST(NormalEstimation, VerboseShowsChunkProgress)
     EXPECT_EQ(bars, 5u);
     EXPECT_NE(text.find("Done after: "), std::string::npos);
 }
+
+TEST(NormalEstimation, VerboseEmptyCloudStillReportsItsRun)
+{
+    // No chunk runs: the progress starts with total 0, which closes its line at once.
+    PointData empty;
+    StreamCapture out(std::cout);
+    estimate_normals(empty, 0.05f, 10, true);
+    const std::string text = out.text();
+    EXPECT_EQ(text.rfind("Estimate normals: \n\tRadius: 0.05\n\tkd-tree computed\n\rNormal estimate: [", 0), 0u) << text;
+    EXPECT_NE(text.find("] time: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Done after: "), std::string::npos) << text;
+}
