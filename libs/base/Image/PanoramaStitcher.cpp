@@ -30,7 +30,9 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
             return false;
         }
     }
-    if (panorama.tiles.size() != 6) {
+    bool all_tiles = panorama.tiles.size() == 6;
+    for (const auto& tile : panorama.tiles) all_tiles = all_tiles && tile != nullptr;
+    if (!all_tiles) {
         std::cerr << "PanoramaStitcher: the panorama has no tiles" << std::endl;
         return false;
     }

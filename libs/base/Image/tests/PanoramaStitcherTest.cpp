@@ -184,6 +184,18 @@ TEST(PanoramaStitcherTest, DepthsColourSpacesAndEmptyLists)
     EXPECT_EQ(pano.tile(PanoramaImage::PZ)->color->bits_per_sample(), 16);
     EXPECT_EQ(pano.tile(PanoramaImage::PZ)->color->color_at(1, 1), Vec3f(0, 1, 0));
 
+    // A panorama missing a tile is refused before any tile is touched.
+    for (const bool drop : {true, false}) {
+        PanoramaImage broken;
+        broken.set_tile_size(4, 0);
+        if (drop) broken.tiles[PanoramaImage::NY].reset();
+        else broken.tiles.pop_back();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(PanoramaStitcher(depths, broken).resample_to_panorama(0));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "PanoramaStitcher: the panorama has no tiles\n");
+        EXPECT_EQ(broken.tile(0)->color, nullptr);
+    }
+
     PanoramaImage unsized;
     unsized.set_tile_size(0, 0);
     testing::internal::CaptureStderr();
