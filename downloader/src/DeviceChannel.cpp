@@ -1,27 +1,29 @@
 #include "DeviceChannel.h"
 
+#include "CertificateRequest.h"
 #include "Config.h"
 #include "TextTools.h"
 
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/security/credentials.h>
-#include <httplib.h>
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
+#include <filesystem>
 #include <fstream>
-#include <optional>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace Kyx {
 namespace {
 
-constexpr size_t kMaxCertificateReply = 64 * 1024;
 constexpr size_t kMaxSubjectText = 4095;
 
 struct X509Deleter { void operator()(X509* x) const { X509_free(x); } };
@@ -153,41 +155,28 @@ std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, c
                                                    std::string& deviceCertDer)
 {
     deviceCertDer.clear();
-    httplib::Client http("http://" + address + ":" + std::to_string(config.httpPort));
-    const auto timeout = std::chrono::milliseconds(config.httpTimeoutMs);
-    http.set_connection_timeout(timeout);
-    http.set_read_timeout(timeout);
-    http.set_write_timeout(timeout);
-
-    // The reply is read through a capped receiver: the device is not trusted yet.
-    std::string body;
-    auto receive = [&body](const char* data, size_t n) {
-        if (body.size() + n > kMaxCertificateReply)
-            return false;
-        body.append(data, n);
-        return true;
-    };
-    std::optional<httplib::Result> reply;
+    CertificateReply reply;
     try {
-        reply.emplace(http.Get("/ssl_cert.pem", receive));
+        reply = fetchDeviceCertificate(address, config.httpPort, config.httpTimeoutMs);
     } catch (const std::exception& e) {
         std::cerr << "Request failed, error: " << consoleText(e.what()) << "\n";
         return nullptr;
     }
-    httplib::Result& res = *reply;
-    if (!res) {
-        const httplib::Error err = res.error();
-        if (err == httplib::Error::Canceled || err == httplib::Error::Unknown || err == httplib::Error::Compression
-            || err == httplib::Error::ExceedRedirectCount || err == httplib::Error::UnsupportedMultipartBoundaryChars)
-            std::cerr << "Request failed, error: " << httplib::to_string(err) << "\n";
-        else
-            std::cerr << "Empty response for GET /ssl_cert.pem request.\n";
+    switch (reply.outcome) {
+    case CertificateFetch::NoResponse:
+        std::cerr << "Empty response for GET /ssl_cert.pem request.\n";
         return nullptr;
+    case CertificateFetch::Failed:
+        std::cerr << "Request failed, error: " << consoleText(reply.error) << "\n";
+        return nullptr;
+    case CertificateFetch::Reply:
+        break;
     }
-    if (res->status != 200) {
+    if (reply.status != 200) {
         std::cerr << "Unable to connect to get pem file.\n";
         return nullptr;
     }
+    const std::string& body = reply.body;
 
     const std::string authority = authorityFromCertificate(body);
     if (authority.empty()) {
