@@ -61,10 +61,10 @@ TEST(PLYIOTest, DoubleCoordinatesWhenNeeded)
         bool pointsd;   // the cloud has "Pointsd"
         bool doubles;   // expected output type
     };
-    // The cloud's box centre is (0, 1.25, 1.625).
+    // The cloud's box centre is the origin, so the shift is the centre's distance.
     const Case cases[] = {
         {"no transform", 0.0, false, false},
-        {"centre moved 999.5 away", 999.5 - 0.0, false, false},
+        {"centre moved 999.5 away", 999.5, false, false},
         {"centre moved 1000.5 away", 1000.5, false, true},
         {"double coordinates without transform", 0.0, true, true},
     };
