@@ -1,5 +1,7 @@
 #include "Data/ConstructionAssets.h"
 
+#include "Data/JsonVec3.h"
+
 #include <QJsonArray>
 
 #include <iostream>
@@ -7,18 +9,6 @@
 namespace Xol {
 
 namespace {
-
-bool read_vec3(const QJsonObject& object, const char* key, Vec3d& out)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isArray())
-        return false;
-    const QJsonArray a = value.toArray();
-    if (a.size() != 3)
-        return false;
-    out = Vec3d(a.at(0).toDouble(0.0), a.at(1).toDouble(0.0), a.at(2).toDouble(0.0));
-    return true;
-}
 
 QJsonArray vec3_json(const Vec3d& v)
 {
@@ -49,7 +39,7 @@ bool ConstructionPlane::from_json(const QJsonObject& object)
     if (!HashedMiniAsset::from_json(object))
         return false;
     Vec3d o, n;
-    if (!read_vec3(object, "origin", o) || !read_vec3(object, "normal", n))
+    if (!read_vec3d(object, QStringLiteral("origin"), o) || !read_vec3d(object, QStringLiteral("normal"), n))
     {
         std::cerr << "Missing origin or normal" << std::endl;
         return false;
