@@ -212,7 +212,15 @@ void Trajectory::transform(const Matrix4x4& m)
 {
     const Vec4d q = quaternion_from_matrix(m);
     for (Pose& pose : poses_) {
-        pose.position = m.transform_point(pose.position);
+        const Vec3d& p = pose.position;
+        Vec3d moved(m(0, 0) * p[0] + m(0, 1) * p[1] + m(0, 2) * p[2] + m(0, 3),
+                    m(1, 0) * p[0] + m(1, 1) * p[1] + m(1, 2) * p[2] + m(1, 3),
+                    m(2, 0) * p[0] + m(2, 1) * p[1] + m(2, 2) * p[2] + m(2, 3));
+        const double w = m(3, 0) * p[0] + m(3, 1) * p[1] + m(3, 2) * p[2] + m(3, 3);
+        // Divided (not multiplied by 1 / w, which rounds differently); a NaN w divides too.
+        if (w != 0.0)
+            moved = Vec3d(moved[0] / w, moved[1] / w, moved[2] / w);
+        pose.position = moved;
         pose.rotation = quaternion_multiply(q, pose.rotation);
     }
 }

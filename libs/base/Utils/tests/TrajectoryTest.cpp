@@ -180,13 +180,27 @@ TEST(Trajectory, TransformComposesWithEveryPose)
     expect_near(trajectory[0].to_matrix(), product(m, a.to_matrix()));
     expect_near(trajectory[1].to_matrix(), product(m, b.to_matrix()));
 
-    // A projective bottom row divides the positions.
-    Trajectory projective;
-    Pose p;
-    p.position = Vec3d(2, 4, 6);
-    projective.add_pose(p);
-    projective.transform(from_rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2}));
-    EXPECT_EQ(projective[0].position, Vec3d(1, 2, 3));
+    // A projective bottom row divides the positions (a true division: 5 / 3 and 5 * (1 / 3)
+    // differ in the last bit); w = 0 leaves them undivided.
+    struct Case {
+        double w;
+        Vec3d position;
+        Vec3d expected;
+    };
+    const Case cases[] = {
+        {2.0, Vec3d(2, 4, 6), Vec3d(1, 2, 3)},
+        {3.0, Vec3d(5, 10, 3.3), Vec3d(5.0 / 3.0, 10.0 / 3.0, 3.3 / 3.0)},
+        {7.0, Vec3d(5, 10, 3.3), Vec3d(5.0 / 7.0, 10.0 / 7.0, 3.3 / 7.0)},
+        {0.0, Vec3d(2, 4, 6), Vec3d(2, 4, 6)},
+    };
+    for (const Case& c : cases) {
+        Trajectory projective;
+        Pose p;
+        p.position = c.position;
+        projective.add_pose(p);
+        projective.transform(from_rows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, c.w}));
+        EXPECT_EQ(projective[0].position, c.expected) << c.w;
+    }
 }
 
 TEST(Trajectory, Version0FileLoadsAndSavesAsVersion1)
