@@ -1,10 +1,14 @@
 // Benchmarks of the whole-cloud tools on 10 million points: normal estimation (k = 30) against
-// a plain nanoflann + Eigen covariance loop, the rigid transform, and the panorama conversion
-// of a scan into 2048-pixel tiles.
+// a plain nanoflann + Eigen covariance loop, the rigid transform, the intensity colour coding,
+// the white balance of HDR colours, the panorama conversion of a scan into 2048-pixel tiles,
+// and 1 million radius searches among the points projected onto one wall.
 #include "PointCloud/PointDataTools.h"
 
+#include "Geometry/Plane.h"
 #include "Image/PanoramaImage.h"
+#include "PointCloud/PointPlaneDistances.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "ScanProject/ColorGrading.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +116,71 @@ void BM_Transform(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
 }
 
+void BM_ColorCodeIntensities(benchmark::State& state)
+{
+    PointData cloud = scan();
+    int h = -1;
+    cloud.add_property<float>(h, "Intensities32");
+    std::mt19937 rng(2);
+    std::uniform_real_distribution<float> u(0.0f, 1.2f);
+    for (float& v : cloud.property<float>(h))
+        v = u(rng);
+    const ColorGrading grading;
+    for (auto _ : state) {
+        cloud.color_code_intensities(&grading);
+        benchmark::DoNotOptimize(cloud.rgb8()->data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+}
+
+void BM_WhiteBalance(benchmark::State& state)
+{
+    PointData cloud = scan();
+    int h = -1;
+    cloud.add_property<Vec3f>(h, "RGB32");
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(0.01f, 2.0f);
+    for (Vec3f& c : cloud.property<Vec3f>(h)) {
+        const float v = u(rng);
+        c = Vec3f(1.1f * v, v, 0.8f * v);
+    }
+    ColorGrading grading;
+    for (auto _ : state) {
+        const bool ok = cloud.white_balance(grading, 0.01);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+}
+
+void BM_PointPlaneDistances_1MRadiusSearches(benchmark::State& state)
+{
+    // The wall x = 8 of the scan, its plane coordinates (y, z) in [-6, 6] x [-3, 3].
+    PointData cloud = scan();
+    cloud.request_normals();
+    for (Vec3f& n : *cloud.normals())
+        n = Vec3f(1.0f, 0.0f, 0.0f);
+    PlaneFrame frame;
+    frame.set_frame(Vec3d(8, 0, 0), Vec3d(0, 1, 0), Vec3d(0, 0, 1), 12, 6, true);
+    PointPlaneDistances distances(&frame);
+    distances.compute(cloud, -0.05, 0.05, 30.0, false);
+    distances.build_kd_tree();
+    constexpr int kSearches = 1000000;
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> x(-6.0f, 6.0f), y(-3.0f, 3.0f);
+    std::vector<Vec2f> queries(kSearches);
+    for (Vec2f& q : queries)
+        q = Vec2f(x(rng), y(rng));
+    std::vector<std::uint64_t> ids;
+    for (auto _ : state) {
+        size_t found = 0;
+        for (const Vec2f& q : queries)
+            if (distances.radius_search(q, 0.02f, ids))
+                found += ids.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kSearches);
+}
+
 void BM_ConvertToPanorama_Tile2048(benchmark::State& state)
 {
     const PointData& cloud = scan();
@@ -135,4 +204,7 @@ void BM_ConvertToPanorama_Tile2048(benchmark::State& state)
 BENCHMARK(BM_EstimateNormals_k30)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EstimateNormals_k30_PlainNanoflannEigen)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Transform)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorCodeIntensities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhiteBalance)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PointPlaneDistances_1MRadiusSearches)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ConvertToPanorama_Tile2048)->Unit(benchmark::kMillisecond)->Iterations(1);
