@@ -467,9 +467,10 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                 double divisor = 1.0;
                 if (f.type() == e57::TypeInteger) divisor = double(float(e57::IntegerNode(f).maximum()));
                 else if (f.type() == e57::TypeFloat) divisor = e57::FloatNode(f).maximum();
-                // A maximum of 0 (or an open-ended one) says nothing about the scale of the
+                // A maximum of 0 (or an open-ended one: a single-precision field without a
+                // declared maximum has the largest float) says nothing about the scale of the
                 // values: they are then kept as they are rather than turned into inf or 0.
-                if (!(divisor > 0.0) || divisor > double(std::numeric_limits<float>::max())) divisor = 1.0;
+                if (!(divisor > 0.0) || divisor >= double(std::numeric_limits<float>::max())) divisor = 1.0;
                 if (divisor != 1.0) {
                     const float d = static_cast<float>(divisor);
                     for (float& v : *cloud->intensities32()) v /= d;

@@ -336,18 +336,38 @@ TEST_F(E57ReaderFixtures, LargeScaledOffsetsGoThroughDoublesAndAreShifted)
     }
 }
 
-TEST_F(E57ReaderFixtures, IntegerIntensityIsDividedByItsMaximum)
+TEST_F(E57ReaderFixtures, IntensityIsDividedByTheDeclaredMaximum)
 {
-    const std::string path = scanFile(kFloatXyz + "<intensity type=\"Integer\" minimum=\"0\" maximum=\"2047\"/>",
-                                      {floatBytes({0, 1}, false), floatBytes({0, 1}, false), floatBytes({0, 1}, false),
-                                       packBits({0, 2047}, 11)},
-                                      2);
-    E57Reader r;
-    ASSERT_TRUE(r.open(path));
-    PointData cloud;
-    ASSERT_TRUE(r.get_range_data(0, &cloud));
-    EXPECT_FLOAT_EQ((*cloud.intensities32())[0], 0.0f);
-    EXPECT_FLOAT_EQ((*cloud.intensities32())[1], 1.0f);
+    struct Case
+    {
+        const char* field;
+        Bytes stream;
+        float expected0, expected1;
+    };
+    const std::vector<Case> cases = {
+        {"<intensity type=\"Integer\" minimum=\"0\" maximum=\"2047\"/>", packBits({0, 2047}, 11), 0.0f, 1.0f},
+        {"<intensity type=\"Float\" minimum=\"0\" maximum=\"4096\"/>", floatBytes({1024, 4096}, false), 0.25f, 1.0f},
+        {"<intensity type=\"ScaledInteger\" minimum=\"0\" maximum=\"100\" scale=\"0.5\"/>", packBits({10, 100}, 7),
+         5.0f, 50.0f},
+        // No declared maximum (single precision: the whole float range) and a maximum of 0 say
+        // nothing about the scale: the values stay as they are.
+        {"<intensity type=\"Float\" precision=\"single\"/>", floatBytes({0.5, 300}, true), 0.5f, 300.0f},
+        {"<intensity type=\"Float\"/>", floatBytes({0.5, 300}, false), 0.5f, 300.0f},
+        {"<intensity type=\"Integer\" minimum=\"-5\" maximum=\"0\"/>", packBits({5, 0}, 3), 0.0f, -5.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string path = scanFile(kFloatXyz + c.field,
+                                          {floatBytes({0, 1}, false), floatBytes({0, 1}, false), floatBytes({0, 1}, false),
+                                           c.stream},
+                                          2);
+        E57Reader r;
+        ASSERT_TRUE(r.open(path));
+        PointData cloud;
+        ASSERT_TRUE(r.get_range_data(0, &cloud));
+        EXPECT_FLOAT_EQ((*cloud.intensities32())[0], c.expected0);
+        EXPECT_FLOAT_EQ((*cloud.intensities32())[1], c.expected1);
+    }
 }
 
 TEST_F(E57ReaderFixtures, GridWithoutIndexBoundsAndScaledTimeStamps)
