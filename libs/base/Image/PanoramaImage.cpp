@@ -126,10 +126,11 @@ void PanoramaImage::update_sides()
 {
     sides.assign(6, Side{});
     const std::int32_t n = tile_image_size();
-    const Matrix4x4 projection = get_projection(1.0, 1000.0);
-    const PinholeIntrinsics k = intrinsics_from_gl_projection(projection, n, n);
     for (int s = 0; s < 6; ++s) {
         Side& side = sides[s];
+        // Every side asks for the projection (an empty tile reports it once per side).
+        const Matrix4x4 projection = get_projection(1.0, 1000.0);
+        const PinholeIntrinsics k = intrinsics_from_gl_projection(projection, n, n);
         const Matrix4x4 frame = side_frame(s);
         side.projection = projection * frame;
         Matrix4x4 inverse = side.projection;

@@ -228,9 +228,20 @@ TEST(PanoramaImage, ProjectionAndSideAxes)
     ASSERT_NE(pano.tile(3), nullptr);
     EXPECT_EQ(pano.tile(3)->side, 3);
     pano.tiles[2].reset();
+    {
+        Capture err(std::cerr);
+        EXPECT_EQ(pano.tile(2), nullptr);
+        EXPECT_EQ(err.text(), "Tile not initialized?\n");
+    }
+
+    // An empty tile has no projection: each of the six side records reports it.
     Capture err(std::cerr);
-    EXPECT_EQ(pano.tile(2), nullptr);
-    EXPECT_EQ(err.text(), "Tile not initialized?\n");
+    pano.set_tile_size(0, 0);
+    std::string expected;
+    for (int s = 0; s < 6; ++s)
+        expected += "Unable to get projection from empty image\n";
+    EXPECT_EQ(err.text(), expected);
+    EXPECT_EQ(pano.get_projection(1, 1000), Matrix4x4());
 }
 
 TEST(PanoramaImage, PixelDirectionsFollowTheSideTable)
