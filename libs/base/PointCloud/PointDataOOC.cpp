@@ -84,21 +84,6 @@ bool finite_in_range(const Vec3f& p, float voxel_size)
 
 }  // namespace
 
-std::string to_string_precise(std::uint64_t value, int)
-{
-    return std::to_string(value);
-}
-
-std::string to_string_precise(std::int64_t value, int)
-{
-    return std::to_string(value);
-}
-
-std::string to_string_precise(double value, int decimals)
-{
-    return format_number(value, decimals);
-}
-
 PointDataOOC::PointDataOOC(const std::string& path, int cache_capacity)
     : file_path(path), cache(static_cast<std::uint64_t>(std::max(cache_capacity, 0)))
 {

@@ -210,10 +210,4 @@ private:
 
 using CompactPointData = PointDataOOC::CompactPointData;
 
-// Integer counts as plain decimal digits; other values in fixed notation with the given
-// decimals, trailing zeros and a trailing point removed.
-std::string to_string_precise(std::uint64_t value, int decimals);
-std::string to_string_precise(std::int64_t value, int decimals);
-std::string to_string_precise(double value, int decimals);
-
 }  // namespace Xol

@@ -37,4 +37,19 @@ std::string format_number(double value, int decimals)
     return text;
 }
 
+std::string to_string_precise(std::uint64_t value, int)
+{
+    return std::to_string(value);
+}
+
+std::string to_string_precise(std::int64_t value, int)
+{
+    return std::to_string(value);
+}
+
+std::string to_string_precise(double value, int decimals)
+{
+    return format_number(value, decimals);
+}
+
 }  // namespace Xol

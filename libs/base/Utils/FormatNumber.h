@@ -4,6 +4,7 @@
 // rounded), then trailing zeros and a trailing decimal point removed. 2.50 with 2 decimals
 // gives "2.5", 3.0 with 3 decimals gives "3", 1250 with 0 decimals gives "1250".
 
+#include <cstdint>
 #include <string>
 
 namespace Xol {
@@ -12,5 +13,11 @@ namespace Xol {
 // "inf", "-inf", "nan" or "-nan", as the standard stream writes them. Negative decimals
 // count as 0.
 std::string format_number(double value, int decimals);
+
+// One name for writing a count or a value as text: integer counts as plain decimal digits
+// (the decimals are ignored), doubles as format_number writes them.
+std::string to_string_precise(std::uint64_t value, int decimals);
+std::string to_string_precise(std::int64_t value, int decimals);
+std::string to_string_precise(double value, int decimals);
 
 }  // namespace Xol

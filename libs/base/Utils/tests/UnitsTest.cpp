@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -56,6 +57,14 @@ TEST(FormatNumber, FixedNotationWithoutTrailingZeros)
     EXPECT_EQ(format_number(std::nan(""), 2), "nan");
     EXPECT_EQ(format_number(std::copysign(std::nan(""), -1.0), 2), "-nan");  // as the stream writes it
     EXPECT_EQ(format_number(std::numeric_limits<double>::max(), 2).size(), 309u);
+}
+
+TEST(FormatNumber, ToStringPreciseWritesCountsWholeAndDoublesAsFormatNumber)
+{
+    EXPECT_EQ(to_string_precise(std::numeric_limits<std::uint64_t>::max(), 12), "18446744073709551615");
+    EXPECT_EQ(to_string_precise(std::numeric_limits<std::int64_t>::min(), 12), "-9223372036854775808");
+    EXPECT_EQ(to_string_precise(2.50, 12), "2.5");
+    EXPECT_EQ(to_string_precise(-0.0001, 3), "0");
 }
 
 TEST(Units, TextsOfEveryUnit)
