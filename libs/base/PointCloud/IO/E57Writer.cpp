@@ -43,36 +43,18 @@ namespace {
 
 constexpr const char* kNormalsUri = "http://www.libe57.org/E57_NOR_surface_normals.txt";
 constexpr double kLargestFloat = 3.4028235e38;
-constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 
-// "Points" from the cloud's spherical coordinates (distance, azimuth, polar angle from +z,
-// in degrees): from "Sphericals", or from "SphericalCompressedAngles" with
-// "SphericalDistances". False when the cloud has neither.
+// "Points" from the cloud's spherical coordinates ("Sphericals", or
+// "SphericalCompressedAngles" with "SphericalDistances"), converted by the cloud itself.
+// False when the cloud has neither, or when their arrays do not cover every point.
 bool compute_points_from_sphericals(PointData& cloud)
 {
     const size_t n = cloud.size();
-    const bool full = cloud.sphericals() && cloud.sphericals()->size() >= n;
-    const bool packed = cloud.spherical_compressed_angles() && cloud.spherical_distances() &&
-                        cloud.spherical_compressed_angles()->size() >= n && cloud.spherical_distances()->size() >= n;
-    if (!full && !packed) return false;
-    cloud.request_points();
-    std::vector<Vec3f>& points = *cloud.points();
-    for (size_t i = 0; i < n; ++i) {
-        float r, azimuth, polar;
-        if (full) {
-            const Vec3f& s = (*cloud.sphericals())[i];
-            r = s[0];
-            azimuth = s[1];
-            polar = s[2];
-        } else {
-            PointData::decode_spherical_angles((*cloud.spherical_compressed_angles())[i], azimuth, polar);
-            r = (*cloud.spherical_distances())[i];
-        }
-        const double a = double(azimuth) * kDegreesToRadians, p = double(polar) * kDegreesToRadians;
-        points[i] = Vec3f(float(r * std::sin(p) * std::cos(a)), float(r * std::sin(p) * std::sin(a)),
-                          float(r * std::cos(p)));
-    }
-    return true;
+    const bool usable = cloud.sphericals() ? cloud.sphericals()->size() >= n
+                                           : cloud.spherical_compressed_angles() && cloud.spherical_distances() &&
+                                                 cloud.spherical_compressed_angles()->size() >= n &&
+                                                 cloud.spherical_distances()->size() >= n;
+    return usable && cloud.compute_cartesian_from_sphericals();
 }
 
 // The rotation part of a matrix as a quaternion (w, x, y, z), not normalised: the trace form

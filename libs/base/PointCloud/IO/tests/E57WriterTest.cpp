@@ -498,6 +498,15 @@ TEST_F(E57WriterTest, CoordinateSourcesColoursIntensitiesAndFlags)
     EXPECT_NEAR((*spherical.points())[0][0], 0.0f, 1e-6);
     EXPECT_NEAR((*spherical.points())[1][2], 3.0f, 1e-6);
     EXPECT_TRUE(log.contains("Unsupported color format."));
+    // The same coordinates as the cloud's own conversion, bit for bit.
+    {
+        PointData same;
+        same.resize(2);
+        same.add_property<Vec3f>(h, "Sphericals");
+        *same.sphericals() = {Vec3f(2.0f, 90.0f, 90.0f), Vec3f(3.0f, 0.0f, 0.0f)};
+        ASSERT_TRUE(same.compute_cartesian_from_sphericals());
+        EXPECT_EQ(*spherical.points(), *same.points());
+    }
 
     e57::ImageFile imf(file, "r");
     auto fields = [&](int scan) {
