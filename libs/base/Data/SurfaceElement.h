@@ -210,7 +210,8 @@ inline constexpr uint64_t kUnmappedVertex = ~uint64_t(0);
 void project_to_plane_frame(const SurfaceElement& element, const std::vector<ConstraintVertex>& vertices,
                             const PlaneFrame& frame, std::vector<Vec2d>& out);
 // Grid points (row by row, y then x ascending) inside the primary boundary and outside every
-// hole, in plane coordinates; false when there are none.
+// hole, in plane coordinates; false when there are none, also for a spacing that is not
+// positive or too small to move a coordinate.
 bool sample_interior_grid(const SurfaceElement& element, std::vector<Vec2d>& out, double spacing);
 // Plane point and unit normal of a vertex list (single-precision positions).
 bool surface_plane_from_boundary(const std::vector<ConstraintVertex>& vertices, Vec3d* point, Vec3d* normal);

@@ -264,8 +264,18 @@ bool sample_interior_grid(const SurfaceElement& element, std::vector<Vec2d>& out
     const float s = static_cast<float>(spacing);
     const float minY = outer.bb_min[1] - s, maxY = outer.bb_max[1] + s;
     const float minX = outer.bb_min[0] - s, maxX = outer.bb_max[0] + s;
+    // A step below the resolution of the coordinates would never leave a row or column:
+    // such a spacing samples nothing either.
     for (double y = minY; y <= maxY; y += spacing) {
+        if (!(y + spacing > y)) {
+            out.clear();
+            return false;
+        }
         for (double x = minX; x <= maxX; x += spacing) {
+            if (!(x + spacing > x)) {
+                out.clear();
+                return false;
+            }
             const Vec2f p(static_cast<float>(x), static_cast<float>(y));
             if (!outer.contains_point(p))
                 continue;

@@ -234,6 +234,10 @@ TEST(SurfaceElementPlane, InteriorGrid)
     e.boundaries.pop_back();
     EXPECT_FALSE(sample_interior_grid(e, grid, 0.0));
     EXPECT_FALSE(sample_interior_grid(e, grid, std::nan("")));
+    EXPECT_FALSE(sample_interior_grid(e, grid, -1.0));
+    // Positive, but lost when added to the plane coordinates: refused instead of scanning forever.
+    EXPECT_FALSE(sample_interior_grid(e, grid, 1e-30));
+    EXPECT_TRUE(grid.empty());
 }
 
 TEST(SurfaceElementPlane, ClosestBoundary)
