@@ -1,5 +1,6 @@
 #include "PointCloud/IO/SpacePartitionIO.h"
 
+#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/StreamLimits.h"
 
 #include <bit>
@@ -19,18 +20,8 @@ constexpr std::uint32_t kVersion = 1;
 constexpr std::uint64_t kCellHeaderBytes = 12 + 8;
 constexpr std::uint64_t kRangeBytes = 1 + 16;
 
-template <typename T>
-void put(std::ostream& out, const T& value)
-{
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
-}
-
-template <typename T>
-bool get(std::istream& in, T& value)
-{
-    in.read(reinterpret_cast<char*>(&value), sizeof(T));
-    return std::size_t(in.gcount()) == sizeof(T) && !in.fail();
-}
+using PointFileStreams::get;
+using PointFileStreams::put;
 
 // Whether `count` items of `item_bytes` each can still come from the `left` bytes of the
 // stream (negative: unknown); the items are then taken from the budget.
