@@ -145,11 +145,12 @@ void WatertightConvert::integrate_close_points(double tolerance) {
             const auto hf = face_halfedge(half);
             const Vec3d& pa = m_mesh.point(m_mesh.from_vertex_handle(hf));
             const Vec3d& pb = m_mesh.point(m_mesh.to_vertex_handle(hf));
+            // A candidate keeps the foot point found on the original edge.
             std::vector<Candidate> moved;
             for (auto it = list.begin(); it != list.end();) {
                 Vec3d foot;
                 if (integration_candidate(it->point, pa, pb, tolerance, foot)) {
-                    moved.push_back({foot, it->vertex});
+                    moved.push_back(*it);
                     it = list.erase(it);
                 } else {
                     ++it;

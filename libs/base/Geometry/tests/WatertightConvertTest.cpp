@@ -1,4 +1,5 @@
 #include "Geometry/MeshBoundaryLoops.h"
+#include "Geometry/VectorGeometry.h"
 #include "Geometry/WatertightConvert.h"
 #include "WatertightFixtures.h"
 
@@ -417,6 +418,39 @@ TEST(WatertightConvert, CandidatesOnOneEdgeFollowTheSplitHalves) {
         for (const auto v : wc.internal_mesh().vertices())
             if (wc.boundary_vertex_ids(v)[2] == -1) ++inserted;
         EXPECT_EQ(inserted, c.inserted);
+    }
+}
+
+TEST(WatertightConvert, MovedCandidatesKeepTheirFootPointOnTheOriginalEdge) {
+    // Two corners of a small element lie on a slanted long edge. The first splits the edge;
+    // the second is moved to the half its foot point lies on and splits that half at the very
+    // foot point found on the original edge (not a foot recomputed on the half).
+    const std::vector<Vec3d> slopes = {Vec3d(0.37, 4.13, 0.29), Vec3d(-0.731, 3.317, 1.113), Vec3d(0.1, 2.9, -0.7),
+                                       Vec3d(1.31, 2.77, 0.53), Vec3d(0.013, 3.71, 2.11)};
+    for (const Vec3d& du : slopes) {
+        SCOPED_TRACE(du);
+        const Vec3d o(1, 0, 0);
+        const Vec3d dv = OpenMesh::cross(Vec3d(0, 0, 1), du).normalized();  // away from the edge
+        ElementMap map;
+        const std::vector<Vec3d> small = {o + 0.6 * du, o + 0.3 * du, o + 0.3 * du - dv, o + 0.6 * du - dv};
+        add(map, small);
+        add(map, rect(o, du, dv));  // its first boundary edge runs from o to o + du
+        // The foot points on the original edge, in the order the candidates are found.
+        std::vector<Vec3d> feet;
+        for (const Vec3d& p : {small[0], small[1]}) {
+            Vec3d foot;
+            distPointLineSquared(p, o, o + du, &foot);
+            feet.push_back(foot);
+        }
+        TriMeshd out;
+        WatertightConvert wc(map, out);
+        ASSERT_TRUE(wc.watertight_convert(false));
+        std::vector<Vec3d> inserted;
+        for (const auto v : wc.internal_mesh().vertices())
+            if (wc.boundary_vertex_ids(v)[2] == -1) inserted.push_back(wc.internal_mesh().point(v));
+        ASSERT_EQ(inserted.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(inserted[i][k], feet[i][k]) << i << " " << k;
     }
 }
 
