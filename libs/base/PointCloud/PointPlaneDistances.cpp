@@ -45,6 +45,7 @@ const std::vector<float>& PointPlaneDistances::distances() const
 void PointPlaneDistances::compute(const PointData& cloud, double dmin, double dmax, double angle, bool signed_angle)
 {
     const double c = std::cos(angle * 3.141592653589793 / 180.0);
+    drop_kd_tree();
     m_points.clear();
     const std::vector<Vec3f>* pts = cloud.points();
     const std::vector<Vec3f>* nrm = cloud.normals();
@@ -82,11 +83,20 @@ void PointPlaneDistances::compute(const PointData& cloud, double dmin, double dm
 
 void PointPlaneDistances::select_inside_polygon(const Polygon2D& polygon)
 {
+    drop_kd_tree();
     const std::vector<Vec2f>& positions = array<Vec2f>(m_positions_index);
     std::vector<unsigned char> keep(m_points.size(), 0);
     for (size_t i = 0; i < keep.size(); ++i)
         keep[i] = polygon.contains_point(positions[i]) ? 1 : 0;
     m_points.keep_points(keep);
+}
+
+void PointPlaneDistances::drop_kd_tree()
+{
+    // A tree over positions that are about to change would search freed or shorter arrays:
+    // searches need a new build_kd_tree after every change of the points.
+    m_tree.reset();
+    m_adaptor.reset();
 }
 
 void PointPlaneDistances::build_kd_tree()

@@ -64,6 +64,7 @@ public:
     const std::vector<float>& distances() const;
 
 private:
+    void drop_kd_tree();
     template <typename T>
     std::vector<T>& array(int index);
     template <typename T>

@@ -96,6 +96,12 @@ TEST(PointPlaneDistances, PolygonSelectionAndRadiusSearch)
         far_away.add_point(p);
     ppd.select_inside_polygon(far_away);
     EXPECT_EQ(ppd.size(), 0u);
+    {
+        // The tree of the nine points was dropped with them: no search over stale positions.
+        StreamCapture err(std::cerr);
+        EXPECT_FALSE(ppd.radius_search(Vec2f(0.5f, 0.5f), 0.6f, ids));
+        EXPECT_EQ(err.text(), "No kd-tree requested\n");
+    }
     ppd.build_kd_tree();
     EXPECT_FALSE(ppd.radius_search(Vec2f(0, 0), 100.0f, ids));
 }
