@@ -1,15 +1,17 @@
 #include "File/CodedJson.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCborValue>
-#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <snappy.h>
 
 using namespace Xol;
+using namespace Xol::FileTest;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -134,11 +136,7 @@ TEST(CodedJson, ScrambledTextFiles)
     const QString path = dir.filePath("shader.txt");
     QByteArray text = "first line\r\nsecond ä\n\nlast without end";
     xor_scramble(text.data(), std::size_t(text.size()), k_scramble_step);
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    write_all(path, text);
     std::vector<std::string> lines{"stale"};
     ASSERT_TRUE(read_scrambled_lines(path, lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"first line", "second ä", "", "last without end"}));

@@ -1,15 +1,17 @@
 #include "File/FileTools.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <unistd.h>
 
 using namespace Xol;
+using namespace Xol::FileTest;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
@@ -17,26 +19,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-void write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class FileToolsTest : public testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
-};
+class FileToolsTest : public TempFolderTest {};
 
 }  // namespace
 

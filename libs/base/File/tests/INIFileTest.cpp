@@ -1,12 +1,14 @@
 #include "File/INIFile.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace Xol;
+using namespace Xol::FileTest;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
@@ -14,25 +16,9 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-void write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class INIFileTest : public testing::Test
+class INIFileTest : public TempFolderTest
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-
     // Opens content in the given mode and returns the standard output of the parse.
     std::string load(INIFile& ini, const QByteArray& content, const QString& name = "test.ini")
     {
@@ -41,8 +27,6 @@ protected:
         EXPECT_TRUE(ini.open(path(name)));
         return GetCapturedStdout();
     }
-
-    QTemporaryDir dir_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "File/JsonFile.h"
 
+#include "FileTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCborValue>
@@ -9,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <snappy.h>
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace Xol;
+using namespace Xol::FileTest;
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
@@ -32,19 +34,6 @@ QJsonObject sample(int n = 1)
     for (int i = 0; i < n; ++i)
         list.append(QJsonObject{{"id", i}, {"value", i * 0.5}, {"label", QStringLiteral("wall %1").arg(i)}});
     return QJsonObject{{"Version", 3}, {"Inner", inner}, {"List", list}, {"Empty", QJsonValue::Null}};
-}
-
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void write_all(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 QStringList files_in(const QString& folder)
@@ -62,13 +51,7 @@ QString version_name(int i)
     return "plan_" + t.toString("yyyy-MM-dd-hh-mm-ss-zzz") + "-abCD.json";
 }
 
-class JsonFileTest : public testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
-};
+class JsonFileTest : public TempFolderTest {};
 
 }  // namespace
 
