@@ -176,18 +176,26 @@ void InstanceRegistry::unlockFile()
 
 bool InstanceRegistry::mapMemory()
 {
+    // The threads of this process take turns first. A semaphore that was removed while this
+    // process held it is made anew on release with one count too many (see lockFile), so it
+    // may admit two holders; the semaphore object, the lock file descriptor and the segment
+    // object are shared by the threads.
+    thread_mutex_.lock();
     if (!semaphore_.acquire())
     {
         if (verbose_)
             std::cout << "mapMemory (lock error " << int(semaphore_.error()) << ": "
                       << semaphore_.errorString().toStdString() << std::endl;
+        thread_mutex_.unlock();
         return false;
     }
     if (!lockFile())
     {
+        const int error = errno;
         if (verbose_)
-            std::cout << "mapMemory (lock error " << errno << ": " << std::strerror(errno) << std::endl;
+            std::cout << "mapMemory (lock error " << error << ": " << std::strerror(error) << std::endl;
         semaphore_.release();
+        thread_mutex_.unlock();
         return false;
     }
     if (memory_.isAttached() || memory_.attach(QSharedMemory::ReadWrite))
@@ -201,6 +209,7 @@ bool InstanceRegistry::mapMemory()
             memory_.detach();
             unlockFile();
             semaphore_.release();
+            thread_mutex_.unlock();
             return false;
         }
         if (verbose_)
@@ -220,6 +229,7 @@ bool InstanceRegistry::mapMemory()
                           << "): " << memory_.errorString().toStdString() << std::endl;
             unlockFile();
             semaphore_.release();
+            thread_mutex_.unlock();
             return false;
         }
         if (verbose_)
@@ -237,6 +247,7 @@ bool InstanceRegistry::mapMemory()
                   << "): " << memory_.errorString().toStdString() << std::endl;
     unlockFile();
     semaphore_.release();
+    thread_mutex_.unlock();
     return false;
 }
 
@@ -245,6 +256,7 @@ void InstanceRegistry::unmapMemory()
     table_ = nullptr;
     unlockFile();
     semaphore_.release();
+    thread_mutex_.unlock();
 }
 
 bool InstanceRegistry::addHeartbeat(const QString& project_path)

@@ -21,6 +21,7 @@
 #include <QSystemSemaphore>
 
 #include <cstdint>
+#include <mutex>
 
 namespace Xol {
 
@@ -70,6 +71,7 @@ private:
     bool verbose_ = false;
     std::int64_t pid_ = 0;
     int lock_fd_ = -1;
+    std::mutex thread_mutex_;   // held from a successful mapMemory to unmapMemory
 };
 
 }  // namespace Xol

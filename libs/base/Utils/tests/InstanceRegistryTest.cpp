@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <thread>
 
 using namespace Xol;
 using testing::internal::CaptureStdout;
@@ -98,6 +100,22 @@ std::int64_t now_ms()
 }
 
 constexpr std::int64_t k_other_pid = 0x7FFF0001;
+
+// Waits for a forked child for at most the given time; a child still running then is killed.
+// The exit status, or -1 when it had to be killed.
+int wait_bounded(pid_t child, int seconds)
+{
+    for (int i = 0; i < seconds * 20; ++i)
+    {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        usleep(50000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
 
 }  // namespace
 
@@ -335,4 +353,36 @@ TEST(InstanceRegistry, WaitsWhileAnotherProcessHoldsTheLock)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     close(held[0]);
     close(held[1]);
+}
+
+TEST(InstanceRegistry, ThreadsOfOneProcessTakeTurnsWhenTheSemaphoreAdmitsTwo)
+{
+    // A process that releases a semaphore its creator removed meanwhile makes a new one with a
+    // count of 2. The heartbeat thread and the GUI thread must still take turns on the table.
+    const QString name = unique_name();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        InstanceRegistry registry(name, false);
+        bool ok = registry.addHeartbeat("/p.tmf");
+        QSystemSemaphore extra(InstanceRegistry::platformSemaphoreKey(name), 1, QSystemSemaphore::Open);
+        ok = ok && extra.release();
+        bool beats_ok = true, asks_ok = true;
+        std::thread beats([&] {
+            for (int i = 0; i < 400; ++i)
+                beats_ok = registry.addHeartbeat("/p.tmf") && beats_ok;
+        });
+        std::thread asks([&] {
+            for (int i = 0; i < 400; ++i)
+            {
+                bool in_use = true;
+                asks_ok = registry.getInstanceIsWorkingOnFile("/p.tmf", in_use) && !in_use && asks_ok;
+            }
+        });
+        beats.join();
+        asks.join();
+        _exit(ok && beats_ok && asks_ok ? 0 : 1);
+    }
+    EXPECT_EQ(wait_bounded(child, 20), 0) << "-1: the threads blocked each other for good";
 }
