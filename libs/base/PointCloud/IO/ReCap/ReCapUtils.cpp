@@ -8,6 +8,7 @@
 #include "PointCloud/IO/ReCap/SphereMapResample.h"
 #include "Utils/Logger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -109,6 +110,7 @@ bool read_unstructured(RCSharedPtr<RCScan> scan, PointData& cloud)
     std::string text = "positions ";
     add_scan_properties(cloud, colors, intensities, text);
     const std::uint64_t count = scan->getNumberOfPoints();
+    const std::uint64_t old_size = cloud.size();
     if (!resize_cloud(cloud, count)) return false;
 
     RCPointIteratorSettings settings;
@@ -144,6 +146,12 @@ bool read_unstructured(RCSharedPtr<RCScan> scan, PointData& cloud)
         ++i;
     }
     it.reset();
+    // Points the iterator did not deliver stay zero in every property, colours and
+    // intensities included (the cloud's resize gives those white and 255).
+    for (std::uint64_t j = std::max(i, old_size); j < count; ++j) {
+        if (rgb) (*rgb)[j] = Vec3uc(0, 0, 0);
+        if (intens) (*intens)[j] = 0;
+    }
 
     LOG_INFO("ReCapUtils: {} points of an UNSTRUCTURED scan imported. Properties: {}", count, text);
     return true;

@@ -237,7 +237,9 @@ TEST_F(ReCapScanTest, PointCountDifferentFromTheAnnouncedOne)
     };
     for (const Case c : {Case{5, 3}, Case{2, 4}}) {
         FakeScanData s = named_scan("n");
-        for (int i = 0; i < c.yielded; ++i) s.points.push_back(fake_point(i + 1, 0, 0));
+        s.has_colors = true;
+        s.has_intensities = true;
+        for (int i = 0; i < c.yielded; ++i) s.points.push_back(fake_point(i + 1, 0, 0, 7, 8, 9, 10));
         s.announced_points = c.announced;
         fake->add_scan("/s.rcs", s);
         clear_log();
@@ -246,9 +248,14 @@ TEST_F(ReCapScanTest, PointCountDifferentFromTheAnnouncedOne)
         PointData cloud;
         ASSERT_TRUE(scan.read(cloud));
         ASSERT_EQ(cloud.size(), static_cast<std::uint64_t>(c.announced));
-        for (int i = 0; i < c.announced; ++i)
-            EXPECT_EQ((*cloud.points())[i][0], i < c.yielded ? float(i + 1) : 0.0f) << c.yielded << " " << i;
-        // Extra points are cut off with a warning; missing ones stay zero.
+        for (int i = 0; i < c.announced; ++i) {
+            const bool read = i < c.yielded;
+            EXPECT_EQ((*cloud.points())[i][0], read ? float(i + 1) : 0.0f) << c.yielded << " " << i;
+            EXPECT_EQ((*cloud.rgb8())[i], read ? Vec3uc(7, 8, 9) : Vec3uc(0, 0, 0)) << c.yielded << " " << i;
+            EXPECT_EQ((*cloud.intensities8())[i], read ? 10 : 0) << c.yielded << " " << i;
+        }
+        // Extra points are cut off with a warning; missing ones stay zero, colours and
+        // intensities too.
         EXPECT_EQ(count_level(kWarning), c.yielded > c.announced ? 1 : 0);
     }
 }
