@@ -134,8 +134,19 @@ InstanceRegistry::InstanceRegistry(const QString& name, bool verbose)
 
 InstanceRegistry::~InstanceRegistry()
 {
-    if (memory_.isAttached())
-        memory_.detach();
+    if (!memory_.isAttached())
+        return;
+    // The last process to detach removes the segment. Under the locks, so that no other
+    // instance attaches to a segment that is being removed and then stays on it alone.
+    thread_mutex_.lock();
+    const bool semaphore_held = semaphore_.acquire();
+    const bool file_locked = lockFile();
+    memory_.detach();
+    if (file_locked)
+        unlockFile();
+    if (semaphore_held)
+        semaphore_.release();
+    thread_mutex_.unlock();
 }
 
 bool InstanceRegistry::lockFile()

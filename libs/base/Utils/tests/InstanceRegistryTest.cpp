@@ -15,6 +15,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <thread>
 
 using namespace Xol;
@@ -324,35 +326,48 @@ TEST(InstanceRegistry, LockOfAProcessThatDiedIsReleased)
 
 TEST(InstanceRegistry, WaitsWhileAnotherProcessHoldsTheLock)
 {
-    const QString name = unique_name();
-    InstanceRegistry registry(name, false);
-    ASSERT_TRUE(registry.addHeartbeat(QString()));
-    int held[2];
-    ASSERT_EQ(pipe(held), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
+    // An update, and the detach of a registry that ends (which removes the segment when no
+    // other process has it attached, so another instance must not attach meanwhile).
+    struct Case
     {
-        QSystemSemaphore lock(InstanceRegistry::platformSemaphoreKey(name), 1, QSystemSemaphore::Open);
-        const int fd = open((InstanceRegistry::platformSemaphoreKey(name) + ".lock").toUtf8().constData(),
-                            O_RDWR | O_CREAT, 0600);
-        const bool ok = lock.acquire() && fd >= 0 && flock(fd, LOCK_EX) == 0;
-        (void)!write(held[1], "x", 1);
-        usleep(400000);
-        flock(fd, LOCK_UN);
-        lock.release();
-        _exit(ok ? 0 : 1);
+        const char* what;
+        std::function<void(std::unique_ptr<InstanceRegistry>&)> run;
+    };
+    const Case cases[] = {
+        {"update", [](std::unique_ptr<InstanceRegistry>& r) { EXPECT_TRUE(r->addHeartbeat("/p.tmf")); }},
+        {"detach", [](std::unique_ptr<InstanceRegistry>& r) { r.reset(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const QString name = unique_name();
+        auto registry = std::make_unique<InstanceRegistry>(name, false);
+        ASSERT_TRUE(registry->addHeartbeat(QString()));
+        int held[2];
+        ASSERT_EQ(pipe(held), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            QSystemSemaphore lock(InstanceRegistry::platformSemaphoreKey(name), 1, QSystemSemaphore::Open);
+            const int fd = open((InstanceRegistry::platformSemaphoreKey(name) + ".lock").toUtf8().constData(),
+                                O_RDWR | O_CREAT, 0600);
+            const bool ok = lock.acquire() && fd >= 0 && flock(fd, LOCK_EX) == 0;
+            (void)!write(held[1], "x", 1);
+            usleep(400000);
+            flock(fd, LOCK_UN);
+            lock.release();
+            _exit(ok ? 0 : 1);
+        }
+        char byte = 0;
+        ASSERT_EQ(read(held[0], &byte, 1), 1);
+        const std::int64_t before = now_ms();
+        c.run(registry);
+        EXPECT_GE(now_ms() - before, 300);   // it waited for the other process
+        EXPECT_EQ(wait_bounded(child, 20), 0);
+        close(held[0]);
+        close(held[1]);
     }
-    char byte = 0;
-    ASSERT_EQ(read(held[0], &byte, 1), 1);
-    const std::int64_t before = now_ms();
-    EXPECT_TRUE(registry.addHeartbeat("/p.tmf"));
-    EXPECT_GE(now_ms() - before, 300);   // the update waited for the other process
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    close(held[0]);
-    close(held[1]);
 }
 
 TEST(InstanceRegistry, ThreadsOfOneProcessTakeTurnsWhenTheSemaphoreAdmitsTwo)
