@@ -197,8 +197,8 @@ bool MeasurementsObject::export_dxf(const ExportTransform& options, const UserLa
                 writer.write_line(p[0], p[1], p[2], q[0], q[1], q[2], 0.0, layer);
             }
     }
-    writer.finish();
-    return true;
+    // A drawing that could not be created or written is a failed export, not a success.
+    return writer.finish();
 }
 
 }  // namespace Xol

@@ -586,6 +586,15 @@ TEST_F(MeasurementsObjectTest, DxfEdgeCases)
         EXPECT_FALSE(QFile::exists(o.file_name)) << name;
     }
 
+    // A drawing that cannot be created is reported as a failure.
+    {
+        ExportTransform unwritable = dxf_options("missing-folder/m.dxf");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(run_export(empty, unwritable));
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(QFile::exists(unwritable.file_name));
+    }
+
     // A measurement of no known kind stops the drawing; what came before stays in the file.
     MeasurementsObject entry("ABCDEFGHI");
     add_point_point(entry, Vec3d(0, 0, 0), Vec3d(1, 0, 0));
