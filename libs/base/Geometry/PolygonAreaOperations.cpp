@@ -29,24 +29,31 @@ bool in_range(const Paths& paths) {
     return true;
 }
 
-// One boolean operation with fresh clipper state; false (with the clipper's message) when it
-// refuses the input, for instance a coordinate beyond its range.
-bool clip_paths(ClipType type, const Paths& subject, const Paths* clip, PolyFillType fill, Paths& out) {
-    out.clear();
+// Runs one clipper job that fills `out`; false, with the clipper's message (its exceptions are
+// std::exceptions) on standard error and `out` emptied, when it refuses the input, for
+// instance a coordinate beyond its range.
+template <typename Job>
+bool run_clipper(Paths& out, Job&& job) {
     try {
-        Clipper clipper(ioPreserveCollinear);
-        clipper.AddPaths(subject, ptSubject, true);
-        if (clip) clipper.AddPaths(*clip, ptClip, true);
-        // Execute answers false for input without any edge; that is an empty result.
-        if (!clipper.Execute(type, out, fill, fill)) out.clear();
+        job();
         return true;
-    } catch (const clipperException& e) {
-        std::cerr << e.what() << std::endl;
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
     }
     out.clear();
     return false;
+}
+
+// One boolean operation with fresh clipper state.
+bool clip_paths(ClipType type, const Paths& subject, const Paths* clip, PolyFillType fill, Paths& out) {
+    out.clear();
+    return run_clipper(out, [&] {
+        Clipper clipper(ioPreserveCollinear);
+        clipper.AddPaths(subject, ptSubject, true);
+        if (clip) clipper.AddPaths(*clip, ptClip, true);
+        // Execute answers false for input without any edge; that is an empty result.
+        if (!clipper.Execute(type, out, fill, fill)) out.clear();
+    });
 }
 
 // Mitred offset (limit 2) of one closed path; delta 0 gives the path itself.
@@ -60,18 +67,11 @@ bool offset_path(const Path& path, double delta, Paths& out) {
         std::cerr << "Coordinate outside allowed range" << std::endl;
         return false;
     }
-    try {
+    return run_clipper(out, [&] {
         ClipperOffset offset(2.0);
         offset.AddPath(path, jtMiter, etClosedPolygon);
         offset.Execute(out, delta);
-        return true;
-    } catch (const clipperException& e) {
-        std::cerr << e.what() << std::endl;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
-    }
-    out.clear();
-    return false;
+    });
 }
 
 }  // namespace
