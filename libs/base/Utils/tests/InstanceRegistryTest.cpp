@@ -270,10 +270,7 @@ TEST(InstanceRegistry, SecondProcessSeesTheFileInUse)
         const bool ok = other.addHeartbeat(path);
         _exit(ok ? 0 : 1);   // ends like a killed process: no detach, entry left behind
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(wait_bounded(child, 20), 0);
 
     bool in_use = false;
     ASSERT_TRUE(registry.getInstanceIsWorkingOnFile(path, in_use));
@@ -313,9 +310,7 @@ TEST(InstanceRegistry, LockOfAProcessThatDiedIsReleased)
                             O_RDWR | O_CREAT, 0600);
         _exit(lock.acquire() && fd >= 0 && flock(fd, LOCK_EX) == 0 ? 0 : 1);   // dies holding both locks
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(wait_bounded(child, 20), 0);
 
     alarm(20);   // a lock that stayed taken would hang here; the alarm turns that into a failure
     EXPECT_TRUE(registry.addHeartbeat(QString()));
