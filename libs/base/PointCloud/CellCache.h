@@ -173,16 +173,8 @@ public:
           m_on_erase(std::move(on_erase))
     {
     }
-    ~Cache()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto& [key, value] : m_entries) {
-            m_policy.erase(key);
-            if (m_on_erase)
-                m_on_erase(key, value);
-        }
-        m_entries.clear();
-    }
+    // Every entry leaves as by clear().
+    ~Cache() { clear(); }
     Cache(const Cache&) = delete;
     Cache& operator=(const Cache&) = delete;
 
