@@ -249,12 +249,7 @@ TEST(LegacyFile, DamagedSplatDataFiles)
     TempFolder folder;
     for (const auto& tc : cases)
     {
-        const std::string path = folder.file(std::string(tc.name) + ".bin");
-        write_file(path, tc.bytes);
-        PointData cloud;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(PointDataIO::load_point_data(cloud, path)) << tc.name;
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = refused_load_error(folder.file(std::string(tc.name) + ".bin"), tc.bytes);
         EXPECT_NE(err.find(tc.message), std::string::npos) << tc.name << ": " << err;
     }
     PointData cloud;
@@ -369,11 +364,7 @@ TEST(LegacyFile, DamagedRangeDataFiles)
         if (std::string(tc.name) == "array_short")
             tc.bytes.resize(tc.bytes.size() - 2);
         const std::string path = folder.file(std::string(tc.name) + ".rbin");
-        write_file(path, tc.bytes);
-        PointData cloud;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(PointDataIO::load_point_data(cloud, path)) << tc.name;
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = refused_load_error(path, tc.bytes);
         EXPECT_NE(err.find(tc.message), std::string::npos) << tc.name << ": " << err;
         EXPECT_NE(err.find("Error reading file: " + path), std::string::npos) << tc.name << ": " << err;
     }

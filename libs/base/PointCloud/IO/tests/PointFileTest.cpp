@@ -538,11 +538,7 @@ TEST(PointFileLoad, ExtensionCaseAndUnknownExtensions)
     for (const char* name : {"a.BIN", "a.RBIN", "a.xyz", "short.rbin"})
     {
         const std::string path = folder.file(name);
-        write_file(path, std::string(name) == "short.rbin" ? std::vector<std::uint8_t>{1, 2, 3} : not_a_point_file.data);
-        PointData cloud;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(PointDataIO::load_point_data(cloud, path)) << name;
-        testing::internal::GetCapturedStderr();
+        refused_load_error(path, std::string(name) == "short.rbin" ? std::vector<std::uint8_t>{1, 2, 3} : not_a_point_file.data);
         EXPECT_FALSE(PointDataIO::is_block_table_file(path));
     }
 }

@@ -2,6 +2,7 @@
 // Helpers shared by the point-file tests: test clouds, cloud comparison, byte builders and
 // file access.
 
+#include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/IO/PropertyTypeDispatch.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
@@ -202,6 +203,17 @@ inline void write_file(const std::string& path, const std::vector<std::uint8_t>&
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Writes the bytes to `path`, expects loading that file to fail and returns what the load
+// printed on standard error.
+inline std::string refused_load_error(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    write_file(path, bytes);
+    PointData cloud;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(PointDataIO::load_point_data(cloud, path)) << path;
+    return testing::internal::GetCapturedStderr();
 }
 
 // A fresh folder per test below the test temporary folder.
