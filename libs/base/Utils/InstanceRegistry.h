@@ -14,7 +14,8 @@
 // the others. On Unix both keys are paths in the user's runtime folder, so the instances of
 // different users never share a table, and a lock on the file "<semaphore key>.lock" beside
 // them (also dropped by the kernel when its holder dies) keeps the table guarded while the
-// semaphore is handed over from an instance that ends to the next one.
+// semaphore is handed over from an instance that ends to the next one. The threads of one
+// process (heartbeat and GUI) also take turns through a mutex of the registry object.
 
 #include <QSharedMemory>
 #include <QString>
