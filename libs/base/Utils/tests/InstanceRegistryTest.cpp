@@ -374,24 +374,26 @@ TEST(InstanceRegistry, ThreadsOfOneProcessTakeTurnsWhenTheSemaphoreAdmitsTwo)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
-        InstanceRegistry registry(name, false);
-        bool ok = registry.addHeartbeat("/p.tmf");
-        QSystemSemaphore extra(InstanceRegistry::platformSemaphoreKey(name), 1, QSystemSemaphore::Open);
-        ok = ok && extra.release();
-        bool beats_ok = true, asks_ok = true;
-        std::thread beats([&] {
-            for (int i = 0; i < 400; ++i)
-                beats_ok = registry.addHeartbeat("/p.tmf") && beats_ok;
-        });
-        std::thread asks([&] {
-            for (int i = 0; i < 400; ++i)
-            {
-                bool in_use = true;
-                asks_ok = registry.getInstanceIsWorkingOnFile("/p.tmf", in_use) && !in_use && asks_ok;
-            }
-        });
-        beats.join();
-        asks.join();
+        bool ok = false, beats_ok = true, asks_ok = true;
+        {
+            InstanceRegistry registry(name, false);
+            ok = registry.addHeartbeat("/p.tmf");
+            QSystemSemaphore extra(InstanceRegistry::platformSemaphoreKey(name), 1, QSystemSemaphore::Open);
+            ok = ok && extra.release();
+            std::thread beats([&] {
+                for (int i = 0; i < 400; ++i)
+                    beats_ok = registry.addHeartbeat("/p.tmf") && beats_ok;
+            });
+            std::thread asks([&] {
+                for (int i = 0; i < 400; ++i)
+                {
+                    bool in_use = true;
+                    asks_ok = registry.getInstanceIsWorkingOnFile("/p.tmf", in_use) && !in_use && asks_ok;
+                }
+            });
+            beats.join();
+            asks.join();
+        }   // the child created the segment and the semaphore: it removes them again
         _exit(ok && beats_ok && asks_ok ? 0 : 1);
     }
     EXPECT_EQ(wait_bounded(child, 20), 0) << "-1: the threads blocked each other for good";
