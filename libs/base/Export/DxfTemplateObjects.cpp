@@ -101,23 +101,18 @@ bool DxfTemplateWriter::write_objects() {
         s.group(330, image_handle(i, 1));
     }
 
-    // Group dictionary.
-    s.group(0, "DICTIONARY");
-    s.group(5, "D");
-    s.group(102, "{ACAD_REACTORS");
-    s.group(330, "C");
-    s.group(102, "}");
-    s.group(330, "C");
-    s.group(100, "AcDbDictionary");
-
-    // Image dictionary.
-    s.group(0, "DICTIONARY");
-    s.group(5, "74");
-    s.group(102, "{ACAD_REACTORS");
-    s.group(330, "C");
-    s.group(102, "}");
-    s.group(330, "C");
-    s.group(100, "AcDbDictionary");
+    // A dictionary owned by the root dictionary C; its entries follow.
+    auto dictionary = [&](const char* handle) {
+        s.group(0, "DICTIONARY");
+        s.group(5, handle);
+        s.group(102, "{ACAD_REACTORS");
+        s.group(330, "C");
+        s.group(102, "}");
+        s.group(330, "C");
+        s.group(100, "AcDbDictionary");
+    };
+    dictionary("D");   // groups
+    dictionary("74");  // images
     for (std::size_t i = 0; i < images_.size(); ++i) {
         s.group(3, images_[i].name);
         s.group(350, image_handle(i, 0));
