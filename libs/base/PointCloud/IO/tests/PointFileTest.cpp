@@ -72,6 +72,18 @@ void replace_block(std::vector<std::uint8_t>& bytes, std::uint32_t type, const s
     bytes.insert(bytes.end(), block.begin(), block.end());
 }
 
+// Replaces the space-partition block (type 3) with the stored form of `partition`.
+void replace_partition_block(std::vector<std::uint8_t>& bytes, const SpacePartition& partition)
+{
+    ByteVector stored;
+    {
+        VectorStreamBuffer sb(stored);
+        std::ostream out(&sb);
+        SpacePartitionIO::write(partition, out);
+    }
+    replace_block(bytes, 3, zstd_frame(stored));
+}
+
 // --- round trips ------------------------------------------------------------------------------
 
 struct RoundTripCase
@@ -430,13 +442,7 @@ std::vector<DamageCase> damage_cases()
          [](V& b) {
              SpacePartition p;
              p.nx = p.ny = p.nz = 100000;  // stored only; never built here
-             ByteVector bytes;
-             {
-                 VectorStreamBuffer sb(bytes);
-                 std::ostream out(&sb);
-                 SpacePartitionIO::write(p, out);
-             }
-             replace_block(b, 3, zstd_frame(bytes));
+             replace_partition_block(b, p);
          },
          ""},
         {"partition_range_beyond_file", true,
@@ -444,13 +450,7 @@ std::vector<DamageCase> damage_cases()
              SpacePartition p;
              p.init(Vec3d(0, 0, 0), 1, 1, 1, 1.0, 1, 0.015);
              p.add_cell(0, 0, 0)->add_range(0, 1ull << 45, 1);
-             ByteVector bytes;
-             {
-                 VectorStreamBuffer sb(bytes);
-                 std::ostream out(&sb);
-                 SpacePartitionIO::write(p, out);
-             }
-             replace_block(b, 3, zstd_frame(bytes));
+             replace_partition_block(b, p);
          },
          "cannot fit the file"},
         {"cell_block_missing", true, [](V& b) { poke<std::uint32_t>(b, entry(b, 4, 1).position, 9); }, ""},
