@@ -124,18 +124,7 @@ bool decode_block(const std::vector<char>& block, char* destination, std::uint64
         }
         return ok;
     }
-    const std::size_t result = ZSTD_decompress(destination, expected, block.data(), block.size());
-    if (ZSTD_isError(result))
-    {
-        std::cerr << "read_byte_array(): zstd error: " << ZSTD_getErrorName(result) << std::endl;
-        return false;
-    }
-    if (result != expected)
-    {
-        std::cerr << "read_byte_array(): size mismatch" << std::endl;
-        return false;
-    }
-    return true;
+    return zstd_decompress_exact(block.data(), block.size(), destination, expected);
 }
 
 bool read_raw(std::istream& in, void* destination, std::uint64_t len)
@@ -234,6 +223,25 @@ std::uint64_t write_byte_array(std::ostream& out, const void* source, std::uint6
         return ByteArrayCodec().write_byte_array(out, source, len, mode);
     std::vector<char> scratch;
     return write_block(out, static_cast<const char*>(source), len, mode, scratch);
+}
+
+bool zstd_decompress_exact(const void* frame, std::size_t frame_size, void* destination,
+                           std::uint64_t expected)
+{
+    std::uint8_t dummy = 0;
+    const std::size_t result =
+        ZSTD_decompress(expected ? destination : &dummy, expected, frame, frame_size);
+    if (ZSTD_isError(result))
+    {
+        std::cerr << "read_byte_array(): zstd error: " << ZSTD_getErrorName(result) << std::endl;
+        return false;
+    }
+    if (result != expected)
+    {
+        std::cerr << "read_byte_array(): size mismatch" << std::endl;
+        return false;
+    }
+    return true;
 }
 
 bool read_byte_array(std::istream& in, void* destination, std::uint64_t len, int mode)

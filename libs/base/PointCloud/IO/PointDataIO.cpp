@@ -81,20 +81,7 @@ bool decompress_frame(const ByteVector& frame, ByteVector& out)
         return false;
     }
     out.resize(size);
-    std::uint8_t dummy = 0;
-    const std::size_t result =
-        ZSTD_decompress(size ? out.data() : &dummy, size, frame.data(), frame.size());
-    if (ZSTD_isError(result))
-    {
-        std::cerr << "read_byte_array(): zstd error: " << ZSTD_getErrorName(result) << std::endl;
-        return false;
-    }
-    if (result != size)
-    {
-        std::cerr << "read_byte_array(): size mismatch" << std::endl;
-        return false;
-    }
-    return true;
+    return zstd_decompress_exact(frame.data(), frame.size(), out.data(), size);
 }
 
 bool compress_frame(const ByteVector& source, ByteVector& frame)
