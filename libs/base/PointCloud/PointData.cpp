@@ -140,6 +140,19 @@ namespace {
 const char* const kStandardNames[] = {XOL_STANDARD_POINT_PROPERTIES(XOL_SP_NAME)};
 #undef XOL_SP_NAME
 
+// Sets or clears `bits` of entry i of a per-point bit array; nothing without the array or
+// for an index past its end.
+template <typename BitArray>
+void set_bits_at(BitArray* array, size_t i, unsigned char bits, bool on)
+{
+    if (!array || i >= array->size())
+        return;
+    if (on)
+        (*array)[i] |= bits;
+    else
+        (*array)[i] &= static_cast<unsigned char>(~bits);
+}
+
 }  // namespace
 
 const char* PointData::standard_property_name(int which)
@@ -462,13 +475,7 @@ bool PointData::test_status(size_t i, unsigned char bits) const
 
 void PointData::set_status(size_t i, unsigned char bits, bool on)
 {
-    auto* s = status_bits();
-    if (!s || i >= s->size())
-        return;
-    if (on)
-        (*s)[i] |= bits;
-    else
-        (*s)[i] &= static_cast<unsigned char>(~bits);
+    set_bits_at(status_bits(), i, bits, on);
 }
 
 void PointData::set_status_all(unsigned char bits, bool on)
@@ -483,13 +490,7 @@ void PointData::set_status_all(unsigned char bits, bool on)
 
 void PointData::set_filter(size_t i, unsigned char bits, bool on)
 {
-    auto* f = filter_bits();
-    if (!f || i >= f->size())
-        return;
-    if (on)
-        (*f)[i] |= bits;
-    else
-        (*f)[i] &= static_cast<unsigned char>(~bits);
+    set_bits_at(filter_bits(), i, bits, on);
 }
 
 size_t PointData::remove_where(const std::vector<unsigned char>& keep)
