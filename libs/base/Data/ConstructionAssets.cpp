@@ -8,15 +8,6 @@
 
 namespace Xol {
 
-namespace {
-
-QJsonArray vec3_json(const Vec3d& v)
-{
-    return QJsonArray{v[0], v[1], v[2]};
-}
-
-}  // namespace
-
 ConstructionBase::ConstructionBase(int type, const QString& name) : HashedMiniAsset(QString(), name), m_type(type) {}
 
 void ConstructionBase::to_json(QJsonObject& object) const
@@ -30,8 +21,8 @@ ConstructionPlane::ConstructionPlane(const QString& name) : ConstructionBase(Use
 void ConstructionPlane::to_json(QJsonObject& object) const
 {
     ConstructionBase::to_json(object);
-    object.insert(QLatin1String("origin"), vec3_json(origin));
-    object.insert(QLatin1String("normal"), vec3_json(normal));
+    object.insert(QLatin1String("origin"), vec3d_json(origin));
+    object.insert(QLatin1String("normal"), vec3d_json(normal));
 }
 
 bool ConstructionPlane::from_json(const QJsonObject& object)
