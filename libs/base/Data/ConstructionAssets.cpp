@@ -77,12 +77,7 @@ HashedMiniAssetPtr ConstructionAssetMap::create_asset(const QJsonObject& element
         return nullptr;
     const int type = element.value(QLatin1String("Type")).toInt();
     if (type == ConstructionBase::UserPlane)
-    {
-        auto plane = std::make_shared<ConstructionPlane>();
-        if (!plane->from_json(element))
-            return nullptr;
-        return plane;
-    }
+        return std::make_shared<ConstructionPlane>();
     if (type != ConstructionBase::CoordinatePlane)
         std::cerr << "Unknown construction type" << std::endl;
     return nullptr;
@@ -95,20 +90,12 @@ bool ConstructionAssetMap::load_constructions(const QJsonObject& object)
     for (const QJsonValue& value : elements)
     {
         const QJsonObject element = value.toObject();
-        if (!element.contains(QLatin1String("Type")))
+        const HashedMiniAssetPtr plane = create_asset(element);
+        if (!plane)
             continue;
-        const int type = element.value(QLatin1String("Type")).toInt();
-        if (type == ConstructionBase::UserPlane)
-        {
-            auto plane = std::make_shared<ConstructionPlane>();
-            if (!plane->from_json(element))
-                return false;
-            add(plane, -1);
-        }
-        else if (type != ConstructionBase::CoordinatePlane)
-        {
-            std::cerr << "Unknown construction type" << std::endl;
-        }
+        if (!plane->from_json(element))
+            return false;
+        add(plane, -1);
     }
     return true;
 }

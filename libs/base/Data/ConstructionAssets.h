@@ -58,8 +58,8 @@ public:
 
     // The base clear, then the three coordinate planes (axes 0, 1, 2) with fresh ids.
     void clear() override;
-    // "Type" 1: a user plane read from the element (null when reading failed); "Type" 0 or
-    // no "Type": null; other values print "Unknown construction type" and give null.
+    // "Type" 1: a new user plane (the caller reads the element into it); "Type" 0 or no
+    // "Type": null; other values print "Unknown construction type" and give null.
     HashedMiniAssetPtr create_asset(const QJsonObject& element) override;
     // The older form: an array "Constructions" of the same elements.
     bool load_constructions(const QJsonObject& object);
