@@ -2,6 +2,8 @@
 #include "PointCloud/SplatDataKDTree.h"
 #include "Utils/Logger.h"
 
+#include "ToolsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <random>
 
 using namespace Xol;
+using Xol::ToolsTest::LogLines;
 
 namespace {
 
@@ -38,24 +41,6 @@ float dist2(const Vec3f& a, const Vec3f& b)
     }
     return s;
 }
-
-// Captures ERROR lines of the logger.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_id = Logging::add_callback([this](const Logging::Message& m) {
-            if (m.level == -2)
-                errors.push_back(m.text);
-        });
-    }
-    ~LogCapture() { Logging::remove_callback(m_id); }
-    std::vector<std::string> errors;
-
-private:
-    int m_id;
-};
 
 void expect_same_answers(const SplatDataKDTree& a, const SplatDataKDTree& b, const std::vector<Vec3f>& queries)
 {
@@ -195,7 +180,7 @@ TEST(KDTreeTest, EmptyFormsAndEmptyClouds)
     EXPECT_TRUE(c.serialize_kdtree(bytes));  // no kd-tree: true and empty
     EXPECT_TRUE(bytes.empty());
 
-    LogCapture log;
+    LogLines log;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c.restore_kdtree(bytes));
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Failed to restore KDTree\n", 0), 0u);
@@ -206,10 +191,11 @@ TEST(KDTreeTest, EmptyFormsAndEmptyClouds)
     EXPECT_FALSE(empty.has_kdtree());
     empty.request_points();
     EXPECT_FALSE(empty.restore_kdtree(bytes));
-    ASSERT_EQ(log.errors.size(), 3u);
-    EXPECT_EQ(log.errors[0], "Failed to restore KDTree");
-    EXPECT_EQ(log.errors[1], "Failed to build kd-tree. number of points: 0");
-    EXPECT_EQ(log.errors[2], "Failed to restore KDTree");
+    const std::vector<std::string> errors = log.texts(-2);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "Failed to restore KDTree");
+    EXPECT_EQ(errors[1], "Failed to build kd-tree. number of points: 0");
+    EXPECT_EQ(errors[2], "Failed to restore KDTree");
 }
 
 TEST(KDTreeTest, TruncatedAndDamagedFormsAreRefused)
@@ -262,14 +248,15 @@ TEST(KDTreeTest, TruncatedAndDamagedFormsAreRefused)
         k.spoil(bad);
         PointData d = random_cloud(300, 8);
         d.build_kdtree();
-        LogCapture log;
+        LogLines log;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(d.restore_kdtree(bad)) << k.what;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.rfind("Failed to restore KDTree\n", 0), 0u) << k.what;
         EXPECT_FALSE(d.has_kdtree()) << k.what;
-        ASSERT_EQ(log.errors.size(), 1u) << k.what;
-        EXPECT_EQ(log.errors[0], "Failed to restore KDTree");
+        const std::vector<std::string> errors = log.texts(-2);
+        ASSERT_EQ(errors.size(), 1u) << k.what;
+        EXPECT_EQ(errors[0], "Failed to restore KDTree");
     }
     // A form of other points (another count) is refused as well.
     PointData other = random_cloud(299, 8);
@@ -314,11 +301,12 @@ TEST(KDTreeTest, CachedNeighbors)
     EXPECT_EQ(c.cached_neighbors(0), nullptr);
 
     PointData empty;
-    LogCapture log;
+    LogLines log;
     empty.compute_cached_neighbors(4, 1.0);
     EXPECT_FALSE(empty.has_cached_neighbors());
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_EQ(log.errors[0], "Failed to build kd-tree. number of points: 0");
+    const std::vector<std::string> errors = log.texts(-2);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Failed to build kd-tree. number of points: 0");
 }
 
 TEST(KDTreeTest, EditsDropTheTree)

@@ -2,6 +2,8 @@
 #include "Geometry/Matrix4x4.h"
 #include "Utils/Logger.h"
 
+#include "ToolsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QCborMap>
@@ -23,6 +25,7 @@
 #include <thread>
 
 using namespace Xol;
+using Xol::ToolsTest::LogLines;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,43 +47,6 @@ public:
 
 private:
     fs::path path_;
-};
-
-// Collects the logger's lines while alive.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        id_ = Logging::add_callback(
-            [this](const Logging::Message& m) {
-                std::lock_guard<std::mutex> lock(mutex_);
-                lines_.push_back(m.text);
-            },
-            0);
-    }
-    ~LogCapture() { Logging::remove_callback(id_); }
-    bool contains(const std::string& part) const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& l : lines_)
-            if (l.find(part) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::string all() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::string s;
-        for (const auto& l : lines_)
-            s += l + "\n";
-        return s;
-    }
-
-private:
-    int id_ = -1;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
 };
 
 PointData make_cloud(const std::vector<Vec3f>& points)
@@ -272,7 +238,7 @@ TEST(PointDataOOCTest, TwoScansGiveTwoBlocksInOneChunk)
     PointDataOOC::Cell wrong = *cell;
     for (std::uint64_t np : {2ull, 4ull}) {
         wrong.data.np = np;
-        LogCapture log;
+        LogLines log;
         EXPECT_FALSE(store.read_chunk(wrong, starts));
         EXPECT_TRUE(starts.empty());
         EXPECT_EQ(log.all(), "");
@@ -342,11 +308,11 @@ TEST(PointDataOOCTest, NonFinitePointsAreSkipped)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const PointData cloud = make_cloud({{nan, 0, 0}, {0, inf, 0}, {1e38f, 0, 0}, {0.1f, 0.1f, 0.1f}});
-    LogCapture log;
+    LogLines log;
     ASSERT_TRUE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
     ASSERT_EQ(store.grid.size(), 1u);
     EXPECT_EQ(store.grid.find(Vec3i(0, 0, 0))->data.np, 1u);
-    EXPECT_TRUE(log.contains("skipped 3 points"));
+    EXPECT_TRUE(log.contains_part("skipped 3 points"));
 }
 
 TEST(PointDataOOCTest, BrokenChunkFiles)
@@ -380,12 +346,12 @@ TEST(PointDataOOCTest, BrokenChunkFiles)
         auto bytes = good;
         c.damage(bytes);
         write_all(path, bytes);
-        LogCapture log;
+        LogLines log;
         std::vector<size_t> starts{99};
         EXPECT_FALSE(store.read_chunk(cell, starts)) << c.what;
         EXPECT_TRUE(starts.empty()) << c.what;
         if (*c.message)
-            EXPECT_TRUE(log.contains(c.message)) << c.what << ": " << log.all();
+            EXPECT_TRUE(log.contains_part(c.message)) << c.what << ": " << log.all();
         else
             EXPECT_EQ(log.all(), "") << c.what;
     }
@@ -400,9 +366,9 @@ TEST(PointDataOOCTest, BrokenChunkFiles)
     EXPECT_EQ(starts, (std::vector<size_t>{0}));
 
     fs::remove(path);
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(store.read_chunk(cell, starts));
-    EXPECT_TRUE(log.contains("Unable to open chunk file: " + path + " (base name: " + store.file_path + ")"));
+    EXPECT_TRUE(log.contains_part("Unable to open chunk file: " + path + " (base name: " + store.file_path + ")"));
 }
 
 TEST(PointDataOOCTest, ChunkFilesThatCannotBeWritten)
@@ -415,9 +381,9 @@ TEST(PointDataOOCTest, ChunkFilesThatCannotBeWritten)
     // Something that is not a file sits at the chunk path.
     fs::create_directories(store.chunk_file_name(Vec3i(0, 0, 0)));
     {
-        LogCapture log;
+        LogLines log;
         EXPECT_FALSE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
-        EXPECT_TRUE(log.contains("Could not append file: " + store.chunk_file_name(Vec3i(0, 0, 0))));
+        EXPECT_TRUE(log.contains_part("Could not append file: " + store.chunk_file_name(Vec3i(0, 0, 0))));
         EXPECT_TRUE(store.grid.empty());
     }
     fs::remove(store.chunk_file_name(Vec3i(0, 0, 0)));
@@ -425,9 +391,9 @@ TEST(PointDataOOCTest, ChunkFilesThatCannotBeWritten)
     // A chunk "file" whose writes fail when flushed (a full device): reported, not counted.
     if (fs::exists("/dev/full")) {
         fs::create_symlink("/dev/full", store.chunk_file_name(Vec3i(0, 0, 0)));
-        LogCapture log;
+        LogLines log;
         EXPECT_FALSE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
-        EXPECT_TRUE(log.contains("Unable to write data of voxel: 0 0 0")) << log.all();
+        EXPECT_TRUE(log.contains_part("Unable to write data of voxel: 0 0 0")) << log.all();
         EXPECT_TRUE(store.grid.empty());
         fs::remove(store.chunk_file_name(Vec3i(0, 0, 0)));
     }
@@ -447,9 +413,9 @@ TEST(PointDataOOCTest, RemoveEmptyCells)
     EXPECT_EQ(store.grid.size(), 3u);
     // Selection: the x-y square [-1, 1]^2.
     auto selection = [](const Vec2f& lo, const Vec2f& hi) { return lo[0] <= 1 && hi[0] >= -1 && lo[1] <= 1 && hi[1] >= -1; };
-    LogCapture log;
+    LogLines log;
     EXPECT_TRUE(store.remove_empty_cells(selection));
-    EXPECT_TRUE(log.contains("Removing 2 empty cells"));
+    EXPECT_TRUE(log.contains_part("Removing 2 empty cells"));
     EXPECT_EQ(store.grid.size(), 1u);
     EXPECT_TRUE(fs::exists(store.chunk_file_name(Vec3i(0, 0, 0))));
     EXPECT_FALSE(fs::exists(store.chunk_file_name(Vec3i(5, 0, 0))));
@@ -457,7 +423,7 @@ TEST(PointDataOOCTest, RemoveEmptyCells)
     // A chunk file that is not there: refused, no cell erased.
     store.grid.insert(Vec3i(9, 9, 9), PointDataOOC::IndexData{1, -1});
     EXPECT_FALSE(store.remove_empty_cells(selection));
-    EXPECT_TRUE(log.contains("Unable to remove path: \"" + store.chunk_file_name(Vec3i(9, 9, 9)) + "\""));
+    EXPECT_TRUE(log.contains_part("Unable to remove path: \"" + store.chunk_file_name(Vec3i(9, 9, 9)) + "\""));
     EXPECT_EQ(store.grid.size(), 2u);
 }
 
@@ -641,9 +607,9 @@ TEST(PointDataOOCContainerTest, WriteChunkRules)
 
     CompactPointData wide(store.grid.cell_origin(Vec3i(0, 0, 0), 0), 1.0f, 63);
     wide.resize(2);
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(store.write_chunk(wide, out));
-    EXPECT_TRUE(log.contains("Bytes per point mismatch"));
+    EXPECT_TRUE(log.contains_part("Bytes per point mismatch"));
     EXPECT_EQ(store.write_offset, 12u);
     EXPECT_TRUE(store.grid.empty());
 
@@ -702,9 +668,9 @@ TEST(PointDataOOCContainerTest, WriteLoadAndCache)
     }
 
     PointDataOOC store(path, 500);
-    LogCapture log;
+    LogLines log;
     ASSERT_TRUE(store.load_index());
-    EXPECT_TRUE(log.contains("Loaded index with 20 voxels. Time: "));
+    EXPECT_TRUE(log.contains_part("Loaded index with 20 voxels. Time: "));
     EXPECT_EQ(store.requested_properties, 47);
     EXPECT_EQ(store.grid.voxel_size, 1.0f);
     ASSERT_EQ(store.grid.size(), size_t(kCells));
@@ -732,11 +698,11 @@ TEST(PointDataOOCContainerTest, WriteLoadAndCache)
     fs::rename(path, path + ".moved");
     EXPECT_EQ(store.load_cell(store.grid.find(Vec3i(0, 0, 1))), first);
     EXPECT_FALSE(other.load_cell(other.grid.find(Vec3i(0, 0, 1))));
-    EXPECT_TRUE(log.contains("Cannot open file" + path));
+    EXPECT_TRUE(log.contains_part("Cannot open file" + path));
     fs::rename(path + ".moved", path);
 
     EXPECT_FALSE(store.load_cell(nullptr));
-    EXPECT_TRUE(log.contains("Voxel not present"));
+    EXPECT_TRUE(log.contains_part("Voxel not present"));
 }
 
 TEST(PointDataOOCContainerTest, CacheOfTwoEvictsByUse)
@@ -910,7 +876,7 @@ TEST(PointDataOOCContainerTest, CorruptedContainers)
     for (const Case& c : cases) {
         c.make();
         PointDataOOC store(path, 10);
-        LogCapture log;
+        LogLines log;
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         const bool loaded = store.load_index();
@@ -923,19 +889,19 @@ TEST(PointDataOOCContainerTest, CorruptedContainers)
         }
         if (!c.index_loads) {
             if (*c.message)
-                EXPECT_TRUE(log.contains(c.message)) << c.what << ": " << log.all();
+                EXPECT_TRUE(log.contains_part(c.message)) << c.what << ": " << log.all();
             continue;
         }
         // The damaged cell is refused, the good ones still load.
         EXPECT_FALSE(store.load_cell(store.grid.find(Vec3i(5, 0, 0)))) << c.what;
-        EXPECT_TRUE(log.contains(c.message)) << c.what << ": " << log.all();
+        EXPECT_TRUE(log.contains_part(c.message)) << c.what << ": " << log.all();
         EXPECT_TRUE(store.load_cell(store.grid.find(Vec3i(0, 0, 0)))) << c.what;
         EXPECT_TRUE(store.load_cell(store.grid.find(Vec3i(1, 0, 0)))) << c.what;
     }
 
     fs::remove(path);
     PointDataOOC missing(path, 1);
-    LogCapture log;
+    LogLines log;
     EXPECT_FALSE(missing.load_index());
-    EXPECT_TRUE(log.contains("Cannot open file: " + path));
+    EXPECT_TRUE(log.contains_part("Cannot open file: " + path));
 }

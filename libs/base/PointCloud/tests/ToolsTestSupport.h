@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the point-cloud tool tests: capturing console and log lines, building clouds.
+// Helpers of the point-cloud tests: capturing console and log lines, building clouds.
 
 #include "PointCloud/PointData.h"
 #include "Utils/Logger.h"
@@ -47,6 +47,34 @@ public:
             if (l.first == level && l.second == text)
                 return true;
         return false;
+    }
+    // Whether a line of any level holds `part`.
+    bool contains_part(const std::string& part) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& l : m_lines)
+            if (l.second.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    // The texts of the lines at `level`, in order.
+    std::vector<std::string> texts(int level) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::string> texts;
+        for (const auto& l : m_lines)
+            if (l.first == level)
+                texts.push_back(l.second);
+        return texts;
+    }
+    // Every line's text, one a line.
+    std::string all() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::string s;
+        for (const auto& l : m_lines)
+            s += l.second + "\n";
+        return s;
     }
 
 private:
