@@ -396,7 +396,7 @@ void CompressedVectorReaderImpl::deliverReals(Stream& s, size_t destIndex, const
     int64_t* iv = m_ints.data();
     for (size_t i = 0; i < n; ++i) {
         const double r = std::nearbyint(v[i]);
-        if (!(r >= double(s.lo) && r <= double(s.hi)) || !std::isfinite(r))
+        if (!fitsInt64(r) || static_cast<int64_t>(r) < s.lo || static_cast<int64_t>(r) > s.hi)
             E57_THROW(ErrorValueNotRepresentable, "field " + s.path + " value=" + std::to_string(v[i]) +
                                                       " does not fit its buffer");
         iv[i] = static_cast<int64_t>(r);

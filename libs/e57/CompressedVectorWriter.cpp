@@ -272,7 +272,7 @@ void CompressedVectorWriterImpl::encodeIntegers(OutStream& s, size_t first, size
         for (size_t i = 0; i < n; ++i) {
             const double r = std::nearbyint(s.scaled ? (d[i] - offset) / scale : d[i]);
             // Doubles of at least 2^63 do not fit int64; they are outside every bound.
-            if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+            if (!fitsInt64(r))
                 E57_THROW(ErrorValueOutOfBounds, "field " + s.path + " value=" + std::to_string(d[i]) +
                                                      " cannot be stored as an integer");
             v[i] = static_cast<int64_t>(r);

@@ -132,6 +132,10 @@ public:
 
 inline bool isIntegral(MemoryRepresentation r) { return r != Real32 && r != Real64; }
 
+// Whether a whole-number double converts to int64 without overflow: [-2^63, 2^63). The upper
+// bound must be compared exclusively, as INT64_MAX itself rounds up to 2^63 as a double.
+inline bool fitsInt64(double r) { return r >= -9223372036854775808.0 && r < 9223372036854775808.0; }
+
 // The fields of a compressed vector's records in bytestream order: the terminal fields of a
 // Structure or Vector prototype (paths relative to it), or the prototype itself (path "")
 // when it is a terminal element.

@@ -378,6 +378,38 @@ TEST_F(E57ImageFile, ReaderRefusesWhatCannotBeRead)
     EXPECT_EQ(empty.read(), 0u);
 }
 
+TEST_F(E57ImageFile, FloatsRoundedIntoInt64BuffersStopBelow2To63)
+{
+    // INT64_MAX is 2^63 as a double, so a limit check against it lets 2^63 through, and the
+    // conversion of 2^63 to int64 overflows.
+    const double below = 9223372036854774784.0;  // the largest double under 2^63
+    struct Case
+    {
+        double value;
+        e57::ErrorCode expected;
+    };
+    const Case cases[] = {{below, e57::Success},
+                          {-9223372036854775808.0, e57::Success},
+                          {9223372036854775808.0, e57::ErrorValueNotRepresentable},
+                          {-9223372036854777856.0, e57::ErrorValueNotRepresentable}};
+    for (const Case& c : cases) {
+        FileBuilder fb;
+        const uint64_t cv = fb.addCompressedVector({dataPacket({floatBytes({c.value}, false)})});
+        e57::ImageFile imf(save("int64.e57", fb.finish(scanXml("<x type=\"Float\"/>", 1, cv))), "r");
+        e57::CompressedVectorNode points(imf.root().get("/data3D/0/points"));
+        std::vector<int64_t> v(1);
+        e57::ErrorCode code = e57::Success;
+        try {
+            auto r = points.reader({{imf, "x", v.data(), 1, true}});
+            r.read();
+        } catch (const e57::E57Exception& e) {
+            code = e.errorCode();
+        }
+        EXPECT_EQ(code, c.expected) << c.value;
+        if (code == e57::Success) EXPECT_EQ(double(v[0]), c.value);
+    }
+}
+
 TEST_F(E57ImageFile, RecordCountsAndPacketsThatDoNotFitAreErrors)
 {
     auto build = [&](uint64_t records, const std::vector<Bytes>& packets, const std::string& proto) {
