@@ -96,6 +96,15 @@ double distPointLine(const Vec3d& p, const Vec3d& a, const Vec3d& b, Vec3d* near
     return std::sqrt(distPointLineSquared(p, a, b, nearest));
 }
 
+double distPointInfiniteLine(const Vec3d& p, const Vec3d& o, const Vec3d& d, Vec3d* foot) {
+    const double length = d.norm();
+    if (length < 1e-8) return (p - o).norm();
+    const Vec3d u = d / length;
+    const Vec3d f = o + ((p - o) | u) * u;
+    if (foot) *foot = f;
+    return (p - f).norm();
+}
+
 double closest_points_between_lines(const Vec3d& p1, const Vec3d& d1, const Vec3d& p2, const Vec3d& d2, Vec3d* c1,
                                     Vec3d* c2) {
     const Vec3d w = p2 - p1;

@@ -1,7 +1,7 @@
 #pragma once
 // Free geometric functions on double 3-vectors: running mean and covariance, a clamped arc
-// cosine, segment/line-plane intersection, point-segment and point-triangle distances and
-// the closest points of two lines. Pure computations; safe in parallel loops.
+// cosine, segment/line-plane intersection, point-segment, point-line and point-triangle
+// distances and the closest points of two lines. Pure computations; safe in parallel loops.
 
 #include "Utils/VectorTypes.h"
 
@@ -50,6 +50,11 @@ bool intersect_line_plane(const Vec3d& o, const Vec3d& d, const Vec3d& q, const 
 // when given. A segment with squared length at most 2^-126 yields a.
 double distPointLineSquared(const Vec3d& p, const Vec3d& a, const Vec3d& b, Vec3d* nearest = nullptr);
 double distPointLine(const Vec3d& p, const Vec3d& a, const Vec3d& b, Vec3d* nearest = nullptr);
+
+// Distance from p to the infinite line through o along d. With u the normalised direction
+// the foot is o + ((p - o) . u) u, written to *foot when given. A direction shorter than 1e-8
+// gives |p - o| and leaves *foot unwritten.
+double distPointInfiniteLine(const Vec3d& p, const Vec3d& o, const Vec3d& d, Vec3d* foot = nullptr);
 
 // Distance between the closest points of the infinite lines p1 + s d1 and p2 + t d2, with
 // the points in *c1 and *c2 when given. Parallel lines (or a zero direction) give p1, p2.

@@ -97,6 +97,29 @@ TEST(VectorGeometry, PointSegment) {
     }
 }
 
+TEST(VectorGeometry, PointInfiniteLine) {
+    // Unlike the segment, the line runs on past both ends; the direction's length is free.
+    struct Case {
+        Vec3d p, o, d, foot;
+    } cases[] = {
+        {{5, 2, 0}, {0, 0, 0}, {1, 0, 0}, {5, 0, 0}},      // beyond the end of o + d
+        {{-3, 0, 4}, {0, 0, 0}, {0.5, 0, 0}, {-3, 0, 0}},  // behind the origin, short direction
+        {{1, 1, 7}, {1, 1, 1}, {0, 0, -3}, {1, 1, 7}},     // on the line
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p);
+        Vec3d foot(9, 9, 9);
+        const double d = distPointInfiniteLine(c.p, c.o, c.d, &foot);
+        expect_near(foot, c.foot);
+        EXPECT_NEAR(d, (c.p - c.foot).norm(), 1e-12);
+        EXPECT_NEAR(distPointInfiniteLine(c.p, c.o, c.d), d, 1e-12);
+    }
+    // No direction: the distance to the origin point, the foot left as it was.
+    Vec3d foot(9, 9, 9);
+    EXPECT_DOUBLE_EQ(distPointInfiniteLine(Vec3d(3, 4, 0), Vec3d(0, 0, 0), Vec3d(1e-9, 0, 0), &foot), 5.0);
+    EXPECT_EQ(foot, Vec3d(9, 9, 9));
+}
+
 TEST(VectorGeometry, ClosestPointsBetweenLines) {
     Vec3d c1, c2;
     // Skew lines: x axis and a line parallel to y at z = 2, x = 1.
