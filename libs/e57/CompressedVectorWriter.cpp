@@ -232,9 +232,13 @@ CompressedVectorWriterImpl::CompressedVectorWriterImpl(const std::shared_ptr<Nod
     // bytes), and the packet is padded to a multiple of 4 bytes.
     const uint64_t header = 6 + 2 * uint64_t(m_streams.size());
     const uint64_t room = kMaxPacketLength - header - 2 * m_streams.size() - 3;
-    m_recordsPerPacket = bitsPerRecord == 0 ? SIZE_MAX : static_cast<size_t>(std::max<uint64_t>(1, room * 8 / bitsPerRecord));
+    // Records of no bits (every field a constant) leave no data behind their record count,
+    // and a reader cannot tell such a count from a damaged one.
+    if (bitsPerRecord == 0)
+        E57_THROW(ErrorBadPrototype, "the records of " + cv->pathName() + " take no bits: every field is a constant");
     if (bitsPerRecord > room * 8)
         E57_THROW(ErrorBadPrototype, "the records of " + cv->pathName() + " do not fit a data packet");
+    m_recordsPerPacket = static_cast<size_t>(room * 8 / bitsPerRecord);
 
     PagedWriter& out = m_file->pagedOut();
     out.align(4);

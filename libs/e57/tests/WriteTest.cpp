@@ -441,6 +441,27 @@ TEST_F(E57Write, WriterErrors)
     imf.close();
 }
 
+TEST_F(E57Write, RecordsOfNoBitsAreRefusedInsteadOfGivingAnUnreadableVector)
+{
+    // Constant fields only: the records would leave nothing in the section to back their count.
+    const std::string file = path("constant.e57");
+    {
+        ImageFile imf(file, "w");
+        StructureNode proto(imf);
+        proto.set("c", IntegerNode(imf, 5, 5, 5));
+        proto.set("d", ScaledIntegerNode(imf, -2, -2, -2, 0.5));
+        CompressedVectorNode cv(imf, proto, VectorNode(imf, true));
+        imf.root().set("cv", cv);
+        std::vector<int64_t> c(100, 5), d(100, -2);
+        std::vector<SourceDestBuffer> b{{imf, "c", c.data(), c.size()}, {imf, "d", d.data(), d.size()}};
+        EXPECT_EQ(errorOf([&] { cv.writer(b); }), ErrorBadPrototype);
+        imf.close();
+    }
+    ImageFile imf(file, "r");
+    EXPECT_EQ(CompressedVectorNode(imf.root().get("cv")).childCount(), 0);
+    EXPECT_EQ(readRaw(file).error, "");
+}
+
 TEST_F(E57Write, ValueOutsideBoundsFailsTheWriteAndLeavesAConsistentEmptyVector)
 {
     const std::string file = path("bounds.e57");
