@@ -12,12 +12,11 @@
 #include "Data/MeasurementsObject.h"
 #include "Data/UserLabelObject.h"
 #include "Export/DxfWriter.h"
+#include "Geometry/NormalGeometry.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -36,27 +35,13 @@ Vec3d safe_normalised(const Vec3d& v)
     return length > 0.0 ? v / length : Vec3d(0.0, 0.0, 0.0);
 }
 
-// The coordinate axis along which the normal is smallest (ties: z before y before x).
-int smallest_axis(const Vec3d& n)
-{
-    const double x = std::fabs(n[0]), y = std::fabs(n[1]), z = std::fabs(n[2]);
-    if ((z <= y && y <= x) || (z <= x && x < y))
-        return 2;
-    if (y <= x && y < z)
-        return 1;
-    return 0;
-}
-
 // The perpendicular and the square of side 2h around the foot, in the plane.
 void point_plane_segments(const MeasurementPointPlane& m, std::vector<Segment>& out)
 {
     const Vec3d& n = m.plane.normal();
     const Vec3d foot = plane_foot(m.point, m.plane);
     const double h = 0.1 * (m.point - foot).norm();
-    const int k = smallest_axis(n);
-    Vec3d e(0.0, 0.0, 0.0);
-    e[k] = 1.0;
-    const Vec3d u = safe_normalised(e - n[k] * n);
+    const Vec3d u = any_orthogonal(n);
     const Vec3d w = safe_normalised(n % u);
     const Vec3d a = foot - h * u - h * w;
     const Vec3d b = foot + h * u - h * w;

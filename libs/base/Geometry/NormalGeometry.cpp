@@ -48,19 +48,35 @@ bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d
     return true;
 }
 
-Vec3f any_orthogonal(const Vec3f& q)
+namespace {
+
+template <class Vec>
+Vec orthogonal_unit(const Vec& q)
 {
-    const float ax = std::fabs(q[0]), ay = std::fabs(q[1]), az = std::fabs(q[2]);
-    Vec3f e(0.0f, 0.0f, 0.0f);
+    using T = typename Vec::value_type;
+    const T ax = std::fabs(q[0]), ay = std::fabs(q[1]), az = std::fabs(q[2]);
+    Vec e(T(0), T(0), T(0));
     if (ay > ax)
-        e[ax < az ? 0 : 2] = 1.0f;
+        e[ax < az ? 0 : 2] = T(1);
     else
-        e[ay < az ? 1 : 2] = 1.0f;
-    Vec3f v = e - (q | e) * q;
-    const float n = v.norm();
-    if (n > 0.0f)
+        e[ay < az ? 1 : 2] = T(1);
+    Vec v = e - (q | e) * q;
+    const T n = v.norm();
+    if (n > T(0))
         v /= n;
     return v;
+}
+
+}  // namespace
+
+Vec3f any_orthogonal(const Vec3f& q)
+{
+    return orthogonal_unit(q);
+}
+
+Vec3d any_orthogonal(const Vec3d& q)
+{
+    return orthogonal_unit(q);
 }
 
 }  // namespace Xol

@@ -22,7 +22,9 @@ bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d
 double fractional_anisotropy(double l0, double l1, double l2);
 
 // A unit vector orthogonal to the unit normal q: the coordinate axis along which q has its
-// smallest magnitude, with its q part removed, normalised.
+// smallest magnitude (ties: z before y before x), with its q part removed, normalised (the
+// zero vector stays zero).
 Vec3f any_orthogonal(const Vec3f& q);
+Vec3d any_orthogonal(const Vec3d& q);
 
 }  // namespace Xol

@@ -53,5 +53,11 @@ TEST(NormalGeometry, AnyOrthogonalAxisRule)
         Vec3f expected = c.axis - (q | c.axis) * q;
         expected.normalize();
         EXPECT_NEAR((v - expected).norm(), 0.0f, 1e-6f);
+        // The double form picks the same axis.
+        const Vec3d vd = any_orthogonal(Vec3d(q[0], q[1], q[2]));
+        EXPECT_NEAR((vd - Vec3d(v[0], v[1], v[2])).norm(), 0.0, 1e-6);
     }
+    // Equal magnitudes: z before y before x; the zero vector gives the bare axis.
+    EXPECT_EQ(any_orthogonal(Vec3d(0, 0, 0)), Vec3d(0, 0, 1));
+    EXPECT_EQ(any_orthogonal(Vec3d(0, 0, 1)), Vec3d(0, 1, 0));
 }
