@@ -122,6 +122,10 @@ bool read_lines(const QString& path, std::vector<std::string>& lines)
     {
         std::string line;
         std::getline(in, line, '\n');
+        // A read error never reaches the end of the file (a folder opens as a stream on
+        // some systems, and every read from it fails): stop instead of adding lines forever.
+        if (in.bad() || (in.fail() && !in.eof()))
+            return false;
         lines.push_back(std::move(line));
     }
     return true;

@@ -31,7 +31,7 @@ bool remove_directory(const QString& path);
 bool copy_file(const QString& source, const QString& target, bool replace, bool verbose);
 
 // The lines of a text file up to each line feed; a file ending in a line end (and an empty
-// file) gives a last, empty line. False when the file cannot be opened.
+// file) gives a last, empty line. False when the file cannot be opened or read (a folder).
 bool read_lines(const QString& path, std::vector<std::string>& lines);
 
 // A counted array file: big-endian 32-bit count n, then n 32-bit values in machine order.
