@@ -292,6 +292,10 @@ bool read_file_bytes(const std::string& path, ByteVector& vector)
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
+    // The size is only believed once a byte can be read: a folder opens as a stream on some
+    // systems and reports a size of 2^63 - 1 bytes, but every read from it fails.
+    if (size > 0 && in.peek() == std::ifstream::traits_type::eof() && in.bad())
+        return false;
     vector.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
     if (!vector.empty())
     {

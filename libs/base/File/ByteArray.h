@@ -69,7 +69,7 @@ bool zstd_decompress_exact(const void* frame, std::size_t frame_size, void* dest
 void append_bytes(ByteVector& vector, const void* source, std::size_t n);
 // Copies n bytes from position and advances it; false when they are not all there.
 bool read_bytes(const ByteVector& vector, std::uint64_t& position, void* destination, std::size_t n);
-// The whole file (UTF-8 path); false only when it cannot be opened.
+// The whole file (UTF-8 path); false only when it cannot be opened or read (a folder).
 bool read_file_bytes(const std::string& path, ByteVector& vector);
 // Whether the next read would hit the end of the stream; the position is kept.
 bool stream_at_end(std::istream& in);
