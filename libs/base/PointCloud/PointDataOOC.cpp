@@ -82,6 +82,36 @@ bool finite_in_range(const Vec3f& p, float voxel_size)
     return true;
 }
 
+// A point near a face of its cell is also stored in the neighbour's margin, and each copy is
+// quantised in its own cell's box. Cropping a cell keeps the points whose decoded position d
+// (relative to the box origin) satisfies margin <= d <= extent - margin on every axis; with
+// independent rounding a point within a code step of the face could be kept by both cells or
+// by neither. Steps the stored code of point e, by whole codes, until the crop keeps the
+// point in its own cell `own` and drops the copy in a neighbour `c`.
+void settle_margin_code(CompactPointData& cell, size_t e, const Vec3i& c, const Vec3i& own, float margin)
+{
+    if (!cell.points())
+        return;
+    Vec3us& q = (*cell.points())[e];
+    const float high = cell.extent - margin;
+    for (int a = 0; a < 3; ++a) {
+        const float o = cell.origin[a];
+        auto d = [&](unsigned short code) { return CompactPointData::decode_coordinate(code, o, cell.extent) - o; };
+        if (c[a] == own[a]) {
+            while (margin > d(q[a]) && q[a] < 65535)
+                ++q[a];
+            while (d(q[a]) > high && q[a] > 0)
+                --q[a];
+        } else if (c[a] > own[a]) {  // the point lies below this cell's own box
+            while (!(margin > d(q[a])) && q[a] > 0)
+                --q[a];
+        } else {  // above it
+            while (!(d(q[a]) > high) && q[a] < 65535)
+                ++q[a];
+        }
+    }
+}
+
 }  // namespace
 
 PointDataOOC::PointDataOOC(const std::string& path, int cache_capacity)
@@ -181,6 +211,8 @@ bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const M
             }
             const size_t e = cell->append_default_point();
             cell->set_point(e, p);
+            if (grid.voxel_margin > 0.0f)
+                settle_margin_code(*cell, e, c, targets.front(), grid.voxel_margin);
             if (normals && (mask & CompactNormals))
                 cell->set_normal(e, normal);
             if (colors && (mask & CompactColors))

@@ -75,6 +75,8 @@ public:
     // Spreads the cloud (transformed by M) over the cells and appends one block per touched
     // cell to its chunk file. The mutex (when given) is held from the first file operation
     // to the end of the call. Points that are not finite after the transform are skipped.
+    // A point's copies in its neighbours' margins are quantised so that cropping every cell by
+    // the store's margin (crop_margin, cell_region_mask) keeps the point in its own cell only.
     bool add_point_cloud(const PointData& cloud, int cloud_id, const Matrix4x4& transform, std::mutex* io_mutex,
                          bool verbose);
     // Deletes the chunk files (and grid cells) of cells whose footprint misses the selection.

@@ -300,6 +300,64 @@ TEST(PointDataOOCTest, MarginPointsReachFaceNeighboursOnly)
     EXPECT_EQ(mask, (std::vector<unsigned char>{1, 1}));
 }
 
+// Points within a few code steps of the faces, edges and corner that collecting cells share:
+// after every cell is cropped by the margin (or masked to its own region), each point is kept
+// by exactly one cell, although each copy was quantised in a different box.
+TEST(PointDataOOCTest, CroppedMarginsKeepEveryPointOnce)
+{
+    struct Case
+    {
+        double voxel, margin;
+        Vec3f corner;  // a corner shared by eight cells
+        float step;    // spacing of the points around it
+    };
+    const Case cases[] = {
+        {3.0, 0.06, Vec3f(1.5f, -1.5f, 1.5f), 1.1e-5f},
+        {3.0, 0.06, Vec3f(1.5f, -1.5f, 1.5f), 3.7e-6f},
+        {1.2, 0.5, Vec3f(-0.6f, 0.6f, 300.6f), 2.9e-5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.voxel);
+        TempFolder dir;
+        PointDataOOC store(dir.file("c.oocbin"), 0);
+        store.clear_storage(c.voxel, c.margin, 1 | 32);
+        std::vector<Vec3f> pts;
+        for (int i = -8; i <= 8; ++i)
+            for (int j = -8; j <= 8; ++j)
+                for (int k = -8; k <= 8; ++k)
+                    pts.push_back(c.corner + Vec3f(float(i), float(j), float(k)) * c.step);
+        PointData cloud = make_cloud(pts);
+        cloud.ensure_pose_indices();
+        for (size_t i = 0; i < pts.size(); ++i)
+            (*cloud.pose_indices())[i] = static_cast<unsigned int>(i);
+        ASSERT_TRUE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
+        ASSERT_EQ(store.grid.size(), 8u);
+
+        std::vector<int> cropped(pts.size(), 0), masked(pts.size(), 0);
+        for (const auto& [coord, record] : store.grid) {
+            std::vector<size_t> starts;
+            auto cell = store.read_chunk(record, starts);
+            ASSERT_TRUE(cell);
+            PointData expanded;
+            cell->to_point_data(expanded);
+            std::vector<unsigned char> mask;
+            store.cell_region_mask(coord, expanded, mask, 1);
+            for (size_t i = 0; i < mask.size(); ++i)
+                masked[(*expanded.pose_indices())[i]] += mask[i];
+            cell->crop_margin(static_cast<float>(c.margin));
+            for (size_t i = 0; i < cell->size(); ++i) {
+                const unsigned int id = (*cell->pose_indices())[i];
+                ++cropped[id];
+                EXPECT_LT((cell->point(i) - pts[id]).max_abs(), 2.0f * float(c.voxel + 2 * c.margin) / 65535.0f);
+            }
+        }
+        for (size_t i = 0; i < pts.size(); ++i) {
+            ASSERT_EQ(cropped[i], 1) << "point " << i << " " << pts[i];
+            ASSERT_EQ(masked[i], 1) << "point " << i << " " << pts[i];
+        }
+    }
+}
+
 TEST(PointDataOOCTest, NonFinitePointsAreSkipped)
 {
     TempFolder dir;
