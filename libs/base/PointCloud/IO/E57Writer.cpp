@@ -348,8 +348,12 @@ bool E57Writer::add_scan(PointData& cloud, std::string& guid)
                 if (v < smallest) smallest = v;
                 if (v > largest) largest = v;
             }
-            // The field's bounds hold every value: [0, 1] unless the values reach beyond.
-            const double fieldMin = std::min(0.0, smallest), fieldMax = std::max(1.0, largest);
+            // The field's bounds hold every value: [0, 1] unless the values reach beyond. Readers
+            // divide the values by a declared maximum (our own reader does), so values beyond 1
+            // get an open maximum, the largest float, which leaves them as they are; their real
+            // range is in "intensityLimits".
+            const double fieldMin = std::min(0.0, smallest);
+            const double fieldMax = largest > 1.0 ? double(std::numeric_limits<float>::max()) : 1.0;
             if (smallest > largest) {  // no finite value
                 smallest = fieldMin;
                 largest = fieldMax;

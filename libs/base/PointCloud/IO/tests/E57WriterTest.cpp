@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -524,11 +525,20 @@ TEST_F(E57WriterTest, CoordinateSourcesColoursIntensitiesAndFlags)
     EXPECT_EQ(fields(4), withIntensity);
     e57::FloatNode intensity(protoField(imf, 4, "intensity"));
     EXPECT_EQ(intensity.minimum(), -0.5);
-    EXPECT_EQ(intensity.maximum(), 2047.0);
+    // Values beyond 1 get an open maximum, so a reader that divides by it keeps them.
+    EXPECT_EQ(intensity.maximum(), double(std::numeric_limits<float>::max()));
     EXPECT_EQ(e57::FloatNode(imf.root().get("/data3D/4/intensityLimits/intensityMinimum")).value(), -0.5);
     EXPECT_EQ(e57::FloatNode(imf.root().get("/data3D/4/intensityLimits/intensityMaximum")).value(), 2047.0);
     EXPECT_EQ(fields(5), xyz);
     EXPECT_EQ(readRaw(file).error, "");
+    {
+        E57Reader reader;
+        ASSERT_TRUE(reader.open(file));
+        PointData back;
+        ASSERT_TRUE(reader.get_range_data(4, &back));
+        ASSERT_NE(back.intensities32(), nullptr);
+        EXPECT_EQ(*back.intensities32(), *intensities.intensities32());
+    }
 
     // 8-bit intensity alone: an Integer field with Integer limits.
     PointData i8 = makeCloud(2, 2, FIntensity8);
