@@ -55,6 +55,8 @@ public:
     }
     uint64_t first() const { return (*this)[0]; }
     uint64_t second() const { return (*this)[1]; }
+    // The node at the other end from the given one (the first node when it is neither).
+    uint64_t other_node(uint64_t node) const { return (*this)[0] == node ? (*this)[1] : (*this)[0]; }
     bool same_nodes(const GraphEdge& o) const { return (*this)[0] == o[0] && (*this)[1] == o[1]; }
 
     // 16 bytes in native byte order: first id, second id. Both return true whatever the

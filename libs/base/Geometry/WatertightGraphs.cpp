@@ -20,11 +20,6 @@ namespace {
 const char* const kStars14 = "**************";
 const char* const kStars21 = "*********************";
 
-template <class Edge>
-uint64_t other_node(const Edge& e, uint64_t node) {
-    return e[0] == node ? e[1] : e[0];
-}
-
 // Number of ways to split m members into pairs (one member left single when m is odd),
 // saturated at limit + 1.
 uint64_t pairing_count(size_t m, uint64_t limit) {
@@ -98,9 +93,9 @@ void WatertightConvert::compute_graphs(double tolerance) {
         const uint64_t bId = static_cast<uint64_t>(b.idx());
         const uint64_t cId = static_cast<uint64_t>(c.idx());
         for (const uint64_t linkB : m_vertexLinks.nodes[bId]->edges) {
-            const OpenMesh::VertexHandle b2(static_cast<int>(other_node(m_vertexLinks.edges[linkB], bId)));
+            const OpenMesh::VertexHandle b2(static_cast<int>(m_vertexLinks.edges[linkB].other_node(bId)));
             for (const uint64_t linkC : m_vertexLinks.nodes[cId]->edges) {
-                const OpenMesh::VertexHandle c2(static_cast<int>(other_node(m_vertexLinks.edges[linkC], cId)));
+                const OpenMesh::VertexHandle c2(static_cast<int>(m_vertexLinks.edges[linkC].other_node(cId)));
                 const auto m = m_mesh.find_halfedge(b2, c2);
                 if (!m.is_valid()) continue;
                 const auto em = m_mesh.edge_handle(m);
@@ -175,7 +170,7 @@ void WatertightConvert::compute_cluster_nodes() {
             m_mesh.property(m_vpClusterIds, vh) = Vec2i(c, static_cast<int>(node->members.size()));
             node->members.push_back(static_cast<int32_t>(v));
             for (const uint64_t link : m_vertexLinks.nodes[v]->edges) {
-                const uint64_t w = other_node(m_vertexLinks.edges[link], v);
+                const uint64_t w = m_vertexLinks.edges[link].other_node(v);
                 if (!handled[w] && cluster_of(OpenMesh::VertexHandle(static_cast<int>(w))) == -1) queue.push_back(w);
             }
         }
@@ -219,7 +214,7 @@ bool WatertightConvert::compute_cluster_edges() {
             m_mesh.property(m_epClusterIds, ceh) = Vec2i(static_cast<int>(k), static_cast<int>(members.size()));
             members.push_back(static_cast<int32_t>(e));
             for (const uint64_t link : m_edgeLinks.nodes[e]->edges) {
-                const uint64_t f = other_node(m_edgeLinks.edges[link], e);
+                const uint64_t f = m_edgeLinks.edges[link].other_node(e);
                 if (!handled[f] && m_mesh.property(m_epClusterIds, OpenMesh::EdgeHandle(static_cast<int>(f)))[0] == -1)
                     queue.push_back(f);
             }

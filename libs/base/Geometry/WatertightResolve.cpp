@@ -19,11 +19,6 @@ namespace {
 
 const char* const kStars49 = "*************************************************";
 
-template <class Edge>
-uint64_t other_node(const Edge& e, uint64_t node) {
-    return e[0] == node ? e[1] : e[0];
-}
-
 // a * b, saturated at the largest value.
 uint64_t saturating_product(uint64_t a, uint64_t b) {
     if (a != 0 && b > UINT64_MAX / a) return UINT64_MAX;
@@ -78,7 +73,7 @@ std::vector<std::vector<int32_t>> WatertightConvert::compute_stars(uint64_t a) c
             };
             for (const uint64_t link : m_edgeLinks.nodes[static_cast<uint64_t>(e)]->edges)
                 if (m_edgeLinks.edges[link].active)
-                    enqueue(static_cast<int32_t>(other_node(m_edgeLinks.edges[link], static_cast<uint64_t>(e))));
+                    enqueue(static_cast<int32_t>(m_edgeLinks.edges[link].other_node(static_cast<uint64_t>(e))));
             const auto v = end_in_cluster(e, a);
             for (const auto h : m_mesh.voh_range(v)) {
                 if (m_mesh.status(h).deleted()) continue;
@@ -113,7 +108,7 @@ void WatertightConvert::build_patch_graph(const std::vector<int32_t>& star, Star
     for (const int32_t e : star) {
         for (const uint64_t link : m_edgeLinks.nodes[static_cast<uint64_t>(e)]->edges) {
             if (!m_edgeLinks.edges[link].active) continue;
-            const int32_t f = static_cast<int32_t>(other_node(m_edgeLinks.edges[link], static_cast<uint64_t>(e)));
+            const int32_t f = static_cast<int32_t>(m_edgeLinks.edges[link].other_node(static_cast<uint64_t>(e)));
             const auto p = patchOf.find(element_of_edge(e));
             const auto q = patchOf.find(element_of_edge(f));
             if (p == patchOf.end() || q == patchOf.end()) continue;
@@ -141,7 +136,7 @@ int WatertightConvert::Star::classify(const PatchGraph& graph) {
         const uint64_t p = queue.front();
         queue.pop_front();
         for (const uint64_t link : graph.nodes[p]->edges) {
-            const uint64_t q = other_node(graph.edges[link], p);
+            const uint64_t q = graph.edges[link].other_node(p);
             if (reached[q]) continue;
             reached[q] = 1;
             parent[q] = static_cast<int64_t>(p);

@@ -32,6 +32,9 @@ TEST(Graph, EdgesStoreTheLargerIdFirst) {
     EXPECT_EQ(a.second(), 3u);
     EXPECT_TRUE(a.same_nodes(b));
     EXPECT_FALSE(a.deleted);
+    EXPECT_EQ(a.other_node(3), 7u);
+    EXPECT_EQ(a.other_node(7), 3u);
+    EXPECT_EQ(GraphEdge(5, 5).other_node(5), 5u);
 
     Graph g = make_graph(8);
     EXPECT_EQ(g.add_edge(a), 0u);
