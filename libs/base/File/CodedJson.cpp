@@ -75,13 +75,29 @@ void xor_scramble(void* buffer, std::size_t length, std::uint64_t step)
         bytes[i] ^= static_cast<unsigned char>(key[i % key.size()]);
 }
 
-void encode_json(const QJsonObject& payload, QJsonObject& container)
+QByteArray compress_json(const QJsonObject& object)
 {
-    const QByteArray cbor = QCborValue::fromJsonValue(payload).toCbor();
+    const QByteArray cbor = QCborValue::fromJsonValue(object).toCbor();
     QByteArray packed(static_cast<qsizetype>(snappy::MaxCompressedLength(std::size_t(cbor.size()))), '\0');
     std::size_t size = 0;
     snappy::RawCompress(cbor.constData(), std::size_t(cbor.size()), packed.data(), &size);
     packed.resize(static_cast<qsizetype>(size));
+    return packed;
+}
+
+bool uncompress_snappy(const QByteArray& block, QByteArray& bytes)
+{
+    std::size_t length = 0;
+    if (!snappy::GetUncompressedLength(block.constData(), std::size_t(block.size()), &length) ||
+        !snappy::IsValidCompressedBuffer(block.constData(), std::size_t(block.size())))
+        return false;
+    bytes = QByteArray(static_cast<qsizetype>(length), '\0');
+    return snappy::RawUncompress(block.constData(), std::size_t(block.size()), bytes.data());
+}
+
+void encode_json(const QJsonObject& payload, QJsonObject& container)
+{
+    QByteArray packed = compress_json(payload);
     xor_scramble(packed.data(), std::size_t(packed.size()), k_scramble_step);
     container.insert(QStringLiteral("Data"), QString::fromLatin1(packed.toBase64()));
 }
@@ -101,14 +117,8 @@ bool decode_json(const QJsonObject& container, QJsonObject& payload)
         std::cerr << "decode_json: uncompress failed (1)" << std::endl;
         return false;
     }
-    // The stated length is only trusted once the whole block checks out.
-    if (!snappy::IsValidCompressedBuffer(packed.constData(), std::size_t(packed.size())))
-    {
-        std::cerr << "decode_json: uncompress failed (2)" << std::endl;
-        return false;
-    }
-    QByteArray cbor(static_cast<qsizetype>(length), '\0');
-    if (!snappy::RawUncompress(packed.constData(), std::size_t(packed.size()), cbor.data()))
+    QByteArray cbor;
+    if (!uncompress_snappy(packed, cbor))
     {
         std::cerr << "decode_json: uncompress failed (2)" << std::endl;
         return false;

@@ -7,6 +7,7 @@
 // payload as a CBOR map, Snappy-compressed as one raw block, scrambled with the fixed step,
 // in base64 (standard alphabet, padded).
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -32,6 +33,14 @@ const ScrambleTable& scramble_table();
 
 // Scrambles or unscrambles the buffer in place (the operation is its own inverse).
 void xor_scramble(void* buffer, std::size_t length, std::uint64_t step);
+
+// The object as a CBOR map in one Snappy raw block: the coded payload before scrambling, and
+// the compressed binary form of JSON document files.
+QByteArray compress_json(const QJsonObject& object);
+// The bytes of one Snappy raw block. False when the block is damaged: the length it states
+// is only believed once the whole block has been checked, so a damaged header cannot make
+// us allocate a huge buffer.
+bool uncompress_snappy(const QByteArray& block, QByteArray& bytes);
 
 // Sets container["Data"] to the coded payload; other members stay.
 void encode_json(const QJsonObject& payload, QJsonObject& container);

@@ -1,5 +1,6 @@
 #include "File/JsonFile.h"
 
+#include "File/CodedJson.h"
 #include "File/FileTools.h"
 #include "Utils/StringTools.h"
 
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
-
-#include <snappy.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,14 +91,8 @@ bool encode(const QJsonObject& root, int json_option, QByteArray& bytes)
             bytes = QCborValue::fromJsonValue(root).toCbor();
             return true;
         case JsonCompressedBinary:
-        {
-            const QByteArray cbor = QCborValue::fromJsonValue(root).toCbor();
-            bytes.resize(static_cast<qsizetype>(snappy::MaxCompressedLength(std::size_t(cbor.size()))));
-            std::size_t size = 0;
-            snappy::RawCompress(cbor.constData(), std::size_t(cbor.size()), bytes.data(), &size);
-            bytes.resize(static_cast<qsizetype>(size));
+            bytes = compress_json(root);
             return true;
-        }
         default:
             return false;
     }
@@ -142,23 +135,17 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
     const QByteArray bytes = file.readAll();
     file.close();
 
-    // Compressed binary. The length header is only believed once the whole block has been
-    // checked, so a damaged header cannot make us allocate a huge buffer.
-    std::size_t length = 0;
-    if (snappy::GetUncompressedLength(bytes.constData(), std::size_t(bytes.size()), &length) &&
-        snappy::IsValidCompressedBuffer(bytes.constData(), std::size_t(bytes.size())))
+    // Compressed binary.
+    QByteArray buffer;
+    if (uncompress_snappy(bytes, buffer))
     {
-        QByteArray buffer(static_cast<qsizetype>(length), '\0');
-        if (snappy::RawUncompress(bytes.constData(), std::size_t(bytes.size()), buffer.data()))
+        bool ok = false;
+        root = cbor_to_object(buffer, ok);
+        if (ok && !root.isEmpty())
         {
-            bool ok = false;
-            root = cbor_to_object(buffer, ok);
-            if (ok && !root.isEmpty())
-            {
-                if (verbose)
-                    std::cout << "loadJsonRoot: compressed binary: " << utf8(path) << std::endl;
-                return true;
-            }
+            if (verbose)
+                std::cout << "loadJsonRoot: compressed binary: " << utf8(path) << std::endl;
+            return true;
         }
     }
 
