@@ -11,12 +11,8 @@ void VertexBufferObject::bind()
     auto* f = glFunctions("VertexBufferObject::bind");
     if (!f)
         return;
-    if (!m_created) {
-        GLuint id = 0;
-        f->glGenBuffers(1, &id);
-        m_id = id;
-        m_created = id != 0;
-    }
+    if (m_id == 0)
+        f->glGenBuffers(1, &m_id);
     f->glBindBuffer(m_target, m_id);
 }
 
@@ -28,11 +24,10 @@ void VertexBufferObject::release()
 
 void VertexBufferObject::destroy()
 {
-    if (!m_created)
+    if (m_id == 0)
         return;
     if (auto* f = glFunctionsForDelete("VertexBufferObject::destroy"))
         f->glDeleteBuffers(1, &m_id);
-    m_created = false;
     m_id = 0;
 }
 
@@ -43,12 +38,8 @@ void VertexArrayObject::bind()
     auto* f = glFunctions("VertexArrayObject::bind");
     if (!f)
         return;
-    if (!m_created) {
-        GLuint id = 0;
-        f->glGenVertexArrays(1, &id);
-        m_id = id;
-        m_created = id != 0;
-    }
+    if (m_id == 0)
+        f->glGenVertexArrays(1, &m_id);
     f->glBindVertexArray(m_id);
 }
 
@@ -60,11 +51,10 @@ void VertexArrayObject::release()
 
 void VertexArrayObject::destroy()
 {
-    if (!m_created)
+    if (m_id == 0)
         return;
     if (auto* f = glFunctionsForDelete("VertexArrayObject::destroy"))
         f->glDeleteVertexArrays(1, &m_id);
-    m_created = false;
     m_id = 0;
 }
 

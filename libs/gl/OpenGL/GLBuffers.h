@@ -20,12 +20,11 @@ public:
     void destroy();
 
     GLenum target() const { return m_target; }
-    bool isCreated() const { return m_created; }
+    bool isCreated() const { return m_id != 0; }
     GLuint id() const { return m_id; }
 
 private:
     GLenum m_target;
-    bool m_created = false;
     GLuint m_id = 0;
 };
 
@@ -50,11 +49,10 @@ public:
     void release();
     void destroy();
 
-    bool isCreated() const { return m_created; }
+    bool isCreated() const { return m_id != 0; }
     GLuint id() const { return m_id; }
 
 private:
-    bool m_created = false;
     GLuint m_id = 0;
 };
 
