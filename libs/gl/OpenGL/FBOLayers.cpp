@@ -5,6 +5,7 @@
 #include "Utils/ColorConversion.h"
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 namespace Xol {
@@ -37,15 +38,6 @@ FormatInfo formatInfo(std::int32_t code)
 bool isFloatColor(std::int32_t code)
 {
     return code == FBOLayers::RGBA16F || code == FBOLayers::RGBA32F || code == FBOLayers::RGBA16FData;
-}
-
-// Values of width x height that the depth-vector operations may read.
-bool fits(const std::vector<float>& values, int width, int height, const char* where)
-{
-    if (width >= 0 && height >= 0 && values.size() >= std::size_t(width) * std::size_t(height))
-        return true;
-    std::cerr << where << ": " << values.size() << " values do not fill " << width << " x " << height << std::endl;
-    return false;
 }
 
 const char* kIncompatible = "get_layer_data: incompatible input type";
@@ -232,9 +224,17 @@ void FBOLayers::getPickImages(int primitiveHandle, int objectHandle, std::vector
     get_layer_data(objectHandle, objectIds);
 }
 
+bool depthValuesFit(const std::vector<float>& values, int width, int height, const char* where)
+{
+    if (width >= 0 && height >= 0 && values.size() >= std::size_t(width) * std::size_t(height))
+        return true;
+    std::cerr << where << ": " << values.size() << " values do not fill " << width << " x " << height << std::endl;
+    return false;
+}
+
 void depthToImage(const std::vector<float>& values, int width, int height, QImage& image, float lo, float hi)
 {
-    if (!fits(values, width, height, "depthToImage"))
+    if (!depthValuesFit(values, width, height, "depthToImage"))
         return;
     const std::size_t count = std::size_t(width) * std::size_t(height);
     float minimum = std::numeric_limits<float>::max();
@@ -267,7 +267,7 @@ void depthToImage(const std::vector<float>& values, int width, int height, QImag
 
 void farMaskImage(const std::vector<float>& values, int width, int height, QImage& image, float farValue)
 {
-    if (!fits(values, width, height, "farMaskImage"))
+    if (!depthValuesFit(values, width, height, "farMaskImage"))
         return;
     image = QImage(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -283,7 +283,7 @@ void farMaskImage(const std::vector<float>& values, int width, int height, QImag
 
 float weightedCenterDepth(const std::vector<float>& values, int width, int height, float farValue)
 {
-    if (height <= 0 || width <= 0 || !fits(values, width, height, "weightedCenterDepth"))
+    if (height <= 0 || width <= 0 || !depthValuesFit(values, width, height, "weightedCenterDepth"))
         return -1.0f;
     const double limit = farDepthLimit(farValue);
     const double scale = double(std::min(width, height));

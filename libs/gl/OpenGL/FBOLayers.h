@@ -19,7 +19,6 @@
 #include <QImage>
 
 #include <cstdint>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -107,6 +106,10 @@ void FBOLayers::getColorImage(int handle, ColorImageT& image, int conversion)
     }
 }
 
+// True when values hold at least width x height entries for the depth-vector operations;
+// otherwise writes "<where>: <count> values do not fill <width> x <height>" to standard error.
+bool depthValuesFit(const std::vector<float>& values, int width, int height, const char* where);
+
 // Grey image of the values strictly between lo and hi (others white), rows flipped; writes
 // "Depth Buffer Min/Max: min, max" to standard output.
 void depthToImage(const std::vector<float>& values, int width, int height, QImage& image, float lo, float hi);
@@ -122,10 +125,8 @@ template <class StencilT>
 void depthToMask(const std::vector<float>& values, int width, int height, StencilT& mask, float farValue,
                  std::uint8_t bits = 1)
 {
-    if (width < 0 || height < 0 || values.size() < std::size_t(width) * std::size_t(height)) {
-        std::cerr << "depthToMask: " << values.size() << " values do not fill " << width << " x " << height << std::endl;
+    if (!depthValuesFit(values, width, height, "depthToMask"))
         return;
-    }
     mask.resize(width, height);
     const double limit = farDepthLimit(farValue);
     for (int y = 0; y < height; ++y) {
