@@ -205,8 +205,7 @@ bool InstanceRegistry::mapMemory()
         const int error = errno;
         if (verbose_)
             std::cout << "mapMemory (lock error " << error << ": " << std::strerror(error) << std::endl;
-        semaphore_.release();
-        thread_mutex_.unlock();
+        unmapMemory();   // no file lock is held: only the semaphore and the mutex are given back
         return false;
     }
     if (memory_.isAttached() || memory_.attach(QSharedMemory::ReadWrite))
@@ -218,9 +217,7 @@ bool InstanceRegistry::mapMemory()
                 std::cout << "mapMemory (error) " << int(QSharedMemory::InvalidSize)
                           << "): shared memory too small: " << memory_.size() << std::endl;
             memory_.detach();
-            unlockFile();
-            semaphore_.release();
-            thread_mutex_.unlock();
+            unmapMemory();
             return false;
         }
         if (verbose_)
@@ -238,9 +235,7 @@ bool InstanceRegistry::mapMemory()
             if (verbose_)
                 std::cout << "mapMemory (create error " << int(memory_.error())
                           << "): " << memory_.errorString().toStdString() << std::endl;
-            unlockFile();
-            semaphore_.release();
-            thread_mutex_.unlock();
+            unmapMemory();
             return false;
         }
         if (verbose_)
@@ -256,9 +251,7 @@ bool InstanceRegistry::mapMemory()
     if (verbose_)
         std::cout << "mapMemory (error) " << int(memory_.error())
                   << "): " << memory_.errorString().toStdString() << std::endl;
-    unlockFile();
-    semaphore_.release();
-    thread_mutex_.unlock();
+    unmapMemory();
     return false;
 }
 
