@@ -280,21 +280,12 @@ CompressedVectorReaderImpl::CompressedVectorReaderImpl(const std::shared_ptr<Nod
         m_streams.push_back(std::move(s));
     }
 
-    // Section header.
     PagedFile& pf = m_file->paged();
-    const uint64_t start = pf.physicalToLogical(cv->sectionPhysicalOffset, "fileOffset");
-    uint8_t h[kCVSectionHeaderSize];
-    pf.readLogical(start, h, sizeof h);
-    uint64_t sectionLength, dataPhysical;
-    std::memcpy(&sectionLength, h + 8, 8);
-    std::memcpy(&dataPhysical, h + 16, 8);
-    if (h[0] != kCompressedVectorSectionId || sectionLength < kCVSectionHeaderSize ||
-        sectionLength > pf.logicalLength() - start)
-        E57_THROW(ErrorBadCVHeader, "element " + cv->pathName() + " does not point at a valid compressed vector section");
-    m_sectionEnd = start + sectionLength;
+    const CVSection section = readCVSection(*cv, pf);
+    m_sectionEnd = section.start + section.length;
     if (m_recordCount > 0) {
-        m_nextPacket = pf.physicalToLogical(dataPhysical, "dataPhysicalOffset");
-        if (m_nextPacket < start + kCVSectionHeaderSize || m_nextPacket >= m_sectionEnd)
+        m_nextPacket = pf.physicalToLogical(section.dataPhysicalOffset, "dataPhysicalOffset");
+        if (m_nextPacket < section.start + kCVSectionHeaderSize || m_nextPacket >= m_sectionEnd)
             E57_THROW(ErrorBadCVHeader, "element " + cv->pathName() + " data offset lies outside its section");
     } else {
         m_nextPacket = m_sectionEnd;

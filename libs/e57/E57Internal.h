@@ -150,6 +150,18 @@ size_t bufferField(const NodeImpl& prototype, const std::vector<std::pair<std::s
                    const SourceDestBufferImpl& buffer, const std::shared_ptr<ImageFileImpl>& file, size_t capacity,
                    std::string& field);
 
+// The binary section of a compressed vector, as its header describes it (logical offsets).
+struct CVSection
+{
+    uint64_t start = 0;               // the section header
+    uint64_t length = 0;              // sectionLogicalLength, header included
+    uint64_t dataPhysicalOffset = 0;  // the first data packet
+};
+
+// Reads the section header that the vector's fileOffset points at and checks its id and that
+// the section lies inside the file (ErrorBadCVHeader).
+CVSection readCVSection(const NodeImpl& cv, PagedFile& pf);
+
 // The XML section of a tree being written (namespace declarations on the root element).
 std::string writeXml(const NodeImpl& root, const std::vector<std::pair<std::string, std::string>>& namespaces);
 

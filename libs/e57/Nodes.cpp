@@ -106,6 +106,20 @@ size_t bufferField(const NodeImpl& prototype, const std::vector<std::pair<std::s
     return idx;
 }
 
+CVSection readCVSection(const NodeImpl& cv, PagedFile& pf)
+{
+    CVSection section;
+    section.start = pf.physicalToLogical(cv.sectionPhysicalOffset, "fileOffset");
+    uint8_t h[kCVSectionHeaderSize];
+    pf.readLogical(section.start, h, sizeof h);
+    std::memcpy(&section.length, h + 8, 8);
+    std::memcpy(&section.dataPhysicalOffset, h + 16, 8);
+    if (h[0] != kCompressedVectorSectionId || section.length < kCVSectionHeaderSize ||
+        section.length > pf.logicalLength() - section.start)
+        E57_THROW(ErrorBadCVHeader, "element " + cv.pathName() + " does not point at a valid compressed vector section");
+    return section;
+}
+
 // ---- Node handles ------------------------------------------------------------------------
 
 namespace {
@@ -198,16 +212,9 @@ int64_t CompressedVectorNode::childCount() const
         auto f = n.openFile();
         PagedFile& pf = f->paged();
         const uint64_t start = pf.physicalToLogical(n.sectionPhysicalOffset, "fileOffset");
-        uint8_t h[kCVSectionHeaderSize];
         if (pf.logicalLength() - start < kCVSectionHeaderSize)
             E57_THROW(ErrorBadCVHeader, "element " + n.pathName() + " section header lies past the end of the file");
-        pf.readLogical(start, h, sizeof h);
-        uint64_t sectionLength;
-        std::memcpy(&sectionLength, h + 8, 8);
-        if (h[0] != kCompressedVectorSectionId || sectionLength < kCVSectionHeaderSize ||
-            sectionLength > pf.logicalLength() - start)
-            E57_THROW(ErrorBadCVHeader, "element " + n.pathName() + " does not point at a valid compressed vector section");
-        const uint64_t available = sectionLength - kCVSectionHeaderSize;
+        const uint64_t available = readCVSection(n, pf).length - kCVSectionHeaderSize;
         const auto leaves = prototypeLeaves(*n.prototype);
         uint64_t bits = 0;
         for (const auto& [path, leaf] : leaves) {
