@@ -1,5 +1,7 @@
 #include "File/ByteArray.h"
 
+#include "Utils/LittleEndian.h"
+
 #include <snappy.h>
 #include <zstd.h>
 
@@ -12,20 +14,6 @@
 
 namespace Xol {
 namespace {
-
-void put_u64(char* out, std::uint64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-std::uint64_t get_u64(const char* in)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value |= std::uint64_t(static_cast<unsigned char>(in[i])) << (8 * i);
-    return value;
-}
 
 bool known_compressed_mode(int mode)
 {
@@ -68,7 +56,7 @@ std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t l
         }
         compressed = result;
     }
-    put_u64(scratch.data(), compressed);
+    store_le<std::uint64_t>(scratch.data(), compressed);
     out.write(scratch.data(), static_cast<std::streamsize>(8 + compressed));
     if (stream_failed(out))
     {
@@ -87,7 +75,7 @@ bool read_compressed(std::istream& in, std::uint64_t expected, int mode, std::ve
     in.read(prefix, 8);
     if (in.bad() || in.gcount() != 8)
         return false;
-    compressed = get_u64(prefix);
+    compressed = load_le<std::uint64_t>(prefix);
     if (compressed > compress_bound(expected, mode))
     {
         std::cerr << "read_byte_array(): bad stream" << std::endl;

@@ -1,5 +1,7 @@
 #include "Utils/InstanceRegistry.h"
 
+#include "Utils/LittleEndian.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -35,21 +37,6 @@ QString key_folder()
     return folder;
 }
 
-std::int64_t read_i64(const unsigned char* p)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v |= std::uint64_t(p[i]) << (8 * i);
-    return static_cast<std::int64_t>(v);
-}
-
-void write_i64(unsigned char* p, std::int64_t value)
-{
-    const auto v = static_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
-
 struct Entry
 {
     std::int64_t pid = 0;
@@ -61,8 +48,8 @@ Entry read_entry(const unsigned char* table, std::int64_t i)
 {
     Entry e;
     const unsigned char* p = table + i * InstanceRegistry::entry_size;
-    e.pid = read_i64(p);
-    e.heartbeat = read_i64(p + 8);
+    e.pid = load_le<std::int64_t>(p);
+    e.heartbeat = load_le<std::int64_t>(p + 8);
     std::memcpy(e.digest, p + 16, 20);
     return e;
 }
@@ -70,8 +57,8 @@ Entry read_entry(const unsigned char* table, std::int64_t i)
 void write_entry(unsigned char* table, std::int64_t i, const Entry& e)
 {
     unsigned char* p = table + i * InstanceRegistry::entry_size;
-    write_i64(p, e.pid);
-    write_i64(p + 8, e.heartbeat);
+    store_le<std::int64_t>(p, e.pid);
+    store_le<std::int64_t>(p + 8, e.heartbeat);
     std::memcpy(p + 16, e.digest, 20);
     std::memset(p + 36, 0, 4);
 }
@@ -88,7 +75,7 @@ void path_digest(const QString& path, unsigned char out[20])
 std::int64_t entry_count(const unsigned char* table)
 {
     // The count comes from memory other processes write: keep it inside the table.
-    const std::int64_t n = read_i64(table + k_count_offset);
+    const std::int64_t n = load_le<std::int64_t>(table + k_count_offset);
     return n < 0 ? 0 : (n > InstanceRegistry::max_entries ? InstanceRegistry::max_entries : n);
 }
 
@@ -241,7 +228,7 @@ bool InstanceRegistry::mapMemory()
         if (verbose_)
             std::cout << "mapMemory: shared memory created: " << table_size << " bytes" << std::endl;
         std::memset(memory_.data(), 0, table_size);
-        write_i64(static_cast<unsigned char*>(memory_.data()) + k_count_offset, 0);
+        store_le<std::int64_t>(static_cast<unsigned char*>(memory_.data()) + k_count_offset, 0);
     }
     if (memory_.error() == QSharedMemory::NoError && memory_.isAttached())
     {
@@ -281,7 +268,7 @@ bool InstanceRegistry::addHeartbeat(const QString& project_path)
             ++kept;
         }
     }
-    write_i64(table_ + k_count_offset, kept);
+    store_le<std::int64_t>(table_ + k_count_offset, kept);
     if (verbose_)
         std::cout << "addHeartbeat: " << (count - kept) << " outdated remove. Size: " << kept << std::endl;
 
@@ -311,7 +298,7 @@ bool InstanceRegistry::addHeartbeat(const QString& project_path)
         return false;
     }
     write_entry(table_, kept, mine);
-    write_i64(table_ + k_count_offset, kept + 1);
+    store_le<std::int64_t>(table_ + k_count_offset, kept + 1);
     if (verbose_)
         std::cout << "addHeartbeat: adding application " << pid_ << std::endl;
     unmapMemory();

@@ -1,13 +1,13 @@
 #include "Utils/Trajectory.h"
 
+#include "Utils/LittleEndian.h"
+
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <iostream>
 
 namespace Xol {
@@ -18,27 +18,13 @@ constexpr std::size_t kHeaderBytes = 12;
 constexpr std::size_t kRecordBytesV0 = 64;
 constexpr std::size_t kRecordBytesV1 = 68;
 
-// Little-endian scalar access on a byte buffer.
-template <class T>
-T get_le(const uint8_t* bytes)
-{
-    std::array<uint8_t, sizeof(T)> raw;
-    std::memcpy(raw.data(), bytes, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big)
-        std::reverse(raw.begin(), raw.end());
-    T value;
-    std::memcpy(&value, raw.data(), sizeof(T));
-    return value;
-}
-
+// Appends the little-endian bytes of value.
 template <class T>
 void put_le(std::vector<uint8_t>& bytes, T value)
 {
-    std::array<uint8_t, sizeof(T)> raw;
-    std::memcpy(raw.data(), &value, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big)
-        std::reverse(raw.begin(), raw.end());
-    bytes.insert(bytes.end(), raw.begin(), raw.end());
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    store_le(bytes.data() + at, value);
 }
 
 // Hamilton product a b of quaternions (w, x, y, z).
@@ -123,18 +109,18 @@ bool Trajectory::parse(const std::vector<uint8_t>& bytes)
     poses_.clear();
 
     if (bytes.size() >= 4) {
-        const uint32_t version = get_le<uint32_t>(bytes.data());
+        const uint32_t version = load_le<uint32_t>(bytes.data());
         if (version >= 2) {
             std::cerr << "Unsupported file format: " << version << std::endl;
             return false;
         }
     }
-    if (bytes.size() < kHeaderBytes || get_le<uint64_t>(bytes.data() + 4) == 0) {
+    if (bytes.size() < kHeaderBytes || load_le<uint64_t>(bytes.data() + 4) == 0) {
         std::cerr << "Error reading number of poses or no poses present" << std::endl;
         return false;
     }
-    const uint32_t version = get_le<uint32_t>(bytes.data());
-    const uint64_t count = get_le<uint64_t>(bytes.data() + 4);
+    const uint32_t version = load_le<uint32_t>(bytes.data());
+    const uint64_t count = load_le<uint64_t>(bytes.data() + 4);
     const std::size_t record_bytes = version == 0 ? kRecordBytesV0 : kRecordBytesV1;
 
     // The records must all be present before any room is made for them.
@@ -148,11 +134,11 @@ bool Trajectory::parse(const std::vector<uint8_t>& bytes)
     for (Pose& pose : poses_) {
         double v[8];
         for (int i = 0; i < 8; ++i)
-            v[i] = get_le<double>(record + 8 * i);
+            v[i] = load_le<double>(record + 8 * i);
         pose.position = Vec3d(v[0], v[1], v[2]);
         pose.rotation = Vec4d(v[3], v[4], v[5], v[6]);
         pose.timestamp = v[7];
-        pose.weight = version == 0 ? 1.0f : get_le<float>(record + 64);
+        pose.weight = version == 0 ? 1.0f : load_le<float>(record + 64);
         record += record_bytes;
     }
     return true;
