@@ -5,63 +5,7 @@
 
 namespace Xol {
 
-PinholeIntrinsics intrinsics_from_gl_projection(const Matrix4x4& g, int width, int height)
-{
-    const double near = g(2, 3) / (g(2, 2) - 1.0);
-    const double left = (g(0, 2) - 1.0) * near / g(0, 0);
-    const double right = (g(0, 2) + 1.0) * near / g(0, 0);
-    const double bottom = (g(1, 2) - 1.0) * near / g(1, 1);
-    const double top = (g(1, 2) + 1.0) * near / g(1, 1);
-    const double fx = width * near / (right - left);
-    const double fy = height * near / (top - bottom);
-    const double cx = ((2.0 * width - 1.0) * left + right) / (2.0 * (left - right));
-    const double cy = (-2.0 * height * top - bottom + top) / (2.0 * (bottom - top));
-    return {fx, 0.0, cx, 0.0, fy, cy, 0.0, 0.0, 1.0};
-}
-
-PinholePose pose_from_gl_view(const Matrix4x4& v)
-{
-    // R0 and t0 of the view; C = -R0^-1 t0 (adjugate inverse).
-    double r0[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            r0[r][c] = v(r, c);
-    const double t0[3] = {v(0, 3), v(1, 3), v(2, 3)};
-    const double c00 = r0[1][1] * r0[2][2] - r0[1][2] * r0[2][1];
-    const double c01 = r0[1][2] * r0[2][0] - r0[1][0] * r0[2][2];
-    const double c02 = r0[1][0] * r0[2][1] - r0[1][1] * r0[2][0];
-    const double det = r0[0][0] * c00 + r0[0][1] * c01 + r0[0][2] * c02;
-    double inv[3][3];
-    inv[0][0] = c00 / det;
-    inv[1][0] = c01 / det;
-    inv[2][0] = c02 / det;
-    inv[0][1] = (r0[0][2] * r0[2][1] - r0[0][1] * r0[2][2]) / det;
-    inv[1][1] = (r0[0][0] * r0[2][2] - r0[0][2] * r0[2][0]) / det;
-    inv[2][1] = (r0[0][1] * r0[2][0] - r0[0][0] * r0[2][1]) / det;
-    inv[0][2] = (r0[0][1] * r0[1][2] - r0[0][2] * r0[1][1]) / det;
-    inv[1][2] = (r0[0][2] * r0[1][0] - r0[0][0] * r0[1][2]) / det;
-    inv[2][2] = (r0[0][0] * r0[1][1] - r0[0][1] * r0[1][0]) / det;
-    double centre[3];
-    for (int r = 0; r < 3; ++r)
-        centre[r] = -(inv[r][0] * t0[0] + inv[r][1] * t0[1] + inv[r][2] * t0[2]);
-    const double w = v(3, 0) * centre[0] + v(3, 1) * centre[1] + v(3, 2) * centre[2] + v(3, 3);
-    const double d[3] = {1.0, -1.0, -1.0};
-    PinholePose pose{};
-    for (int r = 0; r < 3; ++r) {
-        double rc = 0.0;
-        for (int c = 0; c < 3; ++c) {
-            pose[r * 4 + c] = d[r] * r0[r][c];
-            rc += d[r] * r0[r][c] * centre[c];
-        }
-        pose[r * 4 + 3] = w != 0.0 ? -rc / w : -rc;
-    }
-    return pose;
-}
-
-namespace {
-
-// Inverse of a row-major 3 x 3 matrix by adjugate and determinant.
-std::array<double, 9> inverse3(const double* m)
+std::array<double, 9> inverse_3x3(const std::array<double, 9>& m)
 {
     const double c00 = m[4] * m[8] - m[5] * m[7];
     const double c01 = m[5] * m[6] - m[3] * m[8];
@@ -78,7 +22,45 @@ std::array<double, 9> inverse3(const double* m)
             (m[0] * m[4] - m[1] * m[3]) / det};
 }
 
-}  // namespace
+PinholeIntrinsics intrinsics_from_gl_projection(const Matrix4x4& g, int width, int height)
+{
+    const double near = g(2, 3) / (g(2, 2) - 1.0);
+    const double left = (g(0, 2) - 1.0) * near / g(0, 0);
+    const double right = (g(0, 2) + 1.0) * near / g(0, 0);
+    const double bottom = (g(1, 2) - 1.0) * near / g(1, 1);
+    const double top = (g(1, 2) + 1.0) * near / g(1, 1);
+    const double fx = width * near / (right - left);
+    const double fy = height * near / (top - bottom);
+    const double cx = ((2.0 * width - 1.0) * left + right) / (2.0 * (left - right));
+    const double cy = (-2.0 * height * top - bottom + top) / (2.0 * (bottom - top));
+    return {fx, 0.0, cx, 0.0, fy, cy, 0.0, 0.0, 1.0};
+}
+
+PinholePose pose_from_gl_view(const Matrix4x4& v)
+{
+    // R0 and t0 of the view; C = -R0^-1 t0.
+    std::array<double, 9> r0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            r0[3 * r + c] = v(r, c);
+    const double t0[3] = {v(0, 3), v(1, 3), v(2, 3)};
+    const std::array<double, 9> inv = inverse_3x3(r0);
+    double centre[3];
+    for (int r = 0; r < 3; ++r)
+        centre[r] = -(inv[3 * r] * t0[0] + inv[3 * r + 1] * t0[1] + inv[3 * r + 2] * t0[2]);
+    const double w = v(3, 0) * centre[0] + v(3, 1) * centre[1] + v(3, 2) * centre[2] + v(3, 3);
+    const double d[3] = {1.0, -1.0, -1.0};
+    PinholePose pose{};
+    for (int r = 0; r < 3; ++r) {
+        double rc = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            pose[r * 4 + c] = d[r] * r0[3 * r + c];
+            rc += d[r] * r0[3 * r + c] * centre[c];
+        }
+        pose[r * 4 + 3] = w != 0.0 ? -rc / w : -rc;
+    }
+    return pose;
+}
 
 void project_point(const ProjectionMatrix& p, const Vec3d& X, double& x, double& y)
 {
@@ -115,10 +97,9 @@ bool ImageDataBase::set_projection(const PinholeIntrinsics& k, const PinholePose
     camera_to_world = world_to_camera.inverted();
     width = w;
     height = h;
-    const double m[9] = {projection_matrix[0], projection_matrix[1], projection_matrix[2],
-                         projection_matrix[4], projection_matrix[5], projection_matrix[6],
-                         projection_matrix[8], projection_matrix[9], projection_matrix[10]};
-    inverse_m = inverse3(m);
+    inverse_m = inverse_3x3({projection_matrix[0], projection_matrix[1], projection_matrix[2],
+                             projection_matrix[4], projection_matrix[5], projection_matrix[6],
+                             projection_matrix[8], projection_matrix[9], projection_matrix[10]});
     const double p4[3] = {projection_matrix[3], projection_matrix[7], projection_matrix[11]};
     for (int r = 0; r < 3; ++r)
         center[r] = -(inverse_m[3 * r] * p4[0] + inverse_m[3 * r + 1] * p4[1] + inverse_m[3 * r + 2] * p4[2]);

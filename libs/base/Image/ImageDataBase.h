@@ -31,6 +31,10 @@ void project_point(const ProjectionMatrix& p, const Vec3d& point, double& x, dou
 // output.
 Vec3d unit_ray(const std::array<double, 9>& m, double x, double y);
 
+// Inverse of a 3 x 3 matrix (row by row) by adjugate and determinant; a singular matrix
+// gives non-finite values.
+std::array<double, 9> inverse_3x3(const std::array<double, 9>& m);
+
 // An image of a calibrated pinhole camera: its projection and the values derived from it.
 class ImageDataBase
 {

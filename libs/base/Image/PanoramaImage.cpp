@@ -141,24 +141,11 @@ void PanoramaImage::update_sides()
 
         // M = K R of the side's pinhole camera; its inverse maps (x, y, 1) onto the ray.
         const PinholePose e = pose_from_gl_view(frame);
-        double m[3][3];
+        std::array<double, 9> m;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                m[r][c] = k[r * 3 + 0] * e[0 * 4 + c] + k[r * 3 + 1] * e[1 * 4 + c] + k[r * 3 + 2] * e[2 * 4 + c];
-        const double c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
-        const double c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
-        const double c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
-        const double det = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
-        auto& inv = side.image_to_ray;
-        inv[0] = c00 / det;
-        inv[3] = c01 / det;
-        inv[6] = c02 / det;
-        inv[1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
-        inv[4] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
-        inv[7] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
-        inv[2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
-        inv[5] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
-        inv[8] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
+                m[3 * r + c] = k[r * 3 + 0] * e[0 * 4 + c] + k[r * 3 + 1] * e[1 * 4 + c] + k[r * 3 + 2] * e[2 * 4 + c];
+        side.image_to_ray = inverse_3x3(m);
     }
 }
 

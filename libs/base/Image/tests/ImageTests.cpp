@@ -213,6 +213,20 @@ TEST(AutoWhiteBalance, RobustEstimator)
 
 // --- panorama geometry ---------------------------------------------------------------------
 
+TEST(PinholeGeometry, Inverse3x3TimesMatrixIsIdentity)
+{
+    const std::array<double, 9> m = {500, 0, 319.5, 0, 480, 239.5, 0.1, -0.2, 1};
+    const std::array<double, 9> inv = inverse_3x3(m);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 3; ++k)
+                sum += m[3 * r + k] * inv[3 * k + c];
+            EXPECT_NEAR(sum, r == c ? 1.0 : 0.0, 1e-12) << r << " " << c;
+        }
+    EXPECT_FALSE(std::isfinite(inverse_3x3({1, 2, 3, 2, 4, 6, 0, 0, 1})[0]));
+}
+
 TEST(PanoramaImage, ProjectionAndSideAxes)
 {
     PanoramaImage pano;
