@@ -60,6 +60,14 @@ std::string utf8(const std::wstring& text)
     return QString::fromStdWString(text).toStdString();
 }
 
+// folder + "/" + start "yyyy-MM-dd_HH-mm-ss_" + base name + suffix: the names of a run's log
+// file and crash report, which sort by start time.
+QString run_file_path(const QString& folder, const QString& basename, const QDateTime& start,
+                      const QString& suffix)
+{
+    return folder + u'/' + start.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss_")) + basename + suffix;
+}
+
 void copy_text(char* out, std::size_t size, const std::string& text)
 {
     const std::size_t n = std::min(size - 1, text.size());
@@ -223,9 +231,8 @@ void install_crash_signal_handlers(const CrashReportConfig& config)
 
     const QString folder = QString::fromStdString(g_logDirectory);
     QDir().mkpath(folder);
-    const QString report =
-        folder + u'/' + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss_")) +
-        QString::fromStdString(g_logBasename) + QStringLiteral(".crash");
+    const QString report = run_file_path(folder, QString::fromStdString(g_logBasename),
+                                         QDateTime::currentDateTime(), QStringLiteral(".crash"));
     copy_text(g_report_path, sizeof(g_report_path), QFile::encodeName(report).toStdString());
     copy_text(g_log_dir_c, sizeof(g_log_dir_c), QFile::encodeName(folder).toStdString());
     copy_text(g_log_suffix, sizeof(g_log_suffix), g_logBasename + ".log");
@@ -336,8 +343,7 @@ QString default_log_folder(const QString& product)
 
 QString log_file_path(const QString& folder, const QString& basename, const QDateTime& start)
 {
-    return folder + u'/' + start.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss_")) + basename +
-           QStringLiteral(".log");
+    return run_file_path(folder, basename, start, QStringLiteral(".log"));
 }
 
 void StackWalkerToConsole::show_callstack()
