@@ -65,9 +65,10 @@ void EnableableHashes::addEntry(Entry entry)
         while (used(id));
         entry.hash_id = id;
     }
-    m_entries.push_back(std::move(entry));
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.timestamp < b.timestamp; });
+    // The list is kept sorted: the entry goes after every entry whose timestamp is not later.
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry.timestamp,
+                                     [](std::int64_t t, const Entry& e) { return t < e.timestamp; });
+    m_entries.insert(at, std::move(entry));
 }
 
 bool EnableableHashes::setActiveEntry(const QString& hash)
