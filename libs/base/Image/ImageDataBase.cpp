@@ -119,7 +119,8 @@ Vec3d unit_ray(const std::array<double, 9>& m, double x, double y)
     Vec3d d(m[0] * x + m[1] * y + m[2], m[3] * x + m[4] * y + m[5], m[6] * x + m[7] * y + m[8]);
     const double length2 = d.sqrnorm();
     if (!(length2 > 1e-8)) {
-        std::cout << "viewing direction: devision by zero" << std::endl;
+        // One write per line: rays are asked for on many threads.
+        std::cout << "viewing direction: devision by zero\n" << std::flush;
         return d;
     }
     return d / std::sqrt(length2);

@@ -4,7 +4,6 @@
 #include "Image/PanoramaImage.h"
 #include "Image/ProgressBase.h"
 
-#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -65,10 +64,7 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
 #pragma omp parallel for schedule(static)
         for (std::int64_t i = 0; i < count; ++i) {
             const auto x = static_cast<std::int32_t>(i % d), y = static_cast<std::int32_t>(i / d);
-            Vec3d v(mi[0] * x + mi[1] * y + mi[2], mi[3] * x + mi[4] * y + mi[5], mi[6] * x + mi[7] * y + mi[8]);
-            const double length2 = v.sqrnorm();
-            if (length2 > 1e-8) v /= std::sqrt(length2);
-            else std::cout << std::string("viewing direction: devision by zero\n");
+            const Vec3d v = unit_ray(mi, x, y);
             const Vec3d world = centre + v * 1000.0;
             const SingleImage* best = nullptr;
             double best_dot = 0.0;
