@@ -19,22 +19,9 @@ void release(std::vector<T>& v)
     std::vector<T>().swap(v);
 }
 
-double to_linear(double c)
-{
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double to_srgb(double c)
-{
-    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-}
-
 Vec3f convert(const Vec3f& c, bool linear)
 {
-    Vec3f r;
-    for (int i = 0; i < 3; ++i)
-        r[i] = static_cast<float>(linear ? to_linear(c[i]) : to_srgb(c[i]));
-    return r;
+    return linear ? srgb_to_linear(c) : linear_to_srgb(c);
 }
 
 }  // namespace
