@@ -20,14 +20,8 @@ T read_le(const unsigned char* bytes)
 
 }  // namespace
 
-PointFilterMask::~PointFilterMask()
-{
-    clear();
-}
-
 void PointFilterMask::clear()
 {
-    size_ = 0;
     std::vector<uint16_t>().swap(flags_);
 }
 
@@ -72,7 +66,6 @@ bool PointFilterMask::load(const std::string& path, bool verbose)
     }
 
     flags_ = std::move(words);
-    size_ = count;
 
     if (verbose) {
         std::array<uint64_t, 16> per_bit{};
@@ -81,7 +74,7 @@ bool PointFilterMask::load(const std::string& path, bool verbose)
                 if (word & (1u << b))
                     ++per_bit[b];
         std::cout << "Filter loaded: " << path << std::endl;
-        std::cout << "\tNum flags: " << size_ << std::endl;
+        std::cout << "\tNum flags: " << size() << std::endl;
         for (int b = 0; b < 16; ++b)
             std::cout << "\tFlag " << b << ": " << per_bit[b] << std::endl;
     }

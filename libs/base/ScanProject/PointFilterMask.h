@@ -20,7 +20,6 @@ class PointFilterMask
 {
 public:
     PointFilterMask() = default;
-    ~PointFilterMask();
 
     // Reads a ".pcfm" file. The previous content is dropped first, so a failed load leaves
     // the mask empty. Failures print one line on standard error and return false. With
@@ -30,13 +29,12 @@ public:
     // True when flag word i has any of the bits of `mask`. i must be below size().
     bool test(uint64_t i, uint16_t mask) const { return (flags_[i] & mask) != 0; }
 
-    uint64_t size() const { return size_; }
+    uint64_t size() const { return flags_.size(); }
 
     // Removes every word and releases their storage.
     void clear();
 
 private:
-    uint64_t size_ = 0;
     std::vector<uint16_t> flags_;
 };
 
