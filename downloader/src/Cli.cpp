@@ -188,7 +188,7 @@ int runCli(int argc, char** argv)
     std::vector<std::string> lines;
     switch (settings.mode) {
     case CliMode::Ping:
-        lines.push_back("\"result\": \"" + jsonEscape(client.channelStateText()) + "\"");
+        lines.push_back(quoted("\"result\": ", client.channelStateText(), ""));
         break;
     case CliMode::Info:
         addDeviceInfo(lines, client.deviceInfo());
@@ -221,7 +221,7 @@ int runCli(int argc, char** argv)
             return missingScanId("r");
         const bool deleted = client.deleteScan(settings.scanArgument);
         lines.push_back(deleted ? "\"result\": \"Success\"," : "\"result\": \"Failure\",");
-        lines.push_back("\"scan_id\": \"" + jsonEscape(settings.scanArgument) + "\"");
+        lines.push_back(quoted("\"scan_id\": ", settings.scanArgument, ""));
         break;
     }
     case CliMode::None:
