@@ -83,6 +83,18 @@ private:
     std::thread m_thread;
 };
 
+// Stops a stream that the operation no longer needs: cancels the call, drops whatever is still
+// on its way and takes the final status.
+template <class Msg>
+void abandonStream(grpc::ClientContext& context, grpc::ClientReaderInterface<Msg>& reader)
+{
+    context.TryCancel();
+    Msg rest;
+    while (reader.Read(&rest)) {
+    }
+    reader.Finish();
+}
+
 std::string statusLine(const grpc::Status& status)
 {
     return std::to_string(static_cast<int>(status.error_code())) + ": " + consoleText(status.error_message());
@@ -404,15 +416,9 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
     watchdog.kick();
 
     bool finished = false;
-    // Stops reading a stream this operation no longer needs.
     auto abandon = [&] {
-        if (finished)
-            return;
-        context.TryCancel();
-        sl::ReadItemResponse rest;
-        while (reader->Read(&rest)) {
-        }
-        reader->Finish();
+        if (!finished)
+            abandonStream(context, *reader);
         finished = true;
     };
 
@@ -634,13 +640,7 @@ bool DeviceClient::downloadBlob(const std::string& tagUuid, const std::string& p
     dl::GetBlobResponse message;
     bool have = reader->Read(&message);
     watchdog.kick();
-    auto abandon = [&] {
-        context.TryCancel();
-        dl::GetBlobResponse rest;
-        while (reader->Read(&rest)) {
-        }
-        reader->Finish();
-    };
+    auto abandon = [&] { abandonStream(context, *reader); };
 
     if (!have || message.data().empty()) {
         abandon();
