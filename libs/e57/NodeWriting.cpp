@@ -1,7 +1,6 @@
 // Building the element tree of a file open for writing: node constructors, joining nodes
 // into the tree, namespace declarations, blobs, and closing the file (XML section, header).
 
-#include "e57/BitUnpack.h"
 #include "e57/E57Internal.h"
 
 #include <cfloat>
