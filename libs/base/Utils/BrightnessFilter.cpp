@@ -42,7 +42,18 @@ bool filter_brightness_values(const std::vector<float>& values, int bins, float 
     const size_t last = nBins - 1;
     const float steps = static_cast<float>(bins - 1);
 
-    float m = std::log(*std::max_element(values.begin(), values.end()) + 1.f);
+    // The scale comes from the largest finite value. An infinite one would make it infinite,
+    // which the narrowing below can never lower; like any value above the scale it counts into
+    // the last class.
+    float largest = 0.f;
+    bool found = false;
+    for (float v : values)
+        if (std::isfinite(v) && (!found || v > largest))
+        {
+            largest = v;
+            found = true;
+        }
+    float m = std::log(largest + 1.f);
 
     // Narrow the scale until 99.9 % of the values fall into its upper part.
     if (0.8 * bins > 0)

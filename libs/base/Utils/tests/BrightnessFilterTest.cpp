@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <regex>
 
@@ -82,6 +86,25 @@ TEST(BrightnessFilter, BrightOutlierIsCutOffIntoTheLastClass)
     const auto& top = out.back().indices;
     EXPECT_NE(std::find(top.begin(), top.end(), 999u), top.end());
     // After narrowing the scale ends near the bulk of the values, not at the outlier.
+    EXPECT_LT(out.back().luminance, 2.f);
+}
+
+TEST(BrightnessFilter, InfiniteValueCountsIntoTheLastClass)
+{
+    std::vector<float> values = spread_values(999, 1.f, 4);
+    values.push_back(std::numeric_limits<float>::infinity());
+    std::vector<BrightnessBin> out;
+    // An infinite value once made the scale infinite and the narrowing never ended: a hang
+    // ends this test's process after 20 s instead of running into the suite's time limit.
+    alarm(20);
+    ASSERT_TRUE(filter_brightness_values(values, 16, 0.f, 1.f, out));
+    alarm(0);
+    ASSERT_EQ(out.size(), 16u);
+    expect_partition(out, values.size());
+    const auto& top = out.back().indices;
+    EXPECT_NE(std::find(top.begin(), top.end(), 999u), top.end());
+    for (const auto& b : out)
+        EXPECT_TRUE(std::isfinite(b.luminance));
     EXPECT_LT(out.back().luminance, 2.f);
 }
 
