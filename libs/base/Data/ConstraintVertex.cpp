@@ -1,5 +1,7 @@
 #include "Data/ConstraintVertex.h"
 
+#include "Data/UserLabels.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -8,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <iostream>
 #include <utility>
 
 namespace Xol {
@@ -16,7 +17,6 @@ namespace Xol {
 namespace {
 
 const char* const kLn = "ln";
-const char* const kLabelHashes = "LabelHashes";
 
 Vec3d safe_normalized(const Vec3d& v)
 {
@@ -93,19 +93,7 @@ bool ConstraintVertex::from_json(const QJsonObject& json)
         constraint_normals.push_back(read_vec(numbers, 3));
     }
 
-    properties.clear();
-    label_hashes.clear();
-    if (json.contains("properties")) {
-        properties.from_json(json.value("properties").toObject());
-        std::vector<std::string> hashes;
-        if (properties.get_string_vector(kLabelHashes, hashes)) {
-            for (const std::string& hash : hashes) {
-                std::cout << "Insert tag: " << hash << '\n';
-                label_hashes.insert(hash);
-            }
-            std::cout.flush();
-        }
-    }
+    read_labelled_properties(json, properties, label_hashes);
     return true;
 }
 
@@ -124,20 +112,7 @@ bool ConstraintVertex::to_json(QJsonObject& json) const
     if (!constraints.isEmpty())
         json.insert("constraints", constraints);
 
-    // The labels travel as "LabelHashes" in a copy of the properties; the copy is skipped
-    // when the map needs no change.
-    QJsonObject props;
-    if (label_hashes.empty() && !properties.contains(kLabelHashes)) {
-        properties.to_json(props);
-    } else {
-        VariantEntryMap stored = properties;
-        if (label_hashes.empty())
-            stored.remove(kLabelHashes);
-        else
-            stored.set_string_vector(kLabelHashes, std::vector<std::string>(label_hashes.begin(), label_hashes.end()));
-        stored.to_json(props);
-    }
-    json.insert("properties", props);
+    write_labelled_properties(properties, label_hashes, json);
     return true;
 }
 

@@ -66,27 +66,12 @@ MeasurementBase::~MeasurementBase() = default;
 void MeasurementBase::to_json(QJsonObject& entry) const
 {
     entry.insert(QLatin1String("Type"), type);
-    VariantEntryMap stored = properties;
-    if (label_hashes.empty())
-        stored.remove("LabelHashes");
-    else
-        stored.set_string_vector("LabelHashes", std::vector<std::string>(label_hashes.begin(), label_hashes.end()));
-    QJsonObject object;
-    stored.to_json(object);
-    entry.insert(QLatin1String("properties"), object);
+    write_labelled_properties(properties, label_hashes, entry);
 }
 
 bool MeasurementBase::from_json(const QJsonObject& entry)
 {
-    properties.clear();
-    label_hashes.clear();
-    if (entry.contains(QLatin1String("properties")))
-    {
-        properties.from_json(entry.value(QLatin1String("properties")).toObject());
-        std::vector<std::string> hashes;
-        if (properties.get_string_vector("LabelHashes", hashes))
-            label_hashes_from_vector(label_hashes, hashes);
-    }
+    read_labelled_properties(entry, properties, label_hashes);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Data/SurfaceElement.h"
 
 #include "Data/RenderObjectFactory.h"
+#include "Data/UserLabels.h"
 #include "Geometry/Polygon3D.h"
 #include "Utils/Logger.h"
 
@@ -14,8 +15,6 @@
 namespace Xol {
 
 namespace {
-
-const char* const kLabelHashes = "LabelHashes";
 
 QString boundary_key(size_t index)
 {
@@ -302,14 +301,7 @@ void SurfaceElement::to_json(QJsonObject& json) const
         json.insert(boundary_key(i), array);
     }
 
-    VariantEntryMap stored = properties;
-    if (label_hashes.empty())
-        stored.remove(kLabelHashes);
-    else
-        stored.set_string_vector(kLabelHashes, std::vector<std::string>(label_hashes.begin(), label_hashes.end()));
-    QJsonObject props;
-    stored.to_json(props);
-    json.insert("properties", props);
+    write_labelled_properties(properties, label_hashes, json);
 
     QJsonObject info;
     if (architectural_info.to_json(info) && !info.isEmpty())
@@ -343,19 +335,7 @@ bool SurfaceElement::from_json(const QJsonObject& json)
         boundaries.back().set_vertices(vertices);
     }
 
-    properties.clear();
-    label_hashes.clear();
-    if (json.contains("properties")) {
-        properties.from_json(json.value("properties").toObject());
-        std::vector<std::string> hashes;
-        if (properties.get_string_vector(kLabelHashes, hashes)) {
-            for (const std::string& hash : hashes) {
-                std::cout << "Insert tag: " << hash << '\n';
-                label_hashes.insert(hash);
-            }
-            std::cout.flush();
-        }
-    }
+    read_labelled_properties(json, properties, label_hashes);
 
     architectural_info.clear();
     if (json.contains("ArchitecturalInfo"))

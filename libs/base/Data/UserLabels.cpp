@@ -152,9 +152,46 @@ void label_hashes_from_vector(LabelHashSet& set, const std::vector<std::string>&
     set.clear();
     for (const std::string& hash : hashes)
     {
-        std::cout << "Insert tag: " << hash << std::endl;
+        std::cout << "Insert tag: " << hash << '\n';
         set.insert(hash);
     }
+    std::cout.flush();
+}
+
+namespace {
+const char* const kLabelHashes = "LabelHashes";
+}  // namespace
+
+void write_labelled_properties(const VariantEntryMap& properties, const LabelHashSet& labels, QJsonObject& json)
+{
+    // The copy is skipped when the map needs no change.
+    QJsonObject object;
+    if (labels.empty() && !properties.contains(kLabelHashes))
+    {
+        properties.to_json(object);
+    }
+    else
+    {
+        VariantEntryMap stored = properties;
+        if (labels.empty())
+            stored.remove(kLabelHashes);
+        else
+            stored.set_string_vector(kLabelHashes, std::vector<std::string>(labels.begin(), labels.end()));
+        stored.to_json(object);
+    }
+    json.insert(QLatin1String("properties"), object);
+}
+
+void read_labelled_properties(const QJsonObject& json, VariantEntryMap& properties, LabelHashSet& labels)
+{
+    properties.clear();
+    labels.clear();
+    if (!json.contains(QLatin1String("properties")))
+        return;
+    properties.from_json(json.value(QLatin1String("properties")).toObject());
+    std::vector<std::string> hashes;
+    if (properties.get_string_vector(kLabelHashes, hashes))
+        label_hashes_from_vector(labels, hashes);
 }
 
 void label_hashes_to_vector(const LabelHashSet& set, std::vector<std::string>& out)

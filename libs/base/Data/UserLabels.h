@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class QJsonObject;
+
 namespace Xol {
 
 // The hash ids of the labels of one element, in ascending byte order.
@@ -79,6 +81,12 @@ private:
 void label_hashes_from_vector(LabelHashSet& set, const std::vector<std::string>& hashes);
 // Replaces out by the set's hashes in ascending order.
 void label_hashes_to_vector(const LabelHashSet& set, std::vector<std::string>& out);
+// Inserts the "properties" member of a labelled element: the property map with the label set
+// stored in it as "LabelHashes" (left out when the set is empty); the map is not changed.
+void write_labelled_properties(const VariantEntryMap& properties, const LabelHashSet& labels, QJsonObject& json);
+// Clears both, then reads the "properties" member (when present) and the label set from its
+// "LabelHashes" with label_hashes_from_vector. The map keeps its "LabelHashes" entry.
+void read_labelled_properties(const QJsonObject& json, VariantEntryMap& properties, LabelHashSet& labels);
 // insert: prints "Insert tag: <hash>" and adds the hash when missing. Otherwise removes the
 // hash when present, printing "Remove tag: <hash>" first; nothing is printed when absent.
 void update_tags(LabelHashSet& set, const std::string& hash, bool insert);
