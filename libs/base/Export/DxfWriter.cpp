@@ -1,18 +1,13 @@
 #include "Export/DxfWriter.h"
 
-#include <cmath>
 #include <iostream>
 
 namespace Xol {
 
-namespace {
-double length(const Vec3d& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-}  // namespace
-
 DxfImage::DxfImage(const QString& path_, const QString& name_, const Vec3d& insertion_,
                    const Vec3d& u_, const Vec3d& v_, std::int32_t width_, std::int32_t height_)
     : path(path_), name(name_), width(width_), height(height_), insertion(insertion_), u(u_), v(v_),
-      u_length(length(u_)), v_length(length(v_)) {}
+      u_length(u_.norm()), v_length(v_.norm()) {}
 
 int dxf_unit_code(const QString& unit) {
     if (unit == QLatin1String("m")) return 6;
@@ -278,8 +273,8 @@ bool DxfWriter::write_image(const QString& imagePath, const QString& imageName,
     record.path = imagePath;
     record.width = width;
     record.height = height;
-    record.u_pixel_size = length(u);
-    record.v_pixel_size = length(v);
+    record.u_pixel_size = u.norm();
+    record.v_pixel_size = v.norm();
 
     DxfStream& s = stream_;
     s.group(0, "IMAGE");
