@@ -79,15 +79,8 @@ bool SurfaceElement::get_primary_plane(PlaneFrame& frame) const
         LOG_ERROR("Could not get primary polygon plane.");
         return false;
     }
-    // The world axis along which the normal has its smallest component; on equal
-    // magnitudes z goes before x and y, and y before x.
-    Vec3d e(0.0, 0.0, 0.0);
-    if (std::abs(n[1]) > std::abs(n[0]))
-        e[std::abs(n[0]) < std::abs(n[2]) ? 0 : 2] = 1.0;
-    else
-        e[std::abs(n[1]) < std::abs(n[2]) ? 1 : 2] = 1.0;
-    Vec3d u = e - OpenMesh::dot(n, e) * n;
-    u.normalize();
+    // The world axis along which the normal has its smallest component, made orthogonal.
+    const Vec3d u = any_orthogonal(n);
     const Vec3d v = OpenMesh::cross(n, u);
     frame.set_frame_from_axes(p, u, v, false);
     return true;
