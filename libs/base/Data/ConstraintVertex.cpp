@@ -1,6 +1,8 @@
 #include "Data/ConstraintVertex.h"
 
+#include "Data/JsonVec3.h"
 #include "Data/UserLabels.h"
+#include "Geometry/NormalGeometry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,12 +32,7 @@ Vec3d safe_normalized(const Vec3d& v)
 bool intersect_plane_plane(const Vec3d& P, const Vec3d& N, const Vec3d& Q, const Vec3d& M, Vec3d& point,
                            Vec3d& direction)
 {
-    Vec3d e(0.0, 0.0, 0.0);
-    if (std::abs(N[1]) > std::abs(N[0]))
-        e[std::abs(N[0]) < std::abs(N[2]) ? 0 : 2] = 1.0;
-    else
-        e[std::abs(N[1]) < std::abs(N[2]) ? 1 : 2] = 1.0;
-    const Vec3d u = safe_normalized(e - OpenMesh::dot(N, e) * N);
+    const Vec3d u = any_orthogonal(N);
     const Vec3d v = safe_normalized(OpenMesh::cross(N, u));
     const double A = OpenMesh::dot(M, v);
     const double B = OpenMesh::dot(M, u);
@@ -52,11 +49,6 @@ bool intersect_plane_plane(const Vec3d& P, const Vec3d& N, const Vec3d& Q, const
         return true;
     }
     return false;
-}
-
-QJsonArray vec_array(const Vec3d& v)
-{
-    return QJsonArray{v[0], v[1], v[2]};
 }
 
 // Elements 0..2 of an array starting at `first`; missing or non-numeric elements read as 0.
@@ -100,7 +92,7 @@ bool ConstraintVertex::from_json(const QJsonObject& json)
 bool ConstraintVertex::to_json(QJsonObject& json) const
 {
     json.insert("v", 1);
-    json.insert("p", vec_array(position));
+    json.insert("p", vec3d_json(position));
 
     QJsonArray constraints;
     const std::size_t n = std::min(constraint_points.size(), constraint_normals.size());
