@@ -84,42 +84,37 @@ QJsonValue write_value(const VariantEntryMap::Value& value)
     }
 }
 
+// The value under the key when it is of that kind; false, out untouched, otherwise.
+template <std::size_t K, class T>
+bool get_kind(const std::map<std::string, VariantEntryMap::Value>& entries, const std::string& key, T& out)
+{
+    const auto it = entries.find(key);
+    if (it == entries.end() || it->second.index() != K)
+        return false;
+    out = std::get<K>(it->second);
+    return true;
+}
+
 }  // namespace
 
 bool VariantEntryMap::get_int(const std::string& key, int64_t& value) const
 {
-    const auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.index() != Int)
-        return false;
-    value = std::get<Int>(it->second);
-    return true;
+    return get_kind<Int>(entries_, key, value);
 }
 
 bool VariantEntryMap::get_double(const std::string& key, double& value) const
 {
-    const auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.index() != Double)
-        return false;
-    value = std::get<Double>(it->second);
-    return true;
+    return get_kind<Double>(entries_, key, value);
 }
 
 bool VariantEntryMap::get_string(const std::string& key, std::string& value) const
 {
-    const auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.index() != String)
-        return false;
-    value = std::get<String>(it->second);
-    return true;
+    return get_kind<String>(entries_, key, value);
 }
 
 bool VariantEntryMap::get_string_vector(const std::string& key, std::vector<std::string>& value) const
 {
-    const auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.index() != StringVec)
-        return false;
-    value = std::get<StringVec>(it->second);
-    return true;
+    return get_kind<StringVec>(entries_, key, value);
 }
 
 bool VariantEntryMap::get_matrix4d(const std::string& key, Matrix4x4& matrix) const
