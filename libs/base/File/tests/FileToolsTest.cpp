@@ -1,3 +1,4 @@
+#include "File/ByteArray.h"
 #include "File/FileTools.h"
 
 #include "FileTestSupport.h"
@@ -185,4 +186,16 @@ TEST_F(FileToolsTest, FloatGridFiles)
     CaptureStdout();
     EXPECT_FALSE(write_buffer(six, 2, 3, path("no/folder/grid.bin")));
     EXPECT_EQ(GetCapturedStdout(), "error opening file: " + path("no/folder/grid.bin").toStdString() + "\n");
+}
+
+// A folder opens as a standard stream on Linux, but every read from it fails: the readers
+// must answer false instead of looping or allocating from the folder's reported size.
+TEST_F(FileToolsTest, AFolderIsNoFile)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    std::vector<std::string> lines{"kept"};
+    EXPECT_FALSE(read_lines(path("sub"), lines));
+    ByteVector bytes;
+    EXPECT_FALSE(read_file_bytes(path("sub").toStdString(), bytes));
+    EXPECT_TRUE(bytes.empty());
 }
