@@ -477,13 +477,44 @@ struct RoadCase
     int reader_threads;
     int processor_threads;
     int cache_capacity;
+    float normal_radius;  // > 0: normals estimated per collecting cell with this radius
+    unsigned scans;       // bit s: scan s of import_scans() takes part
 };
 
+constexpr unsigned kAllScans = ~0u;
+constexpr unsigned kNoBunny = ~(1u << 3);  // its density makes every neighbourhood huge
+
 const RoadCase kRoads[] = {
-    {"normals from the scans, margin, 3 readers", 1.0, 0.06, 63, 3, 3, 500},
-    {"no normals, no margin, 2 readers, small cache", 0.5, 0.0, 61, 2, 2, 4},
-    {"normals from the scans, wide margin, 4 readers", 0.4, 0.2, 63, 4, 3, 16},
+    {"normals from the scans, margin, 3 readers", 1.0, 0.06, 63, 3, 3, 500, 0.0f, kAllScans},
+    {"no normals, no margin, 2 readers, small cache", 0.5, 0.0, 61, 2, 2, 4, 0.0f, kAllScans},
+    {"normals from the scans, wide margin, 4 readers", 0.4, 0.2, 63, 4, 3, 16, 0.0f, kAllScans},
+    // The import's own set-up: the margin is 1.01 times the normal estimation's radius.
+    {"normals estimated per cell, 4 readers", 0.5, 1.01 * 0.03, 61, 4, 3, 500, 0.03f, kNoBunny},
 };
+
+// The normals of all scans estimated together in their world positions: what a cell's own
+// estimate must give where its margin holds every neighbour.
+PointData world_normals(const std::vector<PointData>& clouds, const std::vector<ImportScan>& scans, float radius,
+                        unsigned taking_part, std::vector<size_t>& first_of_scan)
+{
+    PointData all;
+    all.request_points();
+    first_of_scan.assign(clouds.size(), 0);
+    for (size_t s = 0; s < clouds.size(); ++s) {
+        if (!(taking_part >> s & 1u))
+            continue;
+        const size_t first = all.size();
+        first_of_scan[s] = first;
+        all.resize(first + clouds[s].size());
+        for (size_t i = 0; i < clouds[s].size(); ++i) {
+            const Vec3f& p = (*clouds[s].points())[i];
+            const Vec3d t = scans[s].pose.transform_point(Vec3d(p[0], p[1], p[2]));
+            (*all.points())[first + i] = Vec3f(float(t[0]), float(t[1]), float(t[2]));
+        }
+    }
+    estimate_normals(all, radius, -1);
+    return all;
+}
 
 // One point as the store hands it out.
 struct StoredPoint
@@ -516,7 +547,8 @@ TEST(ImportRoadOutOfCore, ScansThroughChunkFilesAndContainerComeBackOnce)
             for (int t = 0; t < road.reader_threads; ++t)
                 readers.emplace_back([&] {
                     for (int s = next++; s < int(clouds.size()); s = next++)
-                        if (!collecting.add_point_cloud(clouds[size_t(s)], s, scans[size_t(s)].pose, &io, false))
+                        if ((road.scans >> s & 1u) &&
+                            !collecting.add_point_cloud(clouds[size_t(s)], s, scans[size_t(s)].pose, &io, false))
                             ++failures;
                 });
             for (auto& t : readers)
@@ -565,8 +597,14 @@ TEST(ImportRoadOutOfCore, ScansThroughChunkFilesAndContainerComeBackOnce)
                             ++bad_blocks;
                     }
                 }
-                // Processing: the margin goes, then the cloud indices; the cell is cut into
-                // 27 project cells.
+                // Processing: normals from the cell's own points (margin included), the
+                // margin goes, then the cloud indices; the cell is cut into 27 project cells.
+                if (road.normal_radius > 0.0f) {
+                    PointData source;
+                    cell->to_point_data(source);
+                    estimate_normals(source, road.normal_radius, -1);
+                    cell->set_normals(source);
+                }
                 cell->crop_margin(static_cast<float>(road.margin));
                 for (size_t i = 0; i < cell->size(); ++i)
                     ++kept[(*cell->cloud_indices())[i]];
@@ -605,7 +643,7 @@ TEST(ImportRoadOutOfCore, ScansThroughChunkFilesAndContainerComeBackOnce)
 
         // After the margins are cropped every scan has each of its points once.
         for (size_t s = 0; s < clouds.size(); ++s)
-            EXPECT_EQ(kept_per_scan[s], clouds[s].size()) << "scan " << s << " (" << scans[s].file << ")";
+            EXPECT_EQ(kept_per_scan[s], (road.scans >> s & 1u) ? clouds[s].size() : 0u) << "scan " << s << " (" << scans[s].file << ")";
 
         // The cloud object opens the container; readers fetch cells from several threads
         // through the cache.
@@ -657,6 +695,14 @@ TEST(ImportRoadOutOfCore, ScansThroughChunkFilesAndContainerComeBackOnce)
         const float quantisation = collect_extent / 65535.0f + 0.5f * (3.0f * S) / 65535.0f + 0.5f * S / 65535.0f;
         // Cell origins and offsets are float sums: a few units in the last place of the coordinate.
         auto tolerance = [&](const Vec3f& p) { return quantisation + 8.0f * 1.2e-7f * std::max(p.max_abs(), 1.0f); };
+        PointData reference;
+        std::vector<size_t> first_of_scan;
+        if (road.normal_radius > 0.0f) {
+            reference = world_normals(clouds, scans, road.normal_radius, road.scans, first_of_scan);
+        }
+        const float collect_size = static_cast<float>(3.0 * road.cell_size);
+        std::uint64_t compared_normals = 0;
+        std::vector<SplatDataKDTree::Match> matches;
         std::vector<std::vector<int>> found(clouds.size());
         for (size_t s = 0; s < clouds.size(); ++s)
             found[s].assign(clouds[s].size(), 0);
@@ -694,7 +740,27 @@ TEST(ImportRoadOutOfCore, ScansThroughChunkFilesAndContainerComeBackOnce)
                 const unsigned char intensity = in.intensities8() ? (*in.intensities8())[k] : 255;
                 if ((*points.rgb8())[i] != color || (*points.intensities8())[i] != intensity)
                     ++wrong_attributes;
-                if (road.collect_properties & PointDataOOC::CompactNormals) {
+                if (road.normal_radius > 0.0f) {
+                    // Only where the margin holds the whole neighbourhood: margins reach across
+                    // the faces of a collecting cell, not across its edges and corners.
+                    int near_faces = 0;
+                    for (int a = 0; a < 3; ++a) {
+                        const float centre = std::floor(want[a] / collect_size + 0.5f) * collect_size;
+                        near_faces += std::fabs(want[a] - centre) > 0.5f * collect_size - 1.5f * road.normal_radius;
+                    }
+                    // A plane needs a neighbourhood of some size: of two points (a line) any
+                    // normal across it is as good as another.
+                    const size_t neighbours =
+                        near_faces <= 1
+                            ? reference.kdtree()->radius_search(want, road.normal_radius * road.normal_radius, matches)
+                            : 0;
+                    if (neighbours >= 6) {
+                        ++compared_normals;
+                        const Vec3f want_n = (*reference.normals())[first_of_scan[s] + k];
+                        if (std::fabs((*points.normals())[i] | want_n) < 0.99f)
+                            ++bad_normals;
+                    }
+                } else if (road.collect_properties & PointDataOOC::CompactNormals) {
                     const Vec3f got_n = (*points.normals())[i];
                     Vec3f want_n(0.0f, 0.0f, 1.0f);  // the code (0, 0) of a scan without normals
                     if (in.normals()) {
@@ -711,9 +777,12 @@ TEST(ImportRoadOutOfCore, ScansThroughChunkFilesAndContainerComeBackOnce)
         EXPECT_EQ(far, 0u) << "quantisation " << quantisation;
         EXPECT_EQ(wrong_cell, 0u);
         EXPECT_EQ(wrong_attributes, 0u);
-        EXPECT_EQ(bad_normals, 0u);
         std::uint64_t expected_total = 0;
         for (size_t s = 0; s < clouds.size(); ++s) {
+            if (!(road.scans >> s & 1u)) {
+                EXPECT_EQ(std::count(found[s].begin(), found[s].end(), 0), std::ptrdiff_t(found[s].size()));
+                continue;
+            }
             expected_total += clouds[s].size();
             std::uint64_t lost = 0, doubled = 0;
             for (int n : found[s]) {
@@ -725,6 +794,13 @@ TEST(ImportRoadOutOfCore, ScansThroughChunkFilesAndContainerComeBackOnce)
         }
         EXPECT_EQ(total, expected_total);
         EXPECT_EQ(indexed, expected_total);
+        if (road.normal_radius > 0.0f) {
+            EXPECT_GT(compared_normals, expected_total / 2);
+            // Near-degenerate neighbourhoods may turn with the quantisation; nothing else.
+            EXPECT_LE(bad_normals, compared_normals / 1000) << bad_normals << " of " << compared_normals;
+        } else {
+            EXPECT_EQ(bad_normals, 0u);
+        }
     }
 }
 
