@@ -17,38 +17,33 @@ namespace Xol {
 
 int32_t SurfaceElementMap::next_free_id() const
 {
-    int32_t i = m_freeHint;
-    for (auto it = m_elements.lower_bound(i); it != m_elements.end() && it->first == i; ++it)
-        ++i;
-    return i;
+    return m_elements.next_free_id();
 }
 
 int32_t SurfaceElementMap::create_element(std::shared_ptr<SurfaceElement>& element)
 {
     const int32_t id = next_free_id();
     element = std::make_shared<SurfaceElement>(id);
-    m_elements.emplace(id, element);
-    m_freeHint = id + 1;
+    m_elements.insert_or_assign(id, element);
     return id;
 }
 
 bool SurfaceElementMap::insert_element(const std::shared_ptr<SurfaceElement>& element)
 {
-    if (!element || element->id < kFirstId)
+    if (!element || element->id < kFirstId || m_elements.contains(element->id))
         return false;
-    return m_elements.emplace(element->id, element).second;
+    m_elements.insert_or_assign(element->id, element);
+    return true;
 }
 
 void SurfaceElementMap::remove_element(int32_t id)
 {
-    if (m_elements.erase(id) != 0 && id < m_freeHint)
-        m_freeHint = id;
+    m_elements.erase(id);
 }
 
 void SurfaceElementMap::clear()
 {
     m_elements.clear();
-    m_freeHint = kFirstId;
 }
 
 std::shared_ptr<SurfaceElement> SurfaceElementMap::get_element(int32_t id) const

@@ -11,6 +11,7 @@
 // "ArchitecturalInfo" (only when set) }. Ids are not stored: loading numbers the elements
 // from 0x10000 in file order.
 
+#include "Data/LowestFreeIdMap.h"
 #include "Data/SurfaceElement.h"
 
 #include <cstddef>
@@ -40,7 +41,7 @@ public:
     static constexpr int32_t kFirstId = 0x10000;
 
     // The elements by ascending id (also the form the boundary edge tree reads).
-    const Map& elements() const { return m_elements; }
+    const Map& elements() const { return m_elements.map(); }
     Map::const_iterator begin() const { return m_elements.begin(); }
     Map::const_iterator end() const { return m_elements.end(); }
     size_t size() const { return m_elements.size(); }
@@ -78,9 +79,7 @@ public:
     bool load(const QString& path);
 
 private:
-    Map m_elements;
-    // Every id in [kFirstId, m_freeHint) is taken; next_free_id starts its walk here.
-    int32_t m_freeHint = kFirstId;
+    LowestFreeIdMap<std::shared_ptr<SurfaceElement>> m_elements{kFirstId};
 };
 
 }  // namespace Xol
