@@ -14,6 +14,7 @@
 #include "PointCloud/SplatDataKDTree.h"
 #include "Geometry/Matrix4x4.h"
 
+#include "ASCIITestUtils.h"
 #include "IOTestSupport.h"
 #include "PointFileTestUtils.h"
 
@@ -88,41 +89,29 @@ std::int64_t expected_count(const std::string& file)
     return f.value("elements").toObject().value("vertex").toInteger(-1);
 }
 
-Vec3d json_vec3(const QJsonValue& v)
-{
-    const QJsonArray a = v.toArray();
-    return Vec3d(a.at(0).toDouble(), a.at(1).toDouble(), a.at(2).toDouble());
-}
+using asciitest::vec3;
 
 // Box of the points that are not flagged invalid.
 bool valid_bounds(const PointData& c, Vec3d& lo, Vec3d& hi, std::size_t* count = nullptr)
 {
-    lo = Vec3d(INFINITY, INFINITY, INFINITY);
-    hi = -lo;
-    std::size_t n = 0;
+    asciitest::Bounds b;
     const auto* filter = c.filter_bits();
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        if (filter && ((*filter)[i] & PointFilterInvalid))
-            continue;
-        const Vec3f& p = (*c.points())[i];
-        const Vec3d q(p[0], p[1], p[2]);
-        lo.minimize(q);
-        hi.maximize(q);
-        ++n;
-    }
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (!filter || !((*filter)[i] & PointFilterInvalid))
+            b.add(Vec3d((*c.points())[i][0], (*c.points())[i][1], (*c.points())[i][2]));
+    lo = b.lo;
+    hi = b.hi;
     if (count)
-        *count = n;
-    return n > 0;
+        *count = b.count;
+    return b.count > 0;
 }
 
-// Each coordinate within 1e-5 relative (float data) plus an absolute allowance.
+// Float data: within about 1e-5 relative, plus an absolute allowance.
 void expect_bounds(const Vec3d& lo, const Vec3d& hi, const Vec3d& want_lo, const Vec3d& want_hi, double abs_tol,
                    const std::string& what)
 {
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR(lo[k], want_lo[k], abs_tol + 1e-5 * std::fabs(want_lo[k])) << what << " min " << k;
-        EXPECT_NEAR(hi[k], want_hi[k], abs_tol + 1e-5 * std::fabs(want_hi[k])) << what << " max " << k;
-    }
+    asciitest::expect_near(lo, want_lo, abs_tol + 1e-5 * want_lo.max_abs(), what + " minimum");
+    asciitest::expect_near(hi, want_hi, abs_tol + 1e-5 * want_hi.max_abs(), what + " maximum");
 }
 
 QJsonObject properties_json(const PointData& c)
@@ -405,7 +394,7 @@ TEST(ImportRoadE57, RealScansWrittenByOurWriterReadBackTheSame)
                 continue;
             Vec3d lo, hi;
             ASSERT_TRUE(valid_bounds(back[s], lo, hi));
-            expect_bounds(lo, hi, json_vec3(f.value("localBoundsMin")), json_vec3(f.value("localBoundsMax")), 1e-6,
+            expect_bounds(lo, hi, vec3(f.value("localBoundsMin")), vec3(f.value("localBoundsMax")), 1e-6,
                           file);
         }
     }
@@ -874,22 +863,21 @@ TEST(ImportRoadScanPose, PosesBringThePointsToTheirWorldBounds)
         std::int64_t want_valid = 0;
         if (c.bounds_key) {
             const QJsonArray b = facts.value(c.bounds_key).toArray();
-            want_lo = json_vec3(b.at(0));
-            want_hi = json_vec3(b.at(1));
+            want_lo = vec3(b.at(0));
+            want_hi = vec3(b.at(1));
             want_valid = facts.value("nonZeroTotal").toInteger();
         } else {
             const QJsonObject scan = facts.value("scans").toArray().at(0).toObject();
-            const Vec3d t = json_vec3(scan.value("pose").toObject().value("translation"));
-            want_lo = json_vec3(scan.value("localBoundsMin")) + t;
-            want_hi = json_vec3(scan.value("localBoundsMax")) + t;
+            const Vec3d t = vec3(scan.value("pose").toObject().value("translation"));
+            want_lo = vec3(scan.value("localBoundsMin")) + t;
+            want_hi = vec3(scan.value("localBoundsMax")) + t;
             want_valid = scan.value("records").toInteger();
         }
 
         Matrix4x4 sop = Matrix4x4::identity();
         cloud.cloud_properties().get_matrix4d("sop", sop);
         // The scan's frame is right-handed after reading.
-        Matrix4x4 axes = sop;
-        EXPECT_GT(PTXReader::handedness(axes), 0.0);
+        EXPECT_GT(PTXReader::handedness(sop), 0.0);
 
         // Through the program's point file first: the pose travels with the cloud.
         const std::string path = dir.file("posed.rbin");
