@@ -1,13 +1,11 @@
 #include "Data/Measurements.h"
 
+#include "Data/CodedEntryFile.h"
 #include "Data/JsonVec3.h"
 #include "Data/MeasurementGeometry.h"
 #include "Data/RenderObjectFactory.h"
-#include "File/CodedJson.h"
 #include "File/JsonFile.h"
-#include "Utils/Logger.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -357,14 +355,11 @@ bool MeasurementMap::load(const QString& path)
     QJsonObject root;
     if (!loadJsonRoot(path, root))
         return false;
-    if (!root.contains(QLatin1String("Version")) || !root.contains(QLatin1String("Data")))
-        return false;
-    QJsonObject payload;
-    if (!decode_json(root.value(QLatin1String("Data")).toObject(), payload) ||
-        !payload.contains(QLatin1String("Measurements")))
+    QJsonArray elements;
+    if (!root.contains(QLatin1String("Version")) ||
+        !read_coded_entries(root, QStringLiteral("Measurements"), elements))
         return false;
 
-    const QJsonArray elements = payload.value(QLatin1String("Measurements")).toArray();
     for (const QJsonValue& value : elements)
     {
         if (!value.isObject())
@@ -431,21 +426,7 @@ bool MeasurementMap::save(const QString& path) const
         entry.second->to_json(element);
         elements.append(element);
     }
-    QJsonObject payload;
-    payload.insert(QLatin1String("Measurements"), elements);
-    QJsonObject root;
-    root.insert(QLatin1String("Version"), 1);
-    QJsonObject data;
-    encode_json(payload, data);
-    root.insert(QLatin1String("Data"), data);
-
-    const QString versions = QFileInfo(path).absolutePath() + QLatin1String("/Versioning");
-    if (!saveJsonRoot(path, root, JsonCompressedBinary, versions, 50))
-    {
-        LOG_ERROR("Couldn't open save file.");
-        return false;
-    }
-    return true;
+    return save_coded_entry_file(path, 1, QStringLiteral("Measurements"), elements);
 }
 
 }  // namespace Xol

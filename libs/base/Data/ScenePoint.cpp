@@ -3,12 +3,10 @@
 
 #include "Data/ScenePoint.h"
 
+#include "Data/CodedEntryFile.h"
 #include "Data/RenderObjectFactory.h"
-#include "File/CodedJson.h"
 #include "File/JsonFile.h"
-#include "Utils/Logger.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -139,13 +137,8 @@ bool ScenePointPtrMap::load(const QString& path)
     }
     else if (version == 2)
     {
-        if (!root.contains(QLatin1String("Data")))
+        if (!read_coded_entries(root, QStringLiteral("ScenePoints"), points))
             return false;
-        QJsonObject payload;
-        if (!decode_json(root.value(QLatin1String("Data")).toObject(), payload) ||
-            !payload.contains(QLatin1String("ScenePoints")))
-            return false;
-        points = payload.value(QLatin1String("ScenePoints")).toArray();
     }
 
     for (const QJsonValue& value : points)
@@ -168,21 +161,7 @@ bool ScenePointPtrMap::save(const QString& path) const
         entry.second->vertex.to_json(vertex);
         points.append(vertex);
     }
-    QJsonObject payload;
-    payload.insert(QLatin1String("ScenePoints"), points);
-    QJsonObject root;
-    root.insert(QLatin1String("Version"), 2);
-    QJsonObject data;
-    encode_json(payload, data);
-    root.insert(QLatin1String("Data"), data);
-
-    const QString versions = QFileInfo(path).absolutePath() + QLatin1String("/Versioning");
-    if (!saveJsonRoot(path, root, JsonCompressedBinary, versions, 50))
-    {
-        LOG_ERROR("Couldn't open save file.");
-        return false;
-    }
-    return true;
+    return save_coded_entry_file(path, 2, QStringLiteral("ScenePoints"), points);
 }
 
 }  // namespace Xol

@@ -1,12 +1,11 @@
 #include "Data/SurfaceElementMap.h"
 
+#include "Data/CodedEntryFile.h"
 #include "Data/PlanarRegionMesh.h"
-#include "File/CodedJson.h"
 #include "File/JsonFile.h"
 #include "Geometry/Plane.h"
 #include "Utils/Logger.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -171,19 +170,7 @@ bool SurfaceElementMap::save(const QString& path) const
         element->to_json(object);
         array.append(object);
     }
-    QJsonObject payload;
-    payload.insert("SurfaceElements", array);
-    QJsonObject data;
-    encode_json(payload, data);
-    QJsonObject root;
-    root.insert("Version", 2);
-    root.insert("Data", data);
-    const QString versions = QFileInfo(path).absolutePath() + "/Versioning";
-    if (!saveJsonRoot(path, root, JsonCompressedBinary, versions, 50)) {
-        LOG_ERROR("Couldn't open save file.");
-        return false;
-    }
-    return true;
+    return save_coded_entry_file(path, 2, QStringLiteral("SurfaceElements"), array);
 }
 
 bool SurfaceElementMap::load(const QString& path)
@@ -202,12 +189,8 @@ bool SurfaceElementMap::load(const QString& path)
             return false;
         array = root.value("SurfaceElements").toArray();
     } else if (version == 2) {
-        if (!root.contains("Data"))
+        if (!read_coded_entries(root, QStringLiteral("SurfaceElements"), array))
             return false;
-        QJsonObject payload;
-        if (!decode_json(root.value("Data").toObject(), payload) || !payload.contains("SurfaceElements"))
-            return false;
-        array = payload.value("SurfaceElements").toArray();
     }
 
     std::cout << "Loading " << array.size() << " surfaces..." << std::endl;
