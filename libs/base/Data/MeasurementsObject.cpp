@@ -118,28 +118,18 @@ bool MeasurementsObject::copy_elements_from(const DataObject& source)
 
 void MeasurementsObject::merge(const MeasurementsObject& other)
 {
-    if (&other != this)
+    // The sources are listed first: merging an entry into itself copies what it held before
+    // the merge.
+    std::vector<MeasurementPtr> sources;
+    sources.reserve(other.measurements.size());
+    for (const auto& entry : other.measurements)
+        sources.push_back(entry.second);
+    for (const MeasurementPtr& m : sources)
     {
-        for (const auto& entry : other.measurements)
-        {
-            const int id = measurements.next_free_id();
-            MeasurementPtr copy = entry.second->clone(id);
-            measurements.insert_or_assign(id, copy);
-            copy->upload_render_object();
-        }
-    }
-    else
-    {
-        // Merging an entry into itself copies what it held before the merge.
-        std::vector<MeasurementPtr> before;
-        measurements.clone_all(before);
-        for (const MeasurementPtr& m : before)
-        {
-            const int id = measurements.next_free_id();
-            MeasurementPtr copy = m->clone(id);
-            measurements.insert_or_assign(id, copy);
-            copy->upload_render_object();
-        }
+        const int id = measurements.next_free_id();
+        MeasurementPtr copy = m->clone(id);
+        measurements.insert_or_assign(id, copy);
+        copy->upload_render_object();
     }
     modified = true;
 }
