@@ -117,17 +117,16 @@ bool MeasurementsObject::export_to_file(const ExportTransform& options)
 
 bool MeasurementsObject::export_dxf(const ExportTransform& options, const UserLabelMap* labels) const
 {
-    Matrix4x4 matrix = options.compute_matrix(options.export_in_mm ? 1000.0 : 1.0);
     std::vector<int> selected;
     measurements.selected_ids(selected);
     if (QFileInfo(options.file_name).suffix() != QLatin1String("dxf"))
         return true;
 
+    // Millimetres, feet or inches scale the drawing; metres keep the scale 1.
     double scale = 1.0;
     std::string unit;
     options.unit_scale(scale, unit);
-    if (unit != "m")
-        matrix = options.compute_matrix(scale);
+    const Matrix4x4 matrix = options.compute_matrix(scale);
 
     // Extents over every measurement, selected or not; only the box corners are mapped.
     constexpr double kMax = 3.4028234663852886e38;
