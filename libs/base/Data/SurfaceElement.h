@@ -20,6 +20,7 @@
 #include "Data/VariantEntryMap.h"
 #include "Geometry/EdgeKDTree.h"
 #include "Geometry/MeshTypes.h"
+#include "Geometry/WatertightElements.h"
 #include "Utils/VectorTypes.h"
 
 #include <array>
@@ -40,11 +41,6 @@ class Polygon2D;
 class Polygon3D;
 class SurfaceBoundary;
 class SurfaceElement;
-
-// The name of the mesh vertex property that maps mesh vertices to boundary vertices.
-inline constexpr const char* kBoundaryVertexIdsProperty = "VPropBoundaryVertexIds";
-// Value type of that property: (boundary index, vertex index), (-1, -1) for no boundary vertex.
-using BoundaryVertexId = OpenMesh::Vec2i;
 
 // One closed polygon of an element: edge i runs from vertex i to vertex (i + 1) mod n. Each
 // vertex and each edge has a state byte (bit value 1 highlighted, 2 selected); the boundary

@@ -15,6 +15,12 @@
 
 namespace Xol {
 
+// The name of the mesh vertex property that maps an element's mesh vertices to its boundary
+// vertices (kept by the element's triangulation, read by the conversion).
+inline constexpr const char* kBoundaryVertexIdsProperty = "VPropBoundaryVertexIds";
+// Value type of that property: (boundary index, vertex index), (-1, -1) for no boundary vertex.
+using BoundaryVertexId = OpenMesh::Vec2i;
+
 // One surface element as the conversion sees it. The mesh is not owned: the element must
 // stay alive and unchanged while the conversion runs.
 struct WatertightElementView {

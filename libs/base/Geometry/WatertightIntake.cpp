@@ -17,8 +17,8 @@ using namespace watertight_detail;
 bool WatertightConvert::add_patch(const WatertightElementView& element) {
     if (!element.mesh) return false;
     const TriMeshd& mesh = *element.mesh;
-    OpenMesh::VPropHandleT<Vec2i> boundaryIds;
-    if (!mesh.get_property_handle(boundaryIds, "VPropBoundaryVertexIds")) {
+    OpenMesh::VPropHandleT<BoundaryVertexId> boundaryIds;
+    if (!mesh.get_property_handle(boundaryIds, kBoundaryVertexIdsProperty)) {
         std::cerr << "Unable to get property: VPropBoundaryVertexIds" << std::endl;
         return false;
     }
