@@ -297,6 +297,10 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
             if (hooks.check_loaded_cloud && !hooks.check_loaded_cloud(*entry))
             {
                 LOG_ERROR("Unable to load regions: {}", entry->hash_id().toStdString());
+                // The entries stay for the report, but the reference frame and assets were
+                // not read yet: the project file is let go, so no save can overwrite it with
+                // a partly loaded project.
+                project_file.clear();
                 return false;
             }
         }

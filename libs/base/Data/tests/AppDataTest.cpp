@@ -598,6 +598,9 @@ TEST_F(AppDataTest, CloudLoadingAtProjectLoad)
     EXPECT_FALSE(load(back, file));
     EXPECT_TRUE(log.contains("Unable to load regions: " + c1->hash_id().toStdString()));
     EXPECT_GT(back.data_objects.size(), 0);
+    // ...but the partly loaded project can no longer be saved over its file.
+    EXPECT_TRUE(back.projectFile().isEmpty());
+    EXPECT_FALSE(save(back));
 
     // A cloud whose points cannot be read closes the project, so no save can overwrite it.
     control().fail_load.insert(c2->hash_id());
