@@ -1,6 +1,7 @@
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/StreamIO.h"
 #include "File/ByteArray.h"
 #include "Utils/Logger.h"
 
@@ -22,22 +23,11 @@ const char* const kNames[CompactPointData::NumSlots] = {"Points",       "Normals
                                                       "Intensities",  "CloudIndices", "PoseIndices"};
 const std::uint64_t kBytes[CompactPointData::NumSlots] = {6, 2, 3, 1, 2, 4};
 
-// The bytes a stream still holds from its read position, or max when that is unknown.
-std::uint64_t bytes_left(std::istream& in)
+// Whether the stream may still hold `bytes` (true when it cannot tell).
+bool stream_holds(std::istream& in, std::uint64_t bytes)
 {
-    const auto here = in.tellg();
-    if (here == std::istream::pos_type(-1))
-        return std::numeric_limits<std::uint64_t>::max();
-    in.seekg(0, std::ios::end);
-    const auto end = in.tellg();
-    in.seekg(here);
-    if (end == std::istream::pos_type(-1) || !in)
-    {
-        in.clear();
-        in.seekg(here);
-        return std::numeric_limits<std::uint64_t>::max();
-    }
-    return end >= here ? static_cast<std::uint64_t>(end - here) : 0;
+    const std::int64_t left = StreamIO::remaining(in);
+    return left < 0 || bytes <= static_cast<std::uint64_t>(left);
 }
 
 template <typename T>
@@ -310,7 +300,7 @@ bool CompactPointData::append_arrays(std::istream& in, std::uint64_t n)
         return false;
     const std::uint64_t total = n * b;
     // Never size the cell from a count the stream cannot back.
-    if (total > bytes_left(in) || n > std::numeric_limits<size_t>::max() - m_num_points)
+    if (!stream_holds(in, total) || n > std::numeric_limits<size_t>::max() - m_num_points)
         return false;
     const size_t first = static_cast<size_t>(m_num_points);
     resize(first + static_cast<size_t>(n));
@@ -328,7 +318,7 @@ bool CompactPointData::read_arrays(std::istream& in, std::uint64_t n)
     if (b != 0 && n > std::numeric_limits<std::uint64_t>::max() / b)
         return false;
     const std::uint64_t total = n * b;
-    if (total > bytes_left(in))
+    if (!stream_holds(in, total))
         return false;
     resize(static_cast<size_t>(n));
     if (total == 0)

@@ -3,6 +3,7 @@
 #include "File/ByteArray.h"
 #include "File/FileTools.h"
 #include "Geometry/Matrix4x4.h"
+#include "PointCloud/StreamIO.h"
 #include "Utils/FormatNumber.h"
 #include "Utils/Logger.h"
 #include "Utils/StringTools.h"
@@ -54,18 +55,8 @@ std::filesystem::path fspath(const std::string& path)
     return std::filesystem::u8path(path);
 }
 
-template <typename T>
-bool read_value(std::istream& in, T& value)
-{
-    in.read(reinterpret_cast<char*>(&value), sizeof(T));
-    return static_cast<size_t>(in.gcount()) == sizeof(T) && !in.bad();
-}
-
-template <typename T>
-void write_value(std::ostream& out, const T& value)
-{
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
-}
+using StreamIO::get;
+using StreamIO::put;
 
 // The cell of a transformed point, or false when the point cannot be binned (not finite,
 // or beyond the supported cell range).
@@ -259,7 +250,7 @@ bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const M
                 LOG_ERROR("Could not open file: {}", path);
                 return false;
             }
-            write_value(out, std::uint32_t(0));
+            put(out, std::uint32_t(0));
         } else {
             old_size = std::filesystem::file_size(fspath(path), ec);
             restorable = !ec;
@@ -271,7 +262,7 @@ bool PointDataOOC::add_point_cloud(const PointData& cloud, int cloud_id, const M
         }
         CompactPointData& cell = *record.data;
         const std::uint64_t count = cell.size();
-        write_value(out, count);
+        put(out, count);
         bool ok = static_cast<bool>(out) && cell.write_arrays(out);
         out.close();
         ok = ok && !out.fail();
@@ -340,7 +331,7 @@ PointDataOOC::CompactPointDataPtr PointDataOOC::read_chunk(const Cell& record, s
         return nullptr;
     }
     std::uint32_t type = 0;
-    if (!read_value(in, type)) {
+    if (!get(in, type)) {
         LOG_ERROR("Unable to read chunk data");
         return nullptr;
     }
@@ -350,7 +341,7 @@ PointDataOOC::CompactPointDataPtr PointDataOOC::read_chunk(const Cell& record, s
     }
     while (!stream_at_end(in)) {
         std::uint64_t n = 0;
-        if (!read_value(in, n)) {
+        if (!get(in, n)) {
             LOG_ERROR("Unable to read chunk data");
             return nullptr;
         }
@@ -437,8 +428,8 @@ bool PointDataOOC::serialize_begin()
         return false;
     }
     std::cout << "serialize_begin: " << file_path << std::endl;
-    write_value(out, std::uint32_t(0));
-    write_value(out, kUnfinishedIndexPosition);
+    put(out, std::uint32_t(0));
+    put(out, kUnfinishedIndexPosition);
     out.close();
     if (out.fail()) {
         LOG_ERROR("Cannot open file: {}", file_path);
@@ -496,7 +487,7 @@ std::uint64_t PointDataOOC::write_index(std::ostream& out) const
     root.insert(QStringLiteral("voxel_size"), static_cast<double>(grid.voxel_size + 0.0f * grid.voxel_margin));
     const QByteArray cbor = QCborValue(root).toCbor();
     const std::uint64_t length = static_cast<std::uint64_t>(cbor.size());
-    write_value(out, length);
+    put(out, length);
     out.write(cbor.constData(), cbor.size());
     return length + 8;
 }
@@ -519,7 +510,7 @@ bool PointDataOOC::serialize_end()
     std::cout << "serialize_end: " << file_path << std::endl;
     write_index(file);
     file.seekp(4);
-    write_value(file, write_offset);
+    put(file, write_offset);
     file.close();
     if (file.fail()) {
         LOG_ERROR("Cannot open file: {}", file_path);
@@ -543,7 +534,7 @@ bool PointDataOOC::load_index()
     in.seekg(0);
     std::uint32_t type = 0;
     std::uint64_t position = 0;
-    if (!read_value(in, type)) {
+    if (!get(in, type)) {
         LOG_ERROR("Unable to read the container header: {}", file_path);
         return false;
     }
@@ -551,7 +542,7 @@ bool PointDataOOC::load_index()
         LOG_ERROR("Unknown file type: {}", type);
         return false;
     }
-    if (!read_value(in, position)) {
+    if (!get(in, position)) {
         LOG_ERROR("Unable to read the container header: {}", file_path);
         return false;
     }
@@ -562,7 +553,7 @@ bool PointDataOOC::load_index()
     }
     in.seekg(static_cast<std::streamoff>(position));
     std::uint64_t length = 0;
-    if (!read_value(in, length) || length > file_size - position - 8 ||
+    if (!get(in, length) || length > file_size - position - 8 ||
         length > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
         LOG_ERROR("Unable to read the index of {}", file_path);
         return false;
@@ -644,7 +635,7 @@ PointDataOOC::CompactPointDataPtr PointDataOOC::load_cell(const Cell* record)
         return nullptr;
     }
     std::uint32_t type = 0;
-    if (!read_value(in, type) || type != 0) {
+    if (!get(in, type) || type != 0) {
         LOG_ERROR("Unknown chunk type:{}", type);
         return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "PointCloud/SplatDataKDTree.h"
 
+#include "PointCloud/StreamIO.h"
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -19,18 +21,8 @@ constexpr size_t kNodeBytes = 32;
 // Deeper trees are refused on reading: searches recurse once per level.
 constexpr size_t kMaxTreeDepth = 1024;
 
-template <typename T>
-void put(std::ostream& out, const T& value)
-{
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
-}
-
-template <typename T>
-bool get(std::istream& in, T& value)
-{
-    in.read(reinterpret_cast<char*>(&value), sizeof(T));
-    return static_cast<size_t>(in.gcount()) == sizeof(T);
-}
+using StreamIO::get;
+using StreamIO::put;
 
 // Read-only stream buffer over a byte range.
 class ByteSpanBuffer : public std::streambuf

@@ -1,7 +1,7 @@
 #include "PointCloud/IO/GeomFile.h"
 
-#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/StreamLimits.h"
+#include "PointCloud/StreamIO.h"
 
 #include <atomic>
 #include <cstdio>
@@ -12,8 +12,8 @@
 namespace Xol {
 namespace {
 
-using PointFileStreams::get;
-using PointFileStreams::put;
+using StreamIO::get;
+using StreamIO::put;
 
 template <typename Item>
 void write_primitive(std::ostream& out, std::uint32_t kind, const std::vector<Item>& items)

@@ -21,6 +21,7 @@
 #include "PointCloud/IO/StreamLimits.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
+#include "PointCloud/StreamIO.h"
 #include "Utils/Logger.h"
 
 #include <QJsonDocument>
@@ -36,7 +37,7 @@ namespace Xol {
 namespace {
 
 using PointFileStreams::Clock;
-using PointFileStreams::get;
+using StreamIO::get;
 using PointFileStreams::seconds_since;
 
 // A property moving to a new name first takes this name, which no stored property uses:

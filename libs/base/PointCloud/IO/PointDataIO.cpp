@@ -9,6 +9,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/StreamIO.h"
 
 #include <QByteArray>
 #include <QCborMap>
@@ -32,8 +33,8 @@ namespace Xol::PointDataIO {
 namespace {
 
 using PointFileStreams::Clock;
-using PointFileStreams::get;
-using PointFileStreams::put;
+using StreamIO::get;
+using StreamIO::put;
 using PointFileStreams::seconds_since;
 
 bool ends_with(const std::string& text, const std::string& suffix)

@@ -1,11 +1,9 @@
 #pragma once
 // Small pieces shared by the readers and writers of the binary point files (block-table
-// point file, older SplatData and range-data files, property-table blocks, geometry files):
-// raw values in and out of a stream, the time of the statistics lines, and a file opened
-// for one of the stream readers.
+// point file, older SplatData and range-data files): the time of the statistics lines and a
+// file opened for one of the stream readers. Raw values go through PointCloud/StreamIO.h.
 
 #include <chrono>
-#include <cstddef>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -17,20 +15,6 @@ using Clock = std::chrono::steady_clock;
 inline double seconds_since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// One value as its raw (little-endian) bytes; false when the stream ended or failed first.
-template <typename T>
-bool get(std::istream& in, T& value)
-{
-    in.read(reinterpret_cast<char*>(&value), sizeof(T));
-    return std::size_t(in.gcount()) == sizeof(T) && !in.fail();
-}
-
-template <typename T>
-void put(std::ostream& out, const T& value)
-{
-    out.write(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
 // Opens the file for binary reading and hands the stream to `read` (a callable taking

@@ -1,9 +1,9 @@
 #include "PointCloud/IO/PropertyTypeMap.h"
 
-#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/PropertyTypeDispatch.h"
 #include "PointCloud/IO/StreamLimits.h"
 #include "PointCloud/PointData.h"
+#include "PointCloud/StreamIO.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,8 +16,8 @@ namespace {
 const char* const kName = "name";
 const char* const kCode = "STDPropType";
 
-using PointFileStreams::get;
-using PointFileStreams::put;
+using StreamIO::get;
+using StreamIO::put;
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "PointCloud/IO/SpacePartitionIO.h"
 
-#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/StreamLimits.h"
+#include "PointCloud/StreamIO.h"
 
 #include <bit>
 #include <cstring>
@@ -20,8 +20,8 @@ constexpr std::uint32_t kVersion = 1;
 constexpr std::uint64_t kCellHeaderBytes = 12 + 8;
 constexpr std::uint64_t kRangeBytes = 1 + 16;
 
-using PointFileStreams::get;
-using PointFileStreams::put;
+using StreamIO::get;
+using StreamIO::put;
 
 // Whether `count` items of `item_bytes` each can still come from the `left` bytes of the
 // stream (negative: unknown); the items are then taken from the budget.

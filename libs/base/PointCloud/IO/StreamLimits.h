@@ -2,17 +2,16 @@
 // Plausibility checks of counts and sizes read from a point file, made before anything is
 // allocated from them.
 
+#include "PointCloud/StreamIO.h"
+
 #include <cstdint>
 #include <istream>
 
 namespace Xol::StreamLimits {
 
-// Bytes between the read position and the end of the stream; -1 when the stream cannot
-// tell (not seekable, or already failed). The read position is kept.
-std::int64_t remaining(std::istream& in);
-
-// Total bytes of the stream (from its beginning); -1 when unknown. The position is kept.
-std::int64_t total_size(std::istream& in);
+// Bytes left from the read position and the whole stream's size (-1 when unknown).
+using StreamIO::remaining;
+using StreamIO::total_size;
 
 // Snappy cannot shrink data by more than about 21.4 : 1 (a 3-byte copy of 64 bytes); zstd
 // not by more than 32768 : 1 (a 4-byte block that repeats one byte 128 KiB times).
