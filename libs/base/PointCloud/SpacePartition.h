@@ -15,6 +15,9 @@ class SpacePartition
 {
 public:
     static constexpr int kMaxLevels = 8;
+    // Largest index grid (int32 per grid position, 512 MiB) the partitioner builds and a stored
+    // partition may ask for: a single far outlier would otherwise ask for billions of positions.
+    static constexpr std::int64_t kMaxGridPositions = std::int64_t(1) << 27;
 
     struct Range
     {

@@ -22,9 +22,7 @@ const char* const kBitmaskName = "SpacePartitionerBitmask";
 
 // Cell keys stay well inside int so that grid extents and linear indices never overflow.
 constexpr float kMaxCellKey = 536870912.0f;  // 2^29
-// Largest index grid accepted (int32 per grid position, 512 MiB): a single far outlier would
-// otherwise ask for a grid of billions of positions.
-constexpr std::int64_t kMaxGridPositions = std::int64_t(1) << 27;
+constexpr std::int64_t kMaxGridPositions = SpacePartition::kMaxGridPositions;
 // Largest number of finest voxels along a cell edge.
 constexpr double kMaxVoxelsPerCellEdge = 1048576.0;  // 2^20
 

@@ -25,7 +25,7 @@
 namespace Xol::SpacePartitionIO {
 
 // Largest index grid a stored partition may ask for (as the partitioner builds at most).
-constexpr std::int64_t kMaxGridPositions = std::int64_t(1) << 27;
+constexpr std::int64_t kMaxGridPositions = SpacePartition::kMaxGridPositions;
 
 // Writes the stored form; true when the stream is still good.
 bool write(const SpacePartition& partition, std::ostream& out);
