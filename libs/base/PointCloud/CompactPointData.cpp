@@ -100,12 +100,7 @@ void CompactPointData::add_compact_property(int slot, const T& fill)
 {
     auto* p = new PointPropertyT<T>(kNames[slot]);
     p->data.assign(m_num_points, fill);
-    auto& entries = m_properties.entries;
-    auto free_slot = std::find(entries.begin(), entries.end(), nullptr);
-    if (free_slot != entries.end())
-        *free_slot = p;
-    else
-        entries.push_back(p);
+    m_properties.add(p);
     update_property_handles();
 }
 
@@ -114,8 +109,7 @@ void CompactPointData::remove_slot(int slot)
     const int h = m_handles[slot];
     if (h < 0)
         return;
-    delete m_properties.entries[h];
-    m_properties.entries[h] = nullptr;
+    m_properties.remove(h);
     update_property_handles();
 }
 

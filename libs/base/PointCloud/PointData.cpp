@@ -284,10 +284,7 @@ void PointData::update_property_handles()
 
 void PointData::remove_property(int handle)
 {
-    if (handle < 0 || handle >= static_cast<int>(m_properties.entries.size()))
-        return;
-    delete m_properties.entries[handle];
-    m_properties.entries[handle] = nullptr;
+    m_properties.remove(handle);
     update_property_handles();
 }
 

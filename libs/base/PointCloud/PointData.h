@@ -328,20 +328,8 @@ template <typename T>
 void PointData::add_property(int& handle, const std::string& name)
 {
     auto* p = new PointPropertyT<T>(name);
-    int slot = -1;
-    for (size_t i = 0; i < m_properties.entries.size(); ++i)
-        if (!m_properties.entries[i]) {
-            slot = static_cast<int>(i);
-            break;
-        }
-    if (slot < 0) {
-        m_properties.entries.push_back(p);
-        slot = static_cast<int>(m_properties.entries.size() - 1);
-    } else {
-        m_properties.entries[slot] = p;
-    }
+    handle = m_properties.add(p);
     p->resize(m_num_points);
-    handle = slot;
     update_property_handles();
 }
 

@@ -103,6 +103,23 @@ PointPropertyBase* PointPropContainter::find(const std::string& name) const
     return nullptr;
 }
 
+int PointPropContainter::add(PointPropertyBase* property)
+{
+    auto free_slot = std::find(entries.begin(), entries.end(), nullptr);
+    if (free_slot == entries.end())
+        free_slot = entries.insert(entries.end(), nullptr);
+    *free_slot = property;
+    return static_cast<int>(free_slot - entries.begin());
+}
+
+void PointPropContainter::remove(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(entries.size()))
+        return;
+    delete entries[slot];
+    entries[slot] = nullptr;
+}
+
 void PointPropContainter::remove_all()
 {
     for (auto*& p : entries) {

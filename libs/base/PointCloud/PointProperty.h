@@ -236,6 +236,11 @@ public:
     // For every own property, the first same-named property of the source is copied from.
     void copy_range(size_t first, size_t last, const PointPropContainter& source, size_t dest);
     PointPropertyBase* find(const std::string& name) const;
+    // Takes ownership of the property and puts it into the first free slot, or a new one at
+    // the end; returns the slot.
+    int add(PointPropertyBase* property);
+    // Deletes the property in the slot (which becomes free); nothing for a slot out of range.
+    void remove(int slot);
     void remove_all();
 
     std::vector<PointPropertyBase*> entries;
