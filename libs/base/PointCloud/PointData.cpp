@@ -361,6 +361,21 @@ void PointData::ensure_pose_indices()
     require_property(StdPoseIndices, 0xFFFFFFFFu);
 }
 
+void PointData::ensure_filter_bits()
+{
+    require_property(StdFilterBits, static_cast<unsigned char>(0));
+}
+
+void PointData::ensure_row_col_index()
+{
+    require_property(StdRowColIndex, OpenMesh::Vec2ui(0u, 0u));
+}
+
+void PointData::ensure_timestamps()
+{
+    require_property(StdTimeStamps, 0.0);
+}
+
 bool PointData::has_colors() const
 {
     return rgb8() || rgb16() || rgb32() || y16uv8();

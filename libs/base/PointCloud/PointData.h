@@ -190,6 +190,9 @@ public:
     void add_intensities8();
     void ensure_points_double();
     void ensure_pose_indices();
+    void ensure_filter_bits();
+    void ensure_row_col_index();
+    void ensure_timestamps();
 
     bool has_colors() const;
     bool has_hdr_colors() const;
@@ -284,9 +287,6 @@ public:
     bool ensure_intensities8();
     // Filter bit 64 from a filter mask of this cloud's point count.
     bool set_filter_from_mask(const PointFilterMask& mask);
-    void ensure_filter_bits();
-    void ensure_row_col_index();
-    void ensure_timestamps();
 
     // Positions, normals, clip lines and capture poses; drops the acceleration structures.
     void transform(const Matrix4x4& m);

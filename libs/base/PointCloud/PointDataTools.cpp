@@ -353,33 +353,6 @@ bool PointData::set_filter_from_mask(const PointFilterMask& mask)
     return true;
 }
 
-void PointData::ensure_filter_bits()
-{
-    if (filter_bits_handle() >= 0)
-        return;
-    int h = -1;
-    add_property<unsigned char>(h, "FilterBits");
-    std::fill(property<unsigned char>(h).begin(), property<unsigned char>(h).end(), 0);
-}
-
-void PointData::ensure_row_col_index()
-{
-    if (row_col_index_handle() >= 0)
-        return;
-    int h = -1;
-    add_property<OpenMesh::Vec2ui>(h, "RowColIndex");
-    std::fill(property<OpenMesh::Vec2ui>(h).begin(), property<OpenMesh::Vec2ui>(h).end(), OpenMesh::Vec2ui(0u, 0u));
-}
-
-void PointData::ensure_timestamps()
-{
-    if (time_stamps_handle() >= 0)
-        return;
-    int h = -1;
-    add_property<double>(h, "TimeStamps");
-    std::fill(property<double>(h).begin(), property<double>(h).end(), 0.0);
-}
-
 // --- transforms ----------------------------------------------------------------------------
 
 void PointData::transform(const Matrix4x4& m)
