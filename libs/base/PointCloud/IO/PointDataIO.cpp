@@ -147,6 +147,19 @@ bool write_zstd_block(std::ostream& out, std::ostream::pos_type base, BlockTable
     return write_block(out, base, table, key, frame.data(), frame.size()) && !out.bad() && !out.fail();
 }
 
+// Writes one point-range block and records where it lies as the block of the key.
+bool write_range_block(const PointData& cloud, const PropertyTypeMap& properties, std::ostream& out,
+                       std::ostream::pos_type base, BlockTable& table, const BlockTable::BlockBase& key,
+                       std::uint64_t first, std::uint64_t end, ByteArrayCodec& codec)
+{
+    const std::ostream::pos_type position = out.tellp();
+    if (!save_point_data_in_range(cloud, properties, out, first, end, codec))
+        return false;
+    const std::ostream::pos_type stop = out.tellp();
+    return position != std::ostream::pos_type(-1) && stop != std::ostream::pos_type(-1) &&
+           table.set_extent(key, std::uint64_t(position - base), std::uint64_t(stop - position));
+}
+
 // Reads one point-range block, which must start with [first, end) when `expected` is given,
 // and must take exactly the block's size.
 bool read_range_block(PointData& cloud, const PropertyTypeMap& table, std::istream& in,
@@ -547,27 +560,16 @@ bool write_block_table(const PointData& cloud, std::ostream& out, unsigned optio
         {
             const auto& ranges = partition->cells[i]->ranges;
             for (std::size_t j = 0; j < ranges.size(); ++j)
-            {
-                const std::ostream::pos_type position = out.tellp();
-                if (!save_point_data_in_range(cloud, properties, out, ranges[j].first, ranges[j].last, codec))
+                if (!write_range_block(cloud, properties, out, base, table,
+                                       BlockTable::BlockSPCellPoints(i, static_cast<std::uint32_t>(j)),
+                                       ranges[j].first, ranges[j].last, codec))
                     return false;
-                const std::ostream::pos_type end = out.tellp();
-                if (position == std::ostream::pos_type(-1) || end == std::ostream::pos_type(-1) ||
-                    !table.set_extent(BlockTable::BlockSPCellPoints(i, static_cast<std::uint32_t>(j)),
-                                      std::uint64_t(position - base), std::uint64_t(end - position)))
-                    return false;
-            }
         }
     }
-    else
+    else if (!write_range_block(cloud, properties, out, base, table, BlockTable::BlockPoints(), 0, cloud.size(),
+                                codec))
     {
-        const std::ostream::pos_type position = out.tellp();
-        if (!save_point_data_in_range(cloud, properties, out, 0, cloud.size(), codec))
-            return false;
-        const std::ostream::pos_type end = out.tellp();
-        if (position == std::ostream::pos_type(-1) || end == std::ostream::pos_type(-1) ||
-            !table.set_extent(BlockTable::BlockPoints(), std::uint64_t(position - base), std::uint64_t(end - position)))
-            return false;
+        return false;
     }
 
     if (table.find(BlockTable::BlockCaptureOrigins()))
