@@ -52,7 +52,7 @@ void SpacePartition::init(const Vec3d& o, int x, int y, int z, double cs, int lv
 SpacePartition::Cell* SpacePartition::add_cell(int x, int y, int z)
 {
     cells.push_back(std::make_unique<Cell>(x, y, z));
-    const std::int64_t l = (static_cast<std::int64_t>(z) * ny + y) * nx + x;
+    const std::int64_t l = grid_position(x, y, z);
     if (l >= 0 && l < static_cast<std::int64_t>(grid.size()))
         grid[l] = static_cast<std::int32_t>(cells.size() - 1);
     return cells.back().get();
@@ -60,7 +60,7 @@ SpacePartition::Cell* SpacePartition::add_cell(int x, int y, int z)
 
 SpacePartition::Cell* SpacePartition::cell(int x, int y, int z) const
 {
-    const std::int64_t l = (static_cast<std::int64_t>(z) * ny + y) * nx + x;
+    const std::int64_t l = grid_position(x, y, z);
     if (l < 0 || l >= static_cast<std::int64_t>(grid.size()))
         return nullptr;
     const std::int32_t c = grid[l];
@@ -129,7 +129,7 @@ void SpacePartition::rebuild_cell_index()
     grid.assign(nx > 0 && ny > 0 && nz > 0 ? static_cast<size_t>(n) : 0, -1);
     for (size_t i = 0; i < cells.size(); ++i) {
         const Vec3i& g = cells[i]->grid_index;
-        const std::int64_t l = (static_cast<std::int64_t>(g[2]) * ny + g[1]) * nx + g[0];
+        const std::int64_t l = grid_position(g[0], g[1], g[2]);
         if (l >= 0 && l < static_cast<std::int64_t>(grid.size()))
             grid[l] = static_cast<std::int32_t>(i);
     }

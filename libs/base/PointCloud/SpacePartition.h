@@ -77,6 +77,11 @@ public:
     void rebuild_cell_index();
 
     int num_cells() const { return static_cast<int>(cells.size()); }
+    // Position of a grid index in `grid` (not checked against the grid).
+    std::int64_t grid_position(int x, int y, int z) const
+    {
+        return (static_cast<std::int64_t>(z) * ny + y) * nx + x;
+    }
 
     Vec3d origin{0.0, 0.0, 0.0};
     int nx = 0, ny = 0, nz = 0;
