@@ -142,6 +142,17 @@ public:
         return true;
     }
 
+    // The value count of a list: a whole number no larger than the bytes left, as every value
+    // takes at least one byte. False for any other count (a text count such as "2.5", "nan"
+    // or "1e300" included) and at the end of the data.
+    bool read_count(PlyType t, std::uint64_t& count)
+    {
+        double v = 0.0;
+        if (!read(t, v) || !(v >= 0.0) || v != std::floor(v) || v > static_cast<double>(remaining())) return false;
+        count = static_cast<std::uint64_t>(v);
+        return true;
+    }
+
 private:
     template <typename T>
     static T get(const unsigned char* b)
@@ -377,10 +388,7 @@ bool PLYReader::read(const char* path, PointData* cloud)
         for (std::uint64_t k = 0; !elements[e].properties.empty() && k < elements[e].count; ++k)
             for (const auto& p : elements[e].properties) {
                 std::uint64_t m = 1;
-                if (p.is_list) {
-                    if (!src.read(p.count_type, v) || v < 0) return fail("invalid or truncated data");
-                    m = static_cast<std::uint64_t>(v);
-                }
+                if (p.is_list && !src.read_count(p.count_type, m)) return fail("invalid or truncated data");
                 for (std::uint64_t j = 0; j < m; ++j)
                     if (!src.read(p.type, v)) return fail("invalid or truncated data");
             }
@@ -396,8 +404,9 @@ bool PLYReader::read(const char* path, PointData* cloud)
                 if (!src.read(prop.type, row[p])) return fail("invalid or truncated data");
                 continue;
             }
-            if (!src.read(prop.count_type, v) || v < 0) return fail("invalid or truncated data");
-            for (std::uint64_t j = 0, m = static_cast<std::uint64_t>(v); j < m; ++j)
+            std::uint64_t m = 0;
+            if (!src.read_count(prop.count_type, m)) return fail("invalid or truncated data");
+            for (std::uint64_t j = 0; j < m; ++j)
                 if (!src.read(prop.type, v)) return fail("invalid or truncated data");
         }
         xyz[k] = Vec3d(row[col_of[X]], row[col_of[Y]], row[col_of[Z]]);

@@ -209,6 +209,8 @@ TEST(PLYIOTest, MalformedFilesAreRefused)
     TempFiles tmp;
     const std::string header = "ply\nformat binary_little_endian 1.0\nelement vertex ";
     const std::string props = "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    const std::string ascii_list = "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty float y\n"
+                                   "property float z\nproperty list uchar int idx\nend_header\n";
     struct Case
     {
         const char* name;
@@ -228,6 +230,17 @@ TEST(PLYIOTest, MalformedFilesAreRefused)
          "PLYIO: invalid property line\n"},
         {"bad ascii value", tmp.write("f.ply", "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\n"
                                                "property float y\nproperty float z\nend_header\n1 2 3\n4 five 6\n"),
+         "PLYIO: invalid or truncated data\n"},
+        // A list count must be a whole number of values the rest of the file can hold, in the
+        // vertex element and in an element skipped before it.
+        {"huge list count", tmp.write("g.ply", ascii_list + "1 2 3 1e300 7\n"), "PLYIO: invalid or truncated data\n"},
+        {"fractional list count", tmp.write("h.ply", ascii_list + "1 2 3 2.5 7 8\n"),
+         "PLYIO: invalid or truncated data\n"},
+        {"nan list count", tmp.write("i.ply", ascii_list + "1 2 3 nan 7\n"), "PLYIO: invalid or truncated data\n"},
+        {"skipped list count", tmp.write("j.ply", "ply\nformat ascii 1.0\nelement face 1\n"
+                                                  "property list uchar int vertex_indices\nelement vertex 1\n"
+                                                  "property float x\nproperty float y\nproperty float z\nend_header\n"
+                                                  "1e300 1\n1 2 3\n"),
          "PLYIO: invalid or truncated data\n"},
     };
     for (const Case& k : cases) {
