@@ -205,6 +205,8 @@ public:
     float intensity(size_t i) const;
     Vec3f hdr_color(size_t i) const;
     void set_hdr_color(size_t i, const Vec3f& color);
+    // The colour as 8-bit RGB: "RGB8", else "RGB16" scaled down, else the HDR colour.
+    Vec3uc rgb8_color(size_t i) const;
     // (distance, azimuth, elevation from +z), degrees.
     Vec3f spherical(size_t i) const;
     Vec3d vector_to_capture_origin(size_t i) const;

@@ -180,6 +180,15 @@ Vec3d PointData::center_of_mass() const
 
 // --- colours -------------------------------------------------------------------------------
 
+Vec3uc PointData::rgb8_color(size_t i) const
+{
+    if (const auto* p = rgb8())
+        return p->at(i);
+    if (const auto* p = rgb16())
+        return rgb16_to_rgb8(p->at(i));
+    return float_to_rgb8(hdr_color(i));
+}
+
 bool PointData::color_code_intensities(const ColorGrading* grading)
 {
     if (!has_intensities())

@@ -3,7 +3,6 @@
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/IO/ASCIILines.h"
 #include "PointCloud/IO/PLYIO.h"
-#include "Utils/ColorConversion.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -206,8 +205,6 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
     }
     const bool as_double = ptsd != nullptr || (transform && far_from_origin(cloud, *transform));
     const auto* normals = cloud.normals();
-    const auto* rgb8 = cloud.rgb8();
-    const auto* rgb16 = cloud.rgb16();
     const bool colors = cloud.has_colors();
     const std::uint64_t n = cloud.size();
 
@@ -257,10 +254,7 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
                 o = put(put(put(o, nv[0]), nv[1]), nv[2]);
             }
             if (colors) {
-                Vec3uc c;
-                if (rgb8) c = (*rgb8)[i];
-                else if (rgb16) c = rgb16_to_rgb8((*rgb16)[i]);
-                else c = float_to_rgb8(cloud.hdr_color(i));
+                const Vec3uc c = cloud.rgb8_color(i);
                 o = put(put(put(o, c[0]), c[1]), c[2]);
             }
         }

@@ -4,7 +4,6 @@
 #include "Image/ProgressBase.h"
 #include "PointCloud/IO/ASCIILines.h"
 #include "PointCloud/IO/XYZIO.h"
-#include "Utils/ColorConversion.h"
 
 #include <QFile>
 #include <QString>
@@ -101,8 +100,6 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
     }
     const auto* i32 = cloud.intensities32();
     const auto* i8 = cloud.intensities8();
-    const auto* rgb8 = cloud.rgb8();
-    const auto* rgb16 = cloud.rgb16();
     const bool colors = cloud.has_colors();
     const std::uint64_t n = cloud.size();
 
@@ -116,10 +113,7 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
         else if (i8) out << (*i8)[i] / 255.0;
         else out << 1;
         if (colors) {
-            Vec3uc c;
-            if (rgb8) c = (*rgb8)[i];
-            else if (rgb16) c = rgb16_to_rgb8((*rgb16)[i]);
-            else c = float_to_rgb8(cloud.hdr_color(i));
+            const Vec3uc c = cloud.rgb8_color(i);
             out << ' ' << int(c[0]) << ' ' << int(c[1]) << ' ' << int(c[2]);
         }
         out << '\n';

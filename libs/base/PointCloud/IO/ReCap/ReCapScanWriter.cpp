@@ -4,7 +4,6 @@
 
 #include "Geometry/Matrix4x4.h"
 #include "Image/ProgressBase.h"
-#include "Utils/ColorConversion.h"
 #include "Utils/Logger.h"
 
 #include <atomic>
@@ -192,10 +191,8 @@ bool ReCapScanWriter::add_scan(const PointData& cloud, const std::string& name, 
     if (cloud.has_colors()) {
         RCBuffer<RCVector4ub> colors;
         colors.resize(n);
-        const auto* rgb8 = cloud.rgb8();
-        const auto* rgb16 = cloud.rgb16();
         for (std::uint32_t i = 0; i < n; ++i) {
-            const Vec3uc c = rgb8 ? (*rgb8)[i] : (rgb16 ? rgb16_to_rgb8((*rgb16)[i]) : float_to_rgb8(cloud.hdr_color(i)));
+            const Vec3uc c = cloud.rgb8_color(i);
             colors[i] = RCVector4ub(c[0], c[1], c[2], 255);
         }
         buffer.addAttribute(RCAttributeType::Colors);
