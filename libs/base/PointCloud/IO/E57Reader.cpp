@@ -332,7 +332,7 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                     std::cout << "\t\tAzimuth       : " << a0 * 180.0 / kPi << " -> " << a1 * 180.0 / kPi << "\n";
                     std::cout << "\t\tElevation     : " << e0 * 180.0 / kPi << " -> " << e1 * 180.0 / kPi << "\n";
                 }
-                if (cloud->row_col_index_handle() < 0) cloud->add_property<OpenMesh::Vec2ui>(handle, "RowColIndex");
+                cloud->ensure_row_col_index();
                 auto* rc = cloud->row_col_index();
                 buffers.emplace_back(imf, "rowIndex", component<uint32_t>(rc, 0), n, true, false, sizeof(OpenMesh::Vec2ui));
                 buffers.emplace_back(imf, "columnIndex", component<uint32_t>(rc, 1), n, true, false, sizeof(OpenMesh::Vec2ui));
@@ -368,7 +368,7 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                         buffers.emplace_back(imf, axes[a], component<float>(p, a), n, true, scaled[a], sizeof(Vec3f));
                 }
                 if (has("cartesianInvalidState")) {
-                    if (cloud->filter_bits_handle() < 0) cloud->add_property<unsigned char>(handle, "FilterBits");
+                    cloud->ensure_filter_bits();
                     buffers.emplace_back(imf, "cartesianInvalidState", component<uint8_t>(cloud->filter_bits(), 0), n,
                                          true, false, 1);
                     invalidStateRead = true;
@@ -425,7 +425,7 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                                      is_scaled(proto, "intensity"), sizeof(float));
             }
             if (has("timeStamp")) {
-                if (cloud->time_stamps_handle() < 0) cloud->add_property<double>(handle, "TimeStamps");
+                cloud->ensure_timestamps();
                 // A ScaledInteger time stamp is scaled like every other scaled field.
                 buffers.emplace_back(imf, "timeStamp", component<double>(cloud->time_stamps(), 0), n, true,
                                      is_scaled(proto, "timeStamp"), sizeof(double));

@@ -200,7 +200,7 @@ bool PTXReader::read_scan(const char* path, PointData* cloud, ProgressBase* prog
     int h = -1;
     if (!cloud->find_property<float>(h, "Intensities32")) cloud->add_property<float>(h, "Intensities32");
     cloud->request_colors();
-    if (!cloud->find_property<unsigned char>(h, "FilterBits")) cloud->add_property<unsigned char>(h, "FilterBits");
+    cloud->ensure_filter_bits();
     cloud->resize(n_points);
 
     ProgressBase own_progress;
