@@ -182,7 +182,6 @@ PointData& PointData::operator=(const PointData& other)
     m_cloud_properties = other.m_cloud_properties;
     PointBaseKernel::operator=(other);
     m_trajectory = other.m_trajectory;
-    m_neighbors = other.m_neighbors;  // shared lists; their flag stays clear
     if (other.has_space_partition()) {
         m_space_partition = std::make_unique<SpacePartition>(*other.m_space_partition);
         m_flags |= SpacePartitionValid;
@@ -199,7 +198,6 @@ PointData& PointData::operator=(const PointData& other)
 PointData::~PointData()
 {
     clear();
-    m_neighbors.clear();
 }
 
 void PointData::clear()
