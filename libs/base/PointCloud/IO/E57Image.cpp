@@ -48,6 +48,34 @@ int exif_fields(const std::vector<std::uint8_t>& bytes)
     }
 }
 
+// Raises the image reader's process-wide allocation limit to 1024 MB while it lives. Decodes
+// on several threads share the raise: the first one saves the caller's limit, the last one to
+// finish puts it back, so none restores it under another's decode or leaves it raised.
+class AllocationLimitRaise
+{
+public:
+    AllocationLimitRaise()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (s_users++ == 0) {
+            s_saved = QImageReader::allocationLimit();
+            QImageReader::setAllocationLimit(1024);
+        }
+    }
+    ~AllocationLimitRaise()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (--s_users == 0) QImageReader::setAllocationLimit(s_saved);
+    }
+    AllocationLimitRaise(const AllocationLimitRaise&) = delete;
+    AllocationLimitRaise& operator=(const AllocationLimitRaise&) = delete;
+
+private:
+    static inline std::mutex s_mutex;
+    static inline int s_users = 0;
+    static inline int s_saved = 0;
+};
+
 // Column-major 3 x 3 product.
 std::array<double, 9> mul3(const std::array<double, 9>& a, const std::array<double, 9>& b)
 {
@@ -74,11 +102,8 @@ bool E57Image::load_image_data(const std::vector<std::uint8_t>& bytes, const QSt
         std::cerr << "Image data too large: " << bytes.size() << " bytes" << std::endl;
         return false;
     }
-    const int limit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(1024);
-    const bool ok = image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), format.toLatin1().constData());
-    QImageReader::setAllocationLimit(limit);
-    return ok;
+    const AllocationLimitRaise raise;
+    return image.loadFromData(bytes.data(), static_cast<int>(bytes.size()), format.toLatin1().constData());
 }
 
 void E57Image::set_spherical_camera(const std::array<std::int32_t, 2>& size, const std::array<double, 2>& pixel)

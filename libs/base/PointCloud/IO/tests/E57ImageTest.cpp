@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -221,6 +224,28 @@ TEST(E57ImageTest, LoadImageData)
     EXPECT_EQ(image.image.size(), QSize(3, 2));
     EXPECT_EQ(QImageReader::allocationLimit(), 77);
     EXPECT_FALSE(image.load_image_data(Bytes{1, 2, 3}, QStringLiteral("JPG")));
+    EXPECT_EQ(QImageReader::allocationLimit(), 77);
+    QImageReader::setAllocationLimit(before);
+}
+
+TEST(E57ImageTest, LoadImageDataOnSeveralThreads)
+{
+    // Decodes on several threads share the process-wide limit: none may restore it while
+    // another still decodes, and the last one leaves the caller's limit in place.
+    const Bytes png = encode(QImage(3, 2, QImage::Format_RGB32), "PNG");
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(77);
+    std::atomic<int> decoded{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 300; ++k) {
+                E57Image image;
+                if (image.load_image_data(png, QStringLiteral("PNG")) && image.image.size() == QSize(3, 2)) ++decoded;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(decoded.load(), 8 * 300);
     EXPECT_EQ(QImageReader::allocationLimit(), 77);
     QImageReader::setAllocationLimit(before);
 }
