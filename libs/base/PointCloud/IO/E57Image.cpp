@@ -1,6 +1,7 @@
 #include "PointCloud/IO/E57Image.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "Utils/Logger.h"
+#include "Utils/Trajectory.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -172,18 +173,13 @@ void E57Support::set_camera_extrinsics(E57Image& image, const std::array<double,
         y /= norm;
         z /= norm;
     }
-    // R (column-major), camera to file coordinates.
-    std::array<double, 9> r{};
-    r[0] = w * w + x * x - y * y - z * z;
-    r[4] = w * w - x * x + y * y - z * z;
-    r[8] = w * w - x * x - y * y + z * z;
-    r[1] = 2 * (x * y + w * z);  // (1, 0)
-    r[2] = 2 * (x * z - w * y);  // (2, 0)
-    r[5] = 2 * (y * z + w * x);  // (2, 1)
-    r[3] = 2 * (x * y - w * z);  // (0, 1)
-    r[6] = 2 * (x * z + w * y);  // (0, 2)
-    r[7] = 2 * (y * z - w * x);  // (1, 2)
-    std::array<double, 9> rt{r[0], r[3], r[6], r[1], r[4], r[7], r[2], r[5], r[8]};
+    // R, camera to file coordinates, and its transpose rt (column-major).
+    Pose camera;
+    camera.rotation = Vec4d(w, x, y, z);
+    const Matrix4x4 r = camera.to_matrix();
+    std::array<double, 9> rt{};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row) rt[3 * c + row] = r(c, row);
     if (image.projection == E57ImageProjection::Pinhole) {
         const std::array<double, 9> flip{1, 0, 0, 0, -1, 0, 0, 0, -1};
         rt = mul3(flip, rt);

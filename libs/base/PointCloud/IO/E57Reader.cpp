@@ -2,6 +2,7 @@
 
 #include "PointCloud/IO/E57Reader.h"
 #include "Utils/Logger.h"
+#include "Utils/Trajectory.h"
 
 #include <chrono>
 #include <cmath>
@@ -20,28 +21,16 @@ constexpr double kLargeOffset = 2000.0;  // beyond this, single precision loses 
 // A zero quaternion gives the identity.
 Matrix4x4 rotation_from_quaternion(double w, double x, double y, double z)
 {
-    Matrix4x4 r;
     const double norm = std::sqrt(w * w + x * x + y * y + z * z);
     if (!(norm > 0.0) || !std::isfinite(norm)) {
         LOG_WARNING("E57Reader: pose rotation is not a valid quaternion; using the identity");
-        return r;
+        return Matrix4x4();
     }
     if (std::fabs(norm - 1.0) > 1e-6)
         LOG_WARNING("E57Reader: pose rotation quaternion has length {}; normalised", norm);
-    w /= norm;
-    x /= norm;
-    y /= norm;
-    z /= norm;
-    r(0, 0) = w * w + x * x - y * y - z * z;
-    r(1, 1) = w * w - x * x + y * y - z * z;
-    r(2, 2) = w * w - x * x - y * y + z * z;
-    r(1, 0) = 2 * (x * y + w * z);
-    r(2, 0) = 2 * (x * z - w * y);
-    r(2, 1) = 2 * (y * z + w * x);
-    r(0, 1) = 2 * (x * y - w * z);
-    r(0, 2) = 2 * (x * z + w * y);
-    r(1, 2) = 2 * (y * z - w * x);
-    return r;
+    Pose rotation;
+    rotation.rotation = Vec4d(w, x, y, z) / norm;
+    return rotation.to_matrix();
 }
 
 // The scan's own pose: absent for the exact identity.

@@ -3,6 +3,7 @@
 #include "PointCloud/IO/E57Writer.h"
 #include "Geometry/Matrix4x4.h"
 #include "Utils/Logger.h"
+#include "Utils/Trajectory.h"
 #include "e57/E57Format.h"
 
 #include <cmath>
@@ -55,39 +56,6 @@ bool compute_points_from_sphericals(PointData& cloud)
                                                  cloud.spherical_compressed_angles()->size() >= n &&
                                                  cloud.spherical_distances()->size() >= n;
     return usable && cloud.compute_cartesian_from_sphericals();
-}
-
-// The rotation part of a matrix as a quaternion (w, x, y, z), not normalised: the trace form
-// when the trace is positive, else the form of the largest diagonal element.
-void matrix_to_quaternion(const Matrix4x4& m, double q[4])
-{
-    const double m00 = m(0, 0), m11 = m(1, 1), m22 = m(2, 2);
-    const double trace = m00 + m11 + m22;
-    if (trace > 0) {
-        const double s = std::sqrt(trace + 1.0);
-        q[0] = s / 2;
-        q[1] = (m(2, 1) - m(1, 2)) / (2 * s);
-        q[2] = (m(0, 2) - m(2, 0)) / (2 * s);
-        q[3] = (m(1, 0) - m(0, 1)) / (2 * s);
-    } else if (m00 > m11 && m00 > m22) {
-        const double d = 2 * std::sqrt(1.0 + m00 - m11 - m22);
-        q[0] = (m(2, 1) - m(1, 2)) / d;
-        q[1] = d / 4;
-        q[2] = (m(0, 1) + m(1, 0)) / d;
-        q[3] = (m(0, 2) + m(2, 0)) / d;
-    } else if (m11 > m22) {
-        const double d = 2 * std::sqrt(1.0 + m11 - m00 - m22);
-        q[0] = (m(0, 2) - m(2, 0)) / d;
-        q[1] = (m(0, 1) + m(1, 0)) / d;
-        q[2] = d / 4;
-        q[3] = (m(1, 2) + m(2, 1)) / d;
-    } else {
-        const double d = 2 * std::sqrt(1.0 + m22 - m00 - m11);
-        q[0] = (m(1, 0) - m(0, 1)) / d;
-        q[1] = (m(0, 2) + m(2, 0)) / d;
-        q[2] = (m(1, 2) + m(2, 1)) / d;
-        q[3] = d / 4;
-    }
 }
 
 // Component-wise bounds of the finite coordinates; an axis without any finite value gets
@@ -271,8 +239,7 @@ bool E57Writer::add_scan(PointData& cloud, std::string& guid)
 
         Matrix4x4 sop = Matrix4x4::identity();
         if (!props.get_matrix4d("sop", sop)) sop = Matrix4x4::identity();
-        double q[4];
-        matrix_to_quaternion(sop, q);
+        const Vec4d q = quaternion_from_matrix(sop);
         e57::StructureNode pose(imf);
         pose.set("rotation", float_struct(imf, {{"w", q[0]}, {"x", q[1]}, {"y", q[2]}, {"z", q[3]}}));
         pose.set("translation", float_struct(imf, {{"x", sop(0, 3)}, {"y", sop(1, 3)}, {"z", sop(2, 3)}}));
