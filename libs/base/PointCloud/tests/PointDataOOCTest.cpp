@@ -25,6 +25,7 @@
 #include <thread>
 
 using namespace Xol;
+using Xol::ToolsTest::cloud_of;
 using Xol::ToolsTest::LogLines;
 namespace fs = std::filesystem;
 
@@ -48,15 +49,6 @@ public:
 private:
     fs::path path_;
 };
-
-PointData make_cloud(const std::vector<Vec3f>& points)
-{
-    PointData c;
-    c.request_points();
-    c.resize(points.size());
-    std::copy(points.begin(), points.end(), c.points()->begin());
-    return c;
-}
 
 std::vector<std::uint8_t> read_all(const std::string& path)
 {
@@ -184,7 +176,7 @@ TEST(PointDataOOCTest, NoPropertiesWritesNothing)
 {
     TempFolder dir;
     PointDataOOC store(dir.file("c.oocbin"), 0);
-    const PointData cloud = make_cloud({{0, 0, 0}});
+    const PointData cloud = cloud_of({{0, 0, 0}});
     EXPECT_FALSE(store.add_point_cloud(cloud, 0, Matrix4x4(), nullptr, false));
     EXPECT_TRUE(fs::is_directory(dir.path() / "c"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "c"));
@@ -207,10 +199,10 @@ TEST(PointDataOOCTest, TwoScansGiveTwoBlocksInOneChunk)
     ASSERT_TRUE(store.clear_storage(1.0, 0.0, 1 | 16 | 32));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Deleted directory: " + store.chunk_folder), std::string::npos);
 
-    PointData a = make_cloud({{0.1f, 0.1f, 0.1f}, {0.2f, 0.2f, 0.2f}, {5, 5, 5}});
+    PointData a = cloud_of({{0.1f, 0.1f, 0.1f}, {0.2f, 0.2f, 0.2f}, {5, 5, 5}});
     a.ensure_pose_indices();
     (*a.pose_indices()) = {4, 5, 6};
-    PointData b = make_cloud({{0.3f, 0.3f, 0.3f}});
+    PointData b = cloud_of({{0.3f, 0.3f, 0.3f}});
     Matrix4x4 shift = Matrix4x4::translation(Vec3d(-0.2, 0, 0));
     ASSERT_TRUE(store.add_point_cloud(a, 3, Matrix4x4(), nullptr, false));
     ASSERT_TRUE(store.add_point_cloud(b, -1, shift, nullptr, false));
@@ -259,7 +251,7 @@ TEST(PointDataOOCTest, MarginPointsReachFaceNeighboursOnly)
     TempFolder dir;
     PointDataOOC store(dir.file("c.oocbin"), 0);
     store.clear_storage(3.0, 0.5, 1 | 2 | 4 | 8);
-    PointData cloud = make_cloud({{1.2f, 0, -1.2f}});
+    PointData cloud = cloud_of({{1.2f, 0, -1.2f}});
     cloud.request_normals();
     cloud.request_colors();
     cloud.add_intensities8();
@@ -270,7 +262,7 @@ TEST(PointDataOOCTest, MarginPointsReachFaceNeighboursOnly)
     Matrix4x4 flip;
     flip(1, 1) = -1;
     flip(2, 2) = -1;
-    PointData flipped = make_cloud({{1.2f, 0, 1.2f}});
+    PointData flipped = cloud_of({{1.2f, 0, 1.2f}});
     flipped.request_normals();
     (*flipped.normals())[0] = Vec3f(0, 0, 1);
     ASSERT_TRUE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
@@ -326,7 +318,7 @@ TEST(PointDataOOCTest, CroppedMarginsKeepEveryPointOnce)
             for (int j = -8; j <= 8; ++j)
                 for (int k = -8; k <= 8; ++k)
                     pts.push_back(c.corner + Vec3f(float(i), float(j), float(k)) * c.step);
-        PointData cloud = make_cloud(pts);
+        PointData cloud = cloud_of(pts);
         cloud.ensure_pose_indices();
         for (size_t i = 0; i < pts.size(); ++i)
             (*cloud.pose_indices())[i] = static_cast<unsigned int>(i);
@@ -365,7 +357,7 @@ TEST(PointDataOOCTest, NonFinitePointsAreSkipped)
     store.clear_storage(1.0, 0.0, 1);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const PointData cloud = make_cloud({{nan, 0, 0}, {0, inf, 0}, {1e38f, 0, 0}, {0.1f, 0.1f, 0.1f}});
+    const PointData cloud = cloud_of({{nan, 0, 0}, {0, inf, 0}, {1e38f, 0, 0}, {0.1f, 0.1f, 0.1f}});
     LogLines log;
     ASSERT_TRUE(store.add_point_cloud(cloud, -1, Matrix4x4(), nullptr, false));
     ASSERT_EQ(store.grid.size(), 1u);
@@ -378,7 +370,7 @@ TEST(PointDataOOCTest, BrokenChunkFiles)
     TempFolder dir;
     PointDataOOC store(dir.file("c.oocbin"), 0);
     store.clear_storage(1.0, 0.0, 1);
-    ASSERT_TRUE(store.add_point_cloud(make_cloud({{0, 0, 0}, {0.1f, 0, 0}}), -1, Matrix4x4(), nullptr, false));
+    ASSERT_TRUE(store.add_point_cloud(cloud_of({{0, 0, 0}, {0.1f, 0, 0}}), -1, Matrix4x4(), nullptr, false));
     const PointDataOOC::Cell cell = *store.grid.find(Vec3i(0, 0, 0));
     const std::string path = store.chunk_file_name(cell.coord);
     const auto good = read_all(path);
@@ -434,7 +426,7 @@ TEST(PointDataOOCTest, ChunkFilesThatCannotBeWritten)
     TempFolder dir;
     PointDataOOC store(dir.file("c.oocbin"), 0);
     store.clear_storage(1.0, 0.0, 1);
-    const PointData cloud = make_cloud({{0, 0, 0}});
+    const PointData cloud = cloud_of({{0, 0, 0}});
 
     // Something that is not a file sits at the chunk path.
     fs::create_directories(store.chunk_file_name(Vec3i(0, 0, 0)));
@@ -466,7 +458,7 @@ TEST(PointDataOOCTest, RemoveEmptyCells)
     TempFolder dir;
     PointDataOOC store(dir.file("c.oocbin"), 0);
     store.clear_storage(1.0, 0.0, 1);
-    ASSERT_TRUE(store.add_point_cloud(make_cloud({{0, 0, 0}, {5, 0, 0}, {0, 5, 7}}), -1, Matrix4x4(), nullptr, false));
+    ASSERT_TRUE(store.add_point_cloud(cloud_of({{0, 0, 0}, {5, 0, 0}, {0, 5, 7}}), -1, Matrix4x4(), nullptr, false));
     EXPECT_TRUE(store.remove_empty_cells({}));
     EXPECT_EQ(store.grid.size(), 3u);
     // Selection: the x-y square [-1, 1]^2.
@@ -515,7 +507,7 @@ TEST(PointDataOOCTest, ConcurrentAddThenReadBackEveryPointOnce)
                 std::vector<Vec3f> pts(kPoints);
                 for (int i = 0; i < kPoints; ++i)
                     pts[i] = point_of(s, i);
-                PointData cloud = make_cloud(pts);
+                PointData cloud = cloud_of(pts);
                 cloud.ensure_pose_indices();
                 for (int i = 0; i < kPoints; ++i)
                     (*cloud.pose_indices())[i] = static_cast<unsigned int>(i);
