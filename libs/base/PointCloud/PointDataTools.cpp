@@ -250,7 +250,6 @@ bool PointData::white_balance(ColorGrading& grading, double cell_size)
     {
         Vec3f color{0.0f, 0.0f, 0.0f};
         float count = 0.0f;
-        std::array<int, 3> key{};
     };
     absl::flat_hash_map<std::array<int, 3>, Cell> cells;
     const auto* filter = filter_bits();
@@ -276,7 +275,6 @@ bool PointData::white_balance(ColorGrading& grading, double cell_size)
                                         static_cast<int>(std::floor(d[1] / cell + 0.5f)),
                                         static_cast<int>(std::floor(d[2] / cell + 0.5f))};
         Cell& c = cells[key];
-        c.key = key;
         c.color = (c.color * c.count + hdr_color(i)) / (c.count + 1.0f);
         c.count += 1.0f;
     }
