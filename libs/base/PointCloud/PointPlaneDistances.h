@@ -42,6 +42,10 @@ public:
 
     // The frame is not owned and must outlive the object.
     explicit PointPlaneDistances(const PlaneFrame* frame);
+    // Not copied: the kd-tree reads this object's positions in place, so a copy would search
+    // the original's (possibly freed) arrays.
+    PointPlaneDistances(const PointPlaneDistances&) = delete;
+    PointPlaneDistances& operator=(const PointPlaneDistances&) = delete;
 
     // Replaces the projected points by the cloud points (not deleted) with
     // (signed ? f : |f|) >= cos(angle), f = normal . plane normal, and dmin <= height <= dmax.

@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 using namespace Xol;
 using namespace Xol::ToolsTest;
 
 namespace {
+
+// The kd-tree reads the positions in place: a copy would search the original's arrays.
+static_assert(!std::is_copy_constructible_v<PointPlaneDistances> && !std::is_copy_assignable_v<PointPlaneDistances>);
 
 PlaneFrame ground_frame()
 {
