@@ -1,13 +1,12 @@
 #include "PointCloud/IO/GeomFile.h"
 
+#include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/StreamLimits.h"
 #include "PointCloud/StreamIO.h"
 
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 namespace Xol {
 namespace {
@@ -46,9 +45,7 @@ void report_bad_stream()
 
 bool GeomFile::write(const std::string& path) const
 {
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+    const std::string temporary = PointFileStreams::temporary_path(path);
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out.is_open())
     {

@@ -19,13 +19,11 @@
 
 #include <zstd.h>
 
-#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "the point file is little-endian");
 
@@ -492,9 +490,7 @@ bool read_block_table(PointData& cloud, std::istream& in, unsigned options)
 bool save_point_data(const PointData& cloud, const std::string& path, unsigned options)
 {
     // The new file is written beside the old one and takes its name only when complete.
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+    const std::string temporary = PointFileStreams::temporary_path(path);
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out.is_open())
     {
