@@ -645,8 +645,10 @@ PointDataOOC::CompactPointDataPtr PointDataOOC::load_cell(const Cell* record)
     const std::uint64_t np = record->data.np;
     const std::uint64_t b = bytes_per_point(requested_properties);
     const std::uint64_t end = m_index_position;
+    // Without a single known property a record holds no bytes, so its count cannot be
+    // checked against the file: only an empty cell is accepted then.
     const bool inside = seek >= static_cast<std::int64_t>(kContainerHeaderSize) &&
-                        static_cast<std::uint64_t>(seek) <= end && (b == 0 || np <= (end - seek) / b);
+                        static_cast<std::uint64_t>(seek) <= end && (b == 0 ? np == 0 : np <= (end - seek) / b);
     if (!inside) {
         LOG_ERROR("Unable to read from pos: {}", seek);
         return nullptr;

@@ -949,6 +949,25 @@ TEST(PointDataOOCContainerTest, CorruptedContainers)
         EXPECT_TRUE(store.load_cell(store.grid.find(Vec3i(1, 0, 0)))) << c.what;
     }
 
+    // An index that names no known property gives records of no bytes: a cell count can no
+    // longer be checked against the file, so a non-empty cell is refused before allocating.
+    {
+        QJsonObject index;
+        index.insert("indices", QJsonArray{cell_entry(0, 0, 0, "0", "12"),
+                                           cell_entry(1, 0, 0, "9223372036854775807", "12")});
+        index.insert("voxel_size", 1.0);
+        index.insert("requested_properties", 0);
+        write_container(path, records, index);
+        PointDataOOC store(path, 10);
+        LogLines log;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(store.load_index());
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(store.load_cell(store.grid.find(Vec3i(0, 0, 0))));
+        EXPECT_FALSE(store.load_cell(store.grid.find(Vec3i(1, 0, 0))));
+        EXPECT_TRUE(log.contains_part("Unable to read from pos: 12")) << log.all();
+    }
+
     fs::remove(path);
     PointDataOOC missing(path, 1);
     LogLines log;
