@@ -3,6 +3,7 @@
 #include "Data/ParameterBase.h"
 #include "DataObjectTestSupport.h"
 #include "File/JsonFile.h"
+#include "DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,9 @@
 
 using namespace Xol;
 using namespace appdata_test;
+using DataTest::parse_object;
 
 namespace {
-
-QJsonObject parse(const char* json)
-{
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(json), &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return object;
-}
 
 void write_text(const QString& path, const QByteArray& text)
 {
@@ -210,7 +204,7 @@ TEST_F(AppDataTest, ProjectRoundTrip)
         EXPECT_TRUE(root.contains(key)) << key;
     EXPECT_EQ(root["Version"].toInt(), 1);
     EXPECT_EQ(root["AppVersion"].toString(), "Tessarel##4.2.0");
-    EXPECT_EQ(root["GUISettings"].toObject(), parse(R"({"General":{"number":17}})"));
+    EXPECT_EQ(root["GUISettings"].toObject(), parse_object(R"({"General":{"number":17}})"));
     EXPECT_EQ(root["DataObjects"].toArray().size(), 4);
     EXPECT_EQ(root["DataObjects"].toArray()[0].toObject()["timestamp"].toString(),
               QString::number(cloud->timestamp));
@@ -364,8 +358,8 @@ TEST_F(AppDataTest, UnreadableEntriesSurviveLoadAndSave)
     ASSERT_TRUE(save(data));
     const QJsonArray elements = QJsonDocument::fromJson(read_text(file)).object()["DataObjects"].toArray();
     ASSERT_EQ(elements.size(), 4);
-    EXPECT_EQ(elements[1].toObject(), parse(R"({"HashId":"FUTURE001","Type":42,"Payload":{"a":[1,2]}})"));
-    EXPECT_EQ(elements[2].toObject(), parse(R"({"HashId":"MEASURE01","Type":9})"));
+    EXPECT_EQ(elements[1].toObject(), parse_object(R"({"HashId":"FUTURE001","Type":42,"Payload":{"a":[1,2]}})"));
+    EXPECT_EQ(elements[2].toObject(), parse_object(R"({"HashId":"MEASURE01","Type":9})"));
 
     // Once its file is back, the entry loads again.
     write_text(data.dataDirectory() + "/MEASURE01.test", "m");

@@ -1,4 +1,5 @@
 #include "Data/ConstraintVertex.h"
+#include "DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,9 @@
 #include <cmath>
 
 using namespace Xol;
+using DataTest::parse_object;
 
 namespace {
-
-QJsonObject parse_object(const char* json)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return doc.object();
-}
 
 // A corner where the floor (z = 0) meets the walls x = 0 and y = 0, in that plane order.
 ConstraintVertex floor_corner()

@@ -2,6 +2,7 @@
 #include "Image/ProgressBase.h"
 #include "Data/DataUiScripted.h"
 #include "DataObjectTestSupport.h"
+#include "DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,9 @@
 
 using namespace Xol;
 using namespace appdata_test;
+using DataTest::parse_object;
 
 namespace {
-
-QJsonObject parse(const char* json)
-{
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(json), &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return object;
-}
 
 bool is_hash_id(const QString& id)
 {
@@ -53,7 +47,7 @@ protected:
     bool load(const char* json)
     {
         testing::internal::CaptureStdout();
-        const bool ok = objects.loadDataObjects(parse(json));
+        const bool ok = objects.loadDataObjects(parse_object(json));
         stdout_text = testing::internal::GetCapturedStdout();
         return ok;
     }
@@ -230,8 +224,8 @@ TEST_F(DataObjectsTest, UnreadableEntriesAreKeptAndWrittenBackInPlace)
     const char* order[] = {"UNKNOWN01", "SKETCH001", "MEASURE01", "SKETCH002", "SKETCH003"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(elements[i].toObject()["HashId"].toString(), order[i]);
-    EXPECT_EQ(elements[0].toObject(), parse(R"({"HashId":"UNKNOWN01","Type":42,"Anything":{"kept":[1,2,3]}})"));
-    EXPECT_EQ(elements[2].toObject(), parse(R"({"HashId":"MEASURE01","Type":9,"name":"m"})"));
+    EXPECT_EQ(elements[0].toObject(), parse_object(R"({"HashId":"UNKNOWN01","Type":42,"Anything":{"kept":[1,2,3]}})"));
+    EXPECT_EQ(elements[2].toObject(), parse_object(R"({"HashId":"MEASURE01","Type":9,"name":"m"})"));
 
     // When the entry unread ones followed is gone, they move to the end in their order.
     objects.at(0)->persistent = false;
@@ -381,7 +375,7 @@ TEST_F(DataObjectsTest, ProgressCountsElements)
     } progress;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(objects.loadDataObjects(
-        parse(R"({"DataObjects":[{"HashId":"SKETCH001","Type":4},{"HashId":"SKETCH002","Type":4}]})"), &progress));
+        parse_object(R"({"DataObjects":[{"HashId":"SKETCH001","Type":4},{"HashId":"SKETCH002","Type":4}]})"), &progress));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(progress.totals, (std::vector<std::uint64_t>{1}));
     EXPECT_EQ(progress.values, (std::vector<std::uint64_t>{0, 1}));
@@ -414,6 +408,6 @@ TEST_F(DataObjectsTest, HashIdsWithFolderSeparatorsNameNoFiles)
     ASSERT_TRUE(objects.storeDataObjects(root));
     const QJsonArray elements = root["DataObjects"].toArray();
     ASSERT_EQ(elements.size(), 3);
-    EXPECT_EQ(elements[0].toObject(), parse(R"({"HashId":"../outside","Type":2})"));
-    EXPECT_EQ(elements[1].toObject(), parse(R"({"HashId":"..\\outside","Type":2})"));
+    EXPECT_EQ(elements[0].toObject(), parse_object(R"({"HashId":"../outside","Type":2})"));
+    EXPECT_EQ(elements[1].toObject(), parse_object(R"({"HashId":"..\\outside","Type":2})"));
 }

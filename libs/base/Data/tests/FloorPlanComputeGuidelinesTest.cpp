@@ -1,4 +1,5 @@
 #include "Data/FloorPlanComputeGuidelines.h"
+#include "DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ namespace {
 
 std::string encode_document(const char* json)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return QCborValue::fromJsonValue(doc.object()).toCbor().toBase64().toStdString();
+    return QCborValue::fromJsonValue(DataTest::parse_object(json)).toCbor().toBase64().toStdString();
 }
 
 QJsonObject decode_document(const std::string& text)

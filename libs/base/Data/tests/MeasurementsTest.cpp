@@ -2,6 +2,7 @@
 #include "File/CodedJson.h"
 #include "File/JsonFile.h"
 #include "RenderRecording.h"
+#include "DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,11 @@
 
 using namespace Xol;
 using namespace render_test;
+using DataTest::parse_object;
 
 namespace {
 
 constexpr int kFirst = 0x30000;
-
-QJsonObject parse(const char* json)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return doc.object();
-}
 
 QJsonArray vec(double x, double y, double z)
 {
@@ -134,23 +128,23 @@ TEST_F(MeasurementsTest, JsonFormOfEachKind)
     {
         QJsonObject json;
         entry.second->to_json(json);
-        EXPECT_EQ(json, parse(expected[i])) << QJsonDocument(json).toJson().toStdString();
+        EXPECT_EQ(json, parse_object(expected[i])) << QJsonDocument(json).toJson().toStdString();
         ++i;
     }
 
     // And read back into fresh objects of each kind.
     MeasurementAngle a2(0);
-    ASSERT_TRUE(a2.from_json(parse(expected[0])));
+    ASSERT_TRUE(a2.from_json(parse_object(expected[0])));
     EXPECT_EQ(a2.vertex, Vec3d(1, 2, 3));
     EXPECT_EQ(a2.point_2, Vec3d(7, 8, 9));
     EXPECT_EQ(a2.angle_completion, 0);
     MeasurementPointPlane p2(0);
-    ASSERT_TRUE(p2.from_json(parse(R"({"Type":1,"PlaneData":{"origin":[0,0,2],"normal":[0,0,-4]},"PointData":{"position":[1,1,1]}})")));
+    ASSERT_TRUE(p2.from_json(parse_object(R"({"Type":1,"PlaneData":{"origin":[0,0,2],"normal":[0,0,-4]},"PointData":{"position":[1,1,1]}})")));
     EXPECT_EQ(p2.plane.normal(), Vec3d(0, 0, -1));  // normalised, offset recomputed
     EXPECT_DOUBLE_EQ(p2.plane.equation()[3], 2.0);
     EXPECT_EQ(p2.point, Vec3d(1, 1, 1));
     MeasurementPointLine l2(0);
-    ASSERT_TRUE(l2.from_json(parse(expected[2])));
+    ASSERT_TRUE(l2.from_json(parse_object(expected[2])));
     EXPECT_EQ(l2.line_direction, Vec3d(2, 0, 0));  // kept as given
 }
 
@@ -162,7 +156,7 @@ TEST_F(MeasurementsTest, LabelHashesLiveInProperties)
     QJsonObject json;
     m.to_json(json);
     EXPECT_EQ(json.value("properties").toObject(),
-              parse(R"({"note":{"type":"string","value":"n"},"LabelHashes":{"type":"stringvec","value":["aaa","bbb"]}})"));
+              parse_object(R"({"note":{"type":"string","value":"n"},"LabelHashes":{"type":"stringvec","value":["aaa","bbb"]}})"));
     EXPECT_FALSE(m.properties.contains("LabelHashes"));  // the measurement itself is unchanged
 
     MeasurementPointPoint read(kFirst);
@@ -176,7 +170,7 @@ TEST_F(MeasurementsTest, LabelHashesLiveInProperties)
     read.label_hashes.clear();
     QJsonObject again;
     read.to_json(again);
-    EXPECT_EQ(again.value("properties").toObject(), parse(R"({"note":{"type":"string","value":"n"}})"));
+    EXPECT_EQ(again.value("properties").toObject(), parse_object(R"({"note":{"type":"string","value":"n"}})"));
 }
 
 TEST_F(MeasurementsTest, ReadingFailuresKeepWhatWasRead)
@@ -219,33 +213,33 @@ TEST_F(MeasurementsTest, ReadingFailuresKeepWhatWasRead)
         case 2: map.create_point_line(l); m = l; break;
         default: map.create_point_point(pp); m = pp; break;
         }
-        EXPECT_FALSE(m->from_json(parse(c.json)));
+        EXPECT_FALSE(m->from_json(parse_object(c.json)));
     }
 
     // Members read before the failing value keep their new values.
     MeasurementAngle angle(kFirst);
     angle.angle_completion = 5;
-    EXPECT_FALSE(angle.from_json(parse(cases[2].json)));
+    EXPECT_FALSE(angle.from_json(parse_object(cases[2].json)));
     EXPECT_EQ(angle.angle_completion, 0);
     EXPECT_EQ(angle.vertex, Vec3d(1, 1, 1));
     EXPECT_EQ(angle.point_1, Vec3d(2, 2, 2));
     EXPECT_EQ(angle.point_2, Vec3d(0, 0, 0));
 
     MeasurementPointLine line(kFirst);
-    EXPECT_FALSE(line.from_json(parse(cases[3].json)));
+    EXPECT_FALSE(line.from_json(parse_object(cases[3].json)));
     EXPECT_EQ(line.line_origin, Vec3d(1, 1, 1));
     EXPECT_EQ(line.line_direction, Vec3d(0, 0, 1));
 
     // A missing required key changes nothing of the kind's members.
     MeasurementPointPlane plane(kFirst);
     plane.point = Vec3d(9, 9, 9);
-    EXPECT_FALSE(plane.from_json(parse(cases[6].json)));
+    EXPECT_FALSE(plane.from_json(parse_object(cases[6].json)));
     EXPECT_EQ(plane.plane.normal(), Vec3d(0, 0, 1));
     EXPECT_EQ(plane.point, Vec3d(9, 9, 9));
 
     // Non-numbers inside a vector read as 0; a non-integer completion as 0.
     MeasurementAngle lenient(kFirst);
-    ASSERT_TRUE(lenient.from_json(parse(
+    ASSERT_TRUE(lenient.from_json(parse_object(
         R"({"Type":0,"AngleCompletion":1.5,"PointData":[{"position":["a",1,null]},{"position":[2,2,2]},{"position":[3,3,3]}]})")));
     EXPECT_EQ(lenient.vertex, Vec3d(0, 1, 0));
     EXPECT_EQ(lenient.angle_completion, 0);
@@ -457,7 +451,7 @@ TEST_F(MeasurementsTest, SaveAndLoadRenumbers)
 
 TEST_F(MeasurementsTest, BadFiles)
 {
-    const QJsonObject good = parse(R"({"Type":3,"PointData":[{"position":[0,0,0]},{"position":[1,0,0]}]})");
+    const QJsonObject good = parse_object(R"({"Type":3,"PointData":[{"position":[0,0,0]},{"position":[1,0,0]}]})");
     struct Case
     {
         const char* name;
@@ -466,15 +460,15 @@ TEST_F(MeasurementsTest, BadFiles)
         const char* stderr_text;
     };
     const Case cases[] = {
-        {"unknown type", QJsonArray{good, parse(R"({"Type":7})"), good}, 1, "Unknown measurement type\n"},
-        {"no type", QJsonArray{good, parse(R"({"PointData":[]})")}, 1, ""},
+        {"unknown type", QJsonArray{good, parse_object(R"({"Type":7})"), good}, 1, "Unknown measurement type\n"},
+        {"no type", QJsonArray{good, parse_object(R"({"PointData":[]})")}, 1, ""},
         {"not an object", QJsonArray{good, 5}, 1, ""},
-        {"failing angle", QJsonArray{good, parse(R"({"Type":0,"AngleCompletion":1,"PointData":[{"position":[1,1,1]},{"position":[2,2,2]}]})"), good},
+        {"failing angle", QJsonArray{good, parse_object(R"({"Type":0,"AngleCompletion":1,"PointData":[{"position":[1,1,1]},{"position":[2,2,2]}]})"), good},
          2, "Failed: Angle\n"},
-        {"failing point-plane", QJsonArray{parse(R"({"Type":1,"PointData":{"position":[1,1,1]}})")}, 1, "Failed: PointPlane\n"},
-        {"failing point-line", QJsonArray{parse(R"({"Type":2,"LineData":{"origin":[0,0,0],"direction":[1,0,0]},"PointData":[]})")}, 1,
+        {"failing point-plane", QJsonArray{parse_object(R"({"Type":1,"PointData":{"position":[1,1,1]}})")}, 1, "Failed: PointPlane\n"},
+        {"failing point-line", QJsonArray{parse_object(R"({"Type":2,"LineData":{"origin":[0,0,0],"direction":[1,0,0]},"PointData":[]})")}, 1,
          "Failed: PointLine\n"},
-        {"failing point-point", QJsonArray{parse(R"({"Type":3,"PointData":[]})")}, 1, "Failed: PointPoint\n"},
+        {"failing point-point", QJsonArray{parse_object(R"({"Type":3,"PointData":[]})")}, 1, "Failed: PointPoint\n"},
     };
     for (const Case& c : cases)
     {

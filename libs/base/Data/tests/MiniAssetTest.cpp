@@ -4,6 +4,7 @@
 #include "Data/DataUiScripted.h"
 #include "Data/SceneViewAsset.h"
 #include "Geometry/GLCamera.h"
+#include "DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,9 @@
 #include <set>
 
 using namespace Xol;
+using DataTest::parse_object;
 
 namespace {
-
-QJsonObject parse(const char* json)
-{
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(json), &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return object;
-}
 
 // The plainest kind: assets with only the base members.
 class PlainAssetMap : public HashedMiniAssetMap
@@ -82,7 +76,7 @@ TEST(HashedMiniAssetMapTest, IdsWithFolderSeparatorsAreReplaced)
 
     AppDataCleanupAssetMap map;
     map.set_folder(dir.filePath("data"));
-    ASSERT_TRUE(map.from_json(parse(R"({"Data":[{"HashId":"../../x/y"},{"HashId":"..\\..\\x\\y"},
+    ASSERT_TRUE(map.from_json(parse_object(R"({"Data":[{"HashId":"../../x/y"},{"HashId":"..\\..\\x\\y"},
                                                 {"HashId":"CLEANUP01"}],"Active":"../../x/y"})")));
     ASSERT_EQ(map.size(), 3);
     EXPECT_NE(map.at(0)->hash_id, "../../x/y");
@@ -152,9 +146,9 @@ TEST(HashedMiniAssetMapTest, JsonFormAndSkippedElements)
     PlainAssetMap map;
     QJsonObject empty;
     ASSERT_TRUE(map.to_json(empty));
-    EXPECT_EQ(empty, parse(R"({"Data":[],"Active":"","Version":1})"));
+    EXPECT_EQ(empty, parse_object(R"({"Data":[],"Active":"","Version":1})"));
 
-    ASSERT_TRUE(map.from_json(parse(R"({"Data":[
+    ASSERT_TRUE(map.from_json(parse_object(R"({"Data":[
         {"HashId":"ASSET0001","Name":"one","Tag":"t","Timestamp":"123"},
         {"Name":"no id"},
         {"HashId":"ASSET0003","Timestamp":"12x"},
@@ -169,12 +163,12 @@ TEST(HashedMiniAssetMapTest, JsonFormAndSkippedElements)
 
     QJsonObject out;
     map.to_json(out);
-    EXPECT_EQ(out, parse(R"({"Data":[{"HashId":"ASSET0001","Name":"one","Tag":"t","Timestamp":"123"},
+    EXPECT_EQ(out, parse_object(R"({"Data":[{"HashId":"ASSET0001","Name":"one","Tag":"t","Timestamp":"123"},
                                      {"HashId":"ASSET0004"}],"Active":"ASSET0004","Version":1})"));
 
-    EXPECT_FALSE(map.from_json(parse(R"({"Active":"ASSET0001"})")));
+    EXPECT_FALSE(map.from_json(parse_object(R"({"Active":"ASSET0001"})")));
     EXPECT_EQ(map.size(), 0);
-    ASSERT_TRUE(map.from_json(parse(R"({"Data":[{"HashId":"ASSET0001"}],"Active":"MISSING01"})")));
+    ASSERT_TRUE(map.from_json(parse_object(R"({"Data":[{"HashId":"ASSET0001"}],"Active":"MISSING01"})")));
     EXPECT_EQ(map.active(), nullptr);
 }
 
@@ -192,7 +186,7 @@ TEST(HashedMiniAssetMapTest, NotDeletableByDefaultPrints)
 TEST(ClipPlaneListTest, JsonRoundTripAndLimits)
 {
     ClipPlaneList list;
-    ASSERT_TRUE(list.from_json(parse(R"({"Planes":[{"Equation":[0,0,1,-2]},{"Equation":[0,2,0,0]}],"Enabled":1})")));
+    ASSERT_TRUE(list.from_json(parse_object(R"({"Planes":[{"Equation":[0,0,1,-2]},{"Equation":[0,2,0,0]}],"Enabled":1})")));
     ASSERT_EQ(list.planes().size(), 2u);
     EXPECT_TRUE(list.enabled());
     EXPECT_NEAR(list.planes()[0].point()[2], 2.0, 1e-12);  // z = 2
@@ -202,15 +196,15 @@ TEST(ClipPlaneListTest, JsonRoundTripAndLimits)
 
     QJsonObject out;
     list.to_json(out);
-    EXPECT_EQ(out, parse(R"({"Planes":[{"Equation":[0,0,1,-2]},{"Equation":[0,1,0,0]}],"Enabled":1})"));
+    EXPECT_EQ(out, parse_object(R"({"Planes":[{"Equation":[0,0,1,-2]},{"Equation":[0,1,0,0]}],"Enabled":1})"));
 
     // Refused as a whole without "Enabled"; a boolean "Enabled" reads as off.
-    EXPECT_FALSE(list.from_json(parse(R"({"Planes":[]})")));
+    EXPECT_FALSE(list.from_json(parse_object(R"({"Planes":[]})")));
     EXPECT_EQ(list.planes().size(), 2u);
-    ASSERT_TRUE(list.from_json(parse(R"({"Planes":[],"Enabled":true})")));
+    ASSERT_TRUE(list.from_json(parse_object(R"({"Planes":[],"Enabled":true})")));
     EXPECT_FALSE(list.enabled());
     EXPECT_FALSE(list.clips_point(Vec3f(1, 1, 1)));
-    EXPECT_FALSE(list.from_json(parse(R"({"Planes":[{"Equation":[1,0,0,0]},{}],"Enabled":0})")));
+    EXPECT_FALSE(list.from_json(parse_object(R"({"Planes":[{"Equation":[1,0,0,0]},{}],"Enabled":0})")));
     EXPECT_EQ(list.planes().size(), 1u);
 
     QJsonArray nine;
@@ -255,7 +249,7 @@ TEST(ClipPlanesAssetMapTest, OnlyTheActiveSetIsEnabled)
     EXPECT_TRUE(back.clips_point(Vec3f(1, 0, 0)));
 
     // A set without its plane members is skipped.
-    ASSERT_TRUE(back.from_json(parse(R"({"Data":[{"HashId":"CLIPSET01","Planes":[]},
+    ASSERT_TRUE(back.from_json(parse_object(R"({"Data":[{"HashId":"CLIPSET01","Planes":[]},
                                                  {"HashId":"CLIPSET02","Planes":[],"Enabled":0}]})")));
     EXPECT_EQ(back.size(), 1);
     EXPECT_EQ(back.at(0)->hash_id, "CLIPSET02");
@@ -320,7 +314,7 @@ TEST(ConstructionAssetMapTest, BadElementsAreSkippedWithTheirMessages)
     for (const Case& c : cases)
     {
         ConstructionAssetMap map;
-        QJsonObject json{{"Data", QJsonArray{parse(c.element)}}};
+        QJsonObject json{{"Data", QJsonArray{parse_object(c.element)}}};
         testing::internal::CaptureStderr();
         EXPECT_TRUE(map.from_json(json));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderr_text) << c.element;
@@ -332,7 +326,7 @@ TEST(ConstructionAssetMapTest, OlderListForm)
 {
     ConstructionAssetMap map;
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(map.load_constructions(parse(R"({"Constructions":[
+    ASSERT_TRUE(map.load_constructions(parse_object(R"({"Constructions":[
         {"Type":1,"HashId":"PLANE0001","origin":[0,0,1],"normal":[0,0,1]},
         {"Type":0,"HashId":"DEFAULT01"},
         {"Type":5},
@@ -344,7 +338,7 @@ TEST(ConstructionAssetMapTest, OlderListForm)
     EXPECT_TRUE(map.load_constructions(QJsonObject()));
     EXPECT_EQ(map.size(), 3);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(map.load_constructions(parse(R"({"Constructions":[
+    EXPECT_FALSE(map.load_constructions(parse_object(R"({"Constructions":[
         {"Type":1,"HashId":"PLANE0001","origin":[0,0,1],"normal":[0,0,1]},
         {"Type":1,"HashId":"PLANE0002","origin":[0,0]}]})")));
     testing::internal::GetCapturedStderr();
@@ -417,19 +411,19 @@ TEST(SceneViewAssetTest, IncompleteIntrinsicsLeaveTheCameraAlone)
 TEST(SceneViewAssetTest, MetaNameAndRequiredMembers)
 {
     SceneViewAsset view;
-    EXPECT_FALSE(view.from_json(parse(R"({"HashId":"VIEW00001","Intrinsic":{},"Extrinsic":{}})")));
-    ASSERT_TRUE(view.from_json(parse(R"({"HashId":"VIEW00001","Name":"own","Intrinsic":{},"Extrinsic":{},
+    EXPECT_FALSE(view.from_json(parse_object(R"({"HashId":"VIEW00001","Intrinsic":{},"Extrinsic":{}})")));
+    ASSERT_TRUE(view.from_json(parse_object(R"({"HashId":"VIEW00001","Name":"own","Intrinsic":{},"Extrinsic":{},
         "Meta":{"Name":{"type":"string","value":"From meta"},"Other":{"type":"double","value":1.5}}})")));
     EXPECT_EQ(view.name, "From meta");
     EXPECT_FALSE(view.meta.contains("Name"));
     EXPECT_TRUE(view.meta.contains("Other"));
-    ASSERT_TRUE(view.from_json(parse(R"({"HashId":"VIEW00001","Name":"own","Intrinsic":{},"Extrinsic":{},
+    ASSERT_TRUE(view.from_json(parse_object(R"({"HashId":"VIEW00001","Name":"own","Intrinsic":{},"Extrinsic":{},
         "Meta":{"Name":{"type":"int","value":"3"}}})")));
     EXPECT_EQ(view.name, "own");
     EXPECT_FALSE(view.meta.contains("Name"));
     QJsonObject out;
     view.to_json(out);
-    EXPECT_EQ(out, parse(R"({"HashId":"VIEW00001","Name":"own","Intrinsic":{},"Extrinsic":{},"Meta":{}})"));
+    EXPECT_EQ(out, parse_object(R"({"HashId":"VIEW00001","Name":"own","Intrinsic":{},"Extrinsic":{},"Meta":{}})"));
 }
 
 TEST(CleanupAssetsTest, DeletionAsksAndRemovesTheFile)

@@ -1,4 +1,5 @@
 #include "Data/PolygonObject.h"
+#include "DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,9 @@
 #include <ctime>
 
 using namespace Xol;
+using DataTest::parse_object;
 
 namespace {
-
-QJsonObject parse_object(const char* json)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return doc.object();
-}
 
 Polygon3D unit_square()
 {

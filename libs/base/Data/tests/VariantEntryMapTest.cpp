@@ -1,6 +1,7 @@
 #include "Data/VariantEntryMap.h"
 
 #include "Geometry/Matrix4x4.h"
+#include "DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,9 @@
 #include <vector>
 
 using namespace Xol;
+using DataTest::parse_object;
 
 namespace {
-
-QJsonObject parse_object(const char* json)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return doc.object();
-}
 
 QJsonObject entry(const char* type, const QJsonValue& value)
 {

@@ -1,28 +1,18 @@
 #include "File/EnableableHashes.h"
+#include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 
 using namespace Xol;
-
-namespace {
-
-QJsonObject parse(const char* json)
-{
-    QJsonParseError error;
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(json), &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
-    return object;
-}
-
-}  // namespace
+using FileTest::parse_object;
 
 TEST(EnableableHashesTest, EntriesSortedByTimestampWithActiveEntry)
 {
     EnableableHashes list("/data", "json");
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(list.load(parse(R"({"InfoFiles":[
+    ASSERT_TRUE(list.load(parse_object(R"({"InfoFiles":[
         {"hashId":"HASH00030","userTag":"c","timestamp":"30"},
         {"hashId":"HASH00010","userTag":"a","timestamp":"10","Tag":"first"},
         {"hashId":"HASH00020","userTag":"b","timestamp":"20"},
@@ -59,7 +49,7 @@ TEST(EnableableHashesTest, LoadFailures)
         seed.hash_id = "SEEDENTRY";
         list.addEntry(seed);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(list.load(parse(c.json)), c.ok) << c.json;
+        EXPECT_EQ(list.load(parse_object(c.json)), c.ok) << c.json;
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(list.entries().size(), c.entries == 99 ? 1u : c.entries) << c.json;
         EXPECT_EQ(list.activeHash(), "") << c.json;

@@ -1,11 +1,13 @@
 #pragma once
-// Helpers shared by the file tests: a fixture with its own temporary folder, and whole files
-// written and read in one call.
+// Helpers shared by the file tests: a fixture with its own temporary folder, whole files
+// written and read in one call, and JSON objects parsed from text.
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -24,6 +26,15 @@ inline QByteArray read_all(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The object written as JSON text in `json`; a parse error fails the calling test.
+inline QJsonObject parse_object(const char* json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
+    return doc.object();
 }
 
 // A fresh temporary folder for each test, removed with everything in it afterwards.

@@ -1,0 +1,21 @@
+#pragma once
+// Small helpers shared by the data tests.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Xol::DataTest {
+
+// The object written as JSON text in `json`; a parse error fails the calling test.
+inline QJsonObject parse_object(const char* json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
+    return doc.object();
+}
+
+}  // namespace Xol::DataTest
