@@ -88,13 +88,16 @@ void fill_measurements(MeasurementMap& map, int count)
     }
 }
 
-void BM_ScenePointsSave(benchmark::State& state)
+// Saves a map of `state.range(0)` elements filled by `fill`, once per iteration; the
+// versioning copies each save leaves are removed outside the timing.
+template <class Map>
+void bench_save(benchmark::State& state, void (*fill)(Map&, int), const char* file_name)
 {
     register_null_sets();
     QTemporaryDir dir;
-    ScenePointPtrMap map;
-    fill_points(map, int(state.range(0)));
-    const QString path = dir.filePath("points.json");
+    Map map;
+    fill(map, int(state.range(0)));
+    const QString path = dir.filePath(file_name);
     for (auto _ : state)
     {
         if (!map.save(path))
@@ -104,65 +107,50 @@ void BM_ScenePointsSave(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Loads a file of `state.range(0)` elements filled by `fill` and saved once beforehand.
+template <class Map>
+void bench_load(benchmark::State& state, void (*fill)(Map&, int), const char* file_name)
+{
+    register_null_sets();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file_name);
+    {
+        Map map;
+        fill(map, int(state.range(0)));
+        map.save(path);
+    }
+    Map loaded;
+    for (auto _ : state)
+    {
+        if (!loaded.load(path) || loaded.size() != std::size_t(state.range(0)))
+            state.SkipWithError("load failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ScenePointsSave(benchmark::State& state)
+{
+    bench_save<ScenePointPtrMap>(state, fill_points, "points.json");
 }
 BENCHMARK(BM_ScenePointsSave)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ScenePointsLoad(benchmark::State& state)
 {
-    register_null_sets();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("points.json");
-    {
-        ScenePointPtrMap map;
-        fill_points(map, int(state.range(0)));
-        map.save(path);
-    }
-    ScenePointPtrMap loaded;
-    for (auto _ : state)
-    {
-        if (!loaded.load(path) || loaded.size() != std::size_t(state.range(0)))
-            state.SkipWithError("load failed");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench_load<ScenePointPtrMap>(state, fill_points, "points.json");
 }
 BENCHMARK(BM_ScenePointsLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_MeasurementsSave(benchmark::State& state)
 {
-    register_null_sets();
-    QTemporaryDir dir;
-    MeasurementMap map;
-    fill_measurements(map, int(state.range(0)));
-    const QString path = dir.filePath("measurements.json");
-    for (auto _ : state)
-    {
-        if (!map.save(path))
-            state.SkipWithError("save failed");
-        state.PauseTiming();
-        QDir(dir.filePath("Versioning")).removeRecursively();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench_save<MeasurementMap>(state, fill_measurements, "measurements.json");
 }
 BENCHMARK(BM_MeasurementsSave)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_MeasurementsLoad(benchmark::State& state)
 {
-    register_null_sets();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("measurements.json");
-    {
-        MeasurementMap map;
-        fill_measurements(map, int(state.range(0)));
-        map.save(path);
-    }
-    MeasurementMap loaded;
-    for (auto _ : state)
-    {
-        if (!loaded.load(path) || loaded.size() != std::size_t(state.range(0)))
-            state.SkipWithError("load failed");
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    bench_load<MeasurementMap>(state, fill_measurements, "measurements.json");
 }
 BENCHMARK(BM_MeasurementsLoad)->Arg(20000)->Unit(benchmark::kMillisecond);
 

@@ -69,7 +69,9 @@ static void BM_UpdateTriangulation2000With50Holes(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateTriangulation2000With50Holes)->Unit(benchmark::kMillisecond);
 
-static void BM_MergeNotch500Into2000(benchmark::State& state)
+// Merges `secondary` into a copy of a triangulated 2,000-vertex circle of radius 100 centred
+// on the origin, once per iteration (the copy is made outside the timing).
+static void bench_merge_into_2000(benchmark::State& state, const std::vector<ConstraintVertex>& secondary)
 {
     SurfaceElement original(0x10000);
     original.boundaries.emplace_back(circle(0, 0, 100, 2000));
@@ -77,8 +79,6 @@ static void BM_MergeNotch500Into2000(benchmark::State& state)
         state.SkipWithError("triangulation failed");
         return;
     }
-    // A circle of 500 vertices centred on the outline: one result path with a notch.
-    const std::vector<ConstraintVertex> secondary = circle(100, 0, 20, 500);
     for (auto _ : state) {
         state.PauseTiming();
         SurfaceElement e(0x10000, original);
@@ -89,26 +89,17 @@ static void BM_MergeNotch500Into2000(benchmark::State& state)
         }
     }
 }
+
+static void BM_MergeNotch500Into2000(benchmark::State& state)
+{
+    // A circle of 500 vertices centred on the outline: one result path with a notch.
+    bench_merge_into_2000(state, circle(100, 0, 20, 500));
+}
 BENCHMARK(BM_MergeNotch500Into2000)->Unit(benchmark::kMillisecond);
 
 static void BM_MergeHole500Into2000(benchmark::State& state)
 {
-    SurfaceElement original(0x10000);
-    original.boundaries.emplace_back(circle(0, 0, 100, 2000));
-    if (!original.update_triangulation()) {
-        state.SkipWithError("triangulation failed");
-        return;
-    }
-    const std::vector<ConstraintVertex> secondary = circle(10, 0, 20, 500, true);
-    for (auto _ : state) {
-        state.PauseTiming();
-        SurfaceElement e(0x10000, original);
-        state.ResumeTiming();
-        if (!merge_boundaries(e, secondary, nullptr, nullptr)) {
-            state.SkipWithError("merge failed");
-            return;
-        }
-    }
+    bench_merge_into_2000(state, circle(10, 0, 20, 500, true));
 }
 BENCHMARK(BM_MergeHole500Into2000)->Unit(benchmark::kMillisecond);
 
