@@ -219,41 +219,33 @@ DeviceInfo DeviceClient::deviceInfo()
     auto power = dl::Power::NewStub(d->channel);
     auto storage = dl::Storage::NewStub(d->channel);
     const google::protobuf::Empty empty;
-    auto fail = [](const grpc::Status& s) {
+
+    // The questions are asked in this order; the first one that fails ends the query.
+    grpc::Status s;
+    auto ask = [&](auto call) {
+        s = d->unary(call);
+        return s.ok();
+    };
+    dl::APIVersionResponse api;
+    dl::ManufactureInfoResponse manufacture;
+    dl::SoftwareInfoResponse software;
+    dl::PowerStatusResponse powerStatus;
+    dl::DiskStatusResponse disk;
+    if (!ask([&](grpc::ClientContext* c) { return about->GetAPIVersion(c, empty, &api); })
+        || !ask([&](grpc::ClientContext* c) { return about->GetManufactureInfo(c, empty, &manufacture); })
+        || !ask([&](grpc::ClientContext* c) { return about->GetSoftwareInfo(c, empty, &software); })
+        || !ask([&](grpc::ClientContext* c) { return power->GetPowerStatus(c, empty, &powerStatus); })
+        || !ask([&](grpc::ClientContext* c) { return storage->GetDiskStatus(c, empty, &disk); })) {
         std::cout << statusLine(s) << "\n";
         return DeviceInfo{};
-    };
+    }
 
-    dl::APIVersionResponse api;
-    grpc::Status s = d->unary([&](grpc::ClientContext* c) { return about->GetAPIVersion(c, empty, &api); });
-    if (!s.ok())
-        return fail(s);
     info.apiVersion = api.version();
-
-    dl::ManufactureInfoResponse manufacture;
-    s = d->unary([&](grpc::ClientContext* c) { return about->GetManufactureInfo(c, empty, &manufacture); });
-    if (!s.ok())
-        return fail(s);
     info.serialNumber = manufacture.serial_number();
     info.deviceName = manufacture.device_name();
-
-    dl::SoftwareInfoResponse software;
-    s = d->unary([&](grpc::ClientContext* c) { return about->GetSoftwareInfo(c, empty, &software); });
-    if (!s.ok())
-        return fail(s);
     const auto fw = software.sw_versions().find("firmware");
     info.firmwareVersion = fw == software.sw_versions().end() ? std::string() : fw->second;
-
-    dl::PowerStatusResponse powerStatus;
-    s = d->unary([&](grpc::ClientContext* c) { return power->GetPowerStatus(c, empty, &powerStatus); });
-    if (!s.ok())
-        return fail(s);
     info.batteryLevel = powerStatus.battery_level_in_percent();
-
-    dl::DiskStatusResponse disk;
-    s = d->unary([&](grpc::ClientContext* c) { return storage->GetDiskStatus(c, empty, &disk); });
-    if (!s.ok())
-        return fail(s);
     info.freeDiskSpace = disk.free_disk_space_percent();
     return info;
 }

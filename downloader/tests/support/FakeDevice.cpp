@@ -78,6 +78,19 @@ struct FakeDevice::Impl {
         return Status::OK;
     }
 
+    // Answers a unary call: records it, fills `out` by `fill` under the lock and returns the
+    // status the method's fault asks for (the answer is filled even when that is an error).
+    template <class Resp, class Fill>
+    Status answer(const std::string& method, const google::protobuf::Message& request, ServerContext* context,
+                  Resp* out, Fill fill)
+    {
+        const MethodFault f = record(method, request, context);
+        Status s = unaryFault<Resp>(f, context);
+        std::lock_guard<std::mutex> lock(mutex);
+        fill(*out);
+        return s;
+    }
+
     // Sends a list stream, honouring the faults.
     template <class Resp, class Item, class Add>
     Status sendList(const MethodFault& f, const std::vector<Item>& list, grpc::ServerWriter<Resp>* writer,
@@ -132,29 +145,23 @@ public:
     explicit AboutService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
     Status GetAPIVersion(ServerContext* c, const google::protobuf::Empty* r, dl::APIVersionResponse* out) override
     {
-        const MethodFault f = d.record("GetAPIVersion", *r, c);
-        Status s = d.unaryFault<dl::APIVersionResponse>(f, c);
-        std::lock_guard<std::mutex> lock(d.mutex);
-        out->set_version(m.apiVersion);
-        return s;
+        return d.answer("GetAPIVersion", *r, c, out, [&](dl::APIVersionResponse& o) {
+            o.set_version(m.apiVersion);
+        });
     }
     Status GetSoftwareInfo(ServerContext* c, const google::protobuf::Empty* r, dl::SoftwareInfoResponse* out) override
     {
-        const MethodFault f = d.record("GetSoftwareInfo", *r, c);
-        Status s = d.unaryFault<dl::SoftwareInfoResponse>(f, c);
-        std::lock_guard<std::mutex> lock(d.mutex);
-        for (const auto& [k, v] : m.swVersions)
-            (*out->mutable_sw_versions())[k] = v;
-        return s;
+        return d.answer("GetSoftwareInfo", *r, c, out, [&](dl::SoftwareInfoResponse& o) {
+            for (const auto& [k, v] : m.swVersions)
+                (*o.mutable_sw_versions())[k] = v;
+        });
     }
     Status GetManufactureInfo(ServerContext* c, const google::protobuf::Empty* r,
                               dl::ManufactureInfoResponse* out) override
     {
-        const MethodFault f = d.record("GetManufactureInfo", *r, c);
-        Status s = d.unaryFault<dl::ManufactureInfoResponse>(f, c);
-        std::lock_guard<std::mutex> lock(d.mutex);
-        *out = m.manufacture;
-        return s;
+        return d.answer("GetManufactureInfo", *r, c, out, [&](dl::ManufactureInfoResponse& o) {
+            o = m.manufacture;
+        });
     }
 
 private:
@@ -167,12 +174,10 @@ public:
     PowerService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
     Status GetPowerStatus(ServerContext* c, const google::protobuf::Empty* r, dl::PowerStatusResponse* out) override
     {
-        const MethodFault f = d.record("GetPowerStatus", *r, c);
-        Status s = d.unaryFault<dl::PowerStatusResponse>(f, c);
-        std::lock_guard<std::mutex> lock(d.mutex);
-        out->set_battery_level_in_percent(m.batteryLevel);
-        out->set_power_source(dl::BATTERY);
-        return s;
+        return d.answer("GetPowerStatus", *r, c, out, [&](dl::PowerStatusResponse& o) {
+            o.set_battery_level_in_percent(m.batteryLevel);
+            o.set_power_source(dl::BATTERY);
+        });
     }
 
 private:
@@ -185,11 +190,9 @@ public:
     StorageService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
     Status GetDiskStatus(ServerContext* c, const google::protobuf::Empty* r, dl::DiskStatusResponse* out) override
     {
-        const MethodFault f = d.record("GetDiskStatus", *r, c);
-        Status s = d.unaryFault<dl::DiskStatusResponse>(f, c);
-        std::lock_guard<std::mutex> lock(d.mutex);
-        out->set_free_disk_space_percent(m.freeDiskSpace);
-        return s;
+        return d.answer("GetDiskStatus", *r, c, out, [&](dl::DiskStatusResponse& o) {
+            o.set_free_disk_space_percent(m.freeDiskSpace);
+        });
     }
 
 private:
