@@ -268,6 +268,15 @@ int create_kind(MeasurementMap& map, std::shared_ptr<Kind>& out)
     return id;
 }
 
+// A new measurement of the kind, added to the map under the lowest free id.
+template <class Kind>
+MeasurementPtr create_measurement(MeasurementMap& map)
+{
+    std::shared_ptr<Kind> kind;
+    create_kind(map, kind);
+    return kind;
+}
+
 }  // namespace
 
 int MeasurementMap::create_angle(std::shared_ptr<MeasurementAngle>& out)
@@ -372,37 +381,21 @@ bool MeasurementMap::load(const QString& path)
         switch (element.value(QLatin1String("Type")).toInt())
         {
         case MeasurementTypeAngle:
-        {
-            std::shared_ptr<MeasurementAngle> kind;
-            create_angle(kind);
-            m = kind;
+            m = create_measurement<MeasurementAngle>(*this);
             failure = "Failed: Angle";
             break;
-        }
         case MeasurementTypePointPlane:
-        {
-            std::shared_ptr<MeasurementPointPlane> kind;
-            create_point_plane(kind);
-            m = kind;
+            m = create_measurement<MeasurementPointPlane>(*this);
             failure = "Failed: PointPlane";
             break;
-        }
         case MeasurementTypePointLine:
-        {
-            std::shared_ptr<MeasurementPointLine> kind;
-            create_point_line(kind);
-            m = kind;
+            m = create_measurement<MeasurementPointLine>(*this);
             failure = "Failed: PointLine";
             break;
-        }
         case MeasurementTypePointPoint:
-        {
-            std::shared_ptr<MeasurementPointPoint> kind;
-            create_point_point(kind);
-            m = kind;
+            m = create_measurement<MeasurementPointPoint>(*this);
             failure = "Failed: PointPoint";
             break;
-        }
         default:
             std::cerr << "Unknown measurement type" << std::endl;
             return false;
