@@ -68,6 +68,15 @@ public:
         return Vec3d(xp, yp, zp);
     }
 
+    // p as the homogeneous point (p, 1) mapped by the top three rows: the bottom row is
+    // ignored and nothing is divided (the matrix is taken as an affine map).
+    Vec3d transform_affine(const Vec3d& p) const {
+        const double* m = m_values.data();
+        return Vec3d(m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12],
+                     m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+                     m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
+    }
+
     // Upper 3 x 3 part applied to a direction (no translation, no division).
     Vec3d transform_vector(const Vec3d& v) const {
         const double* m = m_values.data();

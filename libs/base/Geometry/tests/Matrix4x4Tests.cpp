@@ -94,6 +94,15 @@ TEST(Matrix4x4, TransformPointDividesByWOnlyWhenNonZero) {
     expect_near(z.transform_point(Vec3d(2, 4, 6)), Vec3d(2, 4, 6));
 }
 
+TEST(Matrix4x4, TransformAffineIgnoresTheBottomRow) {
+    const Matrix4x4 m = sample_matrix();  // carries a projective part
+    Matrix4x4 affine_part = m;
+    affine_part(3, 0) = 0.0;
+    const Vec3d p(1.5, -2.0, 0.25);
+    expect_near(m.transform_affine(p), affine_part.transform_point(p), 1e-12);
+    expect_near(m.transform_affine(p), m.transform_vector(p) + Vec3d(m(0, 3), m(1, 3), m(2, 3)), 1e-12);
+}
+
 TEST(Matrix4x4, GLMatrixTransformMatchesDouble) {
     Matrix4x4 m = sample_matrix();
     GLMatrix4f g(m);

@@ -29,13 +29,6 @@ namespace {
 
 constexpr std::uint64_t kWriteChunk = 1u << 20;  // vertices per buffered write
 
-Vec3d affine(const Matrix4x4& m, const Vec3d& p)
-{
-    return Vec3d(m(0, 0) * p[0] + m(0, 1) * p[1] + m(0, 2) * p[2] + m(0, 3),
-                 m(1, 0) * p[0] + m(1, 1) * p[1] + m(1, 2) * p[2] + m(1, 3),
-                 m(2, 0) * p[0] + m(2, 1) * p[1] + m(2, 2) * p[2] + m(2, 3));
-}
-
 // Whether the transform moves the centre of the "Points" bounding box far from the origin.
 bool far_from_origin(const PointData& cloud, const Matrix4x4& m)
 {
@@ -47,7 +40,7 @@ bool far_from_origin(const PointData& cloud, const Matrix4x4& m)
         hi.maximize(p);
     }
     const Vec3d c((double(lo[0]) + hi[0]) * 0.5, (double(lo[1]) + hi[1]) * 0.5, (double(lo[2]) + hi[2]) * 0.5);
-    return affine(m, c).norm() > 1000.0;
+    return m.transform_affine(c).norm() > 1000.0;
 }
 
 template <typename T>
@@ -237,10 +230,10 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
             char* o = buffer.data() + static_cast<std::uint64_t>(j) * stride;
             if (as_double) {
                 Vec3d p = ptsd ? (*ptsd)[i] : Vec3d((*pts)[i][0], (*pts)[i][1], (*pts)[i][2]);
-                if (transform) p = affine(*transform, p);
+                if (transform) p = transform->transform_affine(p);
                 o = put(put(put(o, p[0]), p[1]), p[2]);
             } else if (transform) {
-                const Vec3d p = affine(*transform, Vec3d((*pts)[i][0], (*pts)[i][1], (*pts)[i][2]));
+                const Vec3d p = transform->transform_affine(Vec3d((*pts)[i][0], (*pts)[i][1], (*pts)[i][2]));
                 o = put(put(put(o, float(p[0])), float(p[1])), float(p[2]));
             } else {
                 o = put(put(put(o, (*pts)[i][0]), (*pts)[i][1]), (*pts)[i][2]);
@@ -248,7 +241,7 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
             if (normals) {
                 Vec3f nv = (*normals)[i];
                 if (transform) {
-                    const Vec3d r = affine(rot, Vec3d(nv[0], nv[1], nv[2]));
+                    const Vec3d r = rot.transform_affine(Vec3d(nv[0], nv[1], nv[2]));
                     nv = Vec3f(float(r[0]), float(r[1]), float(r[2]));
                 }
                 o = put(put(put(o, nv[0]), nv[1]), nv[2]);

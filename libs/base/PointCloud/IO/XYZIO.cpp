@@ -14,17 +14,6 @@
 
 namespace Xol {
 
-namespace {
-
-Vec3d affine(const Matrix4x4& m, const Vec3d& p)
-{
-    return Vec3d(m(0, 0) * p[0] + m(0, 1) * p[1] + m(0, 2) * p[2] + m(0, 3),
-                 m(1, 0) * p[0] + m(1, 1) * p[1] + m(1, 2) * p[2] + m(1, 3),
-                 m(2, 0) * p[0] + m(2, 1) * p[1] + m(2, 2) * p[2] + m(2, 3));
-}
-
-}  // namespace
-
 bool XYZReader::read(const char* path, PointData* cloud, ProgressBase* progress)
 {
     std::vector<char> bytes;
@@ -107,7 +96,7 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
     out << n << '\n';
     for (std::uint64_t i = 0; i < n; ++i) {
         Vec3d p = ptsd ? (*ptsd)[i] : Vec3d((*pts)[i][0], (*pts)[i][1], (*pts)[i][2]);
-        if (transform) p = affine(*transform, p);
+        if (transform) p = transform->transform_affine(p);
         out << p[0] << ' ' << p[1] << ' ' << p[2] << ' ';
         if (i32) out << (*i32)[i];
         else if (i8) out << (*i8)[i] / 255.0;
