@@ -140,9 +140,20 @@ bool sameUuid(const std::string& a, const std::string& b)
     return norm(a) == norm(b);
 }
 
-class AboutService final : public dl::About::Service {
+// The fake's services answer from the shared model and record every call on the device.
+template <class Service>
+class FakeService : public Service {
 public:
-    explicit AboutService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+    FakeService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+
+protected:
+    FakeDevice::Impl& d;
+    FakeModel& m;
+};
+
+class AboutService final : public FakeService<dl::About::Service> {
+public:
+    using FakeService::FakeService;
     Status GetAPIVersion(ServerContext* c, const google::protobuf::Empty* r, dl::APIVersionResponse* out) override
     {
         return d.answer("GetAPIVersion", *r, c, out, [&](dl::APIVersionResponse& o) {
@@ -163,15 +174,11 @@ public:
             o = m.manufacture;
         });
     }
-
-private:
-    FakeDevice::Impl& d;
-    FakeModel& m;
 };
 
-class PowerService final : public dl::Power::Service {
+class PowerService final : public FakeService<dl::Power::Service> {
 public:
-    PowerService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+    using FakeService::FakeService;
     Status GetPowerStatus(ServerContext* c, const google::protobuf::Empty* r, dl::PowerStatusResponse* out) override
     {
         return d.answer("GetPowerStatus", *r, c, out, [&](dl::PowerStatusResponse& o) {
@@ -179,30 +186,22 @@ public:
             o.set_power_source(dl::BATTERY);
         });
     }
-
-private:
-    FakeDevice::Impl& d;
-    FakeModel& m;
 };
 
-class StorageService final : public dl::Storage::Service {
+class StorageService final : public FakeService<dl::Storage::Service> {
 public:
-    StorageService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+    using FakeService::FakeService;
     Status GetDiskStatus(ServerContext* c, const google::protobuf::Empty* r, dl::DiskStatusResponse* out) override
     {
         return d.answer("GetDiskStatus", *r, c, out, [&](dl::DiskStatusResponse& o) {
             o.set_free_disk_space_percent(m.freeDiskSpace);
         });
     }
-
-private:
-    FakeDevice::Impl& d;
-    FakeModel& m;
 };
 
-class DataLibraryService final : public dl::DataLibrary::Service {
+class DataLibraryService final : public FakeService<dl::DataLibrary::Service> {
 public:
-    DataLibraryService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+    using FakeService::FakeService;
 
     Status ListJobs(ServerContext* c, const dl::ListJobsRequest* r, grpc::ServerWriter<dl::ListJobsResponse>* w) override
     {
@@ -305,15 +304,11 @@ public:
         }
         return f.forceStatus && sent == f.errorAfter ? Status(f.code, f.message) : Status::OK;
     }
-
-private:
-    FakeDevice::Impl& d;
-    FakeModel& m;
 };
 
-class ScanLibraryService final : public sl::ScanLibrary::Service {
+class ScanLibraryService final : public FakeService<sl::ScanLibrary::Service> {
 public:
-    ScanLibraryService(FakeDevice::Impl& d, FakeModel& m) : d(d), m(m) {}
+    using FakeService::FakeService;
 
     Status ListItems(ServerContext* c, const sl::ListItemsRequest* r, sl::ItemList* out) override
     {
@@ -414,10 +409,6 @@ public:
         } while (off < size);
         return f.forceStatus && sent == f.errorAfter ? Status(f.code, f.message) : Status::OK;
     }
-
-private:
-    FakeDevice::Impl& d;
-    FakeModel& m;
 };
 
 } // namespace
