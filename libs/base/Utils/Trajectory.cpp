@@ -199,9 +199,7 @@ void Trajectory::transform(const Matrix4x4& m)
     const Vec4d q = quaternion_from_matrix(m);
     for (Pose& pose : poses_) {
         const Vec3d& p = pose.position;
-        Vec3d moved(m(0, 0) * p[0] + m(0, 1) * p[1] + m(0, 2) * p[2] + m(0, 3),
-                    m(1, 0) * p[0] + m(1, 1) * p[1] + m(1, 2) * p[2] + m(1, 3),
-                    m(2, 0) * p[0] + m(2, 1) * p[1] + m(2, 2) * p[2] + m(2, 3));
+        Vec3d moved = m.transform_affine(p);
         const double w = m(3, 0) * p[0] + m(3, 1) * p[1] + m(3, 2) * p[2] + m(3, 3);
         // Divided (not multiplied by 1 / w, which rounds differently); a NaN w divides too.
         if (w != 0.0)
