@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace e57 {
 
@@ -72,15 +73,10 @@ constexpr size_t kPad = 16;      // zero bytes kept after the stream data (64-bi
 
 void integralLimits(MemoryRepresentation r, int64_t& lo, int64_t& hi)
 {
-    switch (r) {
-    case Int8: lo = INT8_MIN; hi = INT8_MAX; break;
-    case UInt8: lo = 0; hi = UINT8_MAX; break;
-    case Int16: lo = INT16_MIN; hi = INT16_MAX; break;
-    case UInt16: lo = 0; hi = UINT16_MAX; break;
-    case Int32: lo = INT32_MIN; hi = INT32_MAX; break;
-    case UInt32: lo = 0; hi = UINT32_MAX; break;
-    default: lo = kInt64Min; hi = kInt64Max; break;
-    }
+    withIntegerType(r, [&](auto t) {
+        lo = std::numeric_limits<decltype(t)>::min();
+        hi = std::numeric_limits<decltype(t)>::max();
+    });
 }
 
 template <typename T>
@@ -97,15 +93,7 @@ void storeIntegers(char* base, size_t stride, size_t index, const int64_t* v, si
 // to fit).
 void storeIntegerBuffer(const SourceDestBufferImpl& b, size_t destIndex, const int64_t* v, size_t n)
 {
-    switch (b.rep) {
-    case Int8: storeIntegers<int8_t>(b.base, b.stride, destIndex, v, n); break;
-    case UInt8: storeIntegers<uint8_t>(b.base, b.stride, destIndex, v, n); break;
-    case Int16: storeIntegers<int16_t>(b.base, b.stride, destIndex, v, n); break;
-    case UInt16: storeIntegers<uint16_t>(b.base, b.stride, destIndex, v, n); break;
-    case Int32: storeIntegers<int32_t>(b.base, b.stride, destIndex, v, n); break;
-    case UInt32: storeIntegers<uint32_t>(b.base, b.stride, destIndex, v, n); break;
-    default: storeIntegers<int64_t>(b.base, b.stride, destIndex, v, n); break;
-    }
+    withIntegerType(b.rep, [&](auto t) { storeIntegers<decltype(t)>(b.base, b.stride, destIndex, v, n); });
 }
 
 template <typename T>

@@ -45,31 +45,13 @@ void loadReals(const char* base, size_t stride, size_t first, size_t n, double* 
 // Element i..i+n of a buffer as int64 (integer buffers) ...
 void fetchIntegers(const SourceDestBufferImpl& b, size_t first, size_t n, int64_t* out)
 {
-    switch (b.rep) {
-    case Int8: loadIntegers<int8_t>(b.base, b.stride, first, n, out); break;
-    case UInt8: loadIntegers<uint8_t>(b.base, b.stride, first, n, out); break;
-    case Int16: loadIntegers<int16_t>(b.base, b.stride, first, n, out); break;
-    case UInt16: loadIntegers<uint16_t>(b.base, b.stride, first, n, out); break;
-    case Int32: loadIntegers<int32_t>(b.base, b.stride, first, n, out); break;
-    case UInt32: loadIntegers<uint32_t>(b.base, b.stride, first, n, out); break;
-    default: loadIntegers<int64_t>(b.base, b.stride, first, n, out); break;
-    }
+    withIntegerType(b.rep, [&](auto t) { loadIntegers<decltype(t)>(b.base, b.stride, first, n, out); });
 }
 
 // ... or as doubles (any buffer).
 void fetchReals(const SourceDestBufferImpl& b, size_t first, size_t n, double* out)
 {
-    switch (b.rep) {
-    case Real32: loadReals<float>(b.base, b.stride, first, n, out); break;
-    case Real64: loadReals<double>(b.base, b.stride, first, n, out); break;
-    case Int8: loadReals<int8_t>(b.base, b.stride, first, n, out); break;
-    case UInt8: loadReals<uint8_t>(b.base, b.stride, first, n, out); break;
-    case Int16: loadReals<int16_t>(b.base, b.stride, first, n, out); break;
-    case UInt16: loadReals<uint16_t>(b.base, b.stride, first, n, out); break;
-    case Int32: loadReals<int32_t>(b.base, b.stride, first, n, out); break;
-    case UInt32: loadReals<uint32_t>(b.base, b.stride, first, n, out); break;
-    default: loadReals<int64_t>(b.base, b.stride, first, n, out); break;
-    }
+    withValueType(b.rep, [&](auto t) { loadReals<decltype(t)>(b.base, b.stride, first, n, out); });
 }
 
 struct OutStream

@@ -132,6 +132,34 @@ public:
 
 inline bool isIntegral(MemoryRepresentation r) { return r != Real32 && r != Real64; }
 
+// Calls f with a value of the C++ type that an integral memory representation stands for;
+// any other representation is handled as int64.
+template <typename F>
+void withIntegerType(MemoryRepresentation r, F&& f)
+{
+    switch (r) {
+    case Int8: f(int8_t{}); break;
+    case UInt8: f(uint8_t{}); break;
+    case Int16: f(int16_t{}); break;
+    case UInt16: f(uint16_t{}); break;
+    case Int32: f(int32_t{}); break;
+    case UInt32: f(uint32_t{}); break;
+    default: f(int64_t{}); break;
+    }
+}
+
+// The same for every representation, the two floating-point ones included.
+template <typename F>
+void withValueType(MemoryRepresentation r, F&& f)
+{
+    if (r == Real32)
+        f(float{});
+    else if (r == Real64)
+        f(double{});
+    else
+        withIntegerType(r, f);
+}
+
 // Whether a whole-number double converts to int64 without overflow: [-2^63, 2^63). The upper
 // bound must be compared exclusively, as INT64_MAX itself rounds up to 2^63 as a double.
 inline bool fitsInt64(double r) { return r >= -9223372036854775808.0 && r < 9223372036854775808.0; }
