@@ -1,0 +1,7 @@
+#include "Interaction/PickingObjectBase.h"
+
+namespace Xol {
+
+PickingObjectBase::~PickingObjectBase() = default;
+
+}  // namespace Xol
