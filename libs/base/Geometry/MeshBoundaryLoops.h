@@ -1,5 +1,6 @@
 #pragma once
-// Boundary loops of a mesh of the mesh library: one list of boundary halfedges per loop.
+// Boundary loops of a mesh of the mesh library: one list of boundary halfedges per loop,
+// as halfedge handles or as plain halfedge indices.
 
 #include <OpenMesh/Core/Mesh/Handles.hh>
 
@@ -13,9 +14,9 @@ namespace Xol {
 // next links until the loop returns to the first halfedge's start vertex. Halfedges marked
 // deleted are skipped; every halfedge is visited once. A boundary halfedge without a valid
 // start vertex (a corrupt mesh) is reported on standard output and skipped, as is a walk
-// that does not close.
-template <class Mesh>
-void get_boundary_loops(const Mesh& mesh, std::vector<std::vector<OpenMesh::HalfedgeHandle>>& loops) {
+// that does not close. Handle is OpenMesh::HalfedgeHandle or int.
+template <class Mesh, class Handle>
+void get_boundary_loops(const Mesh& mesh, std::vector<std::vector<Handle>>& loops) {
     const size_t nh = mesh.n_halfedges();
     std::vector<char> visited(nh, 0);
     const bool hasStatus = mesh.has_halfedge_status();
@@ -30,14 +31,14 @@ void get_boundary_loops(const Mesh& mesh, std::vector<std::vector<OpenMesh::Half
             std::fflush(stdout);
             continue;
         }
-        std::vector<OpenMesh::HalfedgeHandle> loop{h0};
+        std::vector<Handle> loop{Handle(h0.idx())};
         OpenMesh::HalfedgeHandle h = h0;
         bool closed = mesh.to_vertex_handle(h) == s;
         for (size_t steps = 0; !closed && steps < nh; ++steps) {
             h = mesh.next_halfedge_handle(h);
             if (!h.is_valid() || static_cast<size_t>(h.idx()) >= nh) break;
             visited[h.idx()] = 1;
-            loop.push_back(h);
+            loop.push_back(Handle(h.idx()));
             closed = mesh.to_vertex_handle(h) == s;
         }
         if (closed) loops.push_back(std::move(loop));

@@ -1,0 +1,137 @@
+#include "Geometry/MeshPlaneCut.h"
+
+#include "Geometry/TriangleMeshHelpers.h"
+#include "Geometry/VectorGeometry.h"
+
+#include <cmath>
+#include <deque>
+#include <utility>
+
+namespace Xol {
+
+void cut_mesh_along_plane(TriMeshd& mesh, const Vec3d& o, const Vec3d& n, double t) {
+    OpenMesh::VPropHandleT<bool> cut;
+    if (!mesh.get_property_handle(cut, kCutVertexProperty)) mesh.add_property(cut, kCutVertexProperty);
+
+    const int nv = static_cast<int>(mesh.n_vertices());
+    for (int i = 0; i < nv; ++i) {
+        const OpenMesh::VertexHandle v(i);
+        mesh.property(cut, v) = std::fabs((mesh.point(v) - o) | n) < t;
+    }
+
+    const bool hasTex = mesh.has_vertex_texcoords2D();
+    const double t2 = t * t;
+    std::vector<std::pair<OpenMesh::EdgeHandle, OpenMesh::VertexHandle>> queued;
+    const int ne = static_cast<int>(mesh.n_edges());
+    for (int e = 0; e < ne; ++e) {
+        const OpenMesh::VertexHandle a = mesh.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * e));
+        const OpenMesh::VertexHandle b = mesh.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * e + 1));
+        const Vec3d pa = mesh.point(a);
+        const Vec3d pb = mesh.point(b);
+        Vec3d x;
+        if (!intersect_segment_plane(pa, pb, o, n, x)) continue;
+        const double dA = (pa - x).sqrnorm();
+        const double dB = (pb - x).sqrnorm();
+        OpenMesh::VertexHandle marked;
+        if (t2 > dA) {
+            marked = a;
+        } else if (t2 > dB) {
+            marked = b;
+        } else {
+            marked = mesh.add_vertex(x);
+            if (hasTex) {
+                // Linear along the edge: the weight of a is |b - x| / |a - b|.
+                const double la = std::sqrt(dA);
+                const double lb = std::sqrt(dB);
+                const double w = lb / (la + lb);
+                const auto ta = mesh.texcoord2D(a);
+                const auto tb = mesh.texcoord2D(b);
+                mesh.set_texcoord2D(marked, ta * static_cast<float>(w) + tb * static_cast<float>(1.0 - w));
+            }
+            queued.emplace_back(OpenMesh::EdgeHandle(e), marked);
+        }
+        mesh.property(cut, marked) = true;
+    }
+    for (const auto& [edge, vertex] : queued) mesh.split(edge, vertex);
+    mesh.garbage_collection();
+}
+
+void split_mesh_by_plane(const TriMeshd& mesh, TriMeshd& lower, TriMeshd& upper, const Vec3d& o, const Vec3d& n,
+                         double t) {
+    lower.clean();
+    upper.clean();
+    TriMeshd copy(mesh);
+    cut_mesh_along_plane(copy, o, n, t);
+    OpenMesh::VPropHandleT<bool> cut;
+    copy.get_property_handle(cut, kCutVertexProperty);
+
+    const bool hasTex = copy.has_vertex_texcoords2D();
+    if (hasTex) {
+        lower.request_vertex_texcoords2D();
+        upper.request_vertex_texcoords2D();
+    }
+    const int nv = static_cast<int>(copy.n_vertices());
+    std::vector<int> lowerIndex(static_cast<size_t>(nv), -1);
+    std::vector<int> upperIndex(static_cast<size_t>(nv), -1);
+    for (int i = 0; i < nv; ++i) {
+        const OpenMesh::VertexHandle v(i);
+        const Vec3d& p = copy.point(v);
+        const double d = (p - o) | n;
+        const bool flagged = copy.property(cut, v);
+        if (flagged || d < 0.0) {
+            const auto nvh = lower.add_vertex(p);
+            if (hasTex) lower.set_texcoord2D(nvh, copy.texcoord2D(v));
+            lowerIndex[i] = nvh.idx();
+        }
+        if (flagged || d > 0.0) {
+            const auto nvh = upper.add_vertex(p);
+            if (hasTex) upper.set_texcoord2D(nvh, copy.texcoord2D(v));
+            upperIndex[i] = nvh.idx();
+        }
+    }
+    const int nf = static_cast<int>(copy.n_faces());
+    for (int f = 0; f < nf; ++f) {
+        OpenMesh::VertexHandle c[3];
+        face_corner_vertices(copy, OpenMesh::FaceHandle(f), c);
+        const int i0 = c[0].idx(), i1 = c[1].idx(), i2 = c[2].idx();
+        if (lowerIndex[i0] >= 0 && lowerIndex[i1] >= 0 && lowerIndex[i2] >= 0)
+            lower.add_face(OpenMesh::VertexHandle(lowerIndex[i0]), OpenMesh::VertexHandle(lowerIndex[i1]),
+                           OpenMesh::VertexHandle(lowerIndex[i2]));
+        if (upperIndex[i0] >= 0 && upperIndex[i1] >= 0 && upperIndex[i2] >= 0)
+            upper.add_face(OpenMesh::VertexHandle(upperIndex[i0]), OpenMesh::VertexHandle(upperIndex[i1]),
+                           OpenMesh::VertexHandle(upperIndex[i2]));
+    }
+}
+
+void get_connected_parts(const TriMeshd& mesh, std::vector<std::vector<int>>& parts) {
+    const size_t nf = mesh.n_faces();
+    std::vector<char> done(nf, 0), queued(nf, 0), inPart(nf, 0);
+    std::deque<int> queue;
+    for (size_t f = 0; f < nf; ++f) {
+        if (done[f]) continue;
+        std::vector<int> part;
+        queue.push_back(static_cast<int>(f));
+        queued[f] = 1;
+        while (!queue.empty()) {
+            const int g = queue.front();
+            queue.pop_front();
+            queued[g] = 0;
+            inPart[g] = 1;
+            part.push_back(g);
+            const OpenMesh::HalfedgeHandle start = mesh.halfedge_handle(OpenMesh::FaceHandle(g));
+            OpenMesh::HalfedgeHandle h = start;
+            do {
+                const OpenMesh::FaceHandle other = mesh.face_handle(mesh.opposite_halfedge_handle(h));
+                if (other.is_valid() && !inPart[other.idx()] && !queued[other.idx()]) {
+                    queue.push_back(other.idx());
+                    queued[other.idx()] = 1;
+                }
+                h = mesh.next_halfedge_handle(h);
+            } while (h != start && h.is_valid());
+        }
+        for (int g : part) done[g] = 1;
+        parts.push_back(std::move(part));
+    }
+}
+
+}  // namespace Xol
