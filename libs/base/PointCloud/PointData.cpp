@@ -248,6 +248,48 @@ void PointData::resize(size_t n)
     invalidate_acceleration();
 }
 
+void PointData::resize_for_overwrite(size_t n, const std::vector<int>& overwritten)
+{
+    std::vector<PointPropertyBase*> skip;
+    for (int which : overwritten) {
+        if (which < 0 || which >= NumStandardProperties)
+            continue;
+        if (m_handles[which] < 0) {
+            switch (which) {
+#define XOL_SP_ADD(id, name, type, def, acc)                               \
+    case Std##id:                                                          \
+        m_properties.add(new PointPropertyT<type>(kStandardNames[which]));      \
+        break;
+                XOL_STANDARD_POINT_PROPERTIES(XOL_SP_ADD)
+#undef XOL_SP_ADD
+            }
+            // A new array starts empty: every element up to n is the caller's to write.
+            update_property_handles();
+        }
+        skip.push_back(m_properties.entries[m_handles[which]]);
+    }
+    const size_t old = m_num_points;
+    for (PointPropertyBase* p : m_properties.entries) {
+        if (!p)
+            continue;
+        if (std::find(skip.begin(), skip.end(), p) != skip.end())
+            p->resize_for_overwrite(n);
+        else
+            p->resize(n);
+    }
+    m_num_points = n;
+    if (n > old) {
+#define XOL_SP_FILL(id, name, type, def, acc)                                                    \
+    if (std::vector<type>* v = acc();                                                            \
+        v && std::find(skip.begin(), skip.end(), m_properties.entries[m_handles[Std##id]]) == skip.end()) \
+        std::fill(v->begin() + old, v->end(), static_cast<type>(def));
+        XOL_STANDARD_POINT_PROPERTIES(XOL_SP_FILL)
+#undef XOL_SP_FILL
+    }
+    update_property_handles();
+    invalidate_acceleration();
+}
+
 void PointData::swap_points(size_t i, size_t j)
 {
     PointBaseKernel::swap_points(i, j);
@@ -342,6 +384,39 @@ void PointData::request_status_bits()
 void PointData::request_cliplines()
 {
     require_property(StdCliplines, Vec3f(1.0f, 0.0f, -3.4028235e38f));
+}
+
+void PointData::request_labels()
+{
+    require_property(StdLabels, -1);
+}
+
+void PointData::request_region_labels()
+{
+    int old = -1;
+    if (!find_property<int>(old, "RegionLabels"))
+        return;
+    request_labels();
+    find_property<int>(old, "RegionLabels");  // the handles may have moved
+    std::vector<int>& labels_out = *labels();
+    const std::vector<int>& in = property<int>(old);
+    std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min(in.size(), labels_out.size())),
+              labels_out.begin());
+    remove_property(old);
+}
+
+size_t PointData::valid_point_mask()
+{
+    const std::vector<int>* l = labels();
+    if (!l)
+        return 0;
+    std::vector<unsigned char> mask(l->size());
+    bool unlabelled = false;
+    for (size_t i = 0; i < l->size(); ++i) {
+        mask[i] = (*l)[i] != -1 ? 1 : 0;
+        unlabelled = unlabelled || mask[i] == 0;
+    }
+    return unlabelled ? keep_points(mask) : 0;
 }
 
 void PointData::add_intensities8()

@@ -148,6 +148,10 @@ public:
     // Nothing when n equals the count; otherwise new elements get the standard defaults and
     // the acceleration structures are dropped.
     void resize(size_t n) override;
+    // Resizes to n points for a reader that writes every new element of the standard
+    // properties listed in `overwritten` (added when missing): those are allocated without
+    // being filled; every other array gets its defaults as with resize.
+    void resize_for_overwrite(size_t n, const std::vector<int>& overwritten);
     void swap_points(size_t i, size_t j) override;
     void reorder(const std::vector<size_t>& order, bool scatter) override;
     void update_property_handles() override;
@@ -187,6 +191,12 @@ public:
     void request_colors();
     void request_status_bits();
     void request_cliplines();
+    // Region labels: "Labels" (int, -1 for no region) added and set to -1 when missing.
+    void request_labels();
+    // Converts the older "RegionLabels" (when present) into "Labels" and removes it.
+    void request_region_labels();
+    // Needs "Labels": removes the points labelled -1; returns the number removed.
+    size_t valid_point_mask();
     void add_intensities8();
     void ensure_points_double();
     void ensure_pose_indices();

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include <sys/mman.h>
+
 namespace Xol {
 
 namespace detail {
@@ -9,6 +11,22 @@ namespace detail {
 void report_unknown_type(const char* type_name)
 {
     std::cerr << "Unknown type: " << type_name << std::endl;
+}
+
+void advise_huge_pages(void* begin, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (!begin || bytes < 2 * kHuge)
+        return;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(begin) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kHuge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only
+#else
+    (void)begin;
+    (void)bytes;
+#endif
 }
 
 }  // namespace detail
@@ -54,6 +72,13 @@ void PointPropContainter::resize(size_t n)
     for (auto* p : entries)
         if (p)
             p->resize(n);
+}
+
+void PointPropContainter::resize_for_overwrite(size_t n)
+{
+    for (auto* p : entries)
+        if (p)
+            p->resize_for_overwrite(n);
 }
 
 size_t PointPropContainter::reserve(size_t n)

@@ -84,6 +84,11 @@ T zero_value()
 // Writes "Unknown type: <name>" to standard error.
 void report_unknown_type(const char* type_name);
 
+// Asks the kernel to back the untouched memory [begin, begin + bytes) with huge pages, so that
+// filling a large array takes one page fault per 2 MiB instead of one per 4 KiB. Small ranges
+// and systems without the advice are left alone.
+void advise_huge_pages(void* begin, size_t bytes);
+
 }  // namespace detail
 
 class PointPropertyBase
@@ -94,6 +99,9 @@ public:
 
     // New elements are zero; shrinking releases the memory beyond n.
     virtual void resize(size_t n) = 0;
+    // Like resize, for a caller that writes every new element itself: new elements of vector
+    // types are left as allocated (scalars still come zeroed), nothing is filled twice.
+    virtual void resize_for_overwrite(size_t n) = 0;
     virtual void reserve(size_t n) = 0;
     virtual void shrink_to_fit() = 0;
     virtual PointPropertyBase* clone() const = 0;        // owned by the caller
@@ -140,6 +148,23 @@ public:
         data.resize(n, detail::zero_value<T>());
         if (n < old)
             data.shrink_to_fit();
+    }
+    void resize_for_overwrite(size_t n) override
+    {
+        if (n <= data.size()) {
+            resize(n);
+            return;
+        }
+        if (n > data.capacity()) {
+            std::vector<T> grown;
+            grown.reserve(n);
+            detail::advise_huge_pages(grown.data(), n * sizeof(T));
+            grown.insert(grown.end(), data.begin(), data.end());
+            data.swap(grown);
+        }
+        // The mesh library's vectors have an empty default constructor: value-initialising
+        // them writes nothing, so the pages stay untouched until the caller fills them.
+        data.resize(n);
     }
     void reserve(size_t n) override { data.reserve(n); }
     void shrink_to_fit() override { data.shrink_to_fit(); }
@@ -230,6 +255,8 @@ public:
     void clear();
     void resize(size_t n);
     size_t reserve(size_t n);
+    // resize_for_overwrite of every property.
+    void resize_for_overwrite(size_t n);
     void shrink_to_fit();
     void swap_points(size_t i, size_t j);
     void reorder(const std::vector<size_t>& order, bool scatter);

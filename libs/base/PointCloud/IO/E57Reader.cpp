@@ -4,8 +4,11 @@
 #include "Utils/Logger.h"
 #include "Utils/Trajectory.h"
 
+#include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <iostream>
 #include <limits>
 #include <vector>
@@ -57,6 +60,38 @@ QString string_child(const e57::StructureNode& s, const char* path)
 bool is_scaled(const e57::StructureNode& proto, const char* field)
 {
     return proto.get(field).type() == e57::TypeScaledInteger;
+}
+
+// Largest magnitude a coordinate field can deliver, bounded by what its stored form can hold.
+// An integer field's bit-packed values lie in [minimum, minimum + 2^bits - 1], bits being the
+// width of maximum - minimum, so the declaration bounds them. A single-precision float loses
+// nothing when read as float: 0. A double-precision float's stored values are not held to its
+// declared limits: infinity (the decoded values have to be looked at).
+double coordinate_magnitude_bound(const e57::Node& f)
+{
+    auto integer_bound = [](int64_t minimum, int64_t maximum, double scale, double offset) {
+        const uint64_t range = uint64_t(maximum) - uint64_t(minimum);
+        const int bits = int(std::bit_width(range));
+        const uint64_t span = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+        const double lo = double(minimum) * scale + offset;
+        const double hi = (double(minimum) + double(span)) * scale + offset;
+        return std::max(std::fabs(lo), std::fabs(hi));
+    };
+    switch (f.type()) {
+    case e57::TypeScaledInteger: {
+        e57::ScaledIntegerNode s(f);
+        return integer_bound(s.minimum(), s.maximum(), s.scale(), s.offset());
+    }
+    case e57::TypeInteger: {
+        e57::IntegerNode i(f);
+        return integer_bound(i.minimum(), i.maximum(), 1.0, 0.0);
+    }
+    case e57::TypeFloat:
+        if (e57::FloatNode(f).precision() == e57::PrecisionSingle) return 0.0;
+        return std::numeric_limits<double>::infinity();
+    default:
+        return std::numeric_limits<double>::infinity();
+    }
 }
 
 // Storage of one property as an array of T with `components` values per point.
@@ -263,8 +298,32 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
             e57::CompressedVectorNode points(scan.get("points"));
             const int64_t count = points.childCount();  // checked against the file's size
             const size_t n = static_cast<size_t>(count);
-            cloud->resize(n);
             e57::StructureNode proto(points.prototype());
+            auto has = [&](const char* f) { return proto.isDefined(f); };
+            // Every array the decode writes completely is allocated without being filled first.
+            const bool rowColRead = has("rowIndex") && has("columnIndex");
+            const bool cartesianRead = has("cartesianX") && has("cartesianY") && has("cartesianZ");
+            std::vector<int> overwritten;
+            if (rowColRead) overwritten.push_back(PointData::StdRowColIndex);
+            if (cartesianRead) overwritten.push_back(PointData::StdPoints);
+            if (has("timeStamp")) overwritten.push_back(PointData::StdTimeStamps);
+            if (has("intensity")) overwritten.push_back(PointData::StdIntensities32);
+            if (has("sphericalRange") && has("sphericalAzimuth") && has("sphericalElevation"))
+                overwritten.push_back(PointData::StdSphericals);
+            if (has("nor:normalX") && has("nor:normalY") && has("nor:normalZ"))
+                overwritten.push_back(PointData::StdNormals);
+            const bool colorsRead = has("colorRed") && has("colorGreen") && has("colorBlue");
+            const char* colorFields[3] = {"colorRed", "colorGreen", "colorBlue"};
+            bool colorsSupported = true;
+            for (const char* c : colorFields) {
+                if (!colorsRead) break;
+                e57::Node f = proto.get(c);
+                if (f.type() != e57::TypeInteger || e57::IntegerNode(f).maximum() < 0 ||
+                    e57::IntegerNode(f).maximum() > 255)
+                    colorsSupported = false;
+            }
+            if (colorsRead && colorsSupported) overwritten.push_back(PointData::StdRGB8);
+            cloud->resize_for_overwrite(n, overwritten);
             LOG_INFO("Reading scan {} with {} points", index, count);
 
             std::vector<std::string> fields;
@@ -272,12 +331,10 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                 fields.push_back(proto.get(i).elementName());
                 std::cout << "\t\t" << fields.back() << "\n";
             }
-            auto has = [&](const char* f) { return proto.isDefined(f); };
             std::vector<e57::SourceDestBuffer> buffers;
-            int handle = -1;
 
             // Row and column indices.
-            if (has("rowIndex") && has("columnIndex")) {
+            if (rowColRead) {
                 e57::IntegerNode rowField(proto.get("rowIndex")), colField(proto.get("columnIndex"));
                 int64_t rowMin = rowField.minimum(), rowMax = rowField.maximum();
                 int64_t colMin = colField.minimum(), colMax = colField.maximum();
@@ -321,7 +378,6 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                     std::cout << "\t\tAzimuth       : " << a0 * 180.0 / kPi << " -> " << a1 * 180.0 / kPi << "\n";
                     std::cout << "\t\tElevation     : " << e0 * 180.0 / kPi << " -> " << e1 * 180.0 / kPi << "\n";
                 }
-                cloud->ensure_row_col_index();
                 auto* rc = cloud->row_col_index();
                 buffers.emplace_back(imf, "rowIndex", component<uint32_t>(rc, 0), n, true, false, sizeof(OpenMesh::Vec2ui));
                 buffers.emplace_back(imf, "columnIndex", component<uint32_t>(rc, 1), n, true, false, sizeof(OpenMesh::Vec2ui));
@@ -333,7 +389,8 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
 
             // Cartesian coordinates.
             bool invalidStateRead = false;
-            if (has("cartesianX") && has("cartesianY") && has("cartesianZ")) {
+            bool offsetFromValues = false;
+            if (cartesianRead) {
                 const char* axes[3] = {"cartesianX", "cartesianY", "cartesianZ"};
                 bool scaled[3];
                 double offset[3];
@@ -344,14 +401,20 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                 std::cout << "\t\tScale cartesians: " << scaled[0] << ", " << scaled[1] << ", " << scaled[2] << "\n";
                 std::cout << "\t\tOffset cartesians: " << offset[0] << ", " << offset[1] << ", " << offset[2] << "\n";
                 const double length = std::sqrt(offset[0] * offset[0] + offset[1] * offset[1] + offset[2] * offset[2]);
-                if (length > kLargeOffset) {
-                    props.set_double_vector("cartesianOffset", offset, 3);
-                    cloud->ensure_points_double();
+                // Coordinates far from the origin lose millimetres in single precision even
+                // without a declared offset (georeferenced scans): when the fields' stored
+                // form can hold such values, they are read in double precision and the
+                // decoded values decide the offset.
+                double bound = 0.0;
+                for (const char* axis : axes) bound = std::max(bound, coordinate_magnitude_bound(proto.get(axis)));
+                offsetFromValues = length <= kLargeOffset && bound > kLargeOffset;
+                if (length > kLargeOffset || offsetFromValues) {
+                    if (!offsetFromValues) props.set_double_vector("cartesianOffset", offset, 3);
+                    cloud->resize_for_overwrite(n, {PointData::StdPointsd});
                     auto* pd = cloud->points_d();
                     for (int a = 0; a < 3; ++a)
                         buffers.emplace_back(imf, axes[a], component<double>(pd, a), n, true, scaled[a], sizeof(Vec3d));
                 } else {
-                    cloud->request_points();
                     auto* p = cloud->points();
                     for (int a = 0; a < 3; ++a)
                         buffers.emplace_back(imf, axes[a], component<float>(p, a), n, true, scaled[a], sizeof(Vec3f));
@@ -371,27 +434,21 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                 bool scaled[3];
                 for (int c = 0; c < 3; ++c) scaled[c] = is_scaled(proto, comps[c]);
                 std::cout << "\t\tScale sphericals: " << scaled[0] << ", " << scaled[1] << ", " << scaled[2] << "\n";
-                if (cloud->sphericals_handle() < 0) cloud->add_property<Vec3f>(handle, "Sphericals");
                 auto* s = cloud->sphericals();
                 for (int c = 0; c < 3; ++c)
                     buffers.emplace_back(imf, comps[c], component<float>(s, c), n, true, scaled[c], sizeof(Vec3f));
             }
 
             // Colours: 8-bit integers only.
-            if (has("colorRed") && has("colorGreen") && has("colorBlue")) {
-                const char* comps[3] = {"colorRed", "colorGreen", "colorBlue"};
-                for (const char* c : comps) {
-                    e57::Node f = proto.get(c);
-                    if (f.type() != e57::TypeInteger || e57::IntegerNode(f).maximum() < 0 ||
-                        e57::IntegerNode(f).maximum() > 255) {
-                        LOG_ERROR("Unsupported color format: {}", m_fileName);
-                        return false;
-                    }
+            if (colorsRead) {
+                if (!colorsSupported) {
+                    LOG_ERROR("Unsupported color format: {}", m_fileName);
+                    return false;
                 }
-                cloud->request_colors();
                 auto* rgb = cloud->rgb8();
                 for (int c = 0; c < 3; ++c)
-                    buffers.emplace_back(imf, comps[c], component<uint8_t>(rgb, c), n, false, false, sizeof(Vec3uc));
+                    buffers.emplace_back(imf, colorFields[c], component<uint8_t>(rgb, c), n, false, false,
+                                         sizeof(Vec3uc));
             }
 
             // Normals.
@@ -400,7 +457,6 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                 bool scaled[3];
                 for (int c = 0; c < 3; ++c) scaled[c] = is_scaled(proto, comps[c]);
                 std::cout << "\t\tScale normals: " << scaled[0] << ", " << scaled[1] << ", " << scaled[2] << "\n";
-                cloud->request_normals();
                 auto* nv = cloud->normals();
                 for (int c = 0; c < 3; ++c)
                     buffers.emplace_back(imf, comps[c], component<float>(nv, c), n, true, scaled[c], sizeof(Vec3f));
@@ -409,12 +465,10 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
             // Intensity and time stamps.
             const bool intensityRead = has("intensity");
             if (intensityRead) {
-                if (cloud->intensities32_handle() < 0) cloud->add_property<float>(handle, "Intensities32");
                 buffers.emplace_back(imf, "intensity", component<float>(cloud->intensities32(), 0), n, true,
                                      is_scaled(proto, "intensity"), sizeof(float));
             }
             if (has("timeStamp")) {
-                cloud->ensure_timestamps();
                 // A ScaledInteger time stamp is scaled like every other scaled field.
                 buffers.emplace_back(imf, "timeStamp", component<double>(cloud->time_stamps(), 0), n, true,
                                      is_scaled(proto, "timeStamp"), sizeof(double));
@@ -432,6 +486,11 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                 return false;
             }
             reader.close();
+            if (size_t(got) < n) {
+                // A short delivery leaves no unwritten elements: the tail takes the defaults.
+                cloud->resize(got);
+                cloud->resize(n);
+            }
 
             // Post-processing.
             if (sphericalsRead) {
@@ -465,6 +524,29 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
                     for (float& v : *cloud->intensities32()) v /= d;
                 }
             }
+            if (offsetFromValues && cloud->points_d()) {
+                // Offset of a far scan: the centre of its decoded bounding box, in whole metres.
+                Vec3d lo(std::numeric_limits<double>::max()), hi(-std::numeric_limits<double>::max());
+                for (const Vec3d& q : *cloud->points_d()) {
+                    lo.minimize(q);
+                    hi.maximize(q);
+                }
+                const double far = std::max(lo.max_abs(), hi.max_abs());
+                if (far > kLargeOffset && std::isfinite(far)) {
+                    const double centre[3] = {std::round(0.5 * (lo[0] + hi[0])), std::round(0.5 * (lo[1] + hi[1])),
+                                              std::round(0.5 * (lo[2] + hi[2]))};
+                    props.set_double_vector("cartesianOffset", centre, 3);
+                    std::cout << "\t\tFar from the origin, offset: " << centre[0] << ", " << centre[1] << ", "
+                              << centre[2] << "\n";
+                } else {
+                    // Near the origin after all: the single-precision form of today.
+                    auto& pts = *cloud->points();
+                    const auto& pd = *cloud->points_d();
+                    for (size_t i = 0; i < pts.size() && i < pd.size(); ++i) pts[i] = Vec3f(pd[i]);
+                    cloud->remove_property(cloud->points_d_handle());
+                    cloud->update_property_handles();
+                }
+            }
             if (props.contains("cartesianOffset") && cloud->points_d()) {
                 cloud->request_points();
                 double off[3] = {0, 0, 0};
@@ -483,6 +565,15 @@ bool E57Reader::get_range_data(int index, PointData* cloud)
         return true;
     } catch (const e57::E57Exception& e) {
         report_exception(e, "Xol::E57Reader::get_range_data", __LINE__, false);
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Nothing half-read is left behind to be taken for a scan.
+        cloud->clear();
+        LOG_ERROR("Error during reading file: {} what: not enough memory for the scan's points", m_fileName);
+        return false;
+    } catch (const std::length_error&) {
+        cloud->clear();
+        LOG_ERROR("Error during reading file: {} what: not enough memory for the scan's points", m_fileName);
         return false;
     }
 }

@@ -125,6 +125,32 @@ TEST(PointDataTest, ResizeWritesStandardDefaults)
     EXPECT_TRUE(c.has_sphericals());
 }
 
+TEST(PointDataTest, ResizeForOverwriteFillsOnlyTheOtherArrays)
+{
+    PointData cloud;
+    cloud.request_points();
+    cloud.request_colors();
+    cloud.resize(2);
+    (*cloud.points())[1] = Vec3f(1, 2, 3);
+    cloud.resize_for_overwrite(5, {PointData::StdPoints, PointData::StdNormals, PointData::StdIntensities32});
+    ASSERT_EQ(cloud.size(), 5u);
+    // Kept elements stay, arrays not listed get their defaults, listed ones are added and sized.
+    EXPECT_EQ((*cloud.points())[1], Vec3f(1, 2, 3));
+    ASSERT_EQ(cloud.points()->size(), 5u);
+    ASSERT_NE(cloud.rgb8(), nullptr);
+    for (const Vec3uc& c : *cloud.rgb8()) EXPECT_EQ(c, Vec3uc(255, 255, 255));
+    ASSERT_NE(cloud.normals(), nullptr);
+    EXPECT_EQ(cloud.normals()->size(), 5u);
+    ASSERT_NE(cloud.intensities32(), nullptr);
+    EXPECT_EQ(cloud.intensities32()->size(), 5u);
+    // Large arrays too (these take the huge-page advice).
+    cloud.resize_for_overwrite(3000000, {PointData::StdPoints});
+    EXPECT_EQ(cloud.points()->size(), 3000000u);
+    EXPECT_EQ((*cloud.points())[1], Vec3f(1, 2, 3));
+    EXPECT_EQ((*cloud.rgb8())[2999999], Vec3uc(255, 255, 255));
+    EXPECT_EQ((*cloud.normals())[2999999], Vec3f(0, 0, -1));
+}
+
 TEST(PointDataTest, HandlesNeedNameAndExactType)
 {
     PointData c;

@@ -336,6 +336,65 @@ TEST_F(E57ReaderFixtures, LargeScaledOffsetsGoThroughDoublesAndAreShifted)
     }
 }
 
+TEST_F(E57ReaderFixtures, FarCoordinatesWithoutDeclaredOffsetKeepMillimetres)
+{
+    // A georeferenced scan: 200 points spread over 10 m around (500000, 5000000, 100), every
+    // coordinate on a millimetre, stored without an offset.
+    const int n = 200;
+    const double base[3] = {500000.0, 5000000.0, 100.0};
+    std::vector<int64_t> mm[3];
+    for (int i = 0; i < n; ++i) {
+        mm[0].push_back((i * 7919) % 10000);
+        mm[1].push_back((i * 104729) % 10000);
+        mm[2].push_back((i * 31) % 10000);
+    }
+    struct Case
+    {
+        const char* name;
+        bool scaled;
+        double shift;  // added to every coordinate; 0 keeps the scan far away
+        bool far;
+    };
+    for (const Case c : {Case{"float64 far", false, 0.0, true}, Case{"scaled integer far", true, 0.0, true},
+                         Case{"float64 near the origin", false, -1.0, false},
+                         Case{"scaled integer near the origin", true, -1.0, false}}) {
+        SCOPED_TRACE(c.name);
+        std::string fields;
+        std::vector<Bytes> streams;
+        std::vector<double> expected[3];
+        const char* axes[3] = {"cartesianX", "cartesianY", "cartesianZ"};
+        for (int a = 0; a < 3; ++a) {
+            const int64_t origin = c.shift < 0 ? 0 : int64_t(base[a] * 1000.0);
+            for (int i = 0; i < n; ++i) expected[a].push_back(double(origin + mm[a][i]) * 0.001);
+            if (c.scaled) {
+                fields += std::string("<") + axes[a] + " type=\"ScaledInteger\" minimum=\"" + std::to_string(origin) +
+                          "\" maximum=\"" + std::to_string(origin + 9999) + "\" scale=\"0.001\"/>";
+                std::vector<uint64_t> raw;
+                for (int i = 0; i < n; ++i) raw.push_back(uint64_t(mm[a][i]));
+                streams.push_back(packBits(raw, 14));
+            } else {
+                fields += std::string("<") + axes[a] + " type=\"Float\"/>";
+                streams.push_back(floatBytes(expected[a], false));
+            }
+        }
+        const std::string path = scanFile(fields, streams, n);
+        E57Reader r;
+        ASSERT_TRUE(r.open(path));
+        PointData cloud;
+        ASSERT_TRUE(r.get_range_data(0, &cloud));
+        ASSERT_EQ(cloud.size(), size_t(n));
+        EXPECT_EQ(cloud.points_d(), nullptr);
+        ASSERT_NE(cloud.points(), nullptr);
+        double off[3] = {0, 0, 0};
+        EXPECT_EQ(cloud.cloud_properties().get_fixed_array("cartesianOffset", off, 3), c.far);
+        if (c.far)
+            for (int a = 0; a < 3; ++a) EXPECT_NEAR(off[a], base[a] + 5.0, 5.0);
+        for (int i = 0; i < n; ++i)
+            for (int a = 0; a < 3; ++a)
+                ASSERT_NEAR(double((*cloud.points())[i][a]) + off[a], expected[a][i], 1e-3) << i << " axis " << a;
+    }
+}
+
 TEST_F(E57ReaderFixtures, IntensityIsDividedByTheDeclaredMaximum)
 {
     struct Case

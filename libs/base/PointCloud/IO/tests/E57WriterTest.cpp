@@ -171,11 +171,15 @@ TEST_F(E57WriterTest, RoundTripTableOfCoordinatesFieldsAndGrouping)
                 const size_t n = in.size();
                 ASSERT_EQ(out.size(), n);
                 ASSERT_NE(out.points(), nullptr);
-                for (size_t i = 0; i < n; ++i) {
-                    const Vec3f expected = (all & FDouble) ? Vec3f(float((*in.points_d())[i][0]), float((*in.points_d())[i][1]),
-                                                                   float((*in.points_d())[i][2]))
-                                                           : (*in.points())[i];
-                    ASSERT_EQ((*out.points())[i], expected) << i;
+                if (all & FDouble) {
+                    // Far from the origin: read relative to an offset, every point within 1 mm.
+                    double off[3] = {0, 0, 0};
+                    ASSERT_TRUE(out.cloud_properties().get_fixed_array("cartesianOffset", off, 3));
+                    for (size_t i = 0; i < n; ++i)
+                        for (int a = 0; a < 3; ++a)
+                            ASSERT_NEAR(double((*out.points())[i][a]) + off[a], (*in.points_d())[i][a], 1e-3) << i;
+                } else {
+                    for (size_t i = 0; i < n; ++i) ASSERT_EQ((*out.points())[i], (*in.points())[i]) << i;
                 }
                 EXPECT_EQ(out.row_col_index() != nullptr, bool(all & FRowCol));
                 if (all & FRowCol) EXPECT_EQ(*out.row_col_index(), *in.row_col_index());
