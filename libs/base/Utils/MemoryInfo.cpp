@@ -9,10 +9,10 @@
 namespace Xol {
 namespace {
 
-// A "Name:   123 kB" line of /proc/meminfo in bytes; false when the name is absent.
-bool meminfo_bytes(const char* name, std::uint64_t& bytes)
+// A "Name:   123 kB" line of a /proc status file in bytes; false when the name is absent.
+bool proc_kb_field_bytes(const char* file, const char* name, std::uint64_t& bytes)
 {
-    std::ifstream in("/proc/meminfo");
+    std::ifstream in(file);
     std::string line;
     const std::string wanted = std::string(name) + ":";
     while (std::getline(in, line))
@@ -27,6 +27,11 @@ bool meminfo_bytes(const char* name, std::uint64_t& bytes)
         return true;
     }
     return false;
+}
+
+bool meminfo_bytes(const char* name, std::uint64_t& bytes)
+{
+    return proc_kb_field_bytes("/proc/meminfo", name, bytes);
 }
 
 }  // namespace
@@ -61,6 +66,18 @@ void log_memory_usage(const std::string& title)
               << "\tTotal  Ram (MB): " << total_ram_mb() << "\n"
               << "\tFree   Ram (MB): " << free_ram_mb() << "\n"
               << "\tBuffer Ram (MB): " << 0 << std::endl;
+}
+
+std::uint64_t process_working_set_bytes()
+{
+    std::uint64_t bytes = 0;
+    return proc_kb_field_bytes("/proc/self/status", "VmRSS", bytes) ? bytes : 0;
+}
+
+std::uint64_t process_peak_working_set_bytes()
+{
+    std::uint64_t bytes = 0;
+    return proc_kb_field_bytes("/proc/self/status", "VmHWM", bytes) ? bytes : 0;
 }
 
 }  // namespace Xol

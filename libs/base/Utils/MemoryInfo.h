@@ -12,4 +12,9 @@ std::uint64_t free_ram_mb();
 // Four lines on standard output: the title ("Memory Usage" when empty), total, free, buffer.
 void log_memory_usage(const std::string& title);
 
+// This process's working set (resident set, VmRSS) and its peak (VmHWM) from /proc/self/status,
+// in bytes; 0 when the figure cannot be read.
+std::uint64_t process_working_set_bytes();
+std::uint64_t process_peak_working_set_bytes();
+
 }  // namespace Xol

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 using namespace Xol;
 using testing::internal::CaptureStdout;
@@ -27,4 +28,16 @@ TEST(MemoryInfo, ReportHasFourAlignedLines)
     const std::string titled = GetCapturedStdout();
     EXPECT_EQ(titled.rfind("After import\n", 0), 0u);
     EXPECT_EQ(std::count(titled.begin(), titled.end(), '\n'), 4);
+}
+
+TEST(MemoryInfo, ProcessWorkingSetAndPeakFollowTouchedMemory)
+{
+    const std::uint64_t before = process_working_set_bytes();
+    EXPECT_GT(before, 0u);
+    constexpr std::size_t kBytes = std::size_t(64) << 20;
+    std::vector<char> block(kBytes, 1);  // touched pages are resident
+    const std::uint64_t during = process_working_set_bytes();
+    EXPECT_GE(during + (std::uint64_t(8) << 20), before + kBytes);
+    EXPECT_GE(process_peak_working_set_bytes(), during);
+    EXPECT_EQ(block[kBytes / 2], 1);
 }

@@ -1,0 +1,100 @@
+#include "PRLib/PRInterface.h"
+
+#include "PRLib/PRKitServices.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/RunControl.h"
+#include "PoissonKit/ThreadPool.h"
+#include "PoissonKit/Timing.h"
+#include "Utils/MemoryInfo.h"
+
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+namespace Xol {
+
+std::string PRParams::Parameteri::formatValue() const { return prkit::format_text("%d", int(value)); }
+
+std::string PRParams::Parameterf::formatValue() const { return prkit::format_text("%f", double(value)); }
+
+PoissonParameters::PoissonParameters()
+    : schedule("schedule", std::int32_t(prkit::ThreadPool::default_schedule())),
+      chunkSize("chunkSize", std::int32_t(std::min<std::size_t>(prkit::ThreadPool::default_chunk_size(),
+                                                                std::size_t(std::numeric_limits<std::int32_t>::max())))),
+      threads("threads", std::int32_t(std::max(1u, std::thread::hardware_concurrency())))
+{
+    parameterList = {&degree,         &bType,       &depth,         &xForm,        &solveDepth,  &envelopeGrid,
+                     &width,          &scale,       &verbose,       &cgAccuracy,   &noComments,  &kernelDepth,
+                     &samplesPerNode, &confidence,  &nonManifold,   &polygonMesh,  &ascii,       &showResidual,
+                     &envelopeDepth,  &noErode,     &confidenceBias, &baseDepth,   &baseVCycles, &pointWeight,
+                     &threads,        &tree,        &density,       &fullDepth,    &iters,       &data,
+                     &colors,         &normals,     &linearFit,     &primalGrid,   &tempDir,     &exact,
+                     &performance,    &maxMemory,   &inCore,        &parallel,     &schedule,    &chunkSize,
+                     &lowDepthCutOff};
+}
+
+PoissonParameters& PoissonParameters::instance()
+{
+    static PoissonParameters table;
+    return table;
+}
+
+PoissonInput& PoissonInput::instance()
+{
+    static PoissonInput record;
+    return record;
+}
+
+void PoissonInput::reset()
+{
+    numPoints = 0;
+    positions = nullptr;
+    normals = nullptr;
+    colors = nullptr;
+    useMask = nullptr;
+}
+
+void PoissonInput::check_arrays() const
+{
+    if (numPoints == 0 || (positions && normals))
+        return;
+    const bool anyUsed = !useMask || std::any_of(useMask, useMask + numPoints, [](std::uint8_t b) { return b != 0; });
+    if (anyUsed)
+        PRKIT_ERROR(kPRInterfaceModule, "PoissonRecon::run", "Input points without ",
+                    positions ? "normals" : (normals ? "positions" : "positions and normals"), ": ", numPoints,
+                    " points");
+}
+
+PoissonOutput& PoissonOutput::instance()
+{
+    static PoissonOutput record;
+    return record;
+}
+
+void PoissonOutput::reset()
+{
+    std::vector<float>().swap(vertices);
+    std::vector<std::uint8_t>().swap(colors);
+    std::vector<std::vector<std::uint32_t>>().swap(polygons);
+}
+
+void PoissonRecon::request_cancel() { prkit::RunControl::request_cancel(); }
+
+void PoissonRecon::set_progress_callback(PoissonProgressCallback callback)
+{
+    prkit::RunControl::set_progress_callback(std::move(callback));
+}
+
+void connect_kit_services()
+{
+    prkit::MemoryStats::set_readers(&process_working_set_bytes, &process_peak_working_set_bytes);
+}
+
+void check_vertex_count(std::uint64_t inCoreVertices, std::uint64_t outOfCoreVertices)
+{
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (inCoreVertices > kMax || outOfCoreVertices > kMax - inCoreVertices)
+        PRKIT_ERROR(kPRInterfaceModule, "CopyPolygons", "number of vertices exceeds max index type value ");
+}
+
+}  // namespace Xol
