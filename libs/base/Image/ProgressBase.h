@@ -5,8 +5,8 @@
 // A value v is shown when (v > current and v is a multiple of step), v >= total or v == 0;
 // other values are dropped. Callers that report from parallel loops serialise their calls.
 
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Xol {
@@ -38,8 +38,13 @@ public:
     // Estimated remaining seconds, -1 while there is no estimate.
     std::int64_t remaining() const { return m_remaining; }
 
+    // A monotonic tick counter and its ticks per second; the default counts steady-clock
+    // nanoseconds. Setting another one (tests do) restarts both timers on it.
+    using TickCounter = std::function<std::int64_t()>;
+    void set_tick_counter(TickCounter ticks, std::int64_t frequency);
+
 private:
-    using Clock = std::chrono::steady_clock;
+    double milliseconds_since(std::int64_t start, std::int64_t now) const;
 
     std::uint64_t m_total = 100;
     std::uint64_t m_step = 1;
@@ -49,9 +54,16 @@ private:
     double m_elapsed_ms = 0.0;
     std::uint64_t m_value_at_reset = 0;
     std::int64_t m_remaining = -1;
-    Clock::time_point m_estimate_start;
-    Clock::time_point m_run_start;
-    Clock::time_point m_run_stop;
+    TickCounter m_ticks;
+    std::int64_t m_frequency = 1;
+    std::int64_t m_estimate_start = 0;
+    std::int64_t m_run_start = 0;
+    std::int64_t m_run_stop = 0;
 };
+
+// A number of seconds as the translated text of the progress display (context "Progress"):
+// hours and minutes when not 0, then always the seconds, separated by single spaces; the
+// empty text for -1 (no estimate).
+std::string format_remaining_time(std::int64_t seconds);
 
 }  // namespace Xol

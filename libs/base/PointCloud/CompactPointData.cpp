@@ -407,30 +407,10 @@ void CompactPointData::grid_subsample(float s)
         LOG_ERROR("grid_subsample: invalid cell size {}", s);
         return;
     }
-    struct Best
-    {
-        float d2 = 3.4028235e38f;
-        std::int64_t index = -1;
-    };
     const size_t n = static_cast<size_t>(m_num_points);
-    absl::flat_hash_map<Vec3i, Best, Vec3iHash, Vec3iEqual> best;
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3f p = point(i);
-        Vec3i c;
-        for (int a = 0; a < 3; ++a)
-            c[a] = grid_detail::round_to_cell(p[a] / s);
-        const Vec3f centre(static_cast<float>(c[0]) * s, static_cast<float>(c[1]) * s, static_cast<float>(c[2]) * s);
-        const float d2 = (p - centre).sqrnorm();
-        Best& b = best[c];
-        if (d2 < b.d2) {
-            b.d2 = d2;
-            b.index = static_cast<std::int64_t>(i);
-        }
-    }
-    std::vector<unsigned char> keep(n, 0);
-    for (const auto& [c, b] : best)
-        if (b.index >= 0)
-            keep[static_cast<size_t>(b.index)] = 1;
+    const auto best = nearest_to_cell_centres(n, s, [this](size_t i) { return point(i); });
+    std::vector<unsigned char> keep;
+    mark_cell_representatives(best, n, keep);
     keep_points(keep);
 }
 

@@ -18,19 +18,30 @@
 
 namespace Xol {
 
-// Hash of a cell coordinate: the three offset coordinates mixed with large odd constants,
-// then the 64-bit MurmurHash3 finaliser.
-struct Vec3iHash
+// Hash of integer cell coordinates, shared by every map keyed by grid cells: each coordinate
+// offset by 2^23 (wrapping 32-bit arithmetic), widened with sign, multiplied by its own large
+// odd constant and xor-ed into the FNV offset basis, then the 64-bit MurmurHash3 finaliser.
+// The 2-D form uses the first two multipliers.
+struct CellKeyHash
 {
-    static std::uint64_t hash(const Vec3i& c)
+    static std::uint64_t hash(const Vec3i& c) { return finalise(basis ^ mix(c[0], mx) ^ mix(c[1], my) ^ mix(c[2], mz)); }
+    static std::uint64_t hash(const Vec2i& c) { return finalise(basis ^ mix(c[0], mx) ^ mix(c[1], my)); }
+    size_t operator()(const Vec3i& c) const { return static_cast<size_t>(hash(c)); }
+    size_t operator()(const Vec2i& c) const { return static_cast<size_t>(hash(c)); }
+
+private:
+    static constexpr std::uint64_t basis = 0xCBF29CE484222325ull;
+    static constexpr std::uint64_t mx = 0x9E3779B185EBCA87ull;
+    static constexpr std::uint64_t my = 0xC2B2AE3D27D4EB4Full;
+    static constexpr std::uint64_t mz = 0x165667B19E3779F9ull;
+
+    static std::uint64_t mix(int v, std::uint64_t multiplier)
     {
-        // (c + 2^23) as a signed 32-bit value (wrapping), widened to 64 bits.
-        auto widen = [](int v) -> std::uint64_t {
-            const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + (1u << 23));
-            return static_cast<std::uint64_t>(static_cast<std::int64_t>(sum));
-        };
-        std::uint64_t h = widen(c[2]) * 0x165667B19E3779F9ull ^ widen(c[0]) * 0x9E3779B185EBCA87ull ^
-                          widen(c[1]) * 0xC2B2AE3D27D4EB4Full ^ 0xCBF29CE484222325ull;
+        const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + (1u << 23));
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(sum)) * multiplier;
+    }
+    static std::uint64_t finalise(std::uint64_t h)
+    {
         h ^= h >> 33;
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 33;
@@ -38,13 +49,19 @@ struct Vec3iHash
         h ^= h >> 33;
         return h;
     }
-    size_t operator()(const Vec3i& c) const { return static_cast<size_t>(hash(c)); }
 };
 
-struct Vec3iEqual
+struct CellKeyEqual
 {
     bool operator()(const Vec3i& a, const Vec3i& b) const { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+    bool operator()(const Vec2i& a, const Vec2i& b) const { return a[0] == b[0] && a[1] == b[1]; }
 };
+
+// A hash map keyed by 3-D (or 2-D) cell coordinates.
+template <typename T>
+using CellMap3 = absl::flat_hash_map<Vec3i, T, CellKeyHash, CellKeyEqual>;
+template <typename T>
+using CellMap2 = absl::flat_hash_map<Vec2i, T, CellKeyHash, CellKeyEqual>;
 
 namespace grid_detail {
 
@@ -75,6 +92,74 @@ inline int round_to_cell(float v, bool* in_range = nullptr)
 
 }  // namespace grid_detail
 
+// The key of the cell holding p for cell size s: per axis the integer part of
+// floor(p / s + 0.5) in single precision. False when a coordinate is not finite or its key
+// lies outside the int range (the key is then meaningless).
+inline bool cell_key(const Vec3f& p, float s, Vec3i& key)
+{
+    for (int a = 0; a < 3; ++a) {
+        bool ok = true;
+        key[a] = grid_detail::round_to_cell(p[a] / s, &ok);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The point of a cell nearest to the cell centre so far.
+struct CellRepresentative
+{
+    float d2 = 3.4028234663852886e38f;  // squared distance to the centre
+    std::int64_t index = -1;            // -1 while no point qualified
+};
+
+// Per occupied cell of size s the point nearest to the cell centre (key times s, in float);
+// points are visited in index order and a strictly smaller distance wins, so the lowest index
+// wins ties. point_at(i) gives the position of point i; points without a valid key are left out.
+template <class PointAt>
+CellMap3<CellRepresentative> nearest_to_cell_centres(size_t count, float s, PointAt&& point_at)
+{
+    CellMap3<CellRepresentative> best;
+    Vec3i c;
+    // Neighbouring points often share a cell. Only the look-up that refreshes `last` can
+    // insert, so the cached record address stays valid until then.
+    Vec3i last_key;
+    CellRepresentative* last = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3f p = point_at(i);
+        if (!cell_key(p, s, c))
+            continue;
+        if (!last || c != last_key) {
+            last = &best[c];
+            last_key = c;
+        }
+        const Vec3f centre(static_cast<float>(c[0]) * s, static_cast<float>(c[1]) * s, static_cast<float>(c[2]) * s);
+        const float d2 = (p - centre).sqrnorm();
+        if (d2 < last->d2) {
+            last->d2 = d2;
+            last->index = static_cast<std::int64_t>(i);
+        }
+    }
+    return best;
+}
+
+// Clears the mask, sizes it to `count` zero bytes and sets the byte of every cell's
+// representative; returns the number set.
+inline size_t mark_cell_representatives(const CellMap3<CellRepresentative>& best, size_t count,
+                                        std::vector<unsigned char>& mask)
+{
+    mask.assign(count, 0);
+    size_t marked = 0;
+    for (const auto& entry : best) {
+        const std::int64_t i = entry.second.index;
+        if (i >= 0 && static_cast<std::uint64_t>(i) < count) {
+            mask[static_cast<size_t>(i)] = 1;
+            ++marked;
+        }
+    }
+    return marked;
+}
+
 template <typename T, int Dim = 3>
 class InfSparseGridT
 {
@@ -86,7 +171,7 @@ public:
         T data{};
         Vec3i coord{0, 0, 0};
     };
-    using CellMap = absl::flat_hash_map<Vec3i, Cell, Vec3iHash, Vec3iEqual>;
+    using CellMap = CellMap3<Cell>;
 
     float voxel_size = 0.0f;
     float voxel_margin = 0.0f;

@@ -5,6 +5,7 @@
 #include "Image/AutoColorAdjustment.h"
 #include "Image/PanoramaImage.h"
 #include "Image/ProgressBase.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "ScanProject/ColorGrading.h"
@@ -13,12 +14,9 @@
 #include "Utils/ColorHDR.h"
 #include "Utils/Logger.h"
 
-#include <absl/container/flat_hash_map.h>
-
 #include <Eigen/Core>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -251,7 +249,7 @@ bool PointData::white_balance(ColorGrading& grading, double cell_size)
         Vec3f color{0.0f, 0.0f, 0.0f};
         float count = 0.0f;
     };
-    absl::flat_hash_map<std::array<int, 3>, Cell> cells;
+    CellMap3<Cell> cells;
     const auto* filter = filter_bits();
     const float cell = static_cast<float>(cell_size);
     const size_t n = size();
@@ -271,9 +269,9 @@ bool PointData::white_balance(ColorGrading& grading, double cell_size)
             continue;
         const Vec3d dd = p / length;
         const Vec3f d(static_cast<float>(dd[0]), static_cast<float>(dd[1]), static_cast<float>(dd[2]));
-        const std::array<int, 3> key = {static_cast<int>(std::floor(d[0] / cell + 0.5f)),
-                                        static_cast<int>(std::floor(d[1] / cell + 0.5f)),
-                                        static_cast<int>(std::floor(d[2] / cell + 0.5f))};
+        Vec3i key;
+        if (!cell_key(d, cell, key))
+            continue;
         Cell& c = cells[key];
         c.color = (c.color * c.count + hdr_color(i)) / (c.count + 1.0f);
         c.count += 1.0f;

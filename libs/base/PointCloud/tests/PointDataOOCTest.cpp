@@ -148,16 +148,16 @@ TEST(PointDataOOCGridTest, HashSpreadsNeighbouringCoordinates)
     h ^= h >> 33;
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
-    EXPECT_EQ(Vec3iHash::hash(Vec3i(0, 0, 0)), h);
+    EXPECT_EQ(CellKeyHash::hash(Vec3i(0, 0, 0)), h);
     std::set<std::uint64_t> seen;
     for (int x = -4; x < 4; ++x)
         for (int y = -4; y < 4; ++y)
             for (int z = -4; z < 4; ++z)
-                seen.insert(Vec3iHash::hash(Vec3i(x, y, z)));
+                seen.insert(CellKeyHash::hash(Vec3i(x, y, z)));
     EXPECT_EQ(seen.size(), 512u);
     // Extreme coordinates wrap instead of overflowing.
-    EXPECT_NE(Vec3iHash::hash(Vec3i(std::numeric_limits<int>::max(), 0, 0)),
-              Vec3iHash::hash(Vec3i(std::numeric_limits<int>::min(), 0, 0)));
+    EXPECT_NE(CellKeyHash::hash(Vec3i(std::numeric_limits<int>::max(), 0, 0)),
+              CellKeyHash::hash(Vec3i(std::numeric_limits<int>::min(), 0, 0)));
 }
 
 // --- collecting mode ------------------------------------------------------------------------

@@ -1,0 +1,434 @@
+#include "SurfaceReconstruction/GridFilter.h"
+
+#include "Image/ProgressBase.h"
+#include "PointCloud/PointData.h"
+#include "SurfaceReconstruction/ProcessRandom.h"
+#include "Utils/ColorConversion.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+namespace Xol {
+
+namespace {
+
+constexpr double kLargestFloat = 3.4028234663852886e38;
+
+// The overall nearest point and, when indices are given, the nearest point whose index value
+// is not -1; strict comparisons, so the first (lowest) point wins a tie.
+class Nearest
+{
+public:
+    explicit Nearest(const std::vector<int>* indices32) : m_indices(indices32) {}
+
+    void offer(std::uint64_t i, double d)
+    {
+        if (d < m_best_all) {
+            m_best_all = d;
+            m_all = static_cast<std::int64_t>(i);
+        }
+        if (m_indices && (*m_indices)[i] != -1 && d < m_best_preferred) {
+            m_best_preferred = d;
+            m_preferred = static_cast<std::int64_t>(i);
+        }
+    }
+    std::int64_t result() const { return m_preferred >= 0 ? m_preferred : m_all; }
+
+private:
+    const std::vector<int>* m_indices;
+    double m_best_all = kLargestFloat;
+    double m_best_preferred = kLargestFloat;
+    std::int64_t m_all = -1;
+    std::int64_t m_preferred = -1;
+};
+
+float point_luminance(const Vec3uc& rgb)
+{
+    return luminance(rgb8_to_float(rgb));
+}
+
+// A cell size the grid can use: positive and finite, also as a float.
+bool valid_cell_size(double s)
+{
+    const float f = static_cast<float>(s);
+    return s > 0.0 && std::isfinite(s) && f > 0.0f && std::isfinite(f);
+}
+
+// Checks the inputs of the free functions; prints the reason when they cannot run.
+bool check_inputs(const char* caller, const PointData& cloud, double cell_size)
+{
+    if (!valid_cell_size(cell_size)) {
+        std::cerr << caller << ": invalid cell size: " << cell_size << std::endl;
+        return false;
+    }
+    if (!cloud.empty() && !cloud.points()) {
+        std::cerr << caller << ": the cloud has no \"Points\"" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+CellMap3<CellRepresentative> nearest_to_centres(const PointData& cloud, double cell_size)
+{
+    const std::vector<Vec3f>* pts = cloud.points();
+    if (!pts)
+        return {};
+    return nearest_to_cell_centres(pts->size(), static_cast<float>(cell_size),
+                                   [pts](size_t i) -> const Vec3f& { return (*pts)[i]; });
+}
+
+}  // namespace
+
+GridFilter::GridFilter(PointData& cloud, ProgressBase* progress, bool prefer_indexed, bool verbose)
+    : m_cloud(cloud), m_progress(progress), m_prefer_indexed(prefer_indexed), m_verbose(verbose)
+{
+}
+
+const char* GridFilter::mode_text(int mode)
+{
+    switch (mode) {
+    case MinPlaneDistance:
+        return "Min plane distance. ";
+    case MinDistanceToCenter:
+        return "Min distance to center. ";
+    case Random:
+        return "Random. ";
+    case MinDistanceToCenterTwoPlanes:
+        return "Min distance to center. Consider two plane configurations.";
+    case MinDistanceToPlaneTwoPlanes:
+        return "Min distance to plane. Consider two plane configurations.";
+    case IntensityMedian:
+        return "Intensity median.";
+    case IntensityMedianTwoPlanes:
+        return "Intensity median. Consider two plane configurations.";
+    default:
+        return "";
+    }
+}
+
+bool GridFilter::apply(double cell_size, int mode)
+{
+    const std::uint64_t before = m_cloud.size();
+    std::vector<std::uint8_t> mask;
+    if (!compute(cell_size, mode, mask))
+        return false;
+    m_cloud.keep_points(mask);
+    if (m_verbose)
+        std::cout << "\tRemaining Points: " << m_cloud.size() << " / " << before << std::endl;
+    return true;
+}
+
+bool GridFilter::compute(double cell_size, int mode, std::vector<std::uint8_t>& mask)
+{
+    const size_t n = m_cloud.size();
+    if (!check_inputs("GridFilter", m_cloud, cell_size)) {
+        mask.assign(n, 1);
+        return false;
+    }
+
+    const bool known = mode >= MinPlaneDistance && mode <= IntensityMedianTwoPlanes;
+    if (m_verbose) {
+        std::cout << "GridFilter: filtering." << std::endl;
+        std::cout << "\tMode     : " << (known ? mode_text(mode) : "Defaulting mode to: Min distance to center. ")
+                  << std::endl;
+    }
+    if (!known)
+        mode = MinDistanceToCenter;
+    const bool needs_normals = mode == MinPlaneDistance || mode == MinDistanceToCenterTwoPlanes ||
+                               mode == MinDistanceToPlaneTwoPlanes || mode == IntensityMedianTwoPlanes;
+    const bool needs_colors = mode == IntensityMedian || mode == IntensityMedianTwoPlanes;
+    if ((needs_normals && !m_cloud.normals()) || (needs_colors && !m_cloud.rgb8())) {
+        std::cerr << "GridFilter: mode " << mode << " needs \"" << (needs_normals && !m_cloud.normals() ? "Normals" : "RGB8")
+                  << "\"; using " << mode_text(MinDistanceToCenter) << std::endl;
+        mode = MinDistanceToCenter;
+    }
+
+    ProgressBase own_progress;
+    ProgressBase* progress = m_progress ? m_progress : &own_progress;
+
+    build_cells(cell_size, progress);
+    mask.assign(n, 0);
+
+    std::vector<Cells::Cell*> cells;
+    cells.reserve(m_cells.size());
+    for (auto& entry : m_cells)
+        cells.push_back(&entry.second);
+    const auto count = static_cast<std::int64_t>(cells.size());
+    if (m_verbose)
+        progress->start(static_cast<std::uint64_t>(count), 10000, "\tProcessed Cells");
+
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t c = 0; c < count; ++c) {
+        Cells::Cell& cell = *cells[static_cast<size_t>(c)];
+        if (m_verbose) {
+#pragma omp critical(xol_grid_filter_progress)
+            progress->advance(1);
+        }
+        if (cell.data.size() == 1) {
+            mask[cell.data[0]] = 1;
+        } else if (cell.data.size() > 1) {
+            std::int64_t chosen[2] = {-1, -1};
+            const int k = representatives(cell, mode, chosen);
+            for (int j = 0; j < k; ++j) {
+                if (chosen[j] < 0) {
+#pragma omp critical(xol_grid_filter_output)
+                    std::cout << "This should not happen." << std::endl;
+                } else {
+                    mask[static_cast<size_t>(chosen[j])] = 1;
+                }
+            }
+        }
+        // Return the list's memory while the other cells are still running.
+        IndexList().swap(cell.data);
+    }
+    m_cells.clear();
+    return true;
+}
+
+void GridFilter::build_cells(double cell_size, ProgressBase* progress)
+{
+    if (m_verbose)
+        std::cout << "\tCell size: " << cell_size << std::endl;
+    m_cells.init(static_cast<float>(cell_size), 0.0f);
+    m_cell_size = m_cells.voxel_size;
+    const std::vector<Vec3f>* pts = m_cloud.points();
+    const size_t n = pts ? pts->size() : 0;
+    if (m_verbose)
+        progress->start(n, 100000, "\tProcessed Points");
+    // Neighbouring points often share a cell. Only the look-up that refreshes `last` can
+    // insert, so the cached record address stays valid until then.
+    Vec3i key;
+    Vec3i last_key;
+    Cells::Cell* last = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        if (cell_key((*pts)[i], m_cell_size, key)) {
+            if (!last || key != last_key) {
+                last = &m_cells.insert(key, IndexList());
+                last_key = key;
+            }
+            last->data.push_back(i);
+        }
+        if (m_verbose)
+            progress->advance(1);
+    }
+}
+
+int GridFilter::representatives(const Cells::Cell& cell, int mode, std::int64_t out[2]) const
+{
+    const IndexList& list = cell.data;
+    Plane planes[2];
+    switch (mode) {
+    case MinPlaneDistance:
+        if (!fit_cell_plane(list, planes[0]))
+            return 0;
+        out[0] = closest_to_plane(list, planes[0], false);
+        return 1;
+    case Random:
+        out[0] = random_point(list);
+        return 1;
+    case MinDistanceToCenterTwoPlanes:
+        if (split_two_planes(list, planes)) {
+            out[0] = closest_to_center(list, cell.coord, &planes[0].normal);
+            out[1] = closest_to_center(list, cell.coord, &planes[1].normal);
+            return 2;
+        }
+        break;
+    case MinDistanceToPlaneTwoPlanes:
+        if (split_two_planes(list, planes)) {
+            out[0] = closest_to_plane(list, planes[0], true);
+            out[1] = closest_to_plane(list, planes[1], true);
+            return 2;
+        }
+        return representatives(cell, MinPlaneDistance, out);
+    case IntensityMedian:
+        out[0] = closest_to_mean_luminance(list, nullptr);
+        return 1;
+    case IntensityMedianTwoPlanes:
+        if (split_two_planes(list, planes)) {
+            out[0] = closest_to_mean_luminance(list, &planes[0].normal);
+            out[1] = closest_to_mean_luminance(list, &planes[1].normal);
+            return 2;
+        }
+        break;
+    default:
+        break;
+    }
+    out[0] = closest_to_center(list, cell.coord, nullptr);
+    return 1;
+}
+
+bool GridFilter::fit_cell_plane(const IndexList& cell, Plane& plane) const
+{
+    const std::vector<Vec3f>& pts = *m_cloud.points();
+    const std::vector<Vec3f>& nrm = *m_cloud.normals();
+    Vec3f position_sum(0.0f, 0.0f, 0.0f);
+    Vec3f normal_sum(0.0f, 0.0f, 0.0f);
+    for (std::uint64_t i : cell) {
+        position_sum += pts[i];
+        normal_sum += nrm[i];
+    }
+    const auto count = static_cast<float>(cell.size());
+    plane.centroid = position_sum / count;
+    const Vec3f mean = normal_sum / count;
+    const float length = mean.norm();
+    if (!(static_cast<double>(length) > 1e-4))
+        return false;
+    for (int a = 0; a < 3; ++a)
+        plane.normal[a] = static_cast<float>(static_cast<double>(mean[a]) / static_cast<double>(length));
+    return true;
+}
+
+bool GridFilter::split_two_planes(const IndexList& cell, Plane planes[2]) const
+{
+    const std::vector<Vec3f>& pts = *m_cloud.points();
+    const std::vector<Vec3f>& nrm = *m_cloud.normals();
+    Vec3f normal_sum[2] = {Vec3f(0.0f, 0.0f, 0.0f), Vec3f(0.0f, 0.0f, 0.0f)};
+    Vec3f position_sum[2] = {Vec3f(0.0f, 0.0f, 0.0f), Vec3f(0.0f, 0.0f, 0.0f)};
+    std::uint64_t members[2] = {0, 0};
+    int clusters = 1;
+    for (std::uint64_t i : cell) {
+        const Vec3f& n = nrm[i];
+        const Vec3f& q = pts[i];
+        int k = 0;
+        if (clusters == 1) {
+            if ((n | normal_sum[0]) < 0.0f) {
+                clusters = 2;
+                k = 1;
+            }
+        } else {
+            const bool towards0 = (n | normal_sum[0]) > 0.0f;
+            const bool towards1 = (n | normal_sum[1]) > 0.0f;
+            if (towards0 == towards1)
+                return false;  // both or neither: no two-plane cell
+            k = towards0 ? 0 : 1;
+        }
+        normal_sum[k] += n;
+        position_sum[k] += q;
+        ++members[k];
+    }
+    if (clusters < 2)
+        return false;
+    for (int k = 0; k < 2; ++k) {
+        const auto count = static_cast<float>(members[k]);
+        const Vec3f mean = normal_sum[k] / count;
+        planes[k].centroid = position_sum[k] / count;
+        const float length = mean.norm();
+        if (static_cast<double>(length) < 1e-4)
+            return false;
+        for (int a = 0; a < 3; ++a)
+            planes[k].normal[a] = static_cast<float>(static_cast<double>(mean[a]) / static_cast<double>(length));
+    }
+    return true;
+}
+
+std::int64_t GridFilter::closest_to_plane(const IndexList& cell, const Plane& plane, bool facing) const
+{
+    const std::vector<Vec3f>& pts = *m_cloud.points();
+    const std::vector<Vec3f>* nrm = m_cloud.normals();
+    const float d = plane.normal | plane.centroid;
+    Nearest nearest(m_prefer_indexed ? m_cloud.indices32() : nullptr);
+    for (std::uint64_t i : cell) {
+        if (facing && !(((*nrm)[i] | plane.normal) >= 0.0f))
+            continue;
+        nearest.offer(i, std::abs(static_cast<double>(plane.normal | pts[i]) - static_cast<double>(d)));
+    }
+    return nearest.result();
+}
+
+std::int64_t GridFilter::closest_to_center(const IndexList& cell, const Vec3i& key, const Vec3f* facing) const
+{
+    const std::vector<Vec3f>& pts = *m_cloud.points();
+    const std::vector<Vec3f>* nrm = m_cloud.normals();
+    const float s = m_cell_size;
+    const Vec3f centre(static_cast<float>(key[0]) * s, static_cast<float>(key[1]) * s, static_cast<float>(key[2]) * s);
+    Nearest nearest(m_prefer_indexed ? m_cloud.indices32() : nullptr);
+    for (std::uint64_t i : cell) {
+        if (facing && !(((*nrm)[i] | *facing) >= 0.0f))
+            continue;
+        nearest.offer(i, static_cast<double>((pts[i] - centre).sqrnorm()));
+    }
+    return nearest.result();
+}
+
+std::int64_t GridFilter::closest_to_mean_luminance(const IndexList& cell, const Vec3f* facing) const
+{
+    const std::vector<Vec3uc>& rgb = *m_cloud.rgb8();
+    const std::vector<Vec3f>* nrm = m_cloud.normals();
+    auto faces = [&](std::uint64_t i) { return !facing || ((*nrm)[i] | *facing) >= 0.0f; };
+    double sum = 0.0;
+    std::uint64_t count = 0;
+    for (std::uint64_t i : cell)
+        if (faces(i)) {
+            sum += point_luminance(rgb[i]);
+            ++count;
+        }
+    if (count == 0)
+        return -1;
+    const double mean = sum / static_cast<double>(count);
+    double best = std::numeric_limits<double>::max();
+    std::int64_t chosen = -1;
+    for (std::uint64_t i : cell) {
+        if (!faces(i))
+            continue;
+        const double d = std::abs(static_cast<double>(point_luminance(rgb[i])) - mean);
+        if (d < best) {
+            best = d;
+            chosen = static_cast<std::int64_t>(i);
+        }
+    }
+    return chosen;
+}
+
+std::int64_t GridFilter::random_point(const IndexList& cell) const
+{
+    const double r = process_random15();
+    const auto last = static_cast<std::int64_t>(cell.size()) - 1;
+    auto i = static_cast<std::int64_t>(r * static_cast<double>(last) / 32767.0);
+    i = std::clamp<std::int64_t>(i, 0, last);
+    return static_cast<std::int64_t>(cell[static_cast<size_t>(i)]);
+}
+
+// --- representatives nearest to the cell centres ----------------------------------------------
+
+size_t selectRepresentativesPerCell(PointData& cloud, double cell_size, std::vector<std::uint8_t>& mask, bool verbose)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const size_t n = cloud.size();
+    if (!check_inputs("selectRepresentativesPerCell", cloud, cell_size)) {
+        mask.assign(n, 1);
+        return 0;
+    }
+    if (verbose)
+        std::cout << "Selecting representatives per " << cell_size << " cell" << std::endl;
+    const auto best = nearest_to_centres(cloud, cell_size);
+    const size_t count = mark_cell_representatives(best, n, mask);
+    if (verbose) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        std::cout << "representatives: " << count << " / " << n << " time: " << ms << std::endl;
+    }
+    return count;
+}
+
+size_t selectRepresentativeIndicesPerCell(PointData& cloud, double cell_size, std::vector<std::int32_t>& indices,
+                                          bool verbose)
+{
+    indices.clear();
+    const size_t n = cloud.size();
+    if (!check_inputs("selectRepresentativeIndicesPerCell", cloud, cell_size))
+        return 0;
+    const auto best = nearest_to_centres(cloud, cell_size);
+    indices.reserve(best.size());
+    for (const auto& entry : best) {
+        const std::int64_t i = entry.second.index;
+        if (i >= 0 && static_cast<std::uint64_t>(i) < n)
+            indices.push_back(static_cast<std::int32_t>(i));
+    }
+    if (verbose)
+        std::cout << "representatives: " << indices.size() << " / " << n << std::endl;
+    return indices.size();
+}
+
+}  // namespace Xol

@@ -1,0 +1,89 @@
+#pragma once
+// Thins a point cloud on a grid of cubic cells: every occupied cell keeps one representative
+// (two in the modes that recognise two planes meeting in the cell) and the other points are
+// dropped. Cell keys are floor(p / s + 0.5) per axis in single precision, so cells are
+// centred on the integer multiples of the cell size s. Points that cannot be binned (not a
+// number, or a key beyond the int range) belong to no cell and are never kept.
+//
+// selectRepresentativesPerCell and selectRepresentativeIndicesPerCell use the same cells but
+// always keep the point nearest to the cell centre (lowest index on ties), on one thread.
+
+#include "PointCloud/InfSparseGrid.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Xol {
+
+class PointData;
+class ProgressBase;
+
+class GridFilter
+{
+public:
+    enum Mode : int {
+        MinPlaneDistance = 0,
+        MinDistanceToCenter = 1,
+        Random = 2,
+        MinDistanceToCenterTwoPlanes = 3,
+        MinDistanceToPlaneTwoPlanes = 4,
+        IntensityMedian = 5,
+        IntensityMedianTwoPlanes = 6,
+    };
+
+    // The cloud and the progress sink (may be null) are borrowed. With prefer_indexed the
+    // distance-based choices prefer points whose "Indices32" value is not -1; verbose turns on
+    // the log lines on standard output and all progress reporting.
+    GridFilter(PointData& cloud, ProgressBase* progress, bool prefer_indexed, bool verbose);
+
+    // compute, then keeps the chosen points in the cloud. False (cloud untouched) for a cell
+    // size that is not a positive finite number or a cloud without "Points".
+    bool apply(double cell_size, int mode);
+    // Fills the keep mask (one byte per point, 1 keeps) and leaves the cloud unchanged. An
+    // unknown mode counts as MinDistanceToCenter, and so do the plane modes without "Normals"
+    // and the intensity modes without "RGB8" (with a message). On failure (see apply) the
+    // mask keeps every point and the result is false.
+    bool compute(double cell_size, int mode, std::vector<std::uint8_t>& mask);
+
+    // The log text of a mode (0 to 6).
+    static const char* mode_text(int mode);
+
+private:
+    struct Plane
+    {
+        Vec3f centroid;
+        Vec3f normal;
+    };
+    using IndexList = std::vector<std::uint64_t>;
+    using Cells = InfSparseGridT<IndexList, 3>;
+
+    void build_cells(double cell_size, ProgressBase* progress);
+    // The representatives of a cell with two or more points (-1 for a slot nobody qualified for).
+    int representatives(const Cells::Cell& cell, int mode, std::int64_t out[2]) const;
+
+    bool fit_cell_plane(const IndexList& cell, Plane& plane) const;
+    bool split_two_planes(const IndexList& cell, Plane planes[2]) const;
+    std::int64_t closest_to_plane(const IndexList& cell, const Plane& plane, bool facing) const;
+    std::int64_t closest_to_center(const IndexList& cell, const Vec3i& key, const Vec3f* facing) const;
+    std::int64_t closest_to_mean_luminance(const IndexList& cell, const Vec3f* facing) const;
+    std::int64_t random_point(const IndexList& cell) const;
+
+    PointData& m_cloud;
+    float m_cell_size = 0.0f;
+    Cells m_cells;
+    ProgressBase* m_progress = nullptr;
+    bool m_prefer_indexed = false;
+    bool m_verbose = false;
+};
+
+// The point nearest to each occupied cell's centre: fills the mask (cleared, one byte per
+// point) and returns the number of representatives. An invalid cell size or a cloud without
+// "Points" gives a message, a mask that keeps every point and 0.
+size_t selectRepresentativesPerCell(PointData& cloud, double cell_size, std::vector<std::uint8_t>& mask,
+                                    bool verbose);
+// The same representatives as a list of point indices, one per cell in the cell table's
+// order (not sorted); returns the list's length.
+size_t selectRepresentativeIndicesPerCell(PointData& cloud, double cell_size, std::vector<std::int32_t>& indices,
+                                          bool verbose);
+
+}  // namespace Xol
