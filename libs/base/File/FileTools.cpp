@@ -5,8 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QSaveFile>
+
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace Xol {
 namespace {
@@ -151,6 +157,28 @@ bool read_int_array(const QString& path, std::vector<std::int32_t>& values, std:
     return true;
 }
 
+std::string temporary_path(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
+}
+
+bool write_file_replacing(const std::string& path, const std::function<bool(std::ostream&)>& write)
+{
+    const std::string temporary = temporary_path(path);
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out.is_open())
+        return false;
+    bool ok = write(out);
+    out.close();
+    ok = ok && !out.fail();
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        std::remove(temporary.c_str());
+    return ok;
+}
+
 bool write_buffer(const std::vector<float>& buffer, std::int32_t rows, std::int32_t columns,
                   const QString& path)
 {
@@ -161,8 +189,9 @@ bool write_buffer(const std::vector<float>& buffer, std::int32_t rows, std::int3
                   << product << " vs " << buffer.size() << std::endl;
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the old file, which it replaces only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
     {
         std::cout << "error opening file: " << utf8(path) << std::endl;
         return false;
@@ -171,8 +200,10 @@ bool write_buffer(const std::vector<float>& buffer, std::int32_t rows, std::int3
     out << rows << columns;
     const qint64 bytes = product * qint64(sizeof(float));
     if (out.status() != QDataStream::Ok)
+        return false;  // the temporary file goes with `file`
+    if (bytes != 0 && file.write(reinterpret_cast<const char*>(buffer.data()), bytes) != bytes)
         return false;
-    return bytes == 0 || file.write(reinterpret_cast<const char*>(buffer.data()), bytes) == bytes;
+    return file.commit();
 }
 
 bool read_buffer(const QString& path, std::vector<float>& buffer, std::int32_t& rows,

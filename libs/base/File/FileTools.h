@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,16 @@ bool copy_file(const QString& source, const QString& target, bool replace, bool 
 // The lines of a text file up to each line feed; a file ending in a line end (and an empty
 // file) gives a last, empty line. False when the file cannot be opened or read (a folder).
 bool read_lines(const QString& path, std::vector<std::string>& lines);
+
+// A name beside `path` ("<path>.tmp<process id>_<n>", unique within the process) for a file
+// that is written whole and only then renamed to `path`.
+std::string temporary_path(const std::string& path);
+
+// Writes a file through `write` into a temporary file beside `path` that replaces `path` only
+// when `write` returned true and every byte reached the file; otherwise the temporary file is
+// removed and an existing file at `path` stays as it was. False when the file cannot be
+// created or written.
+bool write_file_replacing(const std::string& path, const std::function<bool(std::ostream&)>& write);
 
 // A counted array file: big-endian 32-bit count n, then n 32-bit values in machine order.
 // False when the file cannot be opened, is empty, or is shorter than its count promises.

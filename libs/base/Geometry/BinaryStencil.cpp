@@ -1,6 +1,7 @@
 #include "Geometry/BinaryStencil.h"
 
 #include "File/ByteArray.h"
+#include "File/FileTools.h"
 
 #include <QFile>
 #include <QImage>
@@ -115,16 +116,14 @@ void BinaryStencil::to_image(QImage& image, unsigned int bits, bool value) const
 
 bool BinaryStencil::save(const QString& path) const
 {
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
-        return false;
-    put_i32(out, kMaskVersion);
-    put_i32(out, m_width);
-    put_i32(out, m_height);
-    const std::uint64_t written = write_byte_array(out, m_cells.data(), m_cells.size(), ByteArraySnappy);
-    out.close();
-    // Unlike a plain write-and-forget, a failed write (full disk, lost device) is reported.
-    return written != 0 && !out.fail();
+    // Written beside the old file, which it replaces only when complete: a failed write (full
+    // disk, lost device) is reported and leaves the old file whole.
+    return write_file_replacing(QFile::encodeName(path).toStdString(), [&](std::ostream& out) {
+        put_i32(out, kMaskVersion);
+        put_i32(out, m_width);
+        put_i32(out, m_height);
+        return write_byte_array(out, m_cells.data(), m_cells.size(), ByteArraySnappy) != 0;
+    });
 }
 
 bool BinaryStencil::load(const QString& path)

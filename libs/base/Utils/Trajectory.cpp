@@ -3,6 +3,7 @@
 #include "Utils/LittleEndian.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -177,16 +178,16 @@ bool Trajectory::load(const QString& path)
 
 bool Trajectory::save(const QString& path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written beside the old file, which it replaces only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         std::cerr << "Cannot open file: " << path.toStdString();
         return false;
     }
     std::vector<uint8_t> bytes;
     serialize(bytes);
     const qint64 written = file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    file.close();
-    if (written != static_cast<qint64>(bytes.size()) || file.error() != QFileDevice::NoError) {
+    if (written != static_cast<qint64>(bytes.size()) || file.error() != QFileDevice::NoError || !file.commit()) {
         std::cerr << "Cannot write file: " << path.toStdString() << std::endl;
         return false;
     }

@@ -106,17 +106,27 @@ E57Writer::E57Writer() = default;
 
 E57Writer::~E57Writer()
 {
+    if (mp_imageFile && mp_imageFile->isOpen()) close();
+}
+
+bool E57Writer::close()
+{
+    bool ok = false;
     if (mp_imageFile && mp_imageFile->isOpen()) {
         try {
             mp_imageFile->close();
+            ok = true;
         } catch (const e57::E57Exception& e) {
-            e.report(__FILE__, __LINE__, "Xol::E57Writer::~E57Writer", std::cout);
+            e.report(__FILE__, __LINE__, "Xol::E57Writer::close", std::cout);
             LOG_ERROR("e57 exception: {}", e57::Utilities::errorCodeToString(e.errorCode()));
         }
+    } else {
+        LOG_ERROR("E57Writer: no file open");
     }
     mp_images2D.reset();
     mp_data3D.reset();
     mp_imageFile.reset();
+    return ok;
 }
 
 bool E57Writer::open(const std::string& path, bool with_normals)

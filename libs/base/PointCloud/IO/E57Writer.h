@@ -1,9 +1,9 @@
 #pragma once
 // Writing point clouds into E57 files (ASTM E2807) through the project's own E57 library.
 // One writer makes one file: open() starts it, every add_scan() appends one cloud as an
-// entry of "/data3D", and the writer's destruction finishes the file (there is no separate
-// close). Until then the data lives in a hidden file beside the target, so a file that was
-// not finished never replaces an existing one or looks complete.
+// entry of "/data3D", and close() finishes the file and tells whether it was written; only
+// then has the file been made. Until then the data lives in a hidden file beside the target,
+// so a file that was not finished never replaces an existing one or looks complete.
 //
 // Progress lines go to standard output, failures to the log; every operation tells success
 // by its result.
@@ -30,8 +30,8 @@ class E57Writer
 {
 public:
     E57Writer();
-    // Finishes the file when one is open (a failure is logged; the target then stays as it
-    // was), then releases "images2D", "data3D" and the file.
+    // Finishes a file that was not closed (a failure is only logged: callers that need to
+    // know call close()), then releases "images2D", "data3D" and the file.
     ~E57Writer();
     E57Writer(const E57Writer&) = delete;
     E57Writer& operator=(const E57Writer&) = delete;
@@ -48,6 +48,11 @@ public:
     bool add_scan(PointData& cloud, std::string& guid);
     // add_scan with a GUID that is not kept.
     bool add_cloud(PointData& cloud);
+
+    // Finishes the file and moves it into place. False when no file is open or when it could
+    // not be finished (logged; the target then stays as it was). The writer holds no file
+    // afterwards.
+    bool close();
 
 private:
     std::unique_ptr<e57::ImageFile> mp_imageFile;

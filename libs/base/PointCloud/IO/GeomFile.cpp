@@ -1,5 +1,6 @@
 #include "PointCloud/IO/GeomFile.h"
 
+#include "File/FileTools.h"
 #include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/StreamLimits.h"
 #include "PointCloud/StreamIO.h"
@@ -45,21 +46,22 @@ void report_bad_stream()
 
 bool GeomFile::write(const std::string& path) const
 {
-    const std::string temporary = PointFileStreams::temporary_path(path);
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
+    bool opened = false;
+    const bool ok = write_file_replacing(path, [&](std::ostream& out) {
+        opened = true;
+        put(out, std::uint32_t(1));
+        put(out, std::uint32_t(2));
+        write_primitive(out, 1, items1);
+        write_primitive(out, 2, items2);
+        return true;
+    });
+    if (!opened)
     {
         std::cerr << "Cannot open file\n";
         return false;
     }
-    put(out, std::uint32_t(1));
-    put(out, std::uint32_t(2));
-    write_primitive(out, 1, items1);
-    write_primitive(out, 2, items2);
-    out.close();
-    if (out.fail() || std::rename(temporary.c_str(), path.c_str()) != 0)
+    if (!ok)
     {
-        std::remove(temporary.c_str());
         std::cerr << "Error writing file: " << path << std::endl;
         return false;
     }

@@ -4,6 +4,8 @@
 #include "PointCloud/IO/ASCIILines.h"
 #include "PointCloud/IO/PLYIO.h"
 
+#include "File/FileTools.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -201,11 +203,11 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
     const bool colors = cloud.has_colors();
     const std::uint64_t n = cloud.size();
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        std::cerr << "Cannot open file\n";
-        return false;
-    }
+    // Written beside the old file, which it replaces only when complete: a failed write (full
+    // disk, file-size limit) leaves the old file whole.
+    bool opened = false;
+    const bool ok = write_file_replacing(path, [&](std::ostream& out) {
+    opened = true;
     const char* ct = as_double ? "double" : "float";
     std::ostringstream header;
     header << "ply\nformat binary_little_endian 1.0\nelement vertex " << n << "\n";
@@ -252,9 +254,15 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
             }
         }
         out.write(buffer.data(), static_cast<std::streamsize>(count * stride));
+        if (!out) return false;
     }
-    out.close();
-    if (!out) {
+    return true;
+    });
+    if (!opened) {
+        std::cerr << "Cannot open file\n";
+        return false;
+    }
+    if (!ok) {
         // A full disk must not pass for a saved file.
         std::cerr << "Cannot write file\n";
         return false;

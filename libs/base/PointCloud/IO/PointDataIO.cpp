@@ -1,6 +1,7 @@
 #include "PointCloud/IO/PointDataIO.h"
 
 #include "File/ByteArray.h"
+#include "File/FileTools.h"
 #include "File/VectorStreamBuffer.h"
 #include "PointCloud/IO/PointFileStreams.h"
 #include "PointCloud/IO/PropertyTypeMap.h"
@@ -490,23 +491,20 @@ bool read_block_table(PointData& cloud, std::istream& in, unsigned options)
 bool save_point_data(const PointData& cloud, const std::string& path, unsigned options)
 {
     // The new file is written beside the old one and takes its name only when complete.
-    const std::string temporary = PointFileStreams::temporary_path(path);
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
+    bool opened = false;
+    const bool ok = write_file_replacing(path, [&](std::ostream& out) {
+        opened = true;
+        if (options & PointFileOptions::verbose)
+            std::cout << "Writing PointData" << std::endl << "\tFile           : " << path << std::endl;
+        return write_block_table(cloud, out, options);
+    });
+    if (!opened)
     {
         std::cerr << "Cannot open file: " << path << std::endl;
         return false;
     }
-    if (options & PointFileOptions::verbose)
-        std::cout << "Writing PointData" << std::endl << "\tFile           : " << path << std::endl;
-    bool ok = write_block_table(cloud, out, options);
-    out.close();
-    ok = ok && !out.fail();
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0)
-        ok = false;
     if (!ok)
     {
-        std::remove(temporary.c_str());
         std::cerr << "Error writing file: " << path << std::endl;
         return false;
     }

@@ -1,16 +1,12 @@
 #pragma once
 // Small pieces shared by the readers and writers of the binary point files (block-table
 // point file, older SplatData and range-data files): the time of the statistics lines and a
-// file opened for one of the stream readers, the name a file is written under before it takes
-// its place. Raw values go through PointCloud/StreamIO.h.
+// file opened for one of the stream readers. Raw values go through PointCloud/StreamIO.h.
 
-#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <string>
-
-#include <unistd.h>
 
 namespace Xol::PointFileStreams {
 
@@ -19,14 +15,6 @@ using Clock = std::chrono::steady_clock;
 inline double seconds_since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A name beside `path` ("<path>.tmp<process id>_<n>", unique within the process) for a file
-// that is written whole and only then renamed to `path`.
-inline std::string temporary_path(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
 }
 
 // Opens the file for binary reading and hands the stream to `read` (a callable taking

@@ -6,6 +6,7 @@
 #include "PointCloud/IO/XYZIO.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QTextStream>
 
@@ -82,8 +83,9 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
         std::cerr << "Expecting buffer with cartesian coordinates" << std::endl;
         return false;
     }
-    QFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Written beside the old file, which it replaces only when complete.
+    QSaveFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         std::cerr << "Could not save file: " << path << std::endl;
         return false;
     }
@@ -108,8 +110,7 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
         out << '\n';
     }
     out.flush();
-    file.close();
-    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError || !file.commit()) {
         // A full disk must not pass for a saved file.
         std::cerr << "Could not save file: " << path << std::endl;
         return false;

@@ -43,9 +43,9 @@ void BM_WriteScan10M(benchmark::State& state)
     bool ok = true;
     for (auto _ : state) {
         Xol::E57Writer writer;
-        ok = writer.open(path, true) && writer.add_cloud(cloud);
+        ok = writer.open(path, true) && writer.add_cloud(cloud) && writer.close();
         if (!ok) break;
-    }  // the destructor finishes the file (inside the timed loop)
+    }
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);

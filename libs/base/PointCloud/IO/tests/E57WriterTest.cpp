@@ -117,6 +117,7 @@ protected:
             ok.push_back(w.add_scan(*c, guid));
             if (guids) guids->push_back(guid);
         }
+        EXPECT_TRUE(w.close());
         return ok;
     }
 
@@ -627,6 +628,7 @@ TEST_F(E57WriterTest, RefusedCloudsLeaveNoScanBehind)
         std::string guid;
         EXPECT_TRUE(w.add_scan(good, guid));
         EXPECT_FALSE(guid.empty());
+        EXPECT_TRUE(w.close());
     }
     // Only the good scan is in the file, complete.
     E57Reader reader;
@@ -648,12 +650,13 @@ TEST_F(E57WriterTest, OpenFailuresAndWritesWithoutAFile)
         EXPECT_TRUE(log.lines.empty());
         EXPECT_FALSE(w.open(path("missing/scan.e57"), true));
         EXPECT_FALSE(w.add_cloud(cloud));
+        EXPECT_FALSE(w.close());  // nothing to finish: no file made
     }
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
     EXPECT_TRUE(fs::is_empty(m_dir));
 }
 
-TEST_F(E57WriterTest, TheFileAppearsWhenTheWriterIsDestroyed)
+TEST_F(E57WriterTest, TheFileAppearsWhenTheWriterIsClosed)
 {
     const std::string file = path("late.e57");
     {
@@ -665,6 +668,8 @@ TEST_F(E57WriterTest, TheFileAppearsWhenTheWriterIsDestroyed)
         ASSERT_TRUE(w.open(file, false));
         ASSERT_TRUE(w.add_cloud(cloud));
         EXPECT_EQ(fs::file_size(file), 15u);  // the old file until the writer finishes
+        EXPECT_TRUE(w.close());
+        EXPECT_FALSE(w.close());  // closed once
     }
     std::vector<std::string> entries;
     for (const auto& e : fs::directory_iterator(m_dir)) entries.push_back(e.path().filename().string());
@@ -677,7 +682,7 @@ TEST_F(E57WriterTest, TheFileAppearsWhenTheWriterIsDestroyed)
         ASSERT_TRUE(w.open(path("abandoned.e57"), false));
         ASSERT_TRUE(w.add_cloud(cloud));
         ASSERT_TRUE(w.open(path("kept.e57"), false));
-    }
+    }  // a writer released without close() still finishes its file
     EXPECT_FALSE(fs::exists(m_dir / "abandoned.e57"));
     EXPECT_TRUE(fs::exists(m_dir / "kept.e57"));
 }

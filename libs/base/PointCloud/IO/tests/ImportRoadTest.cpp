@@ -333,6 +333,7 @@ TEST(ImportRoadE57, RealScansWrittenByOurWriterReadBackTheSame)
             ASSERT_TRUE(writer.open(path, normals));
             for (auto& c : written)
                 ASSERT_TRUE(writer.add_cloud(c));
+            ASSERT_TRUE(writer.close());
         }
         std::vector<PointData> back;
         E57Reader reader;
