@@ -1,10 +1,67 @@
 #include "OpenGL/Renderer.h"
 
 #include "OpenGL/ClipPlanes.h"
+#include "OpenGL/GLMatrix.h"
+#include "RenderObjects/MeshRenderObject.h"
+#include "Utils/ColorConversion.h"
 
 #include <iostream>
 
 namespace Xol {
+
+ObjectMatrices objectMatrices(const Matrix4x4& model, const ViewState& vs)
+{
+    ObjectMatrices m;
+    GLMatrix4f modelF;
+    to_float_matrix(modelF, model);
+    mult(vs.m_view, m.modelView, modelF);
+    GLMatrix4f inverse = m.modelView;
+    invert_matrix4f(inverse);   // unchanged when singular: its transpose is used then
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m.normalMatrix[4 * c + r] = inverse[4 * r + c];
+    mult(vs.m_projection, m.modelViewProjection, m.modelView);
+    return m;
+}
+
+std::shared_ptr<GLSL::Program> loadBoundProgram(const QString& folder, const std::string& name,
+                                                const std::vector<ProgramBinding>& attributes,
+                                                const std::vector<ProgramBinding>& outputs)
+{
+    std::shared_ptr<GLSL::Program> program = loadProgramFromFiles(folder, QString::fromStdString(name));
+    if (!program)
+        return program;
+    program->use();
+    for (const ProgramBinding& b : attributes)
+        program->bindAttribLocation(b.index, b.name);
+    for (const ProgramBinding& b : outputs)
+        program->bindFragDataLocation(b.index, b.name);
+    program->release();
+    return program;
+}
+
+Vec4f pickColorUniform(int id)
+{
+    const Vec4uc c = id_to_pick_color(id);
+    return Vec4f(float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f, float(c[3]) / 255.0f);
+}
+
+void Renderer::DrawMeshObject(const std::shared_ptr<MeshRenderObject>& object, const ViewState& vs)
+{
+    if (!m_initialized || !object || !m_activeProgram)
+        return;
+    const ObjectMatrices m = objectMatrices(object->m_modelMatrix, vs);
+    GLSL::Program& p = *m_activeProgram;
+    p.set_uniform_vec4("BaseColor", object->m_baseColor);
+    p.set_uniform_vec4("SecondaryBaseColor", object->m_secondaryBaseColor);
+    p.set_uniform_mat4("ModelView", m.modelView, false);
+    p.set_uniform_mat4("ModelViewProjection", m.modelViewProjection, false);
+    p.set_uniform_mat4("InvTransModelView", m.normalMatrix, false);
+    p.set_uniform_float("DepthOffset", object->m_depthOffset);
+    p.set_uniform_float("IconSize", object->m_iconSize);
+    p.set_uniform_vec2("IconOrigin", object->m_iconOrigin);
+    object->draw();
+}
 
 void Renderer::Bind(const std::string& programName, const ViewState& /*viewState*/)
 {

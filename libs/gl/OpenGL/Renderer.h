@@ -8,6 +8,7 @@
 #include "OpenGL/ViewState.h"
 
 #include <cstdint>
+#include <vector>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,32 @@
 namespace Xol {
 
 class ClipPlanes;
+class MeshRenderObject;
+
+// The matrices of one object under a camera: MV = V M, N = transpose(inverse(MV)) (the
+// transpose of MV itself when MV is singular), MVP = P MV.
+struct ObjectMatrices
+{
+    GLMatrix4f modelView;
+    GLMatrix4f normalMatrix;
+    GLMatrix4f modelViewProjection;
+};
+ObjectMatrices objectMatrices(const Matrix4x4& model, const ViewState& viewState);
+
+// A program's attribute or output name and the location or colour number it is bound to.
+struct ProgramBinding
+{
+    GLuint index;
+    const char* name;
+};
+// Loads <folder>/<name> (loadProgramFromFiles), then, with the program in use, binds the
+// attributes and then the fragment outputs in the given order. Null when the files are missing.
+std::shared_ptr<GLSL::Program> loadBoundProgram(const QString& folder, const std::string& name,
+                                                const std::vector<ProgramBinding>& attributes,
+                                                const std::vector<ProgramBinding>& outputs);
+
+// id_to_pick_color of the id with every byte divided by 255: the pick programs' id uniform.
+Vec4f pickColorUniform(int id);
 
 class Renderer {
 public:
@@ -55,6 +82,12 @@ public:
     static void SetFrameUniforms(const std::shared_ptr<GLSL::Program>& program, const ViewState& viewState);
     // "NumClipPlanes" and "ClipPlanes": the planes of the clip-plane state in eye coordinates.
     void SetClipPlaneUniforms(const std::shared_ptr<GLSL::Program>& program, const ViewState& viewState) const;
+
+    // Draws one mesh object with the active program after setting "BaseColor",
+    // "SecondaryBaseColor", "ModelView", "ModelViewProjection", "InvTransModelView",
+    // "DepthOffset", "IconSize" and "IconOrigin". Nothing when the renderer is not initialised,
+    // no program is active or the object is null; the visible flag is the caller's.
+    void DrawMeshObject(const std::shared_ptr<MeshRenderObject>& object, const ViewState& viewState);
 
 protected:
     std::string m_activeProgramName;

@@ -1,0 +1,17 @@
+#version 430 core
+#include "MeshFragment.glsl"
+
+in vec3 vEyePosition;
+in vec3 vEyeNormal;
+
+out vec4 FragColor;
+
+void main()
+{
+    if (meshFragmentRejected(vEyePosition))
+        discard;
+    vec3 n = visibleNormal(vEyeNormal, gl_FrontFacing);
+    vec4 base = meshBaseColor();
+    FragColor = vec4(shadeHeadlight(base.rgb, n), base.a);
+    gl_FragDepth = offsetLinearDepth(vEyePosition.z);
+}
