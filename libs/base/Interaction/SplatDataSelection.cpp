@@ -15,6 +15,22 @@ namespace {
 constexpr unsigned char kDeleted = PointStatusDeleted;
 constexpr unsigned char kSelected = PointStatusSelected;
 
+// The status bytes of a loop that presents every point to selection operations: null (and
+// logged) unless "StatusBits" and the properties the data interface reads cover every point,
+// so that no access inside the loop can fail.
+std::vector<unsigned char>* status_for_all_points(PointData* cloud)
+{
+    if (!cloud)
+        return nullptr;
+    std::vector<unsigned char>* bits = cloud->status_bits();
+    if (!bits || bits->size() < cloud->size() || !SelectionDataInterfaceSplatData::covers_all_points(*cloud)) {
+        LOG_ERROR("Selection: the properties of the cloud do not cover its {} points; nothing selected",
+                  cloud->size());
+        return nullptr;
+    }
+    return bits;
+}
+
 }  // namespace
 
 // --- data interfaces -------------------------------------------------------------------------
@@ -145,13 +161,7 @@ void SplatDataSelection::invert_selection()
 void SplatDataSelection::apply_selection(const SelectionBase& op, bool* changed)
 {
     bool any = false;
-    std::vector<unsigned char>* bits = status();
-    if (bits && !SelectionDataInterfaceSplatData::covers_all_points(*m_cloud)) {
-        LOG_ERROR("Selection: the properties of the cloud do not cover its {} points; nothing selected",
-                  m_cloud->size());
-        bits = nullptr;
-    }
-    if (bits) {
+    if (std::vector<unsigned char>* bits = status_for_all_points(m_cloud)) {
         SelectionDataInterfaceSplatData point(m_cloud);
         point.checked = false;
         const size_t n = m_cloud->size();
@@ -224,13 +234,7 @@ void SplatDataSelection::deselect_deleted(bool* changed)
 void SplatDataSelection::apply_selection_ops_list(const SelectionOps& ops, unsigned char bits, bool* changed)
 {
     bool any = false;
-    std::vector<unsigned char>* status_bytes = status();
-    if (status_bytes && !SelectionDataInterfaceSplatData::covers_all_points(*m_cloud)) {
-        LOG_ERROR("Selection: the properties of the cloud do not cover its {} points; nothing selected",
-                  m_cloud->size());
-        status_bytes = nullptr;
-    }
-    if (status_bytes) {
+    if (std::vector<unsigned char>* status_bytes = status_for_all_points(m_cloud)) {
         SelectionDataInterfaceSplatData point(m_cloud);
         point.checked = false;
         const size_t n = m_cloud->size();
@@ -266,12 +270,10 @@ void applySelectionOpsLists(SplatDataSelection& selection, const SelectionOpsLis
     if (!anyFinished)
         return;
 
-    std::vector<unsigned char>* status = cloud->status_bits();
-    const size_t n = cloud->size();
-    if (!status || status->size() < n || !SelectionDataInterfaceSplatData::covers_all_points(*cloud)) {
-        LOG_ERROR("Selection: the properties of the cloud do not cover its {} points; no cleanup applied", n);
+    std::vector<unsigned char>* status = status_for_all_points(cloud);
+    if (!status)
         return;
-    }
+    const size_t n = cloud->size();
     unsigned char* out = status->data();
     const std::vector<std::int64_t>* countsPtr = &counts;
 

@@ -22,6 +22,21 @@ namespace {
 constexpr size_t kSteps = 10;
 constexpr size_t kPerStep = 5;
 
+// Sets the thread count of the parallel loops while alive (0 leaves it).
+class ScopedThreads
+{
+public:
+    explicit ScopedThreads(int threads) : m_saved(omp_get_max_threads())
+    {
+        if (threads > 0)
+            omp_set_num_threads(threads);
+    }
+    ~ScopedThreads() { omp_set_num_threads(m_saved); }
+
+private:
+    int m_saved;
+};
+
 PointData& bench_cloud(size_t n)
 {
     static std::unique_ptr<PointData> cloud;
@@ -44,15 +59,12 @@ void BM_SelectionApplyMixed(benchmark::State& state)
     SplatDataSelection selection(&cloud);
     const SelectionOpsList steps = SelectionTest::random_steps(kSteps, kPerStep, 7);
     const int threads = static_cast<int>(state.range(0));
-    const int saved = omp_get_max_threads();
-    if (threads > 0)
-        omp_set_num_threads(threads);
+    const ScopedThreads scope(threads);
     for (auto _ : state) {
         cloud.set_status_all(PointStatusDeleted, false);
         applySelectionOpsLists(selection, steps, PointStatusDeleted, -1.0, threads > 0);
         benchmark::ClobberMemory();
     }
-    omp_set_num_threads(saved);
     set_rate(state, n, kSteps * kPerStep);
 }
 BENCHMARK(BM_SelectionApplyMixed)->Arg(0)->Arg(1)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -63,13 +75,11 @@ void BM_SelectionApplyUnionOnly(benchmark::State& state)
     PointData& cloud = bench_cloud(n);
     SplatDataSelection selection(&cloud);
     const SelectionOpsList steps = SelectionTest::random_steps(kSteps, kPerStep, 7, true);
-    const int saved = omp_get_max_threads();
-    omp_set_num_threads(static_cast<int>(state.range(0)));
+    const ScopedThreads scope(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         applySelectionOpsLists(selection, steps, PointStatusDeleted, -1.0, true);
         benchmark::ClobberMemory();
     }
-    omp_set_num_threads(saved);
     set_rate(state, n, kSteps * kPerStep);
 }
 BENCHMARK(BM_SelectionApplyUnionOnly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -111,13 +121,11 @@ void BM_SelectionOcclusionTriangles(benchmark::State& state)
     ops.timestamp = 1;
     SelectionOpsList steps;
     steps.append(ops);
-    const int saved = omp_get_max_threads();
-    omp_set_num_threads(static_cast<int>(state.range(0)));
+    const ScopedThreads scope(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         applySelectionOpsLists(selection, steps, PointStatusDeleted, -1.0, true);
         benchmark::ClobberMemory();
     }
-    omp_set_num_threads(saved);
     set_rate(state, n, 1000);
 }
 BENCHMARK(BM_SelectionOcclusionTriangles)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
