@@ -1,0 +1,5 @@
+#version 430 core
+#define SPLAT_INDEX
+#define SPLAT_CLIPLINE
+#define SPLAT_TEXTURED
+#include "BillboardVertex.glsl"

@@ -1,0 +1,4 @@
+#version 430 core
+#define SPLAT_INDEX
+#define SPLAT_PICK
+#include "BillboardVertex.glsl"

@@ -1,0 +1,4 @@
+#version 430 core
+#define SPLAT_COLOR
+#define SPLAT_SPHEREMAP
+#include "BillboardFragment.glsl"

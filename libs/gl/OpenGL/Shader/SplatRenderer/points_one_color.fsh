@@ -1,0 +1,3 @@
+#version 430 core
+#define POINTS_OWN_SIZE
+#include "PointsFragment.glsl"
