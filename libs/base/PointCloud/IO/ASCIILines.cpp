@@ -1,5 +1,7 @@
 #include "PointCloud/IO/ASCIILines.h"
 
+#include "PointCloud/PointProperty.h"
+
 #include <QFile>
 #include <QString>
 
@@ -40,6 +42,37 @@ bool read_all(QFile& file, std::vector<char>& bytes)
     bytes.clear();
     std::uint64_t used = 0;
     const qint64 size = file.size();
+    if (size > 0 && !file.isSequential()) {
+        // A regular file: one buffer of exactly its size, read in chunks.
+        std::vector<char>().swap(bytes);
+        bytes.reserve(static_cast<size_t>(size));
+        detail::advise_huge_pages(bytes.data(), static_cast<size_t>(size));
+        bytes.resize(static_cast<size_t>(size));
+        while (used < static_cast<std::uint64_t>(size)) {
+            const std::uint64_t want = std::min<std::uint64_t>(kReadChunk, static_cast<std::uint64_t>(size) - used);
+            const qint64 got = file.read(bytes.data() + used, static_cast<qint64>(want));
+            if (got < 0) {
+                bytes.clear();
+                return false;
+            }
+            if (got == 0) break;  // shorter than it said: what was there
+            used += static_cast<std::uint64_t>(got);
+        }
+        if (used < static_cast<std::uint64_t>(size)) {
+            bytes.resize(used);
+            return true;
+        }
+        // A file that grew meanwhile: the rest is read below.
+        char probe = 0;
+        const qint64 got = file.read(&probe, 1);
+        if (got < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (got == 0) return true;
+        bytes.push_back(probe);
+        ++used;
+    }
     for (;;) {
         // Grow by the expected remainder (a regular file tells its size), at most one chunk.
         std::uint64_t want = kReadChunk;
@@ -80,17 +113,40 @@ void index_lines(const std::vector<char>& bytes, std::uint64_t from, std::vector
     const char* data = bytes.data();
     const std::uint64_t n = bytes.size();
     if (from >= n) return;  // no lines
-    // Count first so that exactly the room needed is reserved.
-    std::uint64_t lines = 0;
-    for (const char* p = data + from; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(data + n - p)))); ++p)
-        ++lines;
+    // The data is cut into pieces that are counted, then filled, in parallel: the line feeds
+    // of piece k take the entries after those of the pieces before it.
+    constexpr std::uint64_t kPiece = 8u << 20;
+    const std::uint64_t pieces = (n - from + kPiece - 1) / kPiece;
+    std::vector<std::uint64_t> feeds(pieces + 1, 0);
+    auto for_each_feed = [&](std::uint64_t piece, auto&& take) {
+        const char* p = data + from + piece * kPiece;
+        const char* end = data + std::min(n, from + (piece + 1) * kPiece);
+        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
+            take(static_cast<std::uint64_t>(p - data) + 1);
+            ++p;
+        }
+    };
+    const auto count = static_cast<std::int64_t>(pieces);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < count; ++k) {
+        std::uint64_t c = 0;
+        for_each_feed(static_cast<std::uint64_t>(k), [&c](std::uint64_t) { ++c; });
+        feeds[static_cast<size_t>(k) + 1] = c;
+    }
+    for (std::uint64_t k = 0; k < pieces; ++k) feeds[k + 1] += feeds[k];
+    const std::uint64_t lines = feeds[pieces];
     const bool tail = bytes.back() != '\n';
-    starts.reserve(lines + (tail ? 1 : 0) + 1);
-    starts.push_back(from);
-    for (const char* p = data + from; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(data + n - p)))); ++p)
-        starts.push_back(static_cast<std::uint64_t>(p - data) + 1);
+    // Exactly the room needed; every entry is written below.
+    starts.resize(lines + (tail ? 1 : 0) + 1);
+    starts[0] = from;
+    std::uint64_t* out = starts.data() + 1;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < count; ++k) {
+        std::uint64_t* o = out + feeds[static_cast<size_t>(k)];
+        for_each_feed(static_cast<std::uint64_t>(k), [&o](std::uint64_t at) { *o++ = at; });
+    }
     // A final line without a line feed ends at the end of the data (+1 for the missing feed).
-    if (tail) starts.push_back(n + 1);
+    if (tail) starts.back() = n + 1;
     if (starts.size() == 1) starts.clear();
 }
 

@@ -196,12 +196,9 @@ bool PTXReader::read_scan(const char* path, PointData* cloud, ProgressBase* prog
     if (pose == Matrix4x4::identity()) props.remove("sop");
     else props.set_matrix4d("sop", pose);
 
-    cloud->request_points();
-    int h = -1;
-    if (!cloud->find_property<float>(h, "Intensities32")) cloud->add_property<float>(h, "Intensities32");
-    cloud->request_colors();
-    cloud->ensure_filter_bits();
-    cloud->resize(n_points);
+    // Every line writes all four arrays: they are not filled beforehand.
+    cloud->resize_for_overwrite(n_points, {PointData::StdPoints, PointData::StdIntensities32, PointData::StdRGB8,
+                                           PointData::StdFilterBits});
 
     ProgressBase own_progress;
     if (!progress) progress = &own_progress;
@@ -229,16 +226,20 @@ bool PTXReader::read_scan(const char* path, PointData* cloud, ProgressBase* prog
                                     AsciiLines::to_double(f.field[2], z);
                     AsciiLines::to_double(f.field[3], in);
                     // Missing returns are written as 0 0 0; unreadable coordinates are no point either.
-                    if (!ok || std::sqrt(x * x + y * y + z * z) < 1e-6) filter[k] |= PointFilterInvalid;
+                    const bool invalid = !ok || std::sqrt(x * x + y * y + z * z) < 1e-6;
+                    filter[k] = invalid ? static_cast<unsigned char>(PointFilterInvalid) : static_cast<unsigned char>(0);
                     Vec3d p(x, y, block.z_sign * z);
                     if (block.transformed) p = block.to_cloud.transform_point(p);
                     points[k] = Vec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
                     intensities[k] = static_cast<float>(in);
-                    if (f.count >= 7)
-                        colors[k] = Vec3uc(AsciiLines::to_channel(f.field[4]), AsciiLines::to_channel(f.field[5]),
-                                           AsciiLines::to_channel(f.field[6]));
+                    colors[k] = f.count >= 7 ? Vec3uc(AsciiLines::to_channel(f.field[4]), AsciiLines::to_channel(f.field[5]),
+                                                      AsciiLines::to_channel(f.field[6]))
+                                             : Vec3uc(255, 255, 255);
                 } else {
-                    filter[k] |= PointFilterInvalid;
+                    filter[k] = PointFilterInvalid;
+                    points[k] = Vec3f(0.0f, 0.0f, 0.0f);
+                    intensities[k] = 0.0f;
+                    colors[k] = Vec3uc(255, 255, 255);
                 }
                 if (k % 1000 == 0) {
 #pragma omp critical(XolAsciiReaderProgress)

@@ -32,9 +32,8 @@ bool XYZReader::read(const char* path, PointData* cloud, ProgressBase* progress)
     std::cout << "Importing " << n << " points from " << path << std::endl;
 
     cloud->clear();
-    cloud->request_points();
-    cloud->request_colors();
-    cloud->resize(n);
+    // Every kept line writes both arrays; the other lines are dropped below.
+    cloud->resize_for_overwrite(n, {PointData::StdPoints, PointData::StdRGB8});
 
     progress->start(n, 1, "Loading xyz file");
     Vec3f* points = cloud->points()->data();
@@ -60,6 +59,8 @@ bool XYZReader::read(const char* path, PointData* cloud, ProgressBase* progress)
                 else if (f.count == 6)  // x y z r g b
                     colors[k] = Vec3uc(AsciiLines::to_channel(f.field[3]), AsciiLines::to_channel(f.field[4]),
                                        AsciiLines::to_channel(f.field[5]));
+                else
+                    colors[k] = Vec3uc(255, 255, 255);
                 keep[k] = 1;
             }
             if (k % 1000 == 0) {

@@ -15,6 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -73,7 +77,88 @@ void BM_PTXReadScan(benchmark::State& state)
     }
     state.counters["points/s"] = benchmark::Counter(double(cloud.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_PTXReadScan)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PTXReadScan)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// Resident set now and at its peak, in bytes.
+double rssNow()
+{
+    long pages = 0, resident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+double rssPeak()
+{
+    rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_maxrss) * 1024.0;
+}
+
+// Peak memory of one read on 4 threads against the file size plus the cloud. Meaningful when
+// run on its own (the peak of the process is what is measured).
+void BM_PTXReadScanPeakMemory(benchmark::State& state)
+{
+    const std::string path = temp_path("xol_ptx_bench_10M.ptx");
+    if (!make_ptx(path, 4000, 2500)) {
+        state.SkipWithError("could not generate the benchmark file");
+        return;
+    }
+    omp_set_num_threads(4);
+    const double before = rssNow();
+    double cloudBytes = 0;
+    for (auto _ : state) {
+        Xol::PointData cloud;
+        bool ok = false;
+        quiet([&] { ok = Xol::PTXReader::read_scan(path.c_str(), &cloud, nullptr); });
+        if (!ok) state.SkipWithError("read failed");
+        cloudBytes = double(cloud.memory_bytes());
+    }
+    const double file = double(fs::file_size(path));
+    state.counters["file_MB"] = file / 1e6;
+    state.counters["cloud_MB"] = cloudBytes / 1e6;
+    state.counters["peak_growth_MB"] = (rssPeak() - before) / 1e6;
+    state.counters["peak_over_file_plus_cloud"] = (rssPeak() - before) / (file + cloudBytes);
+}
+BENCHMARK(BM_PTXReadScanPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The reference: a plain single-threaded parser (one getline and four strtod per line into
+// preallocated arrays), no splitting rules, no colours.
+void BM_PTXPlainParse(benchmark::State& state)
+{
+    const std::string path = temp_path("xol_ptx_bench_10M.ptx");
+    if (!make_ptx(path, 4000, 2500)) {
+        state.SkipWithError("could not generate the benchmark file");
+        return;
+    }
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        std::ifstream in(path);
+        std::string line;
+        std::vector<float> xyz;
+        std::vector<float> intensity;
+        xyz.reserve(3 * 10000000);
+        intensity.reserve(10000000);
+        lines = 0;
+        for (int h = 0; h < 10 && std::getline(in, line); ++h) {
+        }
+        while (std::getline(in, line)) {
+            char* p = line.data();
+            char* e = nullptr;
+            for (int k = 0; k < 3; ++k) {
+                xyz.push_back(float(std::strtod(p, &e)));
+                p = e;
+            }
+            intensity.push_back(float(std::strtod(p, &e)));
+            ++lines;
+        }
+        benchmark::DoNotOptimize(xyz.data());
+    }
+    state.counters["lines/s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PTXPlainParse)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_SavePly(benchmark::State& state)
 {

@@ -3,11 +3,15 @@
 
 #include "PointCloud/IO/ASCIILines.h"
 
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,47 @@ TEST(ASCIILinesTest, NumberFieldsFollowQt)
         EXPECT_EQ(AsciiLines::to_int(f, i), qt_int_ok);
         EXPECT_EQ(i, qt_int_ok ? qt_int : 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The whole file in one buffer of exactly its size, lines indexed across the pieces the index
+// is built in (here a file of several pieces, with and without a final line feed).
+TEST(ASCIILinesTest, ReadAllHoldsExactlyTheFileAndIndexFindsEveryLine)
+{
+    const std::string path = ::testing::TempDir() + "/ascii-lines-read-all.txt";
+    for (const bool finalFeed : {true, false}) {
+        SCOPED_TRACE(finalFeed ? "final line feed" : "no final line feed");
+        std::string text;
+        std::vector<std::string> lines;
+        for (int i = 0; text.size() < (20u << 20); ++i) {
+            lines.push_back(std::to_string(i) + " " + std::to_string(i * 0.25) + std::string(size_t(i % 7), ' '));
+            text += lines.back() + "\n";
+        }
+        if (!finalFeed) text.pop_back();
+        {
+            QFile out(QString::fromStdString(path));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            ASSERT_EQ(out.write(text.data(), qint64(text.size())), qint64(text.size()));
+        }
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::vector<char> bytes;
+        ASSERT_TRUE(AsciiLines::read_all(file, bytes));
+        EXPECT_EQ(bytes.size(), text.size());
+        EXPECT_EQ(bytes.capacity(), text.size());
+        ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), text.begin()));
+
+        std::vector<std::uint64_t> starts;
+        AsciiLines::index_lines(bytes, 0, starts);
+        ASSERT_EQ(AsciiLines::line_count(starts), lines.size());
+        EXPECT_EQ(starts.capacity(), starts.size());
+        for (size_t i = 0; i < lines.size(); i += 997) ASSERT_EQ(AsciiLines::line_at(bytes, starts, i), lines[i]) << i;
+        EXPECT_EQ(AsciiLines::line_at(bytes, starts, lines.size() - 1), lines.back());
+    }
+    QFile::remove(QString::fromStdString(path));
 }
 
 }  // namespace
