@@ -19,13 +19,15 @@ double limited_position(double v, int limit)
     return std::clamp(v, -1.0, static_cast<double>(limit));
 }
 
-// The sub-pixel offsets of the pre-integrated kernels: from -0.5 in steps of 0.01 (accumulated
-// in double) while not above 0.5.
+// The 100 sub-pixel offsets of the pre-integrated kernels: the centres of the hundredths of
+// the pixel, -0.495 to 0.495. (Stepping from -0.5 by 0.01 while not above 0.5 also gives 100
+// samples, but covers [-0.5, 0.49] only and shifts the kernel by half a step, so that it is
+// no longer symmetric.)
 std::vector<double> sub_pixel_offsets()
 {
     std::vector<double> offsets;
-    for (double g = -0.5; g <= 0.5; g += 0.01)
-        offsets.push_back(g);
+    for (int k = 0; k < 100; ++k)
+        offsets.push_back(-0.495 + 0.01 * k);
     return offsets;
 }
 

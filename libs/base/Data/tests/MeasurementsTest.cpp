@@ -322,7 +322,8 @@ TEST_F(MeasurementsTest, CloneCopiesDataButNotFlags)
     MeasurementPointPlane plane(kFirst);
     plane.plane.set(Vec3d(1, 1, 1), Vec3d(1, 0, 0));
     plane.point = Vec3d(5, 0, 0);
-    auto* pc = dynamic_cast<MeasurementPointPlane*>(plane.clone(-1).get());
+    const MeasurementPtr planeClone = plane.clone(-1);  // held while it is looked at
+    auto* pc = dynamic_cast<MeasurementPointPlane*>(planeClone.get());
     ASSERT_NE(pc, nullptr);
     EXPECT_EQ(pc->plane.point(), Vec3d(1, 1, 1));
     EXPECT_EQ(pc->plane.normal(), Vec3d(1, 0, 0));

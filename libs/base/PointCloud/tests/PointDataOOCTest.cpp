@@ -149,6 +149,15 @@ TEST(PointDataOOCGridTest, HashSpreadsNeighbouringCoordinates)
     h *= 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 33;
     EXPECT_EQ(CellKeyHash::hash(Vec3i(0, 0, 0)), h);
+    // The 2-D form mixes the first two multipliers only.
+    std::uint64_t h2 = 0x800003ull * 0x9E3779B185EBCA87ull ^ 0x7FFFFEull * 0xC2B2AE3D27D4EB4Full ^ 0xCBF29CE484222325ull;
+    h2 ^= h2 >> 33;
+    h2 *= 0xFF51AFD7ED558CCDull;
+    h2 ^= h2 >> 33;
+    h2 *= 0xC4CEB9FE1A85EC53ull;
+    h2 ^= h2 >> 33;
+    EXPECT_EQ(CellKeyHash::hash(Vec2i(3, -2)), h2);
+    EXPECT_EQ(CellKeyHash()(Vec2i(3, -2)), static_cast<size_t>(h2));
     std::set<std::uint64_t> seen;
     for (int x = -4; x < 4; ++x)
         for (int y = -4; y < 4; ++y)
@@ -158,6 +167,26 @@ TEST(PointDataOOCGridTest, HashSpreadsNeighbouringCoordinates)
     // Extreme coordinates wrap instead of overflowing.
     EXPECT_NE(CellKeyHash::hash(Vec3i(std::numeric_limits<int>::max(), 0, 0)),
               CellKeyHash::hash(Vec3i(std::numeric_limits<int>::min(), 0, 0)));
+}
+
+TEST(PointDataOOCGridTest, CellKeysAndNearestPoints)
+{
+    Vec3i key;
+    EXPECT_TRUE(cell_key(Vec3f(0.5f, -0.5f, -0.51f), 1.0f, key));
+    EXPECT_EQ(key, Vec3i(1, 0, -1));
+    EXPECT_FALSE(cell_key(Vec3f(std::nanf(""), 0, 0), 1.0f, key));
+    EXPECT_FALSE(cell_key(Vec3f(0, 3e9f, 0), 1.0f, key));
+    EXPECT_FALSE(cell_key(Vec3f(0, 0, 1.0f), 0.0f, key));
+
+    // Cell 0 holds points 0 to 2 (1 and 2 tie, 1 is nearer than 0); cell 3 holds point 3.
+    const std::vector<Vec3f> pts = {{0.4f, 0, 0}, {0.25f, 0, 0}, {-0.25f, 0, 0}, {3, 0, 0}, {std::nanf(""), 0, 0}};
+    const auto best = nearest_to_cell_centres(pts.size(), 1.0f, [&](size_t i) { return pts[i]; });
+    EXPECT_EQ(best.size(), 2u);
+    EXPECT_EQ(best.at(Vec3i(0, 0, 0)).index, 1);
+    EXPECT_EQ(best.at(Vec3i(3, 0, 0)).index, 3);
+    std::vector<unsigned char> mask = {9};
+    EXPECT_EQ(mark_cell_representatives(best, pts.size(), mask), 2u);
+    EXPECT_EQ(mask, (std::vector<unsigned char>{0, 1, 0, 1, 0}));
 }
 
 // --- collecting mode ------------------------------------------------------------------------
