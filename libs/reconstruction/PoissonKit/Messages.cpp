@@ -24,6 +24,20 @@ SinkState& sinks()
 
 std::atomic<bool> g_echo{false};
 
+// Hands the text to the sink when one is set, else to the standard stream.
+void emit(MessageSink SinkState::*sink, std::FILE* stream, std::string_view text)
+{
+    SinkState& state = sinks();
+    std::lock_guard lock(state.mutex);
+    if (state.*sink)
+    {
+        (state.*sink)(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
 std::string vformat(const char* format, va_list args)
 {
     va_list copy;
@@ -78,29 +92,9 @@ void Messages::set_report_sink(MessageSink sink)
     sinks().report = std::move(sink);
 }
 
-void Messages::output(std::string_view text)
-{
-    std::lock_guard lock(sinks().mutex);
-    if (sinks().output)
-    {
-        sinks().output(text);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
+void Messages::output(std::string_view text) { emit(&SinkState::output, stdout, text); }
 
-void Messages::report(std::string_view text)
-{
-    std::lock_guard lock(sinks().mutex);
-    if (sinks().report)
-    {
-        sinks().report(text);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
+void Messages::report(std::string_view text) { emit(&SinkState::report, stderr, text); }
 
 std::string format_text(const char* format, ...)
 {

@@ -14,6 +14,7 @@ namespace Xol::prkit {
 template <class Real, unsigned Dim>
 struct Point
 {
+    using real_type = Real;
     Real coords[Dim] = {};
 
     Real& operator[](unsigned i) { return coords[i]; }
@@ -43,12 +44,6 @@ struct Point
             coords[d] /= s;
         return *this;
     }
-    friend Point operator+(Point a, const Point& b) { return a += b; }
-    friend Point operator-(Point a, const Point& b) { return a -= b; }
-    friend Point operator*(Point a, Real s) { return a *= s; }
-    friend Point operator*(Real s, Point a) { return a *= s; }
-    friend Point operator/(Point a, Real s) { return a /= s; }
-    friend Point operator-(Point a) { return a *= Real(-1); }
     friend bool operator==(const Point& a, const Point& b)
     {
         for (unsigned d = 0; d < Dim; ++d)
@@ -70,22 +65,18 @@ struct Point
 template <class Real>
 struct EmptyVectorType
 {
+    using real_type = Real;
     EmptyVectorType& operator+=(const EmptyVectorType&) { return *this; }
     EmptyVectorType& operator-=(const EmptyVectorType&) { return *this; }
     EmptyVectorType& operator*=(Real) { return *this; }
     EmptyVectorType& operator/=(Real) { return *this; }
-    friend EmptyVectorType operator+(EmptyVectorType a, const EmptyVectorType&) { return a; }
-    friend EmptyVectorType operator-(EmptyVectorType a, const EmptyVectorType&) { return a; }
-    friend EmptyVectorType operator*(EmptyVectorType a, Real) { return a; }
-    friend EmptyVectorType operator*(Real, EmptyVectorType a) { return a; }
-    friend EmptyVectorType operator/(EmptyVectorType a, Real) { return a; }
-    friend EmptyVectorType operator-(EmptyVectorType a) { return a; }
     friend bool operator==(const EmptyVectorType&, const EmptyVectorType&) { return true; }
 };
 
 template <class Real, class... Parts>
 struct VectorTypeUnion
 {
+    using real_type = Real;
     static constexpr std::size_t part_count = sizeof...(Parts);
     std::tuple<Parts...> parts{};
 
@@ -114,11 +105,6 @@ struct VectorTypeUnion
         std::apply([s](auto&... p) { ((p /= s), ...); }, parts);
         return *this;
     }
-    friend VectorTypeUnion operator+(VectorTypeUnion a, const VectorTypeUnion& b) { return a += b; }
-    friend VectorTypeUnion operator-(VectorTypeUnion a, const VectorTypeUnion& b) { return a -= b; }
-    friend VectorTypeUnion operator*(VectorTypeUnion a, Real s) { return a *= s; }
-    friend VectorTypeUnion operator*(Real s, VectorTypeUnion a) { return a *= s; }
-    friend VectorTypeUnion operator/(VectorTypeUnion a, Real s) { return a /= s; }
     friend bool operator==(const VectorTypeUnion& a, const VectorTypeUnion& b) { return a.parts == b.parts; }
 
 private:
@@ -133,5 +119,22 @@ private:
         (f(std::get<I>(parts), std::get<I>(v.parts)), ...);
     }
 };
+
+// The binary operators of the types above, from their compound operators.
+template <class V>
+concept VectorSpaceType = requires { typename V::real_type; };
+
+template <VectorSpaceType V>
+V operator+(V a, const V& b) { return a += b; }
+template <VectorSpaceType V>
+V operator-(V a, const V& b) { return a -= b; }
+template <VectorSpaceType V>
+V operator*(V a, typename V::real_type s) { return a *= s; }
+template <VectorSpaceType V>
+V operator*(typename V::real_type s, V a) { return a *= s; }
+template <VectorSpaceType V>
+V operator/(V a, typename V::real_type s) { return a /= s; }
+template <VectorSpaceType V>
+V operator-(V a) { return a *= typename V::real_type(-1); }
 
 }  // namespace Xol::prkit
