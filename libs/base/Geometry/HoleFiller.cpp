@@ -1,0 +1,7 @@
+#include "Geometry/HoleFillerT_impl.h"
+
+namespace Xol {
+
+template class HoleFillerT<TriMeshd>;
+
+}  // namespace Xol
