@@ -243,7 +243,12 @@ bool MeshRenderObject::uploadMesh(const TriMeshf& mesh, int mode, int flags) { r
 template <class Mesh>
 bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
 {
-    reset();
+    if (m_keepNames) {
+        m_mode = m_flags = 0;
+        m_edgeCount = m_vertexCount = m_faceCount = 0;
+    } else {
+        reset();
+    }
     auto* f = glFunctions("MeshRenderObject::uploadMesh");
     if (!f)
         return false;
@@ -401,13 +406,14 @@ bool MeshRenderObject::update_from_mesh(const TriMeshd& mesh)
     if (m_mode == 0)
         return false;
     const int pickForm = m_pickForm;
-    if (!upload(mesh, m_mode, m_flags))
-        return false;
-    if (pickForm == 1)
-        return uploadPickIds(mesh);
-    if (pickForm == 2)
-        return uploadTexturedPickIds(mesh);
-    return true;
+    m_keepNames = mesh.n_faces() == m_faceCount && mesh.n_edges() == m_edgeCount && mesh.n_vertices() == m_vertexCount;
+    bool ok = upload(mesh, m_mode, m_flags);
+    if (ok && pickForm == 1)
+        ok = uploadPickIds(mesh);
+    else if (ok && pickForm == 2)
+        ok = uploadTexturedPickIds(mesh);
+    m_keepNames = false;
+    return ok;
 }
 
 void MeshRenderObject::uploadPickRecords(const std::vector<std::uint8_t>& bytes, int secondBit, int secondComponents)
@@ -439,7 +445,8 @@ void MeshRenderObject::uploadPickRecords(const std::vector<std::uint8_t>& bytes,
 
 bool MeshRenderObject::uploadPickIds(const TriMeshd& mesh)
 {
-    deletePickBuffers();
+    if (!m_keepNames)
+        deletePickBuffers();
     if (mesh.n_faces() != m_faceCount || mesh.n_edges() != m_edgeCount || mesh.n_vertices() != m_vertexCount) {
         std::cerr << "Mesh dimensions mismatch" << std::endl;
         return false;
@@ -459,7 +466,8 @@ bool MeshRenderObject::uploadPickIds(const TriMeshd& mesh)
 
 bool MeshRenderObject::uploadTexturedPickIds(const TriMeshd& mesh)
 {
-    deletePickBuffers();
+    if (!m_keepNames)
+        deletePickBuffers();
     if (mesh.n_faces() != m_faceCount || mesh.n_edges() != m_edgeCount || mesh.n_vertices() != m_vertexCount) {
         std::cerr << "Mesh dimensions mismatch" << std::endl;
         return false;

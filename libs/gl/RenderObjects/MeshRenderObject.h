@@ -82,9 +82,10 @@ public:
     // refused.
     bool uploadMesh(const TriMeshd& mesh, int mode, int flags);
     bool uploadMesh(const TriMeshf& mesh, int mode, int flags);
-    // Re-uploads the mesh with the mode and flags of the last upload (new buffers when the
-    // counts changed), and the pick buffer of the matching form when one existed. False when
-    // nothing was uploaded before or the upload is refused.
+    // Re-uploads the mesh with the mode and flags of the last upload, and the pick buffer of
+    // the form built last. The buffer names stay when the face, edge and vertex counts are
+    // those of the last upload; otherwise new buffers are made. False when nothing was
+    // uploaded before or the upload is refused.
     bool update_from_mesh(const TriMeshd& mesh);
     // The pick buffer: per corner position, face normal and the face's id colour (28 bytes),
     // or position, texture coordinate and id colour (24 bytes). Follow an uploadMesh of the
@@ -140,6 +141,8 @@ private:
     std::shared_ptr<Texture2D> m_texture;
     // Which pick form the last pick upload built: 0 none, 1 normal, 2 textured.
     int m_pickForm = 0;
+    // Set while update_from_mesh refills buffers of unchanged size: uploads keep the names.
+    bool m_keepNames = false;
 };
 
 // The cursor sphere: a mesh object with a position and a scale (at least 0.01).
