@@ -1,5 +1,7 @@
 #include "Config.h"
 
+#include "TextTools.h"
+
 #include <arpa/inet.h>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
@@ -118,7 +120,8 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir
             if (!parseInt(value, 1, 86400000, target))
                 return fail(key + " must be a positive number of milliseconds");
         } else {
-            return fail("unknown key \"" + key + "\"");
+            // The key goes to the terminal: its control bytes are not passed on raw.
+            return fail("unknown key \"" + consoleText(key) + "\"");
         }
     }
     return true;
@@ -131,16 +134,33 @@ bool loadConfig(DownloaderConfig& config, std::string& error)
         file = env;
     else
         file = executableFolder() / kConfigFileName;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "Configuration file not found: " + file.string();
+    const std::string shown = consoleText(file.string());
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "Configuration file is a folder: " + shown;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "Configuration file not found: " + shown;
+        return false;
+    }
+    // A configuration is a few lines: anything beyond the cap (a device, a wrong file) is
+    // refused rather than read without end.
+    std::string text(kConfigMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "Configuration file cannot be read: " + shown;
+        return false;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kConfigMaxBytes) {
+        error = "Configuration file is larger than 1 MiB: " + shown;
+        return false;
+    }
     std::string why;
-    if (!parseConfigText(text.str(), file.parent_path(), config, why)) {
-        error = "Configuration error in " + file.string() + ", " + why;
+    if (!parseConfigText(text, file.parent_path(), config, why)) {
+        error = "Configuration error in " + shown + ", " + why;
         return false;
     }
     return true;

@@ -29,13 +29,16 @@ struct DownloaderConfig {
 
 inline constexpr const char* kConfigEnvVar = "KYX_DOWNLOADER_CONFIG";
 inline constexpr const char* kConfigFileName = "KyxHDownloaderCLI.conf";
+inline constexpr size_t kConfigMaxBytes = size_t(1) << 20;  // larger files are refused
 
 // Parses configuration text. On failure returns false and a message naming the line.
 bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir,
                      DownloaderConfig& config, std::string& error);
 
 // Finds the configuration file (the environment variable, else the file beside the
-// executable) and reads it. False with a message when it is missing or malformed.
+// executable) and reads it. False with a message when it is missing, a folder, larger than
+// kConfigMaxBytes or malformed. Paths and keys in the message have control characters
+// replaced.
 bool loadConfig(DownloaderConfig& config, std::string& error);
 
 // True when code has 40 bytes and its SHA-256 equals the configured hash (constant time).

@@ -109,6 +109,39 @@ TEST_F(CliTest, MissingConfigurationFailsTheGate)
     EXPECT_THAT(r.err, HasSubstr("Configuration file not found: " + configPath));
 }
 
+TEST_F(CliTest, UnreadableConfigurationsAreRefusedWithAMessage)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"folder", [&] { fs::create_directories(configPath); }, "Configuration file is a folder: "},
+        {"larger than 1 MiB",
+         [&] {
+             std::ofstream out(configPath, std::ios::binary);
+             const std::string comment = "# " + std::string(1000, 'x') + "\n";
+             for (int i = 0; i < 1100; ++i) out << comment;
+         },
+         "Configuration file is larger than 1 MiB: "},
+        {"unknown key with control bytes",
+         [&] { std::ofstream(configPath, std::ios::binary) << "bad\x1b[2Jkey = 1\n"; },
+         "unknown key \"bad?[2Jkey\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configPath = (dir / (std::string("conf-") + std::to_string(&c - cases))).string();
+        c.make();
+        const CliRun r = run({"-s", kAccessCode, "-c", "u", "-l"});
+        EXPECT_EQ(r.exitCode, 251);
+        EXPECT_EQ(r.out, "Broken\n");
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    }
+}
+
 TEST_F(CliTest, IllegalOptionsAreReportedAndIgnored)
 {
     startStandardDevice();
