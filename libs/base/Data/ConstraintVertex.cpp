@@ -2,7 +2,7 @@
 
 #include "Data/JsonVec3.h"
 #include "Data/UserLabels.h"
-#include "Geometry/NormalGeometry.h"
+#include "Geometry/PlaneIntersection.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,37 +19,6 @@ namespace Xol {
 namespace {
 
 const char* const kLn = "ln";
-
-Vec3d safe_normalized(const Vec3d& v)
-{
-    const double len = v.norm();
-    return len > 0.0 ? v / len : v;
-}
-
-// The line where two planes meet (point P, unit normal N and point Q, unit normal M). It is
-// parametrised in the first plane by two unit axes u, v; u comes from the coordinate axis
-// least aligned with N. False for nearly parallel planes, outputs untouched.
-bool intersect_plane_plane(const Vec3d& P, const Vec3d& N, const Vec3d& Q, const Vec3d& M, Vec3d& point,
-                           Vec3d& direction)
-{
-    const Vec3d u = any_orthogonal(N);
-    const Vec3d v = safe_normalized(OpenMesh::cross(N, u));
-    const double A = OpenMesh::dot(M, v);
-    const double B = OpenMesh::dot(M, u);
-    const double t = OpenMesh::dot(M, P);
-    const double d = OpenMesh::dot(M, Q);
-    if (std::abs(B) > 1e-4 && std::abs(A) <= std::abs(B)) {
-        point = P + ((d - t) / B) * u;
-        direction = safe_normalized(v - (A / B) * u);
-        return true;
-    }
-    if (std::abs(A) > 1e-4 && std::abs(A) > std::abs(B)) {
-        point = P + ((d - t) / A) * v;
-        direction = safe_normalized(u - (B / A) * v);
-        return true;
-    }
-    return false;
-}
 
 // Elements 0..2 of an array starting at `first`; missing or non-numeric elements read as 0.
 Vec3d read_vec(const QJsonArray& array, int first)
