@@ -1,0 +1,18 @@
+#version 430 core
+uniform mat4 ModelView;
+
+in vec3 Vertex;
+in float LineWidth;
+in vec4 Color;   // the segment's id colour
+
+out vec3 vEyePosition;
+out vec4 vColor;
+out float vWidth;
+
+void main()
+{
+    vEyePosition = (ModelView * vec4(Vertex, 1.0)).xyz;
+    vColor = Color;
+    vWidth = LineWidth;
+    gl_Position = vec4(vEyePosition, 1.0);
+}
