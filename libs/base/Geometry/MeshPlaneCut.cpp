@@ -3,11 +3,29 @@
 #include "Geometry/TriangleMeshHelpers.h"
 #include "Geometry/VectorGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <utility>
 
 namespace Xol {
+
+namespace {
+
+bool has_deleted_elements(const TriMeshd& mesh) {
+    if (mesh.has_vertex_status())
+        for (size_t i = 0; i < mesh.n_vertices(); ++i)
+            if (mesh.status(OpenMesh::VertexHandle(static_cast<int>(i))).deleted()) return true;
+    if (mesh.has_edge_status())
+        for (size_t i = 0; i < mesh.n_edges(); ++i)
+            if (mesh.status(OpenMesh::EdgeHandle(static_cast<int>(i))).deleted()) return true;
+    if (mesh.has_face_status())
+        for (size_t i = 0; i < mesh.n_faces(); ++i)
+            if (mesh.status(OpenMesh::FaceHandle(static_cast<int>(i))).deleted()) return true;
+    return false;
+}
+
+}  // namespace
 
 void cut_mesh_along_plane(TriMeshd& mesh, const Vec3d& o, const Vec3d& n, double t) {
     OpenMesh::VPropHandleT<bool> cut;
@@ -53,7 +71,10 @@ void cut_mesh_along_plane(TriMeshd& mesh, const Vec3d& o, const Vec3d& n, double
         mesh.property(cut, marked) = true;
     }
     for (const auto& [edge, vertex] : queued) mesh.split(edge, vertex);
-    mesh.garbage_collection();
+    // Splitting deletes nothing, so collecting is needed only for elements that were marked
+    // deleted before; the collection is skipped when there are none (it renumbers nothing
+    // then, but costs a full pass over the mesh).
+    if (has_deleted_elements(mesh)) mesh.garbage_collection();
 }
 
 void split_mesh_by_plane(const TriMeshd& mesh, TriMeshd& lower, TriMeshd& upper, const Vec3d& o, const Vec3d& n,
@@ -71,28 +92,48 @@ void split_mesh_by_plane(const TriMeshd& mesh, TriMeshd& lower, TriMeshd& upper,
         upper.request_vertex_texcoords2D();
     }
     const int nv = static_cast<int>(copy.n_vertices());
+    const int nf = static_cast<int>(copy.n_faces());
+    // Sides of every vertex first, so the outputs can be sized once.
+    std::vector<char> side(static_cast<size_t>(nv), 0);  // bit 1 lower, bit 2 upper
+    size_t lowerCount = 0, upperCount = 0;
+    for (int i = 0; i < nv; ++i) {
+        const OpenMesh::VertexHandle v(i);
+        const double d = (copy.point(v) - o) | n;
+        const bool flagged = copy.property(cut, v);
+        if (flagged || d < 0.0) side[i] |= 1, ++lowerCount;
+        if (flagged || d > 0.0) side[i] |= 2, ++upperCount;
+    }
+    std::vector<OpenMesh::VertexHandle> corners(static_cast<size_t>(nf) * 3);
+    size_t lowerFaces = 0, upperFaces = 0;
+    for (int f = 0; f < nf; ++f) {
+        OpenMesh::VertexHandle c[3];
+        face_corner_vertices(copy, OpenMesh::FaceHandle(f), c);
+        std::copy(c, c + 3, corners.begin() + 3 * static_cast<size_t>(f));
+        const int both = side[c[0].idx()] & side[c[1].idx()] & side[c[2].idx()];
+        lowerFaces += (both & 1) ? 1 : 0;
+        upperFaces += (both & 2) ? 1 : 0;
+    }
+    lower.reserve(lowerCount, lowerCount + lowerFaces, lowerFaces);
+    upper.reserve(upperCount, upperCount + upperFaces, upperFaces);
+
     std::vector<int> lowerIndex(static_cast<size_t>(nv), -1);
     std::vector<int> upperIndex(static_cast<size_t>(nv), -1);
     for (int i = 0; i < nv; ++i) {
         const OpenMesh::VertexHandle v(i);
         const Vec3d& p = copy.point(v);
-        const double d = (p - o) | n;
-        const bool flagged = copy.property(cut, v);
-        if (flagged || d < 0.0) {
+        if (side[i] & 1) {
             const auto nvh = lower.add_vertex(p);
             if (hasTex) lower.set_texcoord2D(nvh, copy.texcoord2D(v));
             lowerIndex[i] = nvh.idx();
         }
-        if (flagged || d > 0.0) {
+        if (side[i] & 2) {
             const auto nvh = upper.add_vertex(p);
             if (hasTex) upper.set_texcoord2D(nvh, copy.texcoord2D(v));
             upperIndex[i] = nvh.idx();
         }
     }
-    const int nf = static_cast<int>(copy.n_faces());
     for (int f = 0; f < nf; ++f) {
-        OpenMesh::VertexHandle c[3];
-        face_corner_vertices(copy, OpenMesh::FaceHandle(f), c);
+        const OpenMesh::VertexHandle* c = &corners[3 * static_cast<size_t>(f)];
         const int i0 = c[0].idx(), i1 = c[1].idx(), i2 = c[2].idx();
         if (lowerIndex[i0] >= 0 && lowerIndex[i1] >= 0 && lowerIndex[i2] >= 0)
             lower.add_face(OpenMesh::VertexHandle(lowerIndex[i0]), OpenMesh::VertexHandle(lowerIndex[i1]),

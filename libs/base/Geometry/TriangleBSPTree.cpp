@@ -8,17 +8,10 @@
 namespace Xol {
 
 namespace {
-
-template <class Mesh>
-inline void face_corners_d(const Mesh& mesh, int32_t face, Vec3d (&c)[3]) {
-    typename Mesh::Point p[3];
-    face_corners(mesh, OpenMesh::FaceHandle(face), p);
-    c[0] = to_vec3d(p[0]);
-    c[1] = to_vec3d(p[1]);
-    c[2] = to_vec3d(p[2]);
-}
-
+// Nodes with more faces than this build their two subtrees in parallel.
+constexpr size_t kParallelFaces = 20000;
 }  // namespace
+
 
 template <class Mesh>
 void TriangleBSPIndexT<Mesh>::free_node(std::unique_ptr<Node>& node) {
@@ -31,22 +24,35 @@ void TriangleBSPIndexT<Mesh>::free_node(std::unique_ptr<Node>& node) {
 template <class Mesh>
 void TriangleBSPIndexT<Mesh>::build(unsigned maxFaces, unsigned maxDepth) {
     free_node(m_root);
+    const size_t nf = m_mesh->n_faces();
+    m_faceVertices.assign(nf, {0, 0, 0});
+    for (size_t f = 0; f < nf; ++f) {
+        OpenMesh::VertexHandle v[3];
+        face_corner_vertices(*m_mesh, OpenMesh::FaceHandle(static_cast<int>(f)), v);
+        m_faceVertices[f] = {v[0].idx(), v[1].idx(), v[2].idx()};
+    }
     m_root = std::make_unique<Node>();
     m_root->faces = m_faces;
     m_faces.clear();
     m_faces.shrink_to_fit();
-    m_nodeCount = 1;
     compute_cell_box(*m_root);
-    split_node(*m_root, maxFaces, maxDepth);
+    uint32_t nodes = 1;
+    // Subtrees are independent: large ones are built as parallel tasks; the result does not
+    // depend on the number of threads.
+#pragma omp parallel
+#pragma omp single
+    nodes += split_node(*m_root, maxFaces, maxDepth);
+    m_nodeCount = nodes;
 }
 
 template <class Mesh>
 void TriangleBSPIndexT<Mesh>::compute_cell_box(Node& node) const {
     Point lo(FLT_MAX, FLT_MAX, FLT_MAX);
     Point hi(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    const Point* points = m_mesh->points();
     for (int32_t f : node.faces) {
         Point p[3];
-        face_corners(*m_mesh, OpenMesh::FaceHandle(f), p);
+        corners(points, f, p);
         for (const Point& c : p)
             for (int k = 0; k < 3; ++k) {
                 lo[k] = std::min(lo[k], c[k]);
@@ -67,29 +73,27 @@ void TriangleBSPIndexT<Mesh>::choose_split(const Node& node, int& axis, Scalar& 
     // The corners of every face in face and corner order, stably sorted by the axis
     // coordinate (sorting by coordinate, then by position in the list, is the stable order),
     // exact repeats of the preceding corner dropped; the split is the middle one.
-    std::vector<Point> corners;
-    corners.reserve(node.faces.size() * 3);
-    for (int32_t f : node.faces) {
-        Point p[3];
-        face_corners(*m_mesh, OpenMesh::FaceHandle(f), p);
-        corners.push_back(p[0]);
-        corners.push_back(p[1]);
-        corners.push_back(p[2]);
-    }
+    const Point* points = m_mesh->points();
+    auto cornerAt = [&](uint32_t position) -> const Point& {
+        return points[m_faceVertices[static_cast<size_t>(node.faces[position / 3])][position % 3]];
+    };
     struct Key {
         Scalar value;
         uint32_t position;
     };
-    std::vector<Key> keys(corners.size());
-    for (size_t i = 0; i < corners.size(); ++i) keys[i] = Key{corners[i][axis], static_cast<uint32_t>(i)};
+    const uint32_t n = static_cast<uint32_t>(node.faces.size() * 3);
+    std::vector<Key> keys(n);
+    for (uint32_t i = 0; i < n; ++i) keys[i] = Key{cornerAt(i)[axis], i};
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         return a.value < b.value || (a.value == b.value && a.position < b.position);
     });
-    // Keep the coordinates of the corners that survive the removal of repeats.
+    // Keep the coordinates of the corners that survive the removal of repeats (a repeat has
+    // the same coordinate as its predecessor, which is tested first).
     std::vector<Scalar> kept;
     kept.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i > 0 && corners[keys[i].position] == corners[keys[i - 1].position]) continue;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (i > 0 && keys[i].value == keys[i - 1].value && cornerAt(keys[i].position) == cornerAt(keys[i - 1].position))
+            continue;
         kept.push_back(keys[i].value);
     }
     coordinate = kept.empty() ? Scalar(0) : kept[kept.size() / 2];
@@ -103,8 +107,8 @@ void TriangleBSPIndexT<Mesh>::normalize_plane(Scalar (&plane)[4]) {
 }
 
 template <class Mesh>
-void TriangleBSPIndexT<Mesh>::split_node(Node& node, unsigned maxFaces, unsigned depth) {
-    if (depth == 0 || node.faces.size() <= maxFaces) return;
+uint32_t TriangleBSPIndexT<Mesh>::split_node(Node& node, unsigned maxFaces, unsigned depth) {
+    if (depth == 0 || node.faces.size() <= maxFaces) return 0;
     int axis = 0;
     Scalar coordinate = 0;
     choose_split(node, axis, coordinate);
@@ -113,9 +117,10 @@ void TriangleBSPIndexT<Mesh>::split_node(Node& node, unsigned maxFaces, unsigned
     normalize_plane(plane);
 
     std::vector<int32_t> leftFaces, rightFaces;
+    const Point* points = m_mesh->points();
     for (int32_t f : node.faces) {
         Point p[3];
-        face_corners(*m_mesh, OpenMesh::FaceHandle(f), p);
+        corners(points, f, p);
         bool toLeft = false, toRight = false;
         for (const Point& c : p) {
             const Scalar s = plane[0] * c[0] + plane[1] * c[1] + plane[2] * c[2] + plane[3];
@@ -125,7 +130,7 @@ void TriangleBSPIndexT<Mesh>::split_node(Node& node, unsigned maxFaces, unsigned
         if (toLeft) leftFaces.push_back(f);
         if (toRight) rightFaces.push_back(f);
     }
-    if (leftFaces.size() == node.faces.size() || rightFaces.size() == node.faces.size()) return;
+    if (leftFaces.size() == node.faces.size() || rightFaces.size() == node.faces.size()) return 0;
 
     std::copy(plane, plane + 4, node.plane);
     node.faces.clear();
@@ -136,15 +141,23 @@ void TriangleBSPIndexT<Mesh>::split_node(Node& node, unsigned maxFaces, unsigned
     node.right->faces = std::move(rightFaces);
     node.left->parent = &node;
     node.right->parent = &node;
-    m_nodeCount += 2;
     node.left->box_min = node.box_min;
     node.left->box_max = node.box_max;
     node.right->box_min = node.box_min;
     node.right->box_max = node.box_max;
     node.left->box_min[axis] = coordinate;
     node.right->box_max[axis] = coordinate;
-    split_node(*node.left, maxFaces, depth - 1);
-    split_node(*node.right, maxFaces, depth - 1);
+    uint32_t leftNodes = 0, rightNodes = 0;
+    if (node.left->faces.size() + node.right->faces.size() > kParallelFaces) {
+#pragma omp task default(shared)
+        leftNodes = split_node(*node.left, maxFaces, depth - 1);
+        rightNodes = split_node(*node.right, maxFaces, depth - 1);
+#pragma omp taskwait
+    } else {
+        leftNodes = split_node(*node.left, maxFaces, depth - 1);
+        rightNodes = split_node(*node.right, maxFaces, depth - 1);
+    }
+    return 2 + leftNodes + rightNodes;
 }
 
 template <class Mesh>
@@ -158,11 +171,24 @@ void TriangleBSPIndexT<Mesh>::nearest_recursive(const Node* node, NearestQuery& 
         node = farSide;
     }
     const Vec3d q(query.query[0], query.query[1], query.query[2]);
+    const Point* points = m_mesh->points();
     for (int32_t f : node->faces) {
-        Vec3d c[3];
-        face_corners_d(*m_mesh, f, c);
+        Point c[3];
+        corners(points, f, c);
+        // The squared distance to the box of the corners is a lower bound of the distance to
+        // the face: a face whose bound, less a margin for rounding, is not below the best
+        // cannot replace it and needs no exact test.
+        double bound = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double lo = std::min(std::min(c[0][k], c[1][k]), c[2][k]);
+            const double hi = std::max(std::max(c[0][k], c[1][k]), c[2][k]);
+            const double d = q[k] < lo ? lo - q[k] : (q[k] > hi ? q[k] - hi : 0.0);
+            bound += d * d;
+        }
+        if (bound * (1.0 - 1e-9) >= static_cast<double>(query.best_distance)) continue;
         Vec3d nearest;
-        const Scalar d = static_cast<Scalar>(distPointTriangleSquared(q, c[0], c[1], c[2], nearest, true));
+        const Scalar d = static_cast<Scalar>(
+            distPointTriangleSquared(q, to_vec3d(c[0]), to_vec3d(c[1]), to_vec3d(c[2]), nearest, true));
         if (d < query.best_distance) {
             query.best_distance = d;
             query.best_face = f;
@@ -182,8 +208,9 @@ Vec3d bsp_nearest(const TriangleBSPIndexT<Mesh>& index, const Vec3d& p, int32_t&
     face = query.best_face;
     if (face < 0) return Vec3d(0.0, 0.0, 0.0);
     const Vec3d q(query.query[0], query.query[1], query.query[2]);
-    Vec3d c[3];
-    face_corners_d(*index.mesh(), face, c);
+    typename Mesh::Point pts[3];
+    face_corners(*index.mesh(), OpenMesh::FaceHandle(face), pts);
+    const Vec3d c[3] = {to_vec3d(pts[0]), to_vec3d(pts[1]), to_vec3d(pts[2])};
     Vec3d nearest(0.0, 0.0, 0.0);
     // A degenerate face reports itself on standard error; its point is then the nearest
     // point of its longest edge, as measured by the search.

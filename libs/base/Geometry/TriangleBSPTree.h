@@ -17,6 +17,7 @@
 #include "Geometry/TriangleTreeBase.h"
 #include "Geometry/VectorGeometry.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -98,9 +99,17 @@ public:
     const std::vector<int32_t>& pending_faces() const { return m_faces; }
 
 private:
+    // Corners of a registered face, from the vertex indices taken at build time.
+    void corners(const Point* points, int32_t face, Point (&p)[3]) const {
+        const auto& v = m_faceVertices[static_cast<size_t>(face)];
+        p[0] = points[v[0]];
+        p[1] = points[v[1]];
+        p[2] = points[v[2]];
+    }
     void free_node(std::unique_ptr<Node>& node);
     void compute_cell_box(Node& node) const;
-    void split_node(Node& node, unsigned maxFaces, unsigned depth);
+    // Splits the node and its children; returns the number of nodes added.
+    uint32_t split_node(Node& node, unsigned maxFaces, unsigned depth);
     // The split axis and the split coordinate of a node.
     void choose_split(const Node& node, int& axis, Scalar& coordinate) const;
     static void normalize_plane(Scalar (&plane)[4]);
@@ -111,6 +120,9 @@ private:
     uint32_t m_nodeCount = 0;
     uint32_t m_faceCount = 0;
     Scalar m_initialSearchDistance;
+    // The corner vertex indices of every face of the mesh (by face index), taken by build:
+    // queries then read positions without walking the mesh's connectivity.
+    std::vector<std::array<int32_t, 3>> m_faceVertices;
 };
 
 template <class Mesh>

@@ -26,7 +26,11 @@ template <class Mesh>
 class KDMeshTriangleT : public KDItemT<3> {
 public:
     KDMeshTriangleT() = default;
-    KDMeshTriangleT(const Mesh* mesh, int face) : m_mesh(mesh), m_face(face) {}
+    KDMeshTriangleT(const Mesh* mesh, int face) : m_mesh(mesh), m_face(face) {
+        OpenMesh::VertexHandle v[3];
+        face_corner_vertices(*mesh, OpenMesh::FaceHandle(face), v);
+        for (int k = 0; k < 3; ++k) m_vertex[k] = v[k].idx();
+    }
     ~KDMeshTriangleT() override = default;
 
     int face() const { return m_face; }
@@ -100,12 +104,13 @@ public:
         if (point) *point = p[0] + s * (p[1] - p[0]) + t * (p[2] - p[0]);
     }
 
+    // The corners P0, P1, P2: the to-vertices of the face's halfedge and the two following
+    // ones, read from the mesh now.
     void corners(Vec3d (&p)[3]) const {
-        typename Mesh::Point c[3];
-        face_corners(*m_mesh, OpenMesh::FaceHandle(m_face), c);
-        p[0] = to_vec3d(c[0]);
-        p[1] = to_vec3d(c[1]);
-        p[2] = to_vec3d(c[2]);
+        const auto* points = m_mesh->points();
+        p[0] = to_vec3d(points[m_vertex[0]]);
+        p[1] = to_vec3d(points[m_vertex[1]]);
+        p[2] = to_vec3d(points[m_vertex[2]]);
     }
 
 private:
@@ -206,6 +211,8 @@ private:
 
     const Mesh* m_mesh = nullptr;
     int m_face = -1;
+    // The face's corner vertices, taken at construction (the face must not change).
+    int m_vertex[3] = {0, 0, 0};
 };
 
 // kd-tree over all faces of a mesh, built once at construction.
