@@ -22,6 +22,7 @@
 #include <cfloat>
 #include <charconv>
 #include <mutex>
+#include <unordered_set>
 
 namespace e57 {
 namespace {
@@ -42,11 +43,42 @@ void initXerces()
     if (!failure.empty()) E57_THROW(ErrorXMLParserInit, failure);
 }
 
+// UTF-16 to UTF-8, done here: a transcoder made per call costs more than the text. A lone
+// surrogate becomes U+FFFD.
+void appendUtf8(std::string& out, const XMLCh* s, size_t length)
+{
+    out.reserve(out.size() + length);
+    for (size_t i = 0; i < length; ++i) {
+        uint32_t c = s[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(s[i + 1]) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        }
+        if (c >= 0x80) out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 std::string toUtf8(const XMLCh* s)
 {
-    if (!s || !*s) return {};
-    xc::TranscodeToStr t(s, "UTF-8");
-    return std::string(reinterpret_cast<const char*>(t.str()), t.length());
+    std::string out;
+    if (s) appendUtf8(out, s, xc::XMLString::stringLen(s));
+    return out;
 }
 
 std::string trim(const std::string& s)
@@ -111,8 +143,7 @@ public:
     {
         const std::string p = toUtf8(prefix);
         const std::string u = toUtf8(uri);
-        for (const auto& [op, ou] : m_namespaces)
-            if (op == p) return;  // the first declaration of a prefix wins
+        if (!m_prefixes.insert(p).second) return;  // the first declaration of a prefix wins
         m_namespaces.emplace_back(p, u);
     }
 
@@ -191,7 +222,7 @@ public:
             node->name.clear();
             root = node;
         } else {
-            attach(*m_stack.back().node, node);
+            attach(m_stack.back(), node);
         }
         m_stack.push_back({node, {}});
     }
@@ -201,8 +232,7 @@ public:
         if (m_stack.empty() || length == 0) return;
         const NodeType k = m_stack.back().node->kind;
         if (k == TypeStructure || k == TypeVector || k == TypeCompressedVector || k == TypeBlob) return;
-        xc::TranscodeToStr t(chars, length, "UTF-8");
-        m_stack.back().text.append(reinterpret_cast<const char*>(t.str()), t.length());
+        appendUtf8(m_stack.back().text, chars, length);
     }
 
     void endElement(const XMLCh*, const XMLCh*, const XMLCh*) override
@@ -242,13 +272,18 @@ private:
     {
         std::shared_ptr<NodeImpl> node;
         std::string text;
+        // The child names of a structure, for the duplicate check in constant time.
+        std::unordered_set<std::string> names;
     };
 
+    // `name` is an ASCII attribute name: its XMLCh form is built on the stack, not transcoded.
     static std::string attr(const xc::Attributes& attrs, const char* name)
     {
-        XMLCh* x = xc::XMLString::transcode(name);
+        XMLCh x[64];
+        size_t i = 0;
+        for (; name[i] && i + 1 < std::size(x); ++i) x[i] = static_cast<XMLCh>(static_cast<unsigned char>(name[i]));
+        x[i] = 0;
         const XMLCh* v = attrs.getValue(x);
-        xc::XMLString::release(&x);
         return v ? toUtf8(v) : std::string();
     }
 
@@ -258,14 +293,14 @@ private:
                std::to_string(e.getColumnNumber()) + ")";
     }
 
-    void attach(NodeImpl& parent, const std::shared_ptr<NodeImpl>& node)
+    void attach(Frame& frame, const std::shared_ptr<NodeImpl>& node)
     {
+        NodeImpl& parent = *frame.node;
         node->parent = parent.weak_from_this();
         switch (parent.kind) {
         case TypeStructure:
-            for (const auto& c : parent.children)
-                if (c->name == node->name)
-                    throw ParseAbort{ErrorBadXMLFormat, "element " + node->name + " appears twice in one structure"};
+            if (!frame.names.insert(node->name).second)
+                throw ParseAbort{ErrorBadXMLFormat, "element " + node->name + " appears twice in one structure"};
             parent.children.push_back(node);
             break;
         case TypeVector:
@@ -284,6 +319,7 @@ private:
 
     std::weak_ptr<ImageFileImpl> m_file;
     std::vector<std::pair<std::string, std::string>>& m_namespaces;
+    std::unordered_set<std::string> m_prefixes;  // those in m_namespaces
     std::vector<Frame> m_stack;
 };
 
