@@ -1,0 +1,7 @@
+#version 430 core
+#include "ScreenQuad.glsl"
+
+void main()
+{
+    placeScreenQuad();
+}
