@@ -1,5 +1,6 @@
 #include "Data/PlanarRegionMesh.h"
 
+#include "File/FileTools.h"
 #include "Utils/StringTools.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace Xol {
 
@@ -94,37 +96,31 @@ bool PlanarRegionMesh::write(const QString& path) const
     }
 
     // Written beside the target and moved over it once complete, so a failed write never
-    // destroys an existing file.
-    const std::string target = native_path(path);
-    const std::string temp = target + "." + random_string(8) + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
+    // destroys an existing file and leaves no temporary file.
+    bool opened = false;
+    const bool written = write_file_replacing(native_path(path), [&](std::ostream& out) {
+        opened = true;
+        // The mesh library's writer goes to memory: it stops the program when its stream
+        // fails, and a file stream fails on a full disk.
+        std::ostringstream body(std::ios::binary);
+        OpenMesh::IO::Options options = OpenMesh::IO::Options::Default;
+        if (has_face_colors())
+            options += OpenMesh::IO::Options::FaceColor;
+        if (!OpenMesh::IO::write_mesh(*this, body, ".om", options, 6))
+            return false;
+        const std::string mesh = std::move(body).str();
+        write_value(out, kMagic);
+        write_value(out, int32_t(1));
+        write_value(out, static_cast<uint64_t>(n));
+        if (!planes.empty())
+            out.write(reinterpret_cast<const char*>(planes.data()),
+                      static_cast<std::streamsize>(planes.size() * sizeof(double)));
+        out.write(mesh.data(), static_cast<std::streamsize>(mesh.size()));
+        return bool(out);
+    });
+    if (!opened)
         std::cerr << "Cannot open file\n";
-        return false;
-    }
-    write_value(out, kMagic);
-    write_value(out, int32_t(1));
-    write_value(out, static_cast<uint64_t>(n));
-    if (!planes.empty())
-        out.write(reinterpret_cast<const char*>(planes.data()), static_cast<std::streamsize>(planes.size() * sizeof(double)));
-
-    OpenMesh::IO::Options options = OpenMesh::IO::Options::Default;
-    if (has_face_colors())
-        options += OpenMesh::IO::Options::FaceColor;
-    const bool written = OpenMesh::IO::write_mesh(*this, out, ".om", options, 6);
-    out.close();
-    std::error_code error;
-    if (!written || out.fail()) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    std::filesystem::rename(temp, target, error);
-    if (error) {
-        std::cerr << "Cannot open file\n";
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 bool PlanarRegionMesh::read(const QString& path)

@@ -2,6 +2,7 @@
 // file-size limit, as a full disk would) must return false, leave the old file as it was and
 // leave no temporary file behind.
 
+#include "Data/PlanarRegionMesh.h"
 #include "File/FileTools.h"
 #include "Geometry/BinaryStencil.h"
 #include "Geometry/Matrix4x4.h"
@@ -102,6 +103,15 @@ std::vector<WriterCase> writers()
          [](const std::string& p) {
              std::vector<float> buffer(100 * 100, 1.5f);
              return write_buffer(buffer, 100, 100, QString::fromStdString(p));
+         }},
+        {"region mesh",
+         [](const std::string& p) {
+             PlanarRegionMesh mesh;
+             std::vector<TriMeshf::VertexHandle> v;
+             for (int i = 0; i < 600; ++i) v.push_back(mesh.add_vertex(TriMeshf::Point(float(i), float(i % 7), 0.0f)));
+             for (int i = 0; i + 2 < 600; i += 3) mesh.add_face(v[i], v[i + 1], v[i + 2]);
+             mesh.regions.resize(3);
+             return mesh.write(QString::fromStdString(p));
          }},
         {"E57",
          [](const std::string& p) {
