@@ -1,0 +1,265 @@
+#include "PointProcessing/VSARegionGraph.h"
+
+#include "PointCloud/PointData.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace Xol {
+
+namespace {
+
+constexpr std::int32_t kFileType = 1;
+constexpr std::int64_t kNodeFixedBytes = 6 * 8 + 8 + 1 + 8;
+constexpr std::int64_t kEdgeBytes = 24;
+
+template <class T>
+void write_value(std::ostream& out, const T& v)
+{
+    out.write(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+template <class T>
+bool read_value(std::istream& in, T& v)
+{
+    in.read(reinterpret_cast<char*>(&v), sizeof(T));
+    return bool(in) && in.gcount() == std::streamsize(sizeof(T));
+}
+
+}  // namespace
+
+std::int64_t stream_bytes_left(std::istream& in)
+{
+    const std::istream::pos_type here = in.tellg();
+    if (here == std::istream::pos_type(-1)) return -1;
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(here);
+    if (end == std::istream::pos_type(-1) || !in) return -1;
+    return std::int64_t(end - here);
+}
+
+bool VSASplatRegion::write(std::ostream& out) const
+{
+    const double plane[6] = {centroid[0], centroid[1], centroid[2], normal[0], normal[1], normal[2]};
+    out.write(reinterpret_cast<const char*>(plane), sizeof(plane));
+    write_value(out, seed);
+    write_value(out, static_cast<std::uint8_t>(merged ? 1 : 0));
+    write_value(out, static_cast<std::uint64_t>(points.size()));
+    if (!points.empty())
+        out.write(reinterpret_cast<const char*>(points.data()), std::streamsize(points.size() * sizeof(std::uint64_t)));
+    return true;
+}
+
+bool VSASplatRegion::read(std::istream& in)
+{
+    double plane[6];
+    in.read(reinterpret_cast<char*>(plane), sizeof(plane));
+    if (!in || in.gcount() != std::streamsize(sizeof(plane))) return false;
+    centroid = Vec3d(plane[0], plane[1], plane[2]);
+    normal = Vec3d(plane[3], plane[4], plane[5]);
+    std::uint8_t flag = 0;
+    std::uint64_t count = 0;
+    if (!read_value(in, seed) || !read_value(in, flag) || !read_value(in, count)) return false;
+    merged = flag != 0;
+    const std::int64_t left = stream_bytes_left(in);
+    if (left >= 0 && count > std::uint64_t(left) / sizeof(std::uint64_t)) {
+        in.setstate(std::ios::failbit);
+        return false;
+    }
+    points.resize(count);
+    if (count > 0) {
+        const std::streamsize bytes = std::streamsize(count * sizeof(std::uint64_t));
+        in.read(reinterpret_cast<char*>(points.data()), bytes);
+        if (!in || in.gcount() != bytes) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<GraphNodeBase> VSASplatRegion::create() const
+{
+    return std::make_shared<VSASplatRegion>(*this);
+}
+
+bool VSASplatEdge::write(std::ostream& out) const
+{
+    GraphEdge::write(out);
+    write_value(out, count);
+    return true;
+}
+
+bool VSASplatEdge::read(std::istream& in)
+{
+    GraphEdge::read(in);
+    if (!in) return false;
+    return read_value(in, count);
+}
+
+template <class Node, class Edge>
+bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
+{
+    this->nodes.clear();
+    this->edges.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "VSARegionGraphT::load() unable to open: " << path << std::endl;
+        return false;
+    }
+    std::int32_t type = 0;
+    if (!read_value(in, type)) {
+        std::cerr << "VSARegionGraphT::load() unable to read the file type: " << path << std::endl;
+        return false;
+    }
+    if (type != kFileType) {
+        std::cerr << "VSARegionGraphT::load() unknown file_type: " << type << std::endl;
+        return false;
+    }
+    std::uint64_t nodeCount = 0;
+    if (!read_value(in, nodeCount)) return false;
+    // Counts are only trusted as far as the file can hold them; a short file fails at the
+    // record that comes up short.
+    std::int64_t left = stream_bytes_left(in);
+    this->nodes.reserve(left >= 0 ? std::min<std::uint64_t>(nodeCount, std::uint64_t(left / kNodeFixedBytes)) : 0);
+    for (std::uint64_t i = 0; i < nodeCount; ++i) {
+        auto node = std::make_shared<Node>();
+        if (!node->read(in)) {
+            std::cerr << "VSARegionGraphT::load() failed to read node: " << i << std::endl;
+            return false;
+        }
+        this->nodes.push_back(std::move(node));
+    }
+    std::uint64_t edgeCount = 0;
+    if (!read_value(in, edgeCount)) return false;
+    left = stream_bytes_left(in);
+    this->edges.reserve(left >= 0 ? std::min<std::uint64_t>(edgeCount, std::uint64_t(left / kEdgeBytes)) : 0);
+    for (std::uint64_t i = 0; i < edgeCount; ++i) {
+        Edge edge;
+        if (!edge.read(in)) {
+            std::cerr << "VSARegionGraphT::load() failed to write edge: " << i << std::endl;
+            return false;
+        }
+        if (edge[0] >= nodeCount || edge[1] >= nodeCount) {
+            std::cerr << "VSARegionGraphT::load() edge " << i << " names a missing node: " << edge[0] << " "
+                      << edge[1] << std::endl;
+            return false;
+        }
+        this->add_edge(edge);
+    }
+    return !in.bad();
+}
+
+template <class Node, class Edge>
+bool VSARegionGraphT<Node, Edge>::save(const std::string& path) const
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    fs::path temp = target;
+    temp += ".saving";
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        std::cerr << "VSARegionGraphT::save() unable to open: " << path << std::endl;
+        return false;
+    }
+    auto fail = [&](const char* what, std::uint64_t index) {
+        out.close();
+        std::error_code ec;
+        fs::remove(temp, ec);
+        std::cerr << what << index << std::endl;
+        return false;
+    };
+    write_value(out, kFileType);
+    write_value(out, static_cast<std::uint64_t>(this->nodes.size()));
+    for (std::uint64_t i = 0; i < this->nodes.size(); ++i)
+        if (!this->nodes[i] || !this->nodes[i]->write(out) || !out)
+            return fail("VSARegionGraphT::save() failed to write node: ", i);
+    write_value(out, static_cast<std::uint64_t>(this->edges.size()));
+    for (std::uint64_t i = 0; i < this->edges.size(); ++i)
+        if (!this->edges[i].write(out) || !out) return fail("VSARegionGraphT::save() failed to write edge: ", i);
+    out.flush();
+    const bool good = bool(out);
+    out.close();
+    std::error_code ec;
+    if (!good || out.fail()) {
+        fs::remove(temp, ec);
+        std::cerr << "VSARegionGraphT::save() unable to write: " << path << std::endl;
+        return false;
+    }
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        std::cerr << "VSARegionGraphT::save() unable to open: " << path << std::endl;
+        return false;
+    }
+    return true;
+}
+
+template <class Node, class Edge>
+void VSARegionGraphT<Node, Edge>::get_node_colors(std::vector<int>& colors, std::uint64_t& classCount) const
+{
+    const std::uint64_t n = this->nodes.size();
+    colors.assign(n, -1);
+    if (n > 0) colors[0] = 0;
+    std::vector<char> used(n + 1, 0);
+    std::vector<int> touched;
+    for (std::uint64_t j = 1; j < n; ++j) {
+        touched.clear();
+        for (const std::uint64_t id : this->nodes[j]->edges) {
+            if (id >= this->edges.size()) continue;
+            const Edge& e = this->edges[id];
+            if (e[0] != j && e[1] != j) continue;
+            const std::uint64_t other = e.other_node(j);
+            if (other >= n) continue;
+            const int c = colors[other];
+            if (c >= 0 && std::uint64_t(c) < used.size() && !used[c]) {
+                used[c] = 1;
+                touched.push_back(c);
+            }
+        }
+        int c = 0;
+        while (used[c]) ++c;
+        colors[j] = c;
+        for (const int t : touched) used[t] = 0;
+    }
+    int largest = -1;
+    for (const int c : colors) largest = std::max(largest, c);
+    classCount = std::uint64_t(largest + 1);
+    std::uint64_t same = 0;
+    for (const Edge& e : this->edges)
+        if (e[0] < n && e[1] < n && colors[e[0]] == colors[e[1]]) ++same;
+    std::cout << "get_node_colors" << std::endl
+              << "\tused colors              : " << classCount << std::endl
+              << "\tneighbors with same color: " << same << std::endl;
+}
+
+template class VSARegionGraphT<VSASplatRegion, VSASplatEdge>;
+
+void VSARegionGraph::assign_labels(PointData& cloud) const
+{
+    cloud.request_labels();
+    std::vector<int>& labels = *cloud.labels();
+    std::fill(labels.begin(), labels.end(), -1);
+    const std::uint64_t count = labels.size();
+    for (std::uint64_t r = 0; r < nodes.size(); ++r) {
+        if (!nodes[r]) continue;
+        for (const std::uint64_t p : nodes[r]->points)
+            if (p < count) labels[p] = int(r);
+    }
+}
+
+bool VSARegionGraph::count_region_points(const PointData& cloud, std::vector<std::uint64_t>& counts) const
+{
+    counts.assign(nodes.size(), 0);
+    const std::vector<int>* labels = cloud.labels();
+    if (!labels) return true;
+    for (const int label : *labels) {
+        if (label < 0) continue;
+        if (std::uint64_t(label) >= nodes.size()) return false;
+        ++counts[label];
+    }
+    return true;
+}
+
+}  // namespace Xol

@@ -1,0 +1,102 @@
+#pragma once
+// The graph of planar regions of a cloud: one node per region (VSASplatRegion: plane, seed
+// point and the indices of its points), one edge per pair of adjacent regions (VSASplatEdge,
+// weighted by the number of neighbouring point pairs across the border). A node's index is
+// the region label the points carry in "Labels".
+//
+// Binary file (little-endian, no padding): i32 file type 1, u64 node count N, N node
+// records, u64 edge count M, M edge records.
+//   node record: centroid 3 x f64, normal 3 x f64, seed u64 (all bits set: none), merged
+//                u8 (non-zero reads as true), point count K u64, K point indices u64
+//   edge record: node a u64 (larger), node b u64 (smaller), adjacency count u64
+// Edge sets and deleted marks are not stored; load rebuilds the edge sets through add_edge.
+//
+// A file's counts are checked against the bytes left in it before anything is sized, and
+// an edge naming a node at or beyond N fails the load. save writes a file beside the target
+// and renames it into place when it is complete, so a failed save keeps the old file.
+
+#include "Geometry/Graph.h"
+#include "Utils/VectorTypes.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Xol {
+
+class PointData;
+
+// Bytes left between the stream's read position and its end; -1 when the stream cannot
+// tell (not seekable).
+std::int64_t stream_bytes_left(std::istream& in);
+
+class VSASplatRegion : public GraphNodeBase
+{
+public:
+    static constexpr std::uint64_t kNoSeed = ~std::uint64_t(0);
+
+    explicit VSASplatRegion(PointData* cloud = nullptr) : cloud(cloud) {}
+
+    // The node record; true unless the stream went bad.
+    bool write(std::ostream& out) const override;
+    // Reads a node record; false as soon as a read comes up short, and before sizing the point
+    // list from a count that does not fit into the rest of the stream.
+    bool read(std::istream& in) override;
+    // A copy of every field.
+    std::shared_ptr<GraphNodeBase> create() const override;
+
+    Vec3d centroid{0.0, 0.0, 0.0};
+    Vec3d normal{0.0, 0.0, 0.0};
+    std::uint64_t seed = kNoSeed;
+    std::vector<std::uint64_t> points;
+    bool merged = false;
+    PointData* cloud = nullptr;  // not owned
+};
+
+class VSASplatEdge : public GraphEdge
+{
+public:
+    VSASplatEdge() = default;
+    VSASplatEdge(std::uint64_t a, std::uint64_t b, std::uint64_t count = 1) : GraphEdge(a, b), count(count) {}
+
+    bool write(std::ostream& out) const override;
+    // False when the record comes up short.
+    bool read(std::istream& in) override;
+
+    std::uint64_t count = 1;
+    std::shared_ptr<void> attachment;  // never stored
+};
+
+template <class Node, class Edge>
+class VSARegionGraphT : public GraphT<Node, Edge>
+{
+public:
+    // Replaces the content by the file's. Messages on standard error; false for a missing
+    // file, another file type, a short or oversized record, or an edge naming a missing node.
+    // What was read before a failure stays in the graph.
+    bool load(const std::string& path);
+    // Writes every node and edge (marked or not).
+    bool save(const std::string& path) const;
+
+    // Greedy colouring in node order: every node the smallest class none of its earlier-
+    // coloured neighbours has. `classCount` gets the largest class + 1 (0 for no node). Prints
+    // a summary with the number of edges whose ends share a class.
+    void get_node_colors(std::vector<int>& colors, std::uint64_t& classCount) const;
+};
+
+class VSARegionGraph : public VSARegionGraphT<VSASplatRegion, VSASplatEdge>
+{
+public:
+    VSARegionGraph() = default;
+
+    // Sets every point's "Labels" to -1 (adding the property when missing), then each node's
+    // index on its points. Indices outside the cloud are skipped.
+    void assign_labels(PointData& cloud) const;
+    // Counts the points of each region from the cloud's labels into `counts`; false when a
+    // label names no region.
+    bool count_region_points(const PointData& cloud, std::vector<std::uint64_t>& counts) const;
+};
+
+}  // namespace Xol

@@ -1,0 +1,240 @@
+#include "PointProcessing/VSARegionGraph.h"
+
+#include "PointCloud/PointData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Xol {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RegionGraphFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("xol_graph_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string path(const char* name) const { return (dir / name).string(); }
+
+    static std::shared_ptr<VSASplatRegion> region(double x, std::vector<std::uint64_t> points, bool merged = false)
+    {
+        auto r = std::make_shared<VSASplatRegion>();
+        r->centroid = Vec3d(x, 2.0, 3.0);
+        r->normal = Vec3d(0.0, 0.0, 1.0);
+        r->seed = points.empty() ? VSASplatRegion::kNoSeed : points.front();
+        r->points = std::move(points);
+        r->merged = merged;
+        return r;
+    }
+
+    static void write_bytes(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << bytes;
+    }
+    static std::string read_bytes(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RegionGraphFile, RoundTripKeepsEveryStoredFieldAndHasTheDocumentedSize)
+{
+    VSARegionGraph g;
+    g.add_node(region(1.0, {0, 4, 5}, true));
+    g.add_node(region(-7.5, {1, 2}));
+    VSASplatEdge e(0, 1, 17);
+    ASSERT_EQ(g.add_edge(e), 0u);
+    ASSERT_TRUE(g.save(path("a.graph")));
+    EXPECT_EQ(fs::file_size(path("a.graph")), 4u + 8 + (65 + 8 * 3) + (65 + 8 * 2) + 8 + 24);
+    EXPECT_FALSE(fs::exists(path("a.graph.saving")));
+
+    VSARegionGraph back;
+    ASSERT_TRUE(back.load(path("a.graph")));
+    ASSERT_EQ(back.nodes.size(), 2u);
+    ASSERT_EQ(back.edges.size(), 1u);
+    EXPECT_EQ(back.nodes[0]->centroid, Vec3d(1.0, 2.0, 3.0));
+    EXPECT_EQ(back.nodes[1]->centroid, Vec3d(-7.5, 2.0, 3.0));
+    EXPECT_EQ(back.nodes[0]->normal, Vec3d(0.0, 0.0, 1.0));
+    EXPECT_EQ(back.nodes[0]->points, (std::vector<std::uint64_t>{0, 4, 5}));
+    EXPECT_EQ(back.nodes[1]->seed, 1u);
+    EXPECT_TRUE(back.nodes[0]->merged);
+    EXPECT_FALSE(back.nodes[1]->merged);
+    EXPECT_EQ(back.edges[0].count, 17u);
+    EXPECT_EQ(back.edges[0].first(), 1u);
+    EXPECT_EQ(back.nodes[0]->edges, std::set<std::uint64_t>{0});
+    EXPECT_EQ(back.nodes[1]->edges, std::set<std::uint64_t>{0});
+}
+
+TEST_F(RegionGraphFile, EmptyGraphIsTwentyBytesAndColoursToNothing)
+{
+    VSARegionGraph g;
+    ASSERT_TRUE(g.save(path("e.graph")));
+    EXPECT_EQ(fs::file_size(path("e.graph")), 20u);
+    VSARegionGraph back;
+    back.add_node(region(0.0, {}));
+    ASSERT_TRUE(back.load(path("e.graph")));
+    EXPECT_TRUE(back.nodes.empty());
+    std::vector<int> colors{5};
+    std::uint64_t k = 9;
+    back.get_node_colors(colors, k);
+    EXPECT_TRUE(colors.empty());
+    EXPECT_EQ(k, 0u);
+}
+
+TEST_F(RegionGraphFile, RepeatedEdgeIsSkippedWithItsMessage)
+{
+    VSARegionGraph g;
+    g.add_node(region(0.0, {0}));
+    g.add_node(region(1.0, {1}));
+    g.add_edge(VSASplatEdge(1, 0, 3));
+    g.edges.push_back(VSASplatEdge(0, 1, 4));  // a second record of the same pair
+    ASSERT_TRUE(g.save(path("d.graph")));
+    VSARegionGraph back;
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(back.load(path("d.graph")));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Edge 1 0 existing. Not added."), std::string::npos) << err;
+    ASSERT_EQ(back.edges.size(), 1u);
+    EXPECT_EQ(back.edges[0].count, 3u);
+}
+
+TEST_F(RegionGraphFile, BadFilesAreRefused)
+{
+    VSARegionGraph g;
+    g.add_node(region(0.0, {0, 1}));
+    g.add_node(region(1.0, {2}));
+    g.add_edge(VSASplatEdge(0, 1, 2));
+    ASSERT_TRUE(g.save(path("ok.graph")));
+    const std::string good = read_bytes(path("ok.graph"));
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* message;
+        size_t nodesLeft;
+    };
+    std::string type2 = good;
+    type2[0] = 2;
+    std::string badNode = good;
+    // edge record's node a (first field after the edge count) -> 7
+    const size_t edgeStart = good.size() - 24;
+    badNode[edgeStart] = 7;
+    std::string hugeCount = good.substr(0, 12 + 56 + 1);
+    const std::uint64_t huge = 1ull << 40;
+    hugeCount.append(reinterpret_cast<const char*>(&huge), 8);
+    const std::vector<Case> cases = {
+        {"type 2", type2, "VSARegionGraphT::load() unknown file_type: 2", 0},
+        {"edge cut short", good.substr(0, good.size() - 5), "VSARegionGraphT::load() failed to write edge: 0", 2},
+        {"node index beyond N", badNode, "names a missing node", 2},
+        {"point count beyond file", hugeCount, "failed to read node: 0", 0},
+        {"missing file", std::string(), "VSARegionGraphT::load() unable to open: ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("bad.graph");
+        fs::remove(file);
+        if (!c.bytes.empty()) write_bytes(file, c.bytes);
+        VSARegionGraph back;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(back.load(file));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(back.nodes.size(), c.nodesLeft);
+        EXPECT_TRUE(back.edges.empty());
+    }
+}
+
+TEST_F(RegionGraphFile, FailedSaveKeepsTheOldFile)
+{
+    VSARegionGraph g;
+    g.add_node(region(0.0, {0}));
+    ASSERT_TRUE(g.save(path("keep.graph")));
+    const std::string before = read_bytes(path("keep.graph"));
+    g.nodes.push_back(nullptr);  // a node that cannot be written
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(g.save(path("keep.graph")));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("failed to write node: 1"), std::string::npos);
+    EXPECT_EQ(read_bytes(path("keep.graph")), before);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(g.save(path("no/such/folder/x.graph")));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("VSARegionGraphT::save() unable to open: "),
+              std::string::npos);
+}
+
+TEST(RegionGraphColours, GreedyClassesTable)
+{
+    struct Case
+    {
+        const char* name;
+        int nodes;
+        std::vector<std::pair<int, int>> edges;
+        std::vector<int> colors;
+        std::uint64_t classes;
+    };
+    const std::vector<Case> cases = {
+        {"single", 1, {}, {0}, 1},
+        {"isolated pair", 2, {}, {0, 0}, 1},
+        {"chain of three", 3, {{0, 1}, {1, 2}}, {0, 1, 0}, 2},
+        {"triangle", 3, {{0, 1}, {1, 2}, {0, 2}}, {0, 1, 2}, 3},
+        {"star", 4, {{0, 1}, {0, 2}, {0, 3}}, {0, 1, 1, 1}, 2},
+        {"square with diagonal", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}}, {0, 1, 2, 1}, 3},
+        {"K4", 4, {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}, {0, 1, 2, 3}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VSARegionGraph g;
+        for (int i = 0; i < c.nodes; ++i) g.add_node(std::make_shared<VSASplatRegion>());
+        for (auto [a, b] : c.edges) g.add_edge(VSASplatEdge(a, b));
+        std::vector<int> colors;
+        std::uint64_t k = 0;
+        ::testing::internal::CaptureStdout();
+        g.get_node_colors(colors, k);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(colors, c.colors);
+        EXPECT_EQ(k, c.classes);
+        EXPECT_NE(out.find("get_node_colors\n\tused colors              : " + std::to_string(c.classes) +
+                           "\n\tneighbors with same color: 0\n"),
+                  std::string::npos)
+            << out;
+    }
+}
+
+TEST(RegionGraphLabels, AssignAndCount)
+{
+    PointData cloud;
+    cloud.resize(5);
+    VSARegionGraph g;
+    auto a = std::make_shared<VSASplatRegion>();
+    a->points = {0, 2, 99};
+    auto b = std::make_shared<VSASplatRegion>();
+    b->points = {3};
+    g.add_node(a);
+    g.add_node(b);
+    g.assign_labels(cloud);
+    EXPECT_EQ(*cloud.labels(), (std::vector<int>{0, -1, 0, 1, -1}));
+    std::vector<std::uint64_t> counts;
+    EXPECT_TRUE(g.count_region_points(cloud, counts));
+    EXPECT_EQ(counts, (std::vector<std::uint64_t>{2, 1}));
+    (*cloud.labels())[1] = 2;
+    EXPECT_FALSE(g.count_region_points(cloud, counts));
+}
+
+}  // namespace
+}  // namespace Xol
