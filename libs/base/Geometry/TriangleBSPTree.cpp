@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace Xol {
 
@@ -23,8 +24,12 @@ void TriangleBSPIndexT<Mesh>::free_node(std::unique_ptr<Node>& node) {
 
 template <class Mesh>
 void TriangleBSPIndexT<Mesh>::build(unsigned maxFaces, unsigned maxDepth) {
-    free_node(m_root);
     const size_t nf = m_mesh->n_faces();
+    for (int32_t f : m_faces)
+        if (f < 0 || static_cast<size_t>(f) >= nf)
+            throw std::out_of_range("TriangleBSPIndexT::build: face index " + std::to_string(f) +
+                                    " is not a face of the mesh");
+    free_node(m_root);
     m_faceVertices.assign(nf, {0, 0, 0});
     for (size_t f = 0; f < nf; ++f) {
         OpenMesh::VertexHandle v[3];

@@ -71,7 +71,9 @@ public:
     }
 
     // Builds the tree over the registered faces: a node with more than maxFaces faces is
-    // split, at most maxDepth levels deep. The registered list moves into the root.
+    // split, at most maxDepth levels deep. The registered list moves into the root. A
+    // registered index that is not a face of the mesh throws std::out_of_range before
+    // anything changes.
     void build(unsigned maxFaces, unsigned maxDepth);
 
     // The raw search from a node; the query's best distance and face are updated in place

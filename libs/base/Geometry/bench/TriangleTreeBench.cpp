@@ -55,6 +55,18 @@ std::vector<Vec3d> queries(const Mesh& m, bool coherent) {
     return q;
 }
 
+// One face query per iteration, cycling through the query points.
+template <class Tree>
+void run_face_queries(benchmark::State& state, const Tree& tree, const std::vector<Vec3d>& q) {
+    size_t i = 0;
+    for (auto _ : state) {
+        OpenMesh::FaceHandle f;
+        benchmark::DoNotOptimize(tree.closest_point(q[i], f));
+        if (++i == q.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 // Build of the BSP over 500k faces (the remesher's leaf size and depth).
@@ -77,14 +89,7 @@ static void BM_BSPQuery500k(benchmark::State& state) {
     TriangleBSPTreeT<Mesh> tree(m.get());
     tree.register_all_faces();
     tree.build(10, 100);
-    const auto q = queries(*m, state.range(0) != 0);
-    size_t i = 0;
-    for (auto _ : state) {
-        OpenMesh::FaceHandle f;
-        benchmark::DoNotOptimize(tree.closest_point(q[i], f));
-        if (++i == q.size()) i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    run_face_queries(state, tree, queries(*m, state.range(0) != 0));
 }
 // Argument: 1 coherent queries, 0 random ones.
 BENCHMARK_TEMPLATE(BM_BSPQuery500k, TriMeshf)->Arg(1)->Arg(0);
@@ -104,14 +109,7 @@ BENCHMARK(BM_KDTreeBuild200k)->Arg(11)->Arg(16)->Unit(benchmark::kMillisecond);
 static void BM_KDTreeQuery200k(benchmark::State& state) {
     const auto m = terrain<TriMeshd>(317, 316);
     const TriangleKDTreed tree(m.get(), static_cast<int>(state.range(0)));
-    const auto q = queries(*m, state.range(1) != 0);
-    size_t i = 0;
-    for (auto _ : state) {
-        OpenMesh::FaceHandle f;
-        benchmark::DoNotOptimize(tree.closest_point(q[i], f));
-        if (++i == q.size()) i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    run_face_queries(state, tree, queries(*m, state.range(1) != 0));
 }
 // Arguments: the depth limit; 1 coherent queries, 0 random ones.
 BENCHMARK(BM_KDTreeQuery200k)->Args({11, 1})->Args({11, 0})->Args({16, 1});

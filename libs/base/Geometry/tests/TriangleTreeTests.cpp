@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Xol;
@@ -321,6 +322,16 @@ TEST(TriangleBSPTree, EmptyAndUnbuilt) {
         EXPECT_STREQ(e.what(), "It seems like the BSP hasn't been built, yet. Did you call build(...)?");
     }
     EXPECT_THROW(unbuilt.closest_point(Vec3d(0, 0, 0)), std::runtime_error);
+
+    // A registered index that is not a face is refused before anything changes.
+    TriMeshd one;
+    add_triangle(one, Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(0, 1, 0));
+    TriangleBSPTreed bad(&one);
+    bad.index().push_back(0);
+    bad.index().push_back(1);
+    EXPECT_THROW(bad.build(10, 100), std::out_of_range);
+    EXPECT_EQ(bad.index().root(), nullptr);
+    EXPECT_EQ(bad.index().pending_faces().size(), 2u);
 
     auto built = make_bsp(empty);
     Vec3d bary(1, 2, 3);
@@ -672,4 +683,33 @@ TEST(TriangleKDTree, DegenerateFaceMeasuredAlongLongestEdge) {
     // A face collapsed to a point.
     EXPECT_EQ(kd.closest_point(Vec3d(4, 4, 3.9), f), Vec3d(4, 4, 4));
     EXPECT_EQ(f.idx(), 2);
+}
+
+TEST(TriangleTrees, TreesOverDifferentMeshesQueriedFromTwoThreads) {
+    // Each tree reads its own mesh: concurrent queries give the sequential answers.
+    const TriMeshd a = random_mesh(300, 21), b = random_mesh(300, 22);
+    const TriangleKDTreed ka(&a, 11), kb(&b, 11);
+    auto bspA = make_bsp(a), bspB = make_bsp(b);
+    std::vector<Vec3d> qs;
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int i = 0; i < 300; ++i) qs.emplace_back(u(rng), u(rng), u(rng));
+    auto run = [&](const TriangleTreeBaseT<TriMeshd>& t1, const TriangleTreeBaseT<TriMeshd>& t2,
+                   std::vector<int>& out) {
+        for (const Vec3d& q : qs) {
+            FH f1, f2;
+            t1.closest_point(q, f1);
+            t2.closest_point(q, f2);
+            out.push_back(f1.idx() * 1000 + f2.idx());
+        }
+    };
+    std::vector<int> seqA, seqB, parA, parB;
+    run(ka, *bspA, seqA);
+    run(kb, *bspB, seqB);
+    std::thread ta([&] { run(ka, *bspA, parA); });
+    std::thread tb([&] { run(kb, *bspB, parB); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(parA, seqA);
+    EXPECT_EQ(parB, seqB);
 }
