@@ -93,6 +93,13 @@ std::uint64_t MemoryStats::peak_working_set_bytes()
     return reader ? reader() : 0;
 }
 
+bool SetPeakMemoryMB(std::int64_t megabytes)
+{
+    (void)megabytes;
+    PRKIT_WARN("Libs/PoissonKit/Timing", "SetPeakMemoryMB", "Failed to set memory limit");
+    return false;
+}
+
 void StageTimer::reset()
 {
     m_start = wall_time();

@@ -36,6 +36,11 @@ public:
     static double working_set_mb();
 };
 
+// A memory limit of `megabytes` MB for the process. The platform offers no limit that the kit
+// would set on a whole desktop process, so this reports the warning "Failed to set memory
+// limit" (function "SetPeakMemoryMB") and returns false: the run goes on without a limit.
+bool SetPeakMemoryMB(std::int64_t megabytes);
+
 // The clock and memory peak of one stage: reset() at the stage start, line() at its end.
 class StageTimer
 {

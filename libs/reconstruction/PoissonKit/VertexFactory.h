@@ -11,8 +11,13 @@
 // component type its values take in files (TypeOnDisk): 4 (float) for positions, normals and
 // values, 1 (unsigned byte) for the colour factory of the colour pipeline. The type on disk does
 // not change the buffer, which always holds Real values.
+//
+// transform(v, t) maps a value by a VertexTransform: positions by the whole matrix, normals by
+// the inverse transpose of its linear part (not renormalised); values, colours and empty parts
+// are left as they are.
 
 #include "PoissonKit/VertexTypes.h"
+#include "PoissonKit/XForm.h"
 
 #include <cstring>
 #include <tuple>
@@ -54,6 +59,11 @@ class PositionFactory : public PointPartFactory<Real, Dim>
 {
 public:
     explicit PositionFactory(TypeOnDisk typeOnDisk = TypeOnDisk::Float) : PointPartFactory<Real, Dim>(typeOnDisk) {}
+    static void transform(Point<Real, Dim>& p, const VertexTransform<Real>& t)
+        requires(Dim == 3)
+    {
+        p = t.position(p);
+    }
 };
 
 template <class Real, unsigned Dim>
@@ -61,6 +71,11 @@ class NormalFactory : public PointPartFactory<Real, Dim>
 {
 public:
     explicit NormalFactory(TypeOnDisk typeOnDisk = TypeOnDisk::Float) : PointPartFactory<Real, Dim>(typeOnDisk) {}
+    static void transform(Point<Real, Dim>& n, const VertexTransform<Real>& t)
+        requires(Dim == 3)
+    {
+        n = t.normal(n);
+    }
 };
 
 template <class Real>
@@ -68,6 +83,7 @@ class RGBColorFactory : public PointPartFactory<Real, 3>
 {
 public:
     explicit RGBColorFactory(TypeOnDisk typeOnDisk = TypeOnDisk::UChar) : PointPartFactory<Real, 3>(typeOnDisk) {}
+    static void transform(Point<Real, 3>&, const VertexTransform<Real>&) {}
 };
 
 // One Real value (the density value of output vertices).
@@ -82,6 +98,7 @@ public:
     static constexpr std::size_t buffer_size() { return sizeof(Real); }
     static void to_buffer(const VertexType& v, char* buffer) { std::memcpy(buffer, &v, sizeof(Real)); }
     static void from_buffer(const char* buffer, VertexType& v) { std::memcpy(&v, buffer, sizeof(Real)); }
+    static void transform(VertexType&, const VertexTransform<Real>&) {}
     TypeOnDisk type_on_disk() const { return m_typeOnDisk; }
 
 private:
@@ -99,6 +116,7 @@ public:
     static constexpr std::size_t buffer_size() { return 0; }
     static void to_buffer(const VertexType&, char*) {}
     static void from_buffer(const char*, VertexType&) {}
+    static void transform(VertexType&, const VertexTransform<Real>&) {}
     TypeOnDisk type_on_disk() const { return TypeOnDisk::Float; }
 };
 
@@ -136,6 +154,10 @@ public:
     {
         from_buffer_parts(buffer, v, std::index_sequence_for<Factories...>{});
     }
+    void transform(VertexType& v, const VertexTransform<Real>& t) const
+    {
+        transform_parts(v, t, std::index_sequence_for<Factories...>{});
+    }
 
 private:
     template <std::size_t... I>
@@ -158,6 +180,12 @@ private:
         ((std::get<I>(m_factories).from_buffer(buffer + offset, v.template get<I>()),
           offset += std::get<I>(m_factories).buffer_size()),
          ...);
+    }
+
+    template <std::size_t... I>
+    void transform_parts(VertexType& v, const VertexTransform<Real>& t, std::index_sequence<I...>) const
+    {
+        (std::get<I>(m_factories).transform(v.template get<I>(), t), ...);
     }
 
     std::tuple<Factories...> m_factories;

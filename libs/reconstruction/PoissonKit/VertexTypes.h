@@ -120,6 +120,46 @@ private:
     }
 };
 
+// A weighted sum of data: data holds the weight-scaled sum, weight the sum of the weights;
+// value() is their quotient, the weighted mean.
+template <class Data, class Real>
+struct ProjectiveData
+{
+    using real_type = Real;
+    Data data{};
+    Real weight = Real(0);
+
+    Data value() const { return data / weight; }
+    ProjectiveData& operator+=(const ProjectiveData& p)
+    {
+        data += p.data;
+        weight += p.weight;
+        return *this;
+    }
+    ProjectiveData& operator-=(const ProjectiveData& p)
+    {
+        data -= p.data;
+        weight -= p.weight;
+        return *this;
+    }
+    ProjectiveData& operator*=(Real s)
+    {
+        data *= s;
+        weight *= s;
+        return *this;
+    }
+    ProjectiveData& operator/=(Real s)
+    {
+        data /= s;
+        weight /= s;
+        return *this;
+    }
+    friend bool operator==(const ProjectiveData& a, const ProjectiveData& b)
+    {
+        return a.data == b.data && a.weight == b.weight;
+    }
+};
+
 // The binary operators of the types above, from their compound operators.
 template <class V>
 concept VectorSpaceType = requires { typename V::real_type; };

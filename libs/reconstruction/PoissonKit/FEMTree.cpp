@@ -1,0 +1,187 @@
+#include "PoissonKit/FEMTree.h"
+
+#include "PoissonKit/Messages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Xol::prkit {
+namespace {
+constexpr const char* kModule = "Libs/PoissonKit/FEMTree";
+}
+
+NodeAllocator::NodeAllocator(std::size_t blockSize) : m_blockSize(std::max<std::size_t>(blockSize, 8)) {}
+
+FEMTreeNode* NodeAllocator::allocate(std::size_t count)
+{
+    if (count > m_blockSize)
+        PRKIT_ERROR(kModule, "NodeAllocator::allocate", "Allocation larger than the block size: ", count, " > ",
+                    m_blockSize);
+    if (m_blocks.empty() || m_used + count > m_blockSize)
+    {
+        m_blocks.emplace_back(new FEMTreeNode[m_blockSize]);
+        m_used = 0;
+    }
+    FEMTreeNode* nodes = m_blocks.back().get() + m_used;
+    m_used += count;
+    m_allocated += count;
+    return nodes;
+}
+
+void NodeInitializer::operator()(FEMTreeNode& node) const
+{
+    if (*mp_count == std::numeric_limits<node_index_type>::max())
+        PRKIT_ERROR(kModule, "NodeInitializer", "Too many tree nodes: ", *mp_count);
+    node.nodeIndex = (*mp_count)++;
+}
+
+void init_children(FEMTreeNode& node, NodeAllocator& allocator, const NodeInitializer& initializer)
+{
+    if (node.children)
+        return;
+    // Offsets at level L are below 2^L and held in 32 bits.
+    if (node.level >= kMaxTreeLevel)
+        PRKIT_ERROR(kModule, "init_children", "Tree depth limit reached: ", int(node.level));
+    FEMTreeNode* children = allocator.allocate(8);
+    for (int c = 0; c < 8; ++c)
+    {
+        FEMTreeNode& child = children[c];
+        child.parent = &node;
+        child.children = nullptr;
+        child.level = std::uint8_t(node.level + 1);
+        child.flags = 0;
+        for (int d = 0; d < 3; ++d)
+            child.offset[d] = 2 * node.offset[d] + std::uint32_t((c >> d) & 1);
+        initializer(child);
+    }
+    node.children = children;
+}
+
+const FEMTreeNode* next_node(const FEMTreeNode& root, const FEMTreeNode* node)
+{
+    if (!node)
+        return &root;
+    if (node->children)
+        return node->children;
+    while (node != &root && node->parent)
+    {
+        const int c = node->child_index();
+        if (c < 7)
+            return node + 1;
+        node = node->parent;
+    }
+    return nullptr;
+}
+
+FEMTree::FEMTree(std::size_t nodeBlockSize) : m_allocator(nodeBlockSize)
+{
+    mp_root = m_allocator.allocate(1);
+    initializer()(*mp_root);
+}
+
+void FEMTree::depth_and_offset(const FEMTreeNode& node, int& depth, int offset[3]) const
+{
+    depth = this->depth(node);
+    for (int d = 0; d < 3; ++d)
+        offset[d] = int(node.offset[d]);
+}
+
+void FEMTree::centre_and_width(const FEMTreeNode& node, double centre[3], double& width) const
+{
+    width = std::ldexp(1.0, -depth(node));
+    for (int d = 0; d < 3; ++d)
+        centre[d] = (double(node.offset[d]) + 0.5) * width;
+}
+
+node_index_type FEMTree::reset_indices()
+{
+    node_index_type count = 0;
+    for_each_node([&count](FEMTreeNode& node) { node.nodeIndex = count++; });
+    m_nodeCount = count;
+    return count;
+}
+
+int FEMTree::max_depth() const
+{
+    int deepest = 0;
+    for_each_node([&](const FEMTreeNode& node) { deepest = std::max(deepest, depth(node)); });
+    return deepest;
+}
+
+std::size_t FEMTree::nodes() const
+{
+    std::size_t count = 0;
+    for_each_node([&count](const FEMTreeNode&) { ++count; });
+    return count;
+}
+
+std::size_t FEMTree::leaves() const
+{
+    std::size_t count = 0;
+    for_each_node([&count](const FEMTreeNode& node) { count += node.is_leaf() ? 1 : 0; });
+    return count;
+}
+
+const FEMTreeNode* FEMTree::leaf(const Point<float, 3>& p) const
+{
+    for (int d = 0; d < 3; ++d)
+        if (!(p[d] >= 0.f && p[d] <= 1.f))
+            return nullptr;
+    const FEMTreeNode* node = mp_root;
+    double centre[3] = {0.5, 0.5, 0.5};
+    double half = 0.5;
+    while (node->children)
+    {
+        const int c = child_index_of(p, centre);
+        half *= 0.5;
+        for (int d = 0; d < 3; ++d)
+            centre[d] += ((c >> d) & 1) ? half : -half;
+        node = node->children + c;
+    }
+    return node;
+}
+
+void NeighborKey::clear() { m_neighbors.clear(); }
+
+const Neighbors& NeighborKey::get_neighbors(const FEMTreeNode& node) { return compute(node, nullptr); }
+
+const Neighbors& NeighborKey::get_neighbors(FEMTreeNode& node, FEMTree& tree) { return compute(node, &tree); }
+
+const Neighbors& NeighborKey::compute(const FEMTreeNode& node, FEMTree* tree)
+{
+    const std::size_t level = node.level;
+    if (m_neighbors.size() <= level)
+        m_neighbors.resize(level + 1);
+    Neighbors& result = m_neighbors[level];
+    if (!tree && result.n[1][1][1] == &node)
+        return result;
+    if (!node.parent)
+    {
+        result.clear();
+        result.n[1][1][1] = const_cast<FEMTreeNode*>(&node);
+        return result;
+    }
+    // Levels below this one never resize the cache, so `parent` stays valid.
+    const Neighbors& parent = compute(*node.parent, tree);
+    const int c = node.child_index();
+    const int bits[3] = {c & 1, (c >> 1) & 1, (c >> 2) & 1};
+    Neighbors fresh;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+            {
+                const int q[3] = {bits[0] + i - 1, bits[1] + j - 1, bits[2] + k - 1};
+                FEMTreeNode* p = parent.n[(q[0] + 2) >> 1][(q[1] + 2) >> 1][(q[2] + 2) >> 1];
+                if (!p)
+                    continue;
+                if (!p->children && tree)
+                    tree->init_children(*p);
+                if (p->children)
+                    fresh.n[i][j][k] = p->children + (((q[0] + 2) & 1) | (((q[1] + 2) & 1) << 1) | (((q[2] + 2) & 1) << 2));
+            }
+    result = fresh;
+    return result;
+}
+
+}  // namespace Xol::prkit
