@@ -151,8 +151,6 @@ std::array<float, 9> textureToPositionMatrix(const Mesh& mesh, typename Mesh::Fa
     return R;
 }
 
-const std::uint8_t kWhite[3] = {255, 255, 255};
-
 // The pick records of one mesh: per corner position, then the second field, then the face's
 // id colour.
 template <class Second>
@@ -160,11 +158,15 @@ std::vector<std::uint8_t> pickRecords(const TriMeshd& mesh, unsigned secondBytes
 {
     const std::size_t stride = 12 + secondBytes + 4;
     std::vector<std::uint8_t> bytes(stride * 3 * mesh.n_faces());
-    RecordWriter w{bytes.data()};
-    for (std::size_t i = 0; i < mesh.n_faces(); ++i) {
+    const std::int64_t faceCount = std::int64_t(mesh.n_faces());
+#pragma omp parallel for schedule(static) if (faceCount > 65536)
+    for (std::int64_t i = 0; i < faceCount; ++i) {
         const TriMeshd::FaceHandle fh(static_cast<int>(i));
         const Vec4uc color = id_to_pick_color(int(i));
-        for (auto vh : mesh.fv_range(fh)) {
+        RecordWriter w{bytes.data() + std::size_t(i) * 3 * stride};
+        TriMeshd::HalfedgeHandle heh = mesh.halfedge_handle(fh);
+        for (int corner = 0; corner < 3; ++corner, heh = mesh.next_halfedge_handle(heh)) {
+            const TriMeshd::VertexHandle vh = mesh.to_vertex_handle(heh);
             w.vec3(mesh.point(vh));
             second(w, fh, vh);
             w.bytes(color.data(), 4);
@@ -284,29 +286,38 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
     };
 
     if (mode == AttribInterpolation::Flat) {
-        std::vector<std::uint8_t> bytes(std::size_t(stride) * 3 * faces);
-        RecordWriter w{bytes.data()};
+        // Every face writes its own three records, so the faces are packed in parallel. The
+        // bytes are zeroed only where a record keeps unwritten matrix columns.
+        const std::size_t size = std::size_t(stride) * 3 * faces;
+        std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
+        if (!matrix && matrixBytes > 0)
+            std::memset(bytes.get(), 0, size);
         const bool faceColors = mesh.has_face_colors();
-        for (std::uint64_t i = 0; i < faces; ++i) {
+        const std::int64_t faceCount = std::int64_t(faces);
+#pragma omp parallel for schedule(static) if (faceCount > 65536)
+        for (std::int64_t i = 0; i < faceCount; ++i) {
             const typename Mesh::FaceHandle fh(static_cast<int>(i));
+            RecordWriter w{bytes.get() + std::size_t(i) * 3 * stride};
             std::array<float, 9> R{};
             if (matrix)
                 R = textureToPositionMatrix(mesh, fh);
+            std::uint8_t color[3] = {255, 255, 255};
+            if ((flags & MeshAttrib::Color) && faceColors) {
+                const auto c = mesh.color(fh);
+                color[0] = std::uint8_t(c[0]);
+                color[1] = std::uint8_t(c[1]);
+                color[2] = std::uint8_t(c[2]);
+            }
             std::uint8_t bary = 1;
-            for (auto vh : mesh.fv_range(fh)) {
+            typename Mesh::HalfedgeHandle heh = mesh.halfedge_handle(fh);
+            for (int corner = 0; corner < 3; ++corner, heh = mesh.next_halfedge_handle(heh)) {
+                const typename Mesh::VertexHandle vh = mesh.to_vertex_handle(heh);
                 if (flags & MeshAttrib::Vertex)
                     w.vec3(mesh.point(vh));
                 if (flags & MeshAttrib::Normal)
                     w.vec3(mesh.normal(fh));
-                if (flags & MeshAttrib::Color) {
-                    if (faceColors) {
-                        const auto c = mesh.color(fh);
-                        const std::uint8_t b[3] = {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2])};
-                        w.bytes(b, 3);
-                    } else {
-                        w.bytes(kWhite, 3);
-                    }
-                }
+                if (flags & MeshAttrib::Color)
+                    w.bytes(color, 3);
                 if (flags & MeshAttrib::TexCoord)
                     w.vec2(mesh.texcoord2D(vh));
                 if (flags & MeshAttrib::BaryCoord) {
@@ -319,7 +330,7 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
                     w.skip(matrixBytes);   // some columns asked for: their bytes stay zero
             }
         }
-        uploadVertices(bytes.data(), bytes.size());
+        uploadVertices(bytes.get(), size);
         m_vertexArray.bind();
         m_vertexBuffer.bind();
         setupAttributes(flags);
@@ -336,6 +347,7 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
         std::vector<std::uint8_t> bytes(std::size_t(stride) * vertices);
         RecordWriter w{bytes.data()};
         const bool vertexColors = mesh.has_vertex_colors();
+        const std::uint8_t white[3] = {255, 255, 255};
         for (std::uint64_t i = 0; i < vertices; ++i) {
             const typename Mesh::VertexHandle vh(static_cast<int>(i));
             if (flags & MeshAttrib::Vertex)
@@ -348,7 +360,7 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
                     const std::uint8_t b[3] = {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2])};
                     w.bytes(b, 3);
                 } else {
-                    w.bytes(kWhite, 3);
+                    w.bytes(white, 3);
                 }
             }
             if (flags & MeshAttrib::TexCoord)
@@ -357,9 +369,11 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
         }
         std::vector<std::uint32_t> indices;
         indices.reserve(std::size_t(3 * faces));
-        for (std::uint64_t i = 0; i < faces; ++i)
-            for (auto vh : mesh.fv_range(typename Mesh::FaceHandle(int(i))))
-                indices.push_back(std::uint32_t(vh.idx()));
+        for (std::uint64_t i = 0; i < faces; ++i) {
+            typename Mesh::HalfedgeHandle heh = mesh.halfedge_handle(typename Mesh::FaceHandle(static_cast<int>(i)));
+            for (int corner = 0; corner < 3; ++corner, heh = mesh.next_halfedge_handle(heh))
+                indices.push_back(std::uint32_t(mesh.to_vertex_handle(heh).idx()));
+        }
         uploadVertices(bytes.data(), bytes.size());
         m_indexBuffer.bind();
         f->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * indices.size()), indices.data(), GL_STATIC_DRAW);
