@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <deque>
 #include <iostream>
-#include <map>
-#include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace Xol {
@@ -215,6 +214,80 @@ bool ExtrusionMesh::build_extrusion_mesh(const std::vector<Plane>& constraints, 
     return true;
 }
 
+namespace {
+
+// The border of each polygon's faces, as the halfedges just outside it (the boundary the
+// polygon would have on its own), in halfedge order: one pass over the solid for all.
+std::vector<std::vector<OpenMesh::HalfedgeHandle>> polygon_borders(const TriMeshd& mesh, FaceIds polygonId,
+                                                                   int first, int count) {
+    std::vector<std::vector<OpenMesh::HalfedgeHandle>> borders(static_cast<size_t>(std::max(count, 0)));
+    const int nh = static_cast<int>(mesh.n_halfedges());
+    for (int i = 0; i < nh; ++i) {
+        const OpenMesh::HalfedgeHandle h(i);
+        const auto f = mesh.face_handle(h);
+        if (!f.is_valid()) continue;
+        const int id = mesh.property(polygonId, f);
+        if (id < first || id >= first + count) continue;
+        const auto outside = mesh.opposite_halfedge_handle(h);
+        const auto g = mesh.face_handle(outside);
+        if (g.is_valid() && mesh.property(polygonId, g) == id) continue;
+        borders[static_cast<size_t>(id - first)].push_back(outside);
+    }
+    for (auto& border : borders)
+        std::sort(border.begin(), border.end(), [](auto x, auto y) { return x.idx() < y.idx(); });
+    return borders;
+}
+
+// The corner loop of one polygon from its border (see get_extruded_polygons).
+bool polygon_corners(const TriMeshd& mesh, FaceIds polygonId, const std::vector<OpenMesh::HalfedgeHandle>& border,
+                     int polygon, bool flip, std::vector<int>& vertices) {
+    vertices.clear();
+    if (border.empty()) {
+        std::cout << "Empty boundary: " << polygon << std::endl;
+        return false;
+    }
+    std::unordered_map<int, OpenMesh::HalfedgeHandle> byStart;
+    byStart.reserve(border.size());
+    bool pinched = false;
+    for (auto h : border) pinched |= !byStart.emplace(mesh.from_vertex_handle(h).idx(), h).second;
+
+    std::vector<OpenMesh::VertexHandle> loop;
+    loop.reserve(border.size());
+    const auto first = border.front();
+    auto h = first;
+    do {
+        loop.push_back(mesh.to_vertex_handle(h));
+        const auto next = byStart.find(mesh.to_vertex_handle(h).idx());
+        if (next == byStart.end()) break;
+        h = next->second;
+    } while (h != first && loop.size() <= border.size());
+    if (pinched || loop.size() != border.size() || h != first) {
+        std::cerr << "Multiple loops for polygon " << polygon << std::endl;
+        return false;
+    }
+    if (!flip) std::reverse(loop.begin(), loop.end());
+
+    // Corners only: a vertex on a straight border between two polygons, or on a triangle's
+    // inner diagonal, sees at most two polygon numbers.
+    for (auto v : loop) {
+        int ids[2] = {0, 0};
+        int distinct = 0;
+        for (auto f : mesh.vf_range(v)) {
+            const int id = mesh.property(polygonId, f);
+            if ((distinct > 0 && ids[0] == id) || (distinct > 1 && ids[1] == id)) continue;
+            if (distinct == 2) {
+                distinct = 3;
+                break;
+            }
+            ids[distinct++] = id;
+        }
+        if (distinct > 2) vertices.push_back(v.idx());
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ExtrusionMesh::get_extruded_polygons(const TriMeshd& mesh, std::vector<int>& vertices, int polygon) const {
     vertices.clear();
     FaceIds polygonId;
@@ -223,47 +296,8 @@ bool ExtrusionMesh::get_extruded_polygons(const TriMeshd& mesh, std::vector<int>
         std::cerr << "Could not get complex properties" << std::endl;
         return false;
     }
-    auto inPolygon = [&](OpenMesh::FaceHandle f) { return f.is_valid() && mesh.property(polygonId, f) == polygon; };
-
-    // The border of the polygon's faces, as the halfedges just outside it (the boundary the
-    // polygon would have on its own), keyed by their start vertex.
-    std::map<int, OpenMesh::HalfedgeHandle> border;
-    OpenMesh::HalfedgeHandle first;
-    size_t count = 0;
-    bool pinched = false;
-    for (auto h : mesh.halfedges()) {
-        if (!inPolygon(mesh.face_handle(h)) || inPolygon(mesh.opposite_face_handle(h))) continue;
-        const auto outside = mesh.opposite_halfedge_handle(h);
-        pinched |= !border.emplace(mesh.from_vertex_handle(outside).idx(), outside).second;
-        if (!first.is_valid() || outside.idx() < first.idx()) first = outside;
-        ++count;
-    }
-    if (count == 0) {
-        std::cout << "Empty boundary: " << polygon << std::endl;
-        return false;
-    }
-    std::vector<OpenMesh::VertexHandle> loop;
-    auto h = first;
-    do {
-        loop.push_back(mesh.to_vertex_handle(h));
-        const auto next = border.find(mesh.to_vertex_handle(h).idx());
-        if (next == border.end()) break;
-        h = next->second;
-    } while (h != first && loop.size() <= count);
-    if (pinched || loop.size() != count || h != first) {
-        std::cerr << "Multiple loops for polygon " << polygon << std::endl;
-        return false;
-    }
-    if (!m_flipOrientation) std::reverse(loop.begin(), loop.end());
-
-    // Corners only: a vertex on a straight border between two polygons, or on a triangle's
-    // inner diagonal, sees at most two polygon numbers.
-    for (auto v : loop) {
-        std::set<int> ids;
-        for (auto f : mesh.vf_range(v)) ids.insert(mesh.property(polygonId, f));
-        if (ids.size() > 2) vertices.push_back(v.idx());
-    }
-    return true;
+    const auto borders = polygon_borders(mesh, polygonId, polygon, 1);
+    return polygon_corners(mesh, polygonId, borders.front(), polygon, m_flipOrientation, vertices);
 }
 
 bool ExtrusionMesh::collect_extruded_polygons(const TriMeshd& mesh, int polygonCount,
@@ -272,9 +306,17 @@ bool ExtrusionMesh::collect_extruded_polygons(const TriMeshd& mesh, int polygonC
     VertexRecords records;
     if (!mesh.get_property_handle(records, kRecord)) return false;
     if (polygonCount < 1) return true;
+    FaceIds polygonId;
+    VertexFlags perpendicular;
+    if (!mesh.get_property_handle(polygonId, kPolygonId) || !mesh.get_property_handle(perpendicular, kPerpendicular)) {
+        std::cerr << "Could not get complex properties" << std::endl;
+        return false;
+    }
+    const auto borders = polygon_borders(mesh, polygonId, 0, polygonCount);
     std::vector<int> corners;
     for (int p = 0; p < polygonCount; ++p) {
-        if (!get_extruded_polygons(mesh, corners, p)) return false;
+        if (!polygon_corners(mesh, polygonId, borders[static_cast<size_t>(p)], p, m_flipOrientation, corners))
+            return false;
         std::vector<ConstraintVertex> list;
         list.reserve(corners.size());
         for (int v : corners) list.push_back(mesh.property(records, OpenMesh::VertexHandle(v)));
