@@ -1,5 +1,7 @@
 #include "Geometry/TriangleBSPTree.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -11,6 +13,9 @@ namespace Xol {
 namespace {
 // Nodes with more faces than this build their two subtrees in parallel.
 constexpr size_t kParallelFaces = 20000;
+// Nodes with more corners than this choose their split point by hashing and selection
+// instead of sorting (same result, linear time).
+constexpr uint32_t kSelectCorners = 3000;
 }  // namespace
 
 
@@ -82,11 +87,35 @@ void TriangleBSPIndexT<Mesh>::choose_split(const Node& node, int& axis, Scalar& 
     auto cornerAt = [&](uint32_t position) -> const Point& {
         return points[m_faceVertices[static_cast<size_t>(node.faces[position / 3])][position % 3]];
     };
+    const uint32_t n = static_cast<uint32_t>(node.faces.size() * 3);
+    if (n > kSelectCorners) {
+        // The same choice without sorting. In the stable order a corner directly follows the
+        // last corner before it in the list that has the same coordinate, so it is a repeat
+        // exactly when that corner is the same point; the middle of the coordinates that are
+        // left is found by selection.
+        absl::flat_hash_map<Scalar, uint32_t> last;  // coordinate -> last position seen
+        last.reserve(n);
+        std::vector<Scalar> kept;
+        kept.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const Scalar value = cornerAt(i)[axis];
+            // -0 and +0 are one coordinate, as in the sorted order.
+            const auto [it, inserted] = last.try_emplace(value + Scalar(0), i);
+            if (!inserted) {
+                const bool repeat = cornerAt(it->second) == cornerAt(i);
+                it->second = i;
+                if (repeat) continue;
+            }
+            kept.push_back(value);
+        }
+        std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2), kept.end());
+        coordinate = kept[kept.size() / 2];
+        return;
+    }
     struct Key {
         Scalar value;
         uint32_t position;
     };
-    const uint32_t n = static_cast<uint32_t>(node.faces.size() * 3);
     std::vector<Key> keys(n);
     for (uint32_t i = 0; i < n; ++i) keys[i] = Key{cornerAt(i)[axis], i};
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {

@@ -157,10 +157,7 @@ public:
     // Nearest point and its face (same rules).
     Vec3d closest_point(const Vec3d& query, FaceHandle& face) const override;
     // Nearest point only.
-    Vec3d closest_point(const Vec3d& query) const override {
-        FaceHandle scratch(-1);
-        return closest_point(query, scratch);
-    }
+    Vec3d closest_point(const Vec3d& query) const override { return this->closest_point_through_face(query); }
 
 private:
     std::unique_ptr<Index> m_index;

@@ -291,10 +291,7 @@ public:
         return p;
     }
 
-    Vec3d closest_point(const Vec3d& query) const override {
-        FaceHandle scratch(-1);
-        return closest_point(query, scratch);
-    }
+    Vec3d closest_point(const Vec3d& query) const override { return this->closest_point_through_face(query); }
 
 private:
     std::unique_ptr<Tree> m_tree;

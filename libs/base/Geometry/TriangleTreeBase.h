@@ -60,6 +60,12 @@ public:
     }
 
 protected:
+    // The point query of a tree that implements the face query: that query with a scratch
+    // face handle.
+    Vec3d closest_point_through_face(const Vec3d& query) const {
+        FaceHandle scratch(-1);
+        return closest_point(query, scratch);
+    }
     static void not_implemented() {
         std::printf(" **closest_point(): not yet implemented. \n");
         std::fflush(stdout);

@@ -253,6 +253,47 @@ TEST(TriangleBSPTree, MedianOfDeduplicatedCorners) {
     EXPECT_EQ(-t->index().root()->plane[3], expected);
 }
 
+TEST(TriangleBSPTree, MedianOfManySharedCoordinates) {
+    // A large grid on integer coordinates, some points doubled: many corners share their
+    // coordinates and are exact repeats. Large nodes choose the split by selection; the
+    // choice equals the sorted rule written out.
+    TriMeshd m;
+    const int n = 40;
+    std::vector<TriMeshd::VertexHandle> v;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) v.push_back(m.add_vertex(Vec3d(i % 7 == 0 ? i - 1 : i, j, (i * j) % 3)));
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i;
+            m.add_face(v[a], v[a + 1], v[a + n + 2]);
+            m.add_face(v[a], v[a + n + 2], v[a + n + 1]);
+        }
+    std::vector<Vec3d> corners;
+    for (int f = 0; f < static_cast<int>(m.n_faces()); ++f) {
+        Vec3d p[3];
+        face_corners(m, FH(f), p);
+        for (auto& x : p) corners.push_back(x);
+    }
+    ASSERT_GT(corners.size(), 3000u);
+    std::stable_sort(corners.begin(), corners.end(), [](const Vec3d& l, const Vec3d& r) { return l[0] < r[0]; });
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    const double expected = corners[corners.size() / 2][0];
+    auto t = make_bsp(m, 10);
+    ASSERT_FALSE(t->index().root()->is_leaf());
+    EXPECT_EQ(t->index().root()->plane[0], 1.0);
+    EXPECT_EQ(-t->index().root()->plane[3], expected);
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> u(-1.0, n + 1.0);
+    for (int i = 0; i < 200; ++i) {
+        const Vec3d q(u(rng), u(rng), u(rng) * 0.1);
+        double bd;
+        Vec3d bp;
+        brute_force(m, q, bd, bp);
+        FH f;
+        EXPECT_NEAR((t->closest_point(q, f) - q).sqrnorm(), bd, 1e-12);
+    }
+}
+
 TEST(TriangleBSPTree, QueryOnSplitPlaneSearchesRightFirst) {
     // The query lies on the root plane x = 0, equally near face 0 (left, x > 0) and face 1
     // (right): the right side is searched first and its face kept.
