@@ -1,6 +1,7 @@
 #include "PointProcessing/VSARegionGraph.h"
 
 #include "PointCloud/PointData.h"
+#include "PointCloud/StreamIO.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,39 +17,18 @@ constexpr std::int32_t kFileType = 1;
 constexpr std::int64_t kNodeFixedBytes = 6 * 8 + 8 + 1 + 8;
 constexpr std::int64_t kEdgeBytes = 24;
 
-template <class T>
-void write_value(std::ostream& out, const T& v)
-{
-    out.write(reinterpret_cast<const char*>(&v), sizeof(T));
-}
-
-template <class T>
-bool read_value(std::istream& in, T& v)
-{
-    in.read(reinterpret_cast<char*>(&v), sizeof(T));
-    return bool(in) && in.gcount() == std::streamsize(sizeof(T));
-}
+using StreamIO::get;
+using StreamIO::put;
 
 }  // namespace
-
-std::int64_t stream_bytes_left(std::istream& in)
-{
-    const std::istream::pos_type here = in.tellg();
-    if (here == std::istream::pos_type(-1)) return -1;
-    in.seekg(0, std::ios::end);
-    const std::istream::pos_type end = in.tellg();
-    in.seekg(here);
-    if (end == std::istream::pos_type(-1) || !in) return -1;
-    return std::int64_t(end - here);
-}
 
 bool VSASplatRegion::write(std::ostream& out) const
 {
     const double plane[6] = {centroid[0], centroid[1], centroid[2], normal[0], normal[1], normal[2]};
     out.write(reinterpret_cast<const char*>(plane), sizeof(plane));
-    write_value(out, seed);
-    write_value(out, static_cast<std::uint8_t>(merged ? 1 : 0));
-    write_value(out, static_cast<std::uint64_t>(points.size()));
+    put(out, seed);
+    put(out, static_cast<std::uint8_t>(merged ? 1 : 0));
+    put(out, static_cast<std::uint64_t>(points.size()));
     if (!points.empty())
         out.write(reinterpret_cast<const char*>(points.data()), std::streamsize(points.size() * sizeof(std::uint64_t)));
     return true;
@@ -63,9 +43,9 @@ bool VSASplatRegion::read(std::istream& in)
     normal = Vec3d(plane[3], plane[4], plane[5]);
     std::uint8_t flag = 0;
     std::uint64_t count = 0;
-    if (!read_value(in, seed) || !read_value(in, flag) || !read_value(in, count)) return false;
+    if (!get(in, seed) || !get(in, flag) || !get(in, count)) return false;
     merged = flag != 0;
-    const std::int64_t left = stream_bytes_left(in);
+    const std::int64_t left = StreamIO::remaining(in);
     if (left >= 0 && count > std::uint64_t(left) / sizeof(std::uint64_t)) {
         in.setstate(std::ios::failbit);
         return false;
@@ -87,7 +67,7 @@ std::shared_ptr<GraphNodeBase> VSASplatRegion::create() const
 bool VSASplatEdge::write(std::ostream& out) const
 {
     GraphEdge::write(out);
-    write_value(out, count);
+    put(out, count);
     return true;
 }
 
@@ -95,7 +75,7 @@ bool VSASplatEdge::read(std::istream& in)
 {
     GraphEdge::read(in);
     if (!in) return false;
-    return read_value(in, count);
+    return get(in, count);
 }
 
 template <class Node, class Edge>
@@ -109,7 +89,7 @@ bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
         return false;
     }
     std::int32_t type = 0;
-    if (!read_value(in, type)) {
+    if (!get(in, type)) {
         std::cerr << "VSARegionGraphT::load() unable to read the file type: " << path << std::endl;
         return false;
     }
@@ -118,10 +98,10 @@ bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
         return false;
     }
     std::uint64_t nodeCount = 0;
-    if (!read_value(in, nodeCount)) return false;
+    if (!get(in, nodeCount)) return false;
     // Counts are only trusted as far as the file can hold them; a short file fails at the
     // record that comes up short.
-    std::int64_t left = stream_bytes_left(in);
+    std::int64_t left = StreamIO::remaining(in);
     this->nodes.reserve(left >= 0 ? std::min<std::uint64_t>(nodeCount, std::uint64_t(left / kNodeFixedBytes)) : 0);
     for (std::uint64_t i = 0; i < nodeCount; ++i) {
         auto node = std::make_shared<Node>();
@@ -132,8 +112,8 @@ bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
         this->nodes.push_back(std::move(node));
     }
     std::uint64_t edgeCount = 0;
-    if (!read_value(in, edgeCount)) return false;
-    left = stream_bytes_left(in);
+    if (!get(in, edgeCount)) return false;
+    left = StreamIO::remaining(in);
     this->edges.reserve(left >= 0 ? std::min<std::uint64_t>(edgeCount, std::uint64_t(left / kEdgeBytes)) : 0);
     for (std::uint64_t i = 0; i < edgeCount; ++i) {
         Edge edge;
@@ -170,12 +150,12 @@ bool VSARegionGraphT<Node, Edge>::save(const std::string& path) const
         std::cerr << what << index << std::endl;
         return false;
     };
-    write_value(out, kFileType);
-    write_value(out, static_cast<std::uint64_t>(this->nodes.size()));
+    put(out, kFileType);
+    put(out, static_cast<std::uint64_t>(this->nodes.size()));
     for (std::uint64_t i = 0; i < this->nodes.size(); ++i)
         if (!this->nodes[i] || !this->nodes[i]->write(out) || !out)
             return fail("VSARegionGraphT::save() failed to write node: ", i);
-    write_value(out, static_cast<std::uint64_t>(this->edges.size()));
+    put(out, static_cast<std::uint64_t>(this->edges.size()));
     for (std::uint64_t i = 0; i < this->edges.size(); ++i)
         if (!this->edges[i].write(out) || !out) return fail("VSARegionGraphT::save() failed to write edge: ", i);
     out.flush();
@@ -260,6 +240,23 @@ bool VSARegionGraph::count_region_points(const PointData& cloud, std::vector<std
         ++counts[label];
     }
     return true;
+}
+
+void VSARegionGraph::collect_points_from_labels(const PointData& cloud)
+{
+    std::vector<std::uint64_t> counts;
+    count_region_points(cloud, counts);
+    for (std::uint64_t r = 0; r < nodes.size(); ++r) {
+        if (!nodes[r]) continue;
+        nodes[r]->points.clear();
+        nodes[r]->points.reserve(counts[r]);
+    }
+    const std::vector<int>* labels = cloud.labels();
+    if (!labels) return;
+    for (std::uint64_t i = 0; i < labels->size(); ++i) {
+        const int label = (*labels)[i];
+        if (label >= 0 && std::uint64_t(label) < nodes.size() && nodes[label]) nodes[label]->points.push_back(i);
+    }
 }
 
 }  // namespace Xol

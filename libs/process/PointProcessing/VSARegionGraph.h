@@ -28,10 +28,6 @@ namespace Xol {
 
 class PointData;
 
-// Bytes left between the stream's read position and its end; -1 when the stream cannot
-// tell (not seekable).
-std::int64_t stream_bytes_left(std::istream& in);
-
 class VSASplatRegion : public GraphNodeBase
 {
 public:
@@ -97,6 +93,9 @@ public:
     // Counts the points of each region from the cloud's labels into `counts`; false when a
     // label names no region.
     bool count_region_points(const PointData& cloud, std::vector<std::uint64_t>& counts) const;
+    // Rebuilds every node's point list from the cloud's labels (after points were removed or
+    // reordered), in point order; labels naming no node are skipped.
+    void collect_points_from_labels(const PointData& cloud);
 };
 
 }  // namespace Xol
