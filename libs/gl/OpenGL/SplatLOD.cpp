@@ -381,7 +381,7 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
     const int stride = splat_vertex_stride(layout);
     const SplatPointSources sources(cloud, m_settings.m_indexMode, m_settings.m_linearizeColors);
     std::vector<std::uint8_t> packed(std::size_t(m_pointCount) * std::size_t(stride));
-    {
+    if (sp.level_point_count(0) < std::uint64_t(m_pointCount)) {
         // Default contents first: points outside every cell keep them.
         std::uint8_t def[16];
         if (layout == 2) {
@@ -512,8 +512,10 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
 void SplatLODData::recountHidden(const PointData& cloud)
 {
     const std::vector<unsigned char>* status = cloud.status_bits();
-    for (auto& cell : m_cells) {
-        for (auto& level : cell->m_levels) {
+    const std::int64_t cellCount = std::int64_t(m_cells.size());
+#pragma omp parallel for schedule(dynamic, 16)
+    for (std::int64_t c = 0; c < cellCount; ++c) {
+        for (auto& level : m_cells[std::size_t(c)]->m_levels) {
             level.hidden = 0;
             if (!status)
                 continue;
@@ -533,17 +535,11 @@ std::int64_t SplatLODData::draw(int mask, const ViewState& camera, const SplatRe
                      reuseSelection);
 }
 
-std::int64_t SplatLODData::drawCells(int mask, bool instanced, const ViewState& camera, const Matrix4x4& model,
-                                     const std::shared_ptr<GLSL::Program>& program, int levelOverride,
-                                     bool reuseSelection)
+void SplatLODData::selectCells(const ViewState& camera, const Matrix4x4& model, int levelOverride)
 {
-    auto* f = glFunctions("SplatLODData::drawCells");
-    if (!f || !program || !m_partition || m_levelBuffers.empty())
-        return 0;
+    if (!m_partition || m_levelBuffers.empty())
+        return;
     const int maxLevel = int(m_levelBuffers.size()) - 1;
-    const bool occlusion = m_settings.m_occlusionCulling;
-    const int slot = camera.m_querySlot == 1 ? 1 : 0;
-
     // 1. Camera position and view direction in the object's frame.
     Matrix4x4 inverse = model;
     Vec3f eye = camera.m_eyePosition;
@@ -562,7 +558,7 @@ std::int64_t SplatLODData::drawCells(int mask, bool instanced, const ViewState& 
     multRight(mvp, modelF);
 
     // 3. Selection.
-    if (!reuseSelection || m_selection.size() != std::size_t(maxLevel) + 1) {
+    {
         m_selection.assign(std::size_t(maxLevel) + 1, {});
         m_hidden.clear();
         std::array<Vec4f, 6> planes{};
@@ -587,8 +583,8 @@ std::int64_t SplatLODData::drawCells(int mask, bool instanced, const ViewState& 
                     const float z = -std::max(depth - radius, nearPlane);
                     float s = float(m_settings.m_basePointSpacing);
                     int counter = 0;
+                    const Vec2f a = project_to_pixel(camera.m_projection, camera.m_width, camera.m_height, Vec3f(0, 0, z));
                     for (;;) {
-                        const Vec2f a = project_to_pixel(camera.m_projection, camera.m_width, camera.m_height, Vec3f(0, 0, z));
                         const Vec2f b = project_to_pixel(camera.m_projection, camera.m_width, camera.m_height, Vec3f(s, 0, z));
                         if (!((a - b).norm() <= m_settings.m_pixelThreshold) || counter >= maxLevel + 1)
                             break;
@@ -603,6 +599,22 @@ std::int64_t SplatLODData::drawCells(int mask, bool instanced, const ViewState& 
             m_selection[std::size_t(level)].push_back(&cell);
         }
     }
+
+}
+
+std::int64_t SplatLODData::drawCells(int mask, bool instanced, const ViewState& camera, const Matrix4x4& model,
+                                     const std::shared_ptr<GLSL::Program>& program, int levelOverride,
+                                     bool reuseSelection)
+{
+    auto* f = glFunctions("SplatLODData::drawCells");
+    if (!f || !program || !m_partition || m_levelBuffers.empty())
+        return 0;
+    const int maxLevel = int(m_levelBuffers.size()) - 1;
+    const bool occlusion = m_settings.m_occlusionCulling;
+    const int slot = camera.m_querySlot == 1 ? 1 : 0;
+
+    if (!reuseSelection || m_selection.size() != std::size_t(maxLevel) + 1)
+        selectCells(camera, model, levelOverride);
 
     // 4. Box queries of the cells hidden last frame.
     if (!m_hidden.empty() && occlusion)

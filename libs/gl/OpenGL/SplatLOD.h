@@ -160,6 +160,9 @@ public:
     bool setColorSource(const PointData& cloud, int source);
     void clear();
 
+    // Frustum test, hidden list and level of every cell (levelOverride -1: from the projected
+    // point spacing) into the per-level selection; the first step of drawCells().
+    void selectCells(const ViewState& camera, const Matrix4x4& model, int levelOverride);
     // The cells drawn at a level override (-1: chosen per cell); the core of draw().
     std::int64_t drawCells(int mask, bool instanced, const ViewState& camera, const Matrix4x4& model,
                            const std::shared_ptr<GLSL::Program>& program, int levelOverride, bool reuseSelection);

@@ -534,3 +534,20 @@ TEST_F(SplatRendererTest, ScanDrawnInBillboardsBlend)
     EXPECT_FALSE(pixelNear(image, 300, 400, kBackground, 0));
     EXPECT_FALSE(pixelNear(image, 460, 400, kBackground, 0));
 }
+
+TEST_F(SplatRendererTest, OversizedColourTableIsLoggedAndUploadedWhole)
+{
+    SplatColorTable table;
+    std::vector<Vec3uc> colors(257, Vec3uc(1, 2, 3));
+    {
+        LogCapture log;
+        table.upload(colors);
+        EXPECT_TRUE(log.contains("Color table exceeds maximum entries (256)257"));
+    }
+    EXPECT_EQ(table.entryCount(), 257);
+    table.bind();
+    GLint width = 0;
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &width);
+    table.release();
+    EXPECT_EQ(width, 257);
+}

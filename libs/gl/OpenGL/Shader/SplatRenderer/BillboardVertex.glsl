@@ -27,6 +27,9 @@ flat out vec4 vClipLine;
 flat out uint vIndex;
 #ifdef SPLAT_INSTANCED
 out vec3 vEyePosition;
+#else
+flat out mat2 vScreenToDisc;
+flat out float vPointSize;
 #endif
 #ifdef SPLAT_TEXTURED
 flat out vec3 vModelPosition;
@@ -76,6 +79,25 @@ void main()
     gl_Position = Projection * vec4(vEyePosition, 1.0);
 #else
     gl_Position = ModelViewProjection * vec4(modelPosition, 1.0);
-    gl_PointSize = splatPointSize(eye.xyz, vRadius);
+    // The disc's tangent axes in pixels (the projection linearised at the centre); a disc
+    // seen edge-on turns to face the viewer.
+    vec2 s1 = projectedAxis(eye.xyz, vRadius * vTangent1Eye);
+    vec2 s2 = projectedAxis(eye.xyz, vRadius * vTangent2Eye);
+    float det = s1.x * s2.y - s2.x * s1.y;
+    if (abs(det) <= 1e-3 * (dot(s1, s1) + dot(s2, s2))) {
+        vTangent1Eye = vec3(1.0, 0.0, 0.0);
+        vTangent2Eye = vec3(0.0, 1.0, 0.0);
+        s1 = projectedAxis(eye.xyz, vRadius * vTangent1Eye);
+        s2 = projectedAxis(eye.xyz, vRadius * vTangent2Eye);
+        det = s1.x * s2.y - s2.x * s1.y;
+    }
+    if (abs(det) < 1e-12) {
+        cullVertex();
+        return;
+    }
+    vScreenToDisc = inverse(mat2(s1, s2));
+    vec2 extent = sqrt(vec2(s1.x * s1.x + s2.x * s2.x, s1.y * s1.y + s2.y * s2.y));
+    vPointSize = clamp(2.0 * max(extent.x, extent.y) + 1.0, 1.0, 2048.0);
+    gl_PointSize = vPointSize;
 #endif
 }

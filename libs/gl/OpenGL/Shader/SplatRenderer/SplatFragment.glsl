@@ -14,6 +14,9 @@ flat in vec4 vClipLine;
 flat in uint vIndex;
 #ifdef SPLAT_INSTANCED
 in vec3 vEyePosition;
+#else
+flat in mat2 vScreenToDisc;
+flat in float vPointSize;
 #endif
 
 // The eye-space point of the disc under this fragment and its squared distance from the
@@ -22,24 +25,14 @@ float splatSurfacePoint(out vec3 q)
 {
 #ifdef SPLAT_INSTANCED
     q = vEyePosition;
-#else
-    vec2 ndc = gl_FragCoord.xy * InvScreenSize * 2.0 - 1.0;
-    vec4 a = InvProjection * vec4(ndc, -1.0, 1.0);
-    vec4 b = InvProjection * vec4(ndc, 1.0, 1.0);
-    a.xyz /= a.w;
-    b.xyz /= b.w;
-    vec3 dir = b.xyz - a.xyz;
-    float denominator = dot(vNormalEye, dir);
-    if (abs(denominator) < 1e-6 * length(dir)) {
-        // Seen edge-on: the disc facing the viewer instead.
-        vec3 n = -normalize(dir);
-        q = a.xyz + dir * (dot(n, vCenterEye - a.xyz) / dot(n, dir));
-    } else {
-        q = a.xyz + dir * (dot(vNormalEye, vCenterEye - a.xyz) / denominator);
-    }
-#endif
     vec3 offset = q - vCenterEye;
     return dot(offset, offset) / max(vRadius * vRadius, 1e-20);
+#else
+    vec2 pixel = vec2(gl_PointCoord.x - 0.5, 0.5 - gl_PointCoord.y) * vPointSize;
+    vec2 disc = vScreenToDisc * pixel;
+    q = vCenterEye + vRadius * (disc.x * vTangent1Eye + disc.y * vTangent2Eye);
+    return dot(disc, disc);
+#endif
 }
 
 bool clippedByLine(vec3 q)

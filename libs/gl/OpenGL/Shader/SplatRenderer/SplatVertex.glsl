@@ -26,12 +26,22 @@ bool isPerspective()
     return Projection[2][3] != 0.0;
 }
 
+// The pixel offset of centre + axis from the centre, from the projection's derivative at
+// the centre (exact for small discs).
+vec2 projectedAxis(vec3 centerEye, vec3 axis)
+{
+    const float step = 0.01;
+    vec4 a = Projection * vec4(centerEye, 1.0);
+    vec4 b = Projection * vec4(centerEye + step * axis, 1.0);
+    return (b.xy / b.w - a.xy / a.w) * (0.5 / step) * ScreenSize;
+}
+
 // Side of the screen square that holds the splat's disc, in pixels.
 float splatPointSize(vec3 centerEye, float radius)
 {
     float w = isPerspective() ? max(-centerEye.z - radius, NearFar.x) : 1.0;
     float scale = max(abs(Projection[0][0]) * ScreenSize.x, abs(Projection[1][1]) * ScreenSize.y);
-    return clamp(radius * scale / w + 2.0, 1.0, 2048.0);
+    return clamp(radius * scale / w + 1.0, 1.0, 2048.0);
 }
 
 bool statusHidden(uint status)
