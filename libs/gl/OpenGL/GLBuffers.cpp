@@ -2,6 +2,8 @@
 
 #include "OpenGL/GLFunctions.h"
 
+#include <QOpenGLContext>
+
 namespace Xol {
 
 VertexBufferObject::~VertexBufferObject() { destroy(); }
@@ -11,8 +13,10 @@ void VertexBufferObject::bind()
     auto* f = glFunctions("VertexBufferObject::bind");
     if (!f)
         return;
-    if (m_id == 0)
+    if (m_id == 0) {
         f->glGenBuffers(1, &m_id);
+        m_owner = QOpenGLContext::currentContext();
+    }
     f->glBindBuffer(m_target, m_id);
 }
 
@@ -26,9 +30,9 @@ void VertexBufferObject::destroy()
 {
     if (m_id == 0)
         return;
-    if (auto* f = glFunctionsForDelete("VertexBufferObject::destroy"))
-        f->glDeleteBuffers(1, &m_id);
+    deleteGLName(m_owner, GLNameKind::Buffer, m_id, "VertexBufferObject::destroy");
     m_id = 0;
+    m_owner = nullptr;
 }
 
 VertexArrayObject::~VertexArrayObject() { destroy(); }
@@ -38,8 +42,10 @@ void VertexArrayObject::bind()
     auto* f = glFunctions("VertexArrayObject::bind");
     if (!f)
         return;
-    if (m_id == 0)
+    if (m_id == 0) {
         f->glGenVertexArrays(1, &m_id);
+        m_owner = QOpenGLContext::currentContext();
+    }
     f->glBindVertexArray(m_id);
 }
 
@@ -53,9 +59,9 @@ void VertexArrayObject::destroy()
 {
     if (m_id == 0)
         return;
-    if (auto* f = glFunctionsForDelete("VertexArrayObject::destroy"))
-        f->glDeleteVertexArrays(1, &m_id);
+    deleteGLName(m_owner, GLNameKind::VertexArray, m_id, "VertexArrayObject::destroy");
     m_id = 0;
+    m_owner = nullptr;
 }
 
 }  // namespace Xol

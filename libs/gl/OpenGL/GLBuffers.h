@@ -1,9 +1,12 @@
 #pragma once
 // Owning wrappers of OpenGL buffer objects and vertex array objects. The OpenGL object is made
-// on the first bind and deleted by destroy() or the destructor. Uploads and attribute set-up
+// on the first bind and deleted by destroy() or the destructor, in the context that made it
+// (queued to that context when another one, or none, is current). Uploads and attribute set-up
 // are made by the users through the thread's function table right after binding.
 
 #include <qopengl.h>
+
+class QOpenGLContext;
 
 namespace Xol {
 
@@ -26,6 +29,7 @@ public:
 private:
     GLenum m_target;
     GLuint m_id = 0;
+    QOpenGLContext* m_owner = nullptr;   // the context current when the name was made
 };
 
 class ArrayBuffer : public VertexBufferObject {
@@ -54,6 +58,7 @@ public:
 
 private:
     GLuint m_id = 0;
+    QOpenGLContext* m_owner = nullptr;
 };
 
 }  // namespace Xol

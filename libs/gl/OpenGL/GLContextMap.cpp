@@ -1,5 +1,6 @@
 #include "OpenGL/GLContextMap.h"
 
+#include "OpenGL/GLFunctions.h"
 #include "Utils/Logger.h"
 
 #include <QOpenGLContext>
@@ -63,6 +64,7 @@ bool GLContextMap::makeCurrent(QSurface* surface)
 
     if (found.functions) {
         currentGLFunctions = found.functions;
+        flushQueuedGLDeletions(found.context, found.functions);
         return true;
     }
 
@@ -95,6 +97,7 @@ bool GLContextMap::makeCurrent(QSurface* surface)
     if (it != m_entries.end())
         it->second.functions = functions;
     currentGLFunctions = functions;
+    flushQueuedGLDeletions(found.context, functions);
     return true;
 }
 

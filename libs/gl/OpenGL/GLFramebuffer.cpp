@@ -2,6 +2,8 @@
 
 #include "OpenGL/GLFunctions.h"
 
+#include <QOpenGLContext>
+
 #include <iostream>
 #include <sstream>
 
@@ -43,8 +45,10 @@ void FBO::create()
     auto* f = glFunctions("FBO::create");
     if (!f)
         return;
-    if (m_id == 0)
+    if (m_id == 0) {
         f->glGenFramebuffers(1, &m_id);
+        m_owner = QOpenGLContext::currentContext();
+    }
     m_colorTextures.fill(0);
 }
 
@@ -117,9 +121,9 @@ void FBO::destroy()
 {
     if (m_id == 0)
         return;
-    if (auto* f = glFunctionsForDelete("FBO::destroy"))
-        f->glDeleteFramebuffers(1, &m_id);
+    deleteGLName(m_owner, GLNameKind::Framebuffer, m_id, "FBO::destroy");
     m_id = 0;
+    m_owner = nullptr;
 }
 
 }  // namespace Xol

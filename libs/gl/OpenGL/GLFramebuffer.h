@@ -12,6 +12,8 @@
 #include <array>
 #include <string>
 
+class QOpenGLContext;
+
 namespace Xol {
 
 struct FramebufferStatusText
@@ -51,6 +53,7 @@ private:
     GLuint m_id = 0;
     std::array<GLuint, 8> m_colorTextures{};
     GLuint m_depthTexture = 0;
+    QOpenGLContext* m_owner = nullptr;   // framebuffers exist only in the context that made them
 };
 
 // The pick buffers: colour attachment 0 holds primitive ids, attachment 1 object ids.

@@ -3,6 +3,10 @@
 #include <QOpenGLContext>
 
 #include <iostream>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Xol {
 
@@ -20,6 +24,92 @@ QOpenGLFunctions_4_3_Core* glFunctionsForDelete(const char* where)
         return nullptr;
     }
     return currentGLFunctions;
+}
+
+namespace {
+
+struct DeletionQueues
+{
+    std::mutex mutex;
+    std::map<QOpenGLContext*, std::vector<std::pair<GLNameKind, GLuint>>> pending;
+};
+
+DeletionQueues& deletionQueues()
+{
+    static DeletionQueues queues;
+    return queues;
+}
+
+void deleteNow(QOpenGLFunctions_4_3_Core* f, GLNameKind kind, GLuint name)
+{
+    switch (kind) {
+    case GLNameKind::Buffer:
+        f->glDeleteBuffers(1, &name);
+        break;
+    case GLNameKind::VertexArray:
+        f->glDeleteVertexArrays(1, &name);
+        break;
+    case GLNameKind::Texture:
+        f->glDeleteTextures(1, &name);
+        break;
+    case GLNameKind::Framebuffer:
+        f->glDeleteFramebuffers(1, &name);
+        break;
+    }
+}
+
+}  // namespace
+
+void deleteGLName(QOpenGLContext* owner, GLNameKind kind, GLuint name, const char* where)
+{
+    if (name == 0)
+        return;
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    if (currentGLFunctions && current && (owner == current || !owner)) {
+        deleteNow(currentGLFunctions, kind, name);
+        return;
+    }
+    if (!owner) {
+        glFunctionsForDelete(where);   // reports that the name is left behind
+        return;
+    }
+    DeletionQueues& queues = deletionQueues();
+    std::lock_guard<std::mutex> lock(queues.mutex);
+    auto it = queues.pending.find(owner);
+    if (it == queues.pending.end()) {
+        it = queues.pending.emplace(owner, std::vector<std::pair<GLNameKind, GLuint>>()).first;
+        // The context's own teardown frees its names; its queue must not outlive it (a later
+        // context could be made at the same address).
+        QObject::connect(owner, &QOpenGLContext::aboutToBeDestroyed, [owner]() {
+            DeletionQueues& q = deletionQueues();
+            std::lock_guard<std::mutex> guard(q.mutex);
+            q.pending.erase(owner);
+        });
+    }
+    it->second.emplace_back(kind, name);
+}
+
+void flushQueuedGLDeletions(QOpenGLContext* context, QOpenGLFunctions_4_3_Core* f)
+{
+    std::vector<std::pair<GLNameKind, GLuint>> names;
+    {
+        DeletionQueues& queues = deletionQueues();
+        std::lock_guard<std::mutex> lock(queues.mutex);
+        auto it = queues.pending.find(context);
+        if (it == queues.pending.end() || it->second.empty())
+            return;
+        names.swap(it->second);
+    }
+    for (const auto& [kind, name] : names)
+        deleteNow(f, kind, name);
+}
+
+std::size_t queuedGLDeletions(QOpenGLContext* context)
+{
+    DeletionQueues& queues = deletionQueues();
+    std::lock_guard<std::mutex> lock(queues.mutex);
+    auto it = queues.pending.find(context);
+    return it == queues.pending.end() ? 0 : it->second.size();
 }
 
 }  // namespace Xol

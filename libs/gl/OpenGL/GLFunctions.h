@@ -5,6 +5,8 @@
 
 #include <QOpenGLFunctions_4_3_Core>
 
+class QOpenGLContext;
+
 namespace Xol {
 
 // The calling thread's table, or null after writing "No OpenGL functions on this thread: "
@@ -16,5 +18,20 @@ QOpenGLFunctions_4_3_Core* glFunctions(const char* where);
 // (with the same message). Destructors use it: deleting a GL name without a current context
 // is not possible, the name is then left to the context's own teardown.
 QOpenGLFunctions_4_3_Core* glFunctionsForDelete(const char* where);
+
+// The kinds of OpenGL names the GPU wrappers own.
+enum class GLNameKind { Buffer, VertexArray, Texture, Framebuffer };
+
+// Deletes a name made in the `owner` context. With the owner current on this thread it goes
+// at once; otherwise it is queued to the owner, and the owner's thread deletes it at its next
+// GLContextMap::makeCurrent (a name must not be deleted in another context, nor with none).
+// Without a known owner the name can only go at once, in the current context, or is left to
+// its context's teardown (with the glFunctionsForDelete message).
+void deleteGLName(QOpenGLContext* owner, GLNameKind kind, GLuint name, const char* where);
+
+// Runs the deletions queued to the context; the context is current on the calling thread.
+void flushQueuedGLDeletions(QOpenGLContext* context, QOpenGLFunctions_4_3_Core* f);
+// The number of deletions waiting for the context.
+std::size_t queuedGLDeletions(QOpenGLContext* context);
 
 }  // namespace Xol

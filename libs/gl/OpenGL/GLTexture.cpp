@@ -2,6 +2,8 @@
 
 #include "OpenGL/GLFunctions.h"
 
+#include <QOpenGLContext>
+
 namespace Xol {
 
 Texture::~Texture() { destroy(); }
@@ -14,6 +16,8 @@ void Texture::bind()
     if (m_unit != 0)
         f->glActiveTexture(m_unit);
     f->glBindTexture(m_target, m_name);
+    if (m_name != 0 && !m_owner)
+        m_owner = QOpenGLContext::currentContext();
 }
 
 void Texture::release()
@@ -32,9 +36,9 @@ void Texture::destroy()
 {
     if (m_name == 0)
         return;
-    if (auto* f = glFunctionsForDelete("Texture::destroy"))
-        f->glDeleteTextures(1, &m_name);
+    deleteGLName(m_owner, GLNameKind::Texture, m_name, "Texture::destroy");
     m_name = 0;
+    m_owner = nullptr;
 }
 
 }  // namespace Xol

@@ -1,9 +1,12 @@
 #pragma once
 // Owning wrappers of OpenGL texture names. The users create the name themselves
 // (glGenTextures into name() while it is 0), then bind, set parameters and upload.
-// The unit is GL_TEXTURE0 + n, or 0 for the unit that is active when binding.
+// The unit is GL_TEXTURE0 + n, or 0 for the unit that is active when binding. The name is
+// deleted in the context current at its first bind (queued there when another is current).
 
 #include <qopengl.h>
+
+class QOpenGLContext;
 
 namespace Xol {
 
@@ -32,6 +35,8 @@ private:
     GLenum m_target;
     GLenum m_unit;
     GLuint m_name = 0;
+    // The context current at the first bind of the name: destroy() deletes the name there.
+    QOpenGLContext* m_owner = nullptr;
 };
 
 class Texture1D : public Texture {
