@@ -31,6 +31,13 @@ std::vector<double> sub_pixel_offsets()
     return offsets;
 }
 
+// The size of a kernel: an even size grows by one, sizes below 1 count as 1.
+int odd_kernel_size(int size)
+{
+    size = std::max(size, 1);
+    return size % 2 == 0 ? size + 1 : size;
+}
+
 void normalise(std::vector<float>& values, double sum)
 {
     if (sum == 0.0)
@@ -83,9 +90,7 @@ float Image::interpolate(double x, double y) const
 
 Image Image::gaussian_kernel_1d(int size, float sigma)
 {
-    size = std::max(size, 1);
-    if (size % 2 == 0)
-        ++size;
+    size = odd_kernel_size(size);
     const int r = size / 2;
     Image kernel;
     kernel.resize(size, 1);
@@ -106,9 +111,7 @@ Image Image::gaussian_kernel_1d(int size, float sigma)
 
 Image Image::gaussian_kernel_2d(int size, float sigma)
 {
-    size = std::max(size, 1);
-    if (size % 2 == 0)
-        ++size;
+    size = odd_kernel_size(size);
     const int r = size / 2;
     Image kernel;
     kernel.resize(size, size);
@@ -184,8 +187,10 @@ void Image::convolve(Image& target, const Kernel& kernel) const
                     m_data.data() + static_cast<size_t>(clamp_row(static_cast<int>(y) + dy)) * static_cast<size_t>(w);
                 for (int x = 0; x < inner_first; ++x)
                     out[x] += src[clamp_col(x + dx)] * k;
+                const float* shifted = src + dx;
+#pragma omp simd
                 for (int x = inner_first; x < inner_last; ++x)
-                    out[x] += src[x + dx] * k;
+                    out[x] += shifted[x] * k;
                 for (int x = inner_last; x < w; ++x)
                     out[x] += src[clamp_col(x + dx)] * k;
             }

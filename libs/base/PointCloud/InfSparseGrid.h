@@ -113,47 +113,75 @@ struct CellRepresentative
     std::int64_t index = -1;            // -1 while no point qualified
 };
 
-// Per occupied cell of size s the point nearest to the cell centre (key times s, in float);
-// points are visited in index order and a strictly smaller distance wins, so the lowest index
-// wins ties. point_at(i) gives the position of point i; points without a valid key are left out.
-template <class PointAt>
-CellMap3<CellRepresentative> nearest_to_cell_centres(size_t count, float s, PointAt&& point_at)
+// Visits the cell keys of points 0 .. count - 1 in order: visit(i, key) for every point with a
+// valid key (see cell_key). The table's slot for a key a few points ahead is prefetched, which
+// hides most of the memory latency of hash look-ups on unordered clouds.
+template <class Map, class PointAt, class Visit>
+void for_each_cell_key(const Map& table, size_t count, float s, PointAt&& point_at, Visit&& visit)
 {
-    CellMap3<CellRepresentative> best;
-    Vec3i c;
-    // Neighbouring points often share a cell. Only the look-up that refreshes `last` can
-    // insert, so the cached record address stays valid until then.
+    constexpr size_t ahead = 16;
+    Vec3i keys[ahead];
+    bool valid[ahead];
+    auto prepare = [&](size_t i) {
+        const size_t slot = i % ahead;
+        valid[slot] = cell_key(point_at(i), s, keys[slot]);
+        if (valid[slot])
+            table.prefetch(keys[slot]);
+    };
+    for (size_t i = 0; i < count && i < ahead; ++i)
+        prepare(i);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t slot = i % ahead;
+        const bool ok = valid[slot];
+        const Vec3i key = keys[slot];
+        if (i + ahead < count)
+            prepare(i + ahead);
+        if (ok)
+            visit(i, key);
+    }
+}
+
+// Per occupied cell of size s the point nearest to the cell centre (key times s, in float),
+// one entry per cell in the order of the cells' first points. Points are visited in index
+// order and a strictly smaller distance wins, so the lowest index wins ties. point_at(i) gives
+// the position of point i; points without a valid key are left out. For fewer than 2^32 points.
+template <class PointAt>
+std::vector<CellRepresentative> nearest_to_cell_centres(size_t count, float s, PointAt&& point_at)
+{
+    std::vector<CellRepresentative> best;
+    CellMap3<std::uint32_t> numbers;  // cell key -> entry of `best`
+    // Neighbouring points often share a cell: the last cell is looked up once.
     Vec3i last_key;
     CellRepresentative* last = nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        const Vec3f p = point_at(i);
-        if (!cell_key(p, s, c))
-            continue;
+    for_each_cell_key(numbers, count, s, point_at, [&](size_t i, const Vec3i& c) {
         if (!last || c != last_key) {
-            last = &best[c];
+            const auto [it, fresh] = numbers.try_emplace(c, static_cast<std::uint32_t>(best.size()));
+            if (fresh)
+                best.emplace_back();
+            last = &best[it->second];
             last_key = c;
         }
+        const Vec3f p = point_at(i);
         const Vec3f centre(static_cast<float>(c[0]) * s, static_cast<float>(c[1]) * s, static_cast<float>(c[2]) * s);
         const float d2 = (p - centre).sqrnorm();
         if (d2 < last->d2) {
             last->d2 = d2;
             last->index = static_cast<std::int64_t>(i);
         }
-    }
+    });
     return best;
 }
 
 // Clears the mask, sizes it to `count` zero bytes and sets the byte of every cell's
 // representative; returns the number set.
-inline size_t mark_cell_representatives(const CellMap3<CellRepresentative>& best, size_t count,
+inline size_t mark_cell_representatives(const std::vector<CellRepresentative>& best, size_t count,
                                         std::vector<unsigned char>& mask)
 {
     mask.assign(count, 0);
     size_t marked = 0;
-    for (const auto& entry : best) {
-        const std::int64_t i = entry.second.index;
-        if (i >= 0 && static_cast<std::uint64_t>(i) < count) {
-            mask[static_cast<size_t>(i)] = 1;
+    for (const CellRepresentative& r : best) {
+        if (r.index >= 0 && static_cast<std::uint64_t>(r.index) < count) {
+            mask[static_cast<size_t>(r.index)] = 1;
             ++marked;
         }
     }

@@ -64,6 +64,10 @@ bool check_inputs(const char* caller, const PointData& cloud, double cell_size)
         std::cerr << caller << ": invalid cell size: " << cell_size << std::endl;
         return false;
     }
+    if (cloud.size() >= 0xFFFFFFFFull) {  // cell numbers are 32-bit
+        std::cerr << caller << ": too many points: " << cloud.size() << std::endl;
+        return false;
+    }
     if (!cloud.empty() && !cloud.points()) {
         std::cerr << caller << ": the cloud has no \"Points\"" << std::endl;
         return false;
@@ -71,7 +75,7 @@ bool check_inputs(const char* caller, const PointData& cloud, double cell_size)
     return true;
 }
 
-CellMap3<CellRepresentative> nearest_to_centres(const PointData& cloud, double cell_size)
+std::vector<CellRepresentative> nearest_to_centres(const PointData& cloud, double cell_size)
 {
     const std::vector<Vec3f>* pts = cloud.points();
     if (!pts)
@@ -152,26 +156,22 @@ bool GridFilter::compute(double cell_size, int mode, std::vector<std::uint8_t>& 
     build_cells(cell_size, progress);
     mask.assign(n, 0);
 
-    std::vector<Cells::Cell*> cells;
-    cells.reserve(m_cells.size());
-    for (auto& entry : m_cells)
-        cells.push_back(&entry.second);
-    const auto count = static_cast<std::int64_t>(cells.size());
+    const auto count = static_cast<std::int64_t>(m_cells.size());
     if (m_verbose)
         progress->start(static_cast<std::uint64_t>(count), 10000, "\tProcessed Cells");
 
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t c = 0; c < count; ++c) {
-        Cells::Cell& cell = *cells[static_cast<size_t>(c)];
+        const IndexList cell = m_cells.points(static_cast<size_t>(c));
         if (m_verbose) {
 #pragma omp critical(xol_grid_filter_progress)
             progress->advance(1);
         }
-        if (cell.data.size() == 1) {
-            mask[cell.data[0]] = 1;
-        } else if (cell.data.size() > 1) {
+        if (cell.size() == 1) {
+            mask[cell[0]] = 1;
+        } else if (cell.size() > 1) {
             std::int64_t chosen[2] = {-1, -1};
-            const int k = representatives(cell, mode, chosen);
+            const int k = representatives(cell, m_cells.keys[static_cast<size_t>(c)], mode, chosen);
             for (int j = 0; j < k; ++j) {
                 if (chosen[j] < 0) {
 #pragma omp critical(xol_grid_filter_output)
@@ -181,44 +181,78 @@ bool GridFilter::compute(double cell_size, int mode, std::vector<std::uint8_t>& 
                 }
             }
         }
-        // Return the list's memory while the other cells are still running.
-        IndexList().swap(cell.data);
     }
     m_cells.clear();
     return true;
+}
+
+void GridFilter::CellTable::clear()
+{
+    std::vector<Vec3i>().swap(keys);
+    std::vector<std::uint64_t>().swap(starts);
+    std::vector<std::uint64_t>().swap(indices);
 }
 
 void GridFilter::build_cells(double cell_size, ProgressBase* progress)
 {
     if (m_verbose)
         std::cout << "\tCell size: " << cell_size << std::endl;
-    m_cells.init(static_cast<float>(cell_size), 0.0f);
-    m_cell_size = m_cells.voxel_size;
+    m_cells.clear();
+    m_cell_size = static_cast<float>(cell_size);
     const std::vector<Vec3f>* pts = m_cloud.points();
     const size_t n = pts ? pts->size() : 0;
     if (m_verbose)
         progress->start(n, 100000, "\tProcessed Points");
-    // Neighbouring points often share a cell. Only the look-up that refreshes `last` can
-    // insert, so the cached record address stays valid until then.
-    Vec3i key;
-    Vec3i last_key;
-    Cells::Cell* last = nullptr;
-    for (size_t i = 0; i < n; ++i) {
-        if (cell_key((*pts)[i], m_cell_size, key)) {
-            if (!last || key != last_key) {
-                last = &m_cells.insert(key, IndexList());
-                last_key = key;
-            }
-            last->data.push_back(i);
-        }
-        if (m_verbose)
-            progress->advance(1);
+
+    // One hash look-up per point gives its cell number (cells numbered by first point) ...
+    constexpr std::uint32_t none = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> cell_of(n, none);
+    std::vector<std::uint64_t>& starts = m_cells.starts;
+    starts.assign(1, 0);
+    {
+        CellMap3<std::uint32_t> numbers;
+        Vec3i last_key;
+        std::uint32_t last = none;
+        size_t reported = 0;
+        for_each_cell_key(numbers, n, m_cell_size, [pts](size_t i) -> const Vec3f& { return (*pts)[i]; },
+                          [&](size_t i, const Vec3i& key) {
+                              if (last == none || key != last_key) {
+                                  const auto [it, fresh] =
+                                      numbers.try_emplace(key, static_cast<std::uint32_t>(m_cells.keys.size()));
+                                  if (fresh) {
+                                      m_cells.keys.push_back(key);
+                                      starts.push_back(0);
+                                  }
+                                  last = it->second;
+                                  last_key = key;
+                              }
+                              cell_of[i] = last;
+                              ++starts[last + 1];
+                              if (m_verbose) {
+                                  // Points without a cell are counted too.
+                                  progress->advance(i + 1 - reported);
+                                  reported = i + 1;
+                              }
+                          });
+        if (m_verbose && reported < n)
+            progress->advance(n - reported);
     }
+    // ... then the points are grouped by cell, ascending within each cell.
+    const size_t cells = m_cells.keys.size();
+    for (size_t c = 0; c < cells; ++c)
+        starts[c + 1] += starts[c];
+    m_cells.indices.resize(starts[cells]);
+    for (size_t i = 0; i < n; ++i)
+        if (cell_of[i] != none)
+            m_cells.indices[starts[cell_of[i]]++] = i;
+    // starts[c] now holds the end of cell c: shift back by one cell.
+    for (size_t c = cells; c > 0; --c)
+        starts[c] = starts[c - 1];
+    starts[0] = 0;
 }
 
-int GridFilter::representatives(const Cells::Cell& cell, int mode, std::int64_t out[2]) const
+int GridFilter::representatives(const IndexList& list, const Vec3i& key, int mode, std::int64_t out[2]) const
 {
-    const IndexList& list = cell.data;
     Plane planes[2];
     switch (mode) {
     case MinPlaneDistance:
@@ -231,8 +265,8 @@ int GridFilter::representatives(const Cells::Cell& cell, int mode, std::int64_t 
         return 1;
     case MinDistanceToCenterTwoPlanes:
         if (split_two_planes(list, planes)) {
-            out[0] = closest_to_center(list, cell.coord, &planes[0].normal);
-            out[1] = closest_to_center(list, cell.coord, &planes[1].normal);
+            out[0] = closest_to_center(list, key, &planes[0].normal);
+            out[1] = closest_to_center(list, key, &planes[1].normal);
             return 2;
         }
         break;
@@ -242,7 +276,7 @@ int GridFilter::representatives(const Cells::Cell& cell, int mode, std::int64_t 
             out[1] = closest_to_plane(list, planes[1], true);
             return 2;
         }
-        return representatives(cell, MinPlaneDistance, out);
+        return representatives(list, key, MinPlaneDistance, out);
     case IntensityMedian:
         out[0] = closest_to_mean_luminance(list, nullptr);
         return 1;
@@ -256,7 +290,7 @@ int GridFilter::representatives(const Cells::Cell& cell, int mode, std::int64_t 
     default:
         break;
     }
-    out[0] = closest_to_center(list, cell.coord, nullptr);
+    out[0] = closest_to_center(list, key, nullptr);
     return 1;
 }
 
@@ -421,11 +455,9 @@ size_t selectRepresentativeIndicesPerCell(PointData& cloud, double cell_size, st
         return 0;
     const auto best = nearest_to_centres(cloud, cell_size);
     indices.reserve(best.size());
-    for (const auto& entry : best) {
-        const std::int64_t i = entry.second.index;
-        if (i >= 0 && static_cast<std::uint64_t>(i) < n)
-            indices.push_back(static_cast<std::int32_t>(i));
-    }
+    for (const CellRepresentative& r : best)
+        if (r.index >= 0 && static_cast<std::uint64_t>(r.index) < n)
+            indices.push_back(static_cast<std::int32_t>(r.index));
     if (verbose)
         std::cout << "representatives: " << indices.size() << " / " << n << std::endl;
     return indices.size();

@@ -11,6 +11,7 @@
 #include "PointCloud/InfSparseGrid.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Xol {
@@ -54,12 +55,25 @@ private:
         Vec3f centroid;
         Vec3f normal;
     };
-    using IndexList = std::vector<std::uint64_t>;
-    using Cells = InfSparseGridT<IndexList, 3>;
+    // The point indices of one cell, ascending.
+    using IndexList = std::span<const std::uint64_t>;
+    // The occupied cells in the order of their first point: each cell's key and its points,
+    // stored cell after cell in one array (start of cell c at starts[c], one past its end at
+    // starts[c + 1]).
+    struct CellTable
+    {
+        std::vector<Vec3i> keys;
+        std::vector<std::uint64_t> starts;
+        std::vector<std::uint64_t> indices;
+
+        size_t size() const { return keys.size(); }
+        IndexList points(size_t c) const { return IndexList(indices.data() + starts[c], starts[c + 1] - starts[c]); }
+        void clear();
+    };
 
     void build_cells(double cell_size, ProgressBase* progress);
     // The representatives of a cell with two or more points (-1 for a slot nobody qualified for).
-    int representatives(const Cells::Cell& cell, int mode, std::int64_t out[2]) const;
+    int representatives(const IndexList& cell, const Vec3i& key, int mode, std::int64_t out[2]) const;
 
     bool fit_cell_plane(const IndexList& cell, Plane& plane) const;
     bool split_two_planes(const IndexList& cell, Plane planes[2]) const;
@@ -70,7 +84,7 @@ private:
 
     PointData& m_cloud;
     float m_cell_size = 0.0f;
-    Cells m_cells;
+    CellTable m_cells;
     ProgressBase* m_progress = nullptr;
     bool m_prefer_indexed = false;
     bool m_verbose = false;

@@ -181,9 +181,9 @@ TEST(PointDataOOCGridTest, CellKeysAndNearestPoints)
     // Cell 0 holds points 0 to 2 (1 and 2 tie, 1 is nearer than 0); cell 3 holds point 3.
     const std::vector<Vec3f> pts = {{0.4f, 0, 0}, {0.25f, 0, 0}, {-0.25f, 0, 0}, {3, 0, 0}, {std::nanf(""), 0, 0}};
     const auto best = nearest_to_cell_centres(pts.size(), 1.0f, [&](size_t i) { return pts[i]; });
-    EXPECT_EQ(best.size(), 2u);
-    EXPECT_EQ(best.at(Vec3i(0, 0, 0)).index, 1);
-    EXPECT_EQ(best.at(Vec3i(3, 0, 0)).index, 3);
+    ASSERT_EQ(best.size(), 2u);  // in the order of the cells' first points
+    EXPECT_EQ(best[0].index, 1);
+    EXPECT_EQ(best[1].index, 3);
     std::vector<unsigned char> mask = {9};
     EXPECT_EQ(mark_cell_representatives(best, pts.size(), mask), 2u);
     EXPECT_EQ(mask, (std::vector<unsigned char>{0, 1, 0, 1, 0}));
