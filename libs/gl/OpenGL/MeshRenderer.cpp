@@ -186,26 +186,16 @@ void MeshRenderer::pickPass(const std::vector<MeshRenderObject*>& objects, const
     if (!f)
         return;
     Bind(mode, vs);
-    f->glBindFramebuffer(GL_FRAMEBUFFER, pickFbo.id());
+    BindPickTargets(pickFbo.id());
     f->glViewport(0, 0, vs.m_width, vs.m_height);
     f->glEnable(GL_DEPTH_TEST);
     f->glDisable(GL_BLEND);
-    f->glDepthFunc(GL_LEQUAL);
-    f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    f->glDrawBuffers(2, buffers);
     if (m_activeProgram) {
         GLSL::Program& p = *m_activeProgram;
         for (MeshRenderObject* object : objects) {
             if (!object)
                 continue;
-            const ObjectMatrices m = objectMatrices(object->m_modelMatrix, vs);
-            p.set_uniform_mat4("ModelView", m.modelView, false);
-            p.set_uniform_mat4("ModelViewProjection", m.modelViewProjection, false);
-            p.set_uniform_mat4("InvTransModelView", m.normalMatrix, false);
-            p.set_uniform_float("DepthOffset", object->m_depthOffset);
-            p.set_uniform_float("IconSize", object->m_iconSize);
-            p.set_uniform_vec2("IconOrigin", object->m_iconOrigin);
+            SetMeshPlacementUniforms(p, *object, vs);
             p.set_uniform_vec4("ColorMeshId", pickColorUniform(object->m_pickId));
             object->drawPickIds();
         }

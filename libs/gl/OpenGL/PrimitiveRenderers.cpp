@@ -75,6 +75,15 @@ void PrimitiveRendererBase::setModelView(const Matrix4x4& model, const ViewState
     m_activeProgram->set_uniform_mat4("ModelView", modelView, false);
 }
 
+void PrimitiveRendererBase::setPrimitiveUniforms(const PrimitiveRenderObject& object, float scaling,
+                                                 const ViewState& vs)
+{
+    setModelView(object.m_modelMatrix, vs);
+    m_activeProgram->set_uniform_vec4("BaseColor", object.m_baseColor);
+    m_activeProgram->set_uniform_float("DepthOffset", object.m_depthOffset);
+    m_activeProgram->set_uniform_float("Scaling", scaling);
+}
+
 void PrimitiveRendererBase::renderPick(const std::string& mode, PrimitiveRenderObject& object, float scaling,
                                        const PickFBO& pickFbo, const ViewState& vs)
 {
@@ -84,11 +93,7 @@ void PrimitiveRendererBase::renderPick(const std::string& mode, PrimitiveRenderO
     if (!f)
         return;
     Bind(mode, vs);
-    f->glBindFramebuffer(GL_FRAMEBUFFER, pickFbo.id());
-    f->glDepthFunc(GL_LEQUAL);
-    f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    f->glDrawBuffers(2, buffers);
+    BindPickTargets(pickFbo.id());
     if (m_activeProgram) {
         setModelView(object.m_modelMatrix, vs);
         m_activeProgram->set_uniform_vec4("ColorObjectId", pickColorUniform(object.m_pickId));
@@ -114,10 +119,7 @@ void LineRenderer::DrawLines(const std::shared_ptr<LineRenderObject>& object, co
 {
     if (!object || !m_activeProgram)
         return;
-    setModelView(object->m_modelMatrix, vs);
-    m_activeProgram->set_uniform_vec4("BaseColor", object->m_baseColor);
-    m_activeProgram->set_uniform_float("DepthOffset", object->m_depthOffset);
-    m_activeProgram->set_uniform_float("Scaling", object->m_scaling);
+    setPrimitiveUniforms(*object, object->m_scaling, vs);
     m_activeProgram->set_uniform_float("DashDistance", object->m_dashDistance);
     object->draw();
 }
@@ -153,10 +155,7 @@ void VertexRenderer::DrawVertices(const std::shared_ptr<VertexRenderObject>& obj
 {
     if (!object || !m_activeProgram)
         return;
-    setModelView(object->m_modelMatrix, vs);
-    m_activeProgram->set_uniform_vec4("BaseColor", object->m_baseColor);
-    m_activeProgram->set_uniform_float("DepthOffset", object->m_depthOffset);
-    m_activeProgram->set_uniform_float("Scaling", object->m_scaling);
+    setPrimitiveUniforms(*object, object->m_scaling, vs);
     m_activeProgram->set_uniform_vec4("Thresholds", object->m_thresholds);
     m_activeProgram->set_uniform_int("VertexShadingMode", object->m_shadingMode);
     object->draw();

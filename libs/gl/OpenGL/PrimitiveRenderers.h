@@ -50,6 +50,8 @@ protected:
     virtual void SetExtraUniforms() {}
     // "ModelView" = V M of the model matrix.
     void setModelView(const Matrix4x4& model, const ViewState& viewState);
+    // "ModelView", "BaseColor", "DepthOffset" and "Scaling" of a line or marker object.
+    void setPrimitiveUniforms(const PrimitiveRenderObject& object, float scaling, const ViewState& viewState);
     // The pick pass of one line or marker object with the given pick mode.
     void renderPick(const std::string& mode, PrimitiveRenderObject& object, float scaling, const PickFBO& pickFbo,
                     const ViewState& viewState);

@@ -1,6 +1,7 @@
 #include "OpenGL/Renderer.h"
 
 #include "OpenGL/ClipPlanes.h"
+#include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLMatrix.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "Utils/ColorConversion.h"
@@ -50,17 +51,34 @@ void Renderer::DrawMeshObject(const std::shared_ptr<MeshRenderObject>& object, c
 {
     if (!m_initialized || !object || !m_activeProgram)
         return;
-    const ObjectMatrices m = objectMatrices(object->m_modelMatrix, vs);
     GLSL::Program& p = *m_activeProgram;
     p.set_uniform_vec4("BaseColor", object->m_baseColor);
     p.set_uniform_vec4("SecondaryBaseColor", object->m_secondaryBaseColor);
+    SetMeshPlacementUniforms(p, *object, vs);
+    object->draw();
+}
+
+void Renderer::SetMeshPlacementUniforms(GLSL::Program& p, const MeshRenderObject& object, const ViewState& vs)
+{
+    const ObjectMatrices m = objectMatrices(object.m_modelMatrix, vs);
     p.set_uniform_mat4("ModelView", m.modelView, false);
     p.set_uniform_mat4("ModelViewProjection", m.modelViewProjection, false);
     p.set_uniform_mat4("InvTransModelView", m.normalMatrix, false);
-    p.set_uniform_float("DepthOffset", object->m_depthOffset);
-    p.set_uniform_float("IconSize", object->m_iconSize);
-    p.set_uniform_vec2("IconOrigin", object->m_iconOrigin);
-    object->draw();
+    p.set_uniform_float("DepthOffset", object.m_depthOffset);
+    p.set_uniform_float("IconSize", object.m_iconSize);
+    p.set_uniform_vec2("IconOrigin", object.m_iconOrigin);
+}
+
+void Renderer::BindPickTargets(GLuint pickFramebuffer)
+{
+    auto* f = glFunctions("Renderer::BindPickTargets");
+    if (!f)
+        return;
+    f->glBindFramebuffer(GL_FRAMEBUFFER, pickFramebuffer);
+    f->glDepthFunc(GL_LEQUAL);
+    f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    f->glDrawBuffers(2, buffers);
 }
 
 void Renderer::Bind(const std::string& programName, const ViewState& /*viewState*/)

@@ -90,6 +90,17 @@ public:
     void DrawMeshObject(const std::shared_ptr<MeshRenderObject>& object, const ViewState& viewState);
 
 protected:
+    // "ModelView", "ModelViewProjection", "InvTransModelView", "DepthOffset", "IconSize" and
+    // "IconOrigin" of a mesh object on the program.
+    static void SetMeshPlacementUniforms(GLSL::Program& program, const MeshRenderObject& object,
+                                         const ViewState& viewState);
+    // Binds a pick framebuffer for a pick pass: depth function GL_LEQUAL, every colour channel
+    // writable, both colour attachments (primitive ids, object ids) drawn.
+    static void BindPickTargets(GLuint pickFramebuffer);
+
+public:
+
+protected:
     std::string m_activeProgramName;
     std::shared_ptr<GLSL::Program> m_activeProgram;
     bool m_initialized = false;

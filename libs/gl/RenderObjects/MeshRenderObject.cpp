@@ -457,7 +457,7 @@ void MeshRenderObject::uploadPickRecords(const std::vector<std::uint8_t>& bytes,
     m_pickArray.release();
 }
 
-bool MeshRenderObject::uploadPickIds(const TriMeshd& mesh)
+bool MeshRenderObject::beginPickUpload(const TriMeshd& mesh)
 {
     if (!m_keepNames)
         deletePickBuffers();
@@ -465,6 +465,13 @@ bool MeshRenderObject::uploadPickIds(const TriMeshd& mesh)
         std::cerr << "Mesh dimensions mismatch" << std::endl;
         return false;
     }
+    return true;
+}
+
+bool MeshRenderObject::uploadPickIds(const TriMeshd& mesh)
+{
+    if (!beginPickUpload(mesh))
+        return false;
     // A mesh without face normals gets zero normals: the pick programs do not need them.
     const bool normals = mesh.has_face_normals();
     const auto bytes = pickRecords(mesh, 12, [&](RecordWriter& w, TriMeshd::FaceHandle fh, TriMeshd::VertexHandle) {
@@ -480,12 +487,8 @@ bool MeshRenderObject::uploadPickIds(const TriMeshd& mesh)
 
 bool MeshRenderObject::uploadTexturedPickIds(const TriMeshd& mesh)
 {
-    if (!m_keepNames)
-        deletePickBuffers();
-    if (mesh.n_faces() != m_faceCount || mesh.n_edges() != m_edgeCount || mesh.n_vertices() != m_vertexCount) {
-        std::cerr << "Mesh dimensions mismatch" << std::endl;
+    if (!beginPickUpload(mesh))
         return false;
-    }
     if (!mesh.has_vertex_texcoords2D())
         return false;
     const auto bytes = pickRecords(mesh, 8, [&](RecordWriter& w, TriMeshd::FaceHandle, TriMeshd::VertexHandle vh) {

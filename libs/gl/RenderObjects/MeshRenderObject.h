@@ -127,6 +127,9 @@ private:
     bool upload(const Mesh& mesh, int mode, int flags);
     void uploadPickRecords(const std::vector<std::uint8_t>& bytes, int secondBit, int secondComponents);
     void deletePickBuffers();
+    // Drops the old pick buffer (unless refilled in place) and checks the mesh against the
+    // counts of the last upload ("Mesh dimensions mismatch").
+    bool beginPickUpload(const TriMeshd& mesh);
 
     int m_mode = 0;
     int m_flags = 0;

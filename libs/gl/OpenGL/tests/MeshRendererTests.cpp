@@ -14,13 +14,11 @@ using namespace Xol::Testing;
 
 namespace {
 
-class MeshRendererTest : public GLTest {
+class MeshRendererTest : public ShaderFolderTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        previous = shaderDirectory();
-        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
+        ShaderFolderTest::SetUp();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         renderer.Initialize();
@@ -33,8 +31,7 @@ protected:
     void TearDown() override
     {
         renderer.Release();
-        setShaderDirectory(previous);
-        GLTest::TearDown();
+        ShaderFolderTest::TearDown();
     }
     std::shared_ptr<MeshRenderObject> upload(const TriMeshd& mesh, int id, const Vec4f& color,
                                              int flags = MeshAttrib::Vertex | MeshAttrib::Normal)
@@ -48,7 +45,6 @@ protected:
     }
 
     MeshRenderer renderer;
-    QString previous;
     std::string loadOutput;
     std::string loadErrors;
 };

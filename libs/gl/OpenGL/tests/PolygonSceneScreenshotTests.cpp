@@ -19,13 +19,10 @@
 using namespace Xol;
 using namespace Xol::Testing;
 
-class PolygonSceneScreenshot : public GLTest {};
+class PolygonSceneScreenshot : public ShaderFolderTest {};
 
 TEST_F(PolygonSceneScreenshot, SphereGridLinesAndMarkers)
 {
-    const QString previous = shaderDirectory();
-    setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
-
     const int W = 640, H = 480;
     const ViewState vs = perspectiveCamera(W, H, Vec3d(0.0, 2.5, 6.0), 45.0, 0.5, 50.0);
     MeshRenderer meshes;
@@ -117,6 +114,4 @@ TEST_F(PolygonSceneScreenshot, SphereGridLinesAndMarkers)
     const QPoint floorPoint = pixelOf(Vec3f(2.5f, -1.0f, 2.5f));
     EXPECT_GT(image.pixelColor(floorPoint).blue(), image.pixelColor(floorPoint).red() + 20);
     EXPECT_TRUE(pixelNear(image, 10, 10, QColor(30, 30, 30, 255), 0));
-
-    setShaderDirectory(previous);
 }

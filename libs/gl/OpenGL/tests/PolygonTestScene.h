@@ -7,9 +7,12 @@
 #include "OpenGL/FBOLayers.h"
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/GLFunctions.h"
+#include "OpenGL/GLSLProgram.h"
+#include "OpenGL/testing/GLTestFixture.h"
 #include "OpenGL/ViewState.h"
 #include "Utils/ColorConversion.h"
 
+#include <QCoreApplication>
 #include <QOpenGLFunctions_4_3_Core>
 
 #include <cmath>
@@ -17,6 +20,26 @@
 #include <vector>
 
 namespace Xol::Testing {
+
+// A GL test that loads programs from the "Shader" folder beside the test binary (the folder
+// before is restored afterwards).
+class ShaderFolderTest : public GLTest {
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        m_previousShaderDirectory = shaderDirectory();
+        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
+    }
+    void TearDown() override
+    {
+        setShaderDirectory(m_previousShaderDirectory);
+        GLTest::TearDown();
+    }
+
+private:
+    QString m_previousShaderDirectory;
+};
 
 // The camera at (0, 0, eyeZ) looking down -z; the view shows x in [-halfWidth, halfWidth] and
 // y in [-halfHeight, halfHeight] (orthographic), near 0.5, far 20.

@@ -14,13 +14,11 @@ using namespace Xol::Testing;
 
 namespace {
 
-class PrimitiveRendererTest : public GLTest {
+class PrimitiveRendererTest : public ShaderFolderTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        previous = shaderDirectory();
-        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
+        ShaderFolderTest::SetUp();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         lines.Initialize();
@@ -31,11 +29,6 @@ protected:
         gl->glDisable(GL_BLEND);
         gl->glEnable(GL_DEPTH_TEST);
         gl->glDepthFunc(GL_LEQUAL);
-    }
-    void TearDown() override
-    {
-        setShaderDirectory(previous);
-        GLTest::TearDown();
     }
     // Counts the pixels of a column (x) or row (y) whose red channel is above 128.
     static int redRun(const QImage& image, int fixed, bool column)
@@ -52,7 +45,6 @@ protected:
     LineRenderer lines;
     VertexRenderer vertices;
     PlaneRenderer planes;
-    QString previous;
     std::string loadErrors;
 };
 

@@ -17,23 +17,16 @@ using namespace Xol::Testing;
 
 namespace {
 
-class ScreenSpaceRendererTest : public GLTest {
+class ScreenSpaceRendererTest : public ShaderFolderTest {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        previous = shaderDirectory();
-        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
+        ShaderFolderTest::SetUp();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         renderer.Initialize();
         initOutput = testing::internal::GetCapturedStdout();
         initErrors = testing::internal::GetCapturedStderr();
-    }
-    void TearDown() override
-    {
-        setShaderDirectory(previous);
-        GLTest::TearDown();
     }
     // A texture with storage and data; linear filtering.
     std::shared_ptr<Texture2D> texture(GLenum unit, GLint format, int w, int h, GLenum dataFormat, GLenum type,
@@ -60,7 +53,6 @@ protected:
     }
 
     ScreenSpaceRenderer renderer;
-    QString previous;
     std::string initOutput;
     std::string initErrors;
 };
