@@ -39,6 +39,26 @@ PoissonParameters& PoissonParameters::instance()
     return table;
 }
 
+void PoissonParameters::restore_defaults_of_unset()
+{
+    // The defaults as the first table saw them (schedule and chunk size follow the kit's
+    // defaults, which runs change afterwards).
+    static const PoissonParameters defaults;
+    for (std::size_t i = 0; i < parameterList.size(); ++i)
+    {
+        PRParams::ParameterBase* p = parameterList[i];
+        const PRParams::ParameterBase* d = defaults.parameterList[i];
+        if (p->set)
+            continue;
+        if (auto* pi = dynamic_cast<PRParams::Parameteri*>(p))
+            pi->value = static_cast<const PRParams::Parameteri*>(d)->value;
+        else if (auto* pf = dynamic_cast<PRParams::Parameterf*>(p))
+            pf->value = static_cast<const PRParams::Parameterf*>(d)->value;
+        else if (auto* ps = dynamic_cast<PRParams::Parameters*>(p))
+            ps->value = static_cast<const PRParams::Parameters*>(d)->value;
+    }
+}
+
 PoissonInput& PoissonInput::instance()
 {
     static PoissonInput record;

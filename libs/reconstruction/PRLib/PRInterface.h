@@ -127,6 +127,11 @@ public:
 
     // All 43 parameters in echo order; the list points at the members above.
     std::vector<PRParams::ParameterBase*> parameterList;
+
+    // Puts every parameter whose `set` flag is clear back to its default value. PoissonRecon::run
+    // calls it first, so values that an earlier run derived or wrote (depths, the depth from
+    // `width`) never carry over into the next run unless a caller set them.
+    void restore_defaults_of_unset();
 };
 
 // The caller's oriented points. The record owns nothing: it points at the caller's arrays.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace Xol::prkit {
 namespace {
@@ -20,10 +22,13 @@ FEMTreeNode* NodeAllocator::allocate(std::size_t count)
                     m_blockSize);
     if (m_blocks.empty() || m_used + count > m_blockSize)
     {
-        m_blocks.emplace_back(new FEMTreeNode[m_blockSize]);
+        static_assert(std::is_trivially_destructible_v<FEMTreeNode>);
+        m_blocks.emplace_back(static_cast<FEMTreeNode*>(::operator new[](m_blockSize * sizeof(FEMTreeNode))));
         m_used = 0;
     }
     FEMTreeNode* nodes = m_blocks.back().get() + m_used;
+    for (std::size_t i = 0; i < count; ++i)
+        new (nodes + i) FEMTreeNode();
     m_used += count;
     m_allocated += count;
     return nodes;

@@ -37,6 +37,9 @@ struct FEMTreeNode
     FEMTreeNode* children = nullptr;  // the first of eight, null for a leaf
     std::uint32_t offset[3] = {0, 0, 0};
     node_index_type nodeIndex = -1;
+    // A per-node index owned by the stage that runs: after sample intake, the node's entry in
+    // the sample list (-1 for none). It fills padding, so a node stays 40 bytes.
+    node_index_type scratch = -1;
     std::uint8_t level = 0;  // depth below the tree's root node
     std::uint8_t flags = 0;  // free for the stages (ghost, Dirichlet, ...)
 
@@ -44,6 +47,7 @@ struct FEMTreeNode
     // 0 to 7; 0 for the root.
     int child_index() const { return parent ? int(this - parent->children) : 0; }
 };
+static_assert(sizeof(FEMTreeNode) == 40);
 
 // Blocks of nodes. allocate(n) hands out n contiguous, default-initialised nodes from the
 // current block, starting a new block when it has fewer than n left; n must not exceed the
@@ -65,8 +69,15 @@ public:
     std::size_t memory_bytes() const { return m_blocks.size() * m_blockSize * sizeof(FEMTreeNode); }
 
 private:
+    struct BlockDeleter
+    {
+        void operator()(FEMTreeNode* nodes) const { ::operator delete[](static_cast<void*>(nodes)); }
+    };
+
     std::size_t m_blockSize;
-    std::vector<std::unique_ptr<FEMTreeNode[]>> m_blocks;
+    // Raw storage: a node is constructed when it is handed out, so a block's memory is touched
+    // only as far as it is used.
+    std::vector<std::unique_ptr<FEMTreeNode[], BlockDeleter>> m_blocks;
     std::size_t m_used = 0;  // nodes used in the last block
     std::size_t m_allocated = 0;
 };

@@ -8,11 +8,12 @@
 //   - a position with a coordinate below 0 or above 1 counts as out of bounds and is skipped
 //     (0 and 1 are inside);
 //   - otherwise the walk from the root creates the nodes down to `depth`, taking the upper child
-//     only where the coordinate is greater than the cell's centre; with depth 0 the sample stays
-//     at the root;
+//     only where the coordinate is greater than the cell's centre; with depth 0 (or less) the
+//     sample stays at the root; a depth beyond kMaxTreeLevel is an error before any sample;
 //   - with merging, the first sample of a node appends (node, w * position, w) to `samples` and
 //     w * data to `attributes`, and later samples of that node add to these two entries;
-//     without merging every sample appends;
+//     without merging every sample appends; the lists must hold fewer than 2^31 entries;
+//   - each node's `scratch` holds its entry in `samples` afterwards (-1 for none; with merging);
 //   - the sample counts as accepted.
 // After the last sample the stream is restarted, the warnings "Found out-of-bound points: " and
 // "Found bad data: " are reported with their counts when these are not zero, and the working
@@ -29,9 +30,11 @@
 #include "PoissonKit/VertexTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace Xol::prkit {
@@ -57,9 +60,18 @@ struct FEMTreeInitializer
     {
         constexpr const char* kModule = "Libs/PoissonKit/FEMTreeInitializer";
         using Sample = VectorTypeUnion<Real, Point<Real, 3>, Data>;
-        // Sample index per node index (-1: none yet); grown as nodes are created.
-        std::vector<std::int64_t> sampleOfNode;
         std::uint64_t accepted = 0, outOfBounds = 0, badData = 0, read = 0;
+        if (depth > kMaxTreeLevel)
+            PRKIT_ERROR(kModule, "Initialize", "Tree depth limit reached: ", depth, " > ", kMaxTreeLevel);
+        depth = std::max(depth, 0);
+        // The nodes of the previous sample's walk, per level, and its finest cell: samples that
+        // arrive in scan order share most of their walk.
+        for (FEMTreeNode* n = &root; n; n = next_node(root, n))
+            n->scratch = -1;
+        std::vector<FEMTreeNode*> path(std::size_t(depth) + 1, nullptr);
+        path[0] = &root;
+        std::uint64_t lastCell[3] = {0, 0, 0};
+        bool havePath = false;
         Sample sample{};
         while (stream.read(sample))
         {
@@ -82,30 +94,38 @@ struct FEMTreeInitializer
                 ++outOfBounds;
                 continue;
             }
-            FEMTreeNode* node = &root;
-            double centre[3] = {0.5, 0.5, 0.5};
-            double half = 0.5;
-            for (int d = 0; d < depth; ++d)
+            // The finest cell's integer coordinates: x in (k, k + 1] / 2^depth gives k (0 gives 0),
+            // which is the cell the walk reaches taking the upper child only above the centre.
+            std::uint64_t cell[3];
+            for (int d = 0; d < 3; ++d)
+            {
+                const double scaled = std::ceil(std::ldexp(double(p[d]), depth)) - 1.0;
+                cell[d] = scaled > 0.0 ? std::uint64_t(scaled) : 0u;
+            }
+            // Start below the deepest node shared with the previous sample's path.
+            int level = 0;
+            if (havePath)
+            {
+                const std::uint64_t differ = (cell[0] ^ lastCell[0]) | (cell[1] ^ lastCell[1]) | (cell[2] ^ lastCell[2]);
+                level = depth - std::bit_width(differ);
+            }
+            FEMTreeNode* node = path[std::size_t(level)];
+            for (int l = level; l < depth; ++l)
             {
                 if (!node->children)
                     init_children(*node, allocator, initializer);
-                const int c = int(double(p[0]) > centre[0]) | (int(double(p[1]) > centre[1]) << 1) |
-                              (int(double(p[2]) > centre[2]) << 2);
-                half *= 0.5;
-                centre[0] += (c & 1) ? half : -half;
-                centre[1] += (c & 2) ? half : -half;
-                centre[2] += (c & 4) ? half : -half;
+                const int shift = depth - l - 1;
+                const int c = int((cell[0] >> shift) & 1) | int(((cell[1] >> shift) & 1) << 1) |
+                              int(((cell[2] >> shift) & 1) << 2);
                 node = node->children + c;
+                path[std::size_t(l + 1)] = node;
             }
+            lastCell[0] = cell[0];
+            lastCell[1] = cell[1];
+            lastCell[2] = cell[2];
+            havePath = true;
             const Point<Real, 3> weighted = p * w;
-            std::int64_t* slot = nullptr;
-            if (mergeNodeSamples)
-            {
-                const std::size_t index = std::size_t(node->nodeIndex);
-                if (index >= sampleOfNode.size())
-                    sampleOfNode.resize(std::max(index + 1, 2 * sampleOfNode.size()), -1);
-                slot = &sampleOfNode[index];
-            }
+            node_index_type* slot = mergeNodeSamples ? &node->scratch : nullptr;
             if (slot && *slot >= 0)
             {
                 NodeAndPointSample<Real>& entry = samples[std::size_t(*slot)];
@@ -116,7 +136,11 @@ struct FEMTreeInitializer
             else
             {
                 if (slot)
-                    *slot = std::int64_t(samples.size());
+                {
+                    if (samples.size() >= std::size_t(std::numeric_limits<node_index_type>::max()))
+                        PRKIT_ERROR(kModule, "Initialize", "Too many samples: ", samples.size());
+                    *slot = node_index_type(samples.size());
+                }
                 NodeAndPointSample<Real> entry;
                 entry.node = node;
                 entry.sample.data = weighted;

@@ -228,6 +228,28 @@ TEST(FEMTree, DepthLimitIsAnError)
     Messages::set_report_sink(nullptr);
 }
 
+TEST(FEMTreeInitializer, RefusesADepthBeyondTheTreeLimitBeforeReading)
+{
+    std::string reports;
+    Messages::set_report_sink([&](std::string_view t) { reports += t; });
+    FEMTree tree;
+    using D = VectorTypeUnion<float, Point<float, 3>, EmptyVectorType<float>>;
+    struct Empty : InputDataStream<VectorTypeUnion<float, Point<float, 3>, D>>
+    {
+        using InputDataStream::read;
+        void restart() override {}
+        bool read(VectorTypeUnion<float, Point<float, 3>, D>&) override { return false; }
+    } stream;
+    std::vector<NodeAndPointSample<float>> samples;
+    std::vector<D> attributes;
+    EXPECT_THROW(FEMTreeInitializer::Initialize(tree.spaceRoot(), stream, kMaxTreeLevel + 1, samples, attributes, true,
+                                                tree.nodeAllocator(), tree.initializer(),
+                                                [](const Point<float, 3>&, D&) { return 1.f; }),
+                 Xol::PoissonError);
+    EXPECT_NE(reports.find("Tree depth limit reached: 33 > 32"), std::string::npos) << reports;
+    Messages::set_report_sink(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Intake
 
@@ -350,6 +372,48 @@ TEST(FEMTreeInitializer, DepthZeroKeepsSamplesAtTheRootAndNoMergeAppendsEveryPoi
     EXPECT_EQ(each.samples.size(), 3u);
     EXPECT_EQ(each.samples[0].node, each.samples[2].node);
     EXPECT_TRUE(each.reports.empty());
+}
+
+TEST(FEMTreeInitializer, EverySampleReachesTheLeafOfItsPositionWhateverTheOrder)
+{
+    // Random order with coordinates on cell boundaries: the walk that starts below the previous
+    // sample's path must end where a walk from the root ends.
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    std::uniform_int_distribution<int> dyadic(0, 32);
+    VectorStream stream;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const float x = i % 2 ? unit(rng) : float(dyadic(rng)) / 32.f;
+        const float y = i % 3 ? unit(rng) : float(dyadic(rng)) / 32.f;
+        const float z = i < 2000 ? unit(rng) : 0.40625f + 0.001f * unit(rng);  // a run of near neighbours
+        stream.add(x, y, z);
+    }
+    FEMTree tree;
+    const IntakeResult each = intake(tree, stream, 5, false);
+    ASSERT_EQ(each.samples.size(), stream.samples.size());
+    for (std::size_t i = 0; i < each.samples.size(); ++i)
+    {
+        const auto& p = stream.samples[i].get<0>();
+        ASSERT_EQ(each.samples[i].node, tree.leaf(p)) << p[0] << " " << p[1] << " " << p[2];
+        ASSERT_EQ(tree.depth(*each.samples[i].node), 5);
+    }
+
+    // With merging, each node's scratch names its entry.
+    FEMTree merged;
+    const IntakeResult m = intake(merged, stream, 5);
+    std::size_t withSample = 0;
+    merged.for_each_node([&](const FEMTreeNode& n) {
+        if (n.scratch < 0)
+            return;
+        ++withSample;
+        EXPECT_EQ(m.samples[std::size_t(n.scratch)].node, &n);
+    });
+    EXPECT_EQ(withSample, m.samples.size());
+    double weights = 0.0;
+    for (const auto& s : m.samples)
+        weights += s.sample.weight;
+    EXPECT_EQ(weights, 4000.0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,190 @@
+#pragma once
+// The reconstruction pipeline: one state and the stage functions that work on it.
+//
+// Execute<BType, Degree, Aux> builds a PipelineState and runs the stages in order; each stage
+// is a function over the state, callable on its own (tests set up the state the way the
+// earlier stages leave it). The state owns every object of the run and releases it when the
+// stage that needs it last is done, or when the state goes out of scope on a failure.
+//
+// Stages so far:
+//   SetUpPipeline      banner, thread line, flags, model transform, parameter echo, pipeline
+//                      start, the tree, the depth/width conflict, empty sample lists;
+//   ReadInputIntoTree  the input streams, the unit-cube transform (and the depth from `width`
+//                      with its checks), sample intake, modelFromCube, counts and timing line.
+// Both read PoissonParameters::instance() and PoissonInput::instance() and write the table's
+// `width`, `depth`, `solveDepth`, `fullDepth` and `baseDepth` values as the stage requires.
+// They run on the thread that called PoissonRecon::run.
+
+#include "PRLib/ArrayInputDataStream.h"
+#include "PRLib/PRInterface.h"
+#include "PRLib/PRKitServices.h"
+#include "PRLib/PRPipelineSetup.h"
+#include "PRLib/PRVertexTypes.h"
+#include "PoissonKit/FEMTree.h"
+#include "PoissonKit/FEMTreeInitializer.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/RunControl.h"
+#include "PoissonKit/Timing.h"
+#include "PoissonKit/TransformedInputDataStream.h"
+#include "PoissonKit/XForm.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Xol {
+
+template <class Aux>
+struct PipelineState
+{
+    using AuxFactory = Aux;
+    using DataFactory = PRVertex::SampleDataFactory<Aux>;
+    using InputFactory = PRVertex::InputSampleFactory<Aux>;
+    using Data = typename DataFactory::VertexType;    // normal, aux
+    using Sample = typename InputFactory::VertexType;  // position, data
+    using PointSample = prkit::NodeAndPointSample<float>;
+
+    PipelineState(const Aux& aux, int bType, int fem_degree)
+        : auxFactory(aux), inputSampleFactory(PRVertex::make_input_sample_factory(aux)),
+          dataFactory(inputSampleFactory.template get<1>()), boundaryType(bType), degree(fem_degree),
+          signature(fem_signature(fem_degree, bType))
+    {
+    }
+    PipelineState(const PipelineState&) = delete;
+    PipelineState& operator=(const PipelineState&) = delete;
+
+    const Aux& auxFactory;
+    InputFactory inputSampleFactory;
+    DataFactory dataFactory;
+    int boundaryType;
+    int degree;
+    int signature;  // the finite-element signature 3 * degree + bType - 1
+
+    bool withNormalData = false;
+    bool withAuxData = false;
+    double pipelineStart = 0.0;
+    std::unique_ptr<prkit::FEMTree> tree;
+    // The model transform read from `xForm` (identity without it); the start of cubeFromModel.
+    prkit::XForm4f modelXForm = prkit::XForm4f::identity();
+    prkit::XForm4f cubeFromModel = prkit::XForm4f::identity();
+    prkit::XForm4f modelFromCube = prkit::XForm4f::identity();
+    std::unique_ptr<std::vector<PointSample>> pointSamples;
+    std::unique_ptr<std::vector<Data>> sampleAttributes;
+    std::uint64_t inputPointCount = 0;
+
+    // The clock and memory peak of the running stage.
+    prkit::StageTimer stageTimer;
+};
+
+// Steps of the first stage up to the empty sample lists.
+template <class Aux>
+void SetUpPipeline(PipelineState<Aux>& state)
+{
+    PoissonParameters& params = PoissonParameters::instance();
+    prkit::RunControl::progress(prkit::Stage::Intake, 0.0);
+    write_banner();
+    if (!params.threads.set)
+        prkit::Messages::write("Running with %d threads\n", int(params.threads.value));
+    state.withNormalData = params.data.value > 0.f && params.normals.value != 0;
+    state.withAuxData = params.data.value > 0.f && state.auxFactory.buffer_size() != 0;
+
+    state.modelXForm = params.xForm.set ? read_xform(params.xForm.value) : prkit::XForm4f::identity();
+    echo_parameters(params);
+    state.pipelineStart = prkit::wall_time();
+    state.tree = std::make_unique<prkit::FEMTree>(prkit::FEMTree::kDefaultBlockSize);
+    if (params.depth.set && params.width.value > 0.f)
+    {
+        PRKIT_WARN(kPRInterfaceModule, "Execute", "Both --", params.depth.name, " and --", params.width.name,
+                   " set, ignoring --", params.width.name);
+        params.width.value = 0.f;
+    }
+    state.pointSamples = std::make_unique<std::vector<typename PipelineState<Aux>::PointSample>>();
+    state.stageTimer.reset();
+    state.sampleAttributes = std::make_unique<std::vector<typename PipelineState<Aux>::Data>>();
+}
+
+// Reads the input through the unit-cube transform into the tree, then reports. Refuses (error,
+// PoissonError) an input of which no point is admitted or accepted.
+template <class Aux>
+void ReadInputIntoTree(PipelineState<Aux>& state)
+{
+    using Sample = typename PipelineState<Aux>::Sample;
+    PoissonParameters& params = PoissonParameters::instance();
+    const PoissonInput& input = PoissonInput::instance();
+
+    auto arrayStream = std::make_unique<ArrayInputDataStream<typename PipelineState<Aux>::InputFactory>>(
+        state.inputSampleFactory, input.positions, input.normals, input.colors, input.useMask, input.numPoints);
+
+    const prkit::VertexTransform<float> modelTransform(state.modelXForm);
+    auto toModelFrame = [&](Sample& s) { state.inputSampleFactory.transform(s, modelTransform); };
+    prkit::TransformedInputDataStream<Sample, decltype(toModelFrame)> streamA(toModelFrame, *arrayStream);
+
+    prkit::XForm4f m = state.modelXForm;
+    const bool boxPass = params.width.value > 0.f || params.scale.value > 0.f;
+    if (boxPass)
+    {
+        Point3f min, max;
+        if (prkit::bounding_box(streamA, min, max) == 0)
+            PRKIT_ERROR(kPRInterfaceModule, "Execute", "No input points");
+        if (params.width.value > 0.f)
+        {
+            const float s = params.scale.value > 0.f ? params.scale.value : 1.f;
+            m = BoundingBoxTransform(min, max, params.width.value, s, params.depth.value) * m;
+            check_width_depths(params);
+        }
+        else
+            m = BoundingBoxTransform(min, max, params.scale.value) * m;
+        prkit::RunControl::progress(prkit::Stage::Intake, 0.3);
+    }
+    state.cubeFromModel = m;
+
+    {
+        const prkit::VertexTransform<float> cubeTransform(state.cubeFromModel);
+        auto applyCubeTransform = [&](Sample& s) { state.inputSampleFactory.transform(s, cubeTransform); };
+        prkit::TransformedInputDataStream<Sample, decltype(applyCubeTransform)> streamB(applyCubeTransform,
+                                                                                         *arrayStream);
+        const float confidence = params.confidence.value;
+        auto weight = [confidence](const Point3f& p, typename PipelineState<Aux>::Data& data) {
+            return confidence > 0.f ? confidenceSampleWeight(p, data, confidence) : normalizedSampleWeight(p, data);
+        };
+        const double start = boxPass ? 0.3 : 0.0;
+        const double total = double(std::max<std::uint64_t>(input.numPoints, 1));
+        auto progress = [&](std::uint64_t read) {
+            prkit::RunControl::progress(prkit::Stage::Intake, start + (1.0 - start) * double(read) / total);
+        };
+        state.inputPointCount = prkit::FEMTreeInitializer::Initialize(
+            state.tree->spaceRoot(), streamB, params.depth.value, *state.pointSamples, *state.sampleAttributes, true,
+            state.tree->nodeAllocator(), state.tree->initializer(), weight, progress);
+    }
+    if (!state.cubeFromModel.inverse(state.modelFromCube))
+        PRKIT_ERROR(kPRInterfaceModule, "Execute", "The unit-cube transform is not invertible");
+    arrayStream.reset();
+
+    prkit::Messages::write("Input Points / Samples: %llu / %llu\n", (unsigned long long)state.inputPointCount,
+                           (unsigned long long)state.pointSamples->size());
+    state.stageTimer.write("# Read input into tree:");
+    if (state.inputPointCount == 0)
+        PRKIT_ERROR(kPRInterfaceModule, "Execute", "No input point was read into the tree");
+    prkit::RunControl::progress(prkit::Stage::Intake, 1.0);
+}
+
+// The first stage: set-up and sample intake.
+template <class Aux>
+void SetUpAndReadInput(PipelineState<Aux>& state)
+{
+    SetUpPipeline(state);
+    prkit::RunControl::throw_if_cancelled();
+    ReadInputIntoTree(state);
+    prkit::RunControl::throw_if_cancelled();
+}
+
+// One pipeline instance. Returns true when an iso-surface extraction ran.
+template <int BType, int Degree, class Aux>
+bool Execute(const Aux& auxFactory)
+{
+    PipelineState<Aux> state(auxFactory, BType, Degree);
+    SetUpAndReadInput(state);
+    return false;
+}
+
+}  // namespace Xol

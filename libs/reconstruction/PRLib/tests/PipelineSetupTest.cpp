@@ -1,0 +1,662 @@
+#include "PRLib/PRInterface.h"
+#include "PRLib/PRPipeline.h"
+#include "PRLib/PRPipelineSetup.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/ThreadPool.h"
+#include "PointCloud/IO/PLYIO.h"
+#include "PointCloud/PointData.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace Xol;
+
+namespace {
+
+const std::string kStars = "*************************************************************\n";
+const std::string kBanner =
+    kStars + kStars + "** Running Screened Poisson Reconstruction (Version 13.8) **\n" + kStars + kStars;
+
+PoissonParameters& params() { return PoissonParameters::instance(); }
+
+// Every parameter unset and at its default.
+void clear_parameters()
+{
+    for (PRParams::ParameterBase* p : params().parameterList)
+        p->set = false;
+    params().restore_defaults_of_unset();
+}
+
+// Captures the kit's output and reports; owns the point arrays that PoissonInput points at.
+class PoissonPipelineTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        clear_parameters();
+        PoissonInput::instance().reset();
+        PoissonOutput::instance().reset();
+        prkit::Messages::set_output_sink([this](std::string_view t) { out += t; });
+        prkit::Messages::set_report_sink([this](std::string_view t) { err += t; });
+    }
+    void TearDown() override
+    {
+        PoissonRecon::set_progress_callback(nullptr);
+        prkit::Messages::set_output_sink(nullptr);
+        prkit::Messages::set_report_sink(nullptr);
+        prkit::Messages::set_echo(false);
+        prkit::ThreadPool::terminate();
+        PoissonInput::instance().reset();
+        clear_parameters();
+    }
+
+    void add_point(float x, float y, float z, float nx = 0.f, float ny = 0.f, float nz = 1.f)
+    {
+        positions.insert(positions.end(), {x, y, z});
+        normals.insert(normals.end(), {nx, ny, nz});
+    }
+    // n points on a sphere with their outward normals.
+    void add_sphere(int n, float radius, unsigned seed = 1)
+    {
+        std::mt19937 rng(seed);
+        std::normal_distribution<float> g;
+        for (int i = 0; i < n; ++i)
+        {
+            float v[3] = {g(rng), g(rng), g(rng)};
+            const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            add_point(radius * v[0] / l, radius * v[1] / l, radius * v[2] / l, v[0] / l, v[1] / l, v[2] / l);
+        }
+    }
+    void publish()
+    {
+        PoissonInput& input = PoissonInput::instance();
+        input.numPoints = positions.size() / 3;
+        input.positions = positions.data();
+        input.normals = normals.data();
+        input.useMask = mask.empty() ? nullptr : mask.data();
+    }
+    void set_width(float w)
+    {
+        params().width.value = w;
+        params().width.set = true;
+    }
+    // The first stage alone on a plain state, with the kit's echo on.
+    template <class F>
+    void run_stage(F&& check)
+    {
+        publish();
+        prkit::Messages::set_echo(true);
+        const PRVertex::PlainAuxFactory aux;
+        PipelineState<PRVertex::PlainAuxFactory> state(aux, 3, 1);
+        SetUpAndReadInput(state);
+        check(state);
+    }
+
+    std::vector<float> positions, normals;
+    std::vector<std::uint8_t> mask;
+    std::string out, err;
+};
+
+std::string temp_file(const std::string& name, const std::string& text)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("prlib_test_" + std::to_string(::getpid()) + name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+}  // namespace
+
+// --- entry: derivations and dispatch --------------------------------------------------------------
+
+TEST_F(PoissonPipelineTest, DerivationTable)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(PoissonParameters&)> setup;
+        int base, solve, kernel, envelope;
+        float pointWeight;
+        std::vector<std::string> warnings;  // in order
+    };
+    const std::vector<Row> rows = {
+        {"defaults", [](PoissonParameters&) {}, 5, 8, 6, 5, 2.f, {}},
+        {"degree 2", [](PoissonParameters& p) { p.degree.value = 2; }, 5, 8, 6, 5, 4.f, {}},
+        {"pointWeight 0 set",
+         [](PoissonParameters& p) {
+             p.pointWeight.value = 0.f;
+             p.pointWeight.set = true;
+         },
+         5, 8, 6, 5, 0.f, {}},
+        {"baseDepth 7",
+         [](PoissonParameters& p) {
+             p.baseDepth.value = 7;
+             p.baseDepth.set = true;
+         },
+         5, 8, 6, 5, 2.f, {"Base depth must be smaller than full depth: 7 <= 5\n"}},
+        {"solveDepth 9",
+         [](PoissonParameters& p) {
+             p.solveDepth.value = 9;
+             p.solveDepth.set = true;
+         },
+         5, 8, 6, 5, 2.f, {"Solution depth cannot exceed system depth: 9 <= 8\n"}},
+        {"kernelDepth 10",
+         [](PoissonParameters& p) {
+             p.kernelDepth.value = 10;
+             p.kernelDepth.set = true;
+         },
+         5, 8, 8, 5, 2.f, {"Kernel depth should not exceed depth: kernelDepth <= 10\n"}},
+        {"depth 4",
+         [](PoissonParameters& p) {
+             p.depth.value = 4;
+             p.depth.set = true;
+         },
+         5, 4, 2, 5, 2.f,
+         {"envelopeDepth can't be greater than depth: 5 <= 4\n", "envelopeDepth can't be less than baseDepth: 4 >= 5\n"}},
+    };
+    for (const Row& row : rows)
+    {
+        clear_parameters();
+        err.clear();
+        row.setup(params());
+        derive_parameters(params());
+        EXPECT_EQ(params().baseDepth.value, row.base) << row.name;
+        EXPECT_EQ(params().solveDepth.value, row.solve) << row.name;
+        EXPECT_EQ(params().kernelDepth.value, row.kernel) << row.name;
+        EXPECT_EQ(params().envelopeDepth.value, row.envelope) << row.name;
+        EXPECT_EQ(params().pointWeight.value, row.pointWeight) << row.name;
+        std::size_t at = 0;
+        for (const std::string& w : row.warnings)
+        {
+            const std::size_t found = err.find(w, at);
+            EXPECT_NE(found, std::string::npos) << row.name << ": " << w << "\n" << err;
+            at = found == std::string::npos ? at : found;
+        }
+        if (row.warnings.empty())
+            EXPECT_TRUE(err.empty()) << row.name << ": " << err;
+        else
+            EXPECT_NE(err.find("\n          PoissonRecon::run\n"), std::string::npos) << row.name;
+    }
+}
+
+TEST_F(PoissonPipelineTest, DispatchTestsBoundaryTypeBeforeDegree)
+{
+    std::vector<int> signatures;
+    for (int b = 1; b <= 3; ++b)
+        for (int d = 1; d <= 2; ++d)
+            signatures.push_back(
+                dispatch_instance(b, d, [](auto bType, auto degree) { return fem_signature(degree(), bType()); }));
+    EXPECT_EQ(signatures, (std::vector<int>{3, 6, 4, 7, 5, 8}));
+
+    struct Case
+    {
+        int bType, degree;
+        std::string message;
+    };
+    for (const Case& c : {Case{0, 3, "Not a valid boundary type: 0"}, Case{4, 1, "Not a valid boundary type: 4"},
+                          Case{2, 3, "Only B-Splines of degree 1 - 2 are supported"}})
+    {
+        clear_parameters();
+        err.clear();
+        params().bType.value = c.bType;
+        params().bType.set = true;
+        params().degree.value = c.degree;
+        params().degree.set = true;
+        params().solveDepth.value = 9;  // a step-4 warning comes first
+        params().solveDepth.set = true;
+        PoissonOutput::instance().vertices = {1.f, 2.f, 3.f};
+        try
+        {
+            PoissonRecon::run();
+            ADD_FAILURE() << "no error for " << c.bType << "/" << c.degree;
+        }
+        catch (const PoissonError& e)
+        {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        const std::size_t warning = err.find("Solution depth cannot exceed system depth: 9 <= 8");
+        const std::size_t error = err.find("[ERROR]");
+        EXPECT_NE(warning, std::string::npos);
+        EXPECT_LT(warning, error);
+        EXPECT_NE(err.find("\n        Execute\n        " + c.message + "\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Only B-Splines"), c.bType == 2 ? err.find("Only B-Splines") : std::string::npos);
+        EXPECT_TRUE(PoissonOutput::instance().vertices.empty());
+        EXPECT_EQ(prkit::ThreadPool::worker_count(), 0u);
+    }
+}
+
+// --- entry: a whole run as the system's caller makes it --------------------------------------------
+
+TEST_F(PoissonPipelineTest, RunWithOnlyWidthAndVerbose)
+{
+    add_sphere(2000, 1.f);
+    publish();
+    set_width(0.011f);  // r = 2 * 1.1 / 0.011 = 200 -> depth 8
+    params().verbose.set = true;
+    EXPECT_FALSE(PoissonRecon::run());
+
+    EXPECT_EQ(params().depth.value, 8);
+    EXPECT_EQ(params().baseDepth.value, 5);
+    EXPECT_EQ(params().solveDepth.value, 8);
+    EXPECT_EQ(params().kernelDepth.value, 6);
+    EXPECT_EQ(params().envelopeDepth.value, 5);
+    EXPECT_EQ(params().pointWeight.value, 2.f);
+    EXPECT_EQ(fem_signature(params().degree.value, params().bType.value), 5);
+    EXPECT_TRUE(err.empty()) << err;
+
+    const std::string head = kBanner + "Running with " + std::to_string(params().threads.value) +
+                             " threads\n\t--width 0.011000\n\t--verbose\nInput Points / Samples: 2000 / ";
+    EXPECT_EQ(out.substr(0, head.size()), head) << out;
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex(R"(\n# Read input into tree: +[0-9.]+ \(s\), +[0-9.]+ \(MB\) / +[0-9.]+ \(MB\) / [0-9]+ \(MB\)\n$)")))
+        << out;
+    EXPECT_EQ(prkit::ThreadPool::worker_count(), 0u);
+}
+
+TEST_F(PoissonPipelineTest, TwoIdenticalRunsDeriveIdenticalValues)
+{
+    // A small object: the width gives depth 3, which lowers fullDepth; nothing of that may
+    // reach the second run.
+    add_sphere(500, 1.f);
+    publish();
+    set_width(0.3f);  // r = 2.2 / 0.3 = 7.33 -> depth 3
+    params().verbose.set = true;
+    auto table = [] {
+        const PoissonParameters& p = params();
+        return std::vector<float>{float(p.depth.value),       float(p.solveDepth.value), float(p.kernelDepth.value),
+                                  float(p.envelopeDepth.value), float(p.fullDepth.value),  float(p.baseDepth.value),
+                                  p.pointWeight.value,        p.width.value};
+    };
+    auto strip_timing = [](std::string s) { return std::regex_replace(s, std::regex("# Read input into tree:.*\n"), ""); };
+
+    PoissonRecon::run();
+    const auto first = table();
+    const std::string firstOut = strip_timing(out);
+    const std::string firstErr = err;
+    out.clear();
+    err.clear();
+    PoissonRecon::run();
+    EXPECT_EQ(table(), first);
+    EXPECT_EQ(strip_timing(out), firstOut);
+    EXPECT_EQ(err, firstErr);
+    EXPECT_EQ(first[0], 3.f);
+    EXPECT_EQ(first[2], 6.f);  // kernelDepth from the default depth 8, not from 3
+    EXPECT_EQ(first[4], 3.f);
+    EXPECT_NE(firstErr.find("Full depth cannot exceed system depth: 5 <= 3"), std::string::npos) << firstErr;
+}
+
+TEST_F(PoissonPipelineTest, KitSettingsMemoryLimitPerformanceAndThreads)
+{
+    add_sphere(300, 1.f);
+    publish();
+    set_width(0.05f);
+    params().performance.set = true;  // verbose off: only the performance lines
+    params().maxMemory.value = 3000000;  // beyond a 32-bit product
+    params().maxMemory.set = true;
+    params().threads.value = -3;
+    params().threads.set = true;
+    unsigned threadsSeen = 0;
+    PoissonRecon::set_progress_callback([&](PoissonStage, double) { threadsSeen = prkit::ThreadPool::num_threads(); });
+    PoissonRecon::run();
+    EXPECT_EQ(threadsSeen, 1u);
+    EXPECT_TRUE(std::regex_match(out, std::regex("Time \\(Wall/CPU\\): [0-9]+\\.[0-9]{2} / [0-9]+\\.[0-9]{2}\nPeak "
+                                                 "Memory \\(MB\\): [0-9]+\n")))
+        << out;
+    EXPECT_NE(err.find("[WARNING]"), std::string::npos);
+    EXPECT_NE(err.find("          SetPeakMemoryMB\n          Failed to set memory limit\n"), std::string::npos) << err;
+
+    // Pool workers (type 1) live only during the run; chunk and schedule become the kit's defaults.
+    clear_parameters();
+    out.clear();
+    err.clear();
+    set_width(0.05f);
+    params().parallel.value = 1;
+    params().parallel.set = true;
+    params().threads.value = 3;
+    params().threads.set = true;
+    params().schedule.value = 0;
+    params().schedule.set = true;
+    params().chunkSize.value = 64;
+    params().chunkSize.set = true;
+    unsigned workers = 0;
+    PoissonRecon::set_progress_callback([&](PoissonStage, double) { workers = prkit::ThreadPool::worker_count(); });
+    PoissonRecon::run();
+    EXPECT_EQ(workers, 2u);
+    EXPECT_EQ(prkit::ThreadPool::worker_count(), 0u);
+    EXPECT_EQ(prkit::ThreadPool::default_chunk_size(), 64u);
+    EXPECT_EQ(prkit::ThreadPool::default_schedule(), prkit::ThreadPool::Schedule::Static);
+    EXPECT_TRUE(out.empty()) << out;
+    EXPECT_TRUE(err.empty()) << err;  // maxMemory back at 0: no limit asked for
+    clear_parameters();
+    prkit::ThreadPool::set_default_chunk_size(128);
+    prkit::ThreadPool::set_default_schedule(prkit::ThreadPool::Schedule::Dynamic);
+}
+
+TEST_F(PoissonPipelineTest, ASecondConcurrentRunIsRefused)
+{
+    add_sphere(200, 1.f);
+    publish();
+    set_width(0.05f);
+    std::string refused;
+    PoissonRecon::set_progress_callback([&](PoissonStage, double) {
+        if (!refused.empty())
+            return;
+        std::thread other([&] {
+            try
+            {
+                PoissonRecon::run();
+                refused = "ran";
+            }
+            catch (const PoissonError& e)
+            {
+                refused = e.what();
+            }
+        });
+        other.join();
+    });
+    PoissonRecon::run();
+    EXPECT_EQ(refused, "Another reconstruction is running");
+}
+
+TEST_F(PoissonPipelineTest, InputWithoutUsablePointsIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(PoissonPipelineTest&)> setup;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"masked",
+         [](PoissonPipelineTest& t) {
+             t.add_sphere(10, 1.f);
+             t.mask.assign(10, 0);
+             t.set_width(0.1f);
+         },
+         "No input points"},
+        {"one position, scale form",
+         [](PoissonPipelineTest& t) {
+             t.add_point(1.f, 2.f, 3.f);
+             t.add_point(1.f, 2.f, 3.f, 1.f, 0.f, 0.f);
+         },
+         "Input points have no extent: 0"},
+        {"width far too small",
+         [](PoissonPipelineTest& t) {
+             t.add_point(0.f, 0.f, 0.f);
+             t.add_point(1000.f, 0.f, 0.f);
+             t.set_width(1e-7f);
+         },
+         "Finest cell width too small for the input: ratio "},
+        {"all out of the cube",
+         [](PoissonPipelineTest& t) {
+             t.add_point(2.f, 0.5f, 0.5f);
+             params().scale.value = 0.f;
+             params().scale.set = true;
+         },
+         "No input point was read into the tree"},
+        {"only bad normals",
+         [](PoissonPipelineTest& t) {
+             t.add_point(0.f, 0.f, 0.f, 0.f, 0.f, 0.f);
+             t.add_point(1.f, 1.f, 1.f, std::nanf(""), 0.f, 1.f);
+         },
+         "No input point was read into the tree"},
+    };
+    for (const Case& c : cases)
+    {
+        clear_parameters();
+        positions.clear();
+        normals.clear();
+        mask.clear();
+        err.clear();
+        c.setup(*this);
+        publish();
+        try
+        {
+            PoissonRecon::run();
+            ADD_FAILURE() << c.name;
+        }
+        catch (const PoissonError& e)
+        {
+            EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message) << c.name;
+        }
+        EXPECT_NE(err.find("[ERROR]"), std::string::npos) << c.name;
+    }
+}
+
+// --- first stage: banner, echo, transforms --------------------------------------------------------
+
+TEST_F(PoissonPipelineTest, EchoShowsValuesAtEntryAndTheConflictZeroesWidth)
+{
+    add_sphere(50, 1.f);
+    set_width(0.05f);
+    params().depth.value = 6;
+    params().depth.set = true;
+    params().threads.value = 2;
+    params().threads.set = true;
+    params().tempDir.set = true;  // an empty string echoes like a flag
+    run_stage([&](auto&) {});
+    const std::string head = kBanner + "\t--depth 6\n\t--width 0.050000\n\t--threads 2\n\t--tempDir\nInput Points";
+    EXPECT_EQ(out.substr(0, head.size()), head) << out;
+    EXPECT_NE(err.find("\n          Execute\n          Both --depth and --width set, ignoring --width\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(params().width.value, 0.f);
+    EXPECT_TRUE(params().width.set);
+    EXPECT_EQ(params().depth.value, 6);
+}
+
+TEST_F(PoissonPipelineTest, BoundingBoxTransformForms)
+{
+    struct WidthRow
+    {
+        Point3f max;
+        float width, scale;
+        int depth;
+    };
+    const Point3f origin{{0.f, 0.f, 0.f}};
+    for (const WidthRow& row : {WidthRow{{{10.f, 4.f, 2.f}}, 0.1f, 1.1f, 7}, WidthRow{{{6.f, 1.f, 1.f}}, 0.1f, 1.1f, 7},
+                                WidthRow{{{6.f, 1.f, 1.f}}, 0.1f, 1.f, 6}, WidthRow{{{1.f, 64.f, 1.f}}, 1.f, 1.f, 6},
+                                WidthRow{{{1.f, 1.f, 64.5f}}, 1.f, 1.f, 7}, WidthRow{{{0.5f, 0.f, 0.f}}, 1.f, 1.f, 0},
+                                WidthRow{{{1.f, 1.f, 1.f}}, 1.f, 1.f, 0}, WidthRow{{{0.f, 0.f, 0.f}}, 1.f, 1.f, 0}})
+    {
+        int depth = -5;
+        const prkit::XForm4f m = BoundingBoxTransform(origin, row.max, row.width, row.scale, depth);
+        EXPECT_EQ(depth, row.depth) << row.max[0] << " " << row.width;
+        const float side = float(1 << row.depth) * row.width;
+        EXPECT_EQ(m(0, 0), float(1.0 / double(side)));
+        EXPECT_EQ(m(1, 1), m(0, 0));
+        EXPECT_EQ(m(3, 3), 1.f);
+        // The box centre goes to the cube centre.
+        const prkit::VertexTransform<float> t(m);
+        const Point3f c = t.position({{row.max[0] * 0.5f, row.max[1] * 0.5f, row.max[2] * 0.5f}});
+        for (int d = 0; d < 3; ++d)
+            EXPECT_NEAR(c[d], 0.5f, 1e-6f);
+    }
+    int depth = 0;
+    const prkit::XForm4f m = BoundingBoxTransform(origin, {{10.f, 4.f, 2.f}}, 0.1f, 1.1f, depth);
+    EXPECT_FLOAT_EQ(1.f / m(0, 0), 12.8f);
+
+    // Scale form: the largest extent times 1.1 becomes the cube; every point strictly inside.
+    const Point3f lo{{-1.f, 2.f, 0.f}}, hi{{3.f, 3.f, 0.5f}};
+    const prkit::VertexTransform<float> scale(BoundingBoxTransform(lo, hi, 1.1f));
+    EXPECT_EQ(scale.matrix()(0, 0), float(1.0 / double(4.f * 1.1f)));
+    for (const Point3f& corner : {lo, hi})
+    {
+        const Point3f q = scale.position(corner);
+        for (int d = 0; d < 3; ++d)
+        {
+            EXPECT_GT(q[d], 0.f);
+            EXPECT_LT(q[d], 1.f);
+        }
+    }
+    EXPECT_THROW(BoundingBoxTransform(lo, lo, 1.1f), PoissonError);
+    EXPECT_THROW(BoundingBoxTransform(origin, {{2000.f, 0.f, 0.f}}, 1e-6f, 1.f, depth), PoissonError);
+    EXPECT_NO_THROW(BoundingBoxTransform(origin, {{float(1 << 30), 0.f, 0.f}}, 1.f, 1.f, depth));
+    EXPECT_EQ(depth, 30);
+}
+
+TEST_F(PoissonPipelineTest, WidthDepthChecksInTheirOrder)
+{
+    params().depth.value = 3;  // as derived from width
+    params().baseDepth.value = 5;
+    check_width_depths(params());
+    EXPECT_EQ(params().solveDepth.value, 3);
+    EXPECT_EQ(params().fullDepth.value, 3);
+    EXPECT_EQ(params().baseDepth.value, 3);
+    EXPECT_EQ(err.find("Solution depth"), std::string::npos);
+    EXPECT_NE(err.find("Full depth cannot exceed system depth: 5 <= 3\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Base depth"), std::string::npos);  // not set: lowered silently
+
+    clear_parameters();
+    err.clear();
+    params().depth.value = 3;
+    params().solveDepth.value = 7;
+    params().solveDepth.set = true;
+    params().baseDepth.value = 4;
+    params().baseDepth.set = true;
+    check_width_depths(params());
+    const std::size_t solve = err.find("Solution depth cannot exceed system depth: 7 <= 3\n");
+    const std::size_t full = err.find("Full depth cannot exceed system depth: 5 <= 3\n");
+    const std::size_t base = err.find("Base depth must be smaller than full depth: 4 <= 3\n");
+    ASSERT_NE(base, std::string::npos) << err;
+    EXPECT_LT(solve, full);
+    EXPECT_LT(full, base);
+    EXPECT_EQ(params().solveDepth.value, 3);
+    EXPECT_EQ(params().baseDepth.value, 3);
+}
+
+TEST_F(PoissonPipelineTest, ModelTransformFile)
+{
+    const std::string path = temp_file("xform", "2 0 0 0\n0 2 0 0\n0 0 2 0\n1 2 3 1\nignored text");
+    const prkit::XForm4f m = read_xform(path);
+    const prkit::VertexTransform<float> t(m);
+    EXPECT_EQ(t.position({{1.f, -1.f, 0.5f}}), (Point3f{{3.f, 0.f, 4.f}}));
+
+    // Through the stage: the box is measured on the transformed points (1, 2, 3) - (3, 4, 5).
+    add_point(0.f, 0.f, 0.f);
+    add_point(1.f, 1.f, 1.f);
+    params().xForm.value = path;
+    params().xForm.set = true;
+    set_width(0.25f);
+    params().scale.value = 1.f;
+    params().scale.set = true;
+    run_stage([&](auto& state) {
+        EXPECT_EQ(params().depth.value, 3);  // r = 2 / 0.25 = 8
+        const prkit::VertexTransform<float> cube(state.cubeFromModel);
+        EXPECT_EQ(cube.position({{0.f, 0.f, 0.f}}), (Point3f{{0.f, 0.f, 0.f}}));
+        EXPECT_EQ(cube.position({{1.f, 1.f, 1.f}}), (Point3f{{1.f, 1.f, 1.f}}));
+        const prkit::XForm4f back = state.modelFromCube * state.cubeFromModel;
+        for (unsigned r = 0; r < 4; ++r)
+            for (unsigned c = 0; c < 4; ++c)
+                EXPECT_NEAR(back(r, c), r == c ? 1.f : 0.f, 1e-6f);
+        EXPECT_EQ(state.inputPointCount, 2u);
+    });
+
+    err.clear();
+    EXPECT_EQ(read_xform(path + ".missing"), prkit::XForm4f::identity());
+    EXPECT_NE(err.find("Could not read x-form from: " + path + ".missing\n"), std::string::npos) << err;
+    const std::string shortFile = temp_file("short", "1 0 0 0 0 1 0 0 0 0 1 0 0 0 x");
+    EXPECT_THROW(read_xform(shortFile), PoissonError);
+    EXPECT_NE(err.find("Failed to read xform\n"), std::string::npos) << err;
+    const std::string singular = temp_file("singular", "1 0 0 0 0 1 0 0 0 0 0 0 0 0 0 1");
+    EXPECT_THROW(read_xform(singular), PoissonError);
+    for (const std::string& p : {path, shortFile, singular})
+        std::filesystem::remove(p);
+}
+
+// --- first stage: intake -----------------------------------------------------------------------------
+
+TEST_F(PoissonPipelineTest, IntakeMergesPerFinestNodeAndCountsRejects)
+{
+    // No box pass (width 0, scale 0): the points must already lie in the unit cube.
+    for (int i = 0; i < 1000; ++i)
+        add_point(0.51f + 0.00002f * float(i), 0.52f, 0.53f, 0.f, 0.f, 2.f);  // one depth-4 cell
+    add_point(0.2f, 0.2f, 0.2f, 0.f, 0.f, 0.f);                                // zero normal
+    add_point(0.2f, std::nanf(""), 0.2f);                                       // not a position
+    add_point(1.f, 1.f, 0.f);                                                   // on the faces: in
+    add_point(1.0001f, 0.5f, 0.5f);                                             // out
+    params().scale.value = 0.f;
+    params().scale.set = true;
+    params().depth.value = 4;
+    params().depth.set = true;
+    run_stage([&](auto& state) {
+        EXPECT_EQ(state.inputPointCount, 1001u);
+        ASSERT_EQ(state.pointSamples->size(), 2u);
+        const auto& merged = (*state.pointSamples)[0];
+        EXPECT_EQ(merged.sample.weight, 1000.f);
+        EXPECT_EQ(state.tree->depth(*merged.node), 4);
+        EXPECT_EQ((*state.sampleAttributes)[0].template get<0>(), (Point3f{{0.f, 0.f, 1000.f}}));
+        EXPECT_EQ(state.cubeFromModel, prkit::XForm4f::identity());
+    });
+    EXPECT_NE(out.find("Input Points / Samples: 1001 / 2\n"), std::string::npos) << out;
+    EXPECT_NE(err.find("Found bad data: 2\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Found out-of-bound points: 1\n"), std::string::npos) << err;
+}
+
+TEST_F(PoissonPipelineTest, ConfidenceWeightsByNormalLength)
+{
+    add_point(0.3f, 0.3f, 0.3f, 0.f, 2.f, 0.f);
+    add_point(0.7f, 0.7f, 0.7f, 0.f, 0.f, 0.5f);
+    params().scale.value = 0.f;
+    params().scale.set = true;
+    params().confidence.value = 2.f;
+    params().confidence.set = true;
+    run_stage([&](auto& state) {
+        ASSERT_EQ(state.pointSamples->size(), 2u);
+        EXPECT_EQ((*state.pointSamples)[0].sample.weight, 4.f);
+        EXPECT_EQ((*state.sampleAttributes)[0].template get<0>(), (Point3f{{0.f, 8.f, 0.f}}));
+        EXPECT_EQ((*state.pointSamples)[1].sample.weight, 0.25f);
+    });
+}
+
+// Real scans: every vertex of the file has a unit normal and lies in the box; the caller's
+// width form reads all of them.
+TEST_F(PoissonPipelineTest, RealScansThroughSetUpAndIntake)
+{
+    for (const char* file : {"/ply/o3d_frag_115.ply", "/ply/o3d_livingroom_fragment_000_slac.ply"})
+    {
+        PointData cloud;
+        ASSERT_TRUE(PLYReader::read((std::string(XOL_TESTDATA_DIR) + file).c_str(), &cloud)) << file;
+        ASSERT_TRUE(cloud.points() && cloud.normals());
+        const std::size_t n = cloud.size();
+        positions.assign(reinterpret_cast<const float*>(cloud.points()->data()),
+                         reinterpret_cast<const float*>(cloud.points()->data()) + 3 * n);
+        normals.assign(reinterpret_cast<const float*>(cloud.normals()->data()),
+                       reinterpret_cast<const float*>(cloud.normals()->data()) + 3 * n);
+        clear_parameters();
+        out.clear();
+        err.clear();
+        set_width(0.01f);
+        params().verbose.set = true;
+        run_stage([&](auto& state) {
+            EXPECT_EQ(state.inputPointCount, n) << file;
+            double weights = 0.0;
+            for (const auto& s : *state.pointSamples)
+            {
+                weights += s.sample.weight;
+                EXPECT_EQ(state.tree->depth(*s.node), params().depth.value);
+            }
+            EXPECT_EQ(weights, double(n)) << file;
+            EXPECT_GT(state.pointSamples->size(), n / 20) << file;
+        });
+        EXPECT_TRUE(err.empty()) << file << "\n" << err;  // nothing out of bounds, no bad data
+        EXPECT_GE(params().depth.value, 8) << file;
+        EXPECT_NE(out.find("Input Points / Samples: " + std::to_string(n) + " / "), std::string::npos) << out;
+
+        // And the whole entry on the same input.
+        out.clear();
+        EXPECT_FALSE(PoissonRecon::run());
+        EXPECT_TRUE(err.empty()) << err;
+    }
+}
