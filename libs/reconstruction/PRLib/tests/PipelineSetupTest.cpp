@@ -582,26 +582,36 @@ TEST_F(PoissonPipelineTest, IntakeMergesPerFinestNodeAndCountsRejects)
     // No box pass (width 0, scale 0): the points must already lie in the unit cube.
     for (int i = 0; i < 1000; ++i)
         add_point(0.51f + 0.00002f * float(i), 0.52f, 0.53f, 0.f, 0.f, 2.f);  // one depth-4 cell
-    add_point(0.2f, 0.2f, 0.2f, 0.f, 0.f, 0.f);                                // zero normal
-    add_point(0.2f, std::nanf(""), 0.2f);                                       // not a position
-    add_point(1.f, 1.f, 0.f);                                                   // on the faces: in
-    add_point(1.0001f, 0.5f, 0.5f);                                             // out
     params().scale.value = 0.f;
     params().scale.set = true;
     params().depth.value = 4;
     params().depth.set = true;
     run_stage([&](auto& state) {
-        EXPECT_EQ(state.inputPointCount, 1001u);
-        ASSERT_EQ(state.pointSamples->size(), 2u);
+        EXPECT_EQ(state.inputPointCount, 1000u);
+        ASSERT_EQ(state.pointSamples->size(), 1u);
         const auto& merged = (*state.pointSamples)[0];
         EXPECT_EQ(merged.sample.weight, 1000.f);
         EXPECT_EQ(state.tree->depth(*merged.node), 4);
+        // The sum of the unit normals.
         EXPECT_EQ((*state.sampleAttributes)[0].template get<0>(), (Point3f{{0.f, 0.f, 1000.f}}));
         EXPECT_EQ(state.cubeFromModel, prkit::XForm4f::identity());
     });
-    EXPECT_NE(out.find("Input Points / Samples: 1001 / 2\n"), std::string::npos) << out;
-    EXPECT_NE(err.find("Found bad data: 2\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("Found out-of-bound points: 1\n"), std::string::npos) << err;
+    EXPECT_NE(out.find("Input Points / Samples: 1000 / 1\n"), std::string::npos) << out;
+    EXPECT_TRUE(err.empty()) << err;
+
+    positions.clear();
+    normals.clear();
+    out.clear();
+    add_point(0.2f, 0.2f, 0.2f, 0.f, 0.f, 0.f);   // zero normal
+    add_point(0.2f, std::nanf(""), 0.2f);          // not a position
+    add_point(0.2f, 0.2f, 0.2f, INFINITY, 0.f, 0.f);
+    add_point(1.f, 1.f, 0.f);                      // on the faces: in
+    add_point(1.0001f, 0.5f, 0.5f);                // out
+    add_point(0.5f, -0.0001f, 0.5f);               // out
+    run_stage([&](auto& state) { EXPECT_EQ(state.inputPointCount, 1u); });
+    EXPECT_NE(out.find("Input Points / Samples: 1 / 1\n"), std::string::npos) << out;
+    EXPECT_NE(err.find("Found bad data: 3\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Found out-of-bound points: 2\n"), std::string::npos) << err;
 }
 
 TEST_F(PoissonPipelineTest, ConfidenceWeightsByNormalLength)
