@@ -172,19 +172,21 @@ bool HoleFillerT<Mesh>::compute_weights() {
                 if (rowI[m].area >= HoleWeight::kMaxArea || rowK[m].area >= HoleWeight::kMaxArea) return;
                 const double partsAngle = std::max(rowI[m].angle, rowK[m].angle);
                 if (partsAngle > best.angle) return;
+                // (pm - pi) x (pk - pm), written out: this is the innermost loop.
                 const auto& pm = m_points[m];
-                const auto cr = OpenMesh::cross(pm - pi, pk - pm);
-                const double len = cr.norm();
+                const double ax = pm[0] - pi[0], ay = pm[1] - pi[1], az = pm[2] - pi[2];
+                const double bx = pk[0] - pm[0], by = pk[1] - pm[1], bz = pk[2] - pm[2];
+                const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+                const double len = std::sqrt(cx * cx + cy * cy + cz * cz);
                 double cosine = -1.0;
                 if (len > 0.0) {
-                    const auto nt = cr / len;
-                    const auto& b0 = beyondI[m];
-                    const auto& b1 = beyondK[m];
-                    const double d0 = b0.sqrnorm() > 0.0 ? OpenMesh::dot(nt, b0) : -1.0;
-                    const double d1 = b1.sqrnorm() > 0.0 ? OpenMesh::dot(nt, b1) : -1.0;
-                    cosine = std::min(d0, d1);
-                    if (closing)
-                        cosine = std::min(cosine, closingBeyond.sqrnorm() > 0.0 ? OpenMesh::dot(nt, closingBeyond) : -1.0);
+                    const double inv = 1.0 / len;
+                    auto cosineTo = [&](const typename Mesh::Normal& b) {
+                        if (b[0] == 0.0 && b[1] == 0.0 && b[2] == 0.0) return -1.0;  // degenerate neighbour
+                        return (cx * b[0] + cy * b[1] + cz * b[2]) * inv;
+                    };
+                    cosine = std::min(cosineTo(beyondI[m]), cosineTo(beyondK[m]));
+                    if (closing) cosine = std::min(cosine, cosineTo(closingBeyond));
                 }
                 cosine = std::clamp(cosine, -1.0, 1.0);
                 if (cosine < bestCosine) return;
