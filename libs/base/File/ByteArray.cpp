@@ -11,6 +11,7 @@
 #include <iostream>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 namespace Xol {
 namespace {
@@ -36,19 +37,20 @@ bool stream_failed(const std::ostream& out)
 // Compresses `len` bytes into scratch (8 bytes for the size, then the block) and writes the
 // prefixed block. Returns C, or 0 with a message on failure.
 std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t len, int mode,
-                          std::vector<char>& scratch)
+                          ScratchBuffer& scratch)
 {
     std::uint64_t compressed = 0;
     scratch.resize(8 + compress_bound(len, mode));
+    char* const buffer = reinterpret_cast<char*>(scratch.data());
     if (mode == ByteArraySnappy)
     {
         std::size_t size = 0;
-        snappy::RawCompress(source, len, scratch.data() + 8, &size);
+        snappy::RawCompress(source, len, buffer + 8, &size);
         compressed = size;
     }
     else
     {
-        const std::size_t result = ZSTD_compress(scratch.data() + 8, scratch.size() - 8, source, len, 1);
+        const std::size_t result = ZSTD_compress(buffer + 8, scratch.size() - 8, source, len, 1);
         if (ZSTD_isError(result))
         {
             std::cerr << "write_byte_array(): zstd error: " << ZSTD_getErrorName(result) << std::endl;
@@ -56,8 +58,8 @@ std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t l
         }
         compressed = result;
     }
-    store_le<std::uint64_t>(scratch.data(), compressed);
-    out.write(scratch.data(), static_cast<std::streamsize>(8 + compressed));
+    store_le<std::uint64_t>(buffer, compressed);
+    out.write(buffer, static_cast<std::streamsize>(8 + compressed));
     if (stream_failed(out))
     {
         std::cerr << "write_byte_array(): bad stream" << std::endl;
@@ -68,7 +70,7 @@ std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t l
 
 // Reads the size prefix and the compressed bytes of one block into scratch. A size larger
 // than `expected` raw bytes can ever compress to is refused before allocating.
-bool read_compressed(std::istream& in, std::uint64_t expected, int mode, std::vector<char>& scratch,
+bool read_compressed(std::istream& in, std::uint64_t expected, int mode, ScratchBuffer& scratch,
                      std::uint64_t& compressed)
 {
     char prefix[8];
@@ -82,7 +84,7 @@ bool read_compressed(std::istream& in, std::uint64_t expected, int mode, std::ve
         return false;
     }
     scratch.resize(compressed);
-    in.read(scratch.data(), static_cast<std::streamsize>(compressed));
+    in.read(reinterpret_cast<char*>(scratch.data()), static_cast<std::streamsize>(compressed));
     if (in.bad() || std::uint64_t(in.gcount()) != compressed)
     {
         std::cerr << "read_byte_array(): bad stream" << std::endl;
@@ -93,9 +95,10 @@ bool read_compressed(std::istream& in, std::uint64_t expected, int mode, std::ve
 
 // Decodes one block into exactly `expected` bytes. `chunked` selects the message of the
 // chunked reader for a failed Snappy block.
-bool decode_block(const std::vector<char>& block, char* destination, std::uint64_t expected,
+bool decode_block(const ScratchBuffer& scratch, char* destination, std::uint64_t expected,
                   int mode, bool chunked)
 {
+    const std::string_view block(reinterpret_cast<const char*>(scratch.data()), scratch.size());
     if (mode == ByteArraySnappy)
     {
         std::size_t stated = 0;
@@ -209,7 +212,7 @@ std::uint64_t write_byte_array(std::ostream& out, const void* source, std::uint6
     }
     if (mode == ByteArraySnappy && len > ByteArrayCodec::default_chunk_size)
         return ByteArrayCodec().write_byte_array(out, source, len, mode);
-    std::vector<char> scratch;
+    ScratchBuffer scratch;
     return write_block(out, static_cast<const char*>(source), len, mode, scratch);
 }
 
@@ -243,7 +246,7 @@ bool read_byte_array(std::istream& in, void* destination, std::uint64_t len, int
     }
     if (mode == ByteArraySnappy && len > ByteArrayCodec::default_chunk_size)
         return ByteArrayCodec().read_byte_array(in, destination, len, mode);
-    std::vector<char> block;
+    ScratchBuffer block;
     std::uint64_t compressed = 0;
     if (!read_compressed(in, len, mode, block, compressed))
         return false;

@@ -23,6 +23,16 @@ using ByteVector = std::vector<std::uint8_t>;
 
 enum ByteArrayMode : int { ByteArrayRaw = 0, ByteArraySnappy = 1, ByteArrayZstd = 2 };
 
+// A byte that a vector leaves as allocated when it grows: for buffers that are always
+// written before they are read (a vector<char> would zero them first).
+struct ScratchByte
+{
+    ScratchByte() {}
+    char value;
+};
+static_assert(sizeof(ScratchByte) == 1);
+using ScratchBuffer = std::vector<ScratchByte>;
+
 // Writes and reads the chunked form; keeps one scratch buffer for all chunks of its calls.
 // The chunk size can be made smaller (tests), but files always use the default.
 class ByteArrayCodec
@@ -45,7 +55,7 @@ public:
 
 private:
     std::uint64_t chunk_size_;
-    std::vector<char> scratch_;
+    ScratchBuffer scratch_;
 };
 
 // One block. Returns the bytes written after the prefix (`len` in mode 0, C otherwise), 0 on

@@ -268,6 +268,20 @@ void PointData::resize_for_overwrite(size_t n, const std::vector<int>& overwritt
         }
         skip.push_back(m_properties.entries[m_handles[which]]);
     }
+    resize_skipping_fill(n, skip);
+}
+
+void PointData::resize_for_overwrite_slots(size_t n, const std::vector<int>& handles)
+{
+    std::vector<PointPropertyBase*> skip;
+    for (int slot : handles)
+        if (slot >= 0 && size_t(slot) < m_properties.entries.size() && m_properties.entries[size_t(slot)])
+            skip.push_back(m_properties.entries[size_t(slot)]);
+    resize_skipping_fill(n, skip);
+}
+
+void PointData::resize_skipping_fill(size_t n, const std::vector<PointPropertyBase*>& skip)
+{
     const size_t old = m_num_points;
     for (PointPropertyBase* p : m_properties.entries) {
         if (!p)

@@ -152,6 +152,8 @@ public:
     // properties listed in `overwritten` (added when missing): those are allocated without
     // being filled; every other array gets its defaults as with resize.
     void resize_for_overwrite(size_t n, const std::vector<int>& overwritten);
+    // The same for arrays given by their handles (slots), which must exist.
+    void resize_for_overwrite_slots(size_t n, const std::vector<int>& handles);
     void swap_points(size_t i, size_t j) override;
     void reorder(const std::vector<size_t>& order, bool scatter) override;
     void update_property_handles() override;
@@ -319,6 +321,7 @@ public:
 private:
     template <typename T>
     bool require_property(int which, const T& fill);
+    void resize_skipping_fill(size_t n, const std::vector<PointPropertyBase*>& skip);
     size_t remove_where(const std::vector<unsigned char>& keep);
     void delete_pose_indices();
 

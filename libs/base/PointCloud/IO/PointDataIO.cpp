@@ -436,7 +436,27 @@ bool read_block_table(PointData& cloud, std::istream& in, unsigned options)
             std::cerr << "Space partition: " << end << " points cannot fit the file" << std::endl;
             return false;
         }
-        cloud.resize(end);
+        // When the ranges cover every point exactly once, the blocks write every element of
+        // the table's arrays: those are not filled first.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+        for (const auto& cell : partition.cells)
+            for (const auto& range : cell->ranges)
+                spans.emplace_back(range.first, range.last);
+        std::sort(spans.begin(), spans.end());
+        std::uint64_t covered_to = 0;
+        bool covered = cloud.size() == 0;
+        for (const auto& [first, last] : spans)
+        {
+            if (first != covered_to || last < first)
+            {
+                covered = false;
+                break;
+            }
+            covered_to = last;
+        }
+        covered = covered && covered_to == end;
+        if (!prepare_point_arrays(cloud, properties, end, covered))
+            return false;
         cloud.set_space_partition(partition);
         for (std::size_t i = 0; i < partition.cells.size(); ++i)
         {

@@ -143,6 +143,32 @@ bool save_point_data_in_range(const PointData& cloud, const PropertyTypeMap& tab
     return true;
 }
 
+bool prepare_point_arrays(PointData& cloud, const PropertyTypeMap& table, std::uint64_t end, bool covered)
+{
+    std::vector<int> handles;
+    for (const auto& entry : table.entries())
+    {
+        const std::string name = PropertyTypeMap::entry_name(entry);
+        const bool stored = detail::with_stored_type(PropertyTypeMap::entry_code(entry), [&](auto tag) {
+            using T = typename decltype(tag)::type;
+            int handle = -1;
+            if (!cloud.find_property<T>(handle, name))
+                cloud.add_property<T>(handle, name);
+            handles.push_back(handle);
+        });
+        if (!stored)
+            return false;
+    }
+    if (cloud.size() < end)
+    {
+        if (covered)
+            cloud.resize_for_overwrite_slots(end, handles);
+        else
+            cloud.resize(end);
+    }
+    return true;
+}
+
 bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, std::istream& in,
                               ByteArrayCodec& codec)
 {
@@ -180,8 +206,12 @@ bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, st
                   << " is larger than the data that can follow" << std::endl;
         return false;
     }
-    if (cloud.size() < end)
-        cloud.resize(end);
+    // This block writes every array of the table over [first, end).
+    if (!prepare_point_arrays(cloud, table, end, first <= cloud.size()))
+    {
+        std::cerr << "load_point_data_in_range() unknown Property type" << std::endl;
+        return false;
+    }
     for (const auto& entry : table.entries())
     {
         const std::string name = PropertyTypeMap::entry_name(entry);
@@ -191,7 +221,10 @@ bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, st
             using T = typename decltype(tag)::type;
             int handle = -1;
             if (!cloud.find_property<T>(handle, name))
-                cloud.add_property<T>(handle, name);
+            {
+                ok = false;
+                return;
+            }
             std::vector<T>& data = cloud.property<T>(handle);
             ok = data.size() >= end && codec.read_byte_array(in, data.data() + first, (end - first) * sizeof(T));
         });

@@ -58,6 +58,11 @@ private:
 // failed array write.
 bool save_point_data_in_range(const PointData& cloud, const PropertyTypeMap& table, std::ostream& out,
                               std::uint64_t first, std::uint64_t end, ByteArrayCodec& codec);
+// Adds the table's missing properties and grows the cloud to `end` points when it is
+// smaller. With `covered` (the blocks about to be read write every point from the cloud's
+// present end up to `end`) the table's arrays are allocated without being filled first; every
+// other array gets its defaults. False for an entry whose code cannot be stored.
+bool prepare_point_arrays(PointData& cloud, const PropertyTypeMap& table, std::uint64_t end, bool covered);
 // Reads one point-range block into the cloud, growing it to the block's end point when it is
 // smaller and adding missing properties. False for an entry whose code cannot be stored, a
 // range whose end lies before its first point or whose data cannot be in the rest of the
