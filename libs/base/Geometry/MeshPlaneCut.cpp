@@ -100,8 +100,14 @@ void split_mesh_by_plane(const TriMeshd& mesh, TriMeshd& lower, TriMeshd& upper,
         const OpenMesh::VertexHandle v(i);
         const double d = (copy.point(v) - o) | n;
         const bool flagged = copy.property(cut, v);
-        if (flagged || d < 0.0) side[i] |= 1, ++lowerCount;
-        if (flagged || d > 0.0) side[i] |= 2, ++upperCount;
+        if (flagged || d < 0.0) {
+            side[i] |= 1;
+            ++lowerCount;
+        }
+        if (flagged || d > 0.0) {
+            side[i] |= 2;
+            ++upperCount;
+        }
     }
     std::vector<OpenMesh::VertexHandle> corners(static_cast<size_t>(nf) * 3);
     size_t lowerFaces = 0, upperFaces = 0;

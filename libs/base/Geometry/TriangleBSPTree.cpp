@@ -18,7 +18,6 @@ constexpr size_t kParallelFaces = 20000;
 constexpr uint32_t kSelectCorners = 3000;
 }  // namespace
 
-
 template <class Mesh>
 void TriangleBSPIndexT<Mesh>::free_node(std::unique_ptr<Node>& node) {
     if (!node) return;
