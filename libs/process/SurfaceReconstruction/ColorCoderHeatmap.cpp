@@ -9,13 +9,10 @@ namespace Xol {
 ColorCoderHeatmap::Heatmap::Heatmap(std::vector<Vec3f> colors_in) : colors(std::move(colors_in))
 {
     const size_t n = colors.size();
-    if (n == 0)
-        return;
     boundaries.push_back(0.0f);
     for (size_t i = 1; i + 1 < n; ++i)
         boundaries.push_back(static_cast<float>(i) / static_cast<float>(n - 1));
-    if (n > 1)
-        boundaries.push_back(1.0f);
+    boundaries.push_back(1.0f);  // fewer than two colours make an invalid map
 }
 
 ColorCoderHeatmap::ColorCoderHeatmap(float minimum, float maximum) : m_min(minimum), m_max(maximum)

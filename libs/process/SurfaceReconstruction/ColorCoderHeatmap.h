@@ -21,7 +21,7 @@ public:
             : boundaries(std::move(boundaries)), colors(std::move(colors))
         {
         }
-        // Evenly spaced boundaries 0, 1 / (n - 1), ..., 1 for n colours.
+        // Evenly spaced boundaries 0, 1 / (n - 1), ..., 1 for n colours (0 and 1 for fewer than two).
         explicit Heatmap(std::vector<Vec3f> colors);
 
         std::vector<float> boundaries;  // ascending, first 0 and last 1

@@ -113,6 +113,7 @@ TEST(ColorCoderHeatmapTest, AddingAndSettingMaps)
     const ColorCoderHeatmap::Heatmap gyr({Vec3f(0, 255, 0), Vec3f(255, 255, 0), Vec3f(255, 0, 0)});
     EXPECT_EQ(gyr.boundaries, (std::vector<float>{0.0f, 0.5f, 1.0f}));
     EXPECT_EQ(ColorCoderHeatmap::Heatmap(std::vector<Vec3f>(4)).boundaries[1], 1.0f / 3.0f);
+    EXPECT_EQ(ColorCoderHeatmap::Heatmap(std::vector<Vec3f>(1)).boundaries, (std::vector<float>{0.0f, 1.0f}));
     coder.add_heatmap(gyr, "GYR");
     expect_color(coder.color(0.25f), Vec3f(127.5f, 255, 0) / 255.0f, "GYR");
     {
