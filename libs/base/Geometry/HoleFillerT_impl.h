@@ -10,6 +10,9 @@
 #include <cmath>
 #include <iostream>
 #include <new>
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 #include <unordered_map>
 
 namespace Xol {
@@ -144,11 +147,19 @@ bool HoleFillerT<Mesh>::compute_weights() {
     // beyond (i, m), (m, k) and, for the triangle on the closing edge, beyond (k, i); and its
     // area. The angles only meet in a maximum, so the smallest cosine is taken and turned into
     // degrees once; a degenerate triangle on either side scores 180.
+#ifdef _OPENMP
+    const long long maxThreads = omp_get_max_threads();
+#else
+    const long long maxThreads = 1;
+#endif
     for (int j = 2; j < n; ++j) {
-        // Every row of one span only reads shorter spans, which are complete. Spans with
-        // little work stay on the calling thread: a parallel region costs more than they do.
+        // Every row of one span only reads shorter spans, which are complete. A span gets one
+        // thread per 100,000 candidates at most: each span ends in a barrier, and threads
+        // without enough work to do spend longer waiting there (much longer on a busy
+        // machine) than they save.
         const long long work = static_cast<long long>(n - j) * (j - 1);
-#pragma omp parallel for schedule(static) if (work > 20000)
+        const int threads = static_cast<int>(std::clamp<long long>(work / 100000, 1, maxThreads));
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
         for (int i = 0; i < n - j; ++i) {
             const int k = i + j;
             const bool closing = i == 0 && k == n - 1;
