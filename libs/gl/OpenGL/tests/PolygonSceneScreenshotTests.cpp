@@ -12,10 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef XOL_TEST_OUTPUT_DIR
-#define XOL_TEST_OUTPUT_DIR "test-output"
-#endif
-
 using namespace Xol;
 using namespace Xol::Testing;
 
