@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -262,6 +263,51 @@ TEST_F(PoissonPipelineTest, RunWithOnlyWidthAndVerbose)
         out, std::regex(R"(\n# Read input into tree: +[0-9.]+ \(s\), +[0-9.]+ \(MB\) / +[0-9.]+ \(MB\) / [0-9]+ \(MB\)\n$)")))
         << out;
     EXPECT_EQ(prkit::ThreadPool::worker_count(), 0u);
+}
+
+TEST_F(PoissonPipelineTest, ProgressRisesToOneAndACancelAtAnyReportStopsTheRun)
+{
+    add_sphere(70000, 1.f);  // more than one intake progress interval
+    publish();
+    set_width(0.02f);
+    std::vector<double> fractions;
+    PoissonRecon::set_progress_callback([&](PoissonStage stage, double f) {
+        EXPECT_EQ(stage, PoissonStage::Intake);
+        fractions.push_back(f);
+    });
+    PoissonRecon::run();
+    ASSERT_GE(fractions.size(), 4u);  // start, box pass, intake, end
+    EXPECT_EQ(fractions.front(), 0.0);
+    EXPECT_EQ(fractions.back(), 1.0);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    const std::size_t reports = fractions.size();
+    const std::uint64_t samples = [&] {
+        std::smatch m;
+        params().verbose.set = true;
+        out.clear();
+        PoissonRecon::run();
+        params().verbose.set = false;
+        EXPECT_TRUE(std::regex_search(out, m, std::regex("Input Points / Samples: 70000 / ([0-9]+)")));
+        return std::stoull(m[1]);
+    }();
+
+    for (std::size_t cancelAt = 0; cancelAt < reports; ++cancelAt)
+    {
+        std::size_t seen = 0;
+        PoissonRecon::set_progress_callback([&](PoissonStage, double) {
+            if (seen++ == cancelAt)
+                PoissonRecon::request_cancel();
+        });
+        EXPECT_THROW(PoissonRecon::run(), PoissonCancelled) << cancelAt;
+        EXPECT_EQ(prkit::ThreadPool::worker_count(), 0u);
+        EXPECT_TRUE(PoissonOutput::instance().vertices.empty());
+    }
+    // The cancel token is cleared by the next run, which reads everything again.
+    PoissonRecon::set_progress_callback(nullptr);
+    params().verbose.set = true;
+    out.clear();
+    PoissonRecon::run();
+    EXPECT_NE(out.find("Input Points / Samples: 70000 / " + std::to_string(samples) + "\n"), std::string::npos) << out;
 }
 
 TEST_F(PoissonPipelineTest, TwoIdenticalRunsDeriveIdenticalValues)
