@@ -356,3 +356,28 @@ TEST(HoleFiller, ClosesTheHolesOfAScannedFragment) {
     EXPECT_GE(checked, 20u);
     for (auto v : mesh.vertices()) ASSERT_FALSE(mesh.status(v).deleted());
 }
+
+TEST(HoleFiller, ALoopThatCannotBeTriangulatedLeavesTheMeshAsItWas) {
+    // Two flat triangles touching at one vertex: their common boundary is one loop that passes
+    // that vertex twice, and every way of closing it repeats an edge or the vertex.
+    TriMeshd mesh;
+    const VH v = mesh.add_vertex(Vec3d(0, 0, 0));
+    const VH a = mesh.add_vertex(Vec3d(1, 0, 0)), b = mesh.add_vertex(Vec3d(1, 1, 0));
+    const VH c = mesh.add_vertex(Vec3d(-1, 0, 0)), d = mesh.add_vertex(Vec3d(-1, -1, 0));
+    mesh.add_face(v, a, b);
+    mesh.add_face(v, c, d);
+    std::vector<std::vector<OpenMesh::HalfedgeHandle>> before;
+    get_boundary_loops(mesh, before);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(before[0].size(), 6u);
+
+    MeshHoleFiller filler(mesh);
+    EXPECT_FALSE(filler.fill_hole(mesh.edge_handle(mesh.find_halfedge(v, a)), 1));
+    size_t live = 0;
+    for (auto f : mesh.faces()) live += f.is_valid() ? 1 : 0;
+    EXPECT_EQ(live, 2u);
+    std::vector<std::vector<OpenMesh::HalfedgeHandle>> after;
+    get_boundary_loops(mesh, after);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].size(), 6u);
+}
