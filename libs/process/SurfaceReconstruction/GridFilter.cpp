@@ -1,6 +1,7 @@
 #include "SurfaceReconstruction/GridFilter.h"
 
 #include "Image/ProgressBase.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/ProcessRandom.h"
 #include "Utils/ColorConversion.h"

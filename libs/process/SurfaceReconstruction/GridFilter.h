@@ -8,7 +8,7 @@
 // selectRepresentativesPerCell and selectRepresentativeIndicesPerCell use the same cells but
 // always keep the point nearest to the cell centre (lowest index on ties), on one thread.
 
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/VectorTypes.h"
 
 #include <cstdint>
 #include <span>
