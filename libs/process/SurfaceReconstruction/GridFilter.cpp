@@ -191,7 +191,7 @@ void GridFilter::CellTable::clear()
 {
     std::vector<Vec3i>().swap(keys);
     std::vector<std::uint64_t>().swap(starts);
-    std::vector<std::uint64_t>().swap(indices);
+    std::vector<std::uint32_t>().swap(indices);
 }
 
 void GridFilter::build_cells(double cell_size, ProgressBase* progress)
@@ -245,7 +245,7 @@ void GridFilter::build_cells(double cell_size, ProgressBase* progress)
     m_cells.indices.resize(starts[cells]);
     for (size_t i = 0; i < n; ++i)
         if (cell_of[i] != none)
-            m_cells.indices[starts[cell_of[i]]++] = i;
+            m_cells.indices[starts[cell_of[i]]++] = static_cast<std::uint32_t>(i);
     // starts[c] now holds the end of cell c: shift back by one cell.
     for (size_t c = cells; c > 0; --c)
         starts[c] = starts[c - 1];

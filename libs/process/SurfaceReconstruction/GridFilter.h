@@ -55,8 +55,8 @@ private:
         Vec3f centroid;
         Vec3f normal;
     };
-    // The point indices of one cell, ascending.
-    using IndexList = std::span<const std::uint64_t>;
+    // The point indices of one cell, ascending (32 bits: the filter takes fewer than 2^32 points).
+    using IndexList = std::span<const std::uint32_t>;
     // The occupied cells in the order of their first point: each cell's key and its points,
     // stored cell after cell in one array (start of cell c at starts[c], one past its end at
     // starts[c + 1]).
@@ -64,7 +64,7 @@ private:
     {
         std::vector<Vec3i> keys;
         std::vector<std::uint64_t> starts;
-        std::vector<std::uint64_t> indices;
+        std::vector<std::uint32_t> indices;
 
         size_t size() const { return keys.size(); }
         IndexList points(size_t c) const { return IndexList(indices.data() + starts[c], starts[c + 1] - starts[c]); }
