@@ -15,7 +15,7 @@ void VertexBufferObject::bind()
         return;
     if (m_id == 0) {
         f->glGenBuffers(1, &m_id);
-        m_owner = QOpenGLContext::currentContext();
+        m_owner.record();
     }
     f->glBindBuffer(m_target, m_id);
 }
@@ -30,9 +30,8 @@ void VertexBufferObject::destroy()
 {
     if (m_id == 0)
         return;
-    deleteGLName(m_owner, GLNameKind::Buffer, m_id, "VertexBufferObject::destroy");
+    m_owner.deleteName(GLNameKind::Buffer, m_id, "VertexBufferObject::destroy");
     m_id = 0;
-    m_owner = nullptr;
 }
 
 VertexArrayObject::~VertexArrayObject() { destroy(); }
@@ -44,7 +43,7 @@ void VertexArrayObject::bind()
         return;
     if (m_id == 0) {
         f->glGenVertexArrays(1, &m_id);
-        m_owner = QOpenGLContext::currentContext();
+        m_owner.record();
     }
     f->glBindVertexArray(m_id);
 }
@@ -59,9 +58,8 @@ void VertexArrayObject::destroy()
 {
     if (m_id == 0)
         return;
-    deleteGLName(m_owner, GLNameKind::VertexArray, m_id, "VertexArrayObject::destroy");
+    m_owner.deleteName(GLNameKind::VertexArray, m_id, "VertexArrayObject::destroy");
     m_id = 0;
-    m_owner = nullptr;
 }
 
 }  // namespace Xol

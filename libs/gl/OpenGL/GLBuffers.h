@@ -6,7 +6,7 @@
 
 #include <qopengl.h>
 
-class QOpenGLContext;
+#include "OpenGL/GLNameOwner.h"
 
 namespace Xol {
 
@@ -29,7 +29,7 @@ public:
 private:
     GLenum m_target;
     GLuint m_id = 0;
-    QOpenGLContext* m_owner = nullptr;   // the context current when the name was made
+    GLNameOwner m_owner;   // the context current when the name was made
 };
 
 class ArrayBuffer : public VertexBufferObject {
@@ -58,7 +58,7 @@ public:
 
 private:
     GLuint m_id = 0;
-    QOpenGLContext* m_owner = nullptr;
+    GLNameOwner m_owner;
 };
 
 }  // namespace Xol

@@ -47,7 +47,7 @@ void FBO::create()
         return;
     if (m_id == 0) {
         f->glGenFramebuffers(1, &m_id);
-        m_owner = QOpenGLContext::currentContext();
+        m_owner.record();
     }
     m_colorTextures.fill(0);
 }
@@ -121,9 +121,8 @@ void FBO::destroy()
 {
     if (m_id == 0)
         return;
-    deleteGLName(m_owner, GLNameKind::Framebuffer, m_id, "FBO::destroy");
+    m_owner.deleteName(GLNameKind::Framebuffer, m_id, "FBO::destroy");
     m_id = 0;
-    m_owner = nullptr;
 }
 
 }  // namespace Xol

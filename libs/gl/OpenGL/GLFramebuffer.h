@@ -9,10 +9,10 @@
 
 #include <qopengl.h>
 
+#include "OpenGL/GLNameOwner.h"
+
 #include <array>
 #include <string>
-
-class QOpenGLContext;
 
 namespace Xol {
 
@@ -53,7 +53,7 @@ private:
     GLuint m_id = 0;
     std::array<GLuint, 8> m_colorTextures{};
     GLuint m_depthTexture = 0;
-    QOpenGLContext* m_owner = nullptr;   // framebuffers exist only in the context that made them
+    GLNameOwner m_owner;   // framebuffers exist only in the context that made them
 };
 
 // The pick buffers: colour attachment 0 holds primitive ids, attachment 1 object ids.

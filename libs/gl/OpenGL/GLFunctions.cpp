@@ -89,6 +89,24 @@ void deleteGLName(QOpenGLContext* owner, GLNameKind kind, GLuint name, const cha
     it->second.emplace_back(kind, name);
 }
 
+void GLNameOwner::record()
+{
+    m_context = QOpenGLContext::currentContext();
+    m_recorded = true;
+}
+
+void GLNameOwner::deleteName(GLNameKind kind, GLuint name, const char* where)
+{
+    if (!m_recorded) {
+        deleteGLName(nullptr, kind, name, where);   // owner unknown: only the current context
+    } else if (QOpenGLContext* owner = m_context.data()) {
+        deleteGLName(owner, kind, name, where);
+    }
+    // A recorded owner that is gone took its names with it.
+    m_context.clear();
+    m_recorded = false;
+}
+
 void flushQueuedGLDeletions(QOpenGLContext* context, QOpenGLFunctions_4_3_Core* f)
 {
     std::vector<std::pair<GLNameKind, GLuint>> names;

@@ -2,6 +2,7 @@
 // Access to the calling thread's OpenGL function table for the rendering code.
 
 #include "OpenGL/GLContextMap.h"
+#include "OpenGL/GLNameOwner.h"
 
 #include <QOpenGLFunctions_4_3_Core>
 
@@ -18,9 +19,6 @@ QOpenGLFunctions_4_3_Core* glFunctions(const char* where);
 // (with the same message). Destructors use it: deleting a GL name without a current context
 // is not possible, the name is then left to the context's own teardown.
 QOpenGLFunctions_4_3_Core* glFunctionsForDelete(const char* where);
-
-// The kinds of OpenGL names the GPU wrappers own.
-enum class GLNameKind { Buffer, VertexArray, Texture, Framebuffer };
 
 // Deletes a name made in the `owner` context. With the owner current on this thread it goes
 // at once; otherwise it is queued to the owner, and the owner's thread deletes it at its next

@@ -16,8 +16,8 @@ void Texture::bind()
     if (m_unit != 0)
         f->glActiveTexture(m_unit);
     f->glBindTexture(m_target, m_name);
-    if (m_name != 0 && !m_owner)
-        m_owner = QOpenGLContext::currentContext();
+    if (m_name != 0 && !m_owner.recorded())
+        m_owner.record();
 }
 
 void Texture::release()
@@ -36,9 +36,8 @@ void Texture::destroy()
 {
     if (m_name == 0)
         return;
-    deleteGLName(m_owner, GLNameKind::Texture, m_name, "Texture::destroy");
+    m_owner.deleteName(GLNameKind::Texture, m_name, "Texture::destroy");
     m_name = 0;
-    m_owner = nullptr;
 }
 
 }  // namespace Xol

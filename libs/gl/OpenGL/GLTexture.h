@@ -4,9 +4,9 @@
 // The unit is GL_TEXTURE0 + n, or 0 for the unit that is active when binding. The name is
 // deleted in the context current at its first bind (queued there when another is current).
 
-#include <qopengl.h>
+#include "OpenGL/GLNameOwner.h"
 
-class QOpenGLContext;
+#include <qopengl.h>
 
 namespace Xol {
 
@@ -36,7 +36,7 @@ private:
     GLenum m_unit;
     GLuint m_name = 0;
     // The context current at the first bind of the name: destroy() deletes the name there.
-    QOpenGLContext* m_owner = nullptr;
+    GLNameOwner m_owner;
 };
 
 class Texture1D : public Texture {

@@ -90,8 +90,11 @@ TEST_F(GLNameDeletionTest, AQueueDoesNotOutliveItsContext)
     ASSERT_TRUE(context->create());
     ASSERT_TRUE(context->makeCurrent(&surface));
     auto buffer = std::make_unique<ArrayBuffer>();
+    auto survivor = std::make_unique<ArrayBuffer>();
     buffer->bind();   // made in the unregistered context, with the main thread's table
     buffer->release();
+    survivor->bind();
+    survivor->release();
     context->doneCurrent();
     ASSERT_TRUE(GLContextMap::instance().makeCurrent(mainContext().surface()));
     QOpenGLContext* gone = context.get();
@@ -99,4 +102,11 @@ TEST_F(GLNameDeletionTest, AQueueDoesNotOutliveItsContext)
     EXPECT_EQ(queuedGLDeletions(gone), 1u);
     context.reset();  // the context's teardown frees its names; the queue goes with it
     EXPECT_EQ(queuedGLDeletions(gone), 0u);
+
+    // A wrapper that outlives its context has nothing left to delete.
+    testing::internal::CaptureStderr();
+    survivor.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(queuedGLDeletions(gone), 0u);
+    EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
 }
