@@ -16,6 +16,7 @@
 #include "PointCloud/SpacePartitioner.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/StopWatch.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,6 @@
 #include <omp.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -34,11 +34,6 @@ namespace {
 
 // Largest single glBufferSubData of a level buffer.
 constexpr std::int64_t kUploadChunkBytes = std::int64_t(256) << 20;
-
-double elapsedMs(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 int threadCount(int threads) { return threads < 1 ? omp_get_max_threads() : threads; }
 
@@ -346,7 +341,7 @@ void SplatLODData::clear()
 void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
 {
     GLContextMap::instance().makeCurrent();
-    const auto start = std::chrono::steady_clock::now();
+    StopWatch watch;
     if (verbose)
         m_settings.m_stops.print();
     clear();
@@ -356,7 +351,7 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
     if (!cloud.has_space_partition()) {
         if (verbose)
             std::cout << "SpacePartition missing... " << std::flush;
-        const auto t = std::chrono::steady_clock::now();
+        StopWatch partitionWatch;
         SpacePartitionParams params;
         params.base_voxel_size = 0.02f;
         params.levels = 1;
@@ -368,7 +363,7 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
             return;
         }
         if (verbose)
-            std::cout << "Computed after " << elapsedMs(t) << std::endl;
+            std::cout << "Computed after " << partitionWatch.elapsedMs() << std::endl;
     }
     m_partition = std::make_unique<SpacePartition>(*cloud.space_partition());
     const SpacePartition& sp = *m_partition;
@@ -504,7 +499,7 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
         std::cout << "\t # points all LOD : " << allLevels << std::endl;
         std::cout << "\t # non empty cells: " << m_cells.size() << std::endl;
         std::cout << "\t total VBO usage  : " << totalMB << "MB" << std::endl;
-        std::cout << "\t time to upload   : " << elapsedMs(start) << std::endl;
+        std::cout << "\t time to upload   : " << watch.elapsedMs() << std::endl;
         std::cout << "\n=================================================================" << std::endl;
     }
 }
@@ -774,7 +769,7 @@ void rewriteRanges(QOpenGLFunctions_4_3_Core* f, SplatLODLevelBuffer& buffer, Wr
 bool SplatLODData::updateStatusBits(const PointData& cloud, bool verbose)
 {
     GLContextMap::instance().makeCurrent();
-    const auto start = std::chrono::steady_clock::now();
+    StopWatch watch;
     if (!m_partition || !cloud.has_space_partition()) {
         std::cerr << kPartitionMissing << std::endl;
         return false;
@@ -797,7 +792,7 @@ bool SplatLODData::updateStatusBits(const PointData& cloud, bool verbose)
         std::cout << "\t Status bits updated" << std::endl;
         std::cout << "\t # points         : " << m_pointCount << std::endl;
         std::cout << "\t # non empty cells: " << m_cells.size() << std::endl;
-        std::cout << "\t time to update   : " << elapsedMs(start) << std::endl;
+        std::cout << "\t time to update   : " << watch.elapsedMs() << std::endl;
         std::cout << "\n=================================================================" << std::endl;
     }
     return true;

@@ -7,11 +7,11 @@
 #include "PointCloud/PointData.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/Logger.h"
+#include "Utils/StopWatch.h"
 
 #include <omp.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 
@@ -21,25 +21,6 @@ namespace {
 
 // Largest single glBufferSubData of the array data.
 constexpr std::int64_t kArrayChunkBytes = std::int64_t(256) << 20;
-
-class Laps {
-public:
-    void print(const char* label)
-    {
-        const auto now = std::chrono::steady_clock::now();
-        std::cout << label << ": " << std::chrono::duration<double, std::milli>(now - m_lap).count() << " ms"
-                  << std::endl;
-        m_lap = now;
-    }
-    double totalMs() const
-    {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point m_lap = m_start;
-};
 
 }  // namespace
 
@@ -57,7 +38,7 @@ void SplatArrayData::release()
 void SplatArrayData::upload(const PointData& cloud, bool verbose, int threads)
 {
     GLContextMap::instance().makeCurrent();
-    Laps laps;
+    StopWatch watch;
     const Settings requested = m_settings;
     release();
     // The settings chosen at creation stay in effect for this upload.
@@ -74,7 +55,7 @@ void SplatArrayData::upload(const PointData& cloud, bool verbose, int threads)
 #pragma omp parallel for schedule(static) num_threads(n)
     for (std::int64_t i = 0; i < m_pointCount; ++i)
         pack_array_vertex(sources, std::size_t(i), vertices[std::size_t(i)]);
-    laps.print("GL converted");
+    watch.print("GL converted");
 
     const std::int64_t bytes = m_pointCount * std::int64_t(sizeof(SplatArrayVertex));
     const auto* data = reinterpret_cast<const std::uint8_t*>(vertices.data());
@@ -93,7 +74,7 @@ void SplatArrayData::upload(const PointData& cloud, bool verbose, int threads)
         f->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(std::min(kArrayChunkBytes, bytes - offset)),
                            data + offset);
     m_vertices.release();
-    laps.print("GL upload");
+    watch.print("GL upload");
 
     if (m_settings.m_pickColors) {
         std::vector<Vec4uc> colors(static_cast<std::size_t>(m_pointCount));
@@ -103,13 +84,13 @@ void SplatArrayData::upload(const PointData& cloud, bool verbose, int threads)
         m_pickColors.bind();
         f->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_pointCount * 4), colors.data(), GL_STATIC_DRAW);
         m_pickColors.release();
-        laps.print("GL pickcolors upload");
+        watch.print("GL pickcolors upload");
     }
     if (verbose) {
         std::cout << "\n=================================================================\n" << std::endl;
         std::cout << "\t uploaded points  : " << m_pointCount << std::endl;
         std::cout << "\t total VBO usage  : " << double(bytes) / (1024.0 * 1024.0) << "MB" << std::endl;
-        std::cout << "\t time to upload   : " << laps.totalMs() << std::endl;
+        std::cout << "\t time to upload   : " << watch.elapsedMs() << std::endl;
         std::cout << "\n=================================================================" << std::endl;
     }
 }

@@ -255,18 +255,46 @@ void BM_SplatBlendFrame(benchmark::State& state)
     r.SetRadiusBaseFactor(float(1.2 * cells / std::sqrt(double(state.range(0)))));
     const ViewState camera = overview(cells);
     FrameTarget target;
-    for (auto _ : state) {
+    auto frame = [&] {
         target.clear();
         r.ClearSplatFramebuffer();
         r.DrawSplats("Billboards Blend", {object.get()}, target.fbo, camera);
         currentGLFunctions->glFinish();
-    }
+    };
+    frame();  // the driver compiles its shader variants on first use
+    for (auto _ : state)
+        frame();
 }
 BENCHMARK(BM_SplatBlendFrame)
     ->Args({1000000, 32, 0})
     ->Args({20000000, 128, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One single-pass frame of 1M splats: point sprites against instanced strips.
+void BM_SplatSinglePassFrame(benchmark::State& state)
+{
+    if (!glReady(state))
+        return;
+    static const char* const modes[] = {"Billboards", "Billboards Instancing", "Points", "Points One Color"};
+    const char* mode = modes[state.range(0)];
+    state.SetLabel(mode);
+    auto cloud = cachedTerrain(1000000, 32);
+    auto object = uploaded(*cloud, false);
+    SplatRenderer& r = renderer();
+    r.SetRadiusBaseFactor(float(1.2 * 32 / std::sqrt(1e6)));
+    const ViewState camera = overview(32);
+    FrameTarget target;
+    auto frame = [&] {
+        target.clear();
+        r.DrawSplats(mode, {object.get()}, target.fbo, camera);
+        currentGLFunctions->glFinish();
+    };
+    frame();  // the driver compiles its shader variants on first use
+    for (auto _ : state)
+        frame();
+}
+BENCHMARK(BM_SplatSinglePassFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The splat pick pass of one cloud at 1280 x 720.
 void BM_SplatPickPass(benchmark::State& state)
@@ -279,11 +307,14 @@ void BM_SplatPickPass(benchmark::State& state)
     r.SetRadiusBaseFactor(float(1.2 * 32 / std::sqrt(double(state.range(0)))));
     const ViewState camera = overview(32);
     FrameTarget target;
-    for (auto _ : state) {
+    auto pass = [&] {
         target.clear();
         r.RenderPickIds(*object, target.fbo, camera);
         currentGLFunctions->glFinish();
-    }
+    };
+    pass();  // the driver compiles its shader variants on first use
+    for (auto _ : state)
+        pass();
 }
 BENCHMARK(BM_SplatPickPass)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -19,7 +19,7 @@ void main()
     vec3 q;
     float weight = splatFragment(q);
     vec3 n = facingNormal(q);
-    vec3 color = vColor.rgb;
+    vec3 color = vColor;
 #ifdef SPLAT_COLOR_TABLE
     if (int(vIndex) < SplatColorTableSize)
         color = texelFetch(SplatColorTable, int(vIndex), 0).rgb;
@@ -29,7 +29,7 @@ void main()
 #endif
 #if defined(SPLAT_INTERSECT) || defined(SPLAT_INTERSECT_ONLY)
     float distance = abs(dot(vCenterEye - IntersectingPlanePosition, normalize(IntersectingPlaneNormal)));
-    bool crossing = distance <= vRadius;
+    bool crossing = distance <= splatRadiusOf();
 #ifdef SPLAT_INTERSECT_ONLY
     if (!crossing)
         discard;

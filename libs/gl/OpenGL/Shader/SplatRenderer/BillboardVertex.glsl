@@ -2,6 +2,11 @@
 // sprite (or, with SPLAT_INSTANCED, as a 4-vertex strip per instance). Switches, defined
 // before the include: SPLAT_COLOR (per-point colour), SPLAT_INDEX, SPLAT_CLIPLINE,
 // SPLAT_PICK (per-point pick colour under the name "Color"), SPLAT_INSTANCED.
+//
+// The fragment stage gets the disc as its centre and two axes (radius times the tangent
+// frame, eye space); a fragment's disc coordinates (u, v) place it at centre + u axis1 +
+// v axis2, inside the disc where u^2 + v^2 <= 1. Few flat outputs keep the per-point set-up
+// cheap.
 #include "SplatVertex.glsl"
 
 in vec3 Center;
@@ -18,18 +23,21 @@ in vec4 Color;
 #endif
 
 flat out vec3 vCenterEye;
-flat out vec3 vNormalEye;
-flat out vec3 vTangent1Eye;
-flat out vec3 vTangent2Eye;
-flat out float vRadius;
+flat out vec3 vAxis1;
+flat out vec3 vAxis2;
+#ifdef SPLAT_PICK
 flat out vec4 vColor;
-flat out vec4 vClipLine;
-flat out uint vIndex;
-#ifdef SPLAT_INSTANCED
-out vec3 vEyePosition;
 #else
-flat out mat2 vScreenToDisc;
-flat out float vPointSize;
+flat out vec3 vColor;
+#endif
+flat out vec3 vClipLine;   // (a, b, c) in disc coordinates; beyond where a u + b v + c > 0
+#ifdef SPLAT_COLOR_TABLE
+flat out uint vIndex;
+#endif
+#ifdef SPLAT_INSTANCED
+out vec2 vDisc;
+#else
+flat out mat2 vPointToDisc; // gl_PointCoord - 0.5 to disc coordinates
 #endif
 #ifdef SPLAT_TEXTURED
 flat out vec3 vModelPosition;
@@ -41,63 +49,65 @@ void main()
     vec4 eye = ModelView * vec4(modelPosition, 1.0);
     vec3 normal = decodeNormal(Normal);
     vec3 t1 = anyOrthogonal(normal);
-    vec3 t2 = normalize(cross(normal, t1));
+    vec3 t2 = cross(normal, t1);
     mat3 linear = mat3(ModelView);
+    float radius = splatRadius(eye.xyz);
     vCenterEye = eye.xyz;
+    vAxis1 = radius * (linear * t1);
+    vAxis2 = radius * (linear * t2);
 #ifdef SPLAT_TEXTURED
     vModelPosition = modelPosition;
 #endif
-    vNormalEye = normalize(linear * normal);
-    vTangent1Eye = normalize(linear * t1);
-    vTangent2Eye = normalize(linear * t2);
-    vRadius = splatRadius(eye.xyz);
-    vIndex = 65535u;
-    bool culled = statusHidden(Status) || backfacing(eye.xyz, vNormalEye);
+    bool culled = statusHidden(Status) || backfacing(eye.xyz, linear * normal);
 #ifdef SPLAT_INDEX
-    vIndex = Index;
     culled = culled || indexOutside(Index);
 #endif
+#ifdef SPLAT_COLOR_TABLE
+    vIndex = Index;
+#endif
+    vClipLine = vec3(0.0, 0.0, -1.0);
 #ifdef SPLAT_CLIPLINE
-    vClipLine = decodeClipLine(ClipLine);
-#else
-    vClipLine = vec4(1.0, 0.0, 0.0, 0.0);
+    vec4 line = decodeClipLine(ClipLine);
+    if (SplatClipping != 0 && line.w > 0.0)
+        vClipLine = vec3(line.xy * radius, line.z);
 #endif
 #if defined(SPLAT_PICK)
     vColor = Color;
 #elif defined(SPLAT_COLOR)
-    vColor = vec4(pointColor(Color.rgb, Status), 1.0);
+    vColor = pointColor(Color.rgb, Status);
 #else
-    vColor = vec4(pointColor(CloudColor.rgb, Status), 1.0);
+    vColor = pointColor(CloudColor.rgb, Status);
 #endif
     if (culled) {
         cullVertex();
         return;
     }
 #ifdef SPLAT_INSTANCED
-    vec2 corner = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
-    vEyePosition = eye.xyz + vRadius * (corner.x * vTangent1Eye + corner.y * vTangent2Eye);
-    gl_Position = Projection * vec4(vEyePosition, 1.0);
+    vDisc = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
+    gl_Position = Projection * vec4(eye.xyz + vDisc.x * vAxis1 + vDisc.y * vAxis2, 1.0);
 #else
-    gl_Position = ModelViewProjection * vec4(modelPosition, 1.0);
-    // The disc's tangent axes in pixels (the projection linearised at the centre); a disc
-    // seen edge-on turns to face the viewer.
-    vec2 s1 = projectedAxis(eye.xyz, vRadius * vTangent1Eye);
-    vec2 s2 = projectedAxis(eye.xyz, vRadius * vTangent2Eye);
+    gl_Position = Projection * eye;
+    // The disc's axes in pixels (the projection linearised at the centre); a disc seen
+    // edge-on turns to face the viewer and loses its clip line.
+    vec2 s1 = projectedAxis(gl_Position, vAxis1);
+    vec2 s2 = projectedAxis(gl_Position, vAxis2);
     float det = s1.x * s2.y - s2.x * s1.y;
     if (abs(det) <= 1e-3 * (dot(s1, s1) + dot(s2, s2))) {
-        vTangent1Eye = vec3(1.0, 0.0, 0.0);
-        vTangent2Eye = vec3(0.0, 1.0, 0.0);
-        s1 = projectedAxis(eye.xyz, vRadius * vTangent1Eye);
-        s2 = projectedAxis(eye.xyz, vRadius * vTangent2Eye);
+        vAxis1 = vec3(radius, 0.0, 0.0);
+        vAxis2 = vec3(0.0, radius, 0.0);
+        vClipLine = vec3(0.0, 0.0, -1.0);
+        s1 = projectedAxis(gl_Position, vAxis1);
+        s2 = projectedAxis(gl_Position, vAxis2);
         det = s1.x * s2.y - s2.x * s1.y;
     }
     if (abs(det) < 1e-12) {
         cullVertex();
         return;
     }
-    vScreenToDisc = inverse(mat2(s1, s2));
     vec2 extent = sqrt(vec2(s1.x * s1.x + s2.x * s2.x, s1.y * s1.y + s2.y * s2.y));
-    vPointSize = clamp(2.0 * max(extent.x, extent.y) + 1.0, 1.0, 2048.0);
-    gl_PointSize = vPointSize;
+    float size = clamp(2.0 * max(extent.x, extent.y) + 1.0, 1.0, 2048.0);
+    // Point coordinates run downwards; pixels (and the axes' images) upwards.
+    vPointToDisc = inverse(mat2(s1, s2)) * mat2(size, 0.0, 0.0, -size);
+    gl_PointSize = size;
 #endif
 }

@@ -5,50 +5,46 @@
 #include "../Common/ClipPlanes.glsl"
 
 flat in vec3 vCenterEye;
-flat in vec3 vNormalEye;
-flat in vec3 vTangent1Eye;
-flat in vec3 vTangent2Eye;
-flat in float vRadius;
+flat in vec3 vAxis1;
+flat in vec3 vAxis2;
+#ifdef SPLAT_PICK
 flat in vec4 vColor;
-flat in vec4 vClipLine;
+#else
+flat in vec3 vColor;
+#endif
+flat in vec3 vClipLine;
+#ifdef SPLAT_COLOR_TABLE
 flat in uint vIndex;
+#endif
 #ifdef SPLAT_INSTANCED
-in vec3 vEyePosition;
+in vec2 vDisc;
 #else
-flat in mat2 vScreenToDisc;
-flat in float vPointSize;
+flat in mat2 vPointToDisc;
 #endif
 
-// The eye-space point of the disc under this fragment and its squared distance from the
-// centre in radii (above 1 outside the disc).
-float splatSurfacePoint(out vec3 q)
+// The fragment's disc coordinates and eye-space point.
+vec2 splatDisc(out vec3 q)
 {
 #ifdef SPLAT_INSTANCED
-    q = vEyePosition;
-    vec3 offset = q - vCenterEye;
-    return dot(offset, offset) / max(vRadius * vRadius, 1e-20);
+    vec2 disc = vDisc;
 #else
-    vec2 pixel = vec2(gl_PointCoord.x - 0.5, 0.5 - gl_PointCoord.y) * vPointSize;
-    vec2 disc = vScreenToDisc * pixel;
-    q = vCenterEye + vRadius * (disc.x * vTangent1Eye + disc.y * vTangent2Eye);
-    return dot(disc, disc);
+    vec2 disc = vPointToDisc * (gl_PointCoord - 0.5);
 #endif
+    q = vCenterEye + disc.x * vAxis1 + disc.y * vAxis2;
+    return disc;
 }
 
-bool clippedByLine(vec3 q)
+float splatRadiusOf()
 {
-    if (SplatClipping == 0 || vClipLine.w == 0.0)
-        return false;
-    vec3 offset = q - vCenterEye;
-    vec2 local = vec2(dot(offset, vTangent1Eye), dot(offset, vTangent2Eye));
-    return dot(vClipLine.xy, local) + vClipLine.z > 0.0;
+    return length(vAxis1);
 }
 
-// The normal turned towards the viewer.
+// The disc's normal turned towards the viewer.
 vec3 facingNormal(vec3 q)
 {
+    vec3 n = normalize(cross(vAxis1, vAxis2));
     vec3 toEye = Projection[2][3] != 0.0 ? -q : vec3(0.0, 0.0, 1.0);
-    return dot(vNormalEye, toEye) < 0.0 ? -vNormalEye : vNormalEye;
+    return dot(n, toEye) < 0.0 ? -n : n;
 }
 
 float splatDepth(vec3 q)
@@ -60,8 +56,9 @@ float splatDepth(vec3 q)
 // side; otherwise writes the depth and returns the weight of the fragment.
 float splatFragment(out vec3 q)
 {
-    float d2 = splatSurfacePoint(q);
-    if (d2 > 1.0 || clippedByLine(q) || isClipped(q))
+    vec2 disc = splatDisc(q);
+    float d2 = dot(disc, disc);
+    if (d2 > 1.0 || dot(vClipLine.xy, disc) + vClipLine.z > 0.0 || isClipped(q))
         discard;
     gl_FragDepth = splatDepth(q);
     return max(1.0 - d2, 1.0 / 256.0);

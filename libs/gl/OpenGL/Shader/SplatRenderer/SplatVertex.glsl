@@ -5,12 +5,16 @@
 
 vec3 splatModelPosition(vec3 center)
 {
-    int nx = max(Spt_nx, 1);
-    int ny = max(Spt_ny, 1);
-    int x = SptCellId % nx;
-    int y = (SptCellId / nx) % ny;
-    int z = SptCellId / (nx * ny);
-    return SptBBmin + (vec3(float(x), float(y), float(z)) + center) * SptCellSize;
+    // Float arithmetic is exact for every grid index below 2^24 and much cheaper per vertex
+    // than integer division.
+    float nx = float(max(Spt_nx, 1));
+    float ny = float(max(Spt_ny, 1));
+    float id = float(SptCellId);
+    float z = floor((id + 0.5) / (nx * ny));
+    float rest = id - z * nx * ny;
+    float y = floor((rest + 0.5) / nx);
+    float x = rest - y * nx;
+    return SptBBmin + (vec3(x, y, z) + center) * SptCellSize;
 }
 
 float splatRadius(vec3 centerEye)
@@ -26,14 +30,12 @@ bool isPerspective()
     return Projection[2][3] != 0.0;
 }
 
-// The pixel offset of centre + axis from the centre, from the projection's derivative at
-// the centre (exact for small discs).
-vec2 projectedAxis(vec3 centerEye, vec3 axis)
+// The pixel offset of centre + axis from the centre under the projection linearised at the
+// centre (exact for small discs); clipCenter is Projection * (centre, 1).
+vec2 projectedAxis(vec4 clipCenter, vec3 axis)
 {
-    const float step = 0.01;
-    vec4 a = Projection * vec4(centerEye, 1.0);
-    vec4 b = Projection * vec4(centerEye + step * axis, 1.0);
-    return (b.xy / b.w - a.xy / a.w) * (0.5 / step) * ScreenSize;
+    vec4 d = Projection * vec4(axis, 0.0);
+    return (d.xy * clipCenter.w - clipCenter.xy * d.w) / (clipCenter.w * clipCenter.w) * 0.5 * ScreenSize;
 }
 
 // Side of the screen square that holds the splat's disc, in pixels.
