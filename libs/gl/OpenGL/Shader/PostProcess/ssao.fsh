@@ -32,14 +32,16 @@ void main()
     tangent = dot(tangent, tangent) > 1e-8 ? normalize(tangent) : normalize(cross(normal, vec3(0.0, 1.0, 0.3)));
     mat3 tbn = mat3(tangent, cross(normal, tangent), normal);
 
+    // Depths are read unfiltered: blending depths across an edge would invent surfaces.
+    ivec2 depthSize = textureSize(TextureDepths, 0);
     float occlusion = 0.0;
     for (int i = 0; i < 64; ++i) {
         vec3 s = position + tbn * samples[i] * ssaoRadius;
         vec4 clip = Projection * vec4(s, 1.0);
         vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
-        if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0))))
+        if (any(lessThan(uv, vec2(0.0))) || any(greaterThanEqual(uv, vec2(1.0))))
             continue;
-        float sceneZ = linearDepthToEyeZ(texture(TextureDepths, uv).r);
+        float sceneZ = linearDepthToEyeZ(texelFetch(TextureDepths, ivec2(uv * vec2(depthSize)), 0).r);
         float range = smoothstep(0.0, 1.0, ssaoRadius / max(abs(position.z - sceneZ), 1e-6));
         occlusion += (sceneZ >= s.z + 0.02 * ssaoRadius ? 1.0 : 0.0) * range;
     }
