@@ -1,0 +1,151 @@
+#include "PoissonKit/FEMEvaluator.h"
+
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/ThreadPool.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Xol::prkit {
+
+MultiThreadedEvaluator::MultiThreadedEvaluator(const FEMTree& tree, const DenseNodeData<float>& coefficients,
+                                               int signature, unsigned threadCount)
+    : mp_tree(&tree), mp_coefficients(&coefficients), mp_basis(&BSplineBasis::get(signature)),
+      m_states(threadCount ? threadCount : std::max(1u, ThreadPool::num_threads()))
+{
+}
+
+double MultiThreadedEvaluator::value(const Point<float, 3>& p, unsigned thread, const FEMTreeNode* hint)
+{
+    return evaluate(p, thread, nullptr, hint);
+}
+
+double MultiThreadedEvaluator::value_and_gradient(const Point<float, 3>& p, unsigned thread, double gradient[3],
+                                                  const FEMTreeNode* hint)
+{
+    return evaluate(p, thread, gradient, hint);
+}
+
+namespace {
+
+// The cell of depth d that holds x in [0, 1]: the upper cell only where x is past the boundary.
+inline int cell_of(double x, int depth)
+{
+    const int res = 1 << depth;
+    const int c = int(std::ceil(x * double(res))) - 1;
+    return c < 0 ? 0 : (c >= res ? res - 1 : c);
+}
+
+}  // namespace
+
+double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned thread, double* gradient,
+                                        const FEMTreeNode* hint)
+{
+    if (thread >= m_states.size())
+        Error("FEMEvaluator", __LINE__, "MultiThreadedEvaluator", "Thread index out of range: ", thread, " >= ",
+              m_states.size());
+    if (gradient)
+        gradient[0] = gradient[1] = gradient[2] = 0.0;
+    const double x[3] = {double(p[0]), double(p[1]), double(p[2])};
+    for (double c : x)
+        if (!(c >= 0.0 && c <= 1.0))
+            return 0.0;
+
+    ThreadState& state = m_states[thread];
+    const FEMTreeNode& root = mp_tree->spaceRoot();
+    int hintDepth = -1;
+    int hintOffset[3] = {0, 0, 0};
+    if (hint)
+    {
+        // A hint whose (closed) cell does not hold p is ignored.
+        mp_tree->depth_and_offset(*hint, hintDepth, hintOffset);
+        const double h = std::ldexp(1.0, -hintDepth);
+        for (int d = 0; d < 3; ++d)
+            if (hintDepth < 0 || x[d] < hintOffset[d] * h || x[d] > (hintOffset[d] + 1) * h)
+                hintDepth = -1;
+    }
+
+    const DenseNodeData<float>& coefficients = *mp_coefficients;
+    const std::size_t coefficientCount = coefficients.size();
+    double value = 0.0;
+    for (int depth = 0;; ++depth)
+    {
+        std::array<int, 3> cell;
+        for (int d = 0; d < 3; ++d)
+        {
+            int c = depth <= hintDepth ? hintOffset[d] >> (hintDepth - depth) : cell_of(x[d], depth);
+            if (depth > 0)
+            {
+                // Keep the walk inside the cell of the depth above (p on a cell boundary).
+                const int up = state.cells[std::size_t(depth - 1)][std::size_t(d)];
+                c = std::clamp(c, 2 * up, 2 * up + 1);
+            }
+            cell[std::size_t(d)] = c;
+        }
+        if (state.cells.size() <= std::size_t(depth))
+        {
+            state.cells.resize(std::size_t(depth) + 1);
+            state.neighbors.resize(std::size_t(depth) + 1);
+        }
+        std::array<const FEMTreeNode*, 27>& around = state.neighbors[std::size_t(depth)];
+        if (depth >= state.depths || state.cells[std::size_t(depth)] != cell)
+        {
+            // The walk changes here: rebuild this depth from the one above.
+            state.depths = depth;
+            around.fill(nullptr);
+            if (depth == 0)
+                around[13] = &root;
+            else
+            {
+                const std::array<int, 3>& up = state.cells[std::size_t(depth - 1)];
+                const std::array<const FEMTreeNode*, 27>& parents = state.neighbors[std::size_t(depth - 1)];
+                for (int k = 0; k < 27; ++k)
+                {
+                    const int t[3] = {cell[0] + k % 3 - 1, cell[1] + (k / 3) % 3 - 1, cell[2] + k / 9 - 1};
+                    const int pk = ((t[0] >> 1) - up[0] + 1) + 3 * ((t[1] >> 1) - up[1] + 1) + 9 * ((t[2] >> 1) - up[2] + 1);
+                    const FEMTreeNode* parent = parents[std::size_t(pk)];
+                    if (parent && parent->children)
+                        around[std::size_t(k)] = parent->children + ((t[0] & 1) | ((t[1] & 1) << 1) | ((t[2] & 1) << 2));
+                }
+            }
+            state.cells[std::size_t(depth)] = cell;
+            state.depths = depth + 1;
+        }
+
+        bool any = false;
+        double v[3][3], dv[3][3];
+        bool evaluated = false;
+        for (int k = 0; k < 27; ++k)
+        {
+            const FEMTreeNode* node = around[std::size_t(k)];
+            if (!node)
+                continue;
+            any = true;
+            if (node->nodeIndex < 0 || std::size_t(node->nodeIndex) >= coefficientCount)
+                continue;
+            const double c = coefficients[std::size_t(node->nodeIndex)];
+            if (c == 0.0)
+                continue;
+            if (!evaluated)
+            {
+                for (int d = 0; d < 3; ++d)
+                    for (int o = 0; o < 3; ++o)
+                        mp_basis->evaluate(depth, cell[std::size_t(d)] + o - 1, x[d], v[d][o], dv[d][o]);
+                evaluated = true;
+            }
+            const int i = k % 3, j = (k / 3) % 3, l = k / 9;
+            value += c * v[0][i] * v[1][j] * v[2][l];
+            if (gradient)
+            {
+                gradient[0] += c * dv[0][i] * v[1][j] * v[2][l];
+                gradient[1] += c * v[0][i] * dv[1][j] * v[2][l];
+                gradient[2] += c * v[0][i] * v[1][j] * dv[2][l];
+            }
+        }
+        if (!any)
+            break;
+    }
+    return value;
+}
+
+}  // namespace Xol::prkit

@@ -1,0 +1,58 @@
+#pragma once
+// Point evaluation of a multi-level finite-element function on the octree: the sum over every
+// node of coefficient[node index] times the node's basis function (see BSplineData.h).
+//
+// The evaluator walks the depths from the root; at each depth it looks at the 3 x 3 x 3 nodes
+// around the cell that holds p (the only ones whose functions can be non-zero at p, for
+// degrees up to 2), found from the neighbours one depth up, so nodes deeper than the leaf that
+// holds p are seen too. The walk of the last point is kept per thread and reused from the
+// first depth where the new point's cell differs. A node hint (a node whose cell holds p,
+// usually its leaf) gives the cells down to its depth without arithmetic on p.
+//
+// Every pool thread owns one state: value(p, thread, ...) must be called with the calling
+// loop's thread index, which must be below thread_count(). The evaluator is made with the pool's
+// thread count, so every index a Parallel_for hands out is covered whatever the hardware has.
+// A point outside [0, 1]^3 (or with a coordinate that is not a number) has value 0 and a zero
+// gradient.
+
+#include "PoissonKit/BSplineData.h"
+#include "PoissonKit/FEMTree.h"
+#include "PoissonKit/NodeData.h"
+
+#include <array>
+#include <vector>
+
+namespace Xol::prkit {
+
+class MultiThreadedEvaluator
+{
+public:
+    // threadCount 0 = ThreadPool::num_threads(). The tree and the coefficients must outlive the
+    // evaluator and stay unchanged while it is used.
+    MultiThreadedEvaluator(const FEMTree& tree, const DenseNodeData<float>& coefficients, int signature,
+                           unsigned threadCount = 0);
+
+    unsigned thread_count() const { return unsigned(m_states.size()); }
+    int signature() const { return mp_basis->signature(); }
+
+    double value(const Point<float, 3>& p, unsigned thread, const FEMTreeNode* hint = nullptr);
+    // The value, and the gradient in unit-cube coordinates in `gradient`.
+    double value_and_gradient(const Point<float, 3>& p, unsigned thread, double gradient[3],
+                              const FEMTreeNode* hint = nullptr);
+
+private:
+    struct ThreadState
+    {
+        std::vector<std::array<const FEMTreeNode*, 27>> neighbors;  // per depth
+        std::vector<std::array<int, 3>> cells;                       // the cell holding p, per depth
+        int depths = 0;                                              // depths of the cached walk
+    };
+    double evaluate(const Point<float, 3>& p, unsigned thread, double* gradient, const FEMTreeNode* hint);
+
+    const FEMTree* mp_tree;
+    const DenseNodeData<float>* mp_coefficients;
+    const BSplineBasis* mp_basis;
+    std::vector<ThreadState> m_states;
+};
+
+}  // namespace Xol::prkit

@@ -1,0 +1,142 @@
+#pragma once
+// Data attached to the nodes of an FEMTree by node index.
+//
+// DenseNodeData holds one value for every node index (coefficients, constraints); it is resized
+// to the tree's node count after the indices are set. SparseNodeData holds values for some nodes
+// only: a table from node index to entry (-1 for none) and the entries in insertion order, so
+// loops over the entries need no tree walk. Neither keeps any per-node heap object.
+//
+// write() stores the data as a 64-bit count followed by the raw values, and reports a stream
+// that fails (PoissonError).
+
+#include "PoissonKit/FEMTree.h"
+#include "PoissonKit/Messages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <type_traits>
+#include <vector>
+
+namespace Xol::prkit {
+
+namespace detail {
+
+inline void write_bytes(std::ostream& out, const void* data, std::size_t bytes, const char* function)
+{
+    out.write(static_cast<const char*>(data), std::streamsize(bytes));
+    if (!out)
+        Error("NodeData", __LINE__, function, "Failed to write node data");
+}
+
+}  // namespace detail
+
+template <class T>
+class DenseNodeData
+{
+public:
+    DenseNodeData() = default;
+    explicit DenseNodeData(std::size_t size) : m_values(size) {}
+
+    std::size_t size() const { return m_values.size(); }
+    bool empty() const { return m_values.empty(); }
+    // New entries are value-initialised (zero for numbers).
+    void resize(std::size_t size) { m_values.resize(size); }
+    void zero() { std::fill(m_values.begin(), m_values.end(), T{}); }
+    // Frees the storage.
+    void clear() { std::vector<T>().swap(m_values); }
+
+    T& operator[](std::size_t i) { return m_values[i]; }
+    const T& operator[](std::size_t i) const { return m_values[i]; }
+    // The value of a node; null for a node whose index is outside the data.
+    T* operator()(const FEMTreeNode& node)
+    {
+        return node.nodeIndex >= 0 && std::size_t(node.nodeIndex) < m_values.size() ? &m_values[std::size_t(node.nodeIndex)]
+                                                                                  : nullptr;
+    }
+    const T* operator()(const FEMTreeNode& node) const { return const_cast<DenseNodeData*>(this)->operator()(node); }
+
+    T* data() { return m_values.data(); }
+    const T* data() const { return m_values.data(); }
+
+    void write(std::ostream& out) const
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const std::uint64_t count = m_values.size();
+        detail::write_bytes(out, &count, sizeof(count), "DenseNodeData::write");
+        detail::write_bytes(out, m_values.data(), sizeof(T) * m_values.size(), "DenseNodeData::write");
+    }
+
+private:
+    std::vector<T> m_values;
+};
+
+template <class T>
+class SparseNodeData
+{
+public:
+    // Entries.
+    std::size_t size() const { return m_data.size(); }
+    T& operator[](std::size_t entry) { return m_data[entry]; }
+    const T& operator[](std::size_t entry) const { return m_data[entry]; }
+
+    // The entry of a node; null without one.
+    T* operator()(const FEMTreeNode& node)
+    {
+        const node_index_type e = index(node);
+        return e < 0 ? nullptr : &m_data[std::size_t(e)];
+    }
+    const T* operator()(const FEMTreeNode& node) const { return const_cast<SparseNodeData*>(this)->operator()(node); }
+
+    // The entry index of a node; -1 without one.
+    node_index_type index(const FEMTreeNode& node) const
+    {
+        return node.nodeIndex >= 0 && std::size_t(node.nodeIndex) < m_indices.size() ? m_indices[std::size_t(node.nodeIndex)]
+                                                                                   : -1;
+    }
+
+    // The entry of a node, appended (value-initialised) when it has none. Not for concurrent use.
+    T& at(const FEMTreeNode& node)
+    {
+        if (node.nodeIndex < 0)
+            Error("NodeData", __LINE__, "SparseNodeData::at", "Node without an index");
+        const std::size_t n = std::size_t(node.nodeIndex);
+        if (n >= m_indices.size())
+            m_indices.resize(n + 1, -1);
+        if (m_indices[n] < 0)
+        {
+            m_indices[n] = node_index_type(m_data.size());
+            m_data.emplace_back();
+        }
+        return m_data[std::size_t(m_indices[n])];
+    }
+
+    // Node index -> entry index for every node index below the table's size (-1 for none).
+    const std::vector<node_index_type>& indices() const { return m_indices; }
+
+    void clear()
+    {
+        std::vector<node_index_type>().swap(m_indices);
+        std::vector<T>().swap(m_data);
+    }
+
+    // The entries' node indices are not stored: the count and the entries, then the node index
+    // table (count and values).
+    void write(std::ostream& out) const
+    {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const std::uint64_t count = m_data.size();
+        detail::write_bytes(out, &count, sizeof(count), "SparseNodeData::write");
+        detail::write_bytes(out, m_data.data(), sizeof(T) * m_data.size(), "SparseNodeData::write");
+        const std::uint64_t indexCount = m_indices.size();
+        detail::write_bytes(out, &indexCount, sizeof(indexCount), "SparseNodeData::write");
+        detail::write_bytes(out, m_indices.data(), sizeof(node_index_type) * m_indices.size(),
+                            "SparseNodeData::write");
+    }
+
+private:
+    std::vector<node_index_type> m_indices;
+    std::vector<T> m_data;
+};
+
+}  // namespace Xol::prkit
