@@ -8,6 +8,10 @@ configure_and_build
 
 # GL and widget tests need a display: every test runs inside one virtual X server.
 export QT_QPA_PLATFORM=xcb
+# Many test processes share the cores: software GL draws on one thread each, and OpenMP's idle
+# threads sleep instead of spinning, so no process starves the others.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
+export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
 cd "$BUILD_DIR"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --output-on-failure -j "$(nproc)" --timeout 900 --no-tests=error
