@@ -288,3 +288,77 @@ TEST_F(PlanarRegionMeshTest, FailedWriteKeepsExistingFile)
     // No temporary files are left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.prmesh"});
 }
+
+namespace {
+
+// Damaged bodies found by fuzzing the mesh library's reader (an out-of-bounds write, a write
+// after free, a null reference, an assertion, unbounded allocation): each is refused with a
+// message and leaves an empty mesh.
+TEST(PlanarRegionMeshDamaged, FuzzedFilesAreRefused)
+{
+    const QDir dir(QStringLiteral(XOL_TESTDATA_DIR "/damaged/prmesh"));
+    const QStringList files = dir.entryList({QStringLiteral("*.prmesh")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 5);
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        PlanarRegionMesh mesh;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mesh.read(dir.filePath(name)));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Damaged region mesh file: "), std::string::npos) << err;
+        EXPECT_EQ(mesh.n_faces(), 0u);
+    }
+}
+
+// Every single-byte change and every cut of a valid file is read or refused, never more.
+// (Run under the sanitizers to see that nothing is touched out of bounds.)
+TEST(PlanarRegionMeshDamaged, MutatedBodiesNeverBreakTheReader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PlanarRegionMesh good;
+    build(good);
+    const QString file = dir.filePath(QStringLiteral("good.prmesh"));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(good.write(file));
+    std::string valid;
+    {
+        std::ifstream in(file.toStdString(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        valid = ss.str();
+    }
+    const QString damaged = dir.filePath(QStringLiteral("damaged.prmesh"));
+    auto tryRead = [&](const std::string& bytes) {
+        {
+            std::ofstream out(damaged.toStdString(), std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        PlanarRegionMesh mesh;
+        if (mesh.read(damaged)) {
+            // Whatever was accepted is a mesh that can be walked.
+            for (const auto fh : mesh.faces())
+                for (const auto vh : mesh.fv_range(fh)) ASSERT_LT(size_t(vh.idx()), mesh.n_vertices());
+        }
+    };
+    testing::internal::CaptureStderr();
+    uint32_t state = 7;
+    const size_t start = valid.find("OM");
+    ASSERT_NE(start, std::string::npos);
+    for (size_t at = start; at < valid.size(); ++at) {
+        for (const uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x7F), uint8_t(0x80)}) {
+            std::string bytes = valid;
+            bytes[at] = char(value);
+            tryRead(bytes);
+        }
+        state = state * 1664525u + 1013904223u;
+        std::string flipped = valid;
+        flipped[at] = char(uint8_t(flipped[at]) ^ uint8_t(1u << (state >> 29)));
+        tryRead(flipped);
+        tryRead(valid.substr(0, at));
+    }
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
