@@ -19,11 +19,9 @@ protected:
     void SetUp() override
     {
         ShaderFolderTest::SetUp();
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        renderer.Initialize();
-        loadOutput = testing::internal::GetCapturedStdout();
-        loadErrors = testing::internal::GetCapturedStderr();
+        const CapturedOutput load = captureOutput([this] { renderer.Initialize(); });
+        loadOutput = load.out;
+        loadErrors = load.err;
         gl->glDisable(GL_BLEND);
         gl->glEnable(GL_DEPTH_TEST);
         gl->glDepthFunc(GL_LEQUAL);

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Xol::Testing {
@@ -40,6 +41,24 @@ protected:
 private:
     QString m_previousShaderDirectory;
 };
+
+// What a piece of code wrote to standard output and standard error.
+struct CapturedOutput
+{
+    std::string out;
+    std::string err;
+};
+template <class Function>
+CapturedOutput captureOutput(Function function)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    function();
+    CapturedOutput captured;
+    captured.out = testing::internal::GetCapturedStdout();
+    captured.err = testing::internal::GetCapturedStderr();
+    return captured;
+}
 
 // The camera at (0, 0, eyeZ) looking down -z; the view shows x in [-halfWidth, halfWidth] and
 // y in [-halfHeight, halfHeight] (orthographic), near 0.5, far 20.

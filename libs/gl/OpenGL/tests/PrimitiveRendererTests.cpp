@@ -19,13 +19,11 @@ protected:
     void SetUp() override
     {
         ShaderFolderTest::SetUp();
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        lines.Initialize();
-        vertices.Initialize();
-        planes.Initialize();
-        testing::internal::GetCapturedStdout();
-        loadErrors = testing::internal::GetCapturedStderr();
+        loadErrors = captureOutput([this] {
+                         lines.Initialize();
+                         vertices.Initialize();
+                         planes.Initialize();
+                     }).err;
         gl->glDisable(GL_BLEND);
         gl->glEnable(GL_DEPTH_TEST);
         gl->glDepthFunc(GL_LEQUAL);

@@ -22,11 +22,9 @@ protected:
     void SetUp() override
     {
         ShaderFolderTest::SetUp();
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        renderer.Initialize();
-        initOutput = testing::internal::GetCapturedStdout();
-        initErrors = testing::internal::GetCapturedStderr();
+        const CapturedOutput init = captureOutput([this] { renderer.Initialize(); });
+        initOutput = init.out;
+        initErrors = init.err;
     }
     // A texture with storage and data; linear filtering.
     std::shared_ptr<Texture2D> texture(GLenum unit, GLint format, int w, int h, GLenum dataFormat, GLenum type,

@@ -1,5 +1,6 @@
 // Mesh render objects: the packed record layouts as they land in the GPU buffers, refusals,
 // pick records, textures from images, the cursor sphere and the mesh utilities.
+#include "BufferReadback.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "Utils/ColorConversion.h"
@@ -14,27 +15,7 @@ using namespace Xol::Testing;
 
 namespace {
 
-class MeshRenderObjectTest : public GLTest {
-protected:
-    // The bytes of a buffer object.
-    std::vector<std::uint8_t> bufferBytes(GLenum target, GLuint name)
-    {
-        gl->glBindBuffer(target, name);
-        GLint size = 0;
-        gl->glGetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        if (size > 0)
-            gl->glGetBufferSubData(target, 0, size, bytes.data());
-        gl->glBindBuffer(target, 0);
-        return bytes;
-    }
-    static float floatAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
-    {
-        float v;
-        std::memcpy(&v, bytes.data() + offset, 4);
-        return v;
-    }
-};
+class MeshRenderObjectTest : public GLTest {};
 
 // Two triangles (0, 1, 2), (0, 2, 3) of the unit square at z = 1 with texture coordinates
 // (2 x, 3 y) and a face colour on face 1.

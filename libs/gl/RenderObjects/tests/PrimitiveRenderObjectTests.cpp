@@ -1,5 +1,6 @@
 // Line, marker and plane objects: pick colours per primitive, in-place updates through the
 // mapped buffer, the grid texture and the triangulated, unit-scaled plane records.
+#include "BufferReadback.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "Utils/ColorConversion.h"
@@ -15,26 +16,7 @@ using namespace Xol::Testing;
 
 namespace {
 
-class PrimitiveRenderObjectTest : public GLTest {
-protected:
-    std::vector<std::uint8_t> bufferBytes(GLuint name)
-    {
-        gl->glBindBuffer(GL_ARRAY_BUFFER, name);
-        GLint size = 0;
-        gl->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        if (size > 0)
-            gl->glGetBufferSubData(GL_ARRAY_BUFFER, 0, size, bytes.data());
-        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-        return bytes;
-    }
-    static float floatAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
-    {
-        float v;
-        std::memcpy(&v, bytes.data() + offset, 4);
-        return v;
-    }
-};
+class PrimitiveRenderObjectTest : public GLTest {};
 
 std::vector<RenderVertex> polyline(int count)
 {
@@ -59,7 +41,7 @@ TEST_F(PrimitiveRenderObjectTest, LinePickColoursFollowTheSegments)
 {
     LineRenderObject lines;
     lines.addLines(polyline(6));
-    const auto bytes = bufferBytes(lines.vertexBuffer().id());
+    const auto bytes = bufferBytes(GL_ARRAY_BUFFER, lines.vertexBuffer().id());
     ASSERT_EQ(bytes.size(), 36u * 6);
     for (std::size_t i = 0; i < 6; ++i) {
         const Vec4uc c = id_to_pick_color(int(i / 2));
@@ -90,7 +72,7 @@ TEST_F(PrimitiveRenderObjectTest, InPlaceUpdatesKeepTheBufferName)
     std::vector<Vec3f> positions = {Vec3f(1, 2, 3), Vec3f(4, 5, 6), Vec3f(7, 8, 9), Vec3f(0, 0, 0)};
     lines.updatePositions(positions);
     EXPECT_EQ(lines.vertexBuffer().id(), name);
-    const auto bytes = bufferBytes(name);
+    const auto bytes = bufferBytes(GL_ARRAY_BUFFER, name);
     EXPECT_EQ(floatAt(bytes, 36 * 2 + 20), 1.0f);   // blue of vertex 2
     EXPECT_EQ(floatAt(bytes, 36 * 1 + 4), 5.0f);    // y of vertex 1
     EXPECT_EQ(floatAt(bytes, 36 * 1 + 28), 3.0f);   // size untouched
@@ -103,7 +85,7 @@ TEST_F(PrimitiveRenderObjectTest, InPlaceUpdatesKeepTheBufferName)
     lines.updatePositions(std::vector<Vec3f>(3, Vec3f(9, 9, 9)));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Size mismatch: 4 vs 3\n");
     EXPECT_EQ(lines.vertices()[0].position, positions[0]);
-    EXPECT_EQ(floatAt(bufferBytes(name), 0), 1.0f);
+    EXPECT_EQ(floatAt(bufferBytes(GL_ARRAY_BUFFER, name), 0), 1.0f);
 
     // After clear the update returns at once, though the buffer still exists.
     lines.clear();
@@ -171,7 +153,7 @@ TEST_F(PrimitiveRenderObjectTest, PlaneRecordsAndGridTextureFollowTheUnit)
     EXPECT_EQ(width, 226);
     EXPECT_EQ(format, GL_R8);
 
-    const auto bytes = bufferBytes(plane.vertexBuffer().id());
+    const auto bytes = bufferBytes(GL_ARRAY_BUFFER, plane.vertexBuffer().id());
     ASSERT_EQ(bytes.size(), 48u * 6);
     float maxU = 0.0f, maxV = 0.0f;
     for (std::size_t r = 0; r < 6; ++r) {
@@ -188,7 +170,7 @@ TEST_F(PrimitiveRenderObjectTest, PlaneRecordsAndGridTextureFollowTheUnit)
     EXPECT_EQ(plane.triangleCount(), 0);
     plane.addPolygon(quad(2.0, 1.0, Vec4f(0, 1, 0, 1)));
     EXPECT_EQ(plane.triangleCount(), 2);
-    const auto metric = bufferBytes(plane.vertexBuffer().id());
+    const auto metric = bufferBytes(GL_ARRAY_BUFFER, plane.vertexBuffer().id());
     ASSERT_EQ(metric.size(), 48u * 6);
     EXPECT_EQ(floatAt(metric, 16), 1.0f);   // only the new, green quad
     EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
