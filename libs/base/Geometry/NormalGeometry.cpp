@@ -48,6 +48,17 @@ bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d
     return true;
 }
 
+void principal_axes_from_covariance(const Eigen::Matrix3d& covariance, Vec3d& eigenvalues, Vec3d axes[3])
+{
+    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance, Eigen::ComputeEigenvectors);
+    const Eigen::Vector3d& l = solver.eigenvalues();
+    eigenvalues = Vec3d(l[0], l[1], l[2]);
+    for (int i = 0; i < 3; ++i) {
+        const Eigen::Vector3d e = solver.eigenvectors().col(i);
+        axes[i] = Vec3d(e[0], e[1], e[2]);
+    }
+}
+
 namespace {
 
 template <class Vec>

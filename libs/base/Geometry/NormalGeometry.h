@@ -17,6 +17,10 @@ namespace Xol {
 bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d& normal, double max_ratio,
                                         double min_spread, double* anisotropy = nullptr);
 
+// Eigen-decomposition of a symmetric 3 x 3 matrix: eigenvalues ascending, the eigenvectors
+// (unit length) in the same order, so axes[2] belongs to the largest eigenvalue.
+void principal_axes_from_covariance(const Eigen::Matrix3d& covariance, Vec3d& eigenvalues, Vec3d axes[3]);
+
 // Fractional anisotropy of three eigenvalues: 0 for equal values, 1 for a single non-zero one
 // (and for values that are all about 0).
 double fractional_anisotropy(double l0, double l1, double l2);

@@ -1,0 +1,306 @@
+#include "SurfaceReconstruction/PlaneFinder.h"
+
+#include "Geometry/NormalGeometry.h"
+#include "Geometry/PlaneIntersection.h"
+#include "Geometry/VectorGeometry.h"
+#include "PointCloud/PointData.h"
+#include "SurfaceReconstruction/ProcessingParameters.h"
+
+#include <Eigen/Core>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace Xol {
+
+namespace {
+
+std::optional<std::uint32_t> seed_override()
+{
+    static const std::optional<std::uint32_t> seed = []() -> std::optional<std::uint32_t> {
+        const char* text = std::getenv("XOL_PLANE_FINDER_SEED");
+        if (!text || !*text) return std::nullopt;
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(text, &end, 10);
+        if (end == text) return std::nullopt;
+        return static_cast<std::uint32_t>(value);
+    }();
+    return seed;
+}
+
+// Covariance plane of the accumulated points (ratio 1, spread 0 as every point-processing
+// caller uses it).
+bool covariance_plane(const CovarianceAccumulator& acc, Vec3d& centroid, Vec3d& normal)
+{
+    centroid = acc.mean();
+    const Matrix3x3d cov = acc.covariance();
+    const Eigen::Map<const Eigen::Matrix3d> m(cov.data());
+    return plane_from_point_covariance_matrix(m, normal, 1.0, 0.0);
+}
+
+}  // namespace
+
+std::mt19937& plane_finder_engine()
+{
+    thread_local std::mt19937 engine = []() {
+        if (const auto seed = seed_override()) return std::mt19937(*seed);
+        std::random_device device;
+        return std::mt19937(device());
+    }();
+    return engine;
+}
+
+std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n)
+{
+    std::uint64_t m = std::uint64_t(std::uint32_t(engine())) * n;
+    std::uint32_t low = std::uint32_t(m);
+    if (low < n) {
+        const std::uint32_t threshold = std::uint32_t(-n) % n;  // (2^32 - n) mod n
+        while (low < threshold) {
+            m = std::uint64_t(std::uint32_t(engine())) * n;
+            low = std::uint32_t(m);
+        }
+    }
+    return std::uint32_t(m >> 32);
+}
+
+void PlaneFinder::set_points(const PointData& cloud, const std::vector<std::uint64_t>& indices, bool with_view_vectors)
+{
+    const std::vector<Vec3f>& p = *cloud.points();
+    points.resize(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i) { const Vec3f& q = p.at(indices[i]); points[i] = Vec3d(q[0], q[1], q[2]); }
+    view_vectors.clear();
+    if (with_view_vectors) {
+        view_vectors.resize(indices.size());
+        for (size_t i = 0; i < indices.size(); ++i) view_vectors[i] = cloud.vector_to_capture_origin(indices[i]);
+    }
+}
+
+void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane) const
+{
+    Matrix3x3d cov{};
+    Vec3d mean(0.0, 0.0, 0.0);
+    compute_mean_and_covariance(points, cov, mean);
+    plane.centroid = mean;
+    Vec3d values;
+    Vec3d axes[3];
+    principal_axes_from_covariance(Eigen::Map<const Eigen::Matrix3d>(cov.data()), values, axes);
+    plane.normal = axes[0];
+    const double length = axes[0].norm();
+    const double sum = values[0] + values[1] + values[2];
+    // Coincident points have no spread at all; their "plane" is as undefined as a zero vector.
+    if (length < 1e-10 || !(sum > 0.0)) {
+        std::cout << " fit_plane_to_points [WARNING]: Could not normalize, division by zero. " << std::endl;
+        return;
+    }
+    plane.normal = axes[0] / length;
+    ratios = Vec3d(values[2] / sum, values[1] / sum, values[0] / sum);
+}
+
+bool PlaneFinder::plane_from_sample(std::uint64_t a, std::uint64_t b, std::uint64_t c, Vec3d& normal) const
+{
+    const Vec3d u = 100.0 * (points[b] - points[a]);
+    const Vec3d w = 100.0 * (points[c] - points[a]);
+    Vec3d n = u % w;
+    if (n.sqrnorm() < 1e-12) return false;
+    n.normalize();
+    if (!view_vectors.empty() && (view_vectors[a] | n) < 0.0) n = -n;
+    normal = n;
+    return true;
+}
+
+bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d& normal, Vec3d& centroid,
+                                  const NormalAndClipline& params)
+{
+    const std::uint64_t m = list.size();
+    if (m < 3) {
+        std::cout << "find_plane_msac: no points" << std::endl;
+        return false;
+    }
+    const double t = double(params.inlier_threshold);
+    const std::int64_t iterations = params.msac_iterations;
+    best_inliers.clear();
+    current_inliers.clear();
+    Vec3d best_normal(0.0, 0.0, 0.0);
+    double best_cost = std::numeric_limits<double>::max();
+    bool have_hypothesis = false;
+    std::mt19937& engine = plane_finder_engine();
+    const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
+    for (std::int64_t it = 0; it < iterations; ++it) {
+        sample.clear();
+        while (sample.size() < 3) sample.insert(uniform_below(engine, n));
+        auto s = sample.begin();
+        const std::uint64_t k0 = *s++;
+        const std::uint64_t k1 = *s++;
+        const std::uint64_t k2 = *s;
+        Vec3d hypothesis;
+        if (!plane_from_sample(list[k0], list[k1], list[k2], hypothesis)) continue;
+        const Vec3d anchor = points[list[k0]];
+        current_inliers.clear();
+        double cost = 0.0;
+        for (std::uint64_t j = 0; j < m; ++j) {
+            const double d = std::fabs(hypothesis | (points[list[j]] - anchor));
+            if (d < t) {
+                cost += d;
+                current_inliers.push_back(j);
+            } else {
+                cost += t;
+            }
+        }
+        if (cost < best_cost) {
+            best_cost = cost;
+            best_inliers.swap(current_inliers);
+            best_normal = hypothesis;
+            have_hypothesis = true;
+        }
+    }
+    // No hypothesis (no iterations, or only degenerate samples): there is no plane to report.
+    if (!have_hypothesis) return false;
+
+    const std::vector<std::uint64_t>* selected = &best_inliers;
+    if (!view_vectors.empty()) {
+        front_inliers.clear();
+        back_inliers.clear();
+        for (const std::uint64_t j : best_inliers) {
+            if ((best_normal | view_vectors[list[j]]) > 0.0)
+                front_inliers.push_back(j);
+            else
+                back_inliers.push_back(j);
+        }
+        if (front_inliers.size() > back_inliers.size()) {
+            selected = &front_inliers;
+        } else {
+            best_normal = -best_normal;
+            selected = &back_inliers;
+        }
+    }
+    inlier_flags.assign(m, false);
+    CovarianceAccumulator acc;
+    for (const std::uint64_t j : *selected) {
+        inlier_flags[j] = true;
+        acc.add_point(points[list[j]]);
+    }
+    Vec3d refined;
+    if (!covariance_plane(acc, centroid, refined)) return false;
+    if ((best_normal | refined) < 0.0) refined = -refined;
+    normal = refined;
+    return true;
+}
+
+std::unique_ptr<CellPlane> PlaneFinder::extract_plane(const std::vector<std::uint64_t>& list,
+                                                      std::vector<std::uint64_t>& rest,
+                                                      const NormalAndClipline& params)
+{
+    rest.clear();
+    if (list.size() < 3) return nullptr;
+    Vec3d normal, centroid;
+    if (!find_plane_msac(list, normal, centroid, params)) return nullptr;
+    auto plane = std::make_unique<CellPlane>();
+    plane->normal = normal;
+    plane->centroid = centroid;
+    for (size_t j = 0; j < list.size(); ++j) {
+        if (inlier_flags[j])
+            plane->members.push_back(list[j]);
+        else
+            rest.push_back(list[j]);
+    }
+    return plane;
+}
+
+void PlaneFinder::merge_similar_planes(CellPlanes& planes, const NormalAndClipline& params) const
+{
+    const double t = double(params.inlier_threshold);
+    constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < planes.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < planes.size() && !merged; ++j) {
+                const CellPlane& a = *planes[i];
+                const CellPlane& b = *planes[j];
+                double angle = std::atan2((a.normal % b.normal).norm(), a.normal | b.normal) * kRadToDeg;
+                if (view_vectors.empty() && angle > 90.0) angle = 180.0 - angle;
+                if (angle > 15.0) continue;
+                CovarianceAccumulator acc;
+                for (const std::uint64_t p : a.members) acc.add_point(points[p]);
+                for (const std::uint64_t p : b.members) acc.add_point(points[p]);
+                Vec3d centroid, normal;
+                if (!covariance_plane(acc, centroid, normal)) continue;
+                if ((normal | a.normal) < 0.0) normal = -normal;
+                std::uint64_t count = 0;
+                for (const auto* members : {&a.members, &b.members})
+                    for (const std::uint64_t p : *members)
+                        if (std::fabs(normal | (points[p] - centroid)) < t) ++count;
+                const double total = double(a.members.size() + b.members.size());
+                if (!(double(count) / total > 0.95)) continue;
+                auto joined = std::make_unique<CellPlane>();
+                joined->centroid = centroid;
+                joined->normal = normal;
+                joined->members = a.members;
+                joined->members.insert(joined->members.end(), b.members.begin(), b.members.end());
+                planes.erase(planes.begin() + std::ptrdiff_t(j));
+                planes.erase(planes.begin() + std::ptrdiff_t(i));
+                planes.push_back(std::move(joined));
+                merged = true;
+            }
+        }
+    }
+}
+
+bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& rest,
+                                   const Vec3d& reference, CellPlane& plane) const
+{
+    if (view_vectors.empty()) return false;
+    rest.clear();
+    std::vector<Vec3d> local;
+    for (const std::uint64_t e : list) {
+        if ((reference | view_vectors[e]) > 0.0) {
+            plane.members.push_back(e);
+            local.push_back(points[e]);
+        } else {
+            rest.push_back(e);
+        }
+    }
+    if (local.size() <= 2) return false;
+    Matrix3x3d cov{};
+    compute_mean_and_covariance(local, cov, plane.centroid);
+    plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
+    if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
+    return true;
+}
+
+bool PlaneFinder::fit_plane_to_positions(const std::vector<std::uint64_t>& list, CellPlane& plane) const
+{
+    if (list.size() <= 2) return false;
+    CovarianceAccumulator acc;
+    for (const std::uint64_t e : list) acc.add_point(points[e]);
+    covariance_plane(acc, plane.centroid, plane.normal);
+    return true;
+}
+
+bool PlaneFinder::farthest_points_from_intersection(const CellPlanes& planes) const
+{
+    if (planes.size() < 2) return false;
+    Vec3d origin, direction;
+    if (!plane_plane_intersection(planes[0]->centroid, planes[0]->normal, planes[1]->centroid, planes[1]->normal, origin,
+                                  direction))
+        return false;
+    for (int k = 0; k < 2; ++k) {
+        CellPlane& plane = *planes[k];
+        double best = 0.0;
+        for (const std::uint64_t p : plane.members) {
+            const double d = distPointInfiniteLine(points[p], origin, direction);
+            if (d > best) {
+                best = d;
+                plane.farthest_point = points[p];
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace Xol

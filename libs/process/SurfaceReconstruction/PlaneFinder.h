@@ -1,0 +1,102 @@
+#pragma once
+// Plane fitting for the grid normal estimation: a per-cell context holding the neighbourhood
+// points (double precision) and, optionally, each point's vector to the scanner that captured
+// it. It fits least-squares planes, searches a robust plane by MSAC over random minimal samples
+// (telling the two faces of a thin wall apart by the scanner side), extracts one plane from a
+// candidate list, merges near-parallel planes and finds the points of two planes farthest
+// from their line of intersection.
+//
+// Random draws come from one Mersenne Twister per thread, seeded once from the platform's
+// random device. Tests may fix the seed by setting XOL_PLANE_FINDER_SEED (read once per
+// process) before the first search.
+
+#include "Utils/VectorTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace Xol {
+
+class PointData;
+struct NormalAndClipline;
+
+// One plane of a cell, owned by the normal estimation.
+struct CellPlane
+{
+    Vec3d centroid{0.0, 0.0, 0.0};
+    Vec3d normal{0.0, 0.0, 0.0};
+    Vec3d farthest_point{0.0, 0.0, 0.0};  // set only by farthest_points_from_intersection
+    double value = -1.0;
+    std::uint64_t reserved = 0;
+    std::vector<std::uint64_t> members;  // positions in PlaneFinder::points
+};
+
+using CellPlanes = std::vector<std::unique_ptr<CellPlane>>;
+
+// The thread's random engine of the plane search.
+std::mt19937& plane_finder_engine();
+// A uniform integer in [0, n) without modulo bias (multiply-and-reject on the 32-bit draw).
+// n must be at least 1.
+std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n);
+
+class PlaneFinder
+{
+public:
+    // Positions (indices into points) of the listed cloud points, and with `view_vectors` their
+    // vectors to the capture origin; otherwise view_vectors is emptied.
+    void set_points(const PointData& cloud, const std::vector<std::uint64_t>& indices, bool with_view_vectors);
+
+    // Least-squares plane through all points: centroid = mean, normal = eigenvector of the
+    // smallest eigenvalue; ratios = (largest, middle, smallest) / sum. A normal shorter than
+    // 1e-10 is left unnormalised with a warning, the ratios untouched.
+    void fit_plane_to_points(Vec3d& ratios, CellPlane& plane) const;
+
+    // Plane through the points at positions a (anchor), b, c; false for a degenerate sample.
+    // With view vectors the normal faces the anchor's scanner.
+    bool plane_from_sample(std::uint64_t a, std::uint64_t b, std::uint64_t c, Vec3d& normal) const;
+
+    // Robust plane through the points at the listed positions: exactly msac_iterations random
+    // minimal samples (a degenerate one uses up its iteration), truncated absolute distance
+    // cost, the first of equal costs kept; with view vectors only the majority scanner side of
+    // the inliers (the back side on ties, normal negated); refined by a covariance fit keeping
+    // the hypothesis' orientation. inlier_flags gets one flag per list entry. False for fewer
+    // than three entries, no iterations, no hypothesis or a failing refit.
+    bool find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d& normal, Vec3d& centroid,
+                         const NormalAndClipline& params);
+
+    // find_plane_msac on the list; a new plane of its inliers (list order), everything else in
+    // rest (list order). Null for fewer than three entries or a failed search; rest is always
+    // emptied first.
+    std::unique_ptr<CellPlane> extract_plane(const std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& rest,
+                                             const NormalAndClipline& params);
+
+    // Merges pairs within 15 degrees (folded to 90 without view vectors) whose joint fit has
+    // strictly more than 95 % of their points within inlier_threshold; restarts after every
+    // merge. The merged plane goes to the end, the two old ones are destroyed.
+    void merge_similar_planes(CellPlanes& planes, const NormalAndClipline& params) const;
+
+    // Covariance plane of the listed points whose scanner lies on the side of `reference`;
+    // the others go to rest. False without view vectors or with at most two such points.
+    bool fit_plane_facing(const std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& rest,
+                          const Vec3d& reference, CellPlane& plane) const;
+    // Covariance plane of the listed points (members untouched); false for at most two.
+    bool fit_plane_to_positions(const std::vector<std::uint64_t>& list, CellPlane& plane) const;
+
+    // For planes 0 and 1: the member farthest from their line of intersection (strictly
+    // greater distance wins). False for fewer than two planes or parallel planes.
+    bool farthest_points_from_intersection(const CellPlanes& planes) const;
+
+    std::vector<Vec3d> points;
+    std::vector<Vec3d> view_vectors;
+    std::vector<bool> inlier_flags;
+    std::vector<std::uint64_t> front_inliers;
+    std::vector<std::uint64_t> back_inliers;
+    std::vector<std::uint64_t> best_inliers;
+    std::vector<std::uint64_t> current_inliers;
+    std::set<std::uint64_t> sample;
+};
+
+}  // namespace Xol

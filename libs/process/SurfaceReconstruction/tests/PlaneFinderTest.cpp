@@ -1,0 +1,315 @@
+#include "SurfaceReconstruction/BivariatePolynomial.h"
+#include "SurfaceReconstruction/PlaneFinder.h"
+#include "SurfaceReconstruction/ProcessingParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <sstream>
+
+namespace Xol {
+namespace {
+
+NormalAndClipline msac_params(float threshold, int iterations)
+{
+    NormalAndClipline p;
+    p.inlier_threshold = threshold;
+    p.msac_iterations = iterations;
+    return p;
+}
+
+std::vector<std::uint64_t> all_positions(size_t n)
+{
+    std::vector<std::uint64_t> list(n);
+    std::iota(list.begin(), list.end(), 0);
+    return list;
+}
+
+// A square sheet of n x n points in the plane z = z0, 1 cm apart.
+void add_sheet(PlaneFinder& f, int n, double z0, const Vec3d& view)
+{
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            f.points.emplace_back(0.01 * i, 0.01 * j, z0);
+            f.view_vectors.push_back(view);
+        }
+}
+
+struct Capture
+{
+    std::ostringstream text;
+    std::streambuf* old;
+    Capture() : old(std::cout.rdbuf(text.rdbuf())) {}
+    ~Capture() { std::cout.rdbuf(old); }
+};
+
+TEST(PlaneFinderDraw, BoundedDrawsStayInRangeAndCoverIt)
+{
+    std::mt19937 engine(7);
+    for (const std::uint32_t n : {1u, 3u, 7u, 1000u, 0xFFFFFFFFu}) {
+        std::uint32_t seen_low = n, seen_high = 0;
+        for (int k = 0; k < 2000; ++k) {
+            const std::uint32_t v = uniform_below(engine, n);
+            ASSERT_LT(v, n);
+            seen_low = std::min(seen_low, v);
+            seen_high = std::max(seen_high, v);
+        }
+        if (n <= 7) {
+            EXPECT_EQ(seen_low, 0u);
+            EXPECT_EQ(seen_high, n - 1);
+        }
+    }
+}
+
+TEST(PlaneFinderMsac, ThinWallKeepsTheMajoritySheetFacingItsScanner)
+{
+    // Two sheets 5 mm apart seen from opposite scanners; the upper sheet has more points.
+    for (int run = 0; run < 5; ++run) {
+        PlaneFinder f;
+        add_sheet(f, 12, 0.005, Vec3d(0, 0, 3));   // 144 points seen from above
+        add_sheet(f, 10, 0.0, Vec3d(0, 0, -3));    // 100 points seen from below
+        Vec3d normal, centroid;
+        ASSERT_TRUE(f.find_plane_msac(all_positions(f.points.size()), normal, centroid, msac_params(0.015f, 50)));
+        EXPECT_NEAR(normal[2], 1.0, 1e-9);
+        EXPECT_NEAR(centroid[2], 0.005, 1e-9);
+        for (size_t i = 0; i < f.points.size(); ++i) EXPECT_EQ(f.inlier_flags[i], i < 144) << i;
+    }
+}
+
+TEST(PlaneFinderMsac, EqualScannerSidesKeepTheBackSet)
+{
+    // Equal counts: the back set wins and the normal is negated relative to the hypothesis,
+    // so it faces the scanner of the kept points.
+    PlaneFinder f;
+    add_sheet(f, 6, 0.0, Vec3d(0, 0, 3));
+    add_sheet(f, 6, 0.0, Vec3d(0, 0, -3));
+    Vec3d normal, centroid;
+    ASSERT_TRUE(f.find_plane_msac(all_positions(f.points.size()), normal, centroid, msac_params(0.015f, 20)));
+    EXPECT_EQ(std::count(f.inlier_flags.begin(), f.inlier_flags.end(), true), 36);
+    // The kept side is exactly one sheet, and the normal faces that sheet's scanner.
+    const bool upper = f.inlier_flags[0];
+    for (size_t i = 0; i < 36; ++i) EXPECT_EQ(f.inlier_flags[i], upper);
+    for (size_t i = 36; i < 72; ++i) EXPECT_EQ(f.inlier_flags[i], !upper);
+    EXPECT_NEAR(normal[2], upper ? 1.0 : -1.0, 1e-9);
+}
+
+TEST(PlaneFinderMsac, RefusedInputs)
+{
+    PlaneFinder f;
+    f.points = {Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(2, 0, 0), Vec3d(0, 1, 0)};
+    Vec3d normal(9, 9, 9), centroid(9, 9, 9);
+    {
+        Capture c;
+        EXPECT_FALSE(f.find_plane_msac({0, 1}, normal, centroid, msac_params(0.01f, 10)));
+        EXPECT_EQ(c.text.str(), "find_plane_msac: no points\n");
+    }
+    // Three collinear points: every sample is degenerate, so there is no hypothesis.
+    EXPECT_FALSE(f.find_plane_msac({0, 1, 2}, normal, centroid, msac_params(0.01f, 10)));
+    // No iterations.
+    EXPECT_FALSE(f.find_plane_msac({0, 1, 3}, normal, centroid, msac_params(0.01f, 0)));
+    EXPECT_FALSE(f.find_plane_msac({0, 1, 3}, normal, centroid, msac_params(0.01f, -3)));
+    EXPECT_EQ(normal, Vec3d(9, 9, 9));
+    EXPECT_TRUE(f.find_plane_msac({0, 1, 3}, normal, centroid, msac_params(0.01f, 1)));
+    EXPECT_NEAR(std::fabs(normal[2]), 1.0, 1e-12);
+}
+
+TEST(PlaneFinderExtract, SplitsInliersFromRestAndRefusesShortLists)
+{
+    PlaneFinder f;
+    add_sheet(f, 6, 0.0, Vec3d(0, 0, 1));
+    f.view_vectors.clear();
+    f.points.emplace_back(0.02, 0.02, 0.5);  // one outlier
+    std::vector<std::uint64_t> rest = {42};
+    const auto params = msac_params(0.01f, 30);
+    EXPECT_EQ(f.extract_plane({0, 1}, rest, params), nullptr);
+    EXPECT_TRUE(rest.empty());
+    auto plane = f.extract_plane(all_positions(f.points.size()), rest, params);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->members.size(), 36u);
+    EXPECT_EQ(rest, std::vector<std::uint64_t>{36});
+    EXPECT_EQ(plane->value, -1.0);
+    EXPECT_EQ(plane->reserved, 0u);
+}
+
+// Two planes tilted by +-angle/2 about the y axis, meeting along it. Their points lie close
+// to the line (x up to 3.6 cm) and spread along it (y up to 40 cm), so every point lies within
+// the threshold of the joint plane; `outliers` points (split over the two planes) are lifted
+// 2 cm off it, alternately up and down.
+struct MergeCase
+{
+    const char* name;
+    double angle_deg;
+    int outliers;  // of 100 points
+    bool view_vectors;
+    bool flip_second;
+    size_t expected_planes;
+};
+
+TEST(PlaneFinderMerge, Table)
+{
+    const MergeCase cases[] = {
+        {"14 degrees, 96 % explained", 14.0, 4, false, false, 1},
+        {"14 degrees, exactly 95 % explained", 14.0, 5, false, false, 2},
+        {"16 degrees", 16.0, 0, false, false, 2},
+        {"170 degrees folded without view vectors", 10.0, 0, false, true, 1},
+        {"170 degrees with view vectors", 10.0, 0, true, true, 2},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaneFinder f;
+        CellPlanes planes;
+        const double h = c.angle_deg * 3.14159265358979323846 / 360.0;
+        int lifted = 0;
+        for (int k = 0; k < 2; ++k) {
+            const double a = k == 0 ? h : -h;
+            const Vec3d dir(std::cos(a), 0.0, std::sin(a));
+            auto plane = std::make_unique<CellPlane>();
+            plane->normal = Vec3d(-std::sin(a), 0.0, std::cos(a));
+            if (k == 1 && c.flip_second) plane->normal = -plane->normal;
+            const int mine = k == 0 ? (c.outliers + 1) / 2 : c.outliers / 2;
+            for (int i = 0; i < 50; ++i) {
+                Vec3d p = dir * (0.004 * (i % 10)) + Vec3d(0, 0.1 * (i / 10), 0);
+                if (i < mine) p[2] += (lifted++ % 2 ? -0.02 : 0.02);
+                plane->members.push_back(f.points.size());
+                f.points.push_back(p);
+                if (c.view_vectors) f.view_vectors.push_back(Vec3d(0, 0, 1));
+            }
+            planes.push_back(std::move(plane));
+        }
+        f.merge_similar_planes(planes, msac_params(0.01f, 10));
+        ASSERT_EQ(planes.size(), c.expected_planes);
+        if (c.expected_planes == 1) {
+            EXPECT_EQ(planes[0]->members.size(), 100u);
+            EXPECT_EQ(planes[0]->members.front(), 0u);
+            EXPECT_EQ(planes[0]->members.back(), 99u);
+            EXPECT_GT(planes[0]->normal[2], 0.99);
+        }
+    }
+}
+
+TEST(PlaneFinderMerge, MergedPlaneGoesLastAndTheRestKeepTheirOrder)
+{
+    PlaneFinder f;
+    CellPlanes planes;
+    const Vec3d normals[] = {Vec3d(1, 0, 0), Vec3d(0, 0, 1), Vec3d(0, 1, 0), Vec3d(0, 0, 1)};
+    const double offsets[] = {5.0, 0.0, 5.0, 0.0};
+    for (int k = 0; k < 4; ++k) {
+        auto plane = std::make_unique<CellPlane>();
+        plane->normal = normals[k];
+        for (int i = 0; i < 20; ++i) {
+            const double u = 0.1 * (i % 5) + (k == 3 ? 1.0 : 0.0), v = 0.1 * (i / 5);
+            Vec3d p = normals[k][0] == 1 ? Vec3d(offsets[k], u, v)
+                    : normals[k][1] == 1 ? Vec3d(u, offsets[k], v)
+                                         : Vec3d(u, v, offsets[k]);
+            plane->members.push_back(f.points.size());
+            f.points.push_back(p);
+        }
+        plane->value = k;
+        planes.push_back(std::move(plane));
+    }
+    f.merge_similar_planes(planes, msac_params(0.01f, 10));
+    ASSERT_EQ(planes.size(), 3u);
+    EXPECT_EQ(planes[0]->value, 0.0);
+    EXPECT_EQ(planes[1]->value, 2.0);
+    EXPECT_EQ(planes[2]->value, -1.0);
+    EXPECT_EQ(planes[2]->members.size(), 40u);
+    EXPECT_EQ(planes[2]->members.front(), 20u);
+}
+
+TEST(PlaneFinderFits, LeastSquaresFacingAndPositions)
+{
+    PlaneFinder f;
+    add_sheet(f, 5, 1.0, Vec3d(0, 0, 1));
+    for (size_t i = 0; i < 5; ++i) f.view_vectors[i] = Vec3d(0, 0, -1);
+    Vec3d ratios(-1, -1, -1);
+    CellPlane plane;
+    f.fit_plane_to_points(ratios, plane);
+    EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-12);
+    EXPECT_NEAR(plane.centroid[2], 1.0, 1e-12);
+    EXPECT_NEAR(ratios[0], 0.5, 1e-9);
+    EXPECT_NEAR(ratios[2], 0.0, 1e-9);
+
+    CellPlane facing;
+    std::vector<std::uint64_t> rest;
+    ASSERT_TRUE(f.fit_plane_facing(all_positions(25), rest, Vec3d(0, 0, 1), facing));
+    EXPECT_EQ(rest, (std::vector<std::uint64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(facing.members.size(), 20u);
+    EXPECT_NEAR(facing.normal[2], 1.0, 1e-12);
+    CellPlane down;
+    EXPECT_FALSE(f.fit_plane_facing({0, 1, 5}, rest, Vec3d(0, 0, -1), down));
+
+    CellPlane positions;
+    EXPECT_FALSE(f.fit_plane_to_positions({0, 1}, positions));
+    EXPECT_TRUE(f.fit_plane_to_positions({0, 1, 5, 6}, positions));
+    EXPECT_TRUE(positions.members.empty());
+
+    PlaneFinder same;
+    same.points.assign(4, Vec3d(1, 2, 3));
+    Capture c;
+    same.fit_plane_to_points(ratios, plane);
+    EXPECT_NE(c.text.str().find(" fit_plane_to_points [WARNING]: Could not normalize, division by zero. "),
+              std::string::npos);
+}
+
+TEST(PlaneFinderFits, FarthestPointsNeedAStrictlyGreaterDistance)
+{
+    PlaneFinder f;
+    // Floor z = 0 and wall x = 0 meet along the y axis.
+    f.points = {Vec3d(1, 0, 0), Vec3d(3, 1, 0), Vec3d(3, 2, 0), Vec3d(0, 0, 2), Vec3d(0, 5, 0)};
+    CellPlanes planes;
+    planes.push_back(std::make_unique<CellPlane>());
+    planes.push_back(std::make_unique<CellPlane>());
+    planes[0]->normal = Vec3d(0, 0, 1);
+    planes[0]->members = {0, 1, 2};
+    planes[1]->normal = Vec3d(1, 0, 0);
+    planes[1]->members = {4, 3};
+    planes[1]->farthest_point = Vec3d(7, 7, 7);
+    ASSERT_TRUE(f.farthest_points_from_intersection(planes));
+    EXPECT_EQ(planes[0]->farthest_point, Vec3d(3, 1, 0));  // the first of the equal distances
+    EXPECT_EQ(planes[1]->farthest_point, Vec3d(0, 0, 2));
+
+    CellPlanes parallel;
+    parallel.push_back(std::make_unique<CellPlane>(*planes[0]));
+    parallel.push_back(std::make_unique<CellPlane>(*planes[0]));
+    EXPECT_FALSE(f.farthest_points_from_intersection(parallel));
+    parallel.pop_back();
+    EXPECT_FALSE(f.farthest_points_from_intersection(parallel));
+}
+
+TEST(BivariatePolynomialTest, IndexOrderValuesAndNormals)
+{
+    BivariatePolynomial p3(3);
+    EXPECT_EQ(p3.coefficient_count, 10u);
+    const std::pair<int, int> order[] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {3, 0}};
+    for (size_t k = 0; k < 10; ++k) EXPECT_EQ(p3.coefficient_index(order[k].first, order[k].second), k);
+
+    BivariatePolynomial p0(0);
+    p0.set_coefficient(0, 2.5);
+    double n[3];
+    EXPECT_EQ(p0.evaluate(3, 4), 2.5);
+    EXPECT_EQ(p0.derivative_x(3, 4), 0.0);
+    EXPECT_EQ(p0.normal(3, 4, n), 1.0);
+    EXPECT_EQ(n[2], 1.0);
+
+    BivariatePolynomial px(3);
+    px.set_coefficient(px.coefficient_index(1, 0), 1.0);
+    EXPECT_DOUBLE_EQ(px.normal(0.3, -2.0, n), std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(n[0], -1.0 / std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(n[1], 0.0);
+    EXPECT_DOUBLE_EQ(n[2], 1.0 / std::sqrt(2.0));
+
+    // p = 1 + 2y + 3x^2 y - x^3: value and both derivatives at (2, -1).
+    BivariatePolynomial q(3);
+    q.set_coefficient(q.coefficient_index(0, 0), 1);
+    q.set_coefficient(q.coefficient_index(0, 1), 2);
+    q.set_coefficient(q.coefficient_index(2, 1), 3);
+    q.set_coefficient(q.coefficient_index(3, 0), -1);
+    EXPECT_DOUBLE_EQ(q.evaluate(2, -1), 1 - 2 - 12 - 8);
+    EXPECT_DOUBLE_EQ(q.derivative_x(2, -1), 6 * 2 * -1 - 3 * 4);
+    EXPECT_DOUBLE_EQ(q.derivative_y(2, -1), 2 + 3 * 4);
+}
+
+}  // namespace
+}  // namespace Xol
