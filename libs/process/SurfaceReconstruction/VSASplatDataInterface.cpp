@@ -1,0 +1,312 @@
+#include "SurfaceReconstruction/VSASplatDataInterface.h"
+
+#include "PointCloud/PointData.h"
+#include "PointCloud/SplatDataKDTree.h"
+#include "SurfaceReconstruction/ProcessingParameters.h"
+#include "Utils/MemoryInfo.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+namespace Xol {
+
+namespace {
+
+const char* const kQueueName = "InQueueWithIterator";
+const char* const kDistanceName = "InQueueWithMinDistance";
+constexpr unsigned char kTakenBit = 128;
+
+std::atomic<std::uint64_t> g_live_cache_bytes{0};
+
+// Removes the named property of element type T when present.
+template <class T>
+void remove_named(PointData& cloud, const char* name)
+{
+    int handle = -1;
+    if (cloud.find_property<T>(handle, name)) cloud.remove_property(handle);
+}
+
+}  // namespace
+
+std::uint64_t VSANeighPointIter::current() const
+{
+    if (position >= count) throw std::out_of_range("VSANeighPointIter::current: position past the list");
+    return data[position];
+}
+
+void VSANeighPointIter::set_owned(std::vector<std::uint32_t>&& list)
+{
+    owned = std::move(list);
+    data = owned.data();
+    count = owned.size();
+    position = 0;
+    owner = true;
+}
+
+void VSANeighPointIter::set_shared(const std::uint32_t* row, std::uint64_t size)
+{
+    std::vector<std::uint32_t>().swap(owned);
+    data = row;
+    count = size;
+    position = 0;
+    owner = false;
+}
+
+VSASplatDataInterface::VSASplatDataInterface(PointData* cloud) : free_memory_mb(free_ram_mb), m_cloud(cloud) {}
+
+VSASplatDataInterface::~VSASplatDataInterface()
+{
+    release_distance_property();
+    release_queue_property();
+    drop_cache();
+}
+
+std::uint64_t VSASplatDataInterface::n_points() const
+{
+    return m_cloud->size();
+}
+
+void VSASplatDataInterface::point_iter(IterSlot& slot) const
+{
+    if (!slot) slot = std::make_unique<VSAPointIter>();
+    if (auto* it = dynamic_cast<VSAPointIter*>(slot.get())) it->end = m_cloud->size();
+}
+
+void VSASplatDataInterface::neighbor_iter(std::uint64_t h, IterSlot& slot) const
+{
+    if (!slot) slot = std::make_unique<VSANeighPointIter>();
+    auto* it = static_cast<VSANeighPointIter*>(slot.get());
+    if (cached) {
+        if (h + 1 >= m_offsets.size()) throw std::out_of_range("VSASplatDataInterface::neighbor_iter: point past the cache");
+        it->set_shared(m_indices.data() + m_offsets[h], m_offsets[h + 1] - m_offsets[h]);
+        return;
+    }
+    std::vector<std::uint32_t> list;
+    search_neighbors(h, list);
+    it->set_owned(std::move(list));
+}
+
+void VSASplatDataInterface::request_labels()
+{
+    m_cloud->request_region_labels();
+    m_cloud->request_labels();
+    refresh_values();
+}
+
+void VSASplatDataInterface::release_labels()
+{
+    const int handle = m_cloud->labels_handle();
+    if (handle >= 0) m_cloud->remove_property(handle);
+    refresh_values();
+}
+
+int VSASplatDataInterface::label(std::uint64_t h) const
+{
+    const std::vector<int>* labels = m_cloud->labels();
+    if (!labels) throw std::out_of_range("VSASplatDataInterface::label: no labels");
+    return labels->at(h);
+}
+
+void VSASplatDataInterface::set_label(std::uint64_t h, int label)
+{
+    std::vector<int>* labels = m_cloud->labels();
+    if (!labels) throw std::out_of_range("VSASplatDataInterface::set_label: no labels");
+    labels->at(h) = label;
+}
+
+void VSASplatDataInterface::request_queue_property()
+{
+    if (!m_cloud->find_property<void*>(m_queue_index, kQueueName)) m_cloud->add_property<void*>(m_queue_index, kQueueName);
+    refresh_values();
+}
+
+void VSASplatDataInterface::release_queue_property()
+{
+    remove_named<void*>(*m_cloud, kQueueName);
+    m_queue_index = -1;
+    refresh_values();
+}
+
+void VSASplatDataInterface::request_distance_property()
+{
+    if (!m_cloud->find_property<float>(m_distance_index, kDistanceName))
+        m_cloud->add_property<float>(m_distance_index, kDistanceName);
+    refresh_values();
+}
+
+void VSASplatDataInterface::release_distance_property()
+{
+    remove_named<float>(*m_cloud, kDistanceName);
+    m_distance_index = -1;
+    refresh_values();
+}
+
+void VSASplatDataInterface::refresh_values()
+{
+    // Adding or removing a property can move the table, so both pointers are looked up again.
+    m_queue_index = -1;
+    m_distance_index = -1;
+    m_queue_values = nullptr;
+    m_distance_values = nullptr;
+    if (m_cloud->find_property<void*>(m_queue_index, kQueueName))
+        m_queue_values = &m_cloud->property<void*>(m_queue_index);
+    else
+        m_queue_index = -1;
+    if (m_cloud->find_property<float>(m_distance_index, kDistanceName))
+        m_distance_values = &m_cloud->property<float>(m_distance_index);
+    else
+        m_distance_index = -1;
+}
+
+void VSASplatDataInterface::request_status_bits()
+{
+    m_cloud->request_status_bits();
+    clear_flags();
+}
+
+void VSASplatDataInterface::clear_flags()
+{
+    std::vector<unsigned char>* bits = m_cloud->status_bits();
+    if (!bits) return;
+    for (unsigned char& b : *bits) b &= static_cast<unsigned char>(~kTakenBit);
+}
+
+bool VSASplatDataInterface::is_available(std::uint64_t h) const
+{
+    return ((*m_cloud->status_bits())[h] & kTakenBit) == 0;
+}
+
+void VSASplatDataInterface::set_available(std::uint64_t h, bool available)
+{
+    unsigned char& b = (*m_cloud->status_bits())[h];
+    if (available)
+        b &= static_cast<unsigned char>(~kTakenBit);
+    else
+        b |= kTakenBit;
+}
+
+Vec3d VSASplatDataInterface::normal(std::uint64_t h) const
+{
+    const std::vector<Vec3f>* normals = m_cloud->normals();
+    if (!normals) throw std::out_of_range("VSASplatDataInterface::normal: no normals");
+    const Vec3f& n = normals->at(h);
+    return Vec3d(n[0], n[1], n[2]);
+}
+
+Vec3d VSASplatDataInterface::position(std::uint64_t h) const
+{
+    const std::vector<Vec3f>* points = m_cloud->points();
+    if (!points) throw std::out_of_range("VSASplatDataInterface::position: no points");
+    const Vec3f& p = points->at(h);
+    return Vec3d(p[0], p[1], p[2]);
+}
+
+std::uint64_t VSASplatDataInterface::neighbor_cache_bytes(std::uint64_t points, std::uint64_t k)
+{
+    return (points + 1) * sizeof(std::uint64_t) + points * k * sizeof(std::uint32_t);
+}
+
+std::uint64_t VSASplatDataInterface::live_cache_bytes()
+{
+    return g_live_cache_bytes.load();
+}
+
+std::uint64_t VSASplatDataInterface::cache_bytes() const
+{
+    return m_counted_bytes;
+}
+
+void VSASplatDataInterface::drop_cache()
+{
+    g_live_cache_bytes -= m_counted_bytes;
+    m_counted_bytes = 0;
+    std::vector<std::uint64_t>().swap(m_offsets);
+    std::vector<std::uint32_t>().swap(m_indices);
+    cached = false;
+}
+
+void VSASplatDataInterface::init_cached_neighbors(const SurfaceReconstructionParameters& params)
+{
+    if (!m_cloud->has_kdtree()) m_cloud->build_kdtree(10, false);
+    drop_cache();
+    const std::uint64_t k = params.vsa_k_neighbors;
+    const std::uint64_t n = m_cloud->size();
+    const std::uint64_t available = free_memory_mb() * (std::uint64_t(1) << 20);
+    // The real layout of the rows plus every cache that is already alive, against half of the
+    // available memory (the rest of the process needs room too).
+    const std::uint64_t needed = neighbor_cache_bytes(n, k) + live_cache_bytes();
+    const double ratio = available > 0 ? double(needed) / double(available) : 1e300;
+    std::cout << "init_cached_neighbors: max neighbors: " << k << " search radius: " << params.vsa_max_neighbor_radius
+              << std::endl;
+    max_neighbors = k;
+    search_radius = float(params.vsa_max_neighbor_radius);
+    const char* message = nullptr;
+    if (ratio < 0.5) {
+        m_cloud->clear_cached_neighbors();
+        compute_cache();
+        message = "init_cached_neighbors: caching on: ";
+    } else {
+        message = "init_cached_neighbors: caching off: ";
+    }
+    std::cout << message << needed << " bytes needed vs " << available << " bytes available (ratio: " << ratio << ")"
+              << std::endl;
+}
+
+void VSASplatDataInterface::search_neighbors(std::uint64_t h, std::vector<std::uint32_t>& out) const
+{
+    out.clear();
+    const SplatDataKDTree* tree = m_cloud->kdtree();
+    if (max_neighbors == 0) return;
+    if (!tree || !tree->is_built())
+        throw std::runtime_error("[nanoflann] findNeighbors() called before building the index.");
+    const Vec3f& p = m_cloud->points()->at(h);
+    std::vector<size_t> indices(max_neighbors);
+    std::vector<float> distances(max_neighbors);
+    nanoflann::KNNResultSet<float, size_t, size_t> result(max_neighbors);
+    result.init(indices.data(), distances.data());
+    // The worst distance starts at the squared radius, so only points strictly inside count.
+    distances[max_neighbors - 1] = search_radius * search_radius;
+    tree->index()->findNeighbors(result, p.data(), nanoflann::SearchParams());
+    const size_t found = result.size();
+    out.resize(found);
+    for (size_t i = 0; i < found; ++i) out[i] = static_cast<std::uint32_t>(indices[i]);
+}
+
+void VSASplatDataInterface::compute_cache()
+{
+    const std::uint64_t n = m_cloud->size();
+    const std::uint64_t k = max_neighbors;
+    // Rows are first written with a fixed stride of k, then closed up in place.
+    m_indices.resize(n * k);
+    std::vector<std::uint32_t> counts(n, 0);
+    const std::int64_t sn = static_cast<std::int64_t>(n);
+#pragma omp parallel
+    {
+        std::vector<std::uint32_t> row;
+#pragma omp for schedule(dynamic, 4096)
+        for (std::int64_t i = 0; i < sn; ++i) {
+            search_neighbors(std::uint64_t(i), row);
+            std::copy(row.begin(), row.end(), m_indices.begin() + std::ptrdiff_t(std::uint64_t(i) * k));
+            counts[i] = std::uint32_t(row.size());
+        }
+    }
+    m_offsets.resize(n + 1);
+    std::uint64_t w = 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        m_offsets[i] = w;
+        const std::uint64_t r = i * k;
+        if (r != w) std::copy(m_indices.begin() + std::ptrdiff_t(r), m_indices.begin() + std::ptrdiff_t(r + counts[i]),
+                              m_indices.begin() + std::ptrdiff_t(w));
+        w += counts[i];
+    }
+    m_offsets[n] = w;
+    m_indices.resize(w);
+    m_counted_bytes = m_offsets.capacity() * sizeof(std::uint64_t) + m_indices.capacity() * sizeof(std::uint32_t);
+    g_live_cache_bytes += m_counted_bytes;
+    cached = true;
+}
+
+}  // namespace Xol

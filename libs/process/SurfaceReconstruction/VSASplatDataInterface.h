@@ -1,0 +1,135 @@
+#pragma once
+// The shape approximation's view of a point cloud: every point is an element, addressed by
+// its 64-bit index. Labels go to "Labels", the taken flag is bit 128 of "StatusBits", and the
+// region growing's queue entry and queued distance live in the temporary properties
+// "InQueueWithIterator" (untyped pointers; never saved, always removed again) and
+// "InQueueWithMinDistance".
+//
+// Neighbour lists: init_cached_neighbors either computes the lists of all points once and
+// keeps them here in compressed rows (an offset per point into one index array), or leaves
+// every request to a fresh bounded k-nearest search. Lists are cached only when their real
+// size plus every other live cache stays within half of the available memory.
+
+#include "SurfaceReconstruction/VSABaseData.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Xol {
+
+class PointData;
+struct SurfaceReconstructionParameters;
+
+class VSAPointIter : public VSAItemBaseIterT<std::uint64_t>
+{
+public:
+    void reset() override { position = 0; }
+    bool valid() const override { return position < end; }
+    void next() override { ++position; }
+    std::uint64_t current() const override { return position; }
+
+    std::uint64_t end = 0;
+    std::uint64_t position = 0;
+};
+
+// Walks one point's neighbour list: either a list it owns (computed for it) or a row of the
+// interface's cache.
+class VSANeighPointIter : public VSAItemBaseIterT<std::uint64_t>
+{
+public:
+    void reset() override { position = 0; }
+    bool valid() const override { return position < count; }
+    void next() override { ++position; }
+    // std::out_of_range past the end of the list.
+    std::uint64_t current() const override;
+
+    void set_owned(std::vector<std::uint32_t>&& list);
+    void set_shared(const std::uint32_t* data, std::uint64_t size);
+    bool owns_list() const { return owner; }
+    std::uint64_t size() const { return count; }
+
+private:
+    std::vector<std::uint32_t> owned;
+    const std::uint32_t* data = nullptr;
+    std::uint64_t count = 0;
+    std::uint64_t position = 0;
+    bool owner = false;
+};
+
+class VSASplatDataInterface : public VSABaseDataT<std::uint64_t>
+{
+public:
+    explicit VSASplatDataInterface(PointData* cloud);
+    ~VSASplatDataInterface() override;
+    VSASplatDataInterface(const VSASplatDataInterface&) = delete;
+    VSASplatDataInterface& operator=(const VSASplatDataInterface&) = delete;
+
+    PointData* cloud() const { return m_cloud; }
+
+    std::uint64_t n_points() const override;
+    void point_iter(IterSlot& slot) const override;
+    // Needs init_cached_neighbors first.
+    void neighbor_iter(std::uint64_t h, IterSlot& slot) const override;
+
+    void request_labels() override;
+    void release_labels() override;
+    int label(std::uint64_t h) const override;
+    void set_label(std::uint64_t h, int label) override;
+
+    void request_queue_property() override;
+    void release_queue_property() override;
+    void* region_ptr(std::uint64_t h) const override { return (*m_queue_values)[h]; }
+    void set_region_ptr(std::uint64_t h, void* ptr) override { (*m_queue_values)[h] = ptr; }
+
+    void request_distance_property() override;
+    void release_distance_property() override;
+    float distance(std::uint64_t h) const override { return (*m_distance_values)[h]; }
+    void set_distance(std::uint64_t h, float d) override { (*m_distance_values)[h] = d; }
+
+    void request_status_bits() override;
+    void clear_flags() override;
+    bool is_available(std::uint64_t h) const override;
+    void set_available(std::uint64_t h, bool available) override;
+
+    Vec3d normal(std::uint64_t h) const override;
+    Vec3d position(std::uint64_t h) const override;
+
+    // Builds the cloud's kd-tree when missing, decides on caching (three lines on standard
+    // output) and keeps k = vsa_k_neighbors and the radius vsa_max_neighbor_radius.
+    void init_cached_neighbors(const SurfaceReconstructionParameters& params);
+
+    // Bytes a cache of `points` rows of at most k neighbours takes.
+    static std::uint64_t neighbor_cache_bytes(std::uint64_t points, std::uint64_t k);
+    // Bytes held by the caches of all live interfaces.
+    static std::uint64_t live_cache_bytes();
+    // Bytes the cache of this interface holds (0 when uncached).
+    std::uint64_t cache_bytes() const;
+
+    // The free memory in MiB the caching decision reads; tests replace it.
+    std::function<std::uint64_t()> free_memory_mb;
+
+    std::uint64_t max_neighbors = 0;
+    float search_radius = 0.0f;
+    bool cached = false;
+
+private:
+    // The bounded search: indices of at most max_neighbors points strictly within the
+    // radius, nearest first, the point itself included.
+    void search_neighbors(std::uint64_t h, std::vector<std::uint32_t>& out) const;
+    void compute_cache();
+    void drop_cache();
+    void refresh_values();
+
+    PointData* m_cloud = nullptr;
+    int m_queue_index = -1;
+    int m_distance_index = -1;
+    std::vector<void*>* m_queue_values = nullptr;
+    std::vector<float>* m_distance_values = nullptr;
+    std::vector<std::uint64_t> m_offsets;   // point count + 1 row starts
+    std::vector<std::uint32_t> m_indices;   // rows back to back
+    std::uint64_t m_counted_bytes = 0;      // this cache's share of live_cache_bytes
+};
+
+}  // namespace Xol

@@ -1,0 +1,172 @@
+#include "PointCloud/PointData.h"
+#include "SurfaceReconstruction/ProcessingParameters.h"
+#include "SurfaceReconstruction/VSASplatDataInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+namespace Xol {
+namespace {
+
+struct Capture
+{
+    std::ostringstream text;
+    std::streambuf* old;
+    Capture() : old(std::cout.rdbuf(text.rdbuf())) {}
+    ~Capture() { std::cout.rdbuf(old); }
+};
+
+// Points on the x axis at 0, 1, 2, ... n - 1.
+void line_cloud(PointData& cloud, size_t n)
+{
+    cloud.request_points();
+    cloud.resize(n);
+    for (size_t i = 0; i < n; ++i) (*cloud.points())[i] = Vec3f(float(i), 0.0f, 0.0f);
+}
+
+SurfaceReconstructionParameters vsa(std::uint32_t k, double radius)
+{
+    SurfaceReconstructionParameters p;
+    p.vsa_k_neighbors = k;
+    p.vsa_max_neighbor_radius = radius;
+    return p;
+}
+
+std::vector<std::uint64_t> neighbours(const VSASplatDataInterface& data, std::uint64_t h)
+{
+    VSASplatDataInterface::IterSlot slot;
+    data.neighbor_iter(h, slot);
+    std::vector<std::uint64_t> out;
+    for (slot->reset(); slot->valid(); slot->next()) out.push_back(slot->current());
+    return out;
+}
+
+TEST(VSASplatDataInterface, CachedAndUncachedSearchesAgree)
+{
+    PointData cloud;
+    line_cloud(cloud, 10);
+    for (const bool cache : {true, false}) {
+        SCOPED_TRACE(cache ? "cached" : "uncached");
+        VSASplatDataInterface data(&cloud);
+        data.free_memory_mb = [cache] { return cache ? std::uint64_t(4096) : std::uint64_t(0); };
+        Capture c;
+        data.init_cached_neighbors(vsa(3, 2.0));
+        EXPECT_EQ(data.cached, cache);
+        EXPECT_EQ(data.max_neighbors, 3u);
+        EXPECT_EQ(data.search_radius, 2.0f);
+        EXPECT_NE(c.text.str().find("init_cached_neighbors: max neighbors: 3 search radius: 2\n"), std::string::npos);
+        EXPECT_NE(c.text.str().find(cache ? "init_cached_neighbors: caching on: " : "init_cached_neighbors: caching off: "),
+                  std::string::npos);
+        // Self first, then neighbours strictly closer than the radius: distance 2 is out.
+        EXPECT_EQ(neighbours(data, 0), (std::vector<std::uint64_t>{0, 1}));
+        const auto middle = neighbours(data, 5);
+        ASSERT_EQ(middle.size(), 3u);
+        EXPECT_EQ(middle[0], 5u);
+        EXPECT_EQ(data.cache_bytes() > 0, cache);
+        VSASplatDataInterface::IterSlot slot;
+        data.neighbor_iter(9, slot);
+        EXPECT_EQ(static_cast<VSANeighPointIter*>(slot.get())->owns_list(), !cache);
+        for (int i = 0; i < 2; ++i) slot->next();
+        EXPECT_THROW(slot->current(), std::out_of_range);
+    }
+    EXPECT_EQ(VSASplatDataInterface::live_cache_bytes(), 0u);
+}
+
+TEST(VSASplatDataInterface, CachingDecisionCountsTheRealLayoutAndLiveCaches)
+{
+    // 10 M points, k = 7: 36 bytes per point (offset + 7 indices).
+    EXPECT_EQ(VSASplatDataInterface::neighbor_cache_bytes(10'000'000, 7), 8u * 10'000'001 + 280'000'000u);
+    // With 1 MiB available the limit is 512 KiB: 24 n + 8 bytes for k = 4 reach it exactly at
+    // n = 21845, which is not cached (the ratio must stay strictly below one half).
+    for (const auto& [n, expect] : {std::pair{21844, true}, std::pair{21845, false}}) {
+        PointData big;
+        line_cloud(big, n);
+        VSASplatDataInterface data(&big);
+        data.free_memory_mb = [] { return std::uint64_t(1); };
+        Capture c;
+        data.init_cached_neighbors(vsa(4, 10.0));
+        EXPECT_EQ(data.cached, expect) << n;
+    }
+    PointData cloud;
+    line_cloud(cloud, 1000);
+    const std::uint64_t cache = VSASplatDataInterface::neighbor_cache_bytes(1000, 4);
+    VSASplatDataInterface first(&cloud);
+    first.free_memory_mb = [] { return std::uint64_t(1); };  // 1 MiB: 24 kB needed caches
+    Capture c;
+    first.init_cached_neighbors(vsa(4, 10.0));
+    ASSERT_TRUE(first.cached);
+    EXPECT_EQ(VSASplatDataInterface::live_cache_bytes(), first.cache_bytes());
+    EXPECT_GE(first.cache_bytes(), cache - 4 * 4);
+    EXPECT_NE(c.text.str().find(" bytes needed vs 1048576 bytes available (ratio: "), std::string::npos);
+    // A second interface counts the first one's cache as well.
+    VSASplatDataInterface second(&cloud);
+    second.free_memory_mb = [] { return std::uint64_t(1); };
+    second.init_cached_neighbors(vsa(4, 10.0));
+    EXPECT_NE(c.text.str().find(std::to_string(cache + first.cache_bytes()) + " bytes needed"), std::string::npos);
+}
+
+TEST(VSASplatDataInterface, PropertiesComeAndGo)
+{
+    PointData cloud;
+    line_cloud(cloud, 4);
+    int old = -1;
+    cloud.add_property<int>(old, "RegionLabels");
+    cloud.property<int>(old) = {3, -1, 2, 7};
+    {
+        VSASplatDataInterface data(&cloud);
+        data.request_labels();
+        int h = -1;
+        EXPECT_FALSE(cloud.find_property<int>(h, "RegionLabels"));
+        EXPECT_EQ(*cloud.labels(), (std::vector<int>{3, -1, 2, 7}));
+        data.set_label(1, 5);
+        EXPECT_EQ(data.label(1), 5);
+        EXPECT_THROW(data.label(4), std::out_of_range);
+
+        data.request_queue_property();
+        int q1 = -1;
+        ASSERT_TRUE(cloud.find_property<void*>(q1, "InQueueWithIterator"));
+        data.set_region_ptr(2, &old);
+        data.request_queue_property();
+        int q2 = -1;
+        cloud.find_property<void*>(q2, "InQueueWithIterator");
+        EXPECT_EQ(q1, q2);
+        EXPECT_EQ(data.region_ptr(2), &old);
+        data.request_distance_property();
+        data.set_distance(3, 1.5f);
+        EXPECT_EQ(data.distance(3), 1.5f);
+
+        cloud.request_status_bits();
+        (*cloud.status_bits())[0] = 1;
+        data.request_status_bits();
+        data.set_available(0, false);
+        data.set_available(2, false);
+        EXPECT_FALSE(data.is_available(0));
+        EXPECT_TRUE(data.is_available(1));
+        EXPECT_EQ((*cloud.status_bits())[0], 129);
+        data.clear_flags();
+        EXPECT_EQ(*cloud.status_bits(), (std::vector<unsigned char>{1, 0, 0, 0}));
+        data.release_queue_property();
+        EXPECT_FALSE(cloud.find_property<void*>(q1, "InQueueWithIterator"));
+        EXPECT_EQ(data.distance(3), 1.5f);  // still reachable after the table changed
+    }
+    int h = -1;
+    EXPECT_FALSE(cloud.find_property<float>(h, "InQueueWithMinDistance"));
+    EXPECT_TRUE(cloud.labels() != nullptr);
+    EXPECT_TRUE(cloud.status_bits() != nullptr);
+
+    VSASplatDataInterface data(&cloud);
+    data.release_labels();
+    EXPECT_EQ(cloud.labels(), nullptr);
+    EXPECT_EQ(data.position(2), Vec3d(2, 0, 0));
+    EXPECT_THROW(data.normal(0), std::out_of_range);
+    VSASplatDataInterface::IterSlot all;
+    data.point_iter(all);
+    std::uint64_t count = 0;
+    for (all->reset(); all->valid(); all->next()) EXPECT_EQ(all->current(), count++);
+    EXPECT_EQ(count, 4u);
+}
+
+}  // namespace
+}  // namespace Xol
