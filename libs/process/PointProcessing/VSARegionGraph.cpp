@@ -1,10 +1,14 @@
 #include "PointProcessing/VSARegionGraph.h"
 
+#include "Geometry/NormalGeometry.h"
+#include "Geometry/VectorGeometry.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/StreamIO.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -62,6 +66,121 @@ bool VSASplatRegion::read(std::istream& in)
 std::shared_ptr<GraphNodeBase> VSASplatRegion::create() const
 {
     return std::make_shared<VSASplatRegion>(*this);
+}
+
+namespace {
+
+const std::vector<Vec3f>& checked_points(const PointData* cloud)
+{
+    if (!cloud || !cloud->points()) throw std::out_of_range("VSASplatRegion: no cloud points");
+    return *cloud->points();
+}
+
+const std::vector<Vec3f>& checked_normals(const PointData* cloud)
+{
+    if (!cloud || !cloud->normals()) throw std::out_of_range("VSASplatRegion: no cloud normals");
+    return *cloud->normals();
+}
+
+Vec3d to_double(const Vec3f& v)
+{
+    return Vec3d(v[0], v[1], v[2]);
+}
+
+}  // namespace
+
+double VSASplatRegion::distance_error(std::uint64_t h) const
+{
+    return std::fabs((to_double(checked_points(cloud).at(h)) - centroid) | normal);
+}
+
+double VSASplatRegion::normal_error(std::uint64_t h, bool unoriented) const
+{
+    const double d = to_double(checked_normals(cloud).at(h)) | normal;
+    return 1.0 - (unoriented ? std::fabs(d) : d);
+}
+
+bool VSASplatRegion::refit(std::vector<std::vector<std::uint64_t>>&& lists)
+{
+    std::vector<std::vector<std::uint64_t>> taken(std::move(lists));
+    lists.clear();
+    std::uint64_t count = 0;
+    for (const auto& list : taken) count += list.size();
+    if (count <= 2) return false;
+    const std::vector<Vec3f>& pts = checked_points(cloud);
+    const std::vector<Vec3f>& nrm = checked_normals(cloud);
+    CovarianceAccumulator acc;
+    Vec3d normal_sum(0.0, 0.0, 0.0);
+    for (const auto& list : taken)
+        for (const std::uint64_t i : list) {
+            acc.add_point(to_double(pts.at(i)));
+            normal_sum += to_double(nrm.at(i));
+        }
+    const Matrix3x3d cov = acc.covariance();
+    Vec3d fitted;
+    if (!plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), fitted, 1.0, 0.0))
+        return false;
+    centroid = acc.mean();
+    normal = fitted;
+    if (normal_sum.norm() > 0.001 && (normal_sum | normal) < 0.0) normal = -normal;
+    return true;
+}
+
+bool VSASplatRegion::choose_seed(bool use_normal_error, bool unoriented)
+{
+    if (points.empty()) return false;
+    constexpr double kMaxAngle = 0.08726646;  // 5 degrees
+    const std::vector<Vec3f>& nrm = checked_normals(cloud);
+    bool have_aligned = false, have_any = false;
+    double best_aligned = 0.0, best_any = 0.0;
+    std::uint64_t seed_aligned = kNoSeed, seed_any = kNoSeed;
+    for (const std::uint64_t p : points) {
+        const double e = use_normal_error ? normal_error(p, unoriented) : distance_error(p);
+        const double angle = std::acos(std::min(std::fabs(to_double(nrm.at(p)) | normal), 1.0));
+        if (angle < kMaxAngle && (!have_aligned || e < best_aligned)) {
+            have_aligned = true;
+            best_aligned = e;
+            seed_aligned = p;
+        }
+        if (!have_any || e < best_any) {
+            have_any = true;
+            best_any = e;
+            seed_any = p;
+        }
+    }
+    seed = have_aligned ? seed_aligned : seed_any;
+    return true;
+}
+
+double VSASplatRegion::extent_area() const
+{
+    const Vec3d& n = normal;
+    int axis = 0;
+    if (std::fabs(n[1]) > std::fabs(n[0]))
+        axis = std::fabs(n[0]) < std::fabs(n[2]) ? 0 : 2;
+    else
+        axis = std::fabs(n[1]) < std::fabs(n[2]) ? 1 : 2;
+    Vec3d u(0.0, 0.0, 0.0);
+    u[axis] = 1.0;
+    u -= n[axis] * n;
+    u.normalize();
+    const Vec3d v = n % u;
+    constexpr double kFloatMax = 3.4028234663852886e38;
+    double s_min = kFloatMax, s_max = -kFloatMax, t_min = kFloatMax, t_max = -kFloatMax;
+    if (!cloud || !cloud->points()) {
+        std::cerr << "Data Pointer invalid." << std::endl;
+    } else {
+        const std::vector<Vec3f>& pts = *cloud->points();
+        for (const std::uint64_t i : points) {
+            const Vec3d p = to_double(pts.at(i));
+            const double s = u | p, t = v | p;
+            s_min = std::min(s_min, s);
+            s_max = std::max(s_max, s);
+            t_min = std::min(t_min, t);
+            t_max = std::max(t_max, t);
+        }
+    }
+    return (t_max - t_min) * (s_max - s_min);
 }
 
 bool VSASplatEdge::write(std::ostream& out) const

@@ -28,7 +28,25 @@ namespace Xol {
 
 class PointData;
 
-class VSASplatRegion : public GraphNodeBase
+// The region operations the shape approximation calls, over the element data and its handle.
+template <class Data, class Handle>
+class VSARegionBaseT : public GraphNodeBase
+{
+public:
+    // Fewer than three elements.
+    virtual bool is_small() const = 0;
+    // Distance of the element's position to the region's plane.
+    virtual double distance_error(Handle h) const = 0;
+    // 1 - (element normal . region normal), the dot product's magnitude when unoriented.
+    virtual double normal_error(Handle h, bool unoriented) const = 0;
+    // New plane from the elements of all lists, which are taken over (and emptied).
+    virtual bool refit(std::vector<std::vector<Handle>>&& lists) = 0;
+    virtual bool choose_seed(bool use_normal_error, bool unoriented) = 0;
+    // Area of the region's bounding rectangle in its plane.
+    virtual double extent_area() const = 0;
+};
+
+class VSASplatRegion : public VSARegionBaseT<PointData, std::uint64_t>
 {
 public:
     static constexpr std::uint64_t kNoSeed = ~std::uint64_t(0);
@@ -42,6 +60,24 @@ public:
     bool read(std::istream& in) override;
     // A copy of every field.
     std::shared_ptr<GraphNodeBase> create() const override;
+
+    bool is_small() const override { return points.size() < 3; }
+    // |(P - centroid) . normal| with P the point's "Points" entry (checked access).
+    double distance_error(std::uint64_t h) const override;
+    // With N the point's "Normals" entry (checked access).
+    double normal_error(std::uint64_t h, bool unoriented) const override;
+    // Covariance plane of the points of all lists (more than two needed); the normal is turned
+    // to agree with the sum of the points' normals when that sum is longer than 0.001. The
+    // region's point list is not changed. False, plane untouched, when the fit fails.
+    bool refit(std::vector<std::vector<std::uint64_t>>&& lists) override;
+    // The point with the smallest error among those whose normal lies within 5 degrees of the
+    // region's normal, else the one with the smallest error overall (the earlier on ties).
+    // False without points.
+    bool choose_seed(bool use_normal_error, bool unoriented) override;
+    // (max t - min t) (max s - min s) over the points in the in-plane frame (u, v) built from
+    // the normal. Without a cloud "Data Pointer invalid." goes to standard error and no point
+    // is visited.
+    double extent_area() const override;
 
     Vec3d centroid{0.0, 0.0, 0.0};
     Vec3d normal{0.0, 0.0, 0.0};

@@ -1,0 +1,139 @@
+#include "PointCloud/PointData.h"
+#include "PointProcessing/VSARegionGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace Xol {
+namespace {
+
+// A cloud of given positions and normals.
+void make_cloud(PointData& cloud, const std::vector<Vec3f>& points, const std::vector<Vec3f>& normals)
+{
+    cloud.request_points();
+    cloud.request_normals();
+    cloud.resize(points.size());
+    *cloud.points() = points;
+    *cloud.normals() = normals;
+}
+
+Vec3f tilted(double degrees)
+{
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return Vec3f(float(std::sin(a)), 0.0f, float(std::cos(a)));
+}
+
+TEST(VSASplatRegion, RefitTakesTheOrientationOfTheSummedNormals)
+{
+    PointData cloud;
+    make_cloud(cloud, {Vec3f(0, 0, 1), Vec3f(1, 0, 1), Vec3f(0, 1, 1), Vec3f(1, 1, 1)},
+               {Vec3f(0, 0, -1), Vec3f(0, 0, -1), Vec3f(0, 0, -1), Vec3f(0, 0, 1)});
+    VSASplatRegion region(&cloud);
+    std::vector<std::vector<std::uint64_t>> lists = {{0, 1}, {2, 3}};
+    ASSERT_TRUE(region.refit(std::move(lists)));
+    EXPECT_TRUE(lists.empty());
+    EXPECT_EQ(region.centroid, Vec3d(0.5, 0.5, 1.0));
+    EXPECT_NEAR(region.normal[2], -1.0, 1e-12);
+
+    // Normals summing to almost nothing leave the fitted orientation alone; two points refuse.
+    make_cloud(cloud, {Vec3f(0, 0, 1), Vec3f(1, 0, 1), Vec3f(0, 1, 1), Vec3f(1, 1, 1)},
+               {Vec3f(0, 0, -1), Vec3f(0, 0, 1), Vec3f(0, 0, -1), Vec3f(0, 0, 1)});
+    const Vec3d before = region.normal;
+    EXPECT_FALSE(region.refit({{0}, {1}}));
+    EXPECT_EQ(region.normal, before);
+    ASSERT_TRUE(region.refit({{0, 1, 2, 3}}));
+    EXPECT_NEAR(std::fabs(region.normal[2]), 1.0, 1e-12);
+
+    VSASplatRegion outside(&cloud);
+    EXPECT_THROW(outside.refit({{0, 1, 9}}), std::out_of_range);
+}
+
+TEST(VSASplatRegion, ChooseSeedTable)
+{
+    // Region plane z = 0, normal +z. Point i lies at height heights[i] with its normal tilted
+    // by angles[i] degrees.
+    struct Case
+    {
+        const char* name;
+        std::vector<double> heights;
+        std::vector<double> angles;
+        bool normal_error;
+        bool unoriented;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {
+        {"the best aligned point beats a closer tilted one", {0.3, 0.1, 0.2}, {1, 20, 4}, false, false, 2},
+        {"all tilted: the smallest error overall", {0.3, 0.1, 0.2}, {6, 20, 10}, false, false, 1},
+        {"equal errors keep the earlier point", {0.2, 0.2, 0.2}, {1, 1, 1}, false, false, 0},
+        {"normal error", {0, 0, 0}, {4, 2, 3}, true, false, 1},
+        {"unoriented normal error takes the flipped normal", {0, 0, 0}, {4, 178, 3}, true, true, 1},
+        {"oriented normal error skips the flipped normal", {0, 0, 0}, {4, 178, 3}, true, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vec3f> points, normals;
+        for (size_t i = 0; i < c.heights.size(); ++i) {
+            points.emplace_back(float(i), 0.0f, float(c.heights[i]));
+            normals.push_back(tilted(c.angles[i]));
+        }
+        PointData cloud;
+        make_cloud(cloud, points, normals);
+        VSASplatRegion region(&cloud);
+        region.normal = Vec3d(0, 0, 1);
+        region.points = {0, 1, 2};
+        ASSERT_TRUE(region.choose_seed(c.normal_error, c.unoriented));
+        EXPECT_EQ(region.seed, c.seed);
+    }
+    VSASplatRegion empty;
+    EXPECT_FALSE(empty.choose_seed(false, false));
+    EXPECT_EQ(empty.seed, VSASplatRegion::kNoSeed);
+}
+
+TEST(VSASplatRegion, ErrorsSizeAndExtent)
+{
+    PointData cloud;
+    make_cloud(cloud, {Vec3f(0, 0, 2), Vec3f(3, 0, 2), Vec3f(3, 2, 2), Vec3f(1, 1, 2.5f)},
+               {Vec3f(0, 0, 1), Vec3f(0, 0, -1), Vec3f(1, 0, 0), Vec3f(0, 0, 1)});
+    VSASplatRegion region(&cloud);
+    region.centroid = Vec3d(0, 0, 2);
+    region.normal = Vec3d(0, 0, 1);
+    EXPECT_DOUBLE_EQ(region.distance_error(3), 0.5);
+    EXPECT_DOUBLE_EQ(region.normal_error(1, false), 2.0);
+    EXPECT_DOUBLE_EQ(region.normal_error(1, true), 0.0);
+    EXPECT_DOUBLE_EQ(region.normal_error(2, false), 1.0);
+    EXPECT_THROW(region.distance_error(4), std::out_of_range);
+
+    region.points = {0, 1};
+    EXPECT_TRUE(region.is_small());
+    region.points = {0, 1, 2};
+    EXPECT_FALSE(region.is_small());
+    EXPECT_DOUBLE_EQ(region.extent_area(), 6.0);
+
+    // Without a cloud nothing is visited: the untouched extents multiply to about 4.63e77.
+    VSASplatRegion detached;
+    detached.normal = Vec3d(0, 0, 1);
+    detached.points = {0};
+    std::ostringstream err;
+    std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+    const double area = detached.extent_area();
+    std::cerr.rdbuf(old);
+    EXPECT_EQ(err.str(), "Data Pointer invalid.\n");
+    EXPECT_NEAR(area / 4.63e77, 1.0, 0.001);
+
+    // A create() copy carries every field.
+    region.seed = 2;
+    region.merged = true;
+    region.edges = {4, 5};
+    const auto copy = std::static_pointer_cast<VSASplatRegion>(region.create());
+    EXPECT_EQ(copy->points, region.points);
+    EXPECT_EQ(copy->seed, 2u);
+    EXPECT_TRUE(copy->merged);
+    EXPECT_EQ(copy->edges, region.edges);
+    EXPECT_EQ(copy->cloud, &cloud);
+}
+
+}  // namespace
+}  // namespace Xol
