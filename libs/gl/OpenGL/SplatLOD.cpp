@@ -159,55 +159,22 @@ void SplatLODLevelBuffer::bindAttributes(int mask, std::int64_t firstVertex, GLu
     auto* f = glFunctions("SplatLODLevelBuffer::bindAttributes");
     if (!f)
         return;
+    static const SplatAttributeField fields[] = {{SplatAttrCenter, 3, GL_UNSIGNED_SHORT, false, 0},
+                                                 {SplatAttrColor, 3, GL_UNSIGNED_BYTE, false, 6},
+                                                 {SplatAttrStatus, 1, GL_UNSIGNED_BYTE, true, 9},
+                                                 {SplatAttrNormal, 2, GL_UNSIGNED_BYTE, false, 10},
+                                                 {SplatAttrIndex, 1, GL_UNSIGNED_SHORT, true, 12},
+                                                 {SplatAttrClipLine, 2, GL_UNSIGNED_BYTE, false, 14}};
     m_vao.bind();
     f->glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (m_vertices.isCreated()) {
-        const GLsizei stride = splat_vertex_stride(m_layout);
-        const std::uintptr_t base = std::uintptr_t(firstVertex) * std::uintptr_t(stride);
+        // Layouts 1 and 0 touch only the fields they have.
         m_vertices.bind();
-        struct Field
-        {
-            int bit;
-            GLint size;
-            GLenum type;
-            bool integer;
-            std::uintptr_t offset;
-        };
-        static const Field full[] = {{SplatAttrCenter, 3, GL_UNSIGNED_SHORT, false, 0},
-                                     {SplatAttrColor, 3, GL_UNSIGNED_BYTE, false, 6},
-                                     {SplatAttrStatus, 1, GL_UNSIGNED_BYTE, true, 9},
-                                     {SplatAttrNormal, 2, GL_UNSIGNED_BYTE, false, 10},
-                                     {SplatAttrIndex, 1, GL_UNSIGNED_SHORT, true, 12},
-                                     {SplatAttrClipLine, 2, GL_UNSIGNED_BYTE, false, 14}};
-        const int fieldCount = m_layout == 2 ? 6 : (m_layout == 1 ? 2 : 1);
-        for (int k = 0; k < fieldCount; ++k) {
-            const Field& field = full[k];
-            const GLuint location = GLuint(splat_attribute_location(field.bit));
-            if (mask & field.bit) {
-                f->glEnableVertexAttribArray(location);
-                const void* pointer = reinterpret_cast<const void*>(base + field.offset);
-                if (field.integer)
-                    f->glVertexAttribIPointer(location, field.size, field.type, stride, pointer);
-                else
-                    f->glVertexAttribPointer(location, field.size, field.type, GL_TRUE, stride, pointer);
-                f->glVertexAttribDivisor(location, divisor);
-            } else {
-                f->glDisableVertexAttribArray(location);
-            }
-        }
+        set_splat_attributes(mask, fields, m_layout == 2 ? 6 : (m_layout == 1 ? 2 : 1), splat_vertex_stride(m_layout),
+                             firstVertex, divisor);
         m_vertices.release();
     }
-    const GLuint pickLocation = GLuint(splat_attribute_location(SplatAttrPickColor));
-    if ((mask & SplatAttrPickColor) && m_pickColors.isCreated()) {
-        m_pickColors.bind();
-        f->glEnableVertexAttribArray(pickLocation);
-        f->glVertexAttribPointer(pickLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4,
-                                 reinterpret_cast<const void*>(std::uintptr_t(firstVertex) * 4));
-        f->glVertexAttribDivisor(pickLocation, divisor);
-        m_pickColors.release();
-    } else {
-        f->glDisableVertexAttribArray(pickLocation);
-    }
+    set_splat_pick_color_attribute(mask, m_pickColors, firstVertex, divisor);
     m_vao.release();
 }
 

@@ -1,5 +1,8 @@
 #include "OpenGL/SplatPointFormats.h"
 
+#include "OpenGL/GLBuffers.h"
+#include "OpenGL/GLFunctions.h"
+
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointData.h"
 #include "Utils/ColorConversion.h"
@@ -42,6 +45,48 @@ int splat_attribute_location(int bit)
     if (bit <= 0 || bit >= int(table.size()))
         return -1;
     return table[std::size_t(bit)];
+}
+
+void set_splat_attributes(int mask, const SplatAttributeField* fields, int count, GLsizei stride,
+                          std::int64_t firstVertex, GLuint divisor)
+{
+    auto* f = glFunctions("set_splat_attributes");
+    if (!f)
+        return;
+    const std::uintptr_t base = std::uintptr_t(firstVertex) * std::uintptr_t(stride);
+    for (int k = 0; k < count; ++k) {
+        const SplatAttributeField& field = fields[k];
+        const GLuint location = GLuint(splat_attribute_location(field.bit));
+        if (!(mask & field.bit)) {
+            f->glDisableVertexAttribArray(location);
+            continue;
+        }
+        f->glEnableVertexAttribArray(location);
+        const void* pointer = reinterpret_cast<const void*>(base + field.offset);
+        if (field.integer)
+            f->glVertexAttribIPointer(location, field.size, field.type, stride, pointer);
+        else
+            f->glVertexAttribPointer(location, field.size, field.type, field.type != GL_FLOAT, stride, pointer);
+        f->glVertexAttribDivisor(location, divisor);
+    }
+}
+
+void set_splat_pick_color_attribute(int mask, ArrayBuffer& pickColors, std::int64_t firstVertex, GLuint divisor)
+{
+    auto* f = glFunctions("set_splat_pick_color_attribute");
+    if (!f)
+        return;
+    const GLuint location = GLuint(splat_attribute_location(SplatAttrPickColor));
+    if (!(mask & SplatAttrPickColor) || !pickColors.isCreated()) {
+        f->glDisableVertexAttribArray(location);
+        return;
+    }
+    pickColors.bind();
+    f->glEnableVertexAttribArray(location);
+    f->glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4,
+                             reinterpret_cast<const void*>(std::uintptr_t(firstVertex) * 4));
+    f->glVertexAttribDivisor(location, divisor);
+    pickColors.release();
 }
 
 int splat_vertex_stride(int layout)
@@ -162,19 +207,9 @@ void pack_array_vertex(const SplatPointSources& src, std::size_t i, SplatArrayVe
 void pack_lod_vertex(const SplatPointSources& src, std::size_t i, int layout, const Vec3d& cellLower,
                      double inverseCellSize, std::uint8_t* out)
 {
-    std::uint16_t position[3] = {0, 0, 0};
-    if (src.points) {
-        const Vec3f& p = (*src.points)[i];
-        for (int k = 0; k < 3; ++k)
-            position[k] = quantize_cell_coordinate(double(p[k]), cellLower[k], inverseCellSize);
-    }
+    // The layouts share their first fields: position at byte 0, colour at byte 6.
     if (layout == SplatLayoutFull) {
         SplatLODVertex16 v;
-        std::memcpy(v.position, position, sizeof(position));
-        if (src.colors) {
-            const auto c = src.color(i);
-            std::memcpy(v.color, c.data(), 3);
-        }
         if (src.status)
             v.status = (*src.status)[i];
         src.normal(i, v.normal);
@@ -182,17 +217,22 @@ void pack_lod_vertex(const SplatPointSources& src, std::size_t i, int layout, co
         src.clipLine(i, v.clipLine);
         std::memcpy(out, &v, sizeof(v));
     } else if (layout == SplatLayoutColor) {
-        SplatLODVertex10 v;
-        std::memcpy(v.position, position, sizeof(position));
-        if (src.colors) {
-            const auto c = src.color(i);
-            std::memcpy(v.color, c.data(), 3);
-        }
+        const SplatLODVertex10 v;
         std::memcpy(out, &v, sizeof(v));
     } else {
-        SplatLODVertex8 v;
-        std::memcpy(v.position, position, sizeof(position));
+        const SplatLODVertex8 v;
         std::memcpy(out, &v, sizeof(v));
+    }
+    if (src.points) {
+        const Vec3f& p = (*src.points)[i];
+        std::uint16_t position[3];
+        for (int k = 0; k < 3; ++k)
+            position[k] = quantize_cell_coordinate(double(p[k]), cellLower[k], inverseCellSize);
+        std::memcpy(out, position, sizeof(position));
+    }
+    if (layout != SplatLayoutPosition) {
+        const auto c = src.color(i);
+        std::memcpy(out + 6, c.data(), 3);
     }
 }
 

@@ -6,12 +6,15 @@
 
 #include "Utils/VectorTypes.h"
 
+#include <qopengl.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
 namespace Xol {
 
+class ArrayBuffer;
 class PointData;
 
 // Attribute bits of the splat programs; a mask of them selects the attributes a draw enables.
@@ -28,6 +31,24 @@ enum SplatAttributeBit : int {
 // The vertex-attribute location of an attribute bit: 0 to 6 for the bits above, 255 for any
 // other value in 1..254 and -1 for 0 (and for values outside the table).
 int splat_attribute_location(int bit);
+
+// One attribute field of a packed vertex.
+struct SplatAttributeField
+{
+    int bit;
+    GLint size;
+    GLenum type;
+    bool integer;        // read as an integer attribute (glVertexAttribIPointer)
+    std::uintptr_t offset;
+};
+
+// With the vertex buffer and the vertex array bound: enables the fields whose bit the mask
+// has (offset firstVertex * stride + field offset, the given divisor) and disables the others.
+void set_splat_attributes(int mask, const SplatAttributeField* fields, int count, GLsizei stride,
+                          std::int64_t firstVertex, GLuint divisor);
+// With the vertex array bound: the per-point pick colour (4 normalised bytes, tightly packed)
+// from the buffer when the mask has bit 128 and the buffer exists, else disabled.
+void set_splat_pick_color_attribute(int mask, ArrayBuffer& pickColors, std::int64_t firstVertex, GLuint divisor);
 
 // Vertex layouts of the level-of-detail buffers.
 enum SplatVertexLayout : int { SplatLayoutPosition = 0, SplatLayoutColor = 1, SplatLayoutFull = 2 };

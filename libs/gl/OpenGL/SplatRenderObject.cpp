@@ -100,53 +100,21 @@ void SplatArrayData::bindAttributes(int mask, std::int64_t firstVertex, GLuint d
     auto* f = glFunctions("SplatArrayData::bindAttributes");
     if (!f)
         return;
+    static const SplatAttributeField fields[] = {{SplatAttrCenter, 3, GL_FLOAT, false, 0},
+                                                 {SplatAttrColor, 3, GL_UNSIGNED_BYTE, false, 12},
+                                                 {SplatAttrStatus, 1, GL_UNSIGNED_BYTE, true, 15},
+                                                 {SplatAttrNormal, 2, GL_UNSIGNED_BYTE, false, 16},
+                                                 {SplatAttrIndex, 1, GL_UNSIGNED_SHORT, true, 18},
+                                                 {SplatAttrClipLine, 2, GL_UNSIGNED_BYTE, false, 20}};
     m_vao.bind();
     f->glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (m_vertices.isCreated()) {
         m_vertices.bind();
-        const std::uintptr_t base = std::uintptr_t(firstVertex) * sizeof(SplatArrayVertex);
-        struct Field
-        {
-            int bit;
-            GLint size;
-            GLenum type;
-            bool integer;
-            std::uintptr_t offset;
-        };
-        static const Field fields[] = {{SplatAttrCenter, 3, GL_FLOAT, false, 0},
-                                       {SplatAttrColor, 3, GL_UNSIGNED_BYTE, false, 12},
-                                       {SplatAttrStatus, 1, GL_UNSIGNED_BYTE, true, 15},
-                                       {SplatAttrNormal, 2, GL_UNSIGNED_BYTE, false, 16},
-                                       {SplatAttrIndex, 1, GL_UNSIGNED_SHORT, true, 18},
-                                       {SplatAttrClipLine, 2, GL_UNSIGNED_BYTE, false, 20}};
-        for (const Field& field : fields) {
-            const GLuint location = GLuint(splat_attribute_location(field.bit));
-            if (!(mask & field.bit)) {
-                f->glDisableVertexAttribArray(location);
-                continue;
-            }
-            f->glEnableVertexAttribArray(location);
-            const void* pointer = reinterpret_cast<const void*>(base + field.offset);
-            if (field.integer)
-                f->glVertexAttribIPointer(location, field.size, field.type, GLsizei(sizeof(SplatArrayVertex)), pointer);
-            else
-                f->glVertexAttribPointer(location, field.size, field.type, field.type != GL_FLOAT,
-                                         GLsizei(sizeof(SplatArrayVertex)), pointer);
-            f->glVertexAttribDivisor(location, divisor);
-        }
+        set_splat_attributes(mask, fields, 6, GLsizei(sizeof(SplatArrayVertex)), firstVertex, divisor);
         m_vertices.release();
     }
-    const GLuint pickLocation = GLuint(splat_attribute_location(SplatAttrPickColor));
-    if ((mask & SplatAttrPickColor) && m_settings.m_pickColors && m_pickColors.isCreated()) {
-        m_pickColors.bind();
-        f->glEnableVertexAttribArray(pickLocation);
-        f->glVertexAttribPointer(pickLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4,
-                                 reinterpret_cast<const void*>(std::uintptr_t(firstVertex) * 4));
-        f->glVertexAttribDivisor(pickLocation, divisor);
-        m_pickColors.release();
-    } else {
-        f->glDisableVertexAttribArray(pickLocation);
-    }
+    set_splat_pick_color_attribute(m_settings.m_pickColors ? mask : mask & ~SplatAttrPickColor, m_pickColors,
+                                   firstVertex, divisor);
     m_vao.release();
 }
 

@@ -142,20 +142,18 @@ void SplatRenderer::LoadShaders()
 void SplatRenderer::CreateFramebuffers()
 {
     std::cout << "SplatRenderer::Creating Framebuffer objects." << std::endl;
-    m_splatFBO.create();
-    m_splatFBO.attachDepthTexture(m_layers.textureName(m_depthLayer), GL_TEXTURE_2D);
-    m_splatFBO.attachColorTexture(GL_COLOR_ATTACHMENT0, m_layers.textureName(m_colorLayer));
-    m_splatFBO.attachColorTexture(GL_COLOR_ATTACHMENT1, m_layers.textureName(m_normalLayer));
-    std::cout << "Checking FBO splats... ";
-    m_splatFBO.checkStatus();
-    m_splatFBO.release();
-    m_pickFBO.create();
-    m_pickFBO.attachDepthTexture(m_layers.textureName(m_depthLayer), GL_TEXTURE_2D);
-    m_pickFBO.attachColorTexture(GL_COLOR_ATTACHMENT0, m_layers.textureName(m_pickPointLayer));
-    m_pickFBO.attachColorTexture(GL_COLOR_ATTACHMENT1, m_layers.textureName(m_pickCloudLayer));
-    std::cout << "Checking Pick FBO... ";
-    m_pickFBO.checkStatus();
-    m_pickFBO.release();
+    // Both framebuffers share the depth layer.
+    auto build = [this](FBO& fbo, int layer0, int layer1, const char* label) {
+        fbo.create();
+        fbo.attachDepthTexture(m_layers.textureName(m_depthLayer), GL_TEXTURE_2D);
+        fbo.attachColorTexture(GL_COLOR_ATTACHMENT0, m_layers.textureName(layer0));
+        fbo.attachColorTexture(GL_COLOR_ATTACHMENT1, m_layers.textureName(layer1));
+        std::cout << label;
+        fbo.checkStatus();
+        fbo.release();
+    };
+    build(m_splatFBO, m_colorLayer, m_normalLayer, "Checking FBO splats... ");
+    build(m_pickFBO, m_pickPointLayer, m_pickCloudLayer, "Checking Pick FBO... ");
 }
 
 void SplatRenderer::Resize(std::int32_t width, std::int32_t height)

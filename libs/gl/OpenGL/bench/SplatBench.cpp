@@ -12,6 +12,7 @@
 #include "OpenGL/SplatRenderer.h"
 #include "OpenGL/ViewState.h"
 #include "OpenGL/testing/GLTestFixture.h"
+#include "OpenGL/tests/SplatTestScene.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 
@@ -70,37 +71,40 @@ std::shared_ptr<PointData> terrain(std::int64_t n, int cells)
     auto* points = cloud->points()->data();
     auto* colors = cloud->rgb8()->data();
     auto* normals = cloud->normals()->data();
-    std::int64_t next = 0;
+    // Cell c holds the points [first(c), first(c + 1)).
+    auto first = [&](std::int64_t c) { return n * c / cellCount; };
+#pragma omp parallel for schedule(dynamic, 16)
     for (std::int64_t c = 0; c < cellCount; ++c) {
         const int cx = int(c % cells), cy = int(c / cells);
-        const std::int64_t count = n * (c + 1) / cellCount - n * c / cellCount;
+        const std::int64_t begin = first(c), count = first(c + 1) - begin;
         const int side = std::max(1, int(std::ceil(std::sqrt(double(count)))));
-#pragma omp parallel for
-        for (std::int64_t j = 0; j < count; ++j) {
-            // Level order inside the cell: every 16th point of the grid first, then every 4th.
-            const std::int64_t k = j;
+        for (std::int64_t k = 0; k < count; ++k) {
             const double u = cx + (double(k % side) + 0.5) / side;
             const double v = cy + (double(k / side) + 0.5) / side;
             const double h = 0.3 * std::sin(u * 0.7) * std::cos(v * 0.5);
-            points[next + j] = Vec3f(float(u), float(v), float(h));
-            normals[next + j] = Vec3f(float(-0.21 * std::cos(u * 0.7) * std::cos(v * 0.5)),
-                                      float(0.15 * std::sin(u * 0.7) * std::sin(v * 0.5)), 1.0f)
-                                    .normalized();
-            colors[next + j] = Vec3uc(std::uint8_t(40 + 30 * cx % 200), std::uint8_t(120 + 100 * h),
-                                      std::uint8_t(40 + 30 * cy % 200));
+            points[begin + k] = Vec3f(float(u), float(v), float(h));
+            normals[begin + k] = Vec3f(float(-0.21 * std::cos(u * 0.7) * std::cos(v * 0.5)),
+                                       float(0.15 * std::sin(u * 0.7) * std::sin(v * 0.5)), 1.0f)
+                                     .normalized();
+            colors[begin + k] = Vec3uc(std::uint8_t(40 + 30 * cx % 200), std::uint8_t(120 + 100 * h),
+                                       std::uint8_t(40 + 30 * cy % 200));
         }
+    }
+    // Levels: the first 16th of a cell's points on levels 0 to 2, up to the first quarter on
+    // levels 0 and 1, the rest on level 0.
+    for (std::int64_t c = 0; c < cellCount; ++c) {
+        const std::int64_t begin = first(c), count = first(c + 1) - begin;
         if (count == 0)
             continue;
-        SpacePartition::Cell* cell = partition.add_cell(cx, cy, 0);
-        const std::uint64_t first = std::uint64_t(next);
+        SpacePartition::Cell* cell = partition.add_cell(int(c % cells), int(c / cells), 0);
+        const std::uint64_t b0 = std::uint64_t(begin);
         const std::uint64_t l2 = std::max<std::uint64_t>(1, std::uint64_t(count) / 16);
         const std::uint64_t l1 = std::max<std::uint64_t>(l2, std::uint64_t(count) / 4);
-        cell->add_range(first, first + l2, 7);
+        cell->add_range(b0, b0 + l2, 7);
         if (l1 > l2)
-            cell->add_range(first + l2, first + l1, 3);
+            cell->add_range(b0 + l2, b0 + l1, 3);
         if (std::uint64_t(count) > l1)
-            cell->add_range(first + l1, first + std::uint64_t(count), 1);
-        next += count;
+            cell->add_range(b0 + l1, b0 + std::uint64_t(count), 1);
     }
     cloud->set_space_partition(partition);
     return cloud;
@@ -131,63 +135,25 @@ std::shared_ptr<SplatRenderObject> uploaded(PointData& cloud, bool lod)
 ViewState overview(int cells)
 {
     const double s = double(cells);
-    Matrix4x4 view;
-    {
-        const Vec3d eye(-0.1 * s, -0.1 * s, 0.35 * s), target(0.5 * s, 0.5 * s, 0.0), up(0, 0, 1);
-        const Vec3d f = (target - eye).normalized();
-        const Vec3d r = (f % up).normalized();
-        const Vec3d u = r % f;
-        for (int c = 0; c < 3; ++c) {
-            view(0, c) = r[c];
-            view(1, c) = u[c];
-            view(2, c) = -f[c];
-        }
-        view(0, 3) = -(r | eye);
-        view(1, 3) = -(u | eye);
-        view(2, 3) = (f | eye);
-    }
-    const double n = 0.1, fa = 10.0 * s, t = 1.0 / std::tan(30.0 * M_PI / 180.0), aspect = double(kWidth) / kHeight;
-    Matrix4x4 p;
-    p(0, 0) = t / aspect;
-    p(1, 1) = t;
-    p(2, 2) = -(fa + n) / (fa - n);
-    p(2, 3) = -2.0 * fa * n / (fa - n);
-    p(3, 2) = -1.0;
-    p(3, 3) = 0.0;
+    const Matrix4x4 view = Testing::lookAtMatrix(Vec3d(-0.1 * s, -0.1 * s, 0.35 * s), Vec3d(0.5 * s, 0.5 * s, 0.0),
+                                                 Vec3d(0, 0, 1));
+    const double n = 0.1, f = 10.0 * s;
     ViewState vs;
-    setRenderCamera(vs, view, p, kWidth, kHeight, float(n), float(fa), 60.0f, 60.0f, 0);
+    setRenderCamera(vs, view, Testing::perspectiveMatrix(60.0, double(kWidth) / kHeight, n, f), kWidth, kHeight,
+                    float(n), float(f), 60.0f, 60.0f, 0);
     return vs;
 }
 
-struct FrameTarget
+// The viewer's pick buffer layout serves as the frame target too: depth and two RGBA8 layers.
+struct FrameTarget : Testing::PickTarget
 {
-    FrameTarget()
-    {
-        depth = layers.addLayer(GL_TEXTURE0, FBOLayers::Depth32);
-        color = layers.addLayer(GL_TEXTURE1, FBOLayers::RGBA8);
-        second = layers.addLayer(GL_TEXTURE2, FBOLayers::RGBA8);
-        layers.resize(kWidth, kHeight);
-        fbo.create();
-        fbo.attachDepthTexture(layers.textureName(depth));
-        fbo.attachColorTexture(GL_COLOR_ATTACHMENT0, layers.textureName(color));
-        fbo.attachColorTexture(GL_COLOR_ATTACHMENT1, layers.textureName(second));
-        fbo.release();
-    }
+    FrameTarget() : PickTarget(kWidth, kHeight) {}
     void clear()
     {
-        auto* f = currentGLFunctions;
-        fbo.bind();
-        const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        f->glDrawBuffers(2, buffers);
-        f->glViewport(0, 0, kWidth, kHeight);
-        f->glClearColor(0, 0, 0, 0);
-        f->glClearDepth(1.0);
-        f->glDepthMask(GL_TRUE);
-        f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        PickTarget::clear();
+        fbo().bind();
+        currentGLFunctions->glViewport(0, 0, kWidth, kHeight);
     }
-    FBOLayers layers;
-    PickFBO fbo;
-    int depth = -1, color = -1, second = -1;
 };
 
 SplatRenderer& renderer()
@@ -258,7 +224,7 @@ void BM_SplatBlendFrame(benchmark::State& state)
     auto frame = [&] {
         target.clear();
         r.ClearSplatFramebuffer();
-        r.DrawSplats("Billboards Blend", {object.get()}, target.fbo, camera);
+        r.DrawSplats("Billboards Blend", {object.get()}, target.fbo(), camera);
         currentGLFunctions->glFinish();
     };
     frame();  // the driver compiles its shader variants on first use
@@ -287,7 +253,7 @@ void BM_SplatSinglePassFrame(benchmark::State& state)
     FrameTarget target;
     auto frame = [&] {
         target.clear();
-        r.DrawSplats(mode, {object.get()}, target.fbo, camera);
+        r.DrawSplats(mode, {object.get()}, target.fbo(), camera);
         currentGLFunctions->glFinish();
     };
     frame();  // the driver compiles its shader variants on first use
@@ -309,7 +275,7 @@ void BM_SplatPickPass(benchmark::State& state)
     FrameTarget target;
     auto pass = [&] {
         target.clear();
-        r.RenderPickIds(*object, target.fbo, camera);
+        r.RenderPickIds(*object, target.fbo(), camera);
         currentGLFunctions->glFinish();
     };
     pass();  // the driver compiles its shader variants on first use

@@ -1,7 +1,6 @@
 // The splat renderer on llvmpipe: programs and draw modes, deferred blending, picking, the
 // level-of-detail selection, occlusion culling and a real scan drawn to a PNG.
 #include "OpenGL/FBOLayers.h"
-#include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/MeshRenderer.h"
 #include "OpenGL/SplatLOD.h"
@@ -71,42 +70,6 @@ protected:
 
 std::unique_ptr<SplatRenderer> SplatRendererTest::s_renderer;
 std::string SplatRendererTest::s_loadOutput;
-
-// Two RGBA8 id layers and a depth layer, as the viewer's pick framebuffer has them.
-struct PickTarget
-{
-    PickTarget(int w, int h)
-    {
-        depth = layers.addLayer(GL_TEXTURE0, FBOLayers::Depth32);
-        point = layers.addLayer(GL_TEXTURE1, FBOLayers::RGBA8);
-        cloud = layers.addLayer(GL_TEXTURE2, FBOLayers::RGBA8);
-        layers.resize(w, h);
-        fbo.create();
-        fbo.attachDepthTexture(layers.textureName(depth));
-        fbo.attachColorTexture(GL_COLOR_ATTACHMENT0, layers.textureName(point));
-        fbo.attachColorTexture(GL_COLOR_ATTACHMENT1, layers.textureName(cloud));
-        fbo.bind();
-        auto* f = Xol::currentGLFunctions;
-        const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        f->glDrawBuffers(2, buffers);
-        f->glClearColor(0, 0, 0, 0);
-        f->glClearDepth(1.0);
-        f->glDepthMask(GL_TRUE);
-        f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        fbo.release();
-    }
-    // (point id, cloud id) at a pixel in OpenGL row order.
-    std::pair<int, int> ids(int x, int y)
-    {
-        std::vector<std::uint8_t> p, c;
-        layers.getPickImages(point, cloud, p, c);
-        const std::size_t i = (std::size_t(y) * std::size_t(layers.width()) + std::size_t(x)) * 4;
-        return {pick_color_to_id(p[i], p[i + 1], p[i + 2], p[i + 3]), pick_color_to_id(c[i], c[i + 1], c[i + 2], c[i + 3])};
-    }
-    FBOLayers layers;
-    FBO fbo;
-    int depth = -1, point = -1, cloud = -1;
-};
 
 }  // namespace
 
@@ -299,11 +262,14 @@ TEST_F(SplatRendererTest, PickPixelsDecodeToPointIndexAndCloudId)
     auto arrayObject = makeArrayObject(*cloud, true);
     arrayObject->m_pickId = 7;
     PickTarget pick(kSize, kSize);
-    renderer().RenderPickIds(*arrayObject, pick.fbo, camera);
-    EXPECT_EQ(pick.ids(32, 32), std::make_pair(1, 7));
-    EXPECT_EQ(pick.ids(42, 32), std::make_pair(2, 7));
-    EXPECT_EQ(pick.ids(22, 32), std::make_pair(0, 7));
-    EXPECT_EQ(pick.ids(0, 0), std::make_pair(-1, -1));
+    pick.clear();
+    renderer().RenderPickIds(*arrayObject, pick.fbo(), camera);
+    pick.read();
+    auto ids = [&pick](int x, int y) { return std::make_pair(pick.primitiveAt(x, y), pick.objectAt(x, y)); };
+    EXPECT_EQ(ids(32, 32), std::make_pair(1, 7));
+    EXPECT_EQ(ids(42, 32), std::make_pair(2, 7));
+    EXPECT_EQ(ids(22, 32), std::make_pair(0, 7));
+    EXPECT_EQ(ids(0, 0), std::make_pair(-1, -1));
 
     // Level-of-detail data: a second cloud drawn nearer into the same buffer wins there.
     SyntheticPartition p{Vec3d(-0.5, -0.5, -3.5), Vec3i(1, 1, 1), {Vec3i(0, 0, 0)}, 1, 10, 0};
@@ -312,11 +278,12 @@ TEST_F(SplatRendererTest, PickPixelsDecodeToPointIndexAndCloudId)
     auto lodObject = makeLODObject(*near, settings);
     lodObject->m_pickId = 300;
     renderer().SetRadiusBaseFactor(0.08f);
-    renderer().RenderPickIds(*lodObject, pick.fbo, camera);
+    renderer().RenderPickIds(*lodObject, pick.fbo(), camera);
+    pick.read();
     // Point k lies at angle 0.6 k on a circle of radius 0.3 around (0, 0, -3); point 0 at +x.
     const int x0 = 32 + int(std::lround(0.3 / 3.0 * 32.5));
-    EXPECT_EQ(pick.ids(x0, 32), std::make_pair(0, 300));
-    EXPECT_EQ(pick.ids(42, 32), std::make_pair(2, 7));
+    EXPECT_EQ(ids(x0, 32), std::make_pair(0, 300));
+    EXPECT_EQ(ids(42, 32), std::make_pair(2, 7));
 }
 
 TEST_F(SplatRendererTest, LevelBuffersFollowThePartition)

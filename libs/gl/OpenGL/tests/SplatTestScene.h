@@ -1,6 +1,7 @@
 #pragma once
 // Small splat scenes for the renderer and level-of-detail tests: a perspective camera at the
-// origin looking down -z, clouds built from point lists, synthetic space partitions.
+// origin looking down -z, clouds built from point lists, synthetic space partitions. The pick
+// target is the polygon tests' one.
 
 #include "Geometry/Matrix4x4.h"
 #include "OpenGL/SplatRenderObject.h"
@@ -8,6 +9,7 @@
 #include "OpenGL/ViewState.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
+#include "PolygonTestScene.h"
 
 #include <cmath>
 #include <memory>
