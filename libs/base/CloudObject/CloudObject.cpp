@@ -233,13 +233,8 @@ FileTypeFilterList CloudObject::get_file_formats() const
 void CloudObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
                                      const QString& directory, bool)
 {
-    ExportDialogRequest request;
-    request.parent = parent;
-    request.caption = QCoreApplication::translate("Export", "Export Mesh");
-    request.directory = directory;
-    request.name_filter = get_file_formats().filter_string(false);
-    request.default_file_name = name;
-    dialog = make_export_dialog(request);
+    dialog = make_export_dialog(parent, QCoreApplication::translate("Export", "Export Mesh"), directory,
+                                get_file_formats(), name);
     if (dialog) dialog->set_millimeter_visible(false);
 }
 

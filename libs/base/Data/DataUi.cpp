@@ -159,6 +159,18 @@ std::shared_ptr<ExportDialog> make_export_dialog(const ExportDialogRequest& requ
     return factory ? factory(request) : make_qt_export_dialog(request);
 }
 
+std::shared_ptr<ExportDialog> make_export_dialog(QWidget* parent, const QString& caption, const QString& directory,
+                                                 const FileTypeFilterList& formats, const QString& default_file_name)
+{
+    ExportDialogRequest request;
+    request.parent = parent;
+    request.caption = caption;
+    request.directory = directory;
+    request.name_filter = formats.filter_string(false);
+    request.default_file_name = default_file_name;
+    return make_export_dialog(request);
+}
+
 // ---------------------------------------------------------------------------------------
 // QtUserPrompt
 

@@ -106,6 +106,10 @@ using ExportDialogFactory = std::function<std::shared_ptr<ExportDialog>(const Ex
 // Replaces the factory (an empty function puts back the Qt dialog).
 void set_export_dialog_factory(ExportDialogFactory factory);
 std::shared_ptr<ExportDialog> make_export_dialog(const ExportDialogRequest& request);
+// The export dialog of an entry: its formats without an all-types entry, its name as the
+// default file name.
+std::shared_ptr<ExportDialog> make_export_dialog(QWidget* parent, const QString& caption, const QString& directory,
+                                                 const FileTypeFilterList& formats, const QString& default_file_name);
 
 // The default: a non-native QFileDialog in save mode with a check box per option; only
 // "Save in millimeter" is shown until the entry calls the setters.

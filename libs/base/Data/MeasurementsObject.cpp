@@ -79,13 +79,8 @@ FileTypeFilterList MeasurementsObject::get_file_formats() const
 void MeasurementsObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
                                             const QString& directory, bool offer_user_coordinates)
 {
-    ExportDialogRequest request;
-    request.parent = parent;
-    request.caption = QCoreApplication::translate("Export", "Export Measurements");
-    request.directory = directory;
-    request.name_filter = get_file_formats().filter_string(false);
-    request.default_file_name = name;
-    dialog = make_export_dialog(request);
+    dialog = make_export_dialog(parent, QCoreApplication::translate("Export", "Export Measurements"), directory,
+                                get_file_formats(), name);
     if (dialog)
         dialog->set_user_coordinates_visible(offer_user_coordinates);
 }

@@ -213,21 +213,15 @@ void ScanDataROS::trajectoryVertices(const std::vector<Vec3f>& positions, std::v
     // Every pose but the last starts a segment, so the path reaches its last pose.
     std::size_t i = 0;
     while (i + 1 < n) {
-        if (i % 100 == 1 && i + 6 < n) {
-            RenderVertex a = markers[i], b = markers[i + 5];
-            a.size = 16.0f;
-            b.size = 4.0f;
-            lines.push_back(a);
-            lines.push_back(b);
-            i += 5;
-        } else {
-            RenderVertex a = markers[i], b = markers[i + 1];
-            a.size = 4.0f;
-            b.size = 4.0f;
-            lines.push_back(a);
-            lines.push_back(b);
-            i += 1;
-        }
+        // A tapered direction mark every hundred poses, else one pose to the next.
+        const bool mark = i % 100 == 1 && i + 6 < n;
+        const std::size_t step = mark ? 5 : 1;
+        RenderVertex a = markers[i], b = markers[i + step];
+        a.size = mark ? 16.0f : 4.0f;
+        b.size = 4.0f;
+        lines.push_back(a);
+        lines.push_back(b);
+        i += step;
     }
 }
 
