@@ -261,6 +261,38 @@ void BSplineBasis::evaluate(int depth, int index, double x, double& value, doubl
     }
 }
 
+void BSplineBasis::evaluate_around(int depth, int cell, double x, double value[3], double deriv[3]) const
+{
+    const int res = 1 << depth;
+    // Away from the boundaries every function is one plain piece of the cardinal B-spline.
+    if (cell >= 2 && cell + 3 <= res && x >= 0.0 && x <= 1.0)
+    {
+        const double r = double(res);
+        double u = x * r - double(cell);
+        u = u < 0.0 ? 0.0 : (u > 1.0 ? 1.0 : u);
+        switch (m_degree)
+        {
+        case 0:
+            value[0] = value[2] = deriv[0] = deriv[1] = deriv[2] = 0.0;
+            value[1] = 1.0;
+            return;
+        case 1:
+            // Hat c - 1 is zero in cell c; hat c falls, hat c + 1 rises.
+            value[0] = deriv[0] = 0.0;
+            value[1] = 1.0 - u, deriv[1] = -r;
+            value[2] = u, deriv[2] = r;
+            return;
+        default:
+            value[0] = 0.5 * (1.0 - u) * (1.0 - u), deriv[0] = (u - 1.0) * r;
+            value[1] = 0.5 + u - u * u, deriv[1] = (1.0 - 2.0 * u) * r;
+            value[2] = 0.5 * u * u, deriv[2] = u * r;
+            return;
+        }
+    }
+    for (int o = 0; o < 3; ++o)
+        evaluate(depth, cell + o - 1, x, value[o], deriv[o]);
+}
+
 double BSplineBasis::value(int depth, int index, double x) const
 {
     double v, d;

@@ -86,6 +86,9 @@ public:
     double derivative(int depth, int index, double x) const;
     // Both at once (derivative in units of x).
     void evaluate(int depth, int index, double x, double& value, double& derivative) const;
+    // Values and derivatives of the functions cell - 1, cell and cell + 1 at x, which lies in the
+    // closed cell `cell` of depth d (the only functions that can be non-zero there).
+    void evaluate_around(int depth, int cell, double x, double value[3], double derivative[3]) const;
 
     // Prolongation weights of function i at depth d onto depth d + 1: the functions
     // [first, first + weights.size()) of depth d + 1 (zero weights included).

@@ -112,34 +112,45 @@ double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned threa
             state.depths = depth + 1;
         }
 
-        bool any = false;
+        // The 1-D factors, and which of the three functions per axis are non-zero at p.
         double v[3][3], dv[3][3];
-        bool evaluated = false;
-        for (int k = 0; k < 27; ++k)
+        int live[3][3], liveCount[3];
+        for (int d = 0; d < 3; ++d)
         {
-            const FEMTreeNode* node = around[std::size_t(k)];
-            if (!node)
-                continue;
-            any = true;
-            if (node->nodeIndex < 0 || std::size_t(node->nodeIndex) >= coefficientCount)
-                continue;
-            const double c = coefficients[std::size_t(node->nodeIndex)];
-            if (c == 0.0)
-                continue;
-            if (!evaluated)
+            mp_basis->evaluate_around(depth, cell[std::size_t(d)], x[d], v[d], dv[d]);
+            liveCount[d] = 0;
+            for (int o = 0; o < 3; ++o)
+                if (v[d][o] != 0.0 || dv[d][o] != 0.0)
+                    live[d][liveCount[d]++] = o;
+        }
+        bool any = false;
+        for (int k = 0; k < 27; ++k)
+            if (around[std::size_t(k)])
             {
-                for (int d = 0; d < 3; ++d)
-                    for (int o = 0; o < 3; ++o)
-                        mp_basis->evaluate(depth, cell[std::size_t(d)] + o - 1, x[d], v[d][o], dv[d][o]);
-                evaluated = true;
+                any = true;
+                break;
             }
-            const int i = k % 3, j = (k / 3) % 3, l = k / 9;
-            value += c * v[0][i] * v[1][j] * v[2][l];
-            if (gradient)
+        for (int a = 0; a < liveCount[2]; ++a)
+        {
+            const int l = live[2][a];
+            for (int b = 0; b < liveCount[1]; ++b)
             {
-                gradient[0] += c * dv[0][i] * v[1][j] * v[2][l];
-                gradient[1] += c * v[0][i] * dv[1][j] * v[2][l];
-                gradient[2] += c * v[0][i] * v[1][j] * dv[2][l];
+                const int j = live[1][b];
+                for (int e = 0; e < liveCount[0]; ++e)
+                {
+                    const int i = live[0][e];
+                    const FEMTreeNode* node = around[std::size_t(i + 3 * j + 9 * l)];
+                    if (!node || node->nodeIndex < 0 || std::size_t(node->nodeIndex) >= coefficientCount)
+                        continue;
+                    const double c = coefficients[std::size_t(node->nodeIndex)];
+                    value += c * v[0][i] * v[1][j] * v[2][l];
+                    if (gradient)
+                    {
+                        gradient[0] += c * dv[0][i] * v[1][j] * v[2][l];
+                        gradient[1] += c * v[0][i] * dv[1][j] * v[2][l];
+                        gradient[2] += c * v[0][i] * v[1][j] * dv[2][l];
+                    }
+                }
             }
         }
         if (!any)
