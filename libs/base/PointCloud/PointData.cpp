@@ -405,6 +405,11 @@ void PointData::request_labels()
     require_property(StdLabels, -1);
 }
 
+void PointData::request_indices32()
+{
+    require_property(StdIndices32, -1);
+}
+
 void PointData::request_region_labels()
 {
     int old = -1;

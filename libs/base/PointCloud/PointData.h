@@ -195,6 +195,8 @@ public:
     void request_cliplines();
     // Region labels: "Labels" (int, -1 for no region) added and set to -1 when missing.
     void request_labels();
+    // "Indices32" (int, -1 for no index) added when missing; otherwise nothing happens.
+    void request_indices32();
     // Converts the older "RegionLabels" (when present) into "Labels" and removes it.
     void request_region_labels();
     // Needs "Labels": removes the points labelled -1; returns the number removed.

@@ -1,4 +1,5 @@
 #include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/NanoCloudPartial.h"
 
 #include "PointCloud/StreamIO.h"
 
@@ -286,5 +287,6 @@ size_t SplatDataKDTreeT<Adaptor>::knn_distances(const Vec3f& query, std::vector<
 }
 
 template class SplatDataKDTreeT<SplatDataAdaptor>;
+template class SplatDataKDTreeT<NanoCloudPartialT<Vec3f>>;
 
 }  // namespace Xol
