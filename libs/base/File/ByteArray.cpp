@@ -253,6 +253,42 @@ bool read_byte_array(std::istream& in, void* destination, std::uint64_t len, int
     return decode_block(block, static_cast<char*>(destination), len, mode, false);
 }
 
+bool snappy_block_fits(std::istream& in, std::uint64_t len)
+{
+    if (!in.good())
+        return false;
+    const std::istream::pos_type start = in.tellg();
+    if (start == std::istream::pos_type(-1))
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type end = in.tellg();
+    in.seekg(start);
+    if (end == std::istream::pos_type(-1) || !in.good())
+    {
+        in.clear();
+        in.seekg(start);
+        return false;
+    }
+    const std::uint64_t remaining = static_cast<std::uint64_t>(end - start);
+    // The prefix and the length varint at the start of the block (at most 5 bytes).
+    char head[8 + 5];
+    const std::uint64_t head_size = std::min<std::uint64_t>(remaining, sizeof head);
+    in.read(head, static_cast<std::streamsize>(head_size));
+    in.clear();
+    in.seekg(start);
+    if (head_size < 9)
+        return false;
+    const std::uint64_t compressed = load_le<std::uint64_t>(head);
+    if (compressed == 0 || compressed > remaining - 8 || compressed > compress_bound(len, ByteArraySnappy))
+        return false;
+    std::size_t stated = 0;
+    const std::size_t varint_bytes = static_cast<std::size_t>(std::min<std::uint64_t>(compressed, head_size - 8));
+    if (!snappy::GetUncompressedLength(head + 8, varint_bytes, &stated) || stated != len)
+        return false;
+    // Snappy's densest element is a 3-byte copy of 64 bytes.
+    return len / 22 <= compressed;
+}
+
 bool read_byte_array_chunked(std::istream& in, void* destination, std::uint64_t len, int mode,
                              std::uint64_t chunk_size)
 {

@@ -65,6 +65,11 @@ std::uint64_t write_byte_array(std::ostream& out, const void* source, std::uint6
 // One block; true when the destination holds the `len` raw bytes. A mode-1 array larger than
 // one chunk is read in the chunked form (the form the writer gives it).
 bool read_byte_array(std::istream& in, void* destination, std::uint64_t len, int mode);
+// Looks at the next Snappy block (mode 1) of a seekable stream without moving its read
+// position: true when its compressed size fits the bytes left in the stream, its stated raw
+// length is exactly `len`, and that many raw bytes can come out of that many compressed
+// bytes. Lets a reader refuse a damaged or hostile block before it allocates `len` bytes.
+bool snappy_block_fits(std::istream& in, std::uint64_t len);
 // The chunked form (older point files).
 bool read_byte_array_chunked(std::istream& in, void* destination, std::uint64_t len, int mode,
                              std::uint64_t chunk_size = ByteArrayCodec::default_chunk_size);

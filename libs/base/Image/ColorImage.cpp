@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -212,6 +213,33 @@ Vec3f ColorImage::interpolate_bicubic(double x, double y) const
         column[a] = cubic(raw_at(cx, yi - 1), raw_at(cx, yi), raw_at(cx, yi + 1), raw_at(cx, yi + 2), t);
     }
     return from_raw(cubic(column[0], column[1], column[2], column[3], s));
+}
+
+Vec3f& ColorImage::pixel_ref(int x, int y)
+{
+    assert(m_bits_per_sample == 32 && !m_data32.empty());
+    return m_data32[index(std::clamp(x, 0, m_width - 1), std::clamp(y, 0, m_height - 1))];
+}
+
+void ColorImage::to_qimage(QImage& image) const
+{
+    if (m_bits_per_sample != 8)
+        std::cerr << "WARNING: Loosing precision when converting a 16/32 bit image to QImage" << std::endl;
+    image = QImage(m_width, m_height, QImage::Format_RGB32);
+    for (int y = 0; y < m_height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < m_width; ++x) {
+            const size_t i = index(x, y);
+            Vec3uc c;
+            if (m_bits_per_sample == 32)
+                c = float_to_rgb8(m_data32[i]);
+            else if (m_bits_per_sample == 16)
+                c = rgb16_to_rgb8(m_data16[i]);
+            else
+                c = m_data8[i];
+            line[x] = qRgb(c[0], c[1], c[2]);
+        }
+    }
 }
 
 void ColorImage::from_qimage(const QImage& image)

@@ -2,13 +2,23 @@
 // The RGB raster: 8-bit, 16-bit or 32-bit float samples per channel with a colour-space tag
 // (0 sRGB-encoded, 1 linear light). Only the store of the current depth is filled; pixels are
 // row by row from the top, (x, y) at x + y * width.
+//
+// Files: every format of Qt's image plug-ins (8-bit, sRGB) and two formats of its own for
+// 32-bit images, all integers little-endian, "block" being one Snappy byte-array block
+// (u64 compressed size, then the compressed bytes):
+//   "y16uv8": i32 0, i32 width, i32 height; block of one u16 log-luminance code per pixel;
+//             block of two bytes per pixel (blue share, red share), pixel order.
+//   "rgb32":  i32 0, i32 width, i32 height; block of the float store (R, G, B per pixel).
 
 #include "Image/Image.h"
 #include "Utils/VectorTypes.h"
 
+#include <iosfwd>
+#include <string>
 #include <vector>
 
 class QImage;
+class QString;
 
 namespace Xol {
 
@@ -53,15 +63,43 @@ public:
     Vec3f interpolate(double x, double y) const;
     Vec3f interpolate_bicubic(double x, double y) const;
 
+    // The float-store pixel at the clamped coordinates; for 32-bit images only.
+    Vec3f& pixel_ref(int x, int y);
+
     // Becomes an 8-bit image of the QImage's size and colours (alpha dropped); the colour-space
     // tag stays.
     void from_qimage(const QImage& image);
+    // An opaque RGB32 image of the 8-bit form of the pixels (16-bit v * 255 / 65535 rounded,
+    // float clamped and rounded); the tag is ignored. 16 and 32-bit images warn first.
+    void to_qimage(QImage& image) const;
+
+    // Reads or writes a file in the format of its suffix (after the last dot, lower-cased).
+    // TIFF and EXR are refused before the file is touched. A failed load leaves the image as
+    // it was; a save goes to a temporary file that replaces `path` only when complete.
+    bool load(const QString& path, bool verbose = false);
+    bool save(const QString& path, bool verbose = false) const;
+    // One image at the stream's position; the suffix is taken as it is ("y16uv8", "rgb32",
+    // otherwise a Qt format name). A Qt format reads the stream to its end. The own formats
+    // need a seekable stream: every size is checked against the bytes left before anything
+    // is allocated.
+    bool load_from_stream(std::istream& in, const std::string& suffix);
+    bool save_to_stream(std::ostream& out, const std::string& suffix) const;
+
+    // Largest pixel count a file may announce.
+    static constexpr std::int64_t max_file_pixels = std::int64_t(1) << 30;
 
     const std::vector<Vec3f>& data32() const { return m_data32; }
     const std::vector<Vec3us>& data16() const { return m_data16; }
     const std::vector<Vec3uc>& data8() const { return m_data8; }
 
 private:
+    bool load_y16uv8(std::istream& in);
+    bool load_rgb32(std::istream& in);
+    bool load_qt(std::istream& in, const std::string& suffix);
+    bool save_y16uv8(std::ostream& out) const;
+    bool save_rgb32(std::ostream& out) const;
+    bool save_qt(std::ostream& out, const std::string& suffix) const;
+
     Vec3f raw_at(int x, int y) const;
     Vec3f from_raw(const Vec3f& v) const;
     size_t index(int x, int y) const { return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width); }

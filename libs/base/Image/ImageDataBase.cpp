@@ -5,21 +5,52 @@
 
 namespace Xol {
 
+namespace {
+
+// The adjugate (row by row) and the determinant of a 3 x 3 matrix.
+double adjugate_3x3(const std::array<double, 9>& m, std::array<double, 9>& adj)
+{
+    adj = {m[4] * m[8] - m[5] * m[7], m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4],
+           m[5] * m[6] - m[3] * m[8], m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5],
+           m[3] * m[7] - m[4] * m[6], m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]};
+    return m[0] * adj[0] + m[1] * adj[3] + m[2] * adj[6];
+}
+
+std::array<double, 9> left_block(const ProjectionMatrix& p)
+{
+    return {p[0], p[1], p[2], p[4], p[5], p[6], p[8], p[9], p[10]};
+}
+
+// -M^-1 p4.
+Vec3d centre_of(const std::array<double, 9>& inverse, const ProjectionMatrix& p)
+{
+    Vec3d c;
+    for (int r = 0; r < 3; ++r)
+        c[r] = -(inverse[3 * r] * p[3] + inverse[3 * r + 1] * p[7] + inverse[3 * r + 2] * p[11]);
+    return c;
+}
+
+}  // namespace
+
 std::array<double, 9> inverse_3x3(const std::array<double, 9>& m)
 {
-    const double c00 = m[4] * m[8] - m[5] * m[7];
-    const double c01 = m[5] * m[6] - m[3] * m[8];
-    const double c02 = m[3] * m[7] - m[4] * m[6];
-    const double det = m[0] * c00 + m[1] * c01 + m[2] * c02;
-    return {c00 / det,
-            (m[2] * m[7] - m[1] * m[8]) / det,
-            (m[1] * m[5] - m[2] * m[4]) / det,
-            c01 / det,
-            (m[0] * m[8] - m[2] * m[6]) / det,
-            (m[2] * m[3] - m[0] * m[5]) / det,
-            c02 / det,
-            (m[1] * m[6] - m[0] * m[7]) / det,
-            (m[0] * m[4] - m[1] * m[3]) / det};
+    std::array<double, 9> adj;
+    const double det = adjugate_3x3(m, adj);
+    for (double& v : adj)
+        v /= det;
+    return adj;
+}
+
+bool invert_3x3(const std::array<double, 9>& m, std::array<double, 9>& inverse)
+{
+    std::array<double, 9> adj;
+    const double det = adjugate_3x3(m, adj);
+    if (!(std::fabs(det) > 1e-12))
+        return false;
+    for (double& v : adj)
+        v /= det;
+    inverse = adj;
+    return true;
 }
 
 PinholeIntrinsics intrinsics_from_gl_projection(const Matrix4x4& g, int width, int height)
@@ -78,16 +109,21 @@ void project_point(const ProjectionMatrix& p, const Vec3d& X, double& x, double&
 
 bool ImageDataBase::set_projection(const PinholeIntrinsics& k, const PinholePose& e, std::int32_t w, std::int32_t h)
 {
-    if (!(std::fabs(k[1]) < 1e-14 && std::fabs(k[3]) < 1e-14 && std::fabs(k[6]) < 1e-14 && std::fabs(k[7]) < 1e-14 &&
-          std::fabs(k[8] - 1.0) < 1e-14)) {
-        std::cerr << "ImageDataBase::set_projection: using strange projection matrix: " << std::endl;
+    ProjectionMatrix p;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            p[4 * r + c] = k[3 * r] * e[c] + k[3 * r + 1] * e[4 + c] + k[3 * r + 2] * e[8 + c];
+    std::array<double, 9> inverse{};
+    const bool pinhole = std::fabs(k[1]) < 1e-14 && std::fabs(k[3]) < 1e-14 && std::fabs(k[6]) < 1e-14 &&
+                         std::fabs(k[7]) < 1e-14 && std::fabs(k[8] - 1.0) < 1e-14;
+    if (!pinhole || !invert_3x3(left_block(p), inverse)) {
+        std::cerr << "ImageDataBase::set_projection: "
+                  << (pinhole ? "singular projection matrix: " : "using strange projection matrix: ") << std::endl;
         for (int r = 0; r < 3; ++r)
             std::cerr << k[3 * r] << " " << k[3 * r + 1] << " " << k[3 * r + 2] << std::endl;
         return false;
     }
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            projection_matrix[4 * r + c] = k[3 * r] * e[c] + k[3 * r + 1] * e[4 + c] + k[3 * r + 2] * e[8 + c];
+    projection_matrix = p;
     pose = e;
     intrinsics = k;
     Matrix4x4 world_to_camera;
@@ -97,12 +133,8 @@ bool ImageDataBase::set_projection(const PinholeIntrinsics& k, const PinholePose
     camera_to_world = world_to_camera.inverted();
     width = w;
     height = h;
-    inverse_m = inverse_3x3({projection_matrix[0], projection_matrix[1], projection_matrix[2],
-                             projection_matrix[4], projection_matrix[5], projection_matrix[6],
-                             projection_matrix[8], projection_matrix[9], projection_matrix[10]});
-    const double p4[3] = {projection_matrix[3], projection_matrix[7], projection_matrix[11]};
-    for (int r = 0; r < 3; ++r)
-        center[r] = -(inverse_m[3 * r] * p4[0] + inverse_m[3 * r + 1] * p4[1] + inverse_m[3 * r + 2] * p4[2]);
+    inverse_m = inverse;
+    center = centre_of(inverse_m, projection_matrix);
     const double cx = k[2], cy = k[5], fx = k[0], fy = k[4];
     optical_axis = viewing_direction(cx, cy);
     const double l = -(cx + 0.5) / fx, rr = (w - cx - 0.5) / fx;
@@ -113,6 +145,10 @@ bool ImageDataBase::set_projection(const PinholeIntrinsics& k, const PinholePose
     frustum_bottom = -(h - cy - 0.5) / fy * frustum_near;
     return true;
 }
+
+std::array<double, 9> ImageDataBase::projection_inverse_m() const { return inverse_3x3(left_block(projection_matrix)); }
+
+Vec3d ImageDataBase::camera_center() const { return centre_of(projection_inverse_m(), projection_matrix); }
 
 Vec3d unit_ray(const std::array<double, 9>& m, double x, double y)
 {

@@ -4,6 +4,7 @@
 // base of images taken by a calibrated pinhole camera.
 
 #include "Geometry/Matrix4x4.h"
+#include "Utils/Trajectory.h"
 #include "Utils/VectorTypes.h"
 
 #include <array>
@@ -34,6 +35,12 @@ Vec3d unit_ray(const std::array<double, 9>& m, double x, double y);
 // Inverse of a 3 x 3 matrix (row by row) by adjugate and determinant; a singular matrix
 // gives non-finite values.
 std::array<double, 9> inverse_3x3(const std::array<double, 9>& m);
+// The same, refusing (false, `inverse` unchanged) a matrix whose determinant is not above
+// 1e-12 in absolute value.
+bool invert_3x3(const std::array<double, 9>& m, std::array<double, 9>& inverse);
+
+// The unit quaternion (w, x, y, z) of the rotation in the upper 3 x 3 block.
+inline Vec4d rotation_to_quaternion(const Matrix4x4& m) { return quaternion_from_matrix(m); }
 
 // An image of a calibrated pinhole camera: its projection and the values derived from it.
 class ImageDataBase
@@ -44,12 +51,17 @@ public:
     // Sets every member from K, the pose [R | t] (world to camera) and the image size. K must
     // be a plain pinhole matrix (no skew, third row (0, 0, 1)); otherwise the message
     // "ImageDataBase::set_projection: using strange projection matrix: " with K goes to
-    // standard error and nothing changes (false).
+    // standard error and nothing changes (false). A singular K R is refused the same way.
     virtual bool set_projection(const PinholeIntrinsics& k, const PinholePose& pose, std::int32_t width,
                                 std::int32_t height);
 
     // Unit direction (world coordinates) of the ray through image position (x, y).
     Vec3d viewing_direction(double x, double y) const;
+
+    // -M^-1 p4 and M^-1 computed afresh from `projection_matrix` (M its left 3 x 3 block, p4
+    // its last column); set_projection stores both as `center` and `inverse_m`.
+    Vec3d camera_center() const;
+    std::array<double, 9> projection_inverse_m() const;
 
     ProjectionMatrix projection_matrix{};
     PinholePose pose{};

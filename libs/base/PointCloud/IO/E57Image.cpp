@@ -1,10 +1,10 @@
 #include "PointCloud/IO/E57Image.h"
+#include "Image/ImageReaderLimit.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "Utils/Logger.h"
 #include "Utils/Trajectory.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <exiv2/exiv2.hpp>
 
@@ -48,34 +48,6 @@ int exif_fields(const std::vector<std::uint8_t>& bytes)
         return 0;
     }
 }
-
-// Raises the image reader's process-wide allocation limit to 1024 MB while it lives. Decodes
-// on several threads share the raise: the first one saves the caller's limit, the last one to
-// finish puts it back, so none restores it under another's decode or leaves it raised.
-class AllocationLimitRaise
-{
-public:
-    AllocationLimitRaise()
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        if (s_users++ == 0) {
-            s_saved = QImageReader::allocationLimit();
-            QImageReader::setAllocationLimit(1024);
-        }
-    }
-    ~AllocationLimitRaise()
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        if (--s_users == 0) QImageReader::setAllocationLimit(s_saved);
-    }
-    AllocationLimitRaise(const AllocationLimitRaise&) = delete;
-    AllocationLimitRaise& operator=(const AllocationLimitRaise&) = delete;
-
-private:
-    static inline std::mutex s_mutex;
-    static inline int s_users = 0;
-    static inline int s_saved = 0;
-};
 
 // Column-major 3 x 3 product.
 std::array<double, 9> mul3(const std::array<double, 9>& a, const std::array<double, 9>& b)

@@ -1,0 +1,345 @@
+// Files of the colour image: the two own formats for float data and Qt's image formats.
+#include "Image/ColorImage.h"
+
+#include "File/ByteArray.h"
+#include "File/FileTools.h"
+#include "Image/ImageReaderLimit.h"
+#include "Utils/ColorConversion.h"
+#include "Utils/ColorHDR.h"
+#include "Utils/LittleEndian.h"
+#include "Utils/StopWatch.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QString>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace Xol {
+
+namespace {
+
+static_assert(sizeof(Vec3f) == 12, "the float store is written as packed R, G, B floats");
+
+std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The 12-byte header of both own formats; false when the stream ends before it.
+bool read_header(std::istream& in, std::int32_t& tag, std::int32_t& width, std::int32_t& height)
+{
+    char bytes[12];
+    in.read(bytes, sizeof bytes);
+    if (!in.good() || in.gcount() != static_cast<std::streamsize>(sizeof bytes))
+        return false;
+    tag = load_le<std::int32_t>(bytes);
+    width = load_le<std::int32_t>(bytes + 4);
+    height = load_le<std::int32_t>(bytes + 8);
+    return true;
+}
+
+void write_header(std::ostream& out, std::int32_t width, std::int32_t height)
+{
+    char bytes[12];
+    store_le<std::int32_t>(bytes, 0);
+    store_le<std::int32_t>(bytes + 4, width);
+    store_le<std::int32_t>(bytes + 8, height);
+    out.write(bytes, sizeof bytes);
+}
+
+// A size read from a file: both sides non-negative and at most ColorImage::max_file_pixels
+// pixels in all.
+bool size_acceptable(const char* format, std::int32_t width, std::int32_t height)
+{
+    if (width >= 0 && height >= 0 && std::int64_t(width) * height <= ColorImage::max_file_pixels)
+        return true;
+    std::cerr << "Bad image size in " << format << " file: " << width << " x " << height << std::endl;
+    return false;
+}
+
+// Checks the next block of `len` raw bytes against the bytes left before the caller
+// allocates its destination.
+bool block_fits(std::istream& in, std::uint64_t len, const char* format)
+{
+    if (snappy_block_fits(in, len))
+        return true;
+    std::cerr << "Damaged or truncated data block in " << format << " file" << std::endl;
+    return false;
+}
+
+bool read_block(std::istream& in, void* destination, std::uint64_t len)
+{
+    return read_byte_array(in, destination, len, ByteArraySnappy) && in.good();
+}
+
+void print_file_info(const QString& path, const std::string& suffix, int width, int height, StopWatch& timer)
+{
+    std::cout << "\tfile       : " << path.toStdString() << "\n"
+              << "\tsuffix     : " << suffix << "\n"
+              << "\tresolution : " << width << " x " << height << "\n"
+              << "\ttime       : " << timer.elapsedMs() / 1000.0 << "s" << std::endl;
+}
+
+// The luminance of a code; code 0 stands for the lowest luminance, 2^-16.
+float decode_luminance(std::uint16_t code)
+{
+    return code == 0 ? std::ldexp(1.0f, -16) : decode_log_luminance16(code);
+}
+
+// The whole rest of the stream; false when it cannot be read.
+bool read_rest(std::istream& in, QByteArray& bytes)
+{
+    const std::istream::pos_type start = in.tellg();
+    if (start != std::istream::pos_type(-1)) {
+        in.seekg(0, std::ios::end);
+        const std::istream::pos_type end = in.tellg();
+        in.seekg(start);
+        if (end == std::istream::pos_type(-1) || !in.good())
+            return false;
+        const qsizetype size = static_cast<qsizetype>(end - start);
+        bytes = QByteArray(size, Qt::Uninitialized);
+        in.read(bytes.data(), size);
+        return !in.bad() && in.gcount() == size;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad())
+        return false;
+    const std::string text = all.str();
+    bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return true;
+}
+
+}  // namespace
+
+bool ColorImage::load_from_stream(std::istream& in, const std::string& suffix)
+{
+    if (suffix == "y16uv8")
+        return load_y16uv8(in);
+    if (suffix == "rgb32")
+        return load_rgb32(in);
+    return load_qt(in, suffix);
+}
+
+bool ColorImage::save_to_stream(std::ostream& out, const std::string& suffix) const
+{
+    if (suffix == "y16uv8")
+        return save_y16uv8(out);
+    if (suffix == "rgb32")
+        return save_rgb32(out);
+    return save_qt(out, suffix);
+}
+
+bool ColorImage::load_y16uv8(std::istream& in)
+{
+    std::int32_t tag = 0, width = 0, height = 0;
+    if (!read_header(in, tag, width, height))
+        return false;
+    if (tag != 0) {
+        std::cerr << "Unsupported filetype y16uv8" << std::endl;
+        return false;
+    }
+    if (!size_acceptable("y16uv8", width, height))
+        return false;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<std::uint16_t> luminance;
+    std::vector<std::uint8_t> chroma;
+    if (!block_fits(in, n * 2, "y16uv8"))
+        return false;
+    luminance.resize(n);
+    if (!read_block(in, luminance.data(), n * 2))
+        return false;
+    if (!block_fits(in, n * 2, "y16uv8"))
+        return false;
+    chroma.resize(2 * n);
+    if (!read_block(in, chroma.data(), n * 2))
+        return false;
+
+    ColorImage result(32, 1);
+    result.resize(width, height);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = result.index(x, y);
+            const float lum = decode_luminance(load_le<std::uint16_t>(&luminance[i]));
+            const float blue = chroma[2 * i] / 255.0f;
+            const float red = chroma[2 * i + 1] / 255.0f;
+            result.m_data32[i] = luma_chroma_to_rgb(Vec3f(lum, blue, red));
+        }
+    *this = std::move(result);
+    return true;
+}
+
+bool ColorImage::save_y16uv8(std::ostream& out) const
+{
+    if (m_bits_per_sample != 32) {
+        std::cerr << "Error: should be 32 bit float image" << std::endl;
+        return false;
+    }
+    if (m_color_space != 1)
+        std::cerr << "WARNING: y16uv8 should be saved in linear color space." << std::endl;
+    write_header(out, m_width, m_height);
+    if (!out.good())
+        return false;
+    const size_t n = m_data32.size();
+    std::vector<std::uint16_t> luminance(n);
+    std::vector<std::uint8_t> chroma(2 * n);
+    const int height = m_height;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < m_width; ++x) {
+            const size_t i = index(x, y);
+            // Code in bits 16..31, blue share in bits 8..15, red share in bits 0..7.
+            const std::uint32_t packed = pack_log_luminance_color(m_data32[i]);
+            store_le<std::uint16_t>(&luminance[i], static_cast<std::uint16_t>(packed >> 16));
+            chroma[2 * i] = static_cast<std::uint8_t>((packed >> 8) & 0xFFu);
+            chroma[2 * i + 1] = static_cast<std::uint8_t>(packed & 0xFFu);
+        }
+    const bool written = write_byte_array(out, luminance.data(), n * 2, ByteArraySnappy) != 0 &&
+                         write_byte_array(out, chroma.data(), n * 2, ByteArraySnappy) != 0;
+    return written && out.good();
+}
+
+bool ColorImage::load_rgb32(std::istream& in)
+{
+    std::int32_t tag = 0, width = 0, height = 0;
+    if (!read_header(in, tag, width, height))
+        return false;
+    if (tag != 0) {
+        std::cerr << "Unsupported filetype rgb32" << std::endl;
+        return false;
+    }
+    if (!size_acceptable("rgb32", width, height))
+        return false;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (!block_fits(in, n * sizeof(Vec3f), "rgb32"))
+        return false;
+    ColorImage result(32, 1);
+    result.resize(width, height);
+    if (!read_block(in, result.m_data32.data(), n * sizeof(Vec3f)))
+        return false;
+    *this = std::move(result);
+    return true;
+}
+
+bool ColorImage::save_rgb32(std::ostream& out) const
+{
+    if (m_bits_per_sample != 32) {
+        std::cerr << "Error: should be 32 bit float image" << std::endl;
+        return false;
+    }
+    write_header(out, m_width, m_height);
+    if (!out.good())
+        return false;
+    const bool written = write_byte_array(out, m_data32.data(), m_data32.size() * sizeof(Vec3f), ByteArraySnappy) != 0;
+    return written && out.good();
+}
+
+bool ColorImage::load_qt(std::istream& in, const std::string& suffix)
+{
+    QByteArray bytes;
+    if (!read_rest(in, bytes))
+        return false;
+    QImage image;
+    bool loaded = false;
+    {
+        const AllocationLimitRaise raise;
+        loaded = image.loadFromData(bytes, suffix.c_str());
+    }
+    if (!loaded) {
+        std::cout << "QImage::load failed. Supported formates: ";
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            std::cout << format.toStdString() << " ";
+        std::cout << std::endl;
+        return false;
+    }
+    from_qimage(image);
+    m_color_space = 0;
+    return true;
+}
+
+bool ColorImage::save_qt(std::ostream& out, const std::string& suffix) const
+{
+    QImage image;
+    to_qimage(image);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, suffix.c_str(), suffix == "jpg" ? 90 : -1)) {
+        std::cerr << "Unsupported format: " << suffix << std::endl;
+        std::cout << "Supported formates of QImage: ";
+        for (const QByteArray& format : QImageWriter::supportedImageFormats())
+            std::cout << format.toStdString() << " ";
+        std::cout << std::endl;
+        return false;
+    }
+    out.write(bytes.constData(), bytes.size());
+    return out.good();
+}
+
+bool ColorImage::load(const QString& path, bool verbose)
+{
+    const std::string suffix = QFileInfo(path).suffix().toLower().toStdString();
+    if (suffix == "tif" || suffix == "tiff") {
+        std::cerr << "libtiff is not supported by this system." << std::endl;
+        return false;
+    }
+    if (suffix == "exr") {
+        std::cerr << "OpenEXR not supported" << std::endl;
+        return false;
+    }
+    StopWatch timer;
+    std::ifstream in(local_path(path), std::ios::binary);
+    if (!in.is_open()) {
+        std::cerr << "Cannot open file: " << path.toStdString() << std::endl;
+        return false;
+    }
+    if (!load_from_stream(in, suffix)) {
+        std::cerr << "Cannot load file: " << path.toStdString() << std::endl;
+        return false;
+    }
+    if (verbose)
+        print_file_info(path, suffix, m_width, m_height, timer);
+    return true;
+}
+
+bool ColorImage::save(const QString& path, bool verbose) const
+{
+    const std::string suffix = QFileInfo(path).suffix().toLower().toStdString();
+    if (suffix == "tif" || suffix == "tiff") {
+        std::cerr << "libtiff not supported" << std::endl;
+        return false;
+    }
+    if (suffix == "exr") {
+        std::cerr << "OpenEXR not supported" << std::endl;
+        return false;
+    }
+    StopWatch timer;
+    // The image goes to a temporary file first; an existing file is replaced only by a
+    // complete one.
+    bool opened = false, encoded = false;
+    const bool saved = write_file_replacing(local_path(path), [&](std::ostream& out) {
+        opened = true;
+        encoded = save_to_stream(out, suffix);
+        return encoded;
+    });
+    if (!opened) {
+        std::cerr << "Cannot open file: " << path.toStdString() << std::endl;
+        return false;
+    }
+    if (!saved) {
+        std::cerr << "Cannot save file: " << path.toStdString() << std::endl;
+        return false;
+    }
+    if (verbose)
+        print_file_info(path, suffix, m_width, m_height, timer);
+    return true;
+}
+
+}  // namespace Xol
