@@ -142,6 +142,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         const Vec3d anchor = points[list[k0]];
         current_inliers.clear();
         double cost = 0.0;
+        bool beaten = false;
         for (std::uint64_t j = 0; j < m; ++j) {
             const double d = std::fabs(hypothesis | (points[list[j]] - anchor));
             if (d < t) {
@@ -150,8 +151,13 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
             } else {
                 cost += t;
             }
+            // The cost only grows: once it reaches the best one this hypothesis cannot win.
+            if (!(cost < best_cost)) {
+                beaten = true;
+                break;
+            }
         }
-        if (cost < best_cost) {
+        if (!beaten && cost < best_cost) {
             best_cost = cost;
             best_inliers.swap(current_inliers);
             best_normal = hypothesis;

@@ -21,6 +21,31 @@ void TriangleSamplerT<Point>::sample(const Point& p0, const Point& p1, const Poi
     if (!(spacing > 0.0) || !std::isfinite(spacing)) return;
     const double limit = spacing * spacing;
 
+    // Common case without building the working mesh: at most one edge is too long, and after
+    // splitting it at its midpoint none of the three edges at the midpoint is. The result is
+    // the same as the general path's (no ties can arise).
+    const Point* corner[3] = {&p0, &p1, &p2};
+    int too_long = 0, longest = -1;
+    for (int e = 0; e < 3; ++e) {
+        const Point d = *corner[(e + 1) % 3] - *corner[e];
+        if (double(d.sqrnorm()) > limit) {
+            ++too_long;
+            longest = e;
+        }
+    }
+    if (too_long == 0) return;
+    if (too_long == 1) {
+        const Point& a = *corner[longest];
+        const Point& b = *corner[(longest + 1) % 3];
+        const Point& c = *corner[(longest + 2) % 3];
+        const Point mid = (a + b) * 0.5f;
+        if (double((mid - a).sqrnorm()) <= limit && double((b - mid).sqrnorm()) <= limit &&
+            double((c - mid).sqrnorm()) <= limit) {
+            samples.push_back(mid);
+            return;
+        }
+    }
+
     TSMesh mesh;
     const auto v0 = mesh.add_vertex(p0);
     const auto v1 = mesh.add_vertex(p1);

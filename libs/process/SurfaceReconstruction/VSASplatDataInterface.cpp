@@ -263,8 +263,10 @@ void VSASplatDataInterface::search_neighbors(std::uint64_t h, std::vector<std::u
     if (!tree || !tree->is_built())
         throw std::runtime_error("[nanoflann] findNeighbors() called before building the index.");
     const Vec3f& p = m_cloud->points()->at(h);
-    std::vector<size_t> indices(max_neighbors);
-    std::vector<float> distances(max_neighbors);
+    thread_local std::vector<size_t> indices;
+    thread_local std::vector<float> distances;
+    indices.resize(max_neighbors);
+    distances.resize(max_neighbors);
     nanoflann::KNNResultSet<float, size_t, size_t> result(max_neighbors);
     result.init(indices.data(), distances.data());
     // The worst distance starts at the squared radius, so only points strictly inside count.
