@@ -1,0 +1,81 @@
+#pragma once
+// What the 3-D viewer draws besides the project's elements, and the renderers it draws with.
+// Both are built and owned by the main window and handed to the viewer by pointer.
+
+#include "OpenGL/ClipPlanes.h"
+
+#include <memory>
+
+namespace Xol {
+
+class AppData;
+class DrawableSplatData;
+class LineRenderObject;
+class LineRenderer;
+class MeshRenderObject;
+class MeshRenderer;
+class PlaneRenderObject;
+class PlaneRenderer;
+class ScreenSpaceRenderer;
+class SelectionSphere;
+class SplatRenderObject;
+class SplatRenderer;
+class TextRenderer;
+class VertexRenderObject;
+class VertexRenderer;
+
+struct RendererSet
+{
+    std::shared_ptr<SplatRenderer> m_splatRenderer;
+    std::shared_ptr<MeshRenderer> m_meshRenderer;
+    std::shared_ptr<LineRenderer> m_lineRenderer;
+    std::shared_ptr<VertexRenderer> m_vertexRenderer;
+    std::shared_ptr<PlaneRenderer> m_planeRenderer;
+    std::shared_ptr<ScreenSpaceRenderer> m_screenSpaceRenderer;
+    std::shared_ptr<TextRenderer> m_textRenderer;
+    // Applied by every renderer of the set; the viewer switches it on and off.
+    ClipPlanes m_clipPlanes;
+
+    // Every renderer made, each given the set's clip planes.
+    static RendererSet create();
+};
+
+struct AppRenderObjects
+{
+    AppRenderObjects();
+    ~AppRenderObjects();
+
+    std::shared_ptr<SplatRenderObject> mp_extraSplats;
+    std::shared_ptr<MeshRenderObject> mp_scanPosIcons;
+    std::shared_ptr<VertexRenderObject> mp_targetMarker;
+    // The cursor sphere of the active tool and whether it is shown.
+    std::shared_ptr<SelectionSphere> mp_cursorSphere;
+    bool m_showCursorSphere = false;
+    std::shared_ptr<PlaneRenderObject> mp_highlightedConstruction;
+    std::shared_ptr<VertexRenderObject> mp_coordVertices;
+    std::shared_ptr<LineRenderObject> mp_coordLines;
+    std::shared_ptr<PlaneRenderObject> mp_coordPlane;
+    bool m_showCoordinateSystem = true;
+    std::shared_ptr<LineRenderObject> mp_openBoundaryLines;
+    std::shared_ptr<VertexRenderObject> mp_openBoundaryPoints;
+
+    bool m_showCloud = false;
+    bool m_showSurfaceElements = false;
+    bool m_showScenePoints = false;
+    bool m_showMeasurements = false;
+
+    // The project whose active entries are drawn (the process-wide one unless set).
+    AppData* mp_appData = nullptr;
+
+    // Kind 1 cloud, 2 surface elements, 5 scene points, 9 measurements.
+    void set_show_active_object(int kind, bool show);
+    // The active cloud's splat data when shown and its set holds splats; else null.
+    DrawableSplatData* active_cloud_data() const;
+    // The splat object of the active cloud's set (null as above).
+    SplatRenderObject* active_cloud_splats() const;
+    void clear();
+
+    AppData& app_data() const;
+};
+
+}  // namespace Xol

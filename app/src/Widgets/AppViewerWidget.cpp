@@ -1,0 +1,753 @@
+#include "Widgets/AppViewerWidget.h"
+
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/AppData.h"
+#include "Data/ClipPlanesAsset.h"
+#include "Geometry/GLCamera.h"
+#include "Interaction/CameraModifier.h"
+#include "Interaction/InteractionBase.h"
+#include "Interaction/ObjectPrimitiveColorPicking.h"
+#include "Interaction/SceneObserver.h"
+#include "Interaction/SplatCloudPickingObject.h"
+#include "OpenGL/GLContextMap.h"
+#include "OpenGL/GLFunctions.h"
+#include "OpenGL/MeshRenderer.h"
+#include "OpenGL/PrimitiveRenderers.h"
+#include "OpenGL/ScreenSpaceRenderer.h"
+#include "OpenGL/SplatRenderObject.h"
+#include "OpenGL/SplatRenderer.h"
+#include "OpenGL/TextRenderObject.h"
+#include "RenderObjects/MeshRenderObject.h"
+#include "RenderObjects/PrimitiveRenderObjects.h"
+#include "Utils/ColorConversion.h"
+#include "Utils/ColorPalette.h"
+#include "Utils/Logger.h"
+#include "Widgets/AppRenderObjects.h"
+#include "Widgets/ParameterImpl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QOpenGLWidget>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+namespace Xol {
+
+namespace {
+
+QOpenGLFunctions_4_3_Core* gl() { return glFunctions("AppViewerWidget"); }
+
+struct LayerSpec
+{
+    GLenum unit;
+    std::int32_t format;
+};
+
+// In the order of the handles: scene, mesh, viewport, output, pick.
+constexpr std::array<LayerSpec, AppViewerWidget::LayerCount> kLayers{{
+    {GL_TEXTURE0, FBOLayers::Depth32}, {GL_TEXTURE1, FBOLayers::RGBA16F}, {GL_TEXTURE2, FBOLayers::RGBA16FData},
+    {GL_TEXTURE0, FBOLayers::Depth32}, {GL_TEXTURE1, FBOLayers::RGBA16F}, {GL_TEXTURE2, FBOLayers::RGBA16FData},
+    {GL_TEXTURE0, FBOLayers::Depth32}, {GL_TEXTURE1, FBOLayers::RGBA16F},
+    {GL_TEXTURE1, FBOLayers::RGBA16F},
+    {GL_TEXTURE0, FBOLayers::Depth32}, {GL_TEXTURE1, FBOLayers::RGBA8}, {GL_TEXTURE2, FBOLayers::RGBA8},
+}};
+
+Vec4f backgroundColor()
+{
+    const Vec3f c = srgb_to_linear(rgb8_to_float(ColorPalette::instance().m_fixedColors[3]));
+    return Vec4f(c[0], c[1], c[2], 1.0f);
+}
+
+void clearColor(const Vec4f& c, float alpha) { gl()->glClearColor(c[0], c[1], c[2], alpha); }
+
+void blendAlpha()
+{
+    gl()->glEnable(GL_BLEND);
+    gl()->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void unbindFramebuffer() { gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+}  // namespace
+
+AppViewerWidget::AppViewerWidget(std::shared_ptr<SceneObserver> observer, ColorPickerSet* pickers,
+                                 RendererSet* renderers, AppRenderObjects* objects, InteractionBase** currentTool,
+                                 QOpenGLWidget* widget)
+    : ViewerBase(widget),
+      mp_observer(std::move(observer)),
+      mp_pickers(pickers),
+      mp_renderers(renderers),
+      mp_objects(objects),
+      mp_currentTool(currentTool)
+{
+    if (mp_objects)
+        mp_objects->app_data().gui_parameters.push_back(
+            std::make_shared<ParameterImpl<float>>("m_splat_size_offset", "General", false, &m_splatSizeOffset));
+    setMouseMode(MouseMode::Pick);
+    if (mp_renderers && mp_renderers->m_splatRenderer) {
+        auto& splats = *mp_renderers->m_splatRenderer;
+        splats.SetAllShadersLoad(false);
+        for (const char* name : {"points", "points_one_color", "billboard_color_table_simple_shaded", "billboard",
+                                 "billboard_one_color", "billboard_depth", "billboard_pick", "normalize"})
+            splats.SetShaderLoad(name, true);
+    }
+    if (mp_renderers && mp_renderers->m_meshRenderer) {
+        auto& meshes = *mp_renderers->m_meshRenderer;
+        meshes.SetAllShadersLoad(false);
+        for (const char* name : {"deferred_mesh_textured", "deferred_textured_screen_icon", "deferred_mesh_colored",
+                                 "deferred_mesh", "forward_mesh", "mesh_triangle_pick", "mesh_screen_icon_pick"})
+            meshes.SetShaderLoad(name, true);
+    }
+    if (mp_renderers) {
+        const ClipPlanes* clip = &mp_renderers->m_clipPlanes;
+        for (Renderer* r : std::initializer_list<Renderer*>{
+                 mp_renderers->m_splatRenderer.get(), mp_renderers->m_meshRenderer.get(),
+                 mp_renderers->m_lineRenderer.get(), mp_renderers->m_vertexRenderer.get(),
+                 mp_renderers->m_planeRenderer.get()})
+            if (r) r->SetClipPlaneState(clip);
+    }
+}
+
+AppViewerWidget::~AppViewerWidget()
+{
+    delete mp_pickTimer;
+    mp_pickTimer = nullptr;
+    mp_observer.reset();
+    if (m_initialized && mp_widget && mp_widget->context()) {
+        mp_widget->makeCurrent();
+        m_sceneFBO.destroy();
+        m_meshFBO.destroy();
+        m_viewportFBO.destroy();
+        m_outputFBO.destroy();
+        m_pickFBO.destroy();
+    }
+}
+
+Texture2D& AppViewerWidget::layerTexture(int index) { return *m_layers.layer(m_layerHandles[std::size_t(index)]).texture; }
+
+int AppViewerWidget::offscreenWidth() const { return int(float(std::max(m_width, 0)) * m_offscreenScaleX); }
+
+int AppViewerWidget::offscreenHeight() const { return int(float(std::max(m_height, 0)) * m_offscreenScaleY); }
+
+void AppViewerWidget::initialize()
+{
+    RendererSet& r = *mp_renderers;
+    r.m_splatRenderer->Initialize();
+    r.m_meshRenderer->Initialize();
+    r.m_screenSpaceRenderer->Initialize();
+    r.m_screenSpaceRenderer->SetSsaoResolutionScale(0.5f);
+    r.m_lineRenderer->Initialize();
+    r.m_vertexRenderer->Initialize();
+    r.m_planeRenderer->Initialize();
+    r.m_textRenderer->Initialize();
+
+    for (int i = 0; i < LayerCount; ++i) m_layerHandles[std::size_t(i)] = m_layers.addLayer(kLayers[i].unit, kLayers[i].format);
+    createFramebuffers();
+
+    if (mp_objects) {
+        const auto& palette = ColorPalette::instance();
+        mp_objects->mp_cursorSphere->makeMarkerSphere();
+        const Vec3f sphere = rgb8_to_float(palette.m_fixedColors[9]);
+        mp_objects->mp_cursorSphere->m_baseColor = Vec4f(sphere[0], sphere[1], sphere[2], 0.5f);
+        auto& marker = *mp_objects->mp_targetMarker;
+        const Vec3f target = rgb8_to_float(palette.m_fixedColors[7]);
+        marker.m_baseColor = Vec4f(target[0], target[1], target[2], 0.8f);
+        marker.m_depthOffset = 0.05f;
+        marker.m_visible = false;
+        marker.clear();
+        marker.addVertex(RenderVertex(Vec3f(0.0f, 0.0f, 0.0f), Vec4f(1.0f, 1.0f, 1.0f, 1.0f), 6.0f));
+        marker.upload();
+        for (RenderObjectProperties* p : std::initializer_list<RenderObjectProperties*>{
+                 mp_objects->mp_openBoundaryLines.get(), mp_objects->mp_openBoundaryPoints.get()}) {
+            p->m_depthOffset = 0.05f;
+            p->m_visible = false;
+        }
+    }
+    m_initialized = true;
+    // A size that arrived before the context existed gets its buffers now.
+    if (m_width > 0 && m_height > 0) updateOffscreenSize(offscreenWidth(), offscreenHeight());
+}
+
+void AppViewerWidget::createFramebuffers()
+{
+    struct Spec
+    {
+        FBO* fbo;
+        int depth;
+        int color0;
+        int color1;
+        const char* message;
+    };
+    const std::array<Spec, 5> specs{{
+        {&m_sceneFBO, SceneDepth, SceneColor, SceneNormals, "Checking FBO deferre... "},
+        {&m_meshFBO, MeshDepth, MeshColor, MeshNormals, "Checking FBO deferre... "},
+        {&m_viewportFBO, ViewportDepth, ViewportColor, -1, "Checking Left Offscreen FBO... "},
+        {&m_outputFBO, -1, OutputColor, -1, "Checking Offscreen FBO... "},
+        {&m_pickFBO, PickDepth, PickPrimitiveIds, PickObjectIds, "Checking Pick FBO... "},
+    }};
+    bool first = true;
+    for (const Spec& s : specs) {
+        if (!first) unbindFramebuffer();
+        first = false;
+        s.fbo->create();
+        if (s.depth >= 0) s.fbo->attachDepthTexture(m_layers.textureName(m_layerHandles[std::size_t(s.depth)]));
+        s.fbo->attachColorTexture(GL_COLOR_ATTACHMENT0, m_layers.textureName(m_layerHandles[std::size_t(s.color0)]));
+        if (s.color1 >= 0)
+            s.fbo->attachColorTexture(GL_COLOR_ATTACHMENT1, m_layers.textureName(m_layerHandles[std::size_t(s.color1)]));
+        std::cout << s.message;
+        s.fbo->checkStatus();
+    }
+    unbindFramebuffer();
+}
+
+void AppViewerWidget::resize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+    if (width > kMaxOffscreenWidth && height > 0) {
+        m_offscreenScaleX = float(kMaxOffscreenWidth) / float(width);
+        m_offscreenScaleY = float(double(kMaxOffscreenWidth) / ((double(width) / double(height)) * double(height)));
+    }
+    const int w = offscreenWidth(), h = offscreenHeight();
+    updateOffscreenSize(w, h);
+    if (mp_pickers)
+        for (auto& picker : *mp_pickers)
+            if (picker) picker->resize(w, h);
+    if (mp_observer) mp_observer->invalidatePose();
+    if (mp_widget) mp_widget->update();
+}
+
+void AppViewerWidget::updateOffscreenSize(int width, int height)
+{
+    if (!m_initialized) return;
+    // Buffers of at least one pixel: a collapsed widget keeps valid (tiny) targets.
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (mp_observer && mp_observer->m_camera) mp_observer->m_camera->set_viewport(width, height);
+    GLint dims[2] = {0, 0};
+    gl()->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    if (width > dims[0] || height > dims[1])
+        LOG_ERROR("Maximum Viewport size exceeded: {} x {} > {} x {}", width, height, dims[0], dims[1]);
+    m_layers.resize(width, height);
+    mp_renderers->m_screenSpaceRenderer->Resize(width, height);
+    mp_renderers->m_splatRenderer->Resize(width, height);
+    std::cout << "QGLViewerWidget: OffScreen size updated: " << width << " x " << height << std::endl;
+    slotUpdatePickBufferSoon();
+}
+
+void AppViewerWidget::reloadShaders()
+{
+    RendererSet& r = *mp_renderers;
+    r.m_splatRenderer->LoadShaders();
+    r.m_screenSpaceRenderer->LoadShaders();
+    r.m_meshRenderer->LoadShaders();
+    r.m_lineRenderer->LoadShaders();
+    r.m_vertexRenderer->LoadShaders();
+    r.m_planeRenderer->LoadShaders();
+    r.m_textRenderer->LoadShaders();
+}
+
+void AppViewerWidget::setSplatSizeOffset(float base)
+{
+    m_splatSizeBase = base;
+    m_splatSizeOffset = 0.0f;
+    if (mp_renderers && mp_renderers->m_splatRenderer) mp_renderers->m_splatRenderer->SetRadiusBaseFactor(base);
+}
+
+void AppViewerWidget::setViewMode(int style)
+{
+    m_cloudDisplay = {style, 0};
+    m_surfaceDisplay = m_scenePointDisplay = m_measurementDisplay = {3, 2};
+    if (mp_observer) mp_observer->invalidatePose();
+}
+
+void AppViewerWidget::setAlternateViewMode()
+{
+    m_cloudDisplay = {0, 0};
+    m_surfaceDisplay = {4, 0};
+    m_scenePointDisplay = m_measurementDisplay = {0, 2};
+    if (mp_observer) mp_observer->invalidatePose();
+}
+
+void AppViewerWidget::setDefaultViewMode()
+{
+    m_cloudDisplay = {3, 0};
+    m_surfaceDisplay = m_scenePointDisplay = m_measurementDisplay = {3, 2};
+    if (mp_observer) mp_observer->invalidatePose();
+}
+
+double AppViewerWidget::sampleDepthBuffer()
+{
+    if (!m_initialized || !mp_observer || !mp_observer->m_camera) return -1.0;
+    const GLCamera& camera = *mp_observer->m_camera;
+    std::vector<float> depths;
+    m_layers.getDepthData(m_layerHandles[ViewportDepth], depths, camera.near_plane(), camera.far_plane());
+    const Vec2i size = camera.viewport_size();
+    return weightedCenterDepth(depths, size[0], size[1], camera.far_plane());
+}
+
+void AppViewerWidget::syncClipPlanes()
+{
+    ClipPlanes& clip = mp_renderers->m_clipPlanes;
+    clip.set_enabled(false);
+    clip.clear();
+    if (!mp_objects) return;
+    auto active = std::dynamic_pointer_cast<ClipPlanesAsset>(mp_objects->app_data().clip_planes.active());
+    if (!active) return;
+    for (const Plane& plane : active->planes()) {
+        const Vec3d n = plane.normal();
+        clip.add_plane({n[0], n[1], n[2], -OpenMesh::dot(n, plane.point())});
+    }
+    clip.set_enabled(true);
+}
+
+std::string AppViewerWidget::splatDrawModeName(int style, float panoramaDistance)
+{
+    switch (style) {
+    case 1: return "Billboards One Color";
+    case 2: return panoramaDistance >= 0.8f ? "Billboards Blend" : "Billboards";
+    case 3: return "Billboards Color Table Simple Shaded";
+    default: return std::string();
+    }
+}
+
+double AppViewerWidget::wheelRadius(double radius, double sceneRadius, double angleDeltaX)
+{
+    double c = sceneRadius * 0.001 * angleDeltaX / 120.0;
+    if (std::abs(c) > radius) c = c > 0.0 ? 2.0 * radius : -0.5 * radius;
+    return radius + c;
+}
+
+float AppViewerWidget::wheelSplatSizeOffset(float offset, float base, double angleDeltaY)
+{
+    const float grown = offset + float(angleDeltaY * 0.001 / 120.0);
+    return std::clamp(grown, -0.75f * base, 0.5f * base);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void AppViewerWidget::paint()
+{
+    if (!m_initialized || !mp_observer) return;
+    const Vec4f background = backgroundColor();
+    mp_observer->update(0.0);
+    mp_renderers->m_splatRenderer->SetRadiusBaseFactor(m_splatSizeBase + m_splatSizeOffset);
+    syncClipPlanes();
+
+    auto& marker = *mp_objects->mp_targetMarker;
+    marker.m_visible = false;
+    if (auto* target = dynamic_cast<CameraModifierPositionTarget*>(mp_observer->m_cameraModifier.get())) {
+        if (auto position = target->target()) {
+            marker.updatePositions({Vec3f(float((*position)[0]), float((*position)[1]), float((*position)[2]))});
+            marker.m_visible = true;
+        }
+    }
+
+    const ViewState& vs = mp_observer->m_viewState;
+    auto* f = gl();
+    f->glViewport(0, 0, vs.m_width, vs.m_height);
+    f->glClearDepth(1.0);
+    f->glDepthMask(GL_TRUE);
+    m_viewportFBO.bind();
+    clearColor(background, 0.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    unbindFramebuffer();
+
+    if (m_redrawAll || mp_observer->emitIfPoseChanged()) {
+        m_redrawAll = false;
+        drawCachedScene(background);
+    }
+    drawOverlays();
+    compose(background);
+}
+
+void AppViewerWidget::drawCachedScene(const Vec4f& background)
+{
+    ++m_scenePassCount;
+    const ViewState& vs = mp_observer->m_viewState;
+    RendererSet& r = *mp_renderers;
+    auto* f = gl();
+
+    f->glDepthMask(GL_TRUE);
+    f->glEnable(GL_DEPTH_TEST);
+    m_sceneFBO.bind();
+    f->glDrawBuffer(GL_COLOR_ATTACHMENT1);
+    f->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    f->glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    clearColor(background, 1.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    unbindFramebuffer();
+
+    auto ambientOcclusion = [&](float radius) {
+        Texture2D& occlusion =
+            r.m_screenSpaceRenderer->ComputeSsao(radius, layerTexture(SceneNormals), layerTexture(SceneDepth), vs);
+        f->glEnable(GL_BLEND);
+        f->glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+        r.m_screenSpaceRenderer->CopyColor(m_sceneFBO.id(), vs.m_width, vs.m_height, occlusion, 1.0f);
+    };
+
+    SplatRenderObject* cloud = mp_objects->active_cloud_splats();
+    if (cloud && m_cloudDisplay.second == 0 && m_cloudDisplay.first != 0) {
+        r.m_splatRenderer->ClearSplatFramebuffer();
+        cloud->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 1.0f);
+        // No panorama is shown by this viewer yet: the distance to it is unbounded.
+        const float distance = std::numeric_limits<float>::max();
+        r.m_splatRenderer->SetHighlightStatus(4);
+        r.m_splatRenderer->DrawSplatObject(splatDrawModeName(m_cloudDisplay.first, distance), cloud, m_sceneFBO, vs);
+        ++m_splatDrawCount;
+        r.m_splatRenderer->SetHighlightStatus(0);
+        ambientOcclusion(0.5f);
+    }
+
+    if (mp_objects->mp_extraSplats) {
+        r.m_splatRenderer->ClearSplatFramebuffer();
+        mp_objects->mp_extraSplats->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 1.0f);
+        r.m_splatRenderer->DrawSplatObject("Points", mp_objects->mp_extraSplats.get(), m_sceneFBO, vs);
+        ++m_splatDrawCount;
+    }
+
+    if (m_scanPositionDisplay.second == 0 && m_scanPositionDisplay.first != 0 && mp_objects->mp_scanPosIcons &&
+        mp_objects->mp_scanPosIcons->vertexCount() > 0) {
+        auto& icons = mp_objects->mp_scanPosIcons;
+        m_sceneFBO.bind();
+        blendAlpha();
+        r.m_meshRenderer->SetForwardRendering(0);
+        r.m_meshRenderer->Bind("textured_screen_icon", vs);
+        f->glDepthMask(GL_FALSE);
+        f->glDisable(GL_DEPTH_TEST);
+        icons->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 0.05f);
+        r.m_meshRenderer->DrawMeshObject(icons, vs);
+        f->glDepthMask(GL_TRUE);
+        f->glEnable(GL_DEPTH_TEST);
+        icons->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 0.95f);
+        r.m_meshRenderer->DrawMeshObject(icons, vs);
+        r.m_meshRenderer->Release();
+        unbindFramebuffer();
+    }
+
+    m_meshFBO.bind();
+    f->glDepthMask(GL_TRUE);
+    f->glEnable(GL_DEPTH_TEST);
+    f->glDrawBuffer(GL_COLOR_ATTACHMENT1);
+    f->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    f->glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    clearColor(background, 0.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    f->glDrawBuffers(2, both);
+    unbindFramebuffer();
+    f->glDisable(GL_BLEND);
+    r.m_meshRenderer->SetForwardRendering(0);
+
+    mp_observer->clearPoseChanged();
+}
+
+void AppViewerWidget::drawOverlays()
+{
+    const ViewState& vs = mp_observer->m_viewState;
+    RendererSet& r = *mp_renderers;
+    ClipPlanes& clip = r.m_clipPlanes;
+    const bool clipping = clip.enabled();
+    auto* f = gl();
+
+    f->glDepthMask(GL_TRUE);
+    f->glEnable(GL_DEPTH_TEST);
+    blendAlpha();
+    r.m_screenSpaceRenderer->CopyColorAndDepth(m_viewportFBO.id(), vs.m_width, vs.m_height, layerTexture(SceneColor),
+                                              layerTexture(SceneDepth), 1.0f);
+    m_viewportFBO.bind();
+    f->glViewport(0, 0, vs.m_width, vs.m_height);
+    f->glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    f->glDepthMask(GL_FALSE);
+    f->glDepthFunc(GL_LEQUAL);
+    blendAlpha();
+
+    AppRenderObjects& o = *mp_objects;
+    if (o.m_showCoordinateSystem) {
+        clip.set_enabled(false);
+        f->glDisable(GL_DEPTH_TEST);
+        r.m_planeRenderer->Bind("plane", vs);
+        o.mp_coordPlane->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 0.15f);
+        r.m_planeRenderer->DrawPlane(o.mp_coordPlane, vs);
+        layerTexture(SceneDepth).bind();
+        layerTexture(SceneNormals).bind();
+        o.mp_coordPlane->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 1.0f);
+        r.m_planeRenderer->Bind("plane_depth_clamped", vs);
+        o.mp_coordPlane->m_depthOffset = 0.0f;
+        r.m_planeRenderer->DrawPlane(o.mp_coordPlane, vs);
+        layerTexture(SceneNormals).release();
+        layerTexture(SceneDepth).release();
+        f->glActiveTexture(GL_TEXTURE0);
+        f->glEnable(GL_DEPTH_TEST);
+        r.m_planeRenderer->Release();
+        r.m_lineRenderer->Bind("lines", vs);
+        f->glDepthFunc(GL_GEQUAL);
+        o.mp_coordLines->m_dashDistance = -1.0f;
+        o.mp_coordLines->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 0.3f);
+        r.m_lineRenderer->DrawLines(o.mp_coordLines, vs);
+        f->glDepthFunc(GL_LEQUAL);
+        o.mp_coordLines->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 1.0f);
+        r.m_lineRenderer->DrawLines(o.mp_coordLines, vs);
+        r.m_lineRenderer->Release();
+        f->glDisable(GL_DEPTH_TEST);
+        r.m_vertexRenderer->Bind("vertex", vs);
+        r.m_vertexRenderer->DrawVertices(o.mp_coordVertices, vs);
+        r.m_vertexRenderer->Release();
+        clip.set_enabled(clipping);
+    }
+
+    if (o.mp_highlightedConstruction) {
+        clip.set_enabled(false);
+        f->glDisable(GL_DEPTH_TEST);
+        r.m_planeRenderer->Bind("plane", vs);
+        o.mp_highlightedConstruction->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 0.2f);
+        r.m_planeRenderer->DrawPlane(o.mp_highlightedConstruction, vs);
+        f->glEnable(GL_DEPTH_TEST);
+        o.mp_highlightedConstruction->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 1.0f);
+        r.m_planeRenderer->DrawPlane(o.mp_highlightedConstruction, vs);
+        r.m_planeRenderer->Release();
+        clip.set_enabled(clipping);
+    }
+
+    if (currentTool() && o.m_showCursorSphere) {
+        // The tool's cursor sphere; the rest of the tool overlay comes with the overlay record.
+        clip.set_enabled(false);
+        r.m_meshRenderer->SetForwardRendering(1);
+        r.m_meshRenderer->Bind("smooth", vs);
+        r.m_meshRenderer->DrawMeshObject(o.mp_cursorSphere, vs);
+        r.m_meshRenderer->Release();
+        clip.set_enabled(clipping);
+    }
+
+    f->glEnable(GL_DEPTH_TEST);
+    if (o.mp_targetMarker->m_visible) {
+        r.m_vertexRenderer->Bind("vertex", vs);
+        r.m_vertexRenderer->DrawVertices(o.mp_targetMarker, vs);
+        r.m_vertexRenderer->Release();
+    }
+    unbindFramebuffer();
+}
+
+void AppViewerWidget::compose(const Vec4f& background)
+{
+    const ViewState& vs = mp_observer->m_viewState;
+    RendererSet& r = *mp_renderers;
+    auto* f = gl();
+
+    f->glDepthMask(GL_FALSE);
+    f->glDisable(GL_DEPTH_TEST);
+    blendAlpha();
+    r.m_screenSpaceRenderer->CopyColor(m_viewportFBO.id(), vs.m_width, vs.m_height, layerTexture(MeshColor), 1.0f);
+
+    f->glViewport(0, 0, vs.m_width, vs.m_height);
+    r.m_screenSpaceRenderer->DrawWithFxaa(vs.m_width, vs.m_height, m_viewportFBO.id(), layerTexture(ViewportColor),
+                                          m_outputFBO.id(), layerTexture(OutputColor), false);
+
+    f->glBindFramebuffer(GL_FRAMEBUFFER, mp_widget->defaultFramebufferObject());
+    clearColor(background, 0.0f);
+    f->glDepthMask(GL_TRUE);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const double ratio = mp_widget->devicePixelRatioF();
+    const int targetW = int(double(mp_widget->width()) * ratio + 0.5);
+    const int targetH = int(double(mp_widget->height()) * ratio + 0.5);
+    r.m_screenSpaceRenderer->DrawToViewport(targetW, targetH, std::max(m_width, 1), std::max(m_height, 1),
+                                            layerTexture(ViewportColor), 1.0f, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pick buffer
+
+void AppViewerWidget::slotRedrawAll()
+{
+    m_redrawAll = true;
+    if (mp_widget) mp_widget->update();
+    slotUpdatePickBufferSoon();
+}
+
+void AppViewerWidget::slotUpdatePickBufferSoon()
+{
+    if (mp_pickTimer) mp_pickTimer->stop();
+    auto* timer = new QTimer(this);
+    delete mp_pickTimer;
+    mp_pickTimer = timer;
+    timer->setInterval(150);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, &AppViewerWidget::slotUpdatePickBuffer);
+    timer->start();
+}
+
+void AppViewerWidget::slotUpdatePickBuffer()
+{
+    if (!m_initialized || !mp_observer || !mp_widget) return;
+    mp_widget->makeCurrent();
+    ++m_pickBufferUpdates;
+    auto* f = gl();
+    f->glFinish();
+    syncClipPlanes();
+    mp_observer->update(0.0);
+    std::string report = "slotUpdatePickBuffer: ";
+    const ViewState& vs = mp_observer->m_viewState;
+    f->glViewport(0, 0, vs.m_width, vs.m_height);
+    m_pickFBO.clear();
+    ObjectPrimitiveColorPicking* picker = mp_pickers ? (*mp_pickers)[0].get() : nullptr;
+    if (picker) picker->clear();
+    DrawableSplatData* data = mp_objects->active_cloud_data();
+    if (data && m_cloudDisplay.first != 0) {
+        SplatRenderObject* splats = mp_objects->active_cloud_splats();
+        if (picker)
+            picker->add_object(std::make_shared<SplatCloudPickingObject>(&data->points, Matrix4x4()), splats->m_pickId);
+        mp_renderers->m_splatRenderer->RenderPickIds(*splats, m_pickFBO, vs);
+        report += "Splats ";
+    }
+    f->glFinish();
+    if (picker)
+        m_layers.getPickImages(m_layerHandles[PickPrimitiveIds], m_layerHandles[PickObjectIds],
+                               picker->primitive_id_image(), picker->object_id_image());
+    std::cout << report << std::endl;
+}
+
+void AppViewerWidget::slotUpdatePickerRenderObjects()
+{
+    // The overlay builders of the tools are dispatched here once the tool classes exist.
+    if (!currentTool()) return;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+void AppViewerWidget::mousePress(QMouseEvent* event)
+{
+    const float x = float(event->position().x()) / float(std::max(m_width, 1));
+    const float y = float(event->position().y()) / float(std::max(m_height, 1));
+    switch (event->button()) {
+    case Qt::LeftButton:
+        if (InteractionBase* tool = currentTool()) {
+            tool->setModifiers(event->modifiers());
+            tool->mousePress();
+            slotUpdatePickerRenderObjects();
+        }
+        break;
+    case Qt::RightButton:
+    case Qt::MiddleButton:
+        // The view cube takes right clicks on its panel once it exists.
+        mp_observer->mousePress(event->buttons(), event->modifiers(), x, y);
+        break;
+    default: break;
+    }
+}
+
+void AppViewerWidget::mouseMove(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const float x = float(p.x()) / float(std::max(m_width, 1));
+    const float y = float(p.y()) / float(std::max(m_height, 1));
+    if (InteractionBase* tool = currentTool()) {
+        tool->setModifiers(event->modifiers());
+        tool->mouseMove(x, y);
+        slotUpdatePickerRenderObjects();
+    }
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons == Qt::NoButton || buttons == Qt::RightButton) {
+        const float fx = float(event->position().x()) / float(std::max(m_width, 1));
+        const float fy = float(event->position().y()) / float(std::max(m_height, 1));
+        mp_observer->mouseMove(buttons, event->modifiers(), fx, fy);
+    }
+    if (mp_widget && QApplication::focusWidget() != mp_widget) mp_widget->setFocus(Qt::OtherFocusReason);
+    if (mp_widget) mp_widget->update();
+}
+
+void AppViewerWidget::mouseRelease(QMouseEvent* event)
+{
+    const float x = float(event->position().x()) / float(std::max(m_width, 1));
+    const float y = float(event->position().y()) / float(std::max(m_height, 1));
+    switch (event->button()) {
+    case Qt::LeftButton:
+        if (InteractionBase* tool = currentTool()) {
+            tool->setModifiers(event->modifiers());
+            tool->mouseRelease();
+            slotUpdatePickerRenderObjects();
+        }
+        break;
+    case Qt::RightButton:
+    case Qt::MiddleButton:
+        mp_observer->mouseRelease(event->button(), event->modifiers(), x, y);
+        slotUpdatePickBuffer();
+        if (mp_widget) mp_widget->update();
+        break;
+    default: break;
+    }
+}
+
+void AppViewerWidget::mouseDoubleClick(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton) return;
+    const float x = float(event->position().x()) / float(std::max(m_width, 1));
+    const float y = float(event->position().y()) / float(std::max(m_height, 1));
+    mp_observer->mousePress(event->buttons(), event->modifiers(), x, y);
+}
+
+void AppViewerWidget::wheel(QWheelEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers & Qt::AltModifier) {
+        if (InteractionBase* tool = currentTool()) {
+            const double radius = wheelRadius(tool->radius(), mp_observer->m_sceneRadius, event->angleDelta().x());
+            tool->setRadius(radius);
+            if (mp_objects) mp_objects->mp_cursorSphere->setScale(float(radius));
+            if (mp_widget) mp_widget->update();
+        }
+    } else {
+        if (modifiers & Qt::ControlModifier) {
+            m_splatSizeOffset = wheelSplatSizeOffset(m_splatSizeOffset, m_splatSizeBase, event->angleDelta().y());
+            m_redrawAll = true;
+        } else {
+            mp_observer->wheel(event);
+        }
+        if (mp_widget) mp_widget->update();
+        slotUpdatePickBufferSoon();
+    }
+    event->accept();
+}
+
+bool AppViewerWidget::keyPress(QKeyEvent* event)
+{
+    bool handled = false;
+    if (m_mouseMode == MouseMode::View) handled = mp_observer->keyPress(event);
+    if (InteractionBase* tool = currentTool()) {
+        if (!handled) handled = tool->keyPressEvent(event);
+        tool->setModifiers(event->modifiers());
+        emit tool->signalChanged();
+    }
+    mp_observer->modifiersChanged(event->modifiers());
+    if (mp_widget) mp_widget->update();
+    return handled;
+}
+
+bool AppViewerWidget::keyRelease(QKeyEvent* event)
+{
+    bool handled = false;
+    if (m_mouseMode == MouseMode::View) handled = mp_observer->keyRelease(event);
+    if (InteractionBase* tool = currentTool()) {
+        tool->setModifiers(event->modifiers());
+        emit tool->signalChanged();
+    }
+    mp_observer->modifiersChanged(event->modifiers());
+    if (mp_widget) mp_widget->update();
+    return handled;
+}
+
+bool AppViewerWidget::wantsKey(QKeyEvent* event) const
+{
+    InteractionBase* tool = currentTool();
+    return tool && tool->consumesKey(event->key());
+}
+
+}  // namespace Xol

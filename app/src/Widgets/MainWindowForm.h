@@ -1,0 +1,16 @@
+#pragma once
+// The main window's generated form (Ui_MainWindow from MainWindow.ui) and the texts the window
+// changes at run time.
+
+#include "ui_MainWindow.h"
+
+class QAction;
+
+namespace Xol {
+
+// Text and tooltip of the projection action for the projection now in force: mode 1
+// (perspective) offers the orthographic projection, mode 0 the perspective one; any other
+// mode changes nothing.
+void updateProjectionActionText(QAction* action, int mode);
+
+}  // namespace Xol

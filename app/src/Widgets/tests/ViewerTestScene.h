@@ -1,0 +1,109 @@
+#pragma once
+// A viewer as the main window builds it: the OpenGL widget in a frame, the renderer set, the
+// scene objects, the pickers, the scene observer and the 3-D viewer, over a project of its own.
+
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/AppData.h"
+#include "Data/RenderObjectFactory.h"
+#include "Geometry/GLCamera.h"
+#include "Interaction/CameraModifier.h"
+#include "Interaction/InteractionBase.h"
+#include "Interaction/ObjectPrimitiveColorPicking.h"
+#include "Interaction/SceneObserver.h"
+#include "OpenGL/GLSLProgram.h"
+#include "RenderObjects/RenderObjectCollections.h"
+#include "Widgets/AppRenderObjects.h"
+#include "Widgets/AppViewerWidget.h"
+#include "Widgets/QGLViewerWidget.h"
+#include "WidgetTestApp.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace Xol::Testing {
+
+struct ViewerScene
+{
+    explicit ViewerScene(int width = 320, int height = 240)
+    {
+        ensureWidgetApp();
+        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
+        objects.mp_appData = &project;
+        for (auto& p : pickers) p = std::make_shared<ObjectPrimitiveColorPicking>();
+        frame.resize(width, height);
+        auto* layout = new QVBoxLayout(&frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        widget = new QGLViewerWidget(&frame);
+        layout->addWidget(widget);
+        viewer = new AppViewerWidget(observer, &pickers, &renderers, &objects, &tool, widget);
+        widget->addViewer(viewer);
+        widget->setActiveViewer(0);
+    }
+
+    // Shows the frame and waits until the context exists and the first frame is drawn.
+    bool show()
+    {
+        ::testing::internal::CaptureStdout();
+        frame.show();
+        const bool exposed = QTest::qWaitForWindowExposed(&frame);
+        QTest::qWait(50);
+        ::testing::internal::GetCapturedStdout();
+        return exposed && viewer->isInitialized();
+    }
+
+    void lookAt(const Vec3d& eye, const Vec3d& target)
+    {
+        auto* modifier = dynamic_cast<CameraModifierPositionTarget*>(observer->m_cameraModifier.get());
+        Vec3d dir = (target - eye).normalized();
+        Vec3d right = OpenMesh::cross(dir, Vec3d(0.0, 1.0, 0.0));
+        if (right.norm() < 1e-9) right = Vec3d(1.0, 0.0, 0.0);
+        modifier->flyToDirection(eye, target, dir, right.normalized());
+        observer->m_camera->set_vertical_fov(45.0f);
+        observer->m_camera->set_near(0.1f);
+        observer->m_camera->set_far(100.0f);
+    }
+
+    // Makes `data` the project's active, shown cloud.
+    CloudObject* addCloud()
+    {
+        auto entry = std::make_unique<CloudObject>("cloud00001");
+        auto* cloud = static_cast<CloudObject*>(project.data_objects.add(std::move(entry)));
+        project.data_objects.active_cloud = cloud;
+        objects.set_show_active_object(1, true);
+        return cloud;
+    }
+
+    // Renders a frame now and returns the widget's image.
+    QImage grab()
+    {
+        ::testing::internal::CaptureStdout();
+        QImage image = widget->grabFramebuffer();
+        ::testing::internal::GetCapturedStdout();
+        return image;
+    }
+
+    ~ViewerScene()
+    {
+        // GPU objects of the project and the scene go while the widget's context is current.
+        widget->makeCurrent();
+        project.clear();
+        objects = AppRenderObjects();
+    }
+
+    QApplication* app = ensureWidgetApp();
+    QWidget frame;
+    AppData project;
+    RendererSet renderers = RendererSet::create();
+    AppRenderObjects objects;
+    ColorPickerSet pickers;
+    std::shared_ptr<SceneObserver> observer = std::make_shared<SceneObserver>();
+    InteractionBase* tool = nullptr;
+    QGLViewerWidget* widget = nullptr;
+    AppViewerWidget* viewer = nullptr;
+};
+
+}  // namespace Xol::Testing
