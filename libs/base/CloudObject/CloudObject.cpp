@@ -298,7 +298,9 @@ QString CloudObject::type_name() const
 
 DrawableSplatData* CloudObject::get_splat_data()
 {
-    if (!m_splat_data && !load_data()) return m_splat_data.get();
+    // A load that fails leaves its empty stand-in, which later calls return without trying
+    // again.
+    if (!m_splat_data && !load_data()) return nullptr;
     return m_splat_data.get();
 }
 

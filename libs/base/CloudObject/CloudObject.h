@@ -57,7 +57,8 @@ public:
     void reset_bounding_box() override;
     QString type_name() const override;
 
-    // The splat data; loads the data when none is held (null when that fails).
+    // The splat data; loads the data when none is held (null when that load fails; the empty
+    // stand-in the failed load installed is returned by later calls, without a new attempt).
     DrawableSplatData* get_splat_data();
     // Replaces the splat data by a new empty one and marks the entry modified.
     DrawableSplatData* create_splat_data();

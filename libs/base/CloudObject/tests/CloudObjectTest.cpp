@@ -335,10 +335,11 @@ TEST_F(CloudObjectTest, FailedLoadKeepsTheUnreadFileAndIsNotModified)
     LogCapture errors(-2);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    DrawableSplatData* data = entry->get_splat_data();
+    EXPECT_EQ(entry->get_splat_data(), nullptr);
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(errors.has("Could not open: "));
+    DrawableSplatData* data = entry->get_splat_data();
     ASSERT_NE(data, nullptr) << "the empty stand-in the failed load installed";
     EXPECT_EQ(data->points.size(), 0u);
     EXPECT_EQ(entry->get_splat_data(), data) << "no second attempt";
