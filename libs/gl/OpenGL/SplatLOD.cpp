@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 namespace Xol {
 
@@ -342,7 +343,9 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
     const int layout = m_settings.m_vertexLayout == 2 || m_settings.m_vertexLayout == 1 ? m_settings.m_vertexLayout : 0;
     const int stride = splat_vertex_stride(layout);
     const SplatPointSources sources(cloud, m_settings.m_indexMode, m_settings.m_linearizeColors);
-    std::vector<std::uint8_t> packed(std::size_t(m_pointCount) * std::size_t(stride));
+    // Scratch arrays are left uninitialised: every byte is written before it is read, and
+    // zero-filling hundreds of megabytes costs as much as the packing.
+    auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(m_pointCount) * std::size_t(stride));
     if (sp.level_point_count(0) < std::uint64_t(m_pointCount)) {
         // Default contents first: points outside every cell keep them.
         std::uint8_t def[16];
@@ -357,7 +360,7 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
             std::memcpy(def, &v, 8);
         }
         for (std::size_t i = 0; i < std::size_t(m_pointCount); ++i)
-            std::memcpy(packed.data() + i * std::size_t(stride), def, std::size_t(stride));
+            std::memcpy(packed.get() + i * std::size_t(stride), def, std::size_t(stride));
     }
     const std::int64_t cellCount = sp.num_cells();
     const double inverseCellSize = sp.cell_size > 0.0 ? 1.0 / sp.cell_size : 0.0;
@@ -368,7 +371,7 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
         for (const SpacePartition::Range& r : cell.ranges) {
             for (std::uint64_t i = r.first; i < r.last && i < std::uint64_t(m_pointCount); ++i)
                 pack_lod_vertex(sources, std::size_t(i), layout, lower, inverseCellSize,
-                                packed.data() + i * std::size_t(stride));
+                                packed.get() + i * std::size_t(stride));
         }
         if (verbose && k % 100 == 0) {
 #pragma omp critical
@@ -420,24 +423,24 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
         buffer->m_vertexCount = destination;
         allLevels += destination;
         if (destination > 0) {
-            const std::uint8_t* data = packed.data();
-            std::vector<std::uint8_t> gathered;
+            const std::uint8_t* data = packed.get();
+            std::unique_ptr<std::uint8_t[]> gathered;
             if (!identity) {
-                gathered.resize(std::size_t(destination) * std::size_t(stride));
+                gathered = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(destination) * std::size_t(stride));
                 const auto& ranges = buffer->m_ranges;
 #pragma omp parallel for schedule(static) num_threads(threadCount(threads))
                 for (std::int64_t r = 0; r < std::int64_t(ranges.size()); ++r)
-                    std::memcpy(gathered.data() + std::size_t(ranges[std::size_t(r)].destination) * std::size_t(stride),
-                                packed.data() + std::size_t(ranges[std::size_t(r)].source) * std::size_t(stride),
+                    std::memcpy(gathered.get() + std::size_t(ranges[std::size_t(r)].destination) * std::size_t(stride),
+                                packed.get() + std::size_t(ranges[std::size_t(r)].source) * std::size_t(stride),
                                 std::size_t(ranges[std::size_t(r)].count) * std::size_t(stride));
-                data = gathered.data();
+                data = gathered.get();
             }
             buffer->m_vertices.bind();
             if (!uploadChunked(f, data, destination * stride))
                 buffer->m_vertexCount = 0;
             buffer->m_vertices.release();
             if (layout == 2 && buffer->m_vertexCount > 0) {
-                std::vector<Vec4uc> colors(static_cast<std::size_t>(destination));
+                auto colors = std::make_unique_for_overwrite<Vec4uc[]>(static_cast<std::size_t>(destination));
                 const auto& ranges = buffer->m_ranges;
 #pragma omp parallel for schedule(static) num_threads(threadCount(threads))
                 for (std::int64_t r = 0; r < std::int64_t(ranges.size()); ++r) {
@@ -446,7 +449,7 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
                         colors[std::size_t(range.destination + k)] = id_to_pick_color(int(range.source + k));
                 }
                 buffer->m_pickColors.bind();
-                if (!uploadChunked(f, reinterpret_cast<const std::uint8_t*>(colors.data()), destination * 4))
+                if (!uploadChunked(f, reinterpret_cast<const std::uint8_t*>(colors.get()), destination * 4))
                     buffer->m_pickColors.destroy();
                 else
                     buffer->m_pickColors.release();

@@ -99,19 +99,7 @@ void SplatRenderer::Initialize()
     m_pickPointLayer = m_layers.addLayer(GL_TEXTURE1, FBOLayers::RGBA8);
     m_pickCloudLayer = m_layers.addLayer(GL_TEXTURE2, FBOLayers::RGBA8);
     CreateFramebuffers();
-    // The full-screen quad of the normalize pass: corners (-1, -1) to (1, 1) with texcoords.
-    if (auto* f = glFunctions("SplatRenderer::Initialize")) {
-        const float quad[16] = {-1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, 1, 1, 1};
-        m_quadVao.bind();
-        m_quadBuffer.bind();
-        f->glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-        f->glEnableVertexAttribArray(0);
-        f->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-        f->glEnableVertexAttribArray(1);
-        f->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-        m_quadVao.release();
-        m_quadBuffer.release();
-    }
+    m_screenQuad.create(true, Vec2f(-1.0f, -1.0f), Vec2f(1.0f, 1.0f));
     m_initialized = true;
 }
 
@@ -506,19 +494,11 @@ void SplatRenderer::normalizePass(FBO& target, const ViewState& camera)
     program->set_uniform_int("ColorTex", int(color->unit() - GL_TEXTURE0));
     program->set_uniform_int("NormalTex", int(normal->unit() - GL_TEXTURE0));
     program->set_uniform_vec3("EyeZToDepth", camera.m_eyeZToDepth);
-    drawScreenQuad();
+    m_screenQuad.draw();
     program->release();
     f->glActiveTexture(GL_TEXTURE0);
     f->glDepthFunc(GL_LEQUAL);
     target.release();
-}
-
-void SplatRenderer::drawScreenQuad()
-{
-    auto* f = glFunctions("SplatRenderer::drawScreenQuad");
-    m_quadVao.bind();
-    f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    m_quadVao.release();
 }
 
 void SplatRenderer::RenderPickIds(SplatRenderObject& object, FBO& pickTarget, const ViewState& camera)

@@ -10,6 +10,7 @@
 #include "OpenGL/GLBuffers.h"
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/Renderer.h"
+#include "OpenGL/ScreenSpaceRenderer.h"
 
 #include <array>
 #include <cstdint>
@@ -97,7 +98,6 @@ private:
     void drawBlend(const std::vector<SplatRenderObject*>& objects, FBO& target, const ViewState& camera,
                    bool textured);
     void normalizePass(FBO& target, const ViewState& camera);
-    void drawScreenQuad();
 
     bool m_backfaceCulling = false;
     bool m_visualizeNormals = false;
@@ -111,8 +111,7 @@ private:
     Vec3f m_planePoint{0.0f, 0.0f, 0.0f};
     Vec3f m_planeNormal{0.0f, 0.0f, 1.0f};
     int m_highlightStatus = 0;
-    ArrayBuffer m_quadBuffer;
-    VertexArrayObject m_quadVao;
+    ScreenQuad m_screenQuad;
     FBO m_splatFBO;
     PickFBO m_pickFBO;
     FBOLayers m_layers;
