@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <iostream>
+#include <type_traits>
 
 namespace Xol {
 
@@ -18,6 +19,23 @@ template <typename T>
 void release(std::vector<T>& v)
 {
     std::vector<T>().swap(v);
+}
+
+// Resizes a store; the new pixels are zeroed (on all threads, so that large stores are
+// first touched in parallel) or, for callers that write every pixel next, left as they are.
+template <typename T>
+void grow(std::vector<T>& v, size_t n, bool zero_new)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    const size_t old = v.size();
+    v.resize(n);  // the vector types leave their elements uninitialised
+    if (!zero_new || n <= old)
+        return;
+    T* data = v.data();
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(n - old);
+#pragma omp parallel for schedule(static) if (count > 65536)
+    for (std::ptrdiff_t i = 0; i < count; ++i)
+        data[old + static_cast<size_t>(i)] = T(0, 0, 0);
 }
 
 Vec3f convert(const Vec3f& c, bool linear)
@@ -32,21 +50,23 @@ ColorImage::ColorImage(int bits_per_sample, int color_space)
 {
 }
 
-void ColorImage::resize(std::int32_t width, std::int32_t height)
+void ColorImage::resize(std::int32_t width, std::int32_t height) { resize_store(width, height, true); }
+
+void ColorImage::resize_store(std::int32_t width, std::int32_t height, bool zero_new)
 {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
     const size_t n = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     if (m_bits_per_sample == 32) {
-        m_data32.resize(n, Vec3f(0.0f, 0.0f, 0.0f));
+        grow(m_data32, n, zero_new);
         release(m_data16);
         release(m_data8);
     } else if (m_bits_per_sample == 16) {
-        m_data16.resize(n, Vec3us(0, 0, 0));
+        grow(m_data16, n, zero_new);
         release(m_data32);
         release(m_data8);
     } else {
-        m_data8.resize(n, Vec3uc(0, 0, 0));
+        grow(m_data8, n, zero_new);
         release(m_data32);
         release(m_data16);
     }
@@ -61,10 +81,12 @@ void ColorImage::set_bits_per_sample(int bits)
         return;
     }
     ColorImage converted(bits, m_color_space);
-    converted.resize(m_width, m_height);
-    for (int y = 0; y < m_height; ++y)
+    converted.resize_store(m_width, m_height, false);
+    const int h = m_height;
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < m_width; ++x)
-            converted.set_color(x, y, color_at(x, y));
+            converted.put(index(x, y), color_at(x, y));
     *this = std::move(converted);
 }
 
@@ -119,6 +141,16 @@ void ColorImage::set_color_32(int x, int y, const Vec3f& color)
         return;
     }
     m_data32[index(x, y)] = color;
+}
+
+void ColorImage::put(size_t i, const Vec3f& color)
+{
+    if (m_bits_per_sample == 32)
+        m_data32[i] = color;
+    else if (m_bits_per_sample == 16)
+        m_data16[i] = float_to_rgb16(color);
+    else
+        m_data8[i] = float_to_rgb8(color);
 }
 
 void ColorImage::set_color(int x, int y, const Vec3f& color)
@@ -247,7 +279,7 @@ void ColorImage::from_qimage(const QImage& image)
     const QImage rgb = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
     const int space = m_color_space;
     *this = ColorImage(8, space);
-    resize(rgb.width(), rgb.height());
+    resize_store(rgb.width(), rgb.height(), false);  // every row is copied below
     for (int y = 0; y < m_height; ++y) {
         const uchar* line = rgb.constScanLine(y);
         std::memcpy(reinterpret_cast<unsigned char*>(m_data8.data() + index(0, y)), line, static_cast<size_t>(m_width) * 3);

@@ -29,6 +29,8 @@ public:
     explicit ColorImage(int bits_per_sample = 8, int color_space = 0);
     ColorImage(const ColorImage&) = default;
     ColorImage& operator=(const ColorImage&) = default;
+    ColorImage(ColorImage&&) noexcept = default;
+    ColorImage& operator=(ColorImage&&) noexcept = default;
     ~ColorImage() override = default;
 
     void copy_from(const ColorImage& other) { *this = other; }
@@ -100,6 +102,11 @@ private:
     bool save_rgb32(std::ostream& out) const;
     bool save_qt(std::ostream& out, const std::string& suffix) const;
 
+    // As resize; with `zero_new` false new pixels are left uninitialised for a caller that
+    // writes every pixel next.
+    void resize_store(std::int32_t width, std::int32_t height, bool zero_new);
+    // Writes a 0..1 colour at a flat index, converted to the current depth.
+    void put(size_t i, const Vec3f& color);
     Vec3f raw_at(int x, int y) const;
     Vec3f from_raw(const Vec3f& v) const;
     size_t index(int x, int y) const { return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(m_width); }

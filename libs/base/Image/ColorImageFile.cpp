@@ -148,11 +148,11 @@ bool ColorImage::load_y16uv8(std::istream& in)
     if (!size_acceptable("y16uv8", width, height))
         return false;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<std::uint16_t> luminance;
-    std::vector<std::uint8_t> chroma;
+    // Both blocks are read whole before the image is built (no zeroing: every byte is read).
+    ScratchBuffer luminance, chroma;
     if (!block_fits(in, n * 2, "y16uv8"))
         return false;
-    luminance.resize(n);
+    luminance.resize(2 * n);
     if (!read_block(in, luminance.data(), n * 2))
         return false;
     if (!block_fits(in, n * 2, "y16uv8"))
@@ -162,14 +162,14 @@ bool ColorImage::load_y16uv8(std::istream& in)
         return false;
 
     ColorImage result(32, 1);
-    result.resize(width, height);
+    result.resize_store(width, height, false);
 #pragma omp parallel for schedule(dynamic, 1)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t i = result.index(x, y);
-            const float lum = decode_luminance(load_le<std::uint16_t>(&luminance[i]));
-            const float blue = chroma[2 * i] / 255.0f;
-            const float red = chroma[2 * i + 1] / 255.0f;
+            const float lum = decode_luminance(load_le<std::uint16_t>(&luminance[2 * i]));
+            const float blue = static_cast<std::uint8_t>(chroma[2 * i].value) / 255.0f;
+            const float red = static_cast<std::uint8_t>(chroma[2 * i + 1].value) / 255.0f;
             result.m_data32[i] = luma_chroma_to_rgb(Vec3f(lum, blue, red));
         }
     *this = std::move(result);
@@ -188,8 +188,7 @@ bool ColorImage::save_y16uv8(std::ostream& out) const
     if (!out.good())
         return false;
     const size_t n = m_data32.size();
-    std::vector<std::uint16_t> luminance(n);
-    std::vector<std::uint8_t> chroma(2 * n);
+    ScratchBuffer luminance(2 * n), chroma(2 * n);  // every byte is written below
     const int height = m_height;
 #pragma omp parallel for schedule(dynamic, 1)
     for (int y = 0; y < height; ++y)
@@ -197,9 +196,9 @@ bool ColorImage::save_y16uv8(std::ostream& out) const
             const size_t i = index(x, y);
             // Code in bits 16..31, blue share in bits 8..15, red share in bits 0..7.
             const std::uint32_t packed = pack_log_luminance_color(m_data32[i]);
-            store_le<std::uint16_t>(&luminance[i], static_cast<std::uint16_t>(packed >> 16));
-            chroma[2 * i] = static_cast<std::uint8_t>((packed >> 8) & 0xFFu);
-            chroma[2 * i + 1] = static_cast<std::uint8_t>(packed & 0xFFu);
+            store_le<std::uint16_t>(&luminance[2 * i], static_cast<std::uint16_t>(packed >> 16));
+            chroma[2 * i].value = static_cast<char>((packed >> 8) & 0xFFu);
+            chroma[2 * i + 1].value = static_cast<char>(packed & 0xFFu);
         }
     const bool written = write_byte_array(out, luminance.data(), n * 2, ByteArraySnappy) != 0 &&
                          write_byte_array(out, chroma.data(), n * 2, ByteArraySnappy) != 0;
@@ -221,7 +220,7 @@ bool ColorImage::load_rgb32(std::istream& in)
     if (!block_fits(in, n * sizeof(Vec3f), "rgb32"))
         return false;
     ColorImage result(32, 1);
-    result.resize(width, height);
+    result.resize_store(width, height, false);
     if (!read_block(in, result.m_data32.data(), n * sizeof(Vec3f)))
         return false;
     *this = std::move(result);

@@ -2,6 +2,7 @@
 
 #include "File/FileTools.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -11,6 +12,11 @@ namespace Xol {
 
 bool DepthData::load(const QString& path)
 {
+    // No layer has more than 2^30 pixels; a larger file is refused before it is read.
+    if (QFileInfo(path).size() > 8 + 4 * (std::int64_t(1) << 30)) {
+        std::cerr << "Depth file too large: " << path.toStdString() << std::endl;
+        return false;
+    }
     std::vector<float> values;
     std::int32_t file_width = 0, file_height = 0;
     if (!read_buffer(path, values, file_width, file_height))
