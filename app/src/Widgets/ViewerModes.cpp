@@ -17,16 +17,16 @@ ViewerModes::~ViewerModes()
 {
     for (auto& type : m_types) {
         for (QAction* action : type->actions) {
-            mp_menu->removeAction(action);
+            if (mp_menu) mp_menu->removeAction(action);
             delete action;
         }
         type->actions.clear();
-        mp_menu->removeAction(type->separator);
+        if (mp_menu) mp_menu->removeAction(type->separator);
         delete type->separator;
     }
     m_types.clear();
     m_type_ids.clear();
-    delete mp_menu;
+    delete mp_menu.data();
 }
 
 void ViewerModes::add_mode_type(const std::string& name, const std::string& text, bool checked, bool hidden)
@@ -37,9 +37,9 @@ void ViewerModes::add_mode_type(const std::string& name, const std::string& text
         type->menu = mp_menu;
         type->id_base = int(m_types.size()) * 1000;
         type->name = name;
-        type->separator = mp_menu->addSeparator();
-        // The menu owns what addSeparator makes; the type deletes it itself.
-        type->separator->setParent(nullptr);
+        type->separator = new QAction(nullptr);
+        type->separator->setSeparator(true);
+        if (mp_menu) mp_menu->addAction(type->separator);
         const int index = int(m_types.size());
         m_types.push_back(std::move(type));
         it = m_type_ids.emplace(name, index).first;
@@ -53,7 +53,7 @@ void ViewerModes::add_mode_type(const std::string& name, const std::string& text
     action->setCheckable(true);
     action->setChecked(checked);
     if (checked || n == 0) type.current = n;
-    mp_menu->insertAction(type.separator, action);
+    if (mp_menu) mp_menu->insertAction(type.separator, action);
     if (hidden) action->setVisible(false);
 }
 
@@ -68,7 +68,7 @@ void ViewerModes::clear_type(const std::string& name)
     if (it == m_type_ids.end()) return;
     ModeType& type = *m_types[std::size_t(it->second)];
     for (QAction* action : type.actions) {
-        mp_menu->removeAction(action);
+        if (mp_menu) mp_menu->removeAction(action);
         delete action;
     }
     type.actions.clear();
@@ -99,7 +99,10 @@ const ViewerModes::ModeType* ViewerModes::mode_type(int index) const
     return m_types[std::size_t(index)].get();
 }
 
-void ViewerModes::exec_popup() { mp_menu->exec(QCursor::pos()); }
+void ViewerModes::exec_popup()
+{
+    if (mp_menu) mp_menu->exec(QCursor::pos());
+}
 
 void ViewerModes::slot_menu_clicked(QAction* _action)
 {

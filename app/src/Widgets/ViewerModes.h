@@ -3,7 +3,9 @@
 // checkable actions in one shared popup menu. Every action carries type index x 1000 + its
 // position in the type as data; the menu shows each type's actions before its separator.
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -12,7 +14,6 @@
 #include <vector>
 
 class QAction;
-class QMenu;
 class QWidget;
 
 namespace Xol {
@@ -57,7 +58,8 @@ protected slots:
 private:
     void clear_type(const std::string& name);
 
-    QMenu* mp_menu = nullptr;
+    // The menu's Qt parent may delete it first when both go with the window.
+    QPointer<QMenu> mp_menu;
     std::vector<std::unique_ptr<ModeType>> m_types;
     std::map<std::string, int> m_type_ids;
 };

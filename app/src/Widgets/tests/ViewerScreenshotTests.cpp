@@ -1,0 +1,117 @@
+// The viewer in the main window form's frame showing a real scan at 1280 x 720; the image is
+// saved under the build tree's test-output folder.
+#include "ViewerTestScene.h"
+
+#include "OpenGL/SplatRenderObject.h"
+#include "PointCloud/IO/E57Reader.h"
+#include "PointCloud/SpacePartition.h"
+#include "PointCloud/SpacePartitioner.h"
+#include "Utils/ColorConversion.h"
+#include "Utils/ColorPalette.h"
+#include "Widgets/MainWindowForm.h"
+
+#include <QDir>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+#ifndef XOL_TEST_OUTPUT_DIR
+#define XOL_TEST_OUTPUT_DIR "test-output"
+#endif
+
+using namespace Xol;
+using namespace Xol::Testing;
+
+namespace {
+
+class ViewerScreenshot : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { registerRenderObjectFactories(); }
+    static void TearDownTestSuite() { RenderObjectFactoryTable::instance().clear(); }
+};
+
+bool isBackground(QColor c, QColor background)
+{
+    return std::abs(c.red() - background.red()) <= 3 && std::abs(c.green() - background.green()) <= 3 &&
+           std::abs(c.blue() - background.blue()) <= 3;
+}
+
+}  // namespace
+
+TEST_F(ViewerScreenshot, RealScanInTheFormsFrame)
+{
+    ViewerScene scene;
+    QMainWindow window;
+    Ui::MainWindow ui;
+    ui.setupUi(&window);
+    // The viewer moves from the scene's frame into the form's frame.
+    auto* layout = new QVBoxLayout(ui.mp_frame_gl_widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scene.widget);
+    scene.widget->setFixedSize(1280, 720);
+
+    CloudObject* cloud = scene.addCloud();
+    DrawableSplatData* data = cloud->create_splat_data();
+    {
+        E57Reader reader;
+        ::testing::internal::CaptureStdout();
+        ASSERT_TRUE(reader.open(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57"));
+        ASSERT_TRUE(reader.get_range_data(0, &data->points));
+        ::testing::internal::GetCapturedStdout();
+    }
+    data->points.request_normals();
+    data->points.request_status_bits();
+    SpacePartitionParams params;
+    params.base_voxel_size = 0.01f;
+    params.levels = 3;
+    params.cell_size = 2.0f;
+    ASSERT_TRUE(data->points.build_space_partition(params, false));
+    ::testing::internal::CaptureStdout();
+    data->update_color_table();
+    ::testing::internal::GetCapturedStdout();
+
+    ::testing::internal::CaptureStdout();
+    window.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&window);
+    QTest::qWait(50);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(exposed);
+    ASSERT_TRUE(scene.viewer->isInitialized());
+    scene.widget->makeCurrent();
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(data->render_object()->uploadGL(nullptr));
+    ::testing::internal::GetCapturedStdout();
+    SplatRenderObject* splats = scene.objects.active_cloud_splats();
+    ASSERT_NE(splats, nullptr);
+    Vec3d lo, hi;
+    ASSERT_TRUE(data->points.compute_bbox(lo, hi));
+    const Vec3d centre = (lo + hi) * 0.5;
+    Matrix4x4 model;
+    for (int r = 0; r < 3; ++r) model(r, 3) = -centre[r];
+    splats->m_modelMatrix = model;
+
+    scene.viewer->setViewMode(2);
+    scene.viewer->setSplatSizeOffset(0.02f);
+    scene.lookAt(Vec3d(0.0, 1.5, 9.0), Vec3d(0.0, 0.0, 0.0));
+    const QImage image = scene.grab();
+    ASSERT_EQ(image.size(), QSize(1280, 720) * scene.widget->devicePixelRatioF());
+    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(image.save(QString(XOL_TEST_OUTPUT_DIR) + "/viewer_pump_1280x720.png"));
+
+    const Vec3f bg = srgb_to_linear(rgb8_to_float(ColorPalette::instance().m_fixedColors[3]));
+    const QColor background(int(bg[0] * 255.0f + 0.5f), int(bg[1] * 255.0f + 0.5f), int(bg[2] * 255.0f + 0.5f));
+    const int w = image.width(), h = image.height();
+    for (QPoint p : {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3)})
+        EXPECT_TRUE(isBackground(image.pixelColor(p), background)) << p.x() << "," << p.y();
+    // The centre region is mostly covered by the scan's colours.
+    int covered = 0, total = 0;
+    for (int y = h * 2 / 5; y < h * 3 / 5; y += 4)
+        for (int x = w * 2 / 5; x < w * 3 / 5; x += 4, ++total)
+            if (!isBackground(image.pixelColor(x, y), background)) ++covered;
+    EXPECT_GT(covered, total / 2) << covered << " of " << total;
+
+    // Hand the widget back to the scene, which tears it down with its context.
+    layout->removeWidget(scene.widget);
+    scene.widget->setParent(&scene.frame);
+}
