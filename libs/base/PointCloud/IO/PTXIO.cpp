@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <new>
 #include <vector>
 
 namespace Xol {
@@ -117,6 +118,18 @@ bool PTXReader::read_headers(const char* path, Matrix4x4& pose)
 }
 
 bool PTXReader::read_scan(const char* path, PointData* cloud, ProgressBase* progress)
+{
+    try {
+        return read_scan_data(path, cloud, progress);
+    } catch (const std::bad_alloc&) {
+        // No half-read scan is left to be taken for the file.
+        cloud->clear();
+        std::cerr << "PTXIO: not enough memory to read file: " << path << std::endl;
+        return false;
+    }
+}
+
+bool PTXReader::read_scan_data(const char* path, PointData* cloud, ProgressBase* progress)
 {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();

@@ -37,6 +37,8 @@ public:
     static double handedness(const Matrix4x4& pose);
 
 private:
+    // read_scan without the guard against running out of memory.
+    static bool read_scan_data(const char* path, PointData* cloud, ProgressBase* progress);
     static bool parse_header(const QStringList& lines, std::uint64_t& columns, std::uint64_t& rows, Matrix4x4& pose,
                              bool quiet);
 };

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <new>
 
 static_assert(std::endian::native == std::endian::little, "the point file is little-endian");
 
@@ -380,8 +381,16 @@ bool load_point_data(PointData& cloud, const std::string& path, unsigned options
 
 bool load_block_table_file(PointData& cloud, const std::string& path, unsigned options)
 {
-    return PointFileStreams::read_file(path, options & PointFileOptions::verbose, "PointData",
-                                       [&](std::istream& in) { return read_block_table(cloud, in, options); });
+    return PointFileStreams::read_file(path, options & PointFileOptions::verbose, "PointData", [&](std::istream& in) {
+        try {
+            return read_block_table(cloud, in, options);
+        } catch (const std::bad_alloc&) {
+            // No half-read cloud is left to be taken for the file.
+            cloud.clear();
+            std::cerr << "Not enough memory to read file: " << path << std::endl;
+            return false;
+        }
+    });
 }
 
 bool read_block_table(PointData& cloud, std::istream& in, unsigned options)

@@ -11,11 +11,24 @@
 #include <QTextStream>
 
 #include <iostream>
+#include <new>
 #include <vector>
 
 namespace Xol {
 
 bool XYZReader::read(const char* path, PointData* cloud, ProgressBase* progress)
+{
+    try {
+        return read_data(path, cloud, progress);
+    } catch (const std::bad_alloc&) {
+        // No half-read cloud is left to be taken for the file.
+        cloud->clear();
+        std::cerr << "XYZIO: not enough memory to read file: " << path << std::endl;
+        return false;
+    }
+}
+
+bool XYZReader::read_data(const char* path, PointData* cloud, ProgressBase* progress)
 {
     std::vector<char> bytes;
     if (!AsciiLines::read_file(path, "XYZIO", bytes))

@@ -25,6 +25,10 @@ public:
     // Reads the file into the cloud (cleared first): "Points" and "RGB8". `progress` may be
     // null. A file that cannot be opened leaves the cloud unchanged.
     static bool read(const char* path, PointData* cloud, ProgressBase* progress);
+
+private:
+    // read without the guard against running out of memory.
+    static bool read_data(const char* path, PointData* cloud, ProgressBase* progress);
 };
 
 namespace PointDataIO {
