@@ -128,6 +128,10 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     Vec3d best_normal(0.0, 0.0, 0.0);
     double best_cost = std::numeric_limits<double>::max();
     bool have_hypothesis = false;
+    // The listed points in list order, so the scoring loop reads them contiguously.
+    thread_local std::vector<Vec3d> listed;
+    listed.resize(m);
+    for (std::uint64_t j = 0; j < m; ++j) listed[j] = points[list[j]];
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
     for (std::int64_t it = 0; it < iterations; ++it) {
@@ -144,7 +148,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         double cost = 0.0;
         bool beaten = false;
         for (std::uint64_t j = 0; j < m; ++j) {
-            const double d = std::fabs(hypothesis | (points[list[j]] - anchor));
+            const double d = std::fabs(hypothesis | (listed[j] - anchor));
             if (d < t) {
                 cost += d;
                 current_inliers.push_back(j);

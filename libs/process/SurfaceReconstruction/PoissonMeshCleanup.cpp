@@ -78,19 +78,27 @@ void PoissonMeshCleanup::tag_far_triangles()
             const auto h1 = m.next_halfedge_handle(h0);
             const auto h2 = m.next_halfedge_handle(h1);
             const Vec3f nf = m.normal(f);
-            TriangleSamplerT<Vec3f>::sample(m.point(m.to_vertex_handle(h0)), m.point(m.to_vertex_handle(h1)),
-                                            m.point(m.to_vertex_handle(h2)), spacing, samples);
-            double g = std::numeric_limits<double>::max();
-            for (const Vec3f& s : samples) {
+            // Squared distance of a sample to its nearest counting point.
+            auto sample_distance = [&](const Vec3f& s) {
                 const size_t n = tree.knn_search(s.data(), 3, found_index, found_distance);
                 double best = std::numeric_limits<double>::max();
                 for (size_t k = 0; k < n; ++k) {
                     if (use_orientation && ((*normals)[data.cloud_index(found_index[k])] | nf) < 0.0f) continue;
                     best = std::min(best, double(found_distance[k]));
                 }
-                g = std::min(g, best);
+                return best;
+            };
+            const Vec3f& p0 = m.point(m.to_vertex_handle(h0));
+            const Vec3f& p1 = m.point(m.to_vertex_handle(h1));
+            const Vec3f& p2 = m.point(m.to_vertex_handle(h2));
+            // The smallest sample distance decides, so the first sample within reach settles the
+            // face; the corners, which every sampling starts with, are tried before the rest.
+            bool far = sample_distance(p0) > t && sample_distance(p1) > t && sample_distance(p2) > t;
+            if (far) {
+                TriangleSamplerT<Vec3f>::sample(p0, p1, p2, spacing, samples);
+                for (size_t i = 3; i < samples.size() && far; ++i) far = sample_distance(samples[i]) > t;
             }
-            if (g > t) m.status(f).set_tagged(true);
+            if (far) m.status(f).set_tagged(true);
         }
     }
     m.update_normals();
