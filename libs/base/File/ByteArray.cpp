@@ -255,21 +255,11 @@ bool read_byte_array(std::istream& in, void* destination, std::uint64_t len, int
 
 bool snappy_block_fits(std::istream& in, std::uint64_t len)
 {
-    if (!in.good())
+    const std::int64_t left = stream_remaining(in);
+    if (left < 0)
         return false;
     const std::istream::pos_type start = in.tellg();
-    if (start == std::istream::pos_type(-1))
-        return false;
-    in.seekg(0, std::ios::end);
-    const std::istream::pos_type end = in.tellg();
-    in.seekg(start);
-    if (end == std::istream::pos_type(-1) || !in.good())
-    {
-        in.clear();
-        in.seekg(start);
-        return false;
-    }
-    const std::uint64_t remaining = static_cast<std::uint64_t>(end - start);
+    const std::uint64_t remaining = static_cast<std::uint64_t>(left);
     // The prefix and the length varint at the start of the block (at most 5 bytes).
     char head[8 + 5];
     const std::uint64_t head_size = std::min<std::uint64_t>(remaining, sizeof head);
@@ -330,6 +320,35 @@ bool read_file_bytes(const std::string& path, ByteVector& vector)
         vector.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     }
     return true;
+}
+
+bool stream_extent(std::istream& in, std::int64_t& position, std::int64_t& end)
+{
+    if (!in.good())
+        return false;
+    const std::istream::pos_type here = in.tellg();
+    if (here == std::istream::pos_type(-1))
+        return false;
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type last = in.tellg();
+    in.seekg(here);
+    if (last == std::istream::pos_type(-1) || !in.good())
+    {
+        in.clear();
+        in.seekg(here);
+        return false;
+    }
+    position = std::int64_t(here);
+    end = std::int64_t(last);
+    return true;
+}
+
+std::int64_t stream_remaining(std::istream& in)
+{
+    std::int64_t position = 0, end = 0;
+    if (!stream_extent(in, position, end))
+        return -1;
+    return end > position ? end - position : 0;
 }
 
 bool stream_at_end(std::istream& in)

@@ -86,6 +86,12 @@ void append_bytes(ByteVector& vector, const void* source, std::size_t n);
 bool read_bytes(const ByteVector& vector, std::uint64_t& position, void* destination, std::size_t n);
 // The whole file (UTF-8 path); false only when it cannot be opened or read (a folder).
 bool read_file_bytes(const std::string& path, ByteVector& vector);
+// The read position and the end offset of the stream, the position kept; false when the
+// stream cannot tell (not seekable, or already failed).
+bool stream_extent(std::istream& in, std::int64_t& position, std::int64_t& end);
+// Bytes between the read position and the end of the stream; -1 when the stream cannot
+// tell. The read position is kept.
+std::int64_t stream_remaining(std::istream& in);
 // Whether the next read would hit the end of the stream; the position is kept.
 bool stream_at_end(std::istream& in);
 // False when the stream is bad, failed or at its end; otherwise !stream_at_end.

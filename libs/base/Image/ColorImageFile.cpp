@@ -95,16 +95,12 @@ float decode_luminance(std::uint16_t code)
 // The whole rest of the stream; false when it cannot be read.
 bool read_rest(std::istream& in, QByteArray& bytes)
 {
-    const std::istream::pos_type start = in.tellg();
-    if (start != std::istream::pos_type(-1)) {
-        in.seekg(0, std::ios::end);
-        const std::istream::pos_type end = in.tellg();
-        in.seekg(start);
-        if (end == std::istream::pos_type(-1) || !in.good())
-            return false;
-        const qsizetype size = static_cast<qsizetype>(end - start);
-        bytes = QByteArray(size, Qt::Uninitialized);
-        in.read(bytes.data(), size);
+    if (!in.good())
+        return false;
+    const std::int64_t size = stream_remaining(in);
+    if (size >= 0) {
+        bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
         return !in.bad() && in.gcount() == size;
     }
     std::ostringstream all;
