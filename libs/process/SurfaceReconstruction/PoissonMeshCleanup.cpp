@@ -114,26 +114,39 @@ void PoissonMeshCleanup::vertex_adjacent_faces(int face, std::set<int>& faces) c
 
 void PoissonMeshCleanup::grow_tags(bool value)
 {
-    // Same decisions as collecting vertex_adjacent_faces of every candidate into one set, with
-    // a flag per face in place of the set.
-    const size_t n = mesh->n_faces();
-    std::vector<char> collect(n, 0);
-    for (const auto f : mesh->faces()) {
-        if (mesh->status(f).tagged() == value) continue;
+    // Same decisions as collecting vertex_adjacent_faces of every candidate into one set: a face
+    // is collected exactly when it shares a vertex with a different face that triggers. Both
+    // passes only read the tags, so they run in parallel; the tags change afterwards.
+    const TriMeshf& m = *mesh;
+    const std::int64_t n = std::int64_t(m.n_faces());
+    std::vector<char> trigger(size_t(n), 0), collect(size_t(n), 0);
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (std::int64_t i = 0; i < n; ++i) {
+        const OpenMesh::FaceHandle f{int(i)};
+        if (m.status(f).tagged() == value) continue;
         bool hit = false;
-        for (auto fv = mesh->cfv_iter(f); fv.is_valid() && !hit; ++fv)
-            for (auto vf = mesh->cvf_iter(*fv); vf.is_valid(); ++vf)
-                if (*vf != f && mesh->status(*vf).tagged() == value) {
+        for (auto fv = m.cfv_iter(f); fv.is_valid() && !hit; ++fv)
+            for (auto vf = m.cvf_iter(*fv); vf.is_valid(); ++vf)
+                if (*vf != f && m.status(*vf).tagged() == value) {
                     hit = true;
                     break;
                 }
-        if (!hit) continue;
-        for (auto fv = mesh->cfv_iter(f); fv.is_valid(); ++fv)
-            for (auto vf = mesh->cvf_iter(*fv); vf.is_valid(); ++vf)
-                if (*vf != f) collect[vf->idx()] = 1;
+        trigger[size_t(i)] = hit ? 1 : 0;
     }
-    for (size_t i = 0; i < n; ++i)
-        if (collect[i]) mesh->status(OpenMesh::FaceHandle(int(i))).set_tagged(value);
+#pragma omp parallel for schedule(dynamic, 4096)
+    for (std::int64_t i = 0; i < n; ++i) {
+        const OpenMesh::FaceHandle g{int(i)};
+        bool hit = false;
+        for (auto fv = m.cfv_iter(g); fv.is_valid() && !hit; ++fv)
+            for (auto vf = m.cvf_iter(*fv); vf.is_valid(); ++vf)
+                if (*vf != g && trigger[size_t(vf->idx())]) {
+                    hit = true;
+                    break;
+                }
+        collect[size_t(i)] = hit ? 1 : 0;
+    }
+    for (std::int64_t i = 0; i < n; ++i)
+        if (collect[size_t(i)]) mesh->status(OpenMesh::FaceHandle(int(i))).set_tagged(value);
 }
 
 void PoissonMeshCleanup::erode_tags()
