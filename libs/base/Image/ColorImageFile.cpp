@@ -31,19 +31,6 @@ static_assert(sizeof(Vec3f) == 12, "the float store is written as packed R, G, B
 
 std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// The 12-byte header of both own formats; false when the stream ends before it.
-bool read_header(std::istream& in, std::int32_t& tag, std::int32_t& width, std::int32_t& height)
-{
-    char bytes[12];
-    in.read(bytes, sizeof bytes);
-    if (!in.good() || in.gcount() != static_cast<std::streamsize>(sizeof bytes))
-        return false;
-    tag = load_le<std::int32_t>(bytes);
-    width = load_le<std::int32_t>(bytes + 4);
-    height = load_le<std::int32_t>(bytes + 8);
-    return true;
-}
-
 void write_header(std::ostream& out, std::int32_t width, std::int32_t height)
 {
     char bytes[12];
@@ -61,6 +48,23 @@ bool size_acceptable(const char* format, std::int32_t width, std::int32_t height
         return true;
     std::cerr << "Bad image size in " << format << " file: " << width << " x " << height << std::endl;
     return false;
+}
+
+// The 12-byte header of both own formats: false when the stream ends before it, the format
+// tag is not 0 ("Unsupported filetype <format>") or the size is not acceptable.
+bool read_header(std::istream& in, const char* format, std::int32_t& width, std::int32_t& height)
+{
+    char bytes[12];
+    in.read(bytes, sizeof bytes);
+    if (!in.good() || in.gcount() != static_cast<std::streamsize>(sizeof bytes))
+        return false;
+    if (load_le<std::int32_t>(bytes) != 0) {
+        std::cerr << "Unsupported filetype " << format << std::endl;
+        return false;
+    }
+    width = load_le<std::int32_t>(bytes + 4);
+    height = load_le<std::int32_t>(bytes + 8);
+    return size_acceptable(format, width, height);
 }
 
 // Checks the next block of `len` raw bytes against the bytes left before the caller
@@ -134,14 +138,8 @@ bool ColorImage::save_to_stream(std::ostream& out, const std::string& suffix) co
 
 bool ColorImage::load_y16uv8(std::istream& in)
 {
-    std::int32_t tag = 0, width = 0, height = 0;
-    if (!read_header(in, tag, width, height))
-        return false;
-    if (tag != 0) {
-        std::cerr << "Unsupported filetype y16uv8" << std::endl;
-        return false;
-    }
-    if (!size_acceptable("y16uv8", width, height))
+    std::int32_t width = 0, height = 0;
+    if (!read_header(in, "y16uv8", width, height))
         return false;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     // Both blocks are read whole before the image is built (no zeroing: every byte is read).
@@ -203,14 +201,8 @@ bool ColorImage::save_y16uv8(std::ostream& out) const
 
 bool ColorImage::load_rgb32(std::istream& in)
 {
-    std::int32_t tag = 0, width = 0, height = 0;
-    if (!read_header(in, tag, width, height))
-        return false;
-    if (tag != 0) {
-        std::cerr << "Unsupported filetype rgb32" << std::endl;
-        return false;
-    }
-    if (!size_acceptable("rgb32", width, height))
+    std::int32_t width = 0, height = 0;
+    if (!read_header(in, "rgb32", width, height))
         return false;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (!block_fits(in, n * sizeof(Vec3f), "rgb32"))
