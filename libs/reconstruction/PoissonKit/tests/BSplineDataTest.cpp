@@ -130,47 +130,39 @@ TEST(BSplineData, TablesMatchQuadratureForEveryPair)
                 for (int i = a.begin(depth); i < a.end(depth); ++i)
                     if (i < 10 || i > res - 10 || i == res / 2)
                         is.push_back(i);
-                for (int i : is)
-                {
-                    // Same depth: quadrature over the cells of depth + 1.
-                    for (int j = i - 3; j <= i + 3; ++j)
-                        for (int kind = 0; kind < 4; ++kind)
+                // Quadrature of A_{depth,i} against B_{depth + childDepth, j} over cells `split` times
+                // finer than those of `depth`.
+                auto quadrature = [&](int i, int j, int childDepth, int kind) {
+                    const int split = 2 << childDepth;
+                    const int fine = split * res;
+                    double q = 0.0;
+                    for (int k = std::max(0, split * (i - 2)); k < std::min(fine, split * (i + 3)); ++k)
+                        for (int g = 0; g < 3; ++g)
                         {
-                            double q = 0.0;
-                            const int fine = 2 * res;
-                            for (int k = std::max(0, 2 * (i - 2)); k < std::min(fine, 2 * (i + 3)); ++k)
-                                for (int g = 0; g < 3; ++g)
-                                {
-                                    const double x = (k + gx[g]) / fine;
-                                    double va, da, vb, db;
-                                    a.evaluate(depth, i, x, va, da);
-                                    b.evaluate(depth, j, x, vb, db);
-                                    q += gw[g] / fine * ((kind & 2) ? da : va) * ((kind & 1) ? db : vb);
-                                }
-                            const double stored = t.same_depth(depth, i, j, kind);
-                            ASSERT_NEAR(stored, q, 1e-12 * std::max(1.0, std::abs(q)))
+                            const double x = (k + gx[g]) / fine;
+                            double va, da, vb, db;
+                            a.evaluate(depth, i, x, va, da);
+                            b.evaluate(depth + childDepth, j, x, vb, db);
+                            q += gw[g] / fine * ((kind & 2) ? da : va) * ((kind & 1) ? db : vb);
+                        }
+                    return q;
+                };
+                for (int i : is)
+                    for (int kind = 0; kind < 4; ++kind)
+                    {
+                        for (int j = i - 3; j <= i + 3; ++j)
+                        {
+                            const double q = quadrature(i, j, 0, kind);
+                            ASSERT_NEAR(t.same_depth(depth, i, j, kind), q, 1e-12 * std::max(1.0, std::abs(q)))
                                 << "depth " << depth << " i " << i << " j " << j << " kind " << kind;
                         }
-                    // Parent (depth) and child (depth + 1): quadrature over the cells of depth + 2.
-                    for (int j = 2 * i - 6; j <= 2 * i + 6; ++j)
-                        for (int kind = 0; kind < 4; ++kind)
+                        for (int j = 2 * i - 6; j <= 2 * i + 6; ++j)
                         {
-                            double q = 0.0;
-                            const int fine = 4 * res;
-                            for (int k = std::max(0, 4 * (i - 2)); k < std::min(fine, 4 * (i + 3)); ++k)
-                                for (int g = 0; g < 3; ++g)
-                                {
-                                    const double x = (k + gx[g]) / fine;
-                                    double va, da, vb, db;
-                                    a.evaluate(depth, i, x, va, da);
-                                    b.evaluate(depth + 1, j, x, vb, db);
-                                    q += gw[g] / fine * ((kind & 2) ? da : va) * ((kind & 1) ? db : vb);
-                                }
-                            const double stored = t.parent_child(depth, i, j, kind);
-                            ASSERT_NEAR(stored, q, 1e-12 * std::max(1.0, std::abs(q)))
+                            const double q = quadrature(i, j, 1, kind);
+                            ASSERT_NEAR(t.parent_child(depth, i, j, kind), q, 1e-12 * std::max(1.0, std::abs(q)))
                                 << "parent depth " << depth << " i " << i << " j " << j << " kind " << kind;
                         }
-                }
+                    }
             }
         }
 }
