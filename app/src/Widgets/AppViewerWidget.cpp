@@ -623,22 +623,29 @@ void AppViewerWidget::slotUpdatePickerRenderObjects()
 // ---------------------------------------------------------------------------------------------
 // Input
 
+QPointF AppViewerWidget::fraction(const QPointF& position) const
+{
+    return QPointF(position.x() / double(std::max(m_width, 1)), position.y() / double(std::max(m_height, 1)));
+}
+
+void AppViewerWidget::toolButton(QMouseEvent* event, void (InteractionBase::*operation)())
+{
+    InteractionBase* tool = currentTool();
+    if (!tool) return;
+    tool->setModifiers(event->modifiers());
+    (tool->*operation)();
+    slotUpdatePickerRenderObjects();
+}
+
 void AppViewerWidget::mousePress(QMouseEvent* event)
 {
-    const float x = float(event->position().x()) / float(std::max(m_width, 1));
-    const float y = float(event->position().y()) / float(std::max(m_height, 1));
+    const QPointF f = fraction(event->position());
     switch (event->button()) {
-    case Qt::LeftButton:
-        if (InteractionBase* tool = currentTool()) {
-            tool->setModifiers(event->modifiers());
-            tool->mousePress();
-            slotUpdatePickerRenderObjects();
-        }
-        break;
+    case Qt::LeftButton: toolButton(event, &InteractionBase::mousePress); break;
     case Qt::RightButton:
     case Qt::MiddleButton:
         // The view cube takes right clicks on its panel once it exists.
-        mp_observer->mousePress(event->buttons(), event->modifiers(), x, y);
+        mp_observer->mousePress(event->buttons(), event->modifiers(), float(f.x()), float(f.y()));
         break;
     default: break;
     }
@@ -646,19 +653,16 @@ void AppViewerWidget::mousePress(QMouseEvent* event)
 
 void AppViewerWidget::mouseMove(QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
-    const float x = float(p.x()) / float(std::max(m_width, 1));
-    const float y = float(p.y()) / float(std::max(m_height, 1));
+    const QPointF p = fraction(QPointF(event->position().toPoint()));
     if (InteractionBase* tool = currentTool()) {
         tool->setModifiers(event->modifiers());
-        tool->mouseMove(x, y);
+        tool->mouseMove(float(p.x()), float(p.y()));
         slotUpdatePickerRenderObjects();
     }
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons == Qt::NoButton || buttons == Qt::RightButton) {
-        const float fx = float(event->position().x()) / float(std::max(m_width, 1));
-        const float fy = float(event->position().y()) / float(std::max(m_height, 1));
-        mp_observer->mouseMove(buttons, event->modifiers(), fx, fy);
+        const QPointF f = fraction(event->position());
+        mp_observer->mouseMove(buttons, event->modifiers(), float(f.x()), float(f.y()));
     }
     if (mp_widget && QApplication::focusWidget() != mp_widget) mp_widget->setFocus(Qt::OtherFocusReason);
     if (mp_widget) mp_widget->update();
@@ -666,19 +670,12 @@ void AppViewerWidget::mouseMove(QMouseEvent* event)
 
 void AppViewerWidget::mouseRelease(QMouseEvent* event)
 {
-    const float x = float(event->position().x()) / float(std::max(m_width, 1));
-    const float y = float(event->position().y()) / float(std::max(m_height, 1));
+    const QPointF f = fraction(event->position());
     switch (event->button()) {
-    case Qt::LeftButton:
-        if (InteractionBase* tool = currentTool()) {
-            tool->setModifiers(event->modifiers());
-            tool->mouseRelease();
-            slotUpdatePickerRenderObjects();
-        }
-        break;
+    case Qt::LeftButton: toolButton(event, &InteractionBase::mouseRelease); break;
     case Qt::RightButton:
     case Qt::MiddleButton:
-        mp_observer->mouseRelease(event->button(), event->modifiers(), x, y);
+        mp_observer->mouseRelease(event->button(), event->modifiers(), float(f.x()), float(f.y()));
         slotUpdatePickBuffer();
         if (mp_widget) mp_widget->update();
         break;
@@ -689,9 +686,8 @@ void AppViewerWidget::mouseRelease(QMouseEvent* event)
 void AppViewerWidget::mouseDoubleClick(QMouseEvent* event)
 {
     if (event->button() != Qt::RightButton) return;
-    const float x = float(event->position().x()) / float(std::max(m_width, 1));
-    const float y = float(event->position().y()) / float(std::max(m_height, 1));
-    mp_observer->mousePress(event->buttons(), event->modifiers(), x, y);
+    const QPointF f = fraction(event->position());
+    mp_observer->mousePress(event->buttons(), event->modifiers(), float(f.x()), float(f.y()));
 }
 
 void AppViewerWidget::wheel(QWheelEvent* event)

@@ -8,6 +8,8 @@
 #include "OpenGL/GLFramebuffer.h"
 #include "Widgets/ViewerBase.h"
 
+#include <QPointF>
+
 #include <array>
 #include <memory>
 #include <utility>
@@ -109,6 +111,10 @@ public slots:
 private:
     Texture2D& layerTexture(int index);
     InteractionBase* currentTool() const { return mp_currentTool ? *mp_currentTool : nullptr; }
+    // A position as fractions of the viewer's size.
+    QPointF fraction(const QPointF& position) const;
+    // Left-button press or release for the current tool, with the event's modifiers.
+    void toolButton(QMouseEvent* event, void (InteractionBase::*operation)());
     void drawCachedScene(const Vec4f& background);
     void drawOverlays();
     void compose(const Vec4f& background);
