@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 namespace Xol {
 
@@ -335,8 +336,9 @@ void VSARegionGraphT<Node, Edge>::get_node_colors(std::vector<int>& colors, std:
 
 template class VSARegionGraphT<VSASplatRegion, VSASplatEdge>;
 
-void VSARegionGraph::assign_labels(PointData& cloud) const
+bool VSARegionGraph::assign_labels(PointData& cloud) const
 {
+    bool allValid = true;
     cloud.request_labels();
     std::vector<int>& labels = *cloud.labels();
     std::fill(labels.begin(), labels.end(), -1);
@@ -344,8 +346,78 @@ void VSARegionGraph::assign_labels(PointData& cloud) const
     for (std::uint64_t r = 0; r < nodes.size(); ++r) {
         if (!nodes[r]) continue;
         for (const std::uint64_t p : nodes[r]->points)
-            if (p < count) labels[p] = int(r);
+            if (p < count)
+                labels[p] = int(r);
+            else
+                allValid = false;
     }
+    return allValid;
+}
+
+bool VSARegionGraph::merge_nodes(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t joining = find_edge(VSASplatEdge(a, b));
+    if (joining >= edges.size() || edges[joining].deleted) return false;
+    // add_edge may grow b's own set (never with an edge touching b), so walk a copy.
+    const std::set<std::uint64_t> incident = nodes[b]->edges;
+    for (const std::uint64_t id : incident) {
+        if (id >= edges.size() || edges[id].deleted) continue;
+        VSASplatEdge& e = edges[id];
+        if (e.first() != b && e.second() != b) {
+            print();
+            e.deleted = true;
+            continue;
+        }
+        const std::uint64_t n = e.other_node(b);
+        e.deleted = true;
+        if (n != a && find_edge(VSASplatEdge(n, a)) >= edges.size()) add_edge(VSASplatEdge(n, a, 1));
+    }
+    delete_node(b);
+    return true;
+}
+
+void VSARegionGraph::delete_node(std::uint64_t i)
+{
+    if (i >= nodes.size() || !nodes[i]) return;
+    nodes[i]->deleted = true;
+    for (const std::uint64_t id : nodes[i]->edges)
+        if (id < edges.size()) edges[id].deleted = true;
+}
+
+void VSARegionGraph::delete_all_edges()
+{
+    for (auto& e : edges) e.deleted = true;
+}
+
+void VSARegionGraph::print(std::ostream& out) const
+{
+    out << "Edges: \n";
+    for (std::uint64_t i = 0; i < edges.size(); ++i) {
+        out << i << ": ( " << edges[i].first() << ", " << edges[i].second() << " )";
+        if (edges[i].deleted) out << " (deleted)";
+        out << '\n';
+    }
+    out << "Nodes: \n";
+    for (std::uint64_t i = 0; i < nodes.size(); ++i) {
+        out << i;
+        if (nodes[i] && nodes[i]->deleted) out << " (deleted)";
+        out << '\n';
+        if (!nodes[i]) continue;
+        for (const std::uint64_t id : nodes[i]->edges) {
+            std::uint64_t other = nodes.size();
+            const bool inRange = id < edges.size();
+            if (inRange && (edges[id].first() == i || edges[id].second() == i)) other = edges[id].other_node(i);
+            out << "\xE2\x94\x94" << "- " << other << " / " << id;
+            if (inRange && edges[id].deleted) out << " (deleted)";
+            out << '\n';
+        }
+    }
+    out.flush();
+}
+
+void VSARegionGraph::print() const
+{
+    print(std::cout);
 }
 
 bool VSARegionGraph::count_region_points(const PointData& cloud, std::vector<std::uint64_t>& counts) const

@@ -22,6 +22,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Xol {
@@ -124,14 +125,31 @@ public:
     VSARegionGraph() = default;
 
     // Sets every point's "Labels" to -1 (adding the property when missing), then each node's
-    // index on its points. Indices outside the cloud are skipped.
-    void assign_labels(PointData& cloud) const;
+    // index on its points, deleted nodes included, so a point listed by several nodes ends
+    // with the highest index. Indices outside the cloud are skipped; false when there was one.
+    bool assign_labels(PointData& cloud) const;
     // Counts the points of each region from the cloud's labels into `counts`; false when a
     // label names no region.
     bool count_region_points(const PointData& cloud, std::vector<std::uint64_t>& counts) const;
     // Rebuilds every node's point list from the cloud's labels (after points were removed or
     // reordered), in point order; labels naming no node are skipped.
     void collect_points_from_labels(const PointData& cloud);
+
+    // Node a absorbs node b: every live edge of b is marked deleted and each neighbour n of b
+    // other than a that has no edge (n, a) yet, deleted or live, gets a new one with count 1
+    // (counts are not carried over); b is deleted. False, nothing changed, when a and b are
+    // not joined by a live edge.
+    bool merge_nodes(std::uint64_t a, std::uint64_t b);
+    // Marks the node and the edges listed in its edge set deleted; out-of-range ids are
+    // ignored. The edge set is kept.
+    void delete_node(std::uint64_t i);
+    void delete_all_edges();
+    // Drops deleted nodes and edges stably and renumbers everything (see garbage_collection).
+    // Returns (nodes removed, edges removed).
+    std::pair<int, int> remove_deleted() { return this->garbage_collection(); }
+    // Dumps edges and nodes with their edge sets, one item a line.
+    void print(std::ostream& out) const;
+    void print() const;
 };
 
 }  // namespace Xol

@@ -7,7 +7,10 @@
 #include "Utils/VectorTypes.h"
 
 #include <cstdint>
+#include <deque>
+#include <iostream>
 #include <memory>
+#include <vector>
 
 namespace Xol {
 
@@ -58,6 +61,58 @@ public:
 
     virtual Vec3d normal(Handle h) const = 0;
     virtual Vec3d position(Handle h) const = 0;
+
+    // Splits the listed elements into groups joined through neighbour lists, walking only
+    // available listed elements, breadth first from each not yet visited one in list order.
+    // Groups with more than `min_size` elements go to `components` (elements in the order
+    // they were reached); the elements of smaller groups are made unavailable.
+    void connected_components(const std::vector<Handle>& points,
+                              std::vector<std::shared_ptr<std::vector<Handle>>>& components,
+                              std::uint64_t min_size, bool verbose);
 };
+
+template <class Handle>
+void VSABaseDataT<Handle>::connected_components(const std::vector<Handle>& points,
+                                                std::vector<std::shared_ptr<std::vector<Handle>>>& components,
+                                                std::uint64_t min_size, bool verbose)
+{
+    if (verbose) std::cout << "Finding connected components... " << std::flush;
+    components.clear();
+    const std::uint64_t total = n_points();
+    const std::uint64_t listed = points.size();
+    // Position of each element in the list, `total` for elements not listed.
+    std::vector<std::uint64_t> position(total, total);
+    for (std::uint64_t i = 0; i < listed; ++i)
+        if (std::uint64_t(points[i]) < total) position[std::uint64_t(points[i])] = i;
+    std::vector<std::uint8_t> visited(listed, 0);
+    std::deque<std::uint64_t> queue;
+    IterSlot neighbours;
+    for (std::uint64_t s = 0; s < listed; ++s) {
+        if (visited[s] || std::uint64_t(points[s]) >= total || !is_available(points[s])) continue;
+        auto component = std::make_shared<std::vector<Handle>>();
+        queue.assign(1, s);
+        while (!queue.empty()) {
+            const std::uint64_t q = queue.front();
+            queue.pop_front();
+            const Handle h = points[q];
+            if (visited[q] || !is_available(h)) continue;
+            component->push_back(h);
+            visited[q] = 1;
+            neighbours.reset();
+            neighbor_iter(h, neighbours);
+            for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
+                const std::uint64_t n = std::uint64_t(neighbours->current());
+                if (n >= total) continue;
+                const std::uint64_t pos = position[n];
+                if (pos < listed && !visited[pos] && is_available(points[pos])) queue.push_back(pos);
+            }
+        }
+        if (component->size() > min_size)
+            components.push_back(std::move(component));
+        else
+            for (const Handle h : *component) set_available(h, false);
+    }
+    if (verbose) std::cout << " done: " << components.size() << " components." << std::endl;
+}
 
 }  // namespace Xol
