@@ -1,0 +1,182 @@
+#include "PoissonKit/DensityEstimator.h"
+#include "PoissonKit/RunControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+using namespace Xol::prkit;
+
+namespace {
+
+Point<float, 3> pt(float x, float y, float z)
+{
+    Point<float, 3> p{};
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    return p;
+}
+
+// A tree with one sample of weight w at p in its leaf at `depth`.
+struct OneSample
+{
+    FEMTree tree;
+    std::vector<NodeAndPointSample<float>> samples;
+
+    OneSample(const Point<float, 3>& p, float w, int depth)
+    {
+        FEMTreeNode* node = node_at_depth(tree, tree.spaceRoot(), p, depth, true);
+        NodeAndPointSample<float> s;
+        s.node = node;
+        s.sample.data = p * w;
+        s.sample.weight = w;
+        samples.push_back(s);
+    }
+};
+
+// Sum of a field's entries per depth of their nodes.
+template <class T>
+std::map<int, T> sums_per_depth(const FEMTree& tree, const SparseNodeData<T>& field)
+{
+    std::map<int, T> sums;
+    tree.for_each_node([&](const FEMTreeNode& node) {
+        if (const T* v = field(node))
+            sums[tree.depth(node)] += *v;
+    });
+    return sums;
+}
+
+// The unit normal of a vector and the bias ln(length) · confidenceBias / ln 4.
+struct NormalAndBias
+{
+    float confidenceBias = 0.f;
+    bool operator()(const Point<float, 3>& n, Point<float, 3>& out, float& bias) const
+    {
+        const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (l == 0.f)
+            return false;
+        out = n / l;
+        bias = float(double(std::log(l) * confidenceBias) / std::log(4.0));
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(DensityEstimator, SplatOfOneSampleSumsToItsWeightAtEveryDepth)
+{
+    // Inside, and next to the corner where neighbours outside the cube fold back in.
+    for (const Point<float, 3>& p : {pt(0.3f, 0.6f, 0.45f), pt(0.01f, 0.99f, 0.5f), pt(0.f, 0.f, 1.f)})
+    {
+        OneSample s(p, 2.5f, 5);
+        const auto density = SetDensityEstimator(s.tree, s.samples, 3, 1.5f);
+        EXPECT_EQ(density->kernel_depth(), 3);
+        const auto sums = sums_per_depth(s.tree, density->values());
+        ASSERT_EQ(sums.size(), 4u);
+        for (const auto& [depth, sum] : sums)
+            EXPECT_NEAR(sum, 2.5f, 1e-5f) << "depth " << depth << " p " << p[0];
+    }
+}
+
+TEST(DensityEstimator, KernelDepthIsClampedToTheTree)
+{
+    OneSample s(pt(0.5f, 0.5f, 0.5f), 1.f, 3);
+    EXPECT_EQ(SetDensityEstimator(s.tree, s.samples, 9, 1.5f)->kernel_depth(), 3);
+    EXPECT_EQ(SetDensityEstimator(s.tree, s.samples, -2, 1.5f)->kernel_depth(), 0);
+}
+
+TEST(DensityEstimator, DenseSamplesGiveAFinerDepth)
+{
+    // 16 times the samples at one spot (enough to read one per node) read two depths finer.
+    double depths[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        OneSample s(pt(0.4f, 0.4f, 0.4f), k == 0 ? 100.f : 1600.f, 6);
+        const auto density = SetDensityEstimator(s.tree, s.samples, 4, 1.f);
+        NeighborKey key;
+        double weight = 0.0;
+        density->sample_depth_and_weight(s.tree, *s.samples[0].node, pt(0.4f, 0.4f, 0.4f), key, depths[k], weight);
+        EXPECT_NEAR(weight, std::pow(4.0, -depths[k]), 1e-12);
+    }
+    EXPECT_NEAR(depths[1] - depths[0], 2.0, 1e-9);
+}
+
+namespace {
+
+struct NormalCase
+{
+    const char* name;
+    float confidenceBias;
+    float cutOffAboveDepth;  // the cut-off relative to the density depth (none when huge)
+    int minDepth;
+    int maxDepth;
+};
+
+}  // namespace
+
+TEST(DensityEstimator, NormalFieldSplatBiasAndCutOff)
+{
+    const Point<float, 3> p = pt(0.37f, 0.52f, 0.61f);
+    const float w = 3.f;
+    const NormalCase cases[] = {
+        {"plain", 0.f, -100.f, 0, 8},
+        {"bias 0.5 from length 2", 1.f, -100.f, 0, 8},
+        {"cut off", 0.f, 0.25f, 0, 8},
+        {"clamped to min depth", 0.f, -100.f, 7, 8},
+        {"clamped to max depth", 1.f, -100.f, 0, 1},
+    };
+    for (const NormalCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OneSample s(p, w, 5);
+        const std::vector<Point<float, 3>> attributes{pt(0.f, 2.f * w, 0.f)};  // weight-scaled, length 2
+        const auto density = SetDensityEstimator(s.tree, s.samples, 4, 1.f);
+        NeighborKey key;
+        double depth = 0.0, weight = 0.0;
+        density->sample_depth_and_weight(s.tree, *s.samples[0].node, p, key, depth, weight);
+        float measure = -1.f;
+        const auto field = SetInterpolatedDataField(s.tree, s.samples, attributes, *density, c.minDepth, c.maxDepth,
+                                                    float(depth) + c.cutOffAboveDepth, measure,
+                                                    NormalAndBias{c.confidenceBias});
+        const double bias = c.confidenceBias > 0.f ? 0.5 : 0.0;
+        const auto sums = sums_per_depth(s.tree, field);
+        if (c.cutOffAboveDepth > 0.f)
+        {
+            EXPECT_EQ(field.size(), 0u);
+            EXPECT_EQ(measure, 0.f);
+            continue;
+        }
+        EXPECT_NEAR(measure, weight, 1e-6 * weight);
+        // The whole splat is weight × unit normal.
+        Point<float, 3> total{};
+        for (const auto& [d, v] : sums)
+            total += v;
+        EXPECT_NEAR(total[0], 0.f, 1e-5f);
+        EXPECT_NEAR(total[1], w, 1e-5f);
+        EXPECT_NEAR(total[2], 0.f, 1e-5f);
+        const double biased = depth + bias;
+        int top = int(std::ceil(biased));
+        double fine = 1.0 - (top - biased);
+        if (top <= c.minDepth)
+            top = c.minDepth, fine = 1.0;
+        else if (top > c.maxDepth)
+            top = c.maxDepth, fine = 1.0;
+        ASSERT_TRUE(sums.count(top));
+        EXPECT_NEAR(sums.at(top)[1], w * fine, 1e-5);
+        EXPECT_EQ(sums.size(), fine < 1.0 ? 2u : 1u);
+    }
+}
+
+TEST(DensityEstimator, ZeroNormalReachesNeitherFieldNorMeasure)
+{
+    OneSample s(pt(0.5f, 0.5f, 0.5f), 1.f, 4);
+    const auto density = SetDensityEstimator(s.tree, s.samples, 3, 1.f);
+    const std::vector<Point<float, 3>> attributes{pt(0.f, 0.f, 0.f)};
+    float measure = -1.f;
+    const auto field = SetInterpolatedDataField(s.tree, s.samples, attributes, *density, 0, 4, 0.f, measure, NormalAndBias{});
+    EXPECT_EQ(field.size(), 0u);
+    EXPECT_EQ(measure, 0.f);
+}
