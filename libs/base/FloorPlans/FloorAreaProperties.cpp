@@ -1,0 +1,149 @@
+#include "FloorPlans/FloorAreaProperties.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace Xol {
+
+namespace {
+
+constexpr const char* kAreaCustomWeight = "AreaCustomWeight";
+constexpr const char* kBaseArea = "BaseArea";
+constexpr const char* kLabelHash = "LabelHash";
+constexpr const char* kGroundColor = "GroundColor";
+constexpr const char* kWindowArea = "WindowArea";
+constexpr const char* kCeilingHeight = "CeilingHeight";
+constexpr const char* kIsAttic = "IsAttic";
+constexpr const char* kCustomText = "CustomText";
+constexpr const char* kCustomFontSize = "CustomFontSizeInMM";
+
+double double_or(const VariantEntryMap& map, const char* key, double fallback)
+{
+    double value = fallback;
+    map.get_double(key, value);
+    return value;
+}
+
+std::string string_or(const VariantEntryMap& map, const char* key, const std::string& fallback)
+{
+    std::string value = fallback;
+    map.get_string(key, value);
+    return value;
+}
+
+}  // namespace
+
+FloorAreaProperties::FloorAreaProperties(int type) : m_type(type) {}
+
+void FloorAreaProperties::update_report_items() { m_reportItems.clear(); }
+
+void FloorAreaProperties::set_item(FloorAreaReportItem& item, const char* text, bool shownByDefault)
+{
+    item.key = text;
+    item.name = QCoreApplication::translate("FloorPlan", text).toStdString();
+    item.shownByDefault = shownByDefault;
+}
+
+int FloorAreaProperties::default_area_weight() const { return m_type == Balcony ? 50 : 100; }
+
+int FloorAreaProperties::custom_area_weight() const
+{
+    int64_t value = 0;
+    if (m_properties.get_int(kAreaCustomWeight, value))
+        return int(value);
+    return default_area_weight();
+}
+
+bool FloorAreaProperties::has_custom_weight() const { return custom_area_weight() != default_area_weight(); }
+
+double FloorAreaProperties::base_area() const { return double_or(m_properties, kBaseArea, 0.0); }
+
+std::string FloorAreaProperties::label_hash() const { return string_or(m_properties, kLabelHash, {}); }
+
+std::string FloorAreaProperties::ground_color() const { return string_or(m_properties, kGroundColor, "#FFFFFF"); }
+
+double FloorAreaProperties::window_area() const { return double_or(m_properties, kWindowArea, 0.0); }
+
+std::string FloorAreaProperties::custom_text() const { return string_or(m_stamp, kCustomText, {}); }
+
+bool FloorAreaProperties::has_custom_text() const { return m_stamp.contains(kCustomText); }
+
+bool FloorAreaProperties::has_custom_font_size() const { return m_stamp.contains(kCustomFontSize); }
+
+void FloorAreaProperties::set_custom_font_size(double size)
+{
+    if (size < 0.0)
+        m_stamp.remove(kCustomFontSize);
+    else
+        m_stamp.set_double(kCustomFontSize, size);
+}
+
+bool FloorAreaProperties::is_report_item_shown(const FloorAreaReportItem& item) const
+{
+    int64_t value = 0;
+    if (m_stamp.get_int(item.key, value) || m_stamp.get_int(item.name, value))
+        return value != 0;
+    return item.shownByDefault;
+}
+
+void FloorAreaProperties::set_report_item_shown(const FloorAreaReportItem& item, bool shown)
+{
+    if (item.name != item.key)
+        m_stamp.remove(item.name);
+    if (shown == item.shownByDefault)
+        m_stamp.remove(item.key);
+    else
+        m_stamp.set_int(item.key, shown ? 1 : 0);
+}
+
+FloorRoomProperties::FloorRoomProperties() : FloorAreaProperties(Room) { update_report_items(); }
+
+void FloorRoomProperties::update_report_items()
+{
+    FloorAreaProperties::update_report_items();
+    const int weight = custom_area_weight();
+    set_item(m_floorAreaItem, "Floor area", false);
+    set_item(m_usableAreaItem, "Usable area", weight != 100);
+    set_item(m_livingAreaItem, "Living area", weight != 0);
+    set_item(m_windowAreaItem, "Window area", false);
+    set_item(m_volumeItem, "Volume", false);
+    set_item(m_heightItem, "Height", false);
+    set_item(m_warningsItem, "Warnings", false);
+
+    int64_t attic = 0;
+    m_properties.get_int(kIsAttic, attic);
+    m_reportItems = {&m_floorAreaItem, &m_usableAreaItem, &m_livingAreaItem};
+    if (m_properties.contains(kWindowArea))
+        m_reportItems.push_back(&m_windowAreaItem);
+    m_reportItems.push_back(&m_volumeItem);
+    if (attic == 0)
+        m_reportItems.push_back(&m_heightItem);
+    m_reportItems.push_back(&m_warningsItem);
+}
+
+double FloorRoomProperties::living_area() const
+{
+    if (m_sections.size() < 2)
+        return 0.0;
+    const double a0 = m_sections[0].area;
+    const double a1 = m_sections[1].area;
+    return custom_area_weight() / 100.0 * std::min(a1 + 0.5 * (a0 - a1), base_area());
+}
+
+double FloorRoomProperties::ceiling_height() const { return double_or(m_properties, kCeilingHeight, 0.0); }
+
+FloorBalconyProperties::FloorBalconyProperties() : FloorAreaProperties(Balcony) { update_report_items(); }
+
+void FloorBalconyProperties::update_report_items()
+{
+    FloorAreaProperties::update_report_items();
+    set_item(m_floorAreaItem, "Floor area", true);
+    set_item(m_usableAreaItem, "Usable area", false);
+    set_item(m_livingAreaItem, "Living area", true);
+    m_reportItems = {&m_floorAreaItem, &m_usableAreaItem, &m_livingAreaItem};
+}
+
+double FloorBalconyProperties::living_area() const { return custom_area_weight() / 100.0 * base_area(); }
+
+}  // namespace Xol
