@@ -1,0 +1,106 @@
+#include "PointProcessing/VarShapeApprox.h"
+
+#include "PointCloud/PointData.h"
+#include "PointProcessing/VSARegionGraph.h"
+#include "SurfaceReconstruction/VSASplatDataInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Xol {
+namespace {
+
+using Params = SurfaceReconstructionParameters;
+
+Params vsaParams()
+{
+    Params p;
+    p.vsa_max_plane_error = 0.025;
+    p.vsa_max_normal_error = 30.0;
+    p.vsa_max_normal_error_cos = std::cos(30.0 * 3.14159265358979323846 / 180.0);
+    return p;
+}
+
+// Points above the plane z = 0 at the given heights, with the given normals.
+void makeCloud(PointData& cloud, const std::vector<float>& heights, const std::vector<Vec3f>& normals)
+{
+    cloud.request_points();
+    cloud.request_normals();
+    cloud.resize(heights.size());
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        (*cloud.points())[i] = Vec3f(float(i), 0.0f, heights[i]);
+        (*cloud.normals())[i] = normals[i];
+    }
+}
+
+TEST(VarShapeApprox, LifecycleSetsUpAndReleasesProperties)
+{
+    PointData cloud;
+    makeCloud(cloud, {0, 0}, {Vec3f(0, 0, 1), Vec3f(0, 0, 1)});
+    VSASplatDataInterface data(&cloud);
+    VSARegionGraph graph;
+    const Params p = vsaParams();
+    {
+        VarShapeApprox vsa(&data, &graph, &p, 1, nullptr, false);
+        EXPECT_EQ(vsa.measure(), Params::L21);
+        EXPECT_TRUE(vsa.sphere_bins().initialised());
+        EXPECT_FALSE(vsa.sphere_bins().hemisphere());
+        EXPECT_NEAR(vsa.sphere_bins().ring_step(), 2.0 * 3.14159265358979323846 / 180.0, 1e-12);
+        ASSERT_NE(cloud.labels(), nullptr);
+        data.request_queue_property();
+        data.request_distance_property();
+    }
+    EXPECT_NE(cloud.labels(), nullptr);
+    int handle = -1;
+    EXPECT_FALSE(cloud.find_property<void*>(handle, "InQueueWithIterator"));
+    EXPECT_FALSE(cloud.find_property<float>(handle, "InQueueWithMinDistance"));
+}
+
+TEST(VarShapeApprox, ToleranceBoundaries)
+{
+    const Params p = vsaParams();
+    struct Case { double error; Params::DistType measure; bool within; };
+    const Case cases[] = {
+        {0.025, Params::L2, true},  {0.0251, Params::L2, false}, {0.1339, Params::L21, true},
+        {0.1340, Params::L21, false}, {std::nan(""), Params::L2, false}, {std::nan(""), Params::L21, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VarShapeApprox::is_within_tolerance(c.error, c.measure, p), c.within) << c.error << " " << c.measure;
+}
+
+TEST(VarShapeApprox, ErrorsAndWeightedOutlierPortion)
+{
+    PointData cloud;
+    // 0: on the plane; 1: 0.5 above; 2: opposite normal; 3: zero normal.
+    makeCloud(cloud, {0, 0.5f, 0, 0}, {Vec3f(0, 0, 1), Vec3f(0, 0, 1), Vec3f(0, 0, -1), Vec3f(0, 0, 0)});
+    VSASplatDataInterface data(&cloud);
+    VSARegionGraph graph;
+    Params p = vsaParams();
+    VarShapeApprox vsa(&data, &graph, &p, 0, nullptr, false);
+    VSASplatRegion region(&cloud);
+    region.normal = Vec3d(0, 0, 1);
+
+    EXPECT_DOUBLE_EQ(vsa.error(region, 1), 0.5);
+    EXPECT_DOUBLE_EQ(vsa.error(region, 2, Params::L21), 2.0);
+    EXPECT_TRUE(std::isnan(vsa.error(region, 3, Params::L21)));
+    p.vsa_assume_unoriented_normals = true;
+    EXPECT_DOUBLE_EQ(vsa.error(region, 2, Params::L21), 0.0);
+    p.vsa_assume_unoriented_normals = false;
+
+    // L2 weights: 1 (inlier) and 1.5 (outlier).
+    region.points = {0, 1};
+    EXPECT_DOUBLE_EQ(vsa.outlier_portion(region, Params::L2), 1.5 / 2.5);
+    EXPECT_DOUBLE_EQ(vsa.outlier_portion(region, Params::L21, {{0}, {2}}), 3.0 / 4.0);
+
+    region.points.clear();
+    EXPECT_TRUE(std::isnan(vsa.outlier_portion(region, Params::L2)));
+    EXPECT_FALSE(vsa.outlier_portion(region, Params::L2) > p.vsa_max_allowed_outlier_portion_l2);
+
+    // A region without a usable normal accepts no point.
+    region.normal = Vec3d(0, 0, 0);
+    EXPECT_FALSE(VarShapeApprox::is_within_tolerance(vsa.error(region, 0), Params::L2, p));
+}
+
+}  // namespace
+}  // namespace Xol
