@@ -10,6 +10,7 @@
 #include "Geometry/BinaryStencil.h"
 #include "Geometry/Matrix4x4.h"
 #include "Image/ColorImage.h"
+#include "Image/DepthData.h"
 #include "Image/ImageDataBase.h"
 #include "Utils/VectorTypes.h"
 
@@ -17,6 +18,9 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class QImage;
+class QString;
 
 namespace Xol {
 
@@ -40,6 +44,8 @@ public:
     {
         std::int32_t side = 0;
         std::shared_ptr<ColorImage> color;
+        std::shared_ptr<DepthData> depth;
+        std::shared_ptr<QImage> normals;
         std::shared_ptr<BinaryStencil> mask;
         std::shared_ptr<BinaryStencil> stencil;
         std::shared_ptr<BinaryStencil> render_stencil;
@@ -87,6 +93,36 @@ public:
     CubePixel neighbor_pixel(const CubePixel& pixel, int direction) const;
     // The unit viewing direction of a pixel in the panorama frame.
     Vec3d pixel_direction(const CubePixel& pixel) const;
+
+    // The file set of a panorama. Every name is built from the ".pano" path P: its folder D,
+    // its base name B (file name without the last suffix) and the upper-case side name S, as
+    // D/<prefix>BS.<ext> with the prefixes C (colour), D (depth ".buf"), N (normals ".png"),
+    // M (mask ".mask") and F (features ".2dfeatures"); the header is D/B.pano.
+    static const char* side_name(int side);
+    static QString header_filename(const QString& path);
+    // D/B.glbin, the GPU data file of the set.
+    static QString gl_data_filename(const QString& path);
+    static QString layer_filename(const QString& path, char prefix, int side, const QString& extension);
+
+    // Writes the header (keys in alphabetical order, the view matrix row by row).
+    bool save_header(const QString& path) const;
+    // Reads the header at `path` itself; missing keys read as 0. False when the file cannot be
+    // read or the tile image edge is below 1 or above 16384 (the panorama is left unchanged).
+    bool load_header(const QString& path);
+    // Header, then fresh tiles, then colour, depth, normals and masks; stops at the first failure.
+    bool load(const QString& path);
+    // Header, then every tile's present layers; `suffix` (no dot) is the colour file format.
+    // Every file is written under a temporary name and renamed when complete.
+    bool save(const QString& path, const QString& suffix) const;
+    // One layer of every tile. Colour is required (".png" before ".jpg"); depth, normals and
+    // masks are skipped for sides without a file.
+    bool load_color(const QString& path);
+    bool load_depth(const QString& path);
+    bool load_normals(const QString& path);
+    bool load_mask(const QString& path);
+    // Copies / deletes every existing file of a set; both need the suffix "pano".
+    static bool copy_files(const QString& source, const QString& target, bool overwrite);
+    static bool remove_files(const QString& path);
 
     std::int32_t tile_size = 32;
     std::int32_t tile_margin = 0;
