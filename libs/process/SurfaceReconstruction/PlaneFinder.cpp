@@ -54,6 +54,11 @@ std::mt19937& plane_finder_engine()
     return engine;
 }
 
+std::optional<std::uint32_t> plane_finder_fixed_seed()
+{
+    return seed_override();
+}
+
 std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n)
 {
     std::uint64_t m = std::uint64_t(std::uint32_t(engine())) * n;

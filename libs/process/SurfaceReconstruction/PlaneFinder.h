@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -38,6 +39,8 @@ using CellPlanes = std::vector<std::unique_ptr<CellPlane>>;
 
 // The thread's random engine of the plane search.
 std::mt19937& plane_finder_engine();
+// The fixed seed of XOL_PLANE_FINDER_SEED, when one is set.
+std::optional<std::uint32_t> plane_finder_fixed_seed();
 // A uniform integer in [0, n) without modulo bias (multiply-and-reject on the 32-bit draw).
 // n must be at least 1.
 std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n);

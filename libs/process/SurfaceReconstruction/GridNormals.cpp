@@ -1,0 +1,592 @@
+#include "GridNormals.h"
+
+#include "Image/ProgressBase.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/SplatDataKDTree.h"
+#include "Utils/ColorConversion.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+
+#include <omp.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+
+namespace Xol {
+
+namespace {
+
+constexpr size_t kMaxNeighbors = 512;
+constexpr size_t kStride = 288199;
+constexpr unsigned char kDeleted = 1;
+constexpr unsigned char kFlat = 32;
+
+size_t usable_cpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Keeps the first exception thrown by any worker, to be rethrown by the caller after joining.
+class FirstError
+{
+public:
+    void capture()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_error)
+            m_error = std::current_exception();
+    }
+    void rethrow()
+    {
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::exception_ptr m_error;
+};
+
+double elapsed_ms(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+Vec3d to_d(const Vec3f& v) { return Vec3d(v[0], v[1], v[2]); }
+Vec3f to_f(const Vec3d& v) { return Vec3f(float(v[0]), float(v[1]), float(v[2])); }
+
+}  // namespace
+
+void GridNormals::select_positions(size_t count, std::vector<size_t>& positions)
+{
+    positions.clear();
+    if (count <= kMaxNeighbors) {
+        positions.resize(count);
+        std::iota(positions.begin(), positions.end(), size_t(0));
+        return;
+    }
+    // A stride sharing a factor with the count would revisit positions.
+    size_t stride = kStride % count;
+    while (stride == 0 || std::gcd(stride, count) != 1)
+        stride = (stride + 1) % count;
+    positions.reserve(kMaxNeighbors);
+    for (size_t k = 0; k < kMaxNeighbors; ++k)
+        positions.push_back(static_cast<size_t>((static_cast<unsigned __int128>(k) * stride) % count));
+}
+
+std::vector<std::pair<size_t, size_t>> GridNormals::split_jobs(size_t cells, size_t job_size)
+{
+    std::vector<std::pair<size_t, size_t>> jobs;
+    for (size_t first = 0; first < cells; first += job_size)
+        jobs.emplace_back(first, std::min(first + job_size, cells));
+    return jobs;
+}
+
+GridNormals::GridNormals(PointData* cloud, const NormalAndClipline& params, ProgressBase* progress, bool verbose)
+    : m_cloud(cloud), m_params(params), m_progress(progress), m_verbose(verbose)
+{
+    if (!cloud)
+        throw std::invalid_argument("GridNormals: no point cloud");
+    if (!std::isfinite(params.computation_grid_size) || params.computation_grid_size <= 0.0f)
+        throw std::invalid_argument("GridNormals: the cell size must be a positive finite number");
+    m_orient = params.orient_normals;
+    if (m_orient && cloud->trajectory().empty()) {
+        std::cerr << "GridNormals: the cloud has no capture pose, normals are not oriented" << std::endl;
+        m_orient = false;
+    }
+    if (m_verbose) {
+        std::cout << "Orienting points to " << cloud->trajectory().size()
+                  << " positions. Has pose indices: " << (cloud->pose_indices() ? 1 : 0) << std::endl;
+    }
+}
+
+GridNormals::~GridNormals() = default;
+
+void GridNormals::build_cells()
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (m_verbose)
+        std::cout << "\tCell size: " << m_params.computation_grid_size << std::endl;
+    m_cells.clear();
+    m_cell_size = m_params.computation_grid_size;
+    ProgressBase local;
+    ProgressBase* progress = m_progress ? m_progress : &local;
+    const size_t n = m_cloud->size();
+    if (m_verbose)
+        progress->start(n, 100000, "\tProcessed Points");
+
+    FirstError error;
+    const std::vector<Vec3f>* points = m_cloud->points();
+#pragma omp parallel sections num_threads(2)
+    {
+#pragma omp section
+        {
+            try {
+                for (size_t i = 0; points && i < n; ++i) {
+                    if (m_verbose)
+                        progress->set_value(i);
+                    Vec3i key;
+                    // Non-finite points and keys beyond the int range belong to no cell.
+                    if (!cell_key((*points)[i], m_cell_size, key))
+                        continue;
+                    Cell& cell = m_cells[key];
+                    cell.key = key;
+                    cell.point_indices.push_back(i);
+                }
+            } catch (...) {
+                error.capture();
+            }
+        }
+#pragma omp section
+        {
+            try {
+                if (n > 0 && !m_cloud->has_kdtree())
+                    m_cloud->build_kdtree(10, false);
+            } catch (...) {
+                error.capture();
+            }
+        }
+    }
+    error.rethrow();
+    if (m_verbose) {
+        progress->set_value(n);
+        std::cout << "\n\tTime     : " << elapsed_ms(start) << std::endl;
+    }
+}
+
+void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
+{
+    for (size_t i = first; i < last; ++i)
+        process_cell(ws, *m_cell_list[i]);
+}
+
+void GridNormals::process_cells(int mode)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (m_verbose) {
+        std::cout << "\nprocess_cells() Estimate normals: " << std::endl;
+        m_params.print();
+        std::cout << "\tn points       : " << m_cloud->size() << std::endl;
+    }
+    ProgressBase local;
+    ProgressBase* progress = m_progress ? m_progress : &local;
+
+    m_cell_list.clear();
+    m_cell_list.reserve(m_cells.size());
+    for (auto& entry : m_cells)
+        m_cell_list.push_back(&entry.second);
+
+    const auto jobs = split_jobs(m_cell_list.size(), size_t(1) << 5);
+    if (m_verbose)
+        progress->start(jobs.size(), 1, "Computing normals");
+
+    FirstError error;
+    if (mode == 0 || mode == 1) {
+        if (m_verbose) {
+            std::cout << "\tn mode         : omp\n\tn threads      : " << omp_get_max_threads()
+                      << "\n\tn jobs         : " << jobs.size() << std::endl;
+        }
+        if (mode == 0) {
+            Workspace ws;
+            for (const auto& job : jobs) {
+                process_range(ws, job.first, job.second);
+                if (m_verbose)
+                    progress->advance(1);
+            }
+        } else {
+#pragma omp parallel
+            {
+                Workspace ws;
+#pragma omp for schedule(dynamic, 1)
+                for (long long k = 0; k < static_cast<long long>(jobs.size()); ++k) {
+                    try {
+                        process_range(ws, jobs[k].first, jobs[k].second);
+                    } catch (...) {
+                        error.capture();
+                    }
+                    if (m_verbose) {
+#pragma omp critical(grid_normals_progress)
+                        progress->advance(1);
+                    }
+                }
+            }
+        }
+    } else if (mode == 3) {
+        QThreadPool pool;
+        const int threads = std::max(1, QThread::idealThreadCount());
+        pool.setMaxThreadCount(threads);
+        std::cout << "Qt nthreads: " << threads << " stack size: " << pool.stackSize() << std::endl;
+        std::vector<Workspace> workspaces(static_cast<size_t>(threads));
+        QHash<QThread*, int> slot_map;
+        QMutex slot_mutex;
+        for (const auto& job : jobs) {
+            pool.start(
+                [&, job] {
+                    slot_mutex.lock();
+                    auto it = slot_map.find(QThread::currentThread());
+                    if (it == slot_map.end())
+                        it = slot_map.insert(QThread::currentThread(), int(slot_map.size()));
+                    const int slot = it.value();
+                    slot_mutex.unlock();
+                    try {
+                        process_range(workspaces.at(static_cast<size_t>(slot)), job.first, job.second);
+                    } catch (...) {
+                        error.capture();
+                    }
+                },
+                0);
+        }
+        pool.waitForDone();
+    } else {
+        const size_t workers = usable_cpus();
+        if (m_verbose) {
+            std::cout << "\tn mode         : thread\n\tn threads      : " << workers
+                      << "\n\tn jobs         : " << jobs.size() << std::endl;
+        }
+        std::mutex queue_mutex;
+        size_t next = 0;
+        std::vector<std::thread> threads;
+        threads.reserve(workers);
+        for (size_t t = 0; t < workers; ++t) {
+            threads.emplace_back([&] {
+                try {
+                    Workspace ws;
+                    for (;;) {
+                        size_t k;
+                        {
+                            std::lock_guard<std::mutex> lock(queue_mutex);
+                            if (next >= jobs.size())
+                                return;
+                            k = next++;
+                        }
+                        process_range(ws, jobs[k].first, jobs[k].second);
+                        if (m_verbose) {
+                            std::lock_guard<std::mutex> lock(queue_mutex);
+                            progress->advance(1);
+                        }
+                    }
+                } catch (...) {
+                    error.capture();
+                }
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+    }
+    m_cell_list.clear();
+    error.rethrow();
+    if (m_verbose)
+        std::cout << "\tnormals after  : " << elapsed_ms(start) / 1000.0 << std::endl;
+}
+
+std::int64_t GridNormals::closest_point(const std::vector<size_t>& indices, const Vec3d& position,
+                                        const Vec3d* direction) const
+{
+    std::int64_t best = -1;
+    double best_d = 0.0;
+    for (size_t i : indices) {
+        if (direction && m_cloud->vector_to_capture_origin(i).dot(*direction) < 0.0)
+            continue;
+        const double d = (m_cloud->position(i) - position).sqrnorm();
+        if (best < 0 || d < best_d) {
+            best = static_cast<std::int64_t>(i);
+            best_d = d;
+        }
+    }
+    return best;
+}
+
+void GridNormals::process_cell(Workspace& ws, Cell& cell) const
+{
+    cell.samples.clear();
+    cell.planes.clear();
+    cell.planar = false;
+    const float s = m_cell_size;
+    const Vec3f centre_f(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
+    const Vec3d centre = to_d(centre_f);
+    const Vec3d lower = to_d(centre_f - Vec3f(s * 0.5f, s * 0.5f, s * 0.5f));
+    const int g = std::max(1, m_params.grid_subdivisions);
+    const double sub = double(s) / g;
+
+    const std::int64_t d = closest_point(cell.point_indices, centre);
+    if (d < 0)
+        return;
+    const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
+    const SplatDataKDTree* tree = m_cloud->kdtree();
+    if (!tree)
+        throw std::runtime_error("GridNormals: the cloud has no kd-tree");
+
+    // Neighbourhood of the central point.
+    const Vec3f query = (*m_cloud->points())[static_cast<size_t>(d)];
+    const float r = m_params.neighborhood_size;
+    tree->radius_search(query, r * r, ws.hits);
+    ws.neighborhood.clear();
+    std::vector<size_t>& positions = ws.knn;  // reused below as scratch
+    const int kmin = m_params.neighborhood_kmin;
+    if (kmin == -1 || ws.hits.size() >= static_cast<size_t>(std::max(kmin, 0))) {
+        select_positions(ws.hits.size(), positions);
+        for (size_t p : positions)
+            ws.neighborhood.push_back(ws.hits[p].first);
+    } else {
+        std::vector<std::uint64_t>& joined = ws.rest;
+        joined.clear();
+        std::vector<size_t> nearest;
+        std::vector<float> distances;
+        tree->knn_search(query, static_cast<size_t>(kmin), nearest, distances);
+        joined.assign(nearest.begin(), nearest.end());
+        for (const auto& hit : ws.hits)
+            joined.push_back(hit.first);
+        std::sort(joined.begin(), joined.end());
+        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        select_positions(joined.size(), positions);
+        for (size_t p : positions)
+            ws.neighborhood.push_back(joined[p]);
+    }
+    const size_t n = ws.neighborhood.size();
+    // Under a fixed seed every cell draws from its own sequence, so the result does not
+    // depend on which thread took the cell.
+    if (const auto seed = plane_finder_fixed_seed())
+        plane_finder_engine().seed(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
+    PlaneFinder& finder = ws.finder;
+    finder.set_points(*m_cloud, ws.neighborhood, m_orient);
+
+    // Principal plane and its relative smallest eigenvalue.
+    CellPlane principal;
+    Vec3d ratios(0.0, 0.0, 1.0);
+    finder.fit_plane_to_points(ratios, principal);
+    ws.candidates.resize(n);
+    std::iota(ws.candidates.begin(), ws.candidates.end(), std::uint64_t(0));
+    ws.rest.clear();
+    const Vec3d capture_d = m_orient ? m_cloud->vector_to_capture_origin(static_cast<size_t>(d)) : Vec3d(0, 0, 0);
+    if (m_orient && principal.normal.dot(capture_d) <= 0.0)
+        principal.normal = -principal.normal;
+    const Vec3d frame_normal = principal.normal;
+
+    auto add_plane = [&cell](const Vec3d& normal, const Vec3d& point) {
+        Plane plane;
+        plane.normal = to_f(normal);
+        plane.point = to_f(point);
+        cell.planes.push_back(std::move(plane));
+    };
+
+    if (ratios[2] <= m_params.rel_smallest_ev_threshold) {
+        cell.planar = true;
+        CellPlane front;
+        if (m_orient && finder.fit_plane_facing(ws.candidates, ws.rest, principal.normal, front)) {
+            if (front.normal.dot(principal.normal) <= 0.0)
+                front.normal = -front.normal;
+            add_plane(front.normal, front.centroid);
+        } else {
+            add_plane(principal.normal, principal.centroid);
+        }
+    } else {
+        double share = 0.0;
+        int tries = 0;
+        CellPlanes accepted;
+        double m = double(n);
+        while (share < 0.98 && tries < 20 && accepted.size() < 5) {
+            ++tries;
+            auto plane = finder.extract_plane(ws.candidates, ws.rest, m_params);
+            if (!plane)
+                continue;
+            ws.candidates.swap(ws.rest);
+            const double inliers = double(plane->members.size());
+            share += inliers / double(n);
+            bool below = false, above = false;
+            for (int c = 0; c < 8; ++c) {
+                const Vec3d corner = centre + Vec3d((c & 1) ? 2.0 * s : -2.0 * s, (c & 2) ? 2.0 * s : -2.0 * s,
+                                                    (c & 4) ? 2.0 * s : -2.0 * s);
+                const double t = (corner - plane->centroid).dot(plane->normal);
+                (t < 0.0 ? below : above) = true;
+            }
+            if (below && above)
+                accepted.push_back(std::move(plane));
+            else
+                m -= inliers;
+        }
+        if (accepted.size() >= 3) {
+            finder.merge_similar_planes(accepted, m_params);
+            std::stable_sort(accepted.begin(), accepted.end(), [](const auto& a, const auto& b) {
+                return a->members.size() > b->members.size();
+            });
+        }
+        if (accepted.size() >= 2 && m > 0.0) {
+            const float a = float(double(accepted[0]->members.size()) / m);
+            const float b = float(double(accepted[1]->members.size()) / m);
+            const float e = accepted.size() > 2 ? float(double(accepted[2]->members.size()) / m) : 0.0f;
+            const double cosine = std::clamp(accepted[0]->normal.dot(accepted[1]->normal), -1.0, 1.0);
+            const double angle = std::acos(cosine) * 180.0 / M_PI;
+            const double limit = m_params.clipping_angle_threshold;
+            if (a + b > m_params.msac_max_rel_inlier_count && a > 0.1f && b > 0.1f && e < 0.01f && angle > limit &&
+                angle < 180.0 - limit) {
+                accepted.resize(2);
+                const bool far = finder.farthest_points_from_intersection(accepted);
+                for (int k = 0; k < 2; ++k) {
+                    add_plane(accepted[k]->normal, accepted[k]->centroid);
+                    if (far)
+                        cell.planes.back().far_point = std::make_unique<Vec3f>(to_f(accepted[k]->farthest_point));
+                }
+            }
+        }
+    }
+
+    // One sample per sub-cell (and plane): the point whose projection lies nearest to the
+    // sub-cell centre; a later point replaces the kept one only when strictly closer.
+    const size_t planes = std::max<size_t>(1, cell.planes.size());
+    const size_t slot_count = size_t(g) * g * g * planes;
+    ws.best_point.assign(slot_count, -1);
+    ws.best_distance.assign(slot_count, 0.0);
+    for (size_t i : cell.point_indices) {
+        const Vec3d p = m_cloud->position(i);
+        size_t index = 0;
+        Vec3d sub_centre;
+        for (int a = 0; a < 3; ++a) {
+            const int k = std::clamp(static_cast<int>(std::floor((p[a] - lower[a]) / sub)), 0, g - 1);
+            index = index * size_t(g) + size_t(k);
+            sub_centre[a] = lower[a] + (k + 0.5) * sub;
+        }
+        size_t plane_number = 0;
+        Vec3d projected;
+        if (cell.planes.empty()) {
+            projected = p - (p - pd).dot(frame_normal) * frame_normal;
+        } else {
+            const Vec3d capture = m_orient ? m_cloud->vector_to_capture_origin(i) : Vec3d(0, 0, 0);
+            double best = -1.0;
+            double signed_best = 0.0;
+            for (size_t k = 0; k < cell.planes.size(); ++k) {
+                const Vec3d normal = to_d(cell.planes[k].normal);
+                if (m_orient && normal.dot(capture) < 0.0)
+                    continue;
+                const double t = (p - to_d(cell.planes[k].point)).dot(normal);
+                if (best < 0.0 || std::abs(t) < best) {
+                    best = std::abs(t);
+                    signed_best = t;
+                    plane_number = k;
+                }
+            }
+            if (best < 0.0)
+                continue;
+            projected = p - signed_best * to_d(cell.planes[plane_number].normal);
+        }
+        const size_t slot = index * planes + plane_number;
+        const double distance = (projected - sub_centre).norm();
+        if (ws.best_point[slot] < 0 || distance < ws.best_distance[slot]) {
+            ws.best_point[slot] = static_cast<std::int64_t>(i);
+            ws.best_distance[slot] = distance;
+        }
+    }
+    for (size_t slot = 0; slot < slot_count; ++slot) {
+        if (ws.best_point[slot] < 0)
+            continue;
+        Sample sample;
+        sample.point_index = static_cast<std::uint64_t>(ws.best_point[slot]);
+        sample.normal = cell.planes.empty() ? to_f(frame_normal) : cell.planes[slot % planes].normal;
+        cell.samples.push_back(sample);
+    }
+    smooth_attributes(cell, ws.neighborhood);
+    for (auto& plane : cell.planes)
+        plane.far_point.reset();
+}
+
+void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>& neighborhood) const
+{
+    const bool intensities = m_cloud->has_intensities();
+    const bool colors = m_cloud->rgb8() != nullptr;
+    if (!intensities && !colors)
+        return;
+    const double width = m_cell_size / 3.0;
+    const double width2 = width * width;
+    for (Sample& q : cell.samples) {
+        if (intensities)
+            q.intensity = m_cloud->intensity(q.point_index);
+        if (colors)
+            q.color = (*m_cloud->rgb8())[q.point_index];
+        const Vec3f pq = to_f(m_cloud->position(q.point_index));
+        const Vec3d normal = to_d(q.normal);
+        float weight_sum = 0.0f, intensity_sum = 0.0f;
+        Vec3f color_sum(0.0f, 0.0f, 0.0f);
+        for (std::uint64_t j : neighborhood) {
+            if (m_orient && normal.dot(m_cloud->vector_to_capture_origin(j)) < 0.0)
+                continue;
+            const float d2 = (pq - to_f(m_cloud->position(j))).sqrnorm();
+            const float w = std::exp(-static_cast<float>(double(d2) / width2));
+            if (intensities)
+                intensity_sum += w * m_cloud->intensity(j);
+            if (colors)
+                color_sum += w * rgb8_to_float((*m_cloud->rgb8())[j]);
+            weight_sum += w;
+        }
+        if (weight_sum > 1e-8f) {
+            if (intensities)
+                q.intensity = intensity_sum / weight_sum;
+            if (colors)
+                q.color = float_to_rgb8(color_sum / weight_sum);
+        }
+    }
+}
+
+void GridNormals::write_normals_and_cliplines()
+{
+    const size_t n = m_cloud->size();
+    if (!m_cloud->normals()) {
+        int handle = -1;
+        m_cloud->add_property<Vec3f>(handle, "Normals");
+        std::fill(m_cloud->normals()->begin(), m_cloud->normals()->end(), Vec3f(0.0f, 0.0f, -1.0f));
+    }
+    if (!m_cloud->cliplines()) {
+        int handle = -1;
+        m_cloud->add_property<Vec3f>(handle, "Cliplines");
+        std::fill(m_cloud->cliplines()->begin(), m_cloud->cliplines()->end(), Vec3f(1.0f, 0.0f, -FLT_MAX));
+    }
+    // The keep mask: only samples survive; the status bits change only here, in one pass.
+    std::vector<unsigned char> keep(n, 0);
+    std::vector<unsigned char> flat(n, 0);
+    auto& normals = *m_cloud->normals();
+    auto& cliplines = *m_cloud->cliplines();
+    auto* rgb8 = m_cloud->rgb8();
+    auto* intensities32 = m_cloud->intensities32();
+    auto* intensities8 = m_cloud->intensities8();
+    for (const auto& entry : m_cells) {
+        for (const Sample& sample : entry.second.samples) {
+            const size_t i = sample.point_index;
+            keep[i] = 1;
+            flat[i] = entry.second.planar ? 1 : 0;
+            normals[i] = sample.normal;
+            cliplines[i] = sample.clip_line;
+            if (rgb8)
+                (*rgb8)[i] = sample.color;
+            if (intensities32)
+                (*intensities32)[i] = sample.intensity;
+            if (intensities8)
+                (*intensities8)[i] = static_cast<unsigned char>(std::clamp(static_cast<int>(sample.intensity * 255.0f), 0, 255));
+        }
+    }
+    m_cloud->request_status_bits();
+    auto& status = *m_cloud->status_bits();
+    for (size_t i = 0; i < n; ++i) {
+        status[i] = static_cast<unsigned char>(status[i] & ~(kDeleted | kFlat));
+        if (!keep[i])
+            status[i] |= kDeleted;
+        if (flat[i])
+            status[i] |= kFlat;
+    }
+    m_cloud->remove_deleted_points();
+}
+
+}  // namespace Xol

@@ -1,0 +1,110 @@
+#pragma once
+// Grid normal estimation: the cloud is sorted into cubic cells; every occupied cell fits one
+// plane, the two planes of an edge, or (fallback) takes the principal plane of the
+// neighbourhood of its most central point, and keeps one existing point per sub-cell (and
+// plane) as a sample with a normal, a clip line and smoothed colour and intensity. Writing
+// the samples removes every other point of the cloud.
+//
+// Usage, all from one thread and once: construct, build_cells, process_cells, then
+// write_normals_and_cliplines. The cloud is only changed by write_normals_and_cliplines.
+
+#include "ProcessingParameters.h"
+#include "PlaneFinder.h"
+
+#include "PointCloud/InfSparseGrid.h"
+#include "Utils/VectorTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Xol {
+
+class PointData;
+class ProgressBase;
+
+class GridNormals
+{
+public:
+    struct Sample
+    {
+        std::uint64_t point_index = 0;
+        Vec3f normal{0.0f, 0.0f, 0.0f};
+        float intensity = 0.0f;
+        Vec3uc color{0, 0, 0};
+        Vec3f clip_line{1.0f, 0.0f, -3.4028235e38f};  // (1, 0, -FLT_MAX): no clip line
+    };
+
+    struct Plane
+    {
+        Vec3f normal{0.0f, 0.0f, 0.0f};
+        Vec3f point{0.0f, 0.0f, 0.0f};
+        std::unique_ptr<Vec3f> far_point;  // only in the two planes of an edge cell
+    };
+
+    struct Cell
+    {
+        std::vector<Sample> samples;
+        std::vector<size_t> point_indices;  // ascending cloud order
+        std::vector<Plane> planes;
+        Vec3i key{0, 0, 0};
+        bool planar = false;  // samples get the flat status bit
+    };
+
+    // Scratch of one thread, reused from cell to cell.
+    struct Workspace
+    {
+        std::vector<std::pair<size_t, float>> hits;
+        std::vector<std::uint64_t> neighborhood;
+        std::vector<size_t> knn;
+        std::vector<float> knn_distances;
+        std::vector<std::uint64_t> candidates;
+        std::vector<std::uint64_t> rest;
+        PlaneFinder finder;
+        std::vector<std::int64_t> best_point;  // per sub-cell (and plane)
+        std::vector<double> best_distance;
+    };
+
+    // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most
+    // `cap` = 512: all in order when count <= cap, else (k * stride) mod count for k < cap with
+    // the stride 288199 (coprime to count, else the next coprime value).
+    static void select_positions(size_t count, std::vector<size_t>& positions);
+    // [first, last) list positions of every job of `job_size` consecutive cells.
+    static std::vector<std::pair<size_t, size_t>> split_jobs(size_t cells, size_t job_size = 32);
+
+    // Throws std::invalid_argument when the cell size is not finite or not positive.
+    GridNormals(PointData* cloud, const NormalAndClipline& params, ProgressBase* progress, bool verbose);
+    ~GridNormals();
+    GridNormals(const GridNormals&) = delete;
+    GridNormals& operator=(const GridNormals&) = delete;
+
+    void build_cells();
+    // Mode 0: calling thread; 1: OpenMP loop; 3: Qt thread pool; any other value: one
+    // std::thread per usable CPU. An exception of a worker is rethrown here after all joined.
+    void process_cells(int mode);
+    void write_normals_and_cliplines();
+
+    void process_cell(Workspace& ws, Cell& cell) const;
+    // Nearest listed point to `position`; with a direction only points whose capture vector
+    // has a non-negative dot product with it. -1 for no candidate.
+    std::int64_t closest_point(const std::vector<size_t>& indices, const Vec3d& position,
+                               const Vec3d* direction = nullptr) const;
+    void smooth_attributes(Cell& cell, const std::vector<std::uint64_t>& neighborhood) const;
+
+    const CellMap3<Cell>& cells() const { return m_cells; }
+    float cell_size() const { return m_cell_size; }
+
+private:
+    void process_range(Workspace& ws, size_t first, size_t last);
+
+    PointData* m_cloud;
+    float m_cell_size = 0.0f;
+    CellMap3<Cell> m_cells;
+    std::vector<Cell*> m_cell_list;
+    NormalAndClipline m_params;
+    ProgressBase* m_progress;
+    bool m_verbose;
+    bool m_orient = false;
+};
+
+}  // namespace Xol

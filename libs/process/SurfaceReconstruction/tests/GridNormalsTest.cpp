@@ -1,0 +1,249 @@
+#include "SurfaceReconstruction/GridNormals.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/tests/ToolsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+using namespace Xol;
+using Xol::ToolsTest::cloud_of;
+
+namespace {
+
+// A fixed plane-search seed (unless one is given), read once before the first search.
+const bool fixed_seed = (setenv("XOL_PLANE_FINDER_SEED", "20261217", 0), true);
+
+NormalAndClipline test_params()
+{
+    NormalAndClipline p;
+    p.neighborhood_size = 0.15f;
+    p.neighborhood_kmin = -1;
+    p.computation_grid_size = 0.1f;
+    p.grid_subdivisions = 4;
+    p.rel_smallest_ev_threshold = 0.0075f;
+    p.inlier_threshold = 0.004f;
+    p.msac_iterations = 200;
+    p.msac_max_rel_inlier_count = 0.95f;
+    p.clipping_angle_threshold = 20.0f;
+    p.orient_normals = false;
+    return p;
+}
+
+void run(PointData& cloud, const NormalAndClipline& params, int mode)
+{
+    GridNormals estimator(&cloud, params, nullptr, false);
+    estimator.build_cells();
+    estimator.process_cells(mode);
+    estimator.write_normals_and_cliplines();
+}
+
+// A square of 10 x 10 points in the plane z = 0, filling the cell around the origin.
+std::vector<Vec3f> flat_square()
+{
+    std::vector<Vec3f> points;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            points.emplace_back(-0.045f + 0.01f * i, -0.045f + 0.01f * j, 0.0f);
+    return points;
+}
+
+// Two perpendicular strips meeting along the x axis: z = 0 for y < 0 and y = 0 for z < 0.
+std::vector<Vec3f> corner()
+{
+    std::vector<Vec3f> points;
+    for (int i = 0; i < 40; ++i)
+        for (int j = 1; j <= 30; ++j) {
+            const float x = -0.0975f + 0.005f * i;
+            points.emplace_back(x, -0.005f * j, 0.0f);
+            points.emplace_back(x, 0.0f, -0.005f * j);
+        }
+    return points;
+}
+
+}  // namespace
+
+TEST(GridNormalsTest, NeighbourhoodPositionsFollowTheStride)
+{
+    std::vector<size_t> positions;
+    GridNormals::select_positions(600, positions);
+    ASSERT_EQ(positions.size(), 512u);
+    const std::vector<size_t> head{0, 199, 398, 597, 196};
+    EXPECT_EQ(std::vector<size_t>(positions.begin(), positions.begin() + 5), head);
+    EXPECT_EQ(std::set<size_t>(positions.begin(), positions.end()).size(), 512u);
+
+    struct Case { size_t count; size_t expected; };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{512, 512}, Case{513, 512}, Case{288199 * 2, 512}}) {
+        GridNormals::select_positions(c.count, positions);
+        EXPECT_EQ(positions.size(), c.expected) << c.count;
+        EXPECT_EQ(std::set<size_t>(positions.begin(), positions.end()).size(), c.expected) << c.count;
+        if (c.count <= 512)
+            for (size_t k = 0; k < positions.size(); ++k)
+                EXPECT_EQ(positions[k], k);
+    }
+}
+
+TEST(GridNormalsTest, JobsCoverTheCellListInRunsOf32)
+{
+    struct Case { size_t cells; size_t jobs; size_t last_size; };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 1, 1}, Case{32, 1, 32}, Case{33, 2, 1}, Case{65, 3, 1}}) {
+        const auto jobs = GridNormals::split_jobs(c.cells);
+        ASSERT_EQ(jobs.size(), c.jobs) << c.cells;
+        size_t next = 0;
+        for (const auto& job : jobs) {
+            EXPECT_EQ(job.first, next);
+            next = job.second;
+        }
+        EXPECT_EQ(next, c.cells);
+        if (!jobs.empty())
+            EXPECT_EQ(jobs.back().second - jobs.back().first, c.last_size);
+    }
+}
+
+TEST(GridNormalsTest, CellsUseNearestIntegerKeysWithHalvesGoingUp)
+{
+    PointData cloud = cloud_of({Vec3f(0.5f, 0.0f, 0.0f), Vec3f(-0.5f, 0.0f, 0.0f), Vec3f(0.49f, 0.0f, 0.0f),
+                                Vec3f(NAN, 0.0f, 0.0f), Vec3f(1e30f, 0.0f, 0.0f)});
+    NormalAndClipline params = test_params();
+    params.computation_grid_size = 1.0f;
+    GridNormals estimator(&cloud, params, nullptr, false);
+    estimator.build_cells();
+    const auto& cells = estimator.cells();
+    ASSERT_EQ(cells.size(), 2u);  // the non-finite point and the far key belong to no cell
+    EXPECT_EQ(cells.at(Vec3i(1, 0, 0)).point_indices, std::vector<size_t>({0}));
+    EXPECT_EQ(cells.at(Vec3i(0, 0, 0)).point_indices, std::vector<size_t>({1, 2}));
+}
+
+TEST(GridNormalsTest, FlatSquareKeepsOneFlatSamplePerSubCell)
+{
+    PointData cloud = cloud_of(flat_square());
+    cloud.request_normals();  // old normals must not survive
+    std::fill(cloud.normals()->begin(), cloud.normals()->end(), Vec3f(1.0f, 0.0f, 0.0f));
+    run(cloud, test_params(), 0);
+    ASSERT_EQ(cloud.size(), 16u);  // 4 x 4 sub-cells in the plane z = 0
+    ASSERT_TRUE(cloud.cliplines());
+    std::set<std::pair<int, int>> sub_cells;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const Vec3f p = (*cloud.points())[i];
+        sub_cells.insert({int(std::floor((p[0] + 0.05f) / 0.025f)), int(std::floor((p[1] + 0.05f) / 0.025f))});
+        EXPECT_NEAR(std::abs((*cloud.normals())[i][2]), 1.0f, 1e-5f);
+        EXPECT_TRUE(cloud.test_status(i, 32));
+        EXPECT_FALSE(cloud.test_status(i, 1));
+        EXPECT_EQ((*cloud.cliplines())[i], Vec3f(1.0f, 0.0f, -3.4028235e38f));
+    }
+    EXPECT_EQ(sub_cells.size(), 16u);
+}
+
+TEST(GridNormalsTest, CornerCellGetsTwoPlanesAndNoFlatBit)
+{
+    PointData cloud = cloud_of(corner());
+    GridNormals estimator(&cloud, test_params(), nullptr, false);
+    estimator.build_cells();
+    estimator.process_cells(0);
+    const auto& cell = estimator.cells().at(Vec3i(0, 0, 0));
+    ASSERT_EQ(cell.planes.size(), 2u);
+    EXPECT_FALSE(cell.planar);
+    bool y_plane = false, z_plane = false;
+    for (const auto& plane : cell.planes) {
+        y_plane |= std::abs(plane.normal[1]) > 0.999f;
+        z_plane |= std::abs(plane.normal[2]) > 0.999f;
+    }
+    EXPECT_TRUE(y_plane && z_plane);
+    // Samples of both planes, each with its plane's normal.
+    std::set<int> used;
+    for (const auto& sample : cell.samples)
+        for (int k = 0; k < 2; ++k)
+            if (sample.normal == cell.planes[k].normal)
+                used.insert(k);
+    EXPECT_EQ(used.size(), 2u);
+    estimator.write_normals_and_cliplines();
+    for (size_t i = 0; i < cloud.size(); ++i)
+        EXPECT_FALSE(cloud.test_status(i, 1));
+}
+
+TEST(GridNormalsTest, ThinWallNormalsFaceTheirScanner)
+{
+    std::vector<Vec3f> points;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j) {
+            points.emplace_back(-0.001f, -0.0475f + 0.005f * i, -0.0475f + 0.005f * j);
+            points.emplace_back(0.001f, -0.0475f + 0.005f * i + 0.0025f, -0.0475f + 0.005f * j);
+        }
+    PointData cloud = cloud_of(points);
+    cloud.trajectory().resize(2);
+    cloud.trajectory()[0].position = Vec3d(-1.0, 0.0, 0.0);
+    cloud.trajectory()[1].position = Vec3d(1.0, 0.0, 0.0);
+    cloud.ensure_pose_indices();
+    for (size_t i = 0; i < cloud.size(); ++i)
+        (*cloud.pose_indices())[i] = (i % 2 == 0) ? 0u : 1u;
+    NormalAndClipline params = test_params();
+    params.orient_normals = true;
+    run(cloud, params, 0);
+    ASSERT_GT(cloud.size(), 0u);
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const Vec3f nf = (*cloud.normals())[i];
+        const Vec3d n(nf[0], nf[1], nf[2]);
+        EXPECT_GT(n.dot(cloud.vector_to_capture_origin(i)), 0.0) << i;
+    }
+}
+
+TEST(GridNormalsTest, EveryModeGivesTheSameCloud)
+{
+    std::vector<Vec3f> points = corner();
+    for (const Vec3f& p : flat_square())
+        points.push_back(p + Vec3f(0.3f, 0.0f, 0.0f));
+    for (const Vec3f& p : flat_square())
+        points.push_back(p + Vec3f(0.0f, 0.4f, 0.2f));
+    PointData reference = cloud_of(points);
+    run(reference, test_params(), 0);
+    ASSERT_GT(reference.size(), 0u);
+    for (int mode : {1, 2, 3, 7}) {
+        PointData cloud = cloud_of(points);
+        run(cloud, test_params(), mode);
+        ASSERT_EQ(cloud.size(), reference.size()) << mode;
+        EXPECT_EQ(*cloud.points(), *reference.points()) << mode;
+        EXPECT_EQ(*cloud.normals(), *reference.normals()) << mode;
+        EXPECT_EQ(*cloud.status_bits(), *reference.status_bits()) << mode;
+    }
+}
+
+TEST(GridNormalsTest, SmoothsColourAndWritesIntensities)
+{
+    PointData cloud = cloud_of(flat_square());
+    cloud.request_colors();
+    std::fill(cloud.rgb8()->begin(), cloud.rgb8()->end(), Vec3uc(200, 100, 50));
+    int handle = -1;
+    cloud.add_property<float>(handle, "Intensities32");
+    std::fill(cloud.intensities32()->begin(), cloud.intensities32()->end(), 0.5f);
+    run(cloud, test_params(), 0);
+    ASSERT_EQ(cloud.size(), 16u);
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        EXPECT_EQ((*cloud.rgb8())[i], Vec3uc(200, 100, 50));
+        EXPECT_NEAR((*cloud.intensities32())[i], 0.5f, 1e-6f);
+    }
+}
+
+TEST(GridNormalsTest, EmptyCloudGetsNormalsAndCliplines)
+{
+    PointData cloud = cloud_of({});
+    run(cloud, test_params(), 2);
+    EXPECT_EQ(cloud.size(), 0u);
+    EXPECT_TRUE(cloud.normals());
+    EXPECT_TRUE(cloud.cliplines());
+}
+
+TEST(GridNormalsTest, BadCellSizeIsRejectedAndLeavesTheCloud)
+{
+    for (float s : {0.0f, -1.0f, NAN, INFINITY}) {
+        PointData cloud = cloud_of(flat_square());
+        NormalAndClipline params = test_params();
+        params.computation_grid_size = s;
+        EXPECT_THROW(GridNormals(&cloud, params, nullptr, false), std::invalid_argument) << s;
+        EXPECT_EQ(cloud.size(), 100u);
+        EXPECT_FALSE(cloud.normals());
+    }
+}
