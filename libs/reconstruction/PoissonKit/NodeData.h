@@ -59,6 +59,17 @@ public:
     T* data() { return m_values.data(); }
     const T* data() const { return m_values.data(); }
 
+    // After the tree's nodes were renumbered: value of old index i moves to newIndex[i] (-1 drops
+    // it); the data then has newCount entries, zero where no old value arrives.
+    void remap(const std::vector<node_index_type>& newIndex, std::size_t newCount)
+    {
+        std::vector<T> values(newCount);
+        for (std::size_t i = 0; i < m_values.size() && i < newIndex.size(); ++i)
+            if (newIndex[i] >= 0)
+                values[std::size_t(newIndex[i])] = m_values[i];
+        m_values.swap(values);
+    }
+
     void write(std::ostream& out) const
     {
         static_assert(std::is_trivially_copyable_v<T>);
@@ -113,6 +124,17 @@ public:
 
     // Node index -> entry index for every node index below the table's size (-1 for none).
     const std::vector<node_index_type>& indices() const { return m_indices; }
+
+    // After the tree's nodes were renumbered: the entry of old index i belongs to newIndex[i]
+    // (-1 drops the link; the entry stays in the list). Entries keep their order.
+    void remap(const std::vector<node_index_type>& newIndex, std::size_t newCount)
+    {
+        std::vector<node_index_type> indices(newCount, -1);
+        for (std::size_t i = 0; i < m_indices.size() && i < newIndex.size(); ++i)
+            if (newIndex[i] >= 0 && m_indices[i] >= 0)
+                indices[std::size_t(newIndex[i])] = m_indices[i];
+        m_indices.swap(indices);
+    }
 
     void clear()
     {

@@ -1,0 +1,134 @@
+#include "PoissonKit/MultigridFinalizer.h"
+
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/RunControl.h"
+
+namespace Xol::prkit {
+
+namespace {
+
+constexpr const char* kModule = "Libs/PoissonKit/MultigridFinalizer";
+
+void complete_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
+{
+    if (tree.depth(node) >= fullDepth)
+        return;
+    tree.init_children(node);
+    for (int c = 0; c < 8; ++c)
+        complete_to(tree, node.children[c], fullDepth);
+}
+
+// The nodes in depth-first order.
+std::vector<FEMTreeNode*> depth_first(FEMTree& tree)
+{
+    std::vector<FEMTreeNode*> nodes;
+    tree.for_each_node([&nodes](FEMTreeNode& n) { nodes.push_back(&n); });
+    return nodes;
+}
+
+void flag_subtree(FEMTreeNode& node, std::uint8_t flag)
+{
+    for (FEMTreeNode* n = &node; n; n = next_node(node, n))
+        n->flags |= flag;
+}
+
+}  // namespace
+
+MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int fullDepth,
+                                           const std::function<bool(const FEMTreeNode&)>& nodeHasData)
+{
+    if (baseDepth > fullDepth)
+        PRKIT_ERROR(kModule, "FinalizeForMultigrid", "Base depth cannot exceed full depth: ", baseDepth, " <= ", fullDepth);
+    const node_index_type oldCount = tree.node_count();
+
+    // Own data, read with the old indices before the tree grows.
+    std::vector<char> ownData(std::size_t(oldCount), 0);
+    tree.for_each_node([&](const FEMTreeNode& n) {
+        if (n.nodeIndex >= 0 && n.nodeIndex < oldCount)
+            ownData[std::size_t(n.nodeIndex)] = nodeHasData(n) ? 1 : 0;
+    });
+    RunControl::throw_if_cancelled();
+
+    complete_to(tree, tree.spaceRoot(), fullDepth);
+
+    // Data of a node or of any node below it (children follow their parent depth first).
+    // Indices of nodes created after the start stay at or above oldCount: no own data.
+    std::vector<FEMTreeNode*> nodes = depth_first(tree);
+    std::vector<char> needed(std::size_t(tree.node_count()), 0);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    {
+        FEMTreeNode& n = **it;
+        char data = n.nodeIndex < oldCount ? ownData[std::size_t(n.nodeIndex)] : 0;
+        if (n.children)
+            for (int c = 0; c < 8 && !data; ++c)
+                data = needed[std::size_t(n.children[c].nodeIndex)];
+        needed[std::size_t(n.nodeIndex)] = data;
+    }
+    std::vector<FEMTreeNode*> dataNodes;
+    for (FEMTreeNode* n : nodes)
+        if (needed[std::size_t(n->nodeIndex)])
+            dataNodes.push_back(n);
+    nodes.clear();
+
+    // Support closure: the neighbours of every data node exist and are needed.
+    NeighborKey key;
+    std::vector<FEMTreeNode*> around;
+    for (std::size_t i = 0; i < dataNodes.size(); ++i)
+    {
+        if ((i & 0xffff) == 0xffff)
+            RunControl::throw_if_cancelled();
+        key.clear();
+        const Neighbors& n = key.get_neighbors(*dataNodes[i], tree);
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 3; ++y)
+                for (int z = 0; z < 3; ++z)
+                    if (n.n[x][y][z])
+                        around.push_back(n.n[x][y][z]);
+    }
+    needed.resize(std::size_t(tree.node_count()), 0);
+    for (FEMTreeNode* n : around)
+        needed[std::size_t(n->nodeIndex)] = 1;
+
+    // Flags: ghosts below the full depth where no child is needed.
+    tree.for_each_node([](FEMTreeNode& n) { n.flags = 0; });
+    tree.for_each_node([&](FEMTreeNode& n) {
+        if (!n.children || tree.depth(n) < fullDepth || is_ghost(n))
+            return;
+        bool any = false;
+        for (int c = 0; c < 8 && !any; ++c)
+            any = needed[std::size_t(n.children[c].nodeIndex)] != 0;
+        if (!any)
+            for (int c = 0; c < 8; ++c)
+                flag_subtree(n.children[c], kGhostFlag);
+    });
+
+    // Renumbering.
+    MultigridFinalization result;
+    result.newIndex.assign(std::size_t(tree.node_count()), -1);
+    node_index_type next = 0;
+    tree.for_each_node([&](FEMTreeNode& n) {
+        result.newIndex[std::size_t(n.nodeIndex)] = next;
+        n.nodeIndex = next++;
+    });
+    result.nodeCount = tree.reset_indices();
+    return result;
+}
+
+NodeStatistics node_statistics(const FEMTree& tree)
+{
+    NodeStatistics s;
+    tree.for_each_node([&s](const FEMTreeNode& n) {
+        ++s.nodes;
+        if (is_ghost(n))
+        {
+            ++s.ghostNodes;
+            return;
+        }
+        ++s.activeNodes;
+        if (!n.children || is_ghost(n.children[0]))
+            ++s.leaves;
+    });
+    return s;
+}
+
+}  // namespace Xol::prkit

@@ -1,0 +1,52 @@
+#pragma once
+// Finalisation of the tree for the multigrid solver.
+//
+// FinalizeForMultigrid(tree, baseDepth, fullDepth, nodeHasData):
+//   1. baseDepth above fullDepth is an error ("Base depth cannot exceed full depth: ");
+//   2. the tree is made complete down to fullDepth (every node above it gets children);
+//   3. a node has data when nodeHasData(node) holds for it or for any node below it; for every
+//      node with data, the 3 x 3 x 3 nodes around it at its depth (inside the unit cube) are
+//      created, so every function whose support overlaps a data node's cell has a node;
+//   4. every node is flagged afresh (Dirichlet flags cleared: no geometry marks nodes); below
+//      fullDepth, the eight children of a node are ghosts, with everything under them, when
+//      none of them has data or lies around a data node as of step 3;
+//   5. the nodes are renumbered depth first. The result maps every old index to its new one,
+//      for FEMTree data carried across (DenseNodeData::remap, SparseNodeData::remap).
+// nodeHasData is called once per node, with the old indices, before anything is renumbered.
+//
+// Ghost nodes take no part in the system; active nodes are all others.
+
+#include "PoissonKit/FEMTree.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Xol::prkit {
+
+inline constexpr std::uint8_t kGhostFlag = 1;
+inline constexpr std::uint8_t kDirichletFlag = 2;
+
+inline bool is_ghost(const FEMTreeNode& node) { return (node.flags & kGhostFlag) != 0; }
+inline bool is_dirichlet(const FEMTreeNode& node) { return (node.flags & kDirichletFlag) != 0; }
+
+struct MultigridFinalization
+{
+    std::vector<node_index_type> newIndex;  // old node index -> new node index
+    node_index_type nodeCount = 0;           // nodes after renumbering
+};
+
+MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int fullDepth,
+                                           const std::function<bool(const FEMTreeNode&)>& nodeHasData);
+
+// Counts of the finalised tree.
+struct NodeStatistics
+{
+    std::size_t leaves = 0;        // active nodes without active children
+    std::size_t nodes = 0;         // all nodes
+    std::size_t activeNodes = 0;   // nodes that are not ghosts
+    std::size_t ghostNodes = 0;    // ghost nodes
+};
+NodeStatistics node_statistics(const FEMTree& tree);
+
+}  // namespace Xol::prkit

@@ -1,0 +1,155 @@
+#include "PoissonKit/DensityEstimator.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/MultigridFinalizer.h"
+#include "PoissonKit/PoissonError.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
+
+using namespace Xol::prkit;
+
+namespace {
+
+using Key = std::tuple<int, std::uint32_t, std::uint32_t, std::uint32_t>;
+
+Key key_of(const FEMTree& tree, const FEMTreeNode& n)
+{
+    return {tree.depth(n), n.offset[0], n.offset[1], n.offset[2]};
+}
+
+// A sphere's samples at depth 6 with outward normals, splatted into a normal field.
+struct SphereField
+{
+    FEMTree tree;
+    std::vector<NodeAndPointSample<float>> samples;
+    std::vector<Point<float, 3>> normals;
+    std::unique_ptr<DensityEstimator> density;
+    SparseNodeData<Point<float, 3>> field;
+
+    SphereField()
+    {
+        std::mt19937 rng(7);
+        std::normal_distribution<float> g;
+        for (int i = 0; i < 400; ++i)
+        {
+            Point<float, 3> n{};
+            n[0] = g(rng), n[1] = g(rng), n[2] = g(rng);
+            n /= std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            Point<float, 3> p{};
+            for (int d = 0; d < 3; ++d)
+                p[d] = 0.5f + 0.3f * n[d];
+            NodeAndPointSample<float> s;
+            s.node = node_at_depth(tree, tree.spaceRoot(), p, 6, true);
+            s.sample.data = p;
+            s.sample.weight = 1.f;
+            samples.push_back(s);
+            normals.push_back(n);
+        }
+        tree.reset_indices();
+        density = SetDensityEstimator(tree, samples, 4, 1.5f);
+        float measure = 0.f;
+        field = SetInterpolatedDataField(tree, samples, normals, *density, 2, 6, 0.f, measure,
+                                         [](const Point<float, 3>& n, Point<float, 3>& out, float& bias) {
+                                             out = n;
+                                             bias = 0.f;
+                                             return true;
+                                         });
+    }
+
+    bool has_data(const FEMTreeNode& n) const
+    {
+        const Point<float, 3>* v = field(n);
+        return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
+    }
+};
+
+}  // namespace
+
+TEST(MultigridFinalizer, BaseDepthAboveFullDepthIsAnError)
+{
+    Messages::set_report_sink([](std::string_view) {});
+    FEMTree tree;
+    EXPECT_THROW(FinalizeForMultigrid(tree, 4, 3, [](const FEMTreeNode&) { return false; }), Xol::PoissonError);
+    Messages::set_report_sink(nullptr);
+}
+
+TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
+{
+    SphereField s;
+    const int fullDepth = 3;
+    // The data by cell before, and a density checksum.
+    std::map<Key, Point<float, 3>> before;
+    std::map<Key, float> densityBefore;
+    s.tree.for_each_node([&](const FEMTreeNode& n) {
+        if (const Point<float, 3>* v = s.field(n))
+            before[key_of(s.tree, n)] = *v;
+        if (const float* v = s.density->values()(n))
+            densityBefore[key_of(s.tree, n)] = *v;
+    });
+    std::vector<Key> dataNodes;
+    s.tree.for_each_node([&](const FEMTreeNode& n) {
+        if (s.has_data(n))
+            dataNodes.push_back(key_of(s.tree, n));
+    });
+    ASSERT_FALSE(dataNodes.empty());
+
+    const MultigridFinalization f =
+        FinalizeForMultigrid(s.tree, 2, fullDepth, [&](const FEMTreeNode& n) { return s.has_data(n); });
+    s.field.remap(f.newIndex, std::size_t(f.nodeCount));
+    s.density->values().remap(f.newIndex, std::size_t(f.nodeCount));
+
+    // Carried data unchanged, found through the new indices.
+    std::map<Key, const FEMTreeNode*> byKey;
+    s.tree.for_each_node([&](const FEMTreeNode& n) { byKey[key_of(s.tree, n)] = &n; });
+    std::size_t entries = 0;
+    s.tree.for_each_node([&](const FEMTreeNode& n) {
+        if (const Point<float, 3>* v = s.field(n))
+        {
+            ++entries;
+            ASSERT_TRUE(before.count(key_of(s.tree, n)));
+            EXPECT_EQ(*v, before.at(key_of(s.tree, n)));
+        }
+        if (const float* v = s.density->values()(n))
+            EXPECT_EQ(*v, densityBefore.at(key_of(s.tree, n)));
+    });
+    EXPECT_EQ(entries, before.size());
+
+    // Complete to the full depth.
+    std::size_t shallow = 0;
+    s.tree.for_each_node([&](const FEMTreeNode& n) { shallow += s.tree.depth(n) <= fullDepth && !is_ghost(n); });
+    EXPECT_EQ(shallow, std::size_t(1 + 8 + 64 + 512));
+
+    // Every data node's neighbours inside the cube exist and are active.
+    for (const Key& k : dataNodes)
+    {
+        const auto [d, x, y, z] = k;
+        const std::int64_t cells = std::int64_t(1) << d;
+        ASSERT_FALSE(is_ghost(*byKey.at(k)));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz)
+                {
+                    const std::int64_t o[3] = {std::int64_t(x) + dx, std::int64_t(y) + dy, std::int64_t(z) + dz};
+                    if (o[0] < 0 || o[1] < 0 || o[2] < 0 || o[0] >= cells || o[1] >= cells || o[2] >= cells)
+                        continue;
+                    const auto it = byKey.find(Key{d, std::uint32_t(o[0]), std::uint32_t(o[1]), std::uint32_t(o[2])});
+                    ASSERT_NE(it, byKey.end());
+                    EXPECT_FALSE(is_ghost(*it->second));
+                }
+    }
+
+    // Depth-first indices from 0; statistics add up.
+    node_index_type expected = 0;
+    s.tree.for_each_node([&](const FEMTreeNode& n) { EXPECT_EQ(n.nodeIndex, expected++); });
+    EXPECT_EQ(expected, f.nodeCount);
+    const NodeStatistics st = node_statistics(s.tree);
+    EXPECT_EQ(st.nodes, std::size_t(f.nodeCount));
+    EXPECT_EQ(st.activeNodes + st.ghostNodes, st.nodes);
+    EXPECT_GT(st.ghostNodes, 0u);
+    EXPECT_GT(st.leaves, 0u);
+}
