@@ -213,7 +213,8 @@ TEST_F(CloudObjectTest, JsonProperties)
     EXPECT_FALSE(out.contains("point_cloud_type"));
     EXPECT_DOUBLE_EQ(out.value("sampling_size").toDouble(), 0.02);
 
-    QJsonArray locations{QJsonObject{{"HashId", "L1"}}, QJsonObject{{"HashId", "L2"}}};
+    const QJsonArray pose{1.0, 0.0, 0.0, 5.0, 0.0, 1.0, 0.0, 6.0, 0.0, 0.0, 1.0, 7.0};
+    QJsonArray locations{pose, pose};
     ASSERT_TRUE(entry->from_json(QJsonObject{{"sampling_size", 1}, {"point_cloud_type", 5}, {"ScanPoses", locations}},
                                  dir.path()));
     EXPECT_EQ(entry->point_cloud_type, 5);
@@ -221,7 +222,10 @@ TEST_F(CloudObjectTest, JsonProperties)
     QJsonObject again;
     ASSERT_TRUE(quiet_save(*entry, again));
     EXPECT_EQ(again.value("point_cloud_type").toInt(), 5);
-    EXPECT_EQ(again.value("Locations").toArray(), locations);
+    const QJsonArray written = again.value("Locations").toArray();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(written[1].toObject().value("Pose").toArray(), pose);
+    EXPECT_EQ(written[1].toObject().value("HashId").toString().size(), 9);
     EXPECT_EQ(entry->type_name(), QStringLiteral("Point Cloud"));
     entry->name = "Hall";
     EXPECT_EQ(entry->type_name(), QStringLiteral("Point Cloud - Hall"));
