@@ -1,0 +1,303 @@
+#include "FloorPlans/FloorModel2D.h"
+
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+namespace Xol {
+
+namespace {
+
+using OpenMesh::EdgeHandle;
+using OpenMesh::FaceHandle;
+using OpenMesh::HalfedgeHandle;
+using OpenMesh::VertexHandle;
+
+constexpr const char* kArchitecturalInfoId = "ArchitecturalInfoId";
+constexpr const char* kLayerId = "LayerId";
+constexpr const char* kToElementVertexId = "ToElementVertexId";
+constexpr double kSnapDistance = 1e-4;
+constexpr double kMinNormalisedFloat = 1.1754943508222875e-38;
+
+// Gets the named property or adds it persistent with every present element set to fallback.
+template <class Handle, class Range, class Value>
+void get_or_add(RectifyableMesh& mesh, Handle& handle, const char* name, const Range& range, const Value& fallback)
+{
+    if (mesh.get_property_handle(handle, name))
+        return;
+    mesh.add_property(handle, name);
+    mesh.property(handle).set_persistent(true);
+    for (auto h : range)
+        mesh.property(handle, h) = fallback;
+}
+
+// Squared 2-D distance from q to the segment a-b, the foot clamped to the end points.
+double segment_distance_squared(const Vec2d& a, const Vec2d& b, const Vec2d& q)
+{
+    const Vec2d d = b - a;
+    const double t = OpenMesh::dot(q - a, d);
+    const double length = OpenMesh::dot(d, d);
+    Vec2d foot = a;
+    if (t > length)
+        foot = b;
+    else if (t > 0.0 && length > kMinNormalisedFloat)
+        foot = a + d * (t / length);
+    return (q - foot).sqrnorm();
+}
+
+}  // namespace
+
+FloorModel2D::FloorModel2D(const PlaneFrame& basePlane) : m_basePlane(basePlane)
+{
+    set_settings(FloorPlanComputeGuideline{});
+}
+
+FloorModel2D::~FloorModel2D() = default;
+
+void FloorModel2D::init_properties()
+{
+    get_or_add(m_mesh, m_hArchitecturalInfoId, kArchitecturalInfoId, m_mesh.all_faces(), -1);
+    get_or_add(m_mesh, m_hLayerId, kLayerId, m_mesh.all_faces(), LayerId{});
+    get_or_add(m_mesh, m_hToElementVertexId, kToElementVertexId, m_mesh.all_halfedges(), -1);
+    m_mesh.init_point_positions();
+}
+
+void FloorModel2D::set_settings(const FloorPlanComputeGuideline& settings)
+{
+    if (&settings == &m_settings)
+        return;
+    m_settings.name = settings.name;
+    m_settings.properties = settings.properties;
+}
+
+void FloorModel2D::set_use_rectified_positions(bool rectified)
+{
+    m_mesh.apply_point_positions(rectified);
+    for (const auto& area : m_areaProperties) {
+        if (auto* room = dynamic_cast<RoomProperties*>(area.get())) {
+            for (AreaSection& section : room->m_sections)
+                section.projectedMesh.apply_point_positions(rectified);
+        }
+    }
+    m_useRectifiedPositions = rectified;
+}
+
+int FloorModel2D::element_area_id(int element) const
+{
+    if (element < 0 || element >= int(m_architecturalInfos.size()))
+        return -1;
+    int64_t area = -1;
+    m_architecturalInfos[std::size_t(element)].m_properties.get_int("AreaId", area);
+    return int(area);
+}
+
+int FloorModel2D::face_element(FaceHandle fh) const
+{
+    if (!fh.is_valid() || !m_hArchitecturalInfoId.is_valid())
+        return -1;
+    return m_mesh.property(m_hArchitecturalInfoId, fh);
+}
+
+int FloorModel2D::face_area_id(int face) const
+{
+    const int element = face_element(FaceHandle(face));
+    return element < 0 ? -1 : element_area_id(element);
+}
+
+bool FloorModel2D::is_element_boundary(int halfedge) const
+{
+    const HalfedgeHandle hh(halfedge);
+    const FaceHandle f0 = m_mesh.face_handle(hh);
+    const FaceHandle f1 = m_mesh.face_handle(m_mesh.opposite_halfedge_handle(hh));
+    if (!f0.is_valid() || !f1.is_valid())
+        return true;
+    return face_element(f0) != face_element(f1);
+}
+
+LayerId& FloorModel2D::vertex_layer_id(int vertex)
+{
+    const VertexHandle vh(vertex);
+    HalfedgeHandle hh = m_mesh.halfedge_handle(vh);
+    if (!m_mesh.face_handle(hh).is_valid())
+        hh = m_mesh.next_halfedge_handle(m_mesh.opposite_halfedge_handle(hh));
+    return m_mesh.property(m_hLayerId, m_mesh.face_handle(hh));
+}
+
+std::pair<double, double> FloorModel2D::vertex_position(int vertex) const
+{
+    const Vec3d& p = m_mesh.point(VertexHandle(vertex));
+    return {p[0], p[1]};
+}
+
+void FloorModel2D::incident_areas(int vertex, std::set<int>& areas) const
+{
+    areas.clear();
+    if (vertex < 0) {
+        std::cerr << "incedent area: invalid input vh" << std::endl;
+        return;
+    }
+    const HalfedgeHandle start = m_mesh.halfedge_handle(VertexHandle(vertex));
+    if (!start.is_valid())
+        return;
+    HalfedgeHandle hh = start;
+    do {
+        const FaceHandle fh = m_mesh.face_handle(hh);
+        if (fh.is_valid()) {
+            const int area = face_area_id(fh.idx());
+            if (area != -1)
+                areas.insert(area);
+        }
+        hh = m_mesh.next_halfedge_handle(m_mesh.opposite_halfedge_handle(hh));
+    } while (hh != start);
+}
+
+void FloorModel2D::incident_areas(const std::vector<int>& vertices, std::set<int>& areas) const
+{
+    areas.clear();
+    std::set<int> one;
+    for (int v : vertices) {
+        incident_areas(v, one);
+        areas.insert(one.begin(), one.end());
+    }
+}
+
+RectifyableMesh* FloorModel2D::getMesh(int areaId, int sectionId)
+{
+    if (areaId == -1)
+        return &m_mesh;
+    if (areaId < 0 || areaId >= int(m_areaProperties.size())) {
+        std::cerr << "getMesh: AreaId out of range" << std::endl;
+        return nullptr;
+    }
+    if (sectionId == -1) {
+        std::cerr << "getMesh: Expecting sectionId out of range" << std::endl;
+        return nullptr;
+    }
+    auto* room = dynamic_cast<RoomProperties*>(m_areaProperties[std::size_t(areaId)].get());
+    if (!room) {
+        std::cerr << "getMesh: Expecting RoomProperties type" << std::endl;
+        return nullptr;
+    }
+    if (sectionId < 0 || sectionId >= int(room->m_sections.size())) {
+        std::cerr << "getMesh: Expecting sectionId out of range" << std::endl;
+        return nullptr;
+    }
+    return &room->m_sections[std::size_t(sectionId)].projectedMesh;
+}
+
+int FloorModel2D::find_or_insert_boundary_vertex(const Vec3d& worldPoint)
+{
+    const Vec2d local = m_basePlane.to_local(worldPoint);
+    const Vec3d p(local[0], local[1], 0.0);
+    for (auto vh : m_mesh.vertices()) {
+        if ((m_mesh.point(vh) - p).norm() < kSnapDistance)
+            return vh.idx();
+    }
+
+    EdgeHandle best;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (auto eh : m_mesh.edges()) {
+        if (!m_mesh.is_boundary(eh))
+            continue;
+        const HalfedgeHandle hh = m_mesh.halfedge_handle(eh, 0);
+        const Vec3d& a = m_mesh.point(m_mesh.from_vertex_handle(hh));
+        const Vec3d& b = m_mesh.point(m_mesh.to_vertex_handle(hh));
+        const double d = segment_distance_squared(Vec2d(a[0], a[1]), Vec2d(b[0], b[1]), local);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = eh;
+            if (d < 1e-8)
+                break;
+        }
+    }
+    if (!best.is_valid())
+        return -1;
+    if (std::sqrt(bestDistance) > kMaxBoundaryDistance) {
+        std::cerr << "find_or_insert_boundary_vertex: point too far from the boundary" << std::endl;
+        return -1;
+    }
+
+    // The split copies the split faces' element and layer to the new faces; the new
+    // halfedges end at no element corner.
+    const std::size_t oldHalfedges = m_mesh.n_halfedges();
+    VertexHandle vh = m_mesh.add_vertex(p);
+    m_mesh.split_copy(best, vh);
+    if (m_hToElementVertexId.is_valid()) {
+        for (std::size_t i = oldHalfedges; i < m_mesh.n_halfedges(); ++i)
+            m_mesh.property(m_hToElementVertexId, HalfedgeHandle(int(i))) = -1;
+    }
+    const auto unrectified = m_mesh.unrectified_handle();
+    const auto rectified = m_mesh.rectified_handle();
+    if (unrectified.is_valid())
+        m_mesh.property(unrectified, vh) = p;
+    if (rectified.is_valid())
+        m_mesh.property(rectified, vh) = p;
+
+    std::vector<VertexHandle*> track{&vh};
+    std::vector<HalfedgeHandle*> noHalfedges;
+    std::vector<FaceHandle*> noFaces;
+    m_mesh.garbage_collection(track, noHalfedges, noFaces);
+    return vh.idx();
+}
+
+void FloorModel2D::set_element_vertex_ids(int element, const std::vector<int>& corners)
+{
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const HalfedgeHandle start = m_mesh.halfedge_handle(VertexHandle(corners[i]));
+        if (!start.is_valid())
+            continue;
+        HalfedgeHandle hh = start;
+        do {
+            const HalfedgeHandle opposite = m_mesh.opposite_halfedge_handle(hh);
+            if (face_element(m_mesh.face_handle(opposite)) == element &&
+                face_element(m_mesh.face_handle(hh)) != element) {
+                m_mesh.property(m_hToElementVertexId, opposite) = int(i);
+                break;
+            }
+            hh = m_mesh.next_halfedge_handle(opposite);
+        } while (hh != start);
+    }
+}
+
+bool FloorModel2D::boundary_next_vertex(int start, int end, std::vector<int>& path) const
+{
+    const VertexHandle sv(start);
+    const HalfedgeHandle first = m_mesh.halfedge_handle(sv);
+    if (!first.is_valid())
+        return false;
+    HalfedgeHandle boundary;
+    HalfedgeHandle hh = first;
+    do {
+        if (!m_mesh.face_handle(hh).is_valid()) {
+            boundary = hh;
+            break;
+        }
+        hh = m_mesh.next_halfedge_handle(m_mesh.opposite_halfedge_handle(hh));
+    } while (hh != first);
+    if (!boundary.is_valid())
+        return false;
+
+    std::vector<HalfedgeHandle> loop;
+    hh = boundary;
+    do {
+        loop.push_back(hh);
+        if (m_mesh.to_vertex_handle(hh) == sv)
+            break;
+        hh = m_mesh.next_halfedge_handle(hh);
+    } while (hh != boundary);
+    if (!m_mesh.from_vertex_handle(loop.front()).is_valid()) {
+        std::cout << "This should not happen. Invalid start vh." << std::endl;
+        return false;
+    }
+
+    path.clear();
+    path.push_back(start);
+    for (const HalfedgeHandle& h : loop) {
+        path.push_back(m_mesh.to_vertex_handle(h).idx());
+        if (path.back() == end)
+            break;
+    }
+    return path.back() == end;
+}
+
+}  // namespace Xol

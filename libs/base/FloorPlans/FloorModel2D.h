@@ -1,0 +1,101 @@
+#pragma once
+// The two-dimensional model of one floor from which the floor plan is drawn, measured,
+// rectified and exported: one planar triangle mesh of the whole floor in the 2-D frame of the
+// base plane (z = 0), grouped into architectural elements (rooms, balconies, doors, windows,
+// stairs, plain regions), the areas (rooms and balconies) with their own meshes and sections,
+// the base plane, the guideline the plan was computed with, and whether the vertices currently
+// hold their rectified or unrectified positions.
+//
+// Mesh properties, registered persistent so that they travel with the mesh data:
+//   faces     "ArchitecturalInfoId" (int, -1): index of the face's element record
+//   faces     "LayerId" (LayerId, 0)
+//   halfedges "ToElementVertexId" (int, -1): on the halfedge inside an element that ends at
+//             one of the element's corners, the corner number
+//
+// Distances and tolerances are in metres in the base plane's frame. Operations report
+// failure by return value (null, -1, false) and, where stated, one line on standard error or
+// output; none throws. No lock: one thread at a time.
+
+#include "Data/ArchitecturalElementProperties.h"
+#include "Data/FloorPlanComputeGuidelines.h"
+#include "FloorPlans/FPSubModel.h"
+#include "FloorPlans/FloorAreaProperties.h"
+#include "FloorPlans/LayerId.h"
+#include "Geometry/Plane.h"
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Xol {
+
+class FloorModel2D : public FPSubModel
+{
+public:
+    using AreaProperties = FloorAreaProperties;
+    using RoomProperties = FloorRoomProperties;
+    using BalconyProperties = FloorBalconyProperties;
+
+    // Empty element and area lists, the base plane, an empty guideline; the mesh properties
+    // are not registered yet and the positions count as unrectified.
+    explicit FloorModel2D(const PlaneFrame& basePlane);
+    ~FloorModel2D() override;
+
+    // Registers the mesh properties that are missing (sized to the mesh, filled with their
+    // defaults, persistent) and the position properties; present ones keep their values.
+    void init_properties();
+    void set_settings(const FloorPlanComputeGuideline& settings);
+    const FloorPlanComputeGuideline& settings() const { return m_settings; }
+    const PlaneFrame& base_plane() const { return m_basePlane; }
+
+    // Copies the rectified (true) or unrectified positions into the points of the mesh and of
+    // the projected mesh of every section of every room, then stores the flag.
+    void set_use_rectified_positions(bool rectified);
+    bool use_rectified_positions() const { return m_useRectifiedPositions; }
+
+    // The area id of the element of a face; -1 for a face of no element or of a non-area one.
+    int face_area_id(int face) const;
+    // Whether a halfedge separates two different elements (or lies on the mesh boundary).
+    bool is_element_boundary(int halfedge) const;
+    // The layer of a face at the vertex; meant for vertices with at least one face.
+    LayerId& vertex_layer_id(int vertex);
+    std::pair<double, double> vertex_position(int vertex) const;
+    // The areas of the faces around the vertex (or vertices), -1 skipped.
+    void incident_areas(int vertex, std::set<int>& areas) const;
+    void incident_areas(const std::vector<int>& vertices, std::set<int>& areas) const;
+
+    // The projected mesh that an (area, section) pair addresses: area -1 is the model's own
+    // mesh. Null, with one line on standard error, when the pair addresses nothing.
+    RectifyableMesh* getMesh(int areaId, int sectionId);
+
+    // A vertex closer than 1e-4 to the world point mapped into the base plane, or a new
+    // vertex there splitting the nearest boundary edge. -1 when there is no boundary edge, and
+    // -1 with a line on standard error when the point lies farther than 0.01 from every
+    // boundary edge (splitting there would fold faces).
+    int find_or_insert_boundary_vertex(const Vec3d& worldPoint);
+    // Marks "ToElementVertexId" = i on the halfedge inside the element ending at corner i.
+    void set_element_vertex_ids(int element, const std::vector<int>& corners);
+    // The boundary walk from start along the boundary halfedges, stopping after end; true when
+    // end was reached.
+    bool boundary_next_vertex(int start, int end, std::vector<int>& path) const;
+
+    std::vector<ArchitecturalElementProperties> m_architecturalInfos;
+    std::vector<std::shared_ptr<AreaProperties>> m_areaProperties;
+
+    // The farthest a point may lie from the boundary for find_or_insert_boundary_vertex.
+    static constexpr double kMaxBoundaryDistance = 0.01;
+
+protected:
+    int element_area_id(int element) const;
+    int face_element(OpenMesh::FaceHandle fh) const;
+
+    PlaneFrame m_basePlane;
+    FloorPlanComputeGuideline m_settings;
+    OpenMesh::FPropHandleT<int> m_hArchitecturalInfoId;
+    OpenMesh::FPropHandleT<LayerId> m_hLayerId;
+    OpenMesh::HPropHandleT<int> m_hToElementVertexId;
+    bool m_useRectifiedPositions = false;
+};
+
+}  // namespace Xol
