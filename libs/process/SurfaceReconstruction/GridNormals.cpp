@@ -1,6 +1,9 @@
 #include "GridNormals.h"
 
+#include "BivariatePolynomial.h"
+#include "Geometry/NormalGeometry.h"
 #include "Image/ProgressBase.h"
+#include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "Utils/ColorConversion.h"
@@ -376,7 +379,7 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     const Vec3d capture_d = m_orient ? m_cloud->vector_to_capture_origin(static_cast<size_t>(d)) : Vec3d(0, 0, 0);
     if (m_orient && principal.normal.dot(capture_d) <= 0.0)
         principal.normal = -principal.normal;
-    const Vec3d frame_normal = principal.normal;
+    ws.frame.set(2.0 * double(s), pd, principal.normal);
 
     auto add_plane = [&cell](const Vec3d& normal, const Vec3d& point) {
         Plane plane;
@@ -446,6 +449,21 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         }
     }
 
+    // Fallback: the normal of a local cubic at the frame origin, else the frame's normal.
+    Vec3d fallback_normal = ws.frame.n;
+    if (cell.planes.empty()) {
+        BivariatePolynomial poly(3);
+        if (fit_local_polynomial(ws.frame, finder.points, poly)) {
+            double local[3];
+            poly.normal(0.0, 0.0, local);
+            const Vec3d world = ws.frame.to_world_direction(Vec3d(local[0], local[1], local[2]));
+            if (std::isfinite(world[0]) && std::isfinite(world[1]) && std::isfinite(world[2]))
+                fallback_normal = world;
+        }
+        if (m_orient && fallback_normal.dot(ws.frame.n) < 0.0)
+            fallback_normal = -fallback_normal;
+    }
+
     // One sample per sub-cell (and plane): the point whose projection lies nearest to the
     // sub-cell centre; a later point replaces the kept one only when strictly closer.
     const size_t planes = std::max<size_t>(1, cell.planes.size());
@@ -464,7 +482,7 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         size_t plane_number = 0;
         Vec3d projected;
         if (cell.planes.empty()) {
-            projected = p - (p - pd).dot(frame_normal) * frame_normal;
+            projected = p - (p - pd).dot(ws.frame.n) * ws.frame.n;
         } else {
             const Vec3d capture = m_orient ? m_cloud->vector_to_capture_origin(i) : Vec3d(0, 0, 0);
             double best = -1.0;
@@ -496,12 +514,65 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
             continue;
         Sample sample;
         sample.point_index = static_cast<std::uint64_t>(ws.best_point[slot]);
-        sample.normal = cell.planes.empty() ? to_f(frame_normal) : cell.planes[slot % planes].normal;
+        if (cell.planes.empty()) {
+            sample.normal = to_f(fallback_normal);
+        } else {
+            const size_t k = slot % planes;
+            const Plane& plane = cell.planes[k];
+            sample.normal = plane.normal;
+            if (plane.far_point && cell.planes.size() == 2) {
+                const Plane& other = cell.planes[1 - k];
+                Vec3f line;
+                if (compute_clip_line(plane.normal, (*m_cloud->points())[sample.point_index], *plane.far_point,
+                                      other.normal, other.point, line))
+                    sample.clip_line = line;
+            }
+        }
         cell.samples.push_back(sample);
     }
     smooth_attributes(cell, ws.neighborhood);
     for (auto& plane : cell.planes)
         plane.far_point.reset();
+}
+
+bool GridNormals::compute_clip_line(const Vec3f& normal_a, const Vec3f& point, const Vec3f& far_a,
+                                    const Vec3f& normal_b, const Vec3f& point_b, Vec3f& line)
+{
+    // The tangent frame a consumer rebuilds from the stored 8-bit normal code.
+    const OpenMesh::Vec2uc code = compress_normal_to_bytes(normal_a);
+    const Vec3f n = decompress_normal_from_bytes(code[0], code[1]);
+    Vec3f t1 = any_orthogonal(n);
+    t1.normalize_cond();
+    Vec3f t2 = n % t1;
+    t2.normalize_cond();
+
+    const float db = normal_b.dot(point_b);
+    const float h = t1.dot(normal_b);
+    const float g = t2.dot(normal_b);
+    const float k = db - normal_b.dot(point);
+    Vec3f p0, d;
+    if (std::fabs(h) > 1e-4f && std::fabs(h) >= std::fabs(g)) {
+        p0 = point + (k / h) * t1;
+        d = t2 - (g / h) * t1;
+    } else if (std::fabs(g) > 1e-4f && std::fabs(g) > std::fabs(h)) {
+        p0 = point + (k / g) * t2;
+        d = t1 - (h / g) * t2;
+    } else {
+        return false;
+    }
+    d.normalize_cond();
+    const float x0 = (p0 - point).dot(t1);
+    const float y0 = (p0 - point).dot(t2);
+    Vec2f l(-d.dot(t2), d.dot(t1));
+    l.normalize_cond();
+    const float t = (far_a - p0).dot(d);
+    const Vec3f w = p0 + t * d - far_a;
+    if ((n % normal_b).dot(w % n) > 0.0f)
+        return false;
+    if (l[0] * w.dot(t1) + l[1] * w.dot(t2) < 0.0f)
+        l = -l;
+    line = Vec3f(l[0], l[1], -(l[0] * x0 + l[1] * y0));
+    return true;
 }
 
 void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>& neighborhood) const

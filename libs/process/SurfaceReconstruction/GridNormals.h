@@ -9,6 +9,7 @@
 // write_normals_and_cliplines. The cloud is only changed by write_normals_and_cliplines.
 
 #include "ProcessingParameters.h"
+#include "LocalFrame.h"
 #include "PlaneFinder.h"
 
 #include "PointCloud/InfSparseGrid.h"
@@ -61,6 +62,7 @@ public:
         std::vector<std::uint64_t> candidates;
         std::vector<std::uint64_t> rest;
         PlaneFinder finder;
+        LocalFrame frame;
         std::vector<std::int64_t> best_point;  // per sub-cell (and plane)
         std::vector<double> best_distance;
     };
@@ -90,6 +92,13 @@ public:
     std::int64_t closest_point(const std::vector<size_t>& indices, const Vec3d& position,
                                const Vec3d* direction = nullptr) const;
     void smooth_attributes(Cell& cell, const std::vector<std::uint64_t>& neighborhood) const;
+
+    // The clip line (a, b, c) of a sample at `point` of plane A (normal, far point) against
+    // plane B (normal, point), in the tangent frame rebuilt from the 8-bit code of plane A's
+    // normal: a x + b y + c = 0, positive beyond the edge. False when plane B is nearly
+    // parallel to the tangent plane or A's far point lies in front of plane B.
+    static bool compute_clip_line(const Vec3f& normal_a, const Vec3f& point, const Vec3f& far_a, const Vec3f& normal_b,
+                                  const Vec3f& point_b, Vec3f& line);
 
     const CellMap3<Cell>& cells() const { return m_cells; }
     float cell_size() const { return m_cell_size; }

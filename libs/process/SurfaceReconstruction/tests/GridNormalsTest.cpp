@@ -1,4 +1,6 @@
 #include "SurfaceReconstruction/GridNormals.h"
+#include "SurfaceReconstruction/BivariatePolynomial.h"
+#include "SurfaceReconstruction/LocalFrame.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/tests/ToolsTestSupport.h"
 
@@ -246,4 +248,84 @@ TEST(GridNormalsTest, BadCellSizeIsRejectedAndLeavesTheCloud)
         EXPECT_EQ(cloud.size(), 100u);
         EXPECT_FALSE(cloud.normals());
     }
+}
+
+TEST(GridNormalsTest, ClipLineMarksWhereAnOutsideCornerEnds)
+{
+    Vec3f line(0.0f, 0.0f, 0.0f);
+    // Outside corner: plane A x = 0 facing -x (points at y >= 0), plane B y = 0 facing -y.
+    ASSERT_TRUE(GridNormals::compute_clip_line(Vec3f(-1, 0, 0), Vec3f(0, 0.5f, 0), Vec3f(0, 2, 0), Vec3f(0, -1, 0),
+                                               Vec3f(0, 0, 0), line));
+    EXPECT_NEAR(line[0], 0.0f, 0.02f);
+    EXPECT_NEAR(line[1], -1.0f, 0.01f);
+    EXPECT_NEAR(line[2], -0.5f, 0.01f);
+    // Inside corner: the far point lies in front of plane B.
+    EXPECT_FALSE(GridNormals::compute_clip_line(Vec3f(1, 0, 0), Vec3f(0, 0.5f, 0), Vec3f(0, 2, 0), Vec3f(0, 1, 0),
+                                                Vec3f(0, 0, 0), line));
+    // Plane B parallel to the tangent plane.
+    EXPECT_FALSE(GridNormals::compute_clip_line(Vec3f(0, 0, 1), Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0, 0, 1),
+                                                Vec3f(0, 0, 1), line));
+}
+
+TEST(GridNormalsTest, LocalFrameAndPolynomialFit)
+{
+    LocalFrame frame;
+    frame.set(0.2, Vec3d(1, 2, 3), Vec3d(0, 0, 1));
+    EXPECT_EQ(frame.u, Vec3d(0, 1, 0));
+    EXPECT_EQ(frame.v, Vec3d(-1, 0, 0));
+    EXPECT_EQ(frame.to_local(Vec3d(1, 3, 4)), Vec3d(1, 0, 1));
+
+    frame.set(0.2, Vec3d(0, 0, 0), Vec3d(0, 0, 1));
+    std::vector<Vec3d> flat, curved;
+    for (int i = -5; i <= 5; ++i)
+        for (int j = -5; j <= 5; ++j) {
+            const double x = 0.02 * i, y = 0.02 * j;
+            flat.emplace_back(x, y, 0.0);
+            curved.emplace_back(x, y, 0.5 * x + x * x * y - 0.25 * y * y);
+        }
+    BivariatePolynomial poly(3);
+    EXPECT_FALSE(fit_local_polynomial(frame, std::vector<Vec3d>(flat.begin(), flat.begin() + 9), poly));
+    ASSERT_TRUE(fit_local_polynomial(frame, flat, poly));  // 0/0 residual counts as a fit
+    for (double c : poly.coefficients)
+        EXPECT_EQ(c, 0.0);
+    ASSERT_TRUE(fit_local_polynomial(frame, curved, poly));
+    // In the frame x is world y and y is world -x: z = -0.5 y' + y'^2 x' - 0.25 x'^2.
+    EXPECT_NEAR(poly.coefficients[poly.coefficient_index(0, 1)], -0.5, 1e-8);
+    EXPECT_NEAR(poly.coefficients[poly.coefficient_index(1, 2)], 1.0, 1e-6);
+    EXPECT_NEAR(poly.coefficients[poly.coefficient_index(2, 0)], -0.25, 1e-8);
+}
+
+TEST(GridNormalsTest, CylinderNormalsComeFromThePolynomial)
+{
+    const double radius = 0.12;
+    std::vector<Vec3f> points;
+    for (int i = 0; i < 120; ++i)
+        for (int j = 0; j < 40; ++j) {
+            const double a = 0.004 / radius * i;  // a quarter turn and a bit
+            points.emplace_back(float(radius * std::cos(a)), float(-0.1 + 0.005 * j), float(radius * std::sin(a)));
+        }
+    PointData cloud = cloud_of(points);
+    NormalAndClipline params = test_params();
+    params.neighborhood_size = 0.06f;
+    params.computation_grid_size = 0.05f;
+    params.rel_smallest_ev_threshold = 1e-5f;
+    GridNormals estimator(&cloud, params, nullptr, false);
+    estimator.build_cells();
+    estimator.process_cells(0);
+    size_t checked = 0;
+    for (const auto& entry : estimator.cells()) {
+        const GridNormals::Cell& cell = entry.second;
+        if (!cell.planes.empty() || cell.samples.empty())
+            continue;
+        const float s = estimator.cell_size();
+        const Vec3d centre(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
+        const Vec3d p = cloud.position(size_t(estimator.closest_point(cell.point_indices, centre)));
+        const Vec3d radial = Vec3d(p[0], 0.0, p[2]).normalized();
+        for (const auto& sample : cell.samples) {
+            const Vec3d n(sample.normal[0], sample.normal[1], sample.normal[2]);
+            EXPECT_GT(std::abs(n.dot(radial)), std::cos(3.0 * M_PI / 180.0));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0u);
 }
