@@ -1,0 +1,79 @@
+// Grid normal estimation (cells, per-cell fits, write-back) on a synthetic room: walls, floor
+// and ceiling of a 6 x 5 x 3 m room sampled at random with 1 mm noise along the normal, at
+// about 5 mm spacing for 1 M points. Reports input points per second and the share of flat
+// samples, per execution mode.
+#include "SurfaceReconstruction/GridNormals.h"
+
+#include "PointCloud/PointData.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+using namespace Xol;
+
+namespace {
+
+PointData make_room(size_t n)
+{
+    struct Face { Vec3f origin, u, v, normal; };
+    const float X = 6.0f, Y = 5.0f, Z = 3.0f;
+    const Face faces[] = {
+        {{0, 0, 0}, {X, 0, 0}, {0, Y, 0}, {0, 0, 1}}, {{0, 0, Z}, {X, 0, 0}, {0, Y, 0}, {0, 0, -1}},
+        {{0, 0, 0}, {0, Y, 0}, {0, 0, Z}, {1, 0, 0}}, {{X, 0, 0}, {0, Y, 0}, {0, 0, Z}, {-1, 0, 0}},
+        {{0, 0, 0}, {X, 0, 0}, {0, 0, Z}, {0, 1, 0}}, {{0, Y, 0}, {X, 0, 0}, {0, 0, Z}, {0, -1, 0}},
+    };
+    std::vector<double> areas;
+    for (const Face& f : faces)
+        areas.push_back(double(f.u.norm() * f.v.norm()));
+    std::mt19937 engine(7);
+    std::discrete_distribution<int> pick(areas.begin(), areas.end());
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::normal_distribution<float> noise(0.0f, 0.001f);
+    PointData cloud;
+    cloud.request_points();
+    cloud.resize(n);
+    auto& points = *cloud.points();
+    for (size_t i = 0; i < n; ++i) {
+        const Face& f = faces[pick(engine)];
+        points[i] = f.origin + unit(engine) * f.u + unit(engine) * f.v + noise(engine) * f.normal;
+    }
+    cloud.trajectory().resize(1);
+    cloud.trajectory()[0].position = Vec3d(3.0, 2.5, 1.5);
+    return cloud;
+}
+
+void BM_GridNormals(benchmark::State& state)
+{
+    const size_t n = size_t(state.range(0));
+    const int mode = int(state.range(1));
+    const PointData room = make_room(n);
+    NormalAndClipline params;
+    params.set_defaults(0.005);
+    size_t flat = 0, kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PointData cloud = room;
+        state.ResumeTiming();
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+        estimator.process_cells(mode);
+        estimator.write_normals_and_cliplines();
+        state.PauseTiming();
+        kept = cloud.size();
+        flat = 0;
+        for (size_t i = 0; i < kept; ++i)
+            flat += cloud.test_status(i, 32) ? 1 : 0;
+        state.ResumeTiming();
+    }
+    state.counters["points/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["flat share"] = kept ? double(flat) / double(kept) : 0.0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_GridNormals)
+    ->ArgsProduct({{1000000, 10000000}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
