@@ -1,0 +1,246 @@
+#include "main/MainWindow.h"
+
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/AppData.h"
+#include "Data/RenderObjectFactory.h"
+#include "Geometry/GLCamera.h"
+#include "Interaction/CameraModifier.h"
+#include "Interaction/SceneObserver.h"
+#include "OpenGL/GLSLProgram.h"
+#include "OpenGL/SplatRenderer.h"
+#include "RenderObjects/RenderObjectCollections.h"
+#include "Utils/Logger.h"
+#include "Widgets/QGLViewerWidget.h"
+#include "main/Startup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#ifndef XOL_BUILD_REVISION
+#define XOL_BUILD_REVISION "000000000"
+#endif
+
+namespace Xol {
+
+namespace {
+
+MainWindow::WarningBox& warningBox()
+{
+    static MainWindow::WarningBox hook = [](QWidget* parent, const QString& title, const QString& text) {
+        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    };
+    return hook;
+}
+
+}  // namespace
+
+void MainWindow::setWarningBoxHook(WarningBox hook) { warningBox() = std::move(hook); }
+
+MainWindow::MainWindow(const QString& startFile, QWidget* parent)
+    : QMainWindow(parent),
+      m_instanceRegistry(QStringLiteral(XOL_BUILD_REVISION)),
+      m_sceneObserver(std::make_shared<SceneObserver>()),
+      m_renderers(RendererSet::create())
+{
+    setupUi(this);
+    setProjectLoadOnStart(startFile);
+    registerRenderObjectFactories();
+    for (auto& picker : m_picking) picker = std::make_shared<ObjectPrimitiveColorPicking>();
+    m_renderObjects.mp_appData = &AppData::instance();
+
+    auto* layout = new QVBoxLayout(mp_frame_gl_widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mp_glWidget = new QGLViewerWidget(mp_frame_gl_widget);
+    layout->addWidget(mp_glWidget);
+    mp_appViewer = new AppViewerWidget(m_sceneObserver, &m_picking, &m_renderers, &m_renderObjects,
+                                       &currentInteraction, mp_glWidget);
+    mp_glWidget->addViewer(mp_appViewer);
+    mp_glWidget->setActiveViewer(0);
+
+    connect(mp_actionFileLoad, &QAction::triggered, this, &MainWindow::slotFileLoadProject);
+    connect(mp_actionFileQuit, &QAction::triggered, this, &QWidget::close);
+    connect(&m_recentFiles, &RecentFiles::signalRecentFilesChanged, this, &MainWindow::slotUpdateMenuLoadRecent);
+    slotUpdateMenuLoadRecent();
+    setWindowTitle(applicationTitle());
+
+    // The start file is opened once the event loop runs and the window is up.
+    QTimer::singleShot(300, this, &MainWindow::slotProcessStartupFile);
+}
+
+MainWindow::~MainWindow()
+{
+    // GPU objects of the project and the scene go while the viewer's context is current.
+    if (mp_glWidget) mp_glWidget->makeCurrent();
+    AppData::instance().clear();
+    m_renderObjects.clear();
+    m_renderers = RendererSet();
+    if (mp_glWidget) mp_glWidget->doneCurrent();
+}
+
+void MainWindow::setProjectLoadOnStart(const QString& path)
+{
+    std::cout << "setProjectLoadOnStart: input: " << path.toStdString() << std::endl;
+    m_projectLoadOnStart = verifiedStartFile(path);
+    std::cout << "setProjectLoadOnStart: verified: " << m_projectLoadOnStart.toStdString() << std::endl;
+}
+
+void MainWindow::clear()
+{
+    if (mp_glWidget) mp_glWidget->makeCurrent();
+    m_renderObjects.clear();
+    AppData::instance().clear();
+    if (mp_appViewer) mp_appViewer->slotRedrawAll();
+    setWindowTitle(applicationTitle());
+}
+
+bool MainWindow::load_project(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    bool inUse = false;
+    if (m_instanceRegistry.getInstanceIsWorkingOnFile(canonical.isEmpty() ? path : canonical, inUse) && inUse) {
+        warningBox()(this, tr("The project is currently in use"),
+                     tr("Please close the other instance working on this project"));
+        return false;
+    }
+    const QString file = path;
+    m_projectLoadOnStart.clear();
+    clear();
+    LOG_INFO("load_project: {}", file.toStdString());
+    if (!AppData::instance().loadProject(file)) {
+        clear();
+        warningBox()(this, tr("Error loading project"), tr("The project is corrupted or could not be loaded"));
+        return false;
+    }
+    m_recentFiles.add_file(file);
+    slotUploadPointCloud();
+    return true;
+}
+
+void MainWindow::slotFileLoadProject()
+{
+    const QString name = QFileDialog::getOpenFileName(centralWidget(), tr("Load project"),
+                                                      m_recentFiles.most_recent(), "*.tmf");
+    if (name.isEmpty()) return;
+    load_project(normalizeProjectFileName(name));
+}
+
+void MainWindow::slotLoadProject(const QString& filename)
+{
+    slotSaveProject();
+    load_project(filename);
+}
+
+void MainWindow::slotProcessStartupFile()
+{
+    const QString file = m_projectLoadOnStart;
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+    const QString suffix = QFileInfo(file).suffix();
+    if (suffix == QLatin1String("tmf")) {
+        std::cerr << "Tmf: " << file.toStdString() << std::endl;
+        load_project(file);
+        m_projectLoadOnStart = file;   // a project start file stays set
+    } else if (suffix == QLatin1String("trf")) {
+        // Registration projects are imported through the import page, which this window
+        // does not host yet.
+        std::cerr << "Trf: " << file.toStdString() << std::endl;
+        m_projectLoadOnStart.clear();
+    } else {
+        m_projectLoadOnStart.clear();
+        std::cerr << "Unknown start file: " << file.toStdString() << std::endl;
+    }
+}
+
+bool MainWindow::slotSaveProject()
+{
+    if (AppData::instance().projectFile().isEmpty()) return false;
+    return AppData::instance().saveProject();
+}
+
+void MainWindow::slotUploadPointCloud()
+{
+    AppData& project = AppData::instance();
+    auto* cloud = dynamic_cast<CloudObject*>(project.data_objects.active_cloud);
+    if (!cloud) return;
+    DrawableSplatData* data = cloud->get_splat_data();
+    if (!data || data->points.size() == 0) return;
+
+    mp_glWidget->makeCurrent();
+    m_renderObjects.set_show_active_object(1, true);
+    if (auto* object = data->render_object()) object->uploadGL(nullptr);
+    const double s = cloud->sampling_size;
+    if (s > 0.0) {
+        mp_appViewer->setSplatSizeOffset(float(std::sqrt(2.0) * s / 1.4));
+        if (m_renderers.m_splatRenderer) m_renderers.m_splatRenderer->SetDepthOffsetBias(float(2.0 * s));
+    }
+    mp_actionViewBackfaceCulling->setChecked(cloud->point_cloud_type == 0);
+
+    Vec3d lo, hi;
+    if (data->points.compute_bbox(lo, hi)) frameScene(Vec3f(lo), Vec3f(hi), 40.0);
+    mp_appViewer->slotUpdatePickBufferSoon();
+    mp_glWidget->update();
+
+    const QString recent = m_recentFiles.most_recent();
+    setWindowTitle(applicationTitle() + " - " + QFileInfo(recent).completeBaseName());
+}
+
+void MainWindow::frameScene(const Vec3f& min, const Vec3f& max, double angleDeg)
+{
+    const float d = (max - min).norm();
+    LOG_INFO("Scene bounding box: {} {} {} - {} {} {}", min[0], min[1], min[2], max[0], max[1], max[2]);
+    const double r = std::max(double(d) / 1.8, 1.0);
+    LOG_INFO("Scene radius: {}", r);
+    m_sceneObserver->m_sceneRadius = float(r);
+    const Vec3d c = Vec3d((min + max) * 0.5f);
+    const double a = angleDeg * M_PI / 180.0;
+    const Vec3d v = Vec3d(0.0, -std::sin(a), std::cos(a)).normalized();
+    auto& camera = *m_sceneObserver->m_camera;
+    camera.set_near(float(std::max(r * 1e-3, 1e-3)));
+    camera.set_far(float(r * 20.0));
+    if (auto* modifier = dynamic_cast<CameraModifierPositionTarget*>(m_sceneObserver->m_cameraModifier.get()))
+        modifier->flyToDirection(c + r * v, c, -v, Vec3d(1.0, 0.0, 0.0));
+    mp_appViewer->slotRedrawAll();
+}
+
+void MainWindow::slotUpdateMenuLoadRecent()
+{
+    mp_menuFileLoadRecent->clear();
+    mp_menuFileLoadRecent->setEnabled(false);
+    const QStringList files = m_recentFiles.files;
+    if (files.isEmpty()) return;
+    for (const QString& file : files) {
+        QAction* action = mp_menuFileLoadRecent->addAction(file);
+        connect(action, &QAction::triggered, this, [this, file] {
+            slotSaveProject();
+            load_project(file);
+        });
+    }
+    mp_menuFileLoadRecent->addSeparator();
+    connect(mp_menuFileLoadRecent->addAction(tr("Clear List")), &QAction::triggered, this,
+            &MainWindow::slotClearLoadRecent);
+    mp_menuFileLoadRecent->setEnabled(true);
+}
+
+void MainWindow::slotClearLoadRecent()
+{
+    m_recentFiles.set_files({});
+    slotUpdateMenuLoadRecent();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    slotSaveProject();
+    clear();
+    event->accept();
+}
+
+}  // namespace Xol

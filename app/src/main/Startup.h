@@ -1,0 +1,34 @@
+#pragma once
+// Start-up rules of the desktop program that do not need a running window: the window size
+// for a screen, the OpenGL version check, the project file name rule and the start-file rule.
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace Xol {
+
+// The size for a window that is not maximized on a primary screen of `screen` pixels: 3/4 of
+// the screen below 2560 x 1440 (either side), else 1920 x 1080.
+QSize startWindowSize(QSize screen);
+
+// True when the driver's OpenGL version is below 3.3 (the warning box is due).
+bool openGLVersionTooLow(int major, int minor);
+
+// The text of that warning for a version.
+QString openGLVersionWarningText(int major, int minor);
+
+// A project file name: absolute folder + "/" + complete base name + ".tmf", whatever suffix
+// (or none) the name had.
+QString normalizeProjectFileName(const QString& path);
+
+// The start file the window keeps: the absolute path of an existing file whose suffix is
+// exactly "tmf" or "trf" (letter case included); any other suffix is refused without looking
+// at the disk; refused gives "".
+QString verifiedStartFile(const QString& path);
+
+// "Tessarel - Modeler v4.2.0".
+QString applicationTitle();
+
+}  // namespace Xol

@@ -1,0 +1,84 @@
+#pragma once
+// End-to-end harness of the desktop program's tests: the QApplication (xcb under Xvfb) with
+// settings and data folders of its own, the start-up steps the program's entry performs, and
+// the real main window on a start file, shown and waited for.
+
+#include "CloudObject/CloudObject.h"
+#include "Data/AppData.h"
+#include "OpenGL/GLSLProgram.h"
+#include "main/MainWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Xol::Testing {
+
+// Settings, data and runtime folders under one temporary folder for the whole test run.
+inline const QTemporaryDir& isolatedHome()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+inline QApplication* ensureMainApp()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    const QString home = isolatedHome().path();
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString folder = home + "/" + name;
+        QDir().mkpath(folder);
+        qputenv(name, folder.toLocal8Bit());
+    }
+    static int argc = 1;
+    static char name[] = "xol-main-window-test";
+    static char* argv[] = {name, nullptr};
+    auto* app = new QApplication(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarnu"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessarel"));
+    setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
+    CloudObject::register_kind();
+    return app;
+}
+
+// The main window on a start file, sized and shown.
+struct MainWindowRun
+{
+    explicit MainWindowRun(const QString& startFile = QString(), QSize size = QSize(1280, 800))
+    {
+        ensureMainApp();
+        window = std::make_unique<MainWindow>(startFile);
+        window->resize(size);
+    }
+
+    bool show()
+    {
+        window->show();
+        const bool exposed = QTest::qWaitForWindowExposed(window.get());
+        QTest::qWait(50);
+        return exposed;
+    }
+
+    // Waits until the start-file timer has opened the project's cloud.
+    bool waitForCloud(int timeout_ms = 10000)
+    {
+        return QTest::qWaitFor([] { return AppData::instance().data_objects.active_cloud != nullptr; }, timeout_ms);
+    }
+
+    ~MainWindowRun()
+    {
+        window.reset();
+        AppData::instance().clear();
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace Xol::Testing

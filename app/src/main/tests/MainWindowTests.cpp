@@ -1,0 +1,252 @@
+// The desktop program end to end: the real main window on a project made from a real scan,
+// the start-file and project-loading rules, the start-up rules, the camera framing and a run
+// of the program itself.
+#include "MainWindowHarness.h"
+#include "TestProject.h"
+
+#include "Geometry/GLCamera.h"
+#include "Interaction/SceneObserver.h"
+#include "Utils/ColorConversion.h"
+#include "Utils/ColorPalette.h"
+#include "Widgets/QGLViewerWidget.h"
+#include "main/Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifndef XOL_TEST_OUTPUT_DIR
+#define XOL_TEST_OUTPUT_DIR "test-output"
+#endif
+
+using namespace Xol;
+using namespace Xol::Testing;
+
+namespace {
+
+// The pump scan as a project, made once per test run.
+const QString& pumpProject()
+{
+    static QTemporaryDir dir;
+    static QString file;
+    if (file.isEmpty()) {
+        QString error;
+        const QString path = dir.path() + "/pump.tmf";
+        ::testing::internal::CaptureStdout();
+        const bool made = makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", path, &error);
+        ::testing::internal::GetCapturedStdout();
+        if (made) file = path;
+        else ADD_FAILURE() << error.toStdString();
+    }
+    return file;
+}
+
+bool isBackground(QColor c, QColor background)
+{
+    return std::abs(c.red() - background.red()) <= 3 && std::abs(c.green() - background.green()) <= 3 &&
+           std::abs(c.blue() - background.blue()) <= 3;
+}
+
+struct BoxRecorder
+{
+    BoxRecorder()
+    {
+        MainWindow::setWarningBoxHook([this](QWidget*, const QString& title, const QString&) { titles << title; });
+    }
+    ~BoxRecorder() { MainWindow::setWarningBoxHook({}); }
+    QStringList titles;
+};
+
+}  // namespace
+
+TEST(MainWindowEndToEnd, StartFileShowsTheCloudFramed)
+{
+    ensureMainApp();
+    const QString project = pumpProject();
+    ASSERT_FALSE(project.isEmpty());
+    MainWindowRun run(project);
+    EXPECT_EQ(run.window->projectLoadOnStart(), project);
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(run.waitForCloud());
+    QTest::qWait(100);
+    EXPECT_EQ(run.window->windowTitle(), QString("Tessarel - Modeler v4.2.0 - pump"));
+    EXPECT_EQ(run.window->recentFiles().most_recent(), project);
+
+    const QImage image = run.window->glWidget()->grabFramebuffer();
+    ASSERT_FALSE(image.isNull());
+    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(image.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_pump_start_file.png"));
+
+    const Vec3f bg = srgb_to_linear(rgb8_to_float(ColorPalette::instance().m_fixedColors[3]));
+    const QColor background(int(bg[0] * 255.0f + 0.5f), int(bg[1] * 255.0f + 0.5f), int(bg[2] * 255.0f + 0.5f));
+    const int w = image.width(), h = image.height();
+    for (QPoint p : {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3)})
+        EXPECT_TRUE(isBackground(image.pixelColor(p), background)) << p.x() << "," << p.y();
+    int covered = 0, total = 0;
+    for (int y = h * 2 / 5; y < h * 3 / 5; y += 4)
+        for (int x = w * 2 / 5; x < w * 3 / 5; x += 4, ++total)
+            if (!isBackground(image.pixelColor(x, y), background)) ++covered;
+    EXPECT_GT(covered, total / 4) << covered << " of " << total;
+}
+
+TEST(MainWindowEndToEnd, CorruptProjectIsRefusedAndTheWindowCleared)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString corrupt = dir.path() + "/broken.tmf";
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{ this is not a project");
+    }
+    MainWindowRun run;
+    ASSERT_TRUE(run.show());
+    BoxRecorder boxes;
+    ASSERT_TRUE(run.window->load_project(pumpProject()));
+    EXPECT_NE(AppData::instance().data_objects.active_cloud, nullptr);
+    EXPECT_FALSE(run.window->load_project(corrupt));
+    EXPECT_EQ(boxes.titles, QStringList{"Error loading project"});
+    EXPECT_EQ(AppData::instance().data_objects.active_cloud, nullptr);
+    EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
+    EXPECT_EQ(run.window->windowTitle(), applicationTitle());
+}
+
+TEST(MainWindowEndToEnd, CloseSavesTheProject)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString copy = dir.path() + "/pump.tmf";
+    QString error;
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", copy, &error));
+    ::testing::internal::GetCapturedStdout();
+    MainWindowRun run;
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(run.window->load_project(copy));
+    const QDateTime before = QFileInfo(copy).lastModified();
+    QTest::qWait(20);
+    run.window->close();
+    EXPECT_GT(QFileInfo(copy).lastModified(), before);
+    EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
+}
+
+TEST(MainWindowEndToEnd, RecentMenuListsProjectsAndClears)
+{
+    ensureMainApp();
+    MainWindowRun run;
+    run.window->slotClearLoadRecent();
+    EXPECT_FALSE(run.window->mp_menuFileLoadRecent->isEnabled());
+    EXPECT_TRUE(run.window->mp_menuFileLoadRecent->actions().isEmpty());
+    run.window->recentFiles().add_file("/tmp/a.tmf");
+    run.window->recentFiles().add_file("/tmp/b.tmf");
+    const auto actions = run.window->mp_menuFileLoadRecent->actions();
+    ASSERT_EQ(actions.size(), 4);   // two projects, separator, "Clear List"
+    EXPECT_EQ(actions[0]->text(), QString("/tmp/b.tmf"));
+    EXPECT_EQ(actions[3]->text(), QString("Clear List"));
+    EXPECT_TRUE(run.window->mp_menuFileLoadRecent->isEnabled());
+    actions[3]->trigger();
+    EXPECT_FALSE(run.window->mp_menuFileLoadRecent->isEnabled());
+    EXPECT_TRUE(run.window->recentFiles().files.isEmpty());
+}
+
+TEST(MainWindowFraming, RadiusAndCameraPlacement)
+{
+    ensureMainApp();
+    MainWindowRun run;
+    struct Case { Vec3f min, max; double angle; double radius; };
+    const Case cases[] = {
+        {{0, 0, 0}, {0.1f, 0.1f, 0.1f}, 40.0, 1.0},        // small scenes keep radius 1
+        {{-9, 0, 0}, {9, 0, 0}, 0.0, 10.0},                  // 18 / 1.8
+        {{1, 2, 3}, {1 + 3.6f, 2, 3}, 40.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        run.window->frameScene(c.min, c.max, c.angle);
+        EXPECT_NEAR(run.window->sceneObserver()->m_sceneRadius, c.radius, 1e-5);
+    }
+}
+
+TEST(StartupRules, WindowSizeForScreen)
+{
+    struct Case { QSize screen, size; };
+    for (const Case& c : {Case{{2560, 1440}, {1920, 1080}}, Case{{3840, 2160}, {1920, 1080}},
+                          Case{{2560, 1439}, {1920, 1079}}, Case{{1920, 1080}, {1440, 810}},
+                          Case{{1280, 1024}, {960, 768}}})
+        EXPECT_EQ(startWindowSize(c.screen), c.size) << c.screen.width() << "x" << c.screen.height();
+}
+
+TEST(StartupRules, OpenGLVersionCheck)
+{
+    EXPECT_FALSE(openGLVersionTooLow(3, 3));
+    EXPECT_FALSE(openGLVersionTooLow(4, 0));
+    EXPECT_TRUE(openGLVersionTooLow(3, 2));
+    EXPECT_TRUE(openGLVersionTooLow(2, 1));
+    EXPECT_TRUE(openGLVersionWarningText(3, 2).startsWith("Current OpenGL version: 3.2 should be >= 3.3\n\n"));
+}
+
+TEST(StartupRules, StartFilesAndProjectNames)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.tmf", "b.trf", "c.TMF", "d.TRF", "e.e57"}) {
+        QFile file(dir.path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString d = dir.path();
+    EXPECT_EQ(verifiedStartFile(d + "/a.tmf"), d + "/a.tmf");
+    EXPECT_EQ(verifiedStartFile(d + "/b.trf"), d + "/b.trf");
+    EXPECT_EQ(verifiedStartFile(d + "/c.TMF"), QString());      // letter case matters
+    EXPECT_EQ(verifiedStartFile(d + "/d.TRF"), QString());
+    EXPECT_EQ(verifiedStartFile(d + "/e.e57"), QString());
+    EXPECT_EQ(verifiedStartFile(d + "/missing.tmf"), QString());
+    EXPECT_EQ(verifiedStartFile(QString()), QString());
+
+    EXPECT_EQ(normalizeProjectFileName(d + "/site.dat"), d + "/site.tmf");
+    EXPECT_EQ(normalizeProjectFileName(d + "/site"), d + "/site.tmf");
+    EXPECT_EQ(normalizeProjectFileName(d + "/site.v2.tmf"), d + "/site.v2.tmf");
+}
+
+TEST(StartupRules, UnknownStartFileIsDropped)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    MainWindowRun run;
+    run.window->setProjectLoadOnStart(dir.path() + "/upper.TMF");
+    EXPECT_TRUE(run.window->projectLoadOnStart().isEmpty());
+    run.window->slotProcessStartupFile();
+    EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
+}
+
+TEST(ProgramRun, OpensTheStartFileAndStaysUp)
+{
+    const QString project = pumpProject();
+    ASSERT_FALSE(project.isEmpty());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = isolatedHome().path();
+    env.insert("XDG_CONFIG_HOME", home + "/child-config");
+    env.insert("XDG_DATA_HOME", home + "/child-data");
+    if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "xcb");
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(XOL_TESSAREL_EXE, {project});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    QByteArray output;
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            process.waitForReadyRead(50);
+            output += process.readAll();
+            return output.contains("Tmf: ") && output.contains("load_project: ");
+        },
+        20000);
+    EXPECT_TRUE(loaded) << output.toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(process.state(), QProcess::Running) << output.toStdString();
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}

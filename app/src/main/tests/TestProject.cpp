@@ -1,0 +1,43 @@
+#include "TestProject.h"
+
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/AppData.h"
+#include "PointCloud/IO/E57Reader.h"
+#include "PointCloud/SpacePartition.h"
+#include "PointCloud/SpacePartitioner.h"
+
+#include <memory>
+
+namespace Xol::Testing {
+
+bool makeTestProject(const QString& e57_file, const QString& project_file, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    CloudObject::register_kind();
+    AppData project;
+    if (!project.createProject(project_file)) return fail("cannot create the project at " + project_file);
+    auto entry = std::make_unique<CloudObject>("cloud00001");
+    auto* cloud = static_cast<CloudObject*>(project.data_objects.add(std::move(entry)));
+    project.data_objects.active_cloud = cloud;
+    cloud->sampling_size = 0.01;
+    DrawableSplatData* data = cloud->create_splat_data();
+    E57Reader reader;
+    if (!reader.open(e57_file.toStdString()) || !reader.get_range_data(0, &data->points))
+        return fail("cannot read the scan " + e57_file);
+    data->points.request_normals();
+    data->points.request_status_bits();
+    SpacePartitionParams params;
+    params.base_voxel_size = 0.01f;
+    params.levels = 3;
+    params.cell_size = 2.0f;
+    if (!data->points.build_space_partition(params, false)) return fail("cannot partition the scan");
+    data->update_color_table();
+    if (!project.saveProject()) return fail("cannot save the project " + project_file);
+    return true;
+}
+
+}  // namespace Xol::Testing

@@ -1,0 +1,14 @@
+#pragma once
+// Test projects for the desktop program: a ".tmf" project with one point cloud read from a
+// scan file (E57), written by the data layer as the program writes its projects. Used by the
+// main window tests and usable by hand through the make-test-project tool.
+
+#include <QString>
+
+namespace Xol::Testing {
+
+// Writes project_file (and its data folder) with the first scan of e57_file as the active
+// cloud. False with a reason in error when the scan cannot be read or the project written.
+bool makeTestProject(const QString& e57_file, const QString& project_file, QString* error = nullptr);
+
+}  // namespace Xol::Testing
