@@ -1,4 +1,5 @@
 #include "PoissonKit/DensityEstimator.h"
+#include "PoissonKit/FEMConstraints.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/PoissonError.h"
@@ -152,4 +153,62 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
     EXPECT_EQ(st.activeNodes + st.ghostNodes, st.nodes);
     EXPECT_GT(st.ghostNodes, 0u);
     EXPECT_GT(st.leaves, 0u);
+}
+
+TEST(FEMConstraints, GradientConstraintsOfAClosedFieldSumToZeroOverACompleteDepth)
+{
+    struct Case
+    {
+        int test;
+        int field;
+    };
+    // The Neumann degree-2 basis is a partition of unity on the nodes of a depth. (The free bases
+    // and the degree-1 Neumann basis have functions centred at 1 or outside the cube, which need
+    // nodes outside the unit cube.)
+    for (const Case c : {Case{8, 7}})
+    {
+        SCOPED_TRACE(c.test);
+        SphereField s;
+        const MultigridFinalization f =
+            FinalizeForMultigrid(s.tree, 2, 3, [&](const FEMTreeNode& n) { return s.has_data(n); });
+        s.field.remap(f.newIndex, std::size_t(f.nodeCount));
+        DenseNodeData<float> constraints(std::size_t(f.nodeCount));
+        AddFEMConstraints(s.tree, c.test, c.field, s.field, constraints, 3);
+        for (int depth = 0; depth <= 3; ++depth)
+        {
+            double sum = 0.0, magnitude = 0.0;
+            s.tree.for_each_node([&](const FEMTreeNode& n) {
+                if (s.tree.depth(n) == depth)
+                {
+                    sum += constraints[std::size_t(n.nodeIndex)];
+                    magnitude += std::fabs(constraints[std::size_t(n.nodeIndex)]);
+                }
+            });
+            // At depth 0 the only function is the constant: every constraint is (nearly) 0.
+            if (depth > 0)
+                EXPECT_GT(magnitude, 1e-3) << depth;
+            EXPECT_LE(std::fabs(sum), 1e-5 * magnitude + 1e-12) << depth;
+        }
+    }
+}
+
+TEST(FEMConstraints, CrossDepthIntegralMatchesTheSameDepthTable)
+{
+    // Across one depth against the parent-child table, and at one depth against the same-depth
+    // table, for the value-derivative kinds the constraints use.
+    for (const auto [sa, sb] : {std::pair{5, 7}, std::pair{8, 7}, std::pair{3, 6}})
+    {
+        const BSplineIntegrals& t = BSplineIntegrals::get(sa, sb);
+        const BSplineBasis& a = BSplineBasis::get(sa);
+        const BSplineBasis& b = BSplineBasis::get(sb);
+        for (int i = a.begin(3); i < a.end(3); ++i)
+            for (int j = b.begin(3); j < b.end(3); ++j)
+            {
+                EXPECT_NEAR(cross_depth_integral(a, 3, i, true, b, 3, j, false), t.same_depth(3, i, j, 2), 1e-12);
+                EXPECT_NEAR(cross_depth_integral(a, 3, i, false, b, 3, j, false), t.same_depth(3, i, j, 0), 1e-12);
+            }
+        for (int i = a.begin(2); i < a.end(2); ++i)
+            for (int j = b.begin(3); j < b.end(3); ++j)
+                EXPECT_NEAR(cross_depth_integral(a, 2, i, true, b, 3, j, false), t.parent_child(2, i, j, 2), 1e-12);
+    }
 }
