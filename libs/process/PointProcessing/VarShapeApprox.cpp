@@ -4,7 +4,11 @@
 #include "PointProcessing/VSARegionGraph.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <iostream>
+#include <string>
 #include <limits>
 
 namespace Xol {
@@ -93,6 +97,245 @@ double VarShapeApproxT<Data, Graph>::outlier_portion(const VSASplatRegion& regio
     double total = 0.0;
     for (const auto& list : lists) add_weights(region, measure, list, outliers, total);
     return outliers / total;
+}
+
+namespace {
+
+constexpr float kNoError = std::numeric_limits<float>::max();
+const double kSharpSeedCos = std::cos(0.05 * 3.14159265358979323846 / 180.0);
+
+template <class Entry>
+bool comes_later(const Entry& a, const Entry& b)
+{
+    if (a.error != b.error) return a.error > b.error;
+    if (a.region != b.region) return a.region > b.region;
+    return a.point > b.point;
+}
+
+float queue_error(double e)
+{
+    return std::isnan(e) ? kNoError : float(e);
+}
+
+}  // namespace
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
+{
+    queue.push_back(entry);
+    std::push_heap(queue.begin(), queue.end(), comes_later<FloodEntry>);
+}
+
+template <class Data, class Graph>
+typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
+{
+    std::pop_heap(queue.begin(), queue.end(), comes_later<FloodEntry>);
+    const FloodEntry top = queue.back();
+    queue.pop_back();
+    return top;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region)
+{
+    const float f = queue_error(e);
+    push(queue, FloodEntry{point, f, region});
+    peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
+    data->set_distance(point, f);
+}
+
+template <class Data, class Graph>
+std::int64_t VarShapeApproxT<Data, Graph>::add_region_at_seed(std::uint64_t point, bool skipDuplicateCheck)
+{
+    if (!skipDuplicateCheck)
+        for (const auto& node : graph->nodes)
+            if (node && node->seed == point) return -1;
+    auto region = std::make_shared<VSASplatRegion>(data->cloud());
+    region->seed = point;
+    region->centroid = data->position(point);
+    region->normal = data->normal(point);
+    graph->add_node(region);
+    return std::int64_t(graph->nodes.size()) - 1;
+}
+
+template <class Data, class Graph>
+std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vector<std::uint64_t>& candidates)
+{
+    std::vector<std::uint64_t> all;
+    all.reserve(data->n_points());
+    typename Data::IterSlot it;
+    data->point_iter(it);
+    for (it->reset(); it->valid(); it->next()) all.push_back(it->current());
+
+    std::vector<std::shared_ptr<std::vector<std::uint64_t>>> components;
+    data->connected_components(all, components, 5, verbose);
+
+    graph->nodes.clear();
+    graph->delete_all_edges();
+    graph->remove_deleted();
+
+    const std::uint64_t total = data->n_points();
+    std::vector<bool> isSeed(total, false);
+    std::uint64_t seeds = 0;
+    for (const auto& component : components) {
+        const std::uint64_t p = component->front();
+        add_region_at_seed(p, false);
+        isSeed[p] = true;
+        ++seeds;
+    }
+    for (const std::uint64_t p : candidates) {
+        if (p >= total || isSeed[p] || !data->is_available(p)) continue;
+        add_region_at_seed(p, true);
+        isSeed[p] = true;
+        ++seeds;
+    }
+    if (verbose) std::cout << seeds << " initial seeds placed." << std::endl;
+    return seeds;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFeatures)
+{
+    regions.clear();
+    for (const auto& node : graph->nodes) regions.push_back(node.get());
+    const std::uint64_t total = data->n_points();
+    const bool unoriented = parameters->vsa_assume_unoriented_normals;
+    std::uint64_t labelled = 0;
+    typename Data::IterSlot neighbours;
+    while (!queue.empty()) {
+        const FloodEntry top = pop(queue);
+        if (data->label(top.point) != -1) continue;
+        data->set_label(top.point, int(top.region));
+        ++labelled;
+        if (verbose && labelled % 1000000 == 0)
+            std::cout << "\r\tFlooding: " << labelled << " / " << total << " lables set." << std::string(18, ' ')
+                      << std::flush;
+        const VSASplatRegion& region = *regions[top.region];
+        neighbours.reset();
+        data->neighbor_iter(top.point, neighbours);
+        for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
+            const std::uint64_t q = neighbours->current();
+            if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
+            const double e = error(region, q);
+            if (!(queue_error(e) < data->distance(q))) continue;
+            if (stopAtFeatures) {
+                if (!(e <= 10.0 * parameters->vsa_max_plane_error)) continue;
+                double c = data->normal(q) | region.normal;
+                if (unoriented) c = std::fabs(c);
+                if (!(c >= parameters->vsa_feature_angle_cos)) continue;
+            }
+            enqueue(queue, q, e, top.region);
+        }
+    }
+    if (verbose) {
+        std::uint64_t conquered = 0;
+        for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
+            const std::uint64_t seed = graph->nodes[j]->seed;
+            if (seed >= total || data->label(seed) != int(j)) ++conquered;
+        }
+        std::cout << "\r\tFlooding: " << labelled << " / " << total << " items labeled. " << conquered
+                  << " seeds conquered (stop at feature: " << (stopAtFeatures ? 1 : 0) << ")" << std::string(14, ' ')
+                  << std::endl;
+    }
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::flood()
+{
+    // Queued points are told apart by their best error alone, so no per-point queue
+    // reference is kept.
+    data->request_distance_property();
+    const auto start = std::chrono::steady_clock::now();
+    if (verbose) std::cout << "\tFlooding: " << graph->nodes.size() << " region nodes." << std::endl;
+    const std::uint64_t total = data->n_points();
+    for (std::uint64_t p = 0; p < total; ++p) {
+        data->set_label(p, -1);
+        data->set_distance(p, kNoError);
+    }
+    graph->delete_all_edges();
+    graph->remove_deleted();
+    peak_queue_size = 0;
+
+    FloodQueue queue;
+    std::uint64_t sharpSeeds = 0;
+    for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
+        const VSASplatRegion& region = *graph->nodes[j];
+        for (const std::uint64_t p : region.points) {
+            if (p >= total || !data->is_available(p)) continue;
+            if (p == region.seed) {
+                enqueue(queue, p, error(region, p), j);
+                continue;
+            }
+            double c = data->normal(p) | region.normal;
+            if (parameters->vsa_assume_unoriented_normals) c = std::fabs(c);
+            if (c > kSharpSeedCos && region.distance_error(p) < 0.01 * parameters->vsa_max_plane_error) {
+                enqueue(queue, p, error(region, p), j);
+                ++sharpSeeds;
+            }
+        }
+        if (region.seed < total) enqueue(queue, region.seed, error(region, region.seed), j);
+    }
+    if (verbose) std::cout << "\tFlooding: " << sharpSeeds << " sharp seeds added" << std::endl;
+    flood_labels(queue, true);
+
+    for (std::uint64_t p = 0; p < total; ++p)
+        if (data->label(p) == -1) data->set_distance(p, kNoError);
+    typename Data::IterSlot neighbours;
+    for (std::uint64_t p = 0; p < total; ++p) {
+        const int r = data->label(p);
+        if (r < 0) continue;
+        neighbours.reset();
+        data->neighbor_iter(p, neighbours);
+        for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
+            const std::uint64_t q = neighbours->current();
+            if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
+            enqueue(queue, q, error(*graph->nodes[r], q), std::uint64_t(r));
+        }
+    }
+    flood_labels(queue, false);
+
+    PointData* cloud = data->cloud();
+    graph->collect_points_from_labels(*cloud);
+    for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
+        const std::uint64_t seed = graph->nodes[j]->seed;
+        if (seed >= total || data->label(seed) != int(j)) graph->delete_node(j);
+    }
+    const int removed = graph->remove_deleted().first;
+    if (verbose) std::cout << "\tFlooding: " << removed << " conquered seeds removed." << std::endl;
+    graph->assign_labels(*cloud);
+    update_region_edges();
+    if (verbose)
+        std::cout << "\tFlooding: New number of seeds: " << graph->nodes.size() << " seeds. Time: "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " sec."
+                  << std::endl;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::update_region_edges()
+{
+    graph->delete_all_edges();
+    graph->remove_deleted();
+    const std::uint64_t total = data->n_points();
+    const std::uint64_t nodeCount = graph->nodes.size();
+    typename Data::IterSlot neighbours;
+    for (std::uint64_t p = 0; p < total; ++p) {
+        const int a = data->label(p);
+        if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
+        neighbours.reset();
+        data->neighbor_iter(p, neighbours);
+        for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
+            const std::uint64_t q = neighbours->current();
+            if (q >= total) continue;
+            const int b = data->label(q);
+            if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
+            const VSASplatEdge edge(std::uint64_t(a), std::uint64_t(b), 1);
+            const std::uint64_t id = graph->find_edge(edge);
+            if (id < graph->edges.size())
+                ++graph->edges[id].count;
+            else
+                graph->add_edge(edge);
+        }
+    }
 }
 
 template class VarShapeApproxT<VSASplatDataInterface, VSARegionGraph>;

@@ -52,6 +52,43 @@ public:
     double outlier_portion(const VSASplatRegion& region, DistType measure,
                            const std::vector<std::vector<std::uint64_t>>& lists) const;
 
+    // Appends a region seeded at the point (proxy: the point's position and normal, no
+    // members) and returns its node index; -1 when the check is on and a node already has
+    // that seed.
+    std::int64_t add_region_at_seed(std::uint64_t point, bool skipDuplicateCheck);
+    // Replaces all regions: one seed per connected component of more than 5 points (at the
+    // point it was found from; smaller components become unavailable), then one per
+    // available candidate that is not a seed yet. Returns the number of seeds.
+    std::uint64_t place_initial_seeds(const std::vector<std::uint64_t>& candidates);
+
+    // One labelling of the level: best-first growth from the seeds (and from members that
+    // sit exactly on their region's plane) stopping at features, then growth from the
+    // borders without that stop. Regions whose seed another region took are removed, member
+    // lists and labels follow the new labelling and the edges are rebuilt.
+    void flood();
+    // Rebuilds all edges from the labels: one per pair of adjacent labels, counting the
+    // (point, neighbour) pairs across it in both directions.
+    void update_region_edges();
+
+    // Queue entry of the flooding; the smallest (error, region, point) comes first.
+    struct FloodEntry
+    {
+        std::uint64_t point = 0;
+        float error = 0.0f;
+        std::uint64_t region = 0;
+    };
+    using FloodQueue = std::vector<FloodEntry>;
+    static void push(FloodQueue& queue, const FloodEntry& entry);
+    static FloodEntry pop(FloodQueue& queue);
+    // Drains the queue, labelling each popped unlabelled point with the entry's region and
+    // queueing its available unlabelled neighbours whose error improves. With
+    // `stopAtFeatures` a neighbour also needs an error of at most 10 x vsa_max_plane_error
+    // and a normal within the feature angle of the region's.
+    void flood_labels(FloodQueue& queue, bool stopAtFeatures);
+
+    // Largest number of entries the queue held in the last flood.
+    std::uint64_t peak_queue_size = 0;
+
     DistType measure() const { return m_distanceMeasure == 0 ? Parameters::L2 : Parameters::L21; }
     const SphereBins& sphere_bins() const { return m_sphereBins; }
 
@@ -64,6 +101,8 @@ public:
     std::vector<VSASplatRegion*> regions;
 
 private:
+    // Queues the point for the region with error e and records e as its best error.
+    void enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region);
     // Adds 1 + e of every point to `total`, and to `outliers` when outside tolerance.
     void add_weights(const VSASplatRegion& region, DistType measure, const std::vector<std::uint64_t>& points,
                      double& outliers, double& total) const;

@@ -1,0 +1,152 @@
+#include "PointProcessing/VarShapeApprox.h"
+
+#include "PointCloud/PointData.h"
+#include "PointProcessing/VSARegionGraph.h"
+#include "SurfaceReconstruction/VSASplatDataInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace Xol {
+namespace {
+
+using Params = SurfaceReconstructionParameters;
+
+// An L of two 5 x 5 / 5 x 4 unit grids: a floor z = 0 (points 0..24, index 5 x + y, normal
+// +z) and a wall x = 5, z = 1..4 (points 25..44, normal -x). The floor's corner point 24
+// carries a normal tilted by 60 degrees, past the feature angle.
+struct LScene
+{
+    LScene()
+    {
+        cloud.request_points();
+        cloud.request_normals();
+        cloud.resize(45);
+        for (int x = 0; x < 5; ++x)
+            for (int y = 0; y < 5; ++y) {
+                (*cloud.points())[5 * x + y] = Vec3f(float(x), float(y), 0.0f);
+                (*cloud.normals())[5 * x + y] = Vec3f(0, 0, 1);
+            }
+        (*cloud.normals())[24] = Vec3f(float(std::sin(M_PI / 3)), 0.0f, float(std::cos(M_PI / 3)));
+        for (int z = 1; z < 5; ++z)
+            for (int y = 0; y < 5; ++y) {
+                (*cloud.points())[25 + 5 * (z - 1) + y] = Vec3f(5.0f, float(y), float(z));
+                (*cloud.normals())[25 + 5 * (z - 1) + y] = Vec3f(-1, 0, 0);
+            }
+        params.vsa_k_neighbors = 10;
+        params.vsa_max_neighbor_radius = 1.5;
+        params.vsa_max_plane_error = 0.025;
+        params.vsa_feature_angle = 30.0;
+        params.vsa_feature_angle_cos = std::cos(M_PI / 6);
+        params.vsa_max_normal_error = 30.0;
+        params.vsa_max_normal_error_cos = std::cos(M_PI / 6);
+        data.free_memory_mb = [] { return std::uint64_t(1) << 20; };
+        testing::internal::CaptureStdout();
+        data.init_cached_neighbors(params);
+        testing::internal::GetCapturedStdout();
+    }
+
+    PointData cloud;
+    VSASplatDataInterface data{&cloud};
+    VSARegionGraph graph;
+    Params params;
+};
+
+TEST(VarShapeApproxFlood, QueueOrdersByErrorRegionThenPoint)
+{
+    VarShapeApprox::FloodQueue queue;
+    VarShapeApprox::push(queue, {7, 0.5f, 0});
+    VarShapeApprox::push(queue, {9, 0.0f, 2});
+    VarShapeApprox::push(queue, {8, 0.0f, 1});
+    VarShapeApprox::push(queue, {3, 0.0f, 2});
+    const std::uint64_t expected[][2] = {{8, 1}, {3, 2}, {9, 2}, {7, 0}};
+    for (const auto& e : expected) {
+        const auto top = VarShapeApprox::pop(queue);
+        EXPECT_EQ(top.point, e[0]);
+        EXPECT_EQ(top.region, e[1]);
+    }
+}
+
+TEST(VarShapeApproxFlood, TwoOrthogonalPatchesBecomeTwoRegions)
+{
+    LScene s;
+    VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+    ASSERT_EQ(vsa.add_region_at_seed(0, false), 0);
+    ASSERT_EQ(vsa.add_region_at_seed(44, false), 1);
+    // A floor seed whose (refitted) plane lies 0.1 above it: region 0 reaches it with a
+    // smaller error before its own entry comes up, so it is conquered and removed.
+    ASSERT_EQ(vsa.add_region_at_seed(12, false), 2);
+    s.graph.nodes[2]->centroid = Vec3d(2.0, 2.0, 0.1);
+    EXPECT_EQ(vsa.add_region_at_seed(12, false), -1);
+    vsa.flood();
+
+    ASSERT_EQ(s.graph.nodes.size(), 2u);
+    const std::vector<int>& labels = *s.cloud.labels();
+    for (int p = 0; p < 25; ++p) EXPECT_EQ(labels[p], 0) << p;
+    for (int p = 25; p < 45; ++p) EXPECT_EQ(labels[p], 1) << p;
+    EXPECT_EQ(s.graph.nodes[0]->points.size(), 25u);
+    EXPECT_EQ(s.graph.nodes[1]->points.size(), 20u);
+    EXPECT_EQ(s.graph.nodes[1]->seed, 44u);
+    ASSERT_EQ(s.graph.edges.size(), 1u);
+    EXPECT_EQ(s.graph.edges[0].first(), 1u);
+    EXPECT_GT(s.graph.edges[0].count, 1u);
+    EXPECT_GT(vsa.peak_queue_size, 0u);
+}
+
+TEST(VarShapeApproxFlood, PointPastAFeatureIsReachedThroughTheBorder)
+{
+    LScene s;
+    VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+    vsa.add_region_at_seed(0, false);
+    vsa.add_region_at_seed(44, false);
+    s.data.request_distance_property();
+    for (std::uint64_t p = 0; p < 45; ++p) {
+        s.data.set_label(p, -1);
+        s.data.set_distance(p, 3.4028235e38f);
+    }
+    VarShapeApprox::FloodQueue queue;
+    VarShapeApprox::push(queue, {0, 0.0f, 0});
+    VarShapeApprox::push(queue, {44, 0.0f, 1});
+    vsa.flood_labels(queue, true);
+    EXPECT_EQ(s.data.label(24), -1);
+    EXPECT_EQ(s.data.label(23), 0);
+
+    vsa.flood();
+    EXPECT_EQ(s.data.label(24), 0);
+}
+
+TEST(VarShapeApproxFlood, EmptyGraphAndUnavailablePoints)
+{
+    LScene s;
+    VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+    vsa.flood();
+    EXPECT_TRUE(s.graph.nodes.empty());
+    for (const int label : *s.cloud.labels()) EXPECT_EQ(label, -1);
+
+    // An unavailable seed is still labelled; unavailable other points are never.
+    s.data.set_available(0, false);
+    s.data.set_available(1, false);
+    vsa.add_region_at_seed(0, false);
+    vsa.flood();
+    EXPECT_EQ(s.data.label(0), 0);
+    EXPECT_EQ(s.data.label(1), -1);
+    EXPECT_EQ(s.data.label(2), 0);
+}
+
+TEST(VarShapeApproxFlood, InitialSeedsPerComponentThenCandidates)
+{
+    LScene s;
+    VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+    vsa.add_region_at_seed(3, true);
+    const std::uint64_t seeds = vsa.place_initial_seeds({0, 30, 99});
+    // One component (found from point 0), so 0 is not seeded twice; 30 is a candidate seed.
+    EXPECT_EQ(seeds, 2u);
+    ASSERT_EQ(s.graph.nodes.size(), 2u);
+    EXPECT_EQ(s.graph.nodes[0]->seed, 0u);
+    EXPECT_EQ(s.graph.nodes[1]->seed, 30u);
+    EXPECT_EQ(s.graph.nodes[1]->normal, Vec3d(-1, 0, 0));
+}
+
+}  // namespace
+}  // namespace Xol
