@@ -2,6 +2,9 @@
 
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/RunControl.h"
+#include "PoissonKit/Timing.h"
+
+#include <cstdio>
 
 namespace Xol::prkit {
 
@@ -119,16 +122,34 @@ NodeStatistics node_statistics(const FEMTree& tree)
     NodeStatistics s;
     tree.for_each_node([&s](const FEMTreeNode& n) {
         ++s.nodes;
-        if (is_ghost(n))
-        {
-            ++s.ghostNodes;
-            return;
-        }
-        ++s.activeNodes;
-        if (!n.children || is_ghost(n.children[0]))
+        if (!n.children)
             ++s.leaves;
+        if (n.parent && !is_ghost(*n.parent))
+            ++s.activeNodes;
+        else
+            ++s.ghostNodes;
+        if (is_dirichlet(n))
+            ++s.dirichletNodes;
     });
     return s;
+}
+
+std::string node_statistics_line(const NodeStatistics& s)
+{
+    char line[256];
+    std::snprintf(line, sizeof(line), "Leaf Nodes / Active Nodes / Ghost Nodes / Dirichlet Supported Nodes: %llu / %llu / %llu / %llu\n",
+                  static_cast<unsigned long long>(s.leaves), static_cast<unsigned long long>(s.activeNodes),
+                  static_cast<unsigned long long>(s.ghostNodes), static_cast<unsigned long long>(s.dirichletNodes));
+    return line;
+}
+
+std::string memory_usage_line()
+{
+    // bytes · 2^-20 is exact in double, so rounding it to float is the single-precision product.
+    const float mb = float(MemoryStats::working_set_mb());
+    char line[64];
+    std::snprintf(line, sizeof(line), "Memory Usage: %.3f MB\n", double(mb));
+    return line;
 }
 
 }  // namespace Xol::prkit

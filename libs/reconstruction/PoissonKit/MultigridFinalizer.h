@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Xol::prkit {
@@ -39,14 +40,21 @@ struct MultigridFinalization
 MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int fullDepth,
                                            const std::function<bool(const FEMTreeNode&)>& nodeHasData);
 
-// Counts of the finalised tree.
+// Counts of the finalised tree: leaves are the nodes without children (the root when it is
+// one); active nodes have a parent without the ghost flag; ghost nodes are all others (the root
+// and the children of ghosts); Dirichlet nodes carry the Dirichlet flag.
 struct NodeStatistics
 {
-    std::size_t leaves = 0;        // active nodes without active children
-    std::size_t nodes = 0;         // all nodes
-    std::size_t activeNodes = 0;   // nodes that are not ghosts
-    std::size_t ghostNodes = 0;    // ghost nodes
+    std::size_t leaves = 0;
+    std::size_t activeNodes = 0;
+    std::size_t ghostNodes = 0;
+    std::size_t dirichletNodes = 0;
+    std::size_t nodes = 0;  // all nodes
 };
 NodeStatistics node_statistics(const FEMTree& tree);
+// "Leaf Nodes / Active Nodes / Ghost Nodes / Dirichlet Supported Nodes: %llu / %llu / %llu / %llu\n"
+std::string node_statistics_line(const NodeStatistics& s);
+// "Memory Usage: %.3f MB\n" with the current working set (MemoryStats) in MiB, in float.
+std::string memory_usage_line();
 
 }  // namespace Xol::prkit

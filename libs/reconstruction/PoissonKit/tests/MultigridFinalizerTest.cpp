@@ -3,6 +3,7 @@
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/PoissonError.h"
+#include "PoissonKit/Timing.h"
 
 #include <gtest/gtest.h>
 
@@ -211,4 +212,21 @@ TEST(FEMConstraints, CrossDepthIntegralMatchesTheSameDepthTable)
             for (int j = b.begin(3); j < b.end(3); ++j)
                 EXPECT_NEAR(cross_depth_integral(a, 2, i, true, b, 3, j, false), t.parent_child(2, i, j, 2), 1e-12);
     }
+}
+
+TEST(MultigridFinalizer, StatisticsAndMemoryLines)
+{
+    FEMTree tree;
+    tree.init_children(tree.spaceRoot());
+    tree.init_children(tree.spaceRoot().children[3]);
+    tree.spaceRoot().children[3].flags = kGhostFlag;  // its children count as ghosts
+    tree.spaceRoot().children[5].flags = kDirichletFlag;
+    const NodeStatistics s = node_statistics(tree);
+    EXPECT_EQ(node_statistics_line(s),
+              "Leaf Nodes / Active Nodes / Ghost Nodes / Dirichlet Supported Nodes: 15 / 8 / 9 / 1\n");
+    EXPECT_EQ(s.nodes, 17u);
+
+    MemoryStats::set_readers([]() -> std::uint64_t { return std::uint64_t(512) << 20; }, nullptr);
+    EXPECT_EQ(memory_usage_line(), "Memory Usage: 512.000 MB\n");
+    MemoryStats::set_readers(nullptr, nullptr);
 }
