@@ -1,13 +1,16 @@
 #include "SurfaceReconstruction/GridNormals.h"
 #include "SurfaceReconstruction/BivariatePolynomial.h"
 #include "SurfaceReconstruction/LocalFrame.h"
+#include "PointCloud/IO/PLYIO.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/tests/ToolsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -328,4 +331,55 @@ TEST(GridNormalsTest, CylinderNormalsComeFromThePolynomial)
         }
     }
     EXPECT_GT(checked, 0u);
+}
+
+// --- real scans -------------------------------------------------------------------------------------
+
+TEST(GridNormalsTest, RealScanGivesTheSameCloudInEveryMode)
+{
+    const std::string path = std::string(XOL_TESTDATA_DIR) + "/ply/o3d_livingroom_test_fragment_002.ply";
+    PointData original;
+    ASSERT_TRUE(PLYReader::read(path.c_str(), &original));
+    NormalAndClipline params;
+    params.set_defaults(0.01);
+    PointData reference = original;
+    run(reference, params, 0);
+    ASSERT_GT(reference.size(), 1000u);
+    ASSERT_LT(reference.size(), original.size());
+    for (int mode : {1, 2, 3}) {
+        PointData cloud = original;
+        run(cloud, params, mode);
+        ASSERT_EQ(cloud.size(), reference.size()) << mode;
+        EXPECT_EQ(*cloud.points(), *reference.points()) << mode;
+        EXPECT_EQ(*cloud.normals(), *reference.normals()) << mode;
+        EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << mode;
+        EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << mode;
+    }
+}
+
+TEST(GridNormalsTest, RealMeshNormalsAreMatched)
+{
+    // The vertices of a reconstructed fragment carry the mesh's normals; the estimate must
+    // agree with them up to the sign.
+    const std::string path = std::string(XOL_TESTDATA_DIR) + "/ply/o3d_frag_115.ply";
+    PointData cloud;
+    ASSERT_TRUE(PLYReader::read(path.c_str(), &cloud));
+    ASSERT_TRUE(cloud.normals());
+    const std::vector<Vec3f> given = *cloud.normals();
+    cloud.request_labels();
+    for (size_t i = 0; i < cloud.size(); ++i)
+        (*cloud.labels())[i] = int(i);
+    NormalAndClipline params;
+    params.set_defaults(0.01);
+    params.orient_normals = false;
+    run(cloud, params, 2);
+    ASSERT_GT(cloud.size(), 500u);
+    std::vector<double> angles;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const Vec3f& n = (*cloud.normals())[i];
+        const Vec3f& g = given[size_t((*cloud.labels())[i])];
+        angles.push_back(std::acos(std::min(1.0f, std::abs(n.dot(g)) / (n.norm() * g.norm()))) * 180.0 / M_PI);
+    }
+    std::nth_element(angles.begin(), angles.begin() + angles.size() / 2, angles.end());
+    EXPECT_LE(angles[angles.size() / 2], 3.0);
 }
