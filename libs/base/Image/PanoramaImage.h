@@ -39,6 +39,12 @@ class PanoramaImage
 public:
     enum SideIndex : int { PX = 0, NX = 1, PY = 2, NY = 3, PZ = 4, NZ = 5 };
 
+    // The DXT1 levels of one tile (only level 0 is made; any count is read).
+    struct CompressedDXT1Data
+    {
+        std::vector<std::vector<std::uint8_t>> levels;
+    };
+
     // One tile per side; every layer is null when absent.
     struct Tile
     {
@@ -47,6 +53,7 @@ public:
         std::shared_ptr<DepthData> depth;
         std::shared_ptr<QImage> normals;
         std::shared_ptr<BinaryStencil> mask;
+        std::shared_ptr<CompressedDXT1Data> compressed;
         std::shared_ptr<BinaryStencil> stencil;
         std::shared_ptr<BinaryStencil> render_stencil;
     };
@@ -123,6 +130,19 @@ public:
     // Copies / deletes every existing file of a set; both need the suffix "pano".
     static bool copy_files(const QString& source, const QString& target, bool overwrite);
     static bool remove_files(const QString& path);
+
+    // GPU data. compress_dxt1 encodes every tile's colour (rows from the bottom up, linear
+    // colour converted to sRGB, padded with black to multiples of 4) into one DXT1 level;
+    // other mip counts are warned about. False, changing nothing, when a tile or its colour
+    // is missing.
+    bool compress_dxt1(int mip_levels = 1);
+    bool has_compressed_dxt1() const;
+    // The ".glbin" file: u32 version 0, then per side a u64 level count and per level a u64
+    // byte count and the bytes (little-endian). Saving needs all six compressed layers and
+    // replaces the file only when complete; loading refuses another version, a truncated file
+    // and counts the file cannot hold.
+    bool save_gl_data(const QString& path) const;
+    bool load_compressed_dxt1(const QString& path);
 
     std::int32_t tile_size = 32;
     std::int32_t tile_margin = 0;
