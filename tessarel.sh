@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the desktop program with an optional start file.
+# Installs what is missing, builds the desktop program and starts it with an optional start
+# file (a ".tmf" project).
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
 install_missing_packages
-configure_and_build
+configure_and_build --target Tessarel
 
-if [ ! -x "$BUILD_DIR/app/Tessarel" ]; then
-  echo "The desktop program is not built yet: there is no program entry in this version." >&2
-  exit 1
-fi
 exec "$BUILD_DIR/app/Tessarel" "$@"
