@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string>
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace Xol {
 
@@ -336,6 +338,147 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
                 graph->add_edge(edge);
         }
     }
+}
+
+template <class Data, class Graph>
+bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, MergeCandidate& out) const
+{
+    const auto& e = graph->edges[edge];
+    const VSASplatRegion& A = *graph->nodes[e.first()];
+    const VSASplatRegion& B = *graph->nodes[e.second()];
+    out = MergeCandidate{std::int64_t(edge), A.points.size(), B.points.size(), std::numeric_limits<double>::max(),
+                         false};
+    double c = A.normal | B.normal;
+    if (parameters->vsa_assume_unoriented_normals) c = std::fabs(c);
+    // NaN (a zero or broken normal) never passes.
+    if (!(c >= parameters->vsa_feature_angle_cos)) return false;
+
+    std::vector<std::vector<std::uint64_t>> inliers(2);
+    for (const std::uint64_t p : A.points)
+        if (A.distance_error(p) <= parameters->vsa_max_plane_error) inliers[0].push_back(p);
+    for (const std::uint64_t p : B.points)
+        if (B.distance_error(p) <= parameters->vsa_max_plane_error) inliers[1].push_back(p);
+    const std::uint64_t n = inliers[0].size() + inliers[1].size();
+    if (n <= 2) return false;
+    VSASplatRegion joint(data->cloud());
+    if (!joint.refit(std::move(inliers))) return false;
+    const std::vector<std::vector<std::uint64_t>> members{A.points, B.points};
+    if (outlier_portion(joint, Parameters::L21, members) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21)
+        return false;
+    if (outlier_portion(joint, Parameters::L2, members) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2)
+        return false;
+
+    // Contact through the neighbour lists, which need not be symmetric.
+    const bool firstSmaller = A.points.size() < B.points.size();
+    const int labelM = int(firstSmaller ? e.first() : e.second());
+    const int labelO = int(firstSmaller ? e.second() : e.first());
+    const VSASplatRegion& M = firstSmaller ? A : B;
+    const VSASplatRegion& O = firstSmaller ? B : A;
+    const std::uint64_t total = data->n_points();
+    typename Data::IterSlot it;
+    auto first_neighbour_labelled = [&](std::uint64_t p, int label) -> std::int64_t {
+        it.reset();
+        data->neighbor_iter(p, it);
+        for (it->reset(); it->valid(); it->next()) {
+            const std::uint64_t q = it->current();
+            if (q < total && data->label(q) == label) return std::int64_t(q);
+        }
+        return -1;
+    };
+    std::int64_t q = -1;
+    for (const std::uint64_t p : M.points)
+        if ((q = first_neighbour_labelled(p, labelO)) >= 0) break;
+    if (q < 0) return false;
+    if (first_neighbour_labelled(std::uint64_t(q), labelM) < 0) {
+        bool reached = false;
+        for (const std::uint64_t p : O.points)
+            if (first_neighbour_labelled(p, labelM) >= 0) {
+                reached = true;
+                break;
+            }
+        if (!reached) return false;
+    }
+    out.error = (1.0 - c) / double(std::min<std::uint64_t>(n + 1, 100000));
+    out.valid = true;
+    return true;
+}
+
+template <class Data, class Graph>
+bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64_t absorbed)
+{
+    VSASplatRegion& node = *graph->nodes[kept];
+    const VSASplatRegion backup = node;
+    const std::vector<std::uint64_t>& added = graph->nodes[absorbed]->points;
+    node.points.insert(node.points.end(), added.begin(), added.end());
+    std::vector<std::vector<std::uint64_t>> lists{node.points};
+    const bool unoriented = parameters->vsa_assume_unoriented_normals;
+    if (node.refit(std::move(lists)) && node.choose_seed(measure() == Parameters::L21, unoriented)) {
+        if (graph->merge_nodes(kept, absorbed)) {
+            for (std::uint64_t i = backup.points.size(); i < node.points.size(); ++i)
+                data->set_label(node.points[i], int(kept));
+            node.merged = true;
+            return true;
+        }
+        std::cerr << "Unable to collapse edge: " << kept << ", " << absorbed << std::endl;
+    }
+    node = backup;
+    return false;
+}
+
+template <class Data, class Graph>
+int VarShapeApproxT<Data, Graph>::merge_regions()
+{
+    using Clock = std::chrono::steady_clock;
+    update_region_edges();
+    std::vector<MergeCandidate> cache;
+    std::uint64_t reference = 0;
+    int pass = 0;
+    for (;; ++pass) {
+        for (auto& node : graph->nodes) node->merged = false;
+        // Keyed by (error, edge) so that candidates of equal error are all queued.
+        std::map<std::pair<double, std::uint64_t>, std::uint64_t> queue;
+        const std::int64_t edgeCount = std::int64_t(graph->edges.size());
+        cache.resize(edgeCount);
+        const auto start = Clock::now();
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t i = 0; i < edgeCount; ++i) {
+            const auto& e = graph->edges[i];
+            if (e.deleted) continue;
+            MergeCandidate& entry = cache[i];
+            if (entry.edge != -1 && entry.countFirst == graph->nodes[e.first()]->points.size() &&
+                entry.countSecond == graph->nodes[e.second()]->points.size())
+                continue;
+            entry = MergeCandidate{};
+            compute_merge_candidate(std::uint64_t(i), entry);
+        }
+        for (std::int64_t i = 0; i < edgeCount; ++i)
+            if (!graph->edges[i].deleted && cache[i].valid) queue.emplace(std::make_pair(cache[i].error, i), i);
+        const auto initDone = Clock::now();
+        const std::uint64_t queued = queue.size();
+        if (pass == 0) reference = queued;
+        std::uint64_t merges = 0;
+        for (const auto& [key, id] : queue) {
+            const auto& e = graph->edges[id];
+            const std::uint64_t a = e.first();
+            const std::uint64_t b = e.second();
+            if (e.deleted || graph->nodes[a]->deleted || graph->nodes[b]->deleted || graph->nodes[a]->merged ||
+                graph->nodes[b]->merged)
+                continue;
+            if (collapse_edge(a, b)) ++merges;
+        }
+        const auto graphDone = Clock::now();
+        const double ratio = reference ? double(merges) / double(reference) : 0.0;
+        if (verbose)
+            std::cout << "\r\tMerging regions in iteration " << pass << ": " << queued << " candidates -> " << merges
+                      << " merged. ratio to iteration 0: " << ratio << " graph edges: " << graph->edges.size()
+                      << " time init: " << std::chrono::duration<double, std::milli>(initDone - start).count()
+                      << " time graph: " << std::chrono::duration<double, std::milli>(graphDone - initDone).count()
+                      << std::endl;
+        if (pass + 1 >= 75 || !(ratio > 0.005)) break;
+    }
+    graph->delete_all_edges();
+    graph->remove_deleted();
+    return pass + 1;
 }
 
 template class VarShapeApproxT<VSASplatDataInterface, VSARegionGraph>;

@@ -12,6 +12,7 @@
 #include "SurfaceReconstruction/ProcessingParameters.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -85,6 +86,28 @@ public:
     // `stopAtFeatures` a neighbour also needs an error of at most 10 x vsa_max_plane_error
     // and a normal within the feature angle of the region's.
     void flood_labels(FloodQueue& queue, bool stopAtFeatures);
+
+    // A possible merge of an edge's two regions, computed for the regions' member counts.
+    struct MergeCandidate
+    {
+        std::int64_t edge = -1;
+        std::uint64_t countFirst = ~std::uint64_t(0);
+        std::uint64_t countSecond = ~std::uint64_t(0);
+        double error = std::numeric_limits<double>::max();
+        bool valid = false;
+    };
+    // Whether the edge's regions may be merged: normals within the feature angle, a joint
+    // plane of their L2 inliers that leaves few outliers among all members, and contact
+    // both ways through the neighbour lists. The error (1 - c) / min(inliers + 1, 100000)
+    // is smaller for more parallel regions with more inliers.
+    bool compute_merge_candidate(std::uint64_t edge, MergeCandidate& out) const;
+    // Node `kept` absorbs node `absorbed` (refit, new seed, labels); the kept node is
+    // restored when the fit, the seed choice or the graph refuse.
+    bool collapse_edge(std::uint64_t kept, std::uint64_t absorbed);
+    // Merge passes, cheapest candidate first, each region at most once a pass, until 75
+    // passes or a pass merging no more than 0.005 of the first pass's candidates. Leaves
+    // the graph without edges. Returns the number of passes.
+    int merge_regions();
 
     // Largest number of entries the queue held in the last flood.
     std::uint64_t peak_queue_size = 0;

@@ -1,0 +1,125 @@
+#include "PointProcessing/VarShapeApprox.h"
+
+#include "PointCloud/PointData.h"
+#include "PointProcessing/VSARegionGraph.h"
+#include "SurfaceReconstruction/VSASplatDataInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace Xol {
+namespace {
+
+using Params = SurfaceReconstructionParameters;
+
+// A unit grid of w x 4 points; `place` gives each point's position and normal from (x, y),
+// `label` its region.
+struct MergeScene
+{
+    MergeScene(int w, const std::function<int(int)>& label, const std::function<void(int, int, Vec3f&, Vec3f&)>& place)
+    {
+        cloud.request_points();
+        cloud.request_normals();
+        cloud.resize(std::size_t(w) * 4);
+        int regionCount = 0;
+        for (int x = 0; x < w; ++x) regionCount = std::max(regionCount, label(x) + 1);
+        for (int r = 0; r < regionCount; ++r) graph.add_node(std::make_shared<VSASplatRegion>(&cloud));
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < 4; ++y) {
+                const int p = 4 * x + y;
+                place(x, y, (*cloud.points())[p], (*cloud.normals())[p]);
+                graph.nodes[label(x)]->points.push_back(std::uint64_t(p));
+            }
+        params.vsa_k_neighbors = 10;
+        params.vsa_max_neighbor_radius = 1.5;
+        params.vsa_max_plane_error = 0.025;
+        params.vsa_feature_angle = 30.0;
+        params.vsa_feature_angle_cos = std::cos(M_PI / 6);
+        params.vsa_max_normal_error = 30.0;
+        params.vsa_max_normal_error_cos = std::cos(M_PI / 6);
+        params.vsa_max_allowed_outlier_portion_l2 = 0.02;
+        params.vsa_max_allowed_outlier_portion_l21 = 0.08;
+        data.free_memory_mb = [] { return std::uint64_t(1) << 20; };
+        testing::internal::CaptureStdout();
+        data.init_cached_neighbors(params);
+        testing::internal::GetCapturedStdout();
+        for (auto& node : graph.nodes) {
+            std::vector<std::vector<std::uint64_t>> lists{node->points};
+            EXPECT_TRUE(node->refit(std::move(lists)));
+            EXPECT_TRUE(node->choose_seed(false, false));
+        }
+        graph.assign_labels(cloud);
+    }
+
+    PointData cloud;
+    VSASplatDataInterface data{&cloud};
+    VSARegionGraph graph;
+    Params params;
+};
+
+void flat(int x, int y, Vec3f& p, Vec3f& n)
+{
+    p = Vec3f(float(x), float(y), 0.0f);
+    n = Vec3f(0, 0, 1);
+}
+
+TEST(VarShapeApproxMerge, ChainOfThreeCoplanarRegionsNeedsTwoPasses)
+{
+    MergeScene s(12, [](int x) { return x / 4; }, flat);
+    VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+    EXPECT_EQ(vsa.merge_regions(), 3);
+    std::uint64_t live = 0;
+    for (const auto& node : s.graph.nodes)
+        if (!node->deleted) {
+            ++live;
+            EXPECT_EQ(node->points.size(), 48u);
+        }
+    EXPECT_EQ(live, 1u);
+    EXPECT_TRUE(s.graph.edges.empty());
+    const int survivor = s.data.label(0);
+    for (std::uint64_t p = 0; p < 48; ++p) EXPECT_EQ(s.data.label(p), survivor);
+}
+
+TEST(VarShapeApproxMerge, CandidateErrorAndFeatureAngle)
+{
+    // A big and a small coplanar region: error 0.
+    MergeScene s(10, [](int x) { return x >= 8 ? 1 : 0; }, flat);
+    VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+    vsa.update_region_edges();
+    ASSERT_EQ(s.graph.edges.size(), 1u);
+    VarShapeApprox::MergeCandidate c;
+    ASSERT_TRUE(vsa.compute_merge_candidate(0, c));
+    EXPECT_NEAR(c.error, 0.0, 1e-12);
+    EXPECT_EQ(c.countFirst, 8u);
+    EXPECT_EQ(c.countSecond, 32u);
+
+    // Folded by 45 degrees at x = 5: never merged.
+    MergeScene bent(10, [](int x) { return x < 5 ? 0 : 1; }, [](int x, int y, Vec3f& p, Vec3f& n) {
+        if (x < 5) return flat(x, y, p, n);
+        const float d = float(x - 4) / float(std::sqrt(2.0));
+        p = Vec3f(4.0f + d, float(y), d);
+        n = Vec3f(-float(std::sqrt(0.5)), 0.0f, float(std::sqrt(0.5)));
+    });
+    VarShapeApprox vsa2(&bent.data, &bent.graph, &bent.params, 0, nullptr, false);
+    vsa2.update_region_edges();
+    ASSERT_EQ(bent.graph.edges.size(), 1u);
+    EXPECT_FALSE(vsa2.compute_merge_candidate(0, c));
+    EXPECT_EQ(vsa2.merge_regions(), 1);
+    EXPECT_FALSE(bent.graph.nodes[0]->deleted);
+    EXPECT_FALSE(bent.graph.nodes[1]->deleted);
+}
+
+TEST(VarShapeApproxMerge, ZeroNormalIsNeverMerged)
+{
+    MergeScene s(8, [](int x) { return x / 4; }, flat);
+    s.graph.nodes[1]->normal = Vec3d(0, 0, 0);
+    VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+    vsa.update_region_edges();
+    VarShapeApprox::MergeCandidate c;
+    EXPECT_FALSE(vsa.compute_merge_candidate(0, c));
+}
+
+}  // namespace
+}  // namespace Xol
