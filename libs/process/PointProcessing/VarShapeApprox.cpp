@@ -5,6 +5,7 @@
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -479,6 +480,33 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     graph->delete_all_edges();
     graph->remove_deleted();
     return pass + 1;
+}
+
+template <class Data, class Graph>
+std::uint64_t VarShapeApproxT<Data, Graph>::place_grid_seeds()
+{
+    const double edge = parameters->vsa_initial_seed_distance;
+    std::vector<std::uint64_t> candidates;
+    if (edge > 0.0) {
+        // Ordered by cell index, so the seeds do not depend on any hashing order.
+        std::map<std::array<std::int64_t, 3>, std::pair<std::uint64_t, double>> cells;
+        const std::uint64_t total = data->n_points();
+        for (std::uint64_t p = 0; p < total; ++p) {
+            const Vec3d x = data->position(p);
+            std::array<std::int64_t, 3> key;
+            double d2 = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                key[k] = std::int64_t(std::floor(x[k] / edge + 0.5));
+                const double d = x[k] - double(key[k]) * edge;
+                d2 += d * d;
+            }
+            auto [it, inserted] = cells.emplace(key, std::make_pair(p, d2));
+            if (!inserted && d2 < it->second.second) it->second = {p, d2};
+        }
+        candidates.reserve(cells.size());
+        for (const auto& cell : cells) candidates.push_back(cell.second.first);
+    }
+    return place_initial_seeds(candidates);
 }
 
 template class VarShapeApproxT<VSASplatDataInterface, VSARegionGraph>;

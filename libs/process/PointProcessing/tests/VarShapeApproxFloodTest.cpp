@@ -148,5 +148,21 @@ TEST(VarShapeApproxFlood, InitialSeedsPerComponentThenCandidates)
     EXPECT_EQ(s.graph.nodes[1]->normal, Vec3d(-1, 0, 0));
 }
 
+TEST(VarShapeApproxFlood, GridSeedsAreCellCentresInCellOrder)
+{
+    LScene s;
+    s.params.vsa_initial_seed_distance = 2.0;
+    VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+    // One component seed at point 0, then one per occupied 2-unit cube; point 0 is the
+    // centre of cube (0, 0, 0) and is not seeded twice.
+    const std::uint64_t seeds = vsa.place_grid_seeds();
+    ASSERT_EQ(seeds, s.graph.nodes.size());
+    EXPECT_EQ(s.graph.nodes[0]->seed, 0u);
+    // Cube (0, 0, 1) holds no point; cube (0, 1, 0) has its centre (0, 2, 0) = point 2.
+    EXPECT_EQ(s.graph.nodes[1]->seed, 2u);
+    vsa.flood();
+    for (const int label : *s.cloud.labels()) EXPECT_GE(label, 0);
+}
+
 }  // namespace
 }  // namespace Xol
