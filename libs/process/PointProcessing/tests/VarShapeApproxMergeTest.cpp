@@ -121,5 +121,49 @@ TEST(VarShapeApproxMerge, ZeroNormalIsNeverMerged)
     EXPECT_FALSE(vsa.compute_merge_candidate(0, c));
 }
 
+TEST(VarShapeApproxMerge, OneWayContactDoesNotMerge)
+{
+    // A dense 10 x 10 patch (spacing 0.1) and a sparse 3 x 3 patch (spacing 1) 0.5 to its
+    // right, coplanar. With two neighbours per point (itself and the nearest) the sparse
+    // patch's edge points see the dense patch but not the other way round.
+    struct Case { std::uint32_t k; double radius; bool merges; };
+    for (const Case& c : {Case{2, 0.6, false}, Case{64, 0.55, true}}) {
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_normals();
+        cloud.resize(109);
+        VSARegionGraph graph;
+        graph.add_node(std::make_shared<VSASplatRegion>(&cloud));
+        graph.add_node(std::make_shared<VSASplatRegion>(&cloud));
+        for (int i = 0; i < 109; ++i) {
+            const bool dense = i < 100;
+            (*cloud.points())[i] = dense ? Vec3f(0.1f * float(i / 10), 0.1f * float(i % 10), 0.0f)
+                                         : Vec3f(1.4f + float((i - 100) / 3), float((i - 100) % 3), 0.0f);
+            (*cloud.normals())[i] = Vec3f(0, 0, 1);
+            graph.nodes[dense ? 0 : 1]->points.push_back(std::uint64_t(i));
+        }
+        for (auto& node : graph.nodes) node->normal = Vec3d(0, 0, 1);
+        graph.assign_labels(cloud);
+        Params params;
+        params.vsa_k_neighbors = c.k;
+        params.vsa_max_neighbor_radius = c.radius;
+        params.vsa_max_plane_error = 0.025;
+        params.vsa_feature_angle_cos = std::cos(M_PI / 6);
+        params.vsa_max_normal_error_cos = std::cos(M_PI / 6);
+        params.vsa_max_allowed_outlier_portion_l2 = 0.02;
+        params.vsa_max_allowed_outlier_portion_l21 = 0.08;
+        VSASplatDataInterface data(&cloud);
+        data.free_memory_mb = [] { return std::uint64_t(1) << 20; };
+        testing::internal::CaptureStdout();
+        data.init_cached_neighbors(params);
+        testing::internal::GetCapturedStdout();
+        VarShapeApprox vsa(&data, &graph, &params, 0, nullptr, false);
+        vsa.update_region_edges();
+        ASSERT_EQ(graph.edges.size(), 1u) << c.k;
+        VarShapeApprox::MergeCandidate candidate;
+        EXPECT_EQ(vsa.compute_merge_candidate(0, candidate), c.merges) << c.k;
+    }
+}
+
 }  // namespace
 }  // namespace Xol
