@@ -44,6 +44,19 @@ MainWindow::WarningBox& warningBox()
 
 }  // namespace
 
+void InstanceHeartbeat::start()
+{
+    // The timer lives in the heartbeat thread and goes with this object when the thread ends.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &InstanceHeartbeat::beat);
+    timer->start(InstanceRegistry::beat_interval_ms);
+    beat();
+}
+
+void InstanceHeartbeat::setProjectPath(const QString& path) { m_path = path; }
+
+void InstanceHeartbeat::beat() { mp_registry->addHeartbeat(m_path); }
+
 void MainWindow::setWarningBoxHook(WarningBox hook) { warningBox() = std::move(hook); }
 
 MainWindow::MainWindow(const QString& startFile, QWidget* parent)
@@ -73,12 +86,23 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     slotUpdateMenuLoadRecent();
     setWindowTitle(applicationTitle());
 
+    auto* heartbeat = new InstanceHeartbeat(&m_instanceRegistry);
+    heartbeat->moveToThread(&m_heartbeatThread);
+    connect(&m_heartbeatThread, &QThread::started, heartbeat, &InstanceHeartbeat::start);
+    connect(&m_heartbeatThread, &QThread::finished, heartbeat, &QObject::deleteLater);
+    connect(this, &MainWindow::signalHeartbeatPath, heartbeat, &InstanceHeartbeat::setProjectPath,
+            Qt::QueuedConnection);
+    m_heartbeatThread.setObjectName(QStringLiteral("heartbeat"));
+    m_heartbeatThread.start();
+
     // The start file is opened once the event loop runs and the window is up.
     QTimer::singleShot(300, this, &MainWindow::slotProcessStartupFile);
 }
 
 MainWindow::~MainWindow()
 {
+    m_heartbeatThread.quit();
+    m_heartbeatThread.wait();
     // GPU objects of the project and the scene go while the viewer's context is current.
     if (mp_glWidget) mp_glWidget->makeCurrent();
     AppData::instance().clear();
@@ -99,6 +123,7 @@ void MainWindow::clear()
     if (mp_glWidget) mp_glWidget->makeCurrent();
     m_renderObjects.clear();
     AppData::instance().clear();
+    emit signalHeartbeatPath(QString());
     if (mp_appViewer) mp_appViewer->slotRedrawAll();
     setWindowTitle(applicationTitle());
 }
@@ -122,6 +147,7 @@ bool MainWindow::load_project(const QString& path)
         return false;
     }
     m_recentFiles.add_file(file);
+    emit signalHeartbeatPath(QFileInfo(file).canonicalFilePath());
     slotUploadPointCloud();
     return true;
 }

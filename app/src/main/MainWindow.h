@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,25 @@ namespace Xol {
 class InteractionBase;
 class QGLViewerWidget;
 class SceneObserver;
+
+// Refreshes this instance's entry in the instance registry every 500 ms on a thread of its
+// own, with the canonical path of the open project (given by queued signal).
+class InstanceHeartbeat : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InstanceHeartbeat(InstanceRegistry* registry) : mp_registry(registry) {}
+
+public slots:
+    void start();
+    void setProjectPath(const QString& path);
+
+private:
+    void beat();
+
+    InstanceRegistry* mp_registry = nullptr;
+    QString m_path;
+};
 
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
@@ -55,6 +75,9 @@ public:
     RecentFiles& recentFiles() { return m_recentFiles; }
     InstanceRegistry& instanceRegistry() { return m_instanceRegistry; }
 
+signals:
+    void signalHeartbeatPath(const QString& path);
+
 public slots:
     void clear();
     void slotFileLoadProject();
@@ -72,6 +95,7 @@ private:
     QString m_projectLoadOnStart;
     RecentFiles m_recentFiles;
     InstanceRegistry m_instanceRegistry;
+    QThread m_heartbeatThread;
     ColorPickerSet m_picking;
     std::shared_ptr<SceneObserver> m_sceneObserver;
     RendererSet m_renderers;

@@ -219,11 +219,11 @@ TEST(StartupRules, UnknownStartFileIsDropped)
     EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
 }
 
-TEST(ProgramRun, OpensTheStartFileAndStaysUp)
+namespace {
+
+// Starts the program on a project with settings of its own; true once it logged the load.
+bool startProgram(QProcess& process, const QString& project, QByteArray& output)
 {
-    const QString project = pumpProject();
-    ASSERT_FALSE(project.isEmpty());
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString home = isolatedHome().path();
     env.insert("XDG_CONFIG_HOME", home + "/child-config");
@@ -232,21 +232,59 @@ TEST(ProgramRun, OpensTheStartFileAndStaysUp)
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(XOL_TESSAREL_EXE, {project});
-    ASSERT_TRUE(process.waitForStarted(5000));
-    QByteArray output;
-    const bool loaded = QTest::qWaitFor(
+    if (!process.waitForStarted(5000)) return false;
+    return QTest::qWaitFor(
         [&] {
             process.waitForReadyRead(50);
             output += process.readAll();
             return output.contains("Tmf: ") && output.contains("load_project: ");
         },
         20000);
-    EXPECT_TRUE(loaded) << output.toStdString();
-    QTest::qWait(500);
-    EXPECT_EQ(process.state(), QProcess::Running) << output.toStdString();
+}
+
+void stopProgram(QProcess& process)
+{
     process.terminate();
     if (!process.waitForFinished(5000)) {
         process.kill();
         process.waitForFinished(2000);
     }
+}
+
+}  // namespace
+
+TEST(ProgramRun, OpensTheStartFileAndStaysUp)
+{
+    const QString project = pumpProject();
+    ASSERT_FALSE(project.isEmpty());
+    QProcess process;
+    QByteArray output;
+    EXPECT_TRUE(startProgram(process, project, output)) << output.toStdString();
+    QTest::qWait(500);
+    EXPECT_EQ(process.state(), QProcess::Running) << output.toStdString();
+    stopProgram(process);
+}
+
+TEST(ProgramRun, ProjectOpenInAnotherInstanceIsRefused)
+{
+    ensureMainApp();
+    const QString project = pumpProject();
+    ASSERT_FALSE(project.isEmpty());
+    QProcess process;
+    QByteArray output;
+    ASSERT_TRUE(startProgram(process, project, output)) << output.toStdString();
+    QTest::qWait(2 * InstanceRegistry::beat_interval_ms);
+
+    MainWindowRun run;
+    ASSERT_TRUE(run.show());
+    BoxRecorder boxes;
+    EXPECT_FALSE(run.window->load_project(project));
+    EXPECT_EQ(boxes.titles, QStringList{"The project is currently in use"});
+    EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
+    stopProgram(process);
+
+    // Once the other instance is gone (its entry no longer live) the project opens.
+    QTest::qWait(int(InstanceRegistry::live_ms) + 200);
+    EXPECT_TRUE(run.window->load_project(project));
+    EXPECT_EQ(boxes.titles.size(), 1);
 }
