@@ -2,6 +2,11 @@
 
 namespace Xol {
 
-AreaSection::AreaSection() { projectedMesh.init_point_positions(); }
+AreaSection::AreaSection()
+{
+    areaMesh.add_property(boundaryInfo, "BoundaryInfo");
+    areaMesh.property(boundaryInfo).set_persistent(true);
+    projectedMesh.init_point_positions();
+}
 
 }  // namespace Xol

@@ -4,6 +4,7 @@
 // frame (z = 0), the latter rectifiable like the floor mesh.
 
 #include "FloorPlans/RectifyableMesh.h"
+#include "FloorPlans/SectionBoundaryInfo.h"
 #include "Geometry/Plane.h"
 
 namespace Xol {
@@ -11,13 +12,15 @@ namespace Xol {
 class AreaSection
 {
 public:
-    // Height 0, area 0, empty meshes (the projected one with its position properties) and the
-    // default, not valid, section plane.
+    // Height 0, area 0, empty meshes (the area mesh with the persistent halfedge property
+    // "BoundaryInfo", the projected one with its position properties) and the default, not
+    // valid, section plane.
     AreaSection();
 
     double height = 0.0;      // above the room's floor in metres; -1 = not set
     double area = 0.0;        // of the area mesh in square metres
     TriMeshd areaMesh;        // in world coordinates, lying in the section plane
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> boundaryInfo;  // of areaMesh
     RectifyableMesh projectedMesh;
     PlaneFrame sectionPlane;
 };

@@ -59,6 +59,7 @@ void FloorModel2D::init_properties()
     get_or_add(m_mesh, m_hArchitecturalInfoId, kArchitecturalInfoId, m_mesh.all_faces(), -1);
     get_or_add(m_mesh, m_hLayerId, kLayerId, m_mesh.all_faces(), LayerId{});
     get_or_add(m_mesh, m_hToElementVertexId, kToElementVertexId, m_mesh.all_halfedges(), -1);
+    get_or_add(m_mesh, m_hBoundaryInfo, "BoundaryInfo", m_mesh.all_halfedges(), SectionBoundaryInfo{});
     m_mesh.init_point_positions();
 }
 

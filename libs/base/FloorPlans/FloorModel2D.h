@@ -11,6 +11,7 @@
 //   faces     "LayerId" (LayerId, 0)
 //   halfedges "ToElementVertexId" (int, -1): on the halfedge inside an element that ends at
 //             one of the element's corners, the corner number
+//   halfedges "BoundaryInfo" (SectionBoundaryInfo): carried with the mesh data only
 //
 // Distances and tolerances are in metres in the base plane's frame. Operations report
 // failure by return value (null, -1, false) and, where stated, one line on standard error or
@@ -21,6 +22,7 @@
 #include "FloorPlans/FPSubModel.h"
 #include "FloorPlans/FloorAreaProperties.h"
 #include "FloorPlans/LayerId.h"
+#include "FloorPlans/SectionBoundaryInfo.h"
 #include "Geometry/Plane.h"
 
 #include <memory>
@@ -95,6 +97,7 @@ protected:
     OpenMesh::FPropHandleT<int> m_hArchitecturalInfoId;
     OpenMesh::FPropHandleT<LayerId> m_hLayerId;
     OpenMesh::HPropHandleT<int> m_hToElementVertexId;
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> m_hBoundaryInfo;
     bool m_useRectifiedPositions = false;
 };
 

@@ -58,6 +58,9 @@ TEST(FloorModel2D, InitPropertiesIsIdempotent)
     ASSERT_TRUE(mesh.get_property_handle(info, "ArchitecturalInfoId"));
     ASSERT_TRUE(mesh.get_property_handle(layer, "LayerId"));
     ASSERT_TRUE(mesh.get_property_handle(corner, "ToElementVertexId"));
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> boundary;
+    ASSERT_TRUE(mesh.get_property_handle(boundary, "BoundaryInfo"));
+    EXPECT_TRUE(mesh.property(boundary).persistent());
     EXPECT_TRUE(mesh.rectified_handle().is_valid());
     EXPECT_EQ(mesh.property(info, f), -1);
     EXPECT_EQ(mesh.property(layer, f), LayerId{0});

@@ -52,4 +52,8 @@ TEST(AreaSection, NewSectionIsEmptyWithPositionProperties)
     EXPECT_TRUE(section.projectedMesh.rectified_handle().is_valid());
     EXPECT_TRUE(section.projectedMesh.unrectified_handle().is_valid());
     EXPECT_FALSE(section.sectionPlane.is_valid());
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> info;
+    ASSERT_TRUE(section.areaMesh.get_property_handle(info, "BoundaryInfo"));
+    EXPECT_TRUE(section.areaMesh.property(info).persistent());
+    EXPECT_EQ(info, section.boundaryInfo);
 }
