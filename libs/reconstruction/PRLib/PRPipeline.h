@@ -20,14 +20,20 @@
 #include "PRLib/PRKitServices.h"
 #include "PRLib/PRPipelineSetup.h"
 #include "PRLib/PRVertexTypes.h"
+#include "PoissonKit/DensityEstimator.h"
+#include "PoissonKit/FEMConstraints.h"
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/FEMTreeInitializer.h"
 #include "PoissonKit/Messages.h"
+#include "PoissonKit/MultigridFinalizer.h"
+#include "PoissonKit/NodeData.h"
+#include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/RunControl.h"
 #include "PoissonKit/Timing.h"
 #include "PoissonKit/TransformedInputDataStream.h"
 #include "PoissonKit/XForm.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +77,24 @@ struct PipelineState
     std::unique_ptr<std::vector<PointSample>> pointSamples;
     std::unique_ptr<std::vector<Data>> sampleAttributes;
     std::uint64_t inputPointCount = 0;
+    // Node types from a geometry; nothing fills them, so finalisation never uses them.
+    prkit::DenseNodeData<prkit::GeometryNodeType> geometryNodeTypes;
+
+    // The system stage.
+    std::unique_ptr<prkit::DensityEstimator> densityEstimator;
+    std::unique_ptr<prkit::SparseNodeData<Point3f>> normalField;
+    float measurePerPoint = 0.f;
+    float screeningWeight = 0.f;
+    prkit::DenseNodeData<float> constraintVector;
+    prkit::DenseNodeData<float> solutionVector;
+
+    // The degree-2 normal-field basis: the derivative's boundary (free stays free, Dirichlet
+    // becomes Neumann, Neumann becomes Dirichlet).
+    int normal_field_signature() const
+    {
+        const int boundary = boundaryType == 2 ? 2 : boundaryType == 3 ? 1 : 0;
+        return 3 * 2 + boundary;
+    }
 
     // The clock and memory peak of the running stage.
     prkit::StageTimer stageTimer;
@@ -176,6 +200,93 @@ void SetUpAndReadInput(PipelineState<Aux>& state)
     prkit::RunControl::throw_if_cancelled();
     ReadInputIntoTree(state);
     prkit::RunControl::throw_if_cancelled();
+}
+
+// The second stage, without the point (screening) constraints: kernel density, normal field,
+// finalised tree, FEM constraints, node statistics and memory. Every object it makes is owned
+// by the state, so an error releases them as the state goes.
+template <class Aux>
+void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
+{
+    const PoissonParameters& params = PoissonParameters::instance();
+    prkit::FEMTree& tree = *state.tree;
+    state.solutionVector.clear();
+    state.constraintVector.clear();
+    const int constraintDepth = params.depth.value;
+    tree.reset_indices();
+
+    state.stageTimer.reset();
+    state.densityEstimator =
+        prkit::SetDensityEstimator(tree, *state.pointSamples, params.kernelDepth.value, params.samplesPerNode.value);
+    state.stageTimer.write("#   Got kernel density:");
+
+    state.stageTimer.reset();
+    state.measurePerPoint = 0.f;
+    using Data = typename PipelineState<Aux>::Data;
+    const auto unitNormal = [](const Data& d, Point3f& out, float& length) {
+        const Point3f& n = d.template get<0>();
+        length = std::sqrt(n[0] * n[0] + 0.f + n[1] * n[1] + n[2] * n[2]);
+        if (length == 0.f)
+            return false;
+        out = Point3f{{n[0] / length, n[1] / length, n[2] / length}};
+        return true;
+    };
+    auto field = std::make_unique<prkit::SparseNodeData<Point3f>>();
+    if (params.confidenceBias.value > 0.f)
+        *field = prkit::SetInterpolatedDataField(
+            tree, *state.pointSamples, *state.sampleAttributes, *state.densityEstimator, params.baseDepth.value,
+            params.depth.value, params.lowDepthCutOff.value, state.measurePerPoint,
+            [&](const Data& d, Point3f& out, float& bias) {
+                float length = 0.f;
+                if (!unitNormal(d, out, length))
+                    return false;
+                const float lnBias = std::log(length) * PoissonParameters::instance().confidenceBias.value;
+                bias = float(double(lnBias) / std::log(double(1 << (3 - 1))));
+                return true;
+            });
+    else
+        *field = prkit::SetInterpolatedDataField(
+            tree, *state.pointSamples, *state.sampleAttributes, *state.densityEstimator, params.baseDepth.value,
+            params.depth.value, params.lowDepthCutOff.value, state.measurePerPoint,
+            [&](const Data& d, Point3f& out, float& bias) {
+                float length = 0.f;
+                bias = 0.f;
+                return unitNormal(d, out, length);
+            });
+    state.normalField = std::move(field);
+    prkit::SparseNodeData<Point3f>& normals = *state.normalField;
+    prkit::ThreadPool::Parallel_for(0, normals.size(), [&normals](unsigned, std::size_t i) { normals[i] *= -1.f; });
+    state.stageTimer.write("#     Got normal field:");
+    prkit::Messages::write("Point weight / Estimated Measure: %g / %g\n", double(state.measurePerPoint),
+                           double(float(state.inputPointCount) * state.measurePerPoint));
+
+    if (!params.density.set)
+        state.densityEstimator.reset();
+    if (!state.withNormalData && !state.withAuxData)
+        state.sampleAttributes.reset();
+
+    state.stageTimer.reset();
+    const prkit::MultigridFinalization f = prkit::FinalizeForMultigrid(
+        tree, params.baseDepth.value, params.fullDepth.value, [&normals](const prkit::FEMTreeNode& n) {
+            const Point3f* v = normals(n);
+            // NaN compares unequal to 0, so it counts as data.
+            return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
+        });
+    normals.remap(f.newIndex, std::size_t(f.nodeCount));
+    if (state.densityEstimator)
+        state.densityEstimator->values().remap(f.newIndex, std::size_t(f.nodeCount));
+    state.stageTimer.write("#       Finalized tree:");
+
+    state.stageTimer.reset();
+    state.constraintVector.resize(std::size_t(f.nodeCount));
+    state.constraintVector.zero();
+    prkit::AddFEMConstraints(tree, state.signature, state.normal_field_signature(), normals, state.constraintVector,
+                             constraintDepth);
+    state.stageTimer.write("#  Set FEM constraints:");
+    state.normalField.reset();
+
+    prkit::Messages::write("%s", prkit::node_statistics_line(prkit::node_statistics(tree)).c_str());
+    prkit::Messages::write("%s", prkit::memory_usage_line().c_str());
 }
 
 // One pipeline instance. Returns true when an iso-surface extraction ran.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Xol::prkit {
@@ -80,6 +82,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
             boxHi[d] = std::ldexp(double(hi), -dn);
         }
         double sum = 0.0;
+        std::unordered_map<std::uint64_t, std::pair<double, double>> integrals;
         // Walk the subtrees that can hold field nodes overlapping the box.
         std::vector<const FEMTreeNode*> stack{&root};
         while (!stack.empty())
@@ -103,8 +106,14 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
             double value[3], derivative[3];
             for (int d = 0; d < 3; ++d)
             {
-                value[d] = cross_depth_integral(test, dn, on[d], false, trial, dm, om[d], false);
-                derivative[d] = cross_depth_integral(test, dn, on[d], true, trial, dm, om[d], false);
+                // Field nodes share their offsets along an axis: the 1-D integrals are kept.
+                const std::uint64_t key = (std::uint64_t(d) << 62) | (std::uint64_t(dm) << 40) | std::uint32_t(om[d]);
+                auto [it, added] = integrals.try_emplace(key);
+                if (added)
+                    it->second = {cross_depth_integral(test, dn, on[d], false, trial, dm, om[d], false),
+                                  cross_depth_integral(test, dn, on[d], true, trial, dm, om[d], false)};
+                value[d] = it->second.first;
+                derivative[d] = it->second.second;
             }
             sum += double((*v)[0]) * derivative[0] * value[1] * value[2] +
                    double((*v)[1]) * value[0] * derivative[1] * value[2] +

@@ -28,6 +28,15 @@ namespace Xol::prkit {
 inline constexpr std::uint8_t kGhostFlag = 1;
 inline constexpr std::uint8_t kDirichletFlag = 2;
 
+// What a geometry says of a node's cell.
+enum class GeometryNodeType : std::int8_t
+{
+    Unknown = 0,
+    Interior = 1,
+    Boundary = 2,
+    Exterior = 3,
+};
+
 inline bool is_ghost(const FEMTreeNode& node) { return (node.flags & kGhostFlag) != 0; }
 inline bool is_dirichlet(const FEMTreeNode& node) { return (node.flags & kDirichletFlag) != 0; }
 

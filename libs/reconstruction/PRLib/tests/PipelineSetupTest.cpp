@@ -716,3 +716,66 @@ TEST_F(PoissonPipelineTest, RealScansThroughSetUpAndIntake)
         EXPECT_TRUE(err.empty()) << err;
     }
 }
+
+// --- density, normal field and constraints ---------------------------------------------------
+TEST_F(PoissonPipelineTest, SystemStageBuildsConstraintsAndReports)
+{
+    add_sphere(500, 0.3f, 3);
+    for (float& c : positions)
+        c += 0.5f;  // inside the unit cube: no box pass
+    const auto set = [](auto& p, auto value) {
+        p.value = value;
+        p.set = true;
+    };
+    set(params().scale, 0.f);
+    set(params().depth, 4);
+    set(params().kernelDepth, 3);
+    set(params().fullDepth, 3);
+    set(params().baseDepth, 2);
+    publish();
+    const PRVertex::PlainAuxFactory aux;
+    PipelineState<PRVertex::PlainAuxFactory> state(aux, 3, 2);  // Neumann, degree 2
+    prkit::Messages::set_echo(true);
+    SetUpAndReadInput(state);
+    BuildDensityFieldAndConstraints(state);
+
+    EXPECT_EQ(state.normal_field_signature(), 7);
+    EXPECT_FALSE(state.densityEstimator);  // "density" not set
+    EXPECT_FALSE(state.normalField);
+    EXPECT_FALSE(state.sampleAttributes);
+    EXPECT_TRUE(state.solutionVector.empty());
+    ASSERT_EQ(state.constraintVector.size(), std::size_t(state.tree->node_count()));
+    EXPECT_GT(state.measurePerPoint, 0.f);
+    // Over the complete depth 3 the constraints sum to the gradient of the constant: zero.
+    double sum = 0.0, magnitude = 0.0;
+    state.tree->for_each_node([&](const prkit::FEMTreeNode& n) {
+        if (state.tree->depth(n) == 3)
+        {
+            sum += state.constraintVector[std::size_t(n.nodeIndex)];
+            magnitude += std::fabs(state.constraintVector[std::size_t(n.nodeIndex)]);
+        }
+    });
+    EXPECT_GT(magnitude, 0.0);
+    EXPECT_LT(std::fabs(sum), 1e-5 * magnitude);
+    for (const char* line : {"Point weight / Estimated Measure: ", "Leaf Nodes / Active Nodes / Ghost Nodes / Dirichlet Supported Nodes: ",
+                             "Memory Usage: "})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+TEST_F(PoissonPipelineTest, SystemStageRefusesABaseDepthAboveTheFullDepth)
+{
+    add_point(0.5f, 0.5f, 0.5f);
+    params().scale.value = 0.f;
+    params().scale.set = true;
+    params().depth.value = 4;
+    params().depth.set = true;
+    params().fullDepth.value = 2;
+    params().baseDepth.value = 3;
+    params().kernelDepth.value = 2;
+    publish();
+    const PRVertex::PlainAuxFactory aux;
+    PipelineState<PRVertex::PlainAuxFactory> state(aux, 3, 1);
+    SetUpAndReadInput(state);
+    EXPECT_THROW(BuildDensityFieldAndConstraints(state), PoissonError);
+    EXPECT_NE(err.find("Base depth cannot exceed full depth: "), std::string::npos) << err;
+}
