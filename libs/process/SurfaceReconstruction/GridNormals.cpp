@@ -583,24 +583,37 @@ void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>
         return;
     const double width = m_cell_size / 3.0;
     const double width2 = width * width;
+    // The neighbours' data, gathered once for all samples of the cell.
+    const size_t count = neighborhood.size();
+    std::vector<Vec3f> positions(count), captures(m_orient ? count : 0), tints(colors ? count : 0);
+    std::vector<float> values(intensities ? count : 0);
+    for (size_t k = 0; k < count; ++k) {
+        const size_t j = neighborhood[k];
+        positions[k] = (*m_cloud->points())[j];
+        if (m_orient)
+            captures[k] = to_f(m_cloud->vector_to_capture_origin(j));
+        if (intensities)
+            values[k] = m_cloud->intensity(j);
+        if (colors)
+            tints[k] = rgb8_to_float((*m_cloud->rgb8())[j]);
+    }
     for (Sample& q : cell.samples) {
         if (intensities)
             q.intensity = m_cloud->intensity(q.point_index);
         if (colors)
             q.color = (*m_cloud->rgb8())[q.point_index];
-        const Vec3f pq = to_f(m_cloud->position(q.point_index));
-        const Vec3d normal = to_d(q.normal);
+        const Vec3f pq = (*m_cloud->points())[q.point_index];
         float weight_sum = 0.0f, intensity_sum = 0.0f;
         Vec3f color_sum(0.0f, 0.0f, 0.0f);
-        for (std::uint64_t j : neighborhood) {
-            if (m_orient && normal.dot(m_cloud->vector_to_capture_origin(j)) < 0.0)
+        for (size_t k = 0; k < count; ++k) {
+            if (m_orient && q.normal.dot(captures[k]) < 0.0f)
                 continue;
-            const float d2 = (pq - to_f(m_cloud->position(j))).sqrnorm();
+            const float d2 = (pq - positions[k]).sqrnorm();
             const float w = std::exp(-static_cast<float>(double(d2) / width2));
             if (intensities)
-                intensity_sum += w * m_cloud->intensity(j);
+                intensity_sum += w * values[k];
             if (colors)
-                color_sum += w * rgb8_to_float((*m_cloud->rgb8())[j]);
+                color_sum += w * tints[k];
             weight_sum += w;
         }
         if (weight_sum > 1e-8f) {
