@@ -3,6 +3,7 @@
 #include "PointCloud/PointData.h"
 #include "PointProcessing/VSARegionGraph.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
+#include "VarShapeApproxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +35,8 @@ struct LScene
                 (*cloud.points())[25 + 5 * (z - 1) + y] = Vec3f(5.0f, float(y), float(z));
                 (*cloud.normals())[25 + 5 * (z - 1) + y] = Vec3f(-1, 0, 0);
             }
-        params.vsa_k_neighbors = 10;
-        params.vsa_max_neighbor_radius = 1.5;
-        params.vsa_max_plane_error = 0.025;
-        params.vsa_feature_angle = 30.0;
-        params.vsa_feature_angle_cos = std::cos(M_PI / 6);
-        params.vsa_max_normal_error = 30.0;
-        params.vsa_max_normal_error_cos = std::cos(M_PI / 6);
-        data.free_memory_mb = [] { return std::uint64_t(1) << 20; };
-        testing::internal::CaptureStdout();
-        data.init_cached_neighbors(params);
-        testing::internal::GetCapturedStdout();
+        params = VSATest::params(10, 1.5);
+        VSATest::init_neighbours(data, params);
     }
 
     PointData cloud;

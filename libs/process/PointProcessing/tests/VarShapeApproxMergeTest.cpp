@@ -3,6 +3,7 @@
 #include "PointCloud/PointData.h"
 #include "PointProcessing/VSARegionGraph.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
+#include "VarShapeApproxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,8 @@ struct MergeScene
                 place(x, y, (*cloud.points())[p], (*cloud.normals())[p]);
                 graph.nodes[label(x)]->points.push_back(std::uint64_t(p));
             }
-        params.vsa_k_neighbors = 10;
-        params.vsa_max_neighbor_radius = 1.5;
-        params.vsa_max_plane_error = 0.025;
-        params.vsa_feature_angle = 30.0;
-        params.vsa_feature_angle_cos = std::cos(M_PI / 6);
-        params.vsa_max_normal_error = 30.0;
-        params.vsa_max_normal_error_cos = std::cos(M_PI / 6);
-        params.vsa_max_allowed_outlier_portion_l2 = 0.02;
-        params.vsa_max_allowed_outlier_portion_l21 = 0.08;
-        data.free_memory_mb = [] { return std::uint64_t(1) << 20; };
-        testing::internal::CaptureStdout();
-        data.init_cached_neighbors(params);
-        testing::internal::GetCapturedStdout();
+        params = VSATest::params(10, 1.5);
+        VSATest::init_neighbours(data, params);
         for (auto& node : graph.nodes) {
             std::vector<std::vector<std::uint64_t>> lists{node->points};
             EXPECT_TRUE(node->refit(std::move(lists)));
@@ -144,19 +134,9 @@ TEST(VarShapeApproxMerge, OneWayContactDoesNotMerge)
         }
         for (auto& node : graph.nodes) node->normal = Vec3d(0, 0, 1);
         graph.assign_labels(cloud);
-        Params params;
-        params.vsa_k_neighbors = c.k;
-        params.vsa_max_neighbor_radius = c.radius;
-        params.vsa_max_plane_error = 0.025;
-        params.vsa_feature_angle_cos = std::cos(M_PI / 6);
-        params.vsa_max_normal_error_cos = std::cos(M_PI / 6);
-        params.vsa_max_allowed_outlier_portion_l2 = 0.02;
-        params.vsa_max_allowed_outlier_portion_l21 = 0.08;
+        const Params params = VSATest::params(c.k, c.radius);
         VSASplatDataInterface data(&cloud);
-        data.free_memory_mb = [] { return std::uint64_t(1) << 20; };
-        testing::internal::CaptureStdout();
-        data.init_cached_neighbors(params);
-        testing::internal::GetCapturedStdout();
+        VSATest::init_neighbours(data, params);
         VarShapeApprox vsa(&data, &graph, &params, 0, nullptr, false);
         vsa.update_region_edges();
         ASSERT_EQ(graph.edges.size(), 1u) << c.k;
