@@ -1,6 +1,9 @@
 #include "SurfaceReconstruction/TexturePacking.h"
 
+#include "Image/ProgressBase.h"
+
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
@@ -109,12 +112,6 @@ void FreeSpanList::reset(int length)
     count_ = 1;
     free_ = length;
     std::fill(index_.begin(), index_.end(), head_);
-}
-
-FreeSpanList::Span FreeSpanList::span_at(int pos) const
-{
-    const int n = index_[size_t(pos)];
-    return n < 0 ? Span{} : nodes_[size_t(n)].span;
 }
 
 std::vector<FreeSpanList::Span> FreeSpanList::spans() const
@@ -237,8 +234,10 @@ bool PackingGrid::place(const PatchShape& shape, size_t k, int& dx, int& dy)
         const FreeSpanList& anchor = rows[size_t(L.y + oy)];
         for (int n = anchor.first(); n >= 0; n = anchor.next(n)) {
             const FreeSpanList::Span s = anchor.span(n);
+            // Every row list is kept sorted by decreasing length, so no later span is long
+            // enough either.
             if (s.length < L.w)
-                continue;
+                break;
             const int hi = std::min(W - shape.end_x(), s.start + s.length - L.w - L.x);
             for (int ox = std::max(s.start - L.x, -shape.min_x()); ox < hi;) {
                 int b = 1;
@@ -279,6 +278,58 @@ size_t PackingGrid::max_fragmentation(size_t k) const
         for (const FreeSpanList& row : layers_[k])
             most = std::max(most, row.span_count());
     return most;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool pack_texture_layers(int S, const std::vector<double>& areas,
+                         const std::function<std::vector<Vec2i>(size_t)>& pixels,
+                         const std::function<void(size_t, size_t, int, int)>& placed,
+                         std::vector<TextureLayerPtr>& layers, ProgressBase* progress)
+{
+    std::vector<size_t> todo = texture_pack_order(areas);
+    const size_t count = todo.size();
+    layers.clear();
+    PackingGrid grid(S, S);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (progress)
+        progress->start(count, 1, "Packing Texture");
+
+    for (size_t k = 0; !todo.empty(); ++k) {
+        if (progress)
+            progress->set_value(count - todo.size());
+        layers.resize(k + 1);
+        layers[k] = make_texture_layer(S, S);
+        std::vector<size_t> left;
+        left.reserve(todo.size());
+        size_t remaining = todo.size();
+        for (size_t i : todo) {
+            int dx = 0, dy = 0;
+            if (!grid.place(PatchShape(pixels(i)), k, dx, dy)) {
+                left.push_back(i);
+                continue;
+            }
+            placed(i, k, dx, dy);
+            layers[k]->patches.push_back(i);
+            --remaining;
+            if (remaining % 100 == 0) {
+                const double minutes =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 60.0;
+                std::cout << "\rpacking " << remaining << " remaining. Time: " << minutes
+                          << "min. layer: " << layers.size() << ". Max fragmentation: " << grid.max_fragmentation(k)
+                          << std::string(17, ' ') << std::flush;
+            }
+        }
+        if (left.size() == todo.size()) {
+            std::cerr << "n_ramaining != sorted_patches.size()" << std::endl;
+            return false;
+        }
+        todo.swap(left);
+    }
+    if (progress)
+        progress->set_value(count);
+    std::cout << "\nPacking done. Coverage: " << grid.coverage() << "%. #textures: " << layers.size() << std::endl;
+    return true;
 }
 
 } // namespace Xol

@@ -5,11 +5,14 @@
 #include "Utils/VectorTypes.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace Xol {
+
+class ProgressBase;
 
 // One square layer of a texture atlas and the patches placed on it, in placement order.
 struct TextureLayer
@@ -88,7 +91,11 @@ public:
     int length() const { return int(index_.size()); }
     bool occupied(int pos) const { return index_[size_t(pos)] < 0; }
     // The free span containing a free position.
-    Span span_at(int pos) const;
+    Span span_at(int pos) const
+    {
+        const int n = index_[size_t(pos)];
+        return n < 0 ? Span{} : nodes_[size_t(n)].span;
+    }
     // The spans in list order.
     std::vector<Span> spans() const;
     size_t span_count() const { return count_; }
@@ -144,5 +151,15 @@ private:
     int height_;
     std::vector<std::vector<FreeSpanList>> layers_;
 };
+
+// The packing loop of a texture atlas, apart from its patch class: patches (areas[i], pixels(i))
+// go largest first into S x S layers, each layer filled first-fit before the next is opened.
+// placed(i, k, dx, dy) is called for every placement; `layers` is replaced by the layers made,
+// each with its patches in placement order. Progress lines go to standard output. Returns false
+// when a pass places nothing (the layers made so far stay).
+bool pack_texture_layers(int S, const std::vector<double>& areas,
+                         const std::function<std::vector<Vec2i>(size_t)>& pixels,
+                         const std::function<void(size_t, size_t, int, int)>& placed,
+                         std::vector<TextureLayerPtr>& layers, ProgressBase* progress = nullptr);
 
 } // namespace Xol

@@ -1,9 +1,12 @@
-// First-fit packing of 10,000 patches of mixed sizes (some L-shaped) into 4096 x 4096 layers, in
-// the order the atlas packs them.
+// First-fit packing of 10,000 patches (about 6 M pixels, sides 2 to 122) into 4096 x 4096 layers,
+// in the order the atlas packs them:
+// as for the regions of a building model, a few large patches and many small ones, a third of
+// them L-shaped.
 #include "SurfaceReconstruction/TexturePacking.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 
 using namespace Xol;
@@ -13,7 +16,8 @@ namespace {
 std::vector<std::vector<Vec2i>> make_patches(size_t n)
 {
     std::mt19937 rng(7);
-    std::uniform_int_distribution<int> side(4, 120);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    auto side = [&](std::mt19937&) { return 2 + int(120.0 * std::pow(u(rng), 3.0)); };
     std::vector<std::vector<Vec2i>> patches(n);
     for (size_t i = 0; i < n; ++i) {
         const int w = side(rng), h = side(rng);

@@ -1,8 +1,12 @@
 #include "SurfaceReconstruction/TexturePacking.h"
 
+#include "Image/ProgressBase.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 
 using namespace Xol;
@@ -213,4 +217,78 @@ TEST(PackingGrid, CoverageWithoutLayersIsZero)
     PackingGrid grid(64, 64);
     EXPECT_EQ(grid.coverage(), 0.0);
     EXPECT_EQ(grid.max_fragmentation(0), 0u);
+}
+
+namespace {
+
+struct PackRun
+{
+    bool ok = false;
+    std::vector<TextureLayerPtr> layers;
+    std::vector<std::tuple<size_t, size_t, int, int>> placements; // patch, layer, dx, dy
+    std::string out, err;
+};
+
+PackRun run_pack(int S, const std::vector<std::vector<Vec2i>>& patches, ProgressBase* progress = nullptr)
+{
+    std::vector<double> areas;
+    for (const auto& p : patches)
+        areas.push_back(double(p.size()));
+    PackRun r;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    r.ok = pack_texture_layers(
+        S, areas, [&](size_t i) { return patches[i]; },
+        [&](size_t i, size_t k, int dx, int dy) { r.placements.emplace_back(i, k, dx, dy); }, r.layers, progress);
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    return r;
+}
+
+} // namespace
+
+TEST(PackTextureLayers, EmptySetMakesNoLayerAndStillReportsCoverage)
+{
+    ProgressBase progress;
+    PackRun r = run_pack(64, {}, &progress);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.layers.empty());
+    EXPECT_EQ(progress.total(), 0u);
+    EXPECT_EQ(progress.caption(), "Packing Texture");
+    EXPECT_NE(r.out.find("\nPacking done. Coverage: 0%. #textures: 0\n"), std::string::npos) << r.out;
+}
+
+TEST(PackTextureLayers, EqualAreasGoInDecreasingIndexOrderAndOverflowOpensLayers)
+{
+    // Four 5 x 5 patches and one 3 x 3 in layers of 9: one 5 x 5 per layer (the last row and
+    // column stay free); the 3 x 3 comes last in order but still goes beside the first one.
+    std::vector<std::vector<Vec2i>> patches = {rect_pixels(0, 0, 5, 5), rect_pixels(0, 0, 5, 5),
+                                               rect_pixels(0, 0, 3, 3), rect_pixels(0, 0, 5, 5),
+                                               rect_pixels(0, 0, 5, 5)};
+    ProgressBase progress;
+    PackRun r = run_pack(9, patches, &progress);
+    ASSERT_TRUE(r.ok) << r.err;
+    ASSERT_EQ(r.layers.size(), 4u);
+    EXPECT_EQ(r.layers[0]->patches, (std::vector<size_t>{4, 2}));
+    EXPECT_EQ(r.layers[1]->patches, (std::vector<size_t>{3}));
+    EXPECT_EQ(r.layers[2]->patches, (std::vector<size_t>{1}));
+    EXPECT_EQ(r.layers[3]->patches, (std::vector<size_t>{0}));
+    EXPECT_EQ(r.placements[1], std::make_tuple(size_t(2), size_t(0), 5, 0));
+    EXPECT_EQ(r.layers[0]->width, 9);
+    EXPECT_EQ(progress.current(), 5u);
+    EXPECT_NE(r.out.find("\rpacking 0 remaining. Time: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("#textures: 4"), std::string::npos);
+}
+
+TEST(PackTextureLayers, PatchThatFitsNoLayerFailsWithLayersKept)
+{
+    PackRun r = run_pack(8, {rect_pixels(0, 0, 2, 2), rect_pixels(0, 0, 9, 1)});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.out.find("Oversized patch: 9 x 1 vs 8 x 8"), std::string::npos);
+    EXPECT_EQ(r.err, "n_ramaining != sorted_patches.size()\n");
+    ASSERT_EQ(r.layers.size(), 2u); // the first pass placed the small one, the second nothing
+    EXPECT_EQ(r.layers[0]->patches, (std::vector<size_t>{0}));
+    EXPECT_TRUE(r.layers[1]->patches.empty());
+    ASSERT_EQ(r.placements.size(), 1u);
+    EXPECT_EQ(r.placements[0], std::make_tuple(size_t(0), size_t(0), 0, 0));
 }
