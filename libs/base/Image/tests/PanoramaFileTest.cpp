@@ -1,4 +1,5 @@
 #include "Image/PanoramaImage.h"
+#include "PanoramaTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,11 @@ using namespace Xol;
 
 namespace {
 
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using PanoramaTest::read_all;
 
 void write_text(const QString& path, const QByteArray& text)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
+    ASSERT_TRUE(PanoramaTest::write_all(path, text));
 }
 
 Vec3f side_color(int side)

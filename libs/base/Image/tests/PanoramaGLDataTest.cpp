@@ -1,5 +1,6 @@
 #include "Image/Dxt1Compression.h"
 #include "Image/PanoramaImage.h"
+#include "PanoramaTestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,11 @@ std::vector<std::uint8_t> decode(const std::vector<std::uint8_t>& blocks, int wi
     return rgba;
 }
 
-QByteArray read_all(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using PanoramaTest::read_all;
 
 void write_bytes(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(PanoramaTest::write_all(path, bytes));
 }
 
 }  // namespace
