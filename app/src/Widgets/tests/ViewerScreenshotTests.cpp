@@ -1,5 +1,6 @@
 // The viewer in the main window form's frame showing a real scan at 1280 x 720; the image is
 // saved under the build tree's test-output folder.
+#include "ViewerImageChecks.h"
 #include "ViewerTestScene.h"
 
 #include "OpenGL/SplatRenderObject.h"
@@ -30,12 +31,6 @@ protected:
     static void SetUpTestSuite() { registerRenderObjectFactories(); }
     static void TearDownTestSuite() { RenderObjectFactoryTable::instance().clear(); }
 };
-
-bool isBackground(QColor c, QColor background)
-{
-    return std::abs(c.red() - background.red()) <= 3 && std::abs(c.green() - background.green()) <= 3 &&
-           std::abs(c.blue() - background.blue()) <= 3;
-}
 
 }  // namespace
 
@@ -99,16 +94,12 @@ TEST_F(ViewerScreenshot, RealScanInTheFormsFrame)
     QDir().mkpath(XOL_TEST_OUTPUT_DIR);
     EXPECT_TRUE(image.save(QString(XOL_TEST_OUTPUT_DIR) + "/viewer_pump_1280x720.png"));
 
-    const Vec3f bg = srgb_to_linear(rgb8_to_float(ColorPalette::instance().m_fixedColors[3]));
-    const QColor background(int(bg[0] * 255.0f + 0.5f), int(bg[1] * 255.0f + 0.5f), int(bg[2] * 255.0f + 0.5f));
-    const int w = image.width(), h = image.height();
-    for (QPoint p : {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3)})
+    const QColor background = viewerBackground();
+    for (QPoint p : cornerPoints(image))
         EXPECT_TRUE(isBackground(image.pixelColor(p), background)) << p.x() << "," << p.y();
     // The centre region is mostly covered by the scan's colours.
-    int covered = 0, total = 0;
-    for (int y = h * 2 / 5; y < h * 3 / 5; y += 4)
-        for (int x = w * 2 / 5; x < w * 3 / 5; x += 4, ++total)
-            if (!isBackground(image.pixelColor(x, y), background)) ++covered;
+    int total = 0;
+    const int covered = coveredCentreSamples(image, background, total);
     EXPECT_GT(covered, total / 2) << covered << " of " << total;
 
     // Hand the widget back to the scene, which tears it down with its context.

@@ -3,6 +3,7 @@
 // of the program itself.
 #include "MainWindowHarness.h"
 #include "TestProject.h"
+#include "Widgets/tests/ViewerImageChecks.h"
 
 #include "Geometry/GLCamera.h"
 #include "Interaction/SceneObserver.h"
@@ -45,12 +46,6 @@ const QString& pumpProject()
     return file;
 }
 
-bool isBackground(QColor c, QColor background)
-{
-    return std::abs(c.red() - background.red()) <= 3 && std::abs(c.green() - background.green()) <= 3 &&
-           std::abs(c.blue() - background.blue()) <= 3;
-}
-
 struct BoxRecorder
 {
     BoxRecorder()
@@ -81,15 +76,11 @@ TEST(MainWindowEndToEnd, StartFileShowsTheCloudFramed)
     QDir().mkpath(XOL_TEST_OUTPUT_DIR);
     EXPECT_TRUE(image.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_pump_start_file.png"));
 
-    const Vec3f bg = srgb_to_linear(rgb8_to_float(ColorPalette::instance().m_fixedColors[3]));
-    const QColor background(int(bg[0] * 255.0f + 0.5f), int(bg[1] * 255.0f + 0.5f), int(bg[2] * 255.0f + 0.5f));
-    const int w = image.width(), h = image.height();
-    for (QPoint p : {QPoint(2, 2), QPoint(w - 3, 2), QPoint(2, h - 3), QPoint(w - 3, h - 3)})
+    const QColor background = viewerBackground();
+    for (QPoint p : cornerPoints(image))
         EXPECT_TRUE(isBackground(image.pixelColor(p), background)) << p.x() << "," << p.y();
-    int covered = 0, total = 0;
-    for (int y = h * 2 / 5; y < h * 3 / 5; y += 4)
-        for (int x = w * 2 / 5; x < w * 3 / 5; x += 4, ++total)
-            if (!isBackground(image.pixelColor(x, y), background)) ++covered;
+    int total = 0;
+    const int covered = coveredCentreSamples(image, background, total);
     EXPECT_GT(covered, total / 4) << covered << " of " << total;
 }
 
