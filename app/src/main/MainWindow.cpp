@@ -157,6 +157,8 @@ void MainWindow::slotFileLoadProject()
     const QString name = QFileDialog::getOpenFileName(centralWidget(), tr("Load project"),
                                                       m_recentFiles.most_recent(), "*.tmf");
     if (name.isEmpty()) return;
+    // Every path that opens a project keeps the open one's changes.
+    slotSaveProject();
     load_project(normalizeProjectFileName(name));
 }
 
