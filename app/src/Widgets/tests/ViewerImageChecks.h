@@ -5,9 +5,13 @@
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
 
+#include <gtest/gtest.h>
+
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QPoint>
+#include <QString>
 
 #include <array>
 #include <cstdlib>
@@ -44,6 +48,23 @@ inline int coveredCentreSamples(const QImage& image, QColor background, int& tot
         for (int x = w * 2 / 5; x < w * 3 / 5; x += 4, ++total)
             if (!isBackground(image.pixelColor(x, y), background)) ++covered;
     return covered;
+}
+
+// Saves a screenshot of the viewer as <folder>/<name> and checks that its corners show the
+// background and that more than `min_share` of the centre samples show the scene.
+inline void expectSceneScreenshot(const QImage& image, const QString& folder, const QString& name,
+                                  double min_share)
+{
+    ASSERT_FALSE(image.isNull());
+    QDir().mkpath(folder);
+    EXPECT_TRUE(image.save(folder + "/" + name));
+
+    const QColor background = viewerBackground();
+    for (QPoint p : cornerPoints(image))
+        EXPECT_TRUE(isBackground(image.pixelColor(p), background)) << p.x() << "," << p.y();
+    int total = 0;
+    const int covered = coveredCentreSamples(image, background, total);
+    EXPECT_GT(covered, int(total * min_share)) << covered << " of " << total;
 }
 
 }  // namespace Xol::Testing

@@ -91,16 +91,8 @@ TEST_F(ViewerScreenshot, RealScanInTheFormsFrame)
     scene.lookAt(Vec3d(0.0, 1.5, 9.0), Vec3d(0.0, 0.0, 0.0));
     const QImage image = scene.grab();
     ASSERT_EQ(image.size(), QSize(1280, 720) * scene.widget->devicePixelRatioF());
-    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
-    EXPECT_TRUE(image.save(QString(XOL_TEST_OUTPUT_DIR) + "/viewer_pump_1280x720.png"));
-
-    const QColor background = viewerBackground();
-    for (QPoint p : cornerPoints(image))
-        EXPECT_TRUE(isBackground(image.pixelColor(p), background)) << p.x() << "," << p.y();
     // The centre region is mostly covered by the scan's colours.
-    int total = 0;
-    const int covered = coveredCentreSamples(image, background, total);
-    EXPECT_GT(covered, total / 2) << covered << " of " << total;
+    expectSceneScreenshot(image, XOL_TEST_OUTPUT_DIR, "viewer_pump_1280x720.png", 0.5);
 
     // Hand the widget back to the scene, which tears it down with its context.
     layout->removeWidget(scene.widget);

@@ -7,6 +7,7 @@
 #include "OpenGL/SplatRenderer.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
+#include "PointCloud/tests/ToolsTestSupport.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
 #include "Widgets/ParameterImpl.h"
@@ -98,23 +99,7 @@ QWheelEvent wheelEvent(QPoint delta, Qt::KeyboardModifiers mods)
 
 void makeGridCloud(PointData& cloud, int n, float spacing)
 {
-    cloud.resize(std::size_t(n) * std::size_t(n));
-    cloud.request_points();
-    cloud.request_normals();
-    cloud.request_colors();
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(n) + std::size_t(x);
-            (*cloud.points())[i] = Vec3f(spacing * float(x - n / 2), spacing * float(y - n / 2), 0.0f);
-            (*cloud.normals())[i] = Vec3f(0, 0, 1);
-            (*cloud.rgb8())[i] = Vec3uc(200, 100, 50);
-        }
-    SpacePartitionParams params;
-    params.base_voxel_size = spacing;
-    params.levels = 3;
-    params.cell_size = 2.0f;
-    params.filter_mode = SpacePartitionParams::BASE;
-    cloud.build_space_partition(params, false);
+    ToolsTest::make_partitioned_grid_cloud(cloud, n, spacing, true);
 }
 
 QColor backgroundOnScreen()

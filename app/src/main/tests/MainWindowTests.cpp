@@ -72,16 +72,7 @@ TEST(MainWindowEndToEnd, StartFileShowsTheCloudFramed)
     EXPECT_EQ(run.window->recentFiles().most_recent(), project);
 
     const QImage image = run.window->glWidget()->grabFramebuffer();
-    ASSERT_FALSE(image.isNull());
-    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
-    EXPECT_TRUE(image.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_pump_start_file.png"));
-
-    const QColor background = viewerBackground();
-    for (QPoint p : cornerPoints(image))
-        EXPECT_TRUE(isBackground(image.pixelColor(p), background)) << p.x() << "," << p.y();
-    int total = 0;
-    const int covered = coveredCentreSamples(image, background, total);
-    EXPECT_GT(covered, total / 4) << covered << " of " << total;
+    expectSceneScreenshot(image, XOL_TEST_OUTPUT_DIR, "mainwindow_pump_start_file.png", 0.25);
 }
 
 TEST(MainWindowEndToEnd, CorruptProjectIsRefusedAndTheWindowCleared)

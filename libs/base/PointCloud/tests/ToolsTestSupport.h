@@ -2,6 +2,7 @@
 // Helpers of the point-cloud tests: capturing console and log lines, building clouds.
 
 #include "PointCloud/PointData.h"
+#include "PointCloud/SpacePartitioner.h"
 #include "Utils/Logger.h"
 
 #include <iostream>
@@ -90,6 +91,30 @@ inline PointData cloud_of(const std::vector<Vec3f>& points)
     cloud.request_points();
     *cloud.points() = points;
     return cloud;
+}
+
+// A flat n x n grid cloud in z = 0 with up normals and one colour, partitioned (cell 2.0, three
+// levels). `centred` puts the grid's middle at the origin, else its first point.
+inline void make_partitioned_grid_cloud(PointData& cloud, int n, float spacing, bool centred)
+{
+    const int shift = centred ? n / 2 : 0;
+    cloud.resize(std::size_t(n) * std::size_t(n));
+    cloud.request_points();
+    cloud.request_normals();
+    cloud.request_colors();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(n) + std::size_t(x);
+            (*cloud.points())[i] = Vec3f(spacing * float(x - shift), spacing * float(y - shift), 0.0f);
+            (*cloud.normals())[i] = Vec3f(0, 0, 1);
+            (*cloud.rgb8())[i] = Vec3uc(200, 100, 50);
+        }
+    SpacePartitionParams params;
+    params.base_voxel_size = spacing;
+    params.levels = 3;
+    params.cell_size = 2.0f;
+    params.filter_mode = SpacePartitionParams::BASE;
+    cloud.build_space_partition(params, false);
 }
 
 }  // namespace Xol::ToolsTest

@@ -16,6 +16,7 @@
 #include "OpenGL/TextRenderObject.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "OpenGL/tests/PolygonTestScene.h"
+#include "PointCloud/tests/ToolsTestSupport.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/ReferenceFrame.h"
 #include "PointCloud/SpacePartition.h"
@@ -81,23 +82,7 @@ void expect_rgb(const Vec4f& c, const Vec3f& rgb, const char* what)
 // A flat grid cloud with normals, partitioned (cell 2.0, three levels).
 void make_grid_cloud(PointData& cloud, int n, float spacing)
 {
-    cloud.resize(std::size_t(n) * std::size_t(n));
-    cloud.request_points();
-    cloud.request_normals();
-    cloud.request_colors();
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const std::size_t i = std::size_t(y) * n + x;
-            (*cloud.points())[i] = Vec3f(spacing * x, spacing * y, 0.0f);
-            (*cloud.normals())[i] = Vec3f(0, 0, 1);
-            (*cloud.rgb8())[i] = Vec3uc(200, 100, 50);
-        }
-    SpacePartitionParams params;
-    params.base_voxel_size = spacing;
-    params.levels = 3;
-    params.cell_size = 2.0f;
-    params.filter_mode = SpacePartitionParams::BASE;
-    cloud.build_space_partition(params, false);
+    ToolsTest::make_partitioned_grid_cloud(cloud, n, spacing, false);
 }
 
 class RenderSets : public GLTest
