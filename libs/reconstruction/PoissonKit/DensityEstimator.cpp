@@ -122,22 +122,14 @@ std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::
     kernelDepth = std::clamp(kernelDepth, 0, std::max(tree.max_depth(), 0));
     auto density = std::make_unique<DensityEstimator>(kernelDepth, samplesPerNode);
     NeighborKey key;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-    {
-        if ((i & 0xffff) == 0xffff)
-            RunControl::throw_if_cancelled();
-        const NodeAndPointSample<float>& s = samples[i];
-        const float w = s.sample.weight;
-        if (!(w > 0.f) || !s.node)
-            continue;
-        const Point<float, 3> p = s.sample.data / w;
-        FEMTreeNode* node = node_at_depth(tree, *s.node, p, kernelDepth, true);
-        for (; node; node = node->parent)
+    for_each_weighted_sample(samples, [&](std::size_t, const NodeAndPointSample<float>& s, float w,
+                                          const Point<float, 3>& p) {
+        for (FEMTreeNode* node = node_at_depth(tree, *s.node, p, kernelDepth, true); node; node = node->parent)
         {
             key.clear();
             splat_at(tree, *node, p, w, density->values(), key);
         }
-    }
+    });
     return density;
 }
 

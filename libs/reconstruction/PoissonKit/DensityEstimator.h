@@ -99,6 +99,24 @@ void splat_at(FEMTree& tree, FEMTreeNode& node, const Point<float, 3>& p, const 
             field.at(*stencil.nodes[i]) += value * float(stencil.weights[i]);
 }
 
+// Calls f(index, sample, weight, position) for every sample with a positive weight and a node,
+// in order, where position is the sample's weighted position sum divided by its weight; checks
+// for cancellation every 65,536 samples.
+template <class F>
+void for_each_weighted_sample(const std::vector<NodeAndPointSample<float>>& samples, F&& f)
+{
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        if ((i & 0xffff) == 0xffff)
+            RunControl::throw_if_cancelled();
+        const NodeAndPointSample<float>& s = samples[i];
+        const float w = s.sample.weight;
+        if (!(w > 0.f) || !s.node)
+            continue;
+        f(i, s, w, s.sample.data / w);
+    }
+}
+
 // The normal field. For every sample i with weight w > 0, in order:
 //   - the mean position p = data / w and the attribute a = attributes[i] / w;
 //   - convert(a, normal, bias) writes the unit normal and the depth bias; false drops the
@@ -118,27 +136,20 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
     SparseNodeData<Point<float, 3>> field;
     NeighborKey densityKey, splatKey;
     double weightSum = 0.0, measureSum = 0.0;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-    {
-        if ((i & 0xffff) == 0xffff)
-            RunControl::throw_if_cancelled();
-        const NodeAndPointSample<float>& s = samples[i];
-        const float w = s.sample.weight;
-        if (!(w > 0.f) || !s.node)
-            continue;
-        const Point<float, 3> p = s.sample.data / w;
+    for_each_weighted_sample(samples, [&](std::size_t i, const NodeAndPointSample<float>& s, float w,
+                                          const Point<float, 3>& p) {
         Data a = attributes[i];
         a /= w;
         Point<float, 3> normal{};
         float bias = 0.f;
         if (!convert(static_cast<const Data&>(a), normal, bias))
-            continue;
+            return;
         double depth = 0.0, weight = 0.0;
         density.sample_depth_and_weight(tree, *s.node, p, densityKey, depth, weight);
         depth += double(bias);
         weightSum += double(w);
         if (depth < double(lowDepthCutOff))
-            continue;
+            return;
         measureSum += double(w) * weight;
         int top = int(std::ceil(depth));
         double fine = 1.0 - (double(top) - depth);
@@ -162,7 +173,7 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
             splat_at(tree, *node->parent, p, v * float(1.0 - fine), field, splatKey);
         }
         densityKey.clear();
-    }
+    });
     measure = weightSum > 0.0 ? float(measureSum / weightSum) : 0.f;
     return field;
 }
