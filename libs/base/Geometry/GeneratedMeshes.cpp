@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace Xol {
@@ -275,6 +276,56 @@ std::shared_ptr<TriMeshd> make_view_cube_side_mesh(double a, double d, int k) {
     for (int i = 0; i < 8; ++i) h[i] = mesh->add_vertex(m.transform_point(Vec3d(oct[i][0], oct[i][1], 0)));
     for (const auto& t : kOctagonTriangles) mesh->add_face(h[t[0]], h[t[1]], h[t[2]]);
     return finish(mesh);
+}
+
+std::shared_ptr<TriMeshd> make_icosphere(int subdivisions, double radius)
+{
+    auto mesh = std::make_shared<TriMeshd>();
+    const double t = (1.0 + std::sqrt(5.0)) / 2.0;
+    const double base[12][3] = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},   {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9},   {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    std::vector<Vec3d> points;
+    for (const auto& b : base)
+        points.push_back(Vec3d(b[0], b[1], b[2]).normalized());
+    std::vector<std::array<int, 3>> triangles;
+    for (const auto& f : faces)
+        triangles.push_back({f[0], f[1], f[2]});
+    for (int s = 0; s < subdivisions; ++s) {
+        std::map<std::pair<int, int>, int> midpoints;
+        auto midpoint = [&](int a, int b) {
+            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            auto it = midpoints.find(key);
+            if (it != midpoints.end())
+                return it->second;
+            points.push_back(((points[std::size_t(a)] + points[std::size_t(b)]) * 0.5).normalized());
+            const int index = int(points.size()) - 1;
+            midpoints.emplace(key, index);
+            return index;
+        };
+        std::vector<std::array<int, 3>> refined;
+        refined.reserve(triangles.size() * 4);
+        for (const auto& tri : triangles) {
+            const int ab = midpoint(tri[0], tri[1]);
+            const int bc = midpoint(tri[1], tri[2]);
+            const int ca = midpoint(tri[2], tri[0]);
+            refined.push_back({tri[0], ab, ca});
+            refined.push_back({tri[1], bc, ab});
+            refined.push_back({tri[2], ca, bc});
+            refined.push_back({ab, bc, ca});
+        }
+        triangles.swap(refined);
+    }
+    std::vector<TriMeshd::VertexHandle> handles;
+    handles.reserve(points.size());
+    for (const Vec3d& p : points)
+        handles.push_back(mesh->add_vertex(p * radius));
+    for (const auto& tri : triangles)
+        mesh->add_face(handles[std::size_t(tri[0])], handles[std::size_t(tri[1])], handles[std::size_t(tri[2])]);
+    mesh->update_normals();
+    return mesh;
 }
 
 }  // namespace Xol

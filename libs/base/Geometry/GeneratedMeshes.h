@@ -23,6 +23,10 @@ std::shared_ptr<TriMeshd> make_octahedron(float radius);
 // radius: 8 * 4^n triangles. n is clamped to 0..10 (8 million triangles).
 std::shared_ptr<TriMeshd> make_sphere(int subdivisions, float radius);
 
+// A sphere of the radius about the origin: an icosahedron whose faces are split into four
+// `subdivisions` times, the new vertices pushed onto the sphere; face and vertex normals set.
+std::shared_ptr<TriMeshd> make_icosphere(int subdivisions, double radius);
+
 // Chamfered cube: 48 vertices, 92 triangles, each with its direction in "FPropDirections"
 // (a unit axis for a face, the sum of two for an edge, of three for a corner).
 std::shared_ptr<TriMeshd> make_view_cube_mesh();

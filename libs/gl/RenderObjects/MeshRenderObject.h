@@ -6,6 +6,7 @@
 // Every operation calls OpenGL through the calling thread's function table; the caller has
 // made its context current. Refusals are reported on standard error and return false.
 
+#include "Geometry/GeneratedMeshes.h"
 #include "Geometry/MeshTypes.h"
 #include "OpenGL/GLBuffers.h"
 #include "OpenGL/GLMatrix.h"
@@ -177,9 +178,5 @@ void extend_mesh_bbox(const TriMeshd& mesh, Vec3d& min, Vec3d& max);
 void transform_mesh_points(TriMeshd& mesh, const double* matrix);
 // atan2(|a x b|, a . b) in [0, pi].
 double vector_angle(const Vec3d& a, const Vec3d& b);
-
-// A sphere of the radius about the origin: an icosahedron whose faces are split into four
-// `subdivisions` times, the new vertices pushed onto the sphere; face and vertex normals set.
-std::shared_ptr<TriMeshd> make_icosphere(int subdivisions, double radius);
 
 }  // namespace Xol
