@@ -1,0 +1,26 @@
+#pragma once
+// What a failed job reports to the main window. Copied across threads inside queued
+// connections, so it is registered with the meta-type system as "Xol::WorkerError".
+
+#include <QMetaType>
+#include <QString>
+
+namespace Xol {
+
+struct WorkerError
+{
+    // 0 reading point clouds, 1 merging point clouds, 2 computing regions, 3 no job (shown
+    // nowhere), 4 mesh generation, 5 sketch generation.
+    int type = 3;
+    // Detail for the user: the informative text of the error box; may be empty.
+    QString message;
+    // Hash id of the data object the failed job had already created (types 4 and 5).
+    QString objectId;
+};
+
+// Registers the type under its queued-connection name; safe to call any number of times.
+void registerWorkerError();
+
+}  // namespace Xol
+
+Q_DECLARE_METATYPE(Xol::WorkerError)

@@ -1,0 +1,23 @@
+#include "Processing/WorkerJob.h"
+
+#include "Processing/Worker.h"
+
+#include <QThread>
+
+namespace Xol {
+
+WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call)
+{
+    WorkerJob job;
+    job.thread = new QThread();
+    job.worker = new Worker(progress);
+    job.worker->moveToThread(job.thread);
+    Worker* worker = job.worker;
+    QObject::connect(job.thread, &QThread::started, worker, [worker, call = std::move(call)] { call(*worker); });
+    QObject::connect(worker, &Worker::finished, job.thread, &QThread::quit);
+    QObject::connect(job.thread, &QThread::finished, worker, &QObject::deleteLater);
+    QObject::connect(job.thread, &QThread::finished, job.thread, &QObject::deleteLater);
+    return job;
+}
+
+}  // namespace Xol
