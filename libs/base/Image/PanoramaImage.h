@@ -101,11 +101,36 @@ public:
     // The unit viewing direction of a pixel in the panorama frame.
     Vec3d pixel_direction(const CubePixel& pixel) const;
 
+    // Projection coordinates (u right, v up from the bottom edge, 0..n) of a direction in the
+    // panorama frame on the side whose axis is closest (the lowest side wins ties). False,
+    // with a message, for a direction shorter than 1e-6.
+    bool project(const Vec3d& direction, int& side, Vec2d& uv) const;
+    // Every side, in index order, in front of the point whose extended tile holds it (bounds
+    // inclusive). False when there is none.
+    bool project_to_sides(const Vec3d& point, std::vector<int>& sides_out, std::vector<Vec2d>& uvs) const;
+    // The colour seen in a direction: Catmull-Rom over the 4 x 4 pixels around the projection,
+    // clamped below at 0; black when the direction cannot be projected or the side has no colour.
+    Vec3f sample(const Vec3d& direction) const;
+    // Renders the cube into a width x height equirectangular image of tile 0's depth and colour
+    // space: row i looks at polar angle i pi / height from +Y, column j at azimuth j 2 pi / width
+    // from +X towards +Z, both turned by the upper 3 x 3 block of view_matrix() * matrix
+    // (use_view) or of matrix. Nothing happens when tile 0 has no colour layer.
+    void to_sphere_map(ColorImage& image, std::int32_t width, std::int32_t height, const Matrix4x4& matrix, bool use_view) const;
+    // Replaces the tiles by six tiles whose colour layers (n x n, the image's depth and colour
+    // space) are bilinear samples of an equirectangular image, each pixel's direction turned by
+    // the upper 3 x 3 block of `matrix`. An empty image leaves the fresh tiles without colour
+    // (false).
+    bool resample_from_sphere_map(const ColorImage& image, const Matrix4x4& matrix);
+    // Appends the inner tile_size x tile_size area of a side's colour as 8-bit RGB, rows from
+    // the bottom up; nothing for a side without colour.
+    void tile_rgb8(int side, std::vector<std::uint8_t>& bytes) const;
+
     // The file set of a panorama. Every name is built from the ".pano" path P: its folder D,
     // its base name B (file name without the last suffix) and the upper-case side name S, as
     // D/<prefix>BS.<ext> with the prefixes C (colour), D (depth ".buf"), N (normals ".png"),
     // M (mask ".mask") and F (features ".2dfeatures"); the header is D/B.pano.
-    static const char* side_name(int side);
+    // "PX" ... "NZ" (lower case on request); another index gives "" with "Unknown side type".
+    static QString side_name(int side, bool upper_case = true);
     static QString header_filename(const QString& path);
     // D/B.glbin, the GPU data file of the set.
     static QString gl_data_filename(const QString& path);
@@ -153,5 +178,8 @@ public:
 private:
     Matrix4x4 m_view_matrix;
 };
+
+// (azimuth in [0, 2 pi) from +X towards +Z, polar angle in [0, pi] from +Y) of a direction.
+void direction_to_angles(const Vec3d& direction, double& azimuth, double& polar);
 
 }  // namespace Xol

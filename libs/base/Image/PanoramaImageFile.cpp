@@ -62,10 +62,15 @@ bool suffix_is_pano(const QString& path)
 
 }  // namespace
 
-const char* PanoramaImage::side_name(int side)
+QString PanoramaImage::side_name(int side, bool upper_case)
 {
     static const char* const kNames[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
-    return side >= 0 && side < 6 ? kNames[side] : "";
+    if (side < 0 || side > 5) {
+        std::cerr << "Unknown side type" << std::endl;
+        return QString();
+    }
+    const QString name = QLatin1String(kNames[side]);
+    return upper_case ? name : name.toLower();
 }
 
 QString PanoramaImage::header_filename(const QString& path)
@@ -82,7 +87,7 @@ QString PanoramaImage::layer_filename(const QString& path, char prefix, int side
 {
     const QFileInfo info(path);
     return info.absolutePath() + QLatin1Char('/') + QLatin1Char(prefix) + info.completeBaseName() +
-           QLatin1String(side_name(side)) + QLatin1Char('.') + extension;
+           side_name(side) + QLatin1Char('.') + extension;
 }
 
 bool PanoramaImage::save_header(const QString& path) const

@@ -5,6 +5,8 @@
 #include "Image/TonemapOperators.h"
 #include "Image/WhiteBalance.h"
 
+#include "StreamCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,19 +17,7 @@ using namespace Xol;
 
 namespace {
 
-// Captures standard output or error for the lifetime of the object.
-class Capture
-{
-public:
-    explicit Capture(std::ostream& stream) : m_stream(stream), m_old(stream.rdbuf(m_buffer.rdbuf())) {}
-    ~Capture() { m_stream.rdbuf(m_old); }
-    std::string text() const { return m_buffer.str(); }
-
-private:
-    std::ostream& m_stream;
-    std::ostringstream m_buffer;
-    std::streambuf* m_old;
-};
+using ImageTest::Capture;
 
 void expect_identity(const WhiteBalance::Matrix3& m, double tolerance)
 {

@@ -77,8 +77,12 @@ TEST(PanoramaFiles, NamesFromPrefixBaseNameAndSide)
     EXPECT_EQ(PanoramaImage::header_filename("/d/a.b.xyz"), QString("/d/a.b.pano"));
     EXPECT_EQ(PanoramaImage::gl_data_filename("/d/a.b.pano"), QString("/d/a.b.glbin"));
     const char* names[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
-    for (int s = 0; s < 6; ++s)
-        EXPECT_STREQ(PanoramaImage::side_name(s), names[s]);
+    for (int s = 0; s < 6; ++s) {
+        EXPECT_EQ(PanoramaImage::side_name(s), QString(names[s]));
+        EXPECT_EQ(PanoramaImage::side_name(s, false), QString(names[s]).toLower());
+    }
+    EXPECT_TRUE(PanoramaImage::side_name(6, true).isEmpty());
+    EXPECT_TRUE(PanoramaImage::side_name(-1).isEmpty());
 }
 
 TEST(PanoramaFiles, FullSetRoundTrip)

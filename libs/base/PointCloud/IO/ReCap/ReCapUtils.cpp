@@ -5,7 +5,6 @@
 #include "Geometry/Matrix4x4.h"
 #include "Image/ColorImage.h"
 #include "Image/PanoramaImage.h"
-#include "PointCloud/IO/ReCap/SphereMapResample.h"
 #include "Utils/Logger.h"
 
 #include <algorithm>
@@ -301,7 +300,7 @@ bool read_structured_colors(RCSharedPtr<RCStructuredScan> scan, PanoramaImage& t
     }
     if (skipped > 0) LOG_WARNING("ReCapUtils: {} grid rows lie outside the colour panorama", skipped);
 
-    resample_panorama_from_sphere_map(target, image, sphere_map_orientation());
+    target.resample_from_sphere_map(image, sphere_map_orientation());
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "Image/PanoramaImage.h"
 #include "PointCloud/IO/ReCap/ReCapScan.h"
 #include "PointCloud/IO/ReCap/ReCapUtils.h"
-#include "PointCloud/IO/ReCap/SphereMapResample.h"
 
 #include <gmock/gmock.h>
 
@@ -64,9 +63,9 @@ TEST(ReCapSphereMapTest, OrientationTurnsTheScannerZenithToTheTopRow)
 
     double azimuth = 0, polar = 0;
     const Vec3d up = m.transform_vector(Vec3d(0, 0, 1));
-    direction_to_sphere_angles(up[0], up[1], up[2], azimuth, polar);
+    direction_to_angles(up, azimuth, polar);
     EXPECT_NEAR(polar, 0.0, 1e-12);
-    direction_to_sphere_angles(0, 0, -1, azimuth, polar);
+    direction_to_angles(Vec3d(0, 0, -1), azimuth, polar);
     EXPECT_NEAR(azimuth, 1.5 * kPi, 1e-12);
     EXPECT_NEAR(polar, kPi / 2, 1e-12);
 }
