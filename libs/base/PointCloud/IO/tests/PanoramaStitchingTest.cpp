@@ -9,11 +9,13 @@
 #include "Utils/Logger.h"
 
 #include <QColor>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 namespace {
@@ -301,6 +303,35 @@ TEST_F(PanoramaFileTest, ThirdPartySphericalImage)
         ASSERT_NE(out[0]->tile(s)->color, nullptr);
         EXPECT_EQ(out[0]->tile(s)->color->width(), 32);
     }
+
+    // The cube map goes through a ".pano" set and comes back unchanged.
+    const PanoramaImage& cube = *out[0];
+    const QString file = m_dir.filePath("tiny.pano");
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(cube.save(file, "png"));
+    PanoramaImage reloaded;
+    ASSERT_TRUE(reloaded.load(file));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reloaded.tile_size, cube.tile_size);
+    EXPECT_EQ(reloaded.tile_margin, cube.tile_margin);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_NEAR(reloaded.view_matrix()[k], cube.view_matrix()[k], 1e-12) << k;
+    const QString review = QStringLiteral(XOL_TEST_OUTPUT_DIR "/panorama");
+    ASSERT_TRUE(QDir().mkpath(review));
+    std::set<std::uint32_t> colours;
+    for (int s = 0; s < 6; ++s) {
+        const ColorImage& a = *cube.tile(s)->color;
+        ASSERT_NE(reloaded.tile(s)->color, nullptr);
+        const ColorImage& b = *reloaded.tile(s)->color;
+        ASSERT_EQ(b.width(), a.width());
+        ASSERT_EQ(b.height(), a.height());
+        EXPECT_TRUE(a.data8() == b.data8()) << s;
+        for (const Vec3uc& c : a.data8())
+            colours.insert(std::uint32_t(c[0]) << 16 | std::uint32_t(c[1]) << 8 | c[2]);
+        EXPECT_TRUE(b.save(review + "/tiny_pc_and_images_" + PanoramaImage::side_name(s) + ".png"));
+    }
+    // The picture is not one flat colour.
+    EXPECT_GT(colours.size(), 1u);
 }
 
 }  // namespace
