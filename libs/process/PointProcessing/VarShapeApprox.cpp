@@ -1,7 +1,10 @@
 #include "PointProcessing/VarShapeApprox.h"
 
+#include "Data/CallStatistics.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointProcessing/VSARegionGraph.h"
+#include "SurfaceReconstruction/GridFilter.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 
 #include <algorithm>
@@ -430,6 +433,11 @@ template <class Data, class Graph>
 int VarShapeApproxT<Data, Graph>::merge_regions()
 {
     using Clock = std::chrono::steady_clock;
+    CallStatistics stats;
+    const std::size_t totalTimer = stats.add("Total");
+    const std::size_t errorTimer = stats.add("Comput merge errors");
+    const std::size_t mergeTimer = stats.add("Merge regions");
+    stats.start(totalTimer);
     update_region_edges();
     std::vector<MergeCandidate> cache;
     std::uint64_t reference = 0;
@@ -441,6 +449,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         const std::int64_t edgeCount = std::int64_t(graph->edges.size());
         cache.resize(edgeCount);
         const auto start = Clock::now();
+        stats.start(errorTimer);
 #pragma omp parallel for schedule(dynamic, 1)
         for (std::int64_t i = 0; i < edgeCount; ++i) {
             const auto& e = graph->edges[i];
@@ -452,6 +461,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
             entry = MergeCandidate{};
             compute_merge_candidate(std::uint64_t(i), entry);
         }
+        stats.stop(errorTimer);
         for (std::int64_t i = 0; i < edgeCount; ++i)
             if (!graph->edges[i].deleted && cache[i].valid) queue.emplace(std::make_pair(cache[i].error, i), i);
         const auto initDone = Clock::now();
@@ -465,7 +475,9 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
             if (e.deleted || graph->nodes[a]->deleted || graph->nodes[b]->deleted || graph->nodes[a]->merged ||
                 graph->nodes[b]->merged)
                 continue;
+            stats.start(mergeTimer);
             if (collapse_edge(a, b)) ++merges;
+            stats.stop(mergeTimer);
         }
         const auto graphDone = Clock::now();
         const double ratio = reference ? double(merges) / double(reference) : 0.0;
@@ -479,6 +491,11 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     }
     graph->delete_all_edges();
     graph->remove_deleted();
+    stats.stop(totalTimer);
+    if (verbose) {
+        std::cout << "\tMerging regions after" << std::endl;
+        stats.print_all();
+    }
     return pass + 1;
 }
 
@@ -487,24 +504,22 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_grid_seeds()
 {
     const double edge = parameters->vsa_initial_seed_distance;
     std::vector<std::uint64_t> candidates;
-    if (edge > 0.0) {
-        // Ordered by cell index, so the seeds do not depend on any hashing order.
-        std::map<std::array<std::int64_t, 3>, std::pair<std::uint64_t, double>> cells;
-        const std::uint64_t total = data->n_points();
-        for (std::uint64_t p = 0; p < total; ++p) {
-            const Vec3d x = data->position(p);
-            std::array<std::int64_t, 3> key;
-            double d2 = 0.0;
-            for (int k = 0; k < 3; ++k) {
-                key[k] = std::int64_t(std::floor(x[k] / edge + 0.5));
-                const double d = x[k] - double(key[k]) * edge;
-                d2 += d * d;
-            }
-            auto [it, inserted] = cells.emplace(key, std::make_pair(p, d2));
-            if (!inserted && d2 < it->second.second) it->second = {p, d2};
+    PointData* cloud = data->cloud();
+    if (edge > 0.0 && cloud && cloud->points()) {
+        std::vector<std::int32_t> representatives;
+        selectRepresentativeIndicesPerCell(*cloud, edge, representatives, false);
+        // The representatives come in hash-table order; cube order makes the seeds, and so
+        // the node numbering, the same in every run.
+        std::vector<std::pair<std::array<int, 3>, std::uint64_t>> keyed;
+        keyed.reserve(representatives.size());
+        for (const std::int32_t p : representatives) {
+            Vec3i key;
+            if (!cell_key((*cloud->points())[p], float(edge), key)) continue;
+            keyed.push_back({{key[0], key[1], key[2]}, std::uint64_t(p)});
         }
-        candidates.reserve(cells.size());
-        for (const auto& cell : cells) candidates.push_back(cell.second.first);
+        std::sort(keyed.begin(), keyed.end());
+        candidates.reserve(keyed.size());
+        for (const auto& entry : keyed) candidates.push_back(entry.second);
     }
     return place_initial_seeds(candidates);
 }

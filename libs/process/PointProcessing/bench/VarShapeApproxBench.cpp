@@ -7,6 +7,7 @@
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <cmath>
 #include <iostream>
@@ -65,17 +66,36 @@ void BM_Flood(benchmark::State& state)
 }
 BENCHMARK(BM_Flood)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Merge passes over about range(0) regions (grid seeds on a 1 M point roof, flooded once) on
+// range(1) threads; the candidate computation is the parallel part. Compare the times of the
+// thread counts for the speed-up.
 void BM_Merge(benchmark::State& state)
 {
-    RoofCloud roof(state.range(0));
-    roof.params.vsa_initial_seed_distance /= 10.0;
-    VarShapeApprox vsa(&roof.data, &roof.graph, &roof.params, 0, nullptr, false);
-    vsa.place_grid_seeds();
-    vsa.flood();
+    RoofCloud roof(1'000'000);
+    // The roof is about 10 x 14 units: one seed cube of edge e holds a region.
+    roof.params.vsa_initial_seed_distance = std::sqrt(140.0 / double(state.range(0)));
+    const int threads = int(state.range(1));
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(threads);
     int passes = 0;
-    for (auto _ : state) passes = vsa.merge_regions();
+    std::uint64_t regions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VarShapeApprox vsa(&roof.data, &roof.graph, &roof.params, 0, nullptr, false);
+        vsa.place_grid_seeds();
+        vsa.flood();
+        regions = roof.graph.nodes.size();
+        state.ResumeTiming();
+        passes = vsa.merge_regions();
+    }
+    omp_set_num_threads(before);
+    state.counters["regions"] = double(regions);
     state.counters["passes"] = passes;
+    state.counters["threads"] = threads;
 }
-BENCHMARK(BM_Merge)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Merge)
+    ->ArgsProduct({{10'000, 100'000}, {1, 2, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
