@@ -2,6 +2,8 @@
 
 #include "Utils/ColorConversion.h"
 
+#include <QJsonObject>
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,17 @@ void TonemapOperatorBase::get_parameter(int index, std::string& label, std::vect
         return;
     label = name + parameters[index].name;
     values.push_back(parameters[index].value);
+}
+
+bool TonemapOperatorBase::from_json(const QJsonObject& json)
+{
+    for (Parameter& p : parameters) {
+        const QString key = QString::fromStdString(p.name);
+        if (!json.contains(key))
+            return false;
+        p.value = static_cast<float>(json.value(key).toDouble());
+    }
+    return true;
 }
 
 float TonemapOperatorBase::parameter(const std::string& parameter_name) const
@@ -164,6 +177,14 @@ void TOFilmic::reset_parameters()
     update_curve();
 }
 
+bool TOFilmic::from_json(const QJsonObject& json)
+{
+    if (!TonemapOperatorBase::from_json(json))
+        return false;
+    parameters_changed();
+    return true;
+}
+
 void TOFilmic::get_parameter(int index, std::string& label, std::vector<float>& values) const
 {
     values.clear();
@@ -207,9 +228,12 @@ void TOFilmic::update_curve()
     Segment& shoulder = segments[2];
     linear = Segment{-b / m, 0.0f, 1.0f, 1.0f, std::log(m), 1.0f};
 
+    // A toe of length 0 or full strength would take the logarithm of 0; a tiny positive corner
+    // keeps the segment finite (it then runs flat along 0).
+    const float toe_x = std::max(x0, 1e-6f), toe_y = std::max(y0, 1e-6f);
     toe = Segment{};
-    toe.B = m * x0 / y0;
-    toe.lnA = std::log(y0) - toe.B * std::log(x0);
+    toe.B = m * toe_x / toe_y;
+    toe.lnA = std::log(toe_y) - toe.B * std::log(toe_x);
 
     const float sx = 1.0f + overshoot_x - x1;
     const float sy = 1.0f + overshoot_y - y1;

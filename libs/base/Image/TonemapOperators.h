@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QJsonObject;
+
 namespace Xol {
 
 class TonemapOperatorBase
@@ -27,6 +29,9 @@ public:
     virtual int num_parameters() const { return static_cast<int>(parameters.size()); }
     // label = operator name followed by the parameter name; values = its value.
     virtual void get_parameter(int index, std::string& label, std::vector<float>& values) const;
+    // Each parameter in list order from the member of its name; false at the first missing
+    // one (those read so far keep their new values).
+    virtual bool from_json(const QJsonObject& json);
     virtual void reset_parameters() = 0;
     virtual Vec3f apply(const Vec3f& color) const = 0;
     virtual std::shared_ptr<TonemapOperatorBase> clone() const = 0;
@@ -99,8 +104,14 @@ public:
 
     TOFilmic();
     int num_parameters() const override { return 2; }
+    // Index 0: label name + "Parameter" and 24 values (toe, linear and shoulder segment with
+    // offsetX, offsetY, scaleX, scaleY, lnA, B each, then W, 1 / W, x0, x1, y0, y1); any other
+    // index: name + "Gamma" and the gamma.
     void get_parameter(int index, std::string& label, std::vector<float>& values) const override;
+    // The base reading, then the curve is rebuilt.
+    bool from_json(const QJsonObject& json) override;
     void reset_parameters() override;
+    // Black stays black.
     Vec3f apply(const Vec3f& c) const override;
     std::shared_ptr<TonemapOperatorBase> clone() const override { return std::make_shared<TOFilmic>(*this); }
     void parameters_changed() override { update_curve(); }

@@ -1,5 +1,10 @@
 #include "Image/WhiteBalance.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <iostream>
+
 namespace Xol {
 
 namespace {
@@ -119,6 +124,52 @@ void WhiteBalance::set_white(const Vec3f& rgb)
     const Vec3d n(x * yw / (y + 1e-6), yw, (1.0 - x - y) * yw / (y + 1e-6));
     const Vec3d lms = matrix3_apply(cone, n);
     color_filter = Vec3d(white_cone[0] / lms[0], white_cone[1] / lms[1], white_cone[2] / lms[2]);
+}
+
+Matrix4x4 WhiteBalance::transform4() const
+{
+    const Matrix3 t = transform();
+    Matrix4x4 m;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            m(r, c) = t[3 * c + r];
+    return m;
+}
+
+void WhiteBalance::set_balance(double a, double b)
+{
+    const Vec3d w(0.5 + 0.5 * a + 0.5 * b, 0.5 + 0.5 * a - 0.5 * b, 0.5 - 0.5 * a + 0.5 * b);
+    color_filter = matrix3_apply(rgb_to_cone, 2.0 * w);
+}
+
+std::pair<double, double> WhiteBalance::balance() const
+{
+    const Vec3d rgb = matrix3_apply(cone_to_rgb, color_filter);
+    const Vec3d p = rgb / (rgb[1] + rgb[2]);
+    return {p[0] + 0.5 * p[1] - 0.5 * p[2] - 0.5, p[0] - 0.5 * p[1] + 0.5 * p[2] - 0.5};
+}
+
+void WhiteBalance::print_gains() const
+{
+    std::cout << "Scaling cone responses to: " << color_filter[0] << " " << color_filter[1] << " " << color_filter[2]
+              << std::endl;
+}
+
+bool WhiteBalance::from_json(const QJsonObject& json)
+{
+    *this = WhiteBalance(0, 0);
+    chromatic_adaptation_matrix(json.value(QStringLiteral("ChromaticAdaptation")).toInt(0),
+                                json.value(QStringLiteral("RgbWorkingSpace")).toInt(0));
+    const QJsonValue filter = json.value(QStringLiteral("ColorFilter"));
+    // A short list would silently zero a channel.
+    if (!filter.isArray() || filter.toArray().size() < 3) {
+        std::cerr << "Error parsing color filter" << std::endl;
+        return false;
+    }
+    const QJsonArray gains = filter.toArray();
+    for (int i = 0; i < 3; ++i)
+        color_filter[i] = static_cast<float>(gains.at(i).toDouble(0.0));
+    return true;
 }
 
 }  // namespace Xol

@@ -7,9 +7,13 @@
 // 6 XYZ scaling, anything else none (identity). Working space 1 is linear sRGB with the D65
 // white; any other value is the identity space with white (1, 1, 1).
 
+#include "Geometry/Matrix4x4.h"
 #include "Utils/VectorTypes.h"
 
 #include <array>
+#include <utility>
+
+class QJsonObject;
 
 namespace Xol {
 
@@ -26,8 +30,21 @@ public:
 
     // T = A^-1 M^-1 diag(gains) M A: linear RGB to cones, scaled, and back.
     Matrix3 transform() const;
+    // T in the upper left of a homogeneous 4 x 4 matrix.
+    Matrix4x4 transform4() const;
     // Sets the gains so that the given linear RGB colour becomes neutral.
     void set_white(const Vec3f& rgb);
+    // The two balance sliders (0, 0 in the middle): a raises red and green against blue, b red
+    // and blue against green. balance() is the inverse up to brightness.
+    void set_balance(double a, double b);
+    std::pair<double, double> balance() const;
+    // "Scaling cone responses to: " and the gains on standard output.
+    void print_gains() const;
+    // Reads the "WhiteBalance" object of a colour grading: "ChromaticAdaptation" and
+    // "RgbWorkingSpace" (0 when absent), "ColorFilter" (three numbers, kept to single
+    // precision). Without a "ColorFilter" array of three
+    // entries the record keeps gains 1 and false is returned.
+    bool from_json(const QJsonObject& json);
 
     Vec3d color_filter{1.0, 1.0, 1.0};
     Matrix3 rgb_to_xyz{};
