@@ -1,7 +1,14 @@
 #include "Image/AutoColorAdjustment.h"
 
+#include "Geometry/BinaryStencil.h"
+#include "Geometry/Histogram.h"
 #include "Geometry/Matrix4x4.h"
+#include "Geometry/NormalGeometry.h"
+#include "Geometry/VectorGeometry.h"
+#include "Image/ColorImage.h"
 #include "Utils/ColorConversion.h"
+
+#include <Eigen/Core>
 
 #include <algorithm>
 #include <array>
@@ -29,7 +36,150 @@ size_t rank_index(size_t n, double fraction)
     return std::min(n - 1, static_cast<size_t>(std::floor(fraction * static_cast<double>(n) + 0.5)));
 }
 
+// The k-th smallest value (selection, the list is reordered).
+float select_rank(std::vector<float>& values, size_t k)
+{
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+
+// The k-th smallest and the k-th largest value.
+std::pair<float, float> rank_bounds(std::vector<float> values, size_t k)
+{
+    const size_t n = values.size();
+    k = std::min(k, n - 1);
+    const float lo = select_rank(values, k);
+    const float hi = select_rank(values, n - 1 - k);
+    return {lo, hi};
+}
+
+bool uses_pixel(const BinaryStencil* stencil, int x, int y)
+{
+    return !stencil || stencil->test(x, y, 1u);
+}
+
 }  // namespace
+
+void auto_white_balance(const std::vector<Vec3f>& colors, WhiteBalance& wb, int bins, double low, double high)
+{
+    std::cout << "auto_white_balance. " << "bins: " << bins << " low : " << low << " high : " << high << std::endl;
+    wb.chromatic_adaptation_matrix(0, 0);
+    if (colors.empty() || bins < 2)
+        return;
+    std::vector<float> values(colors.size());
+    float d = 0.0f;
+    for (size_t i = 0; i < colors.size(); ++i) {
+        values[i] = std::log(std::max({colors[i][0], colors[i][1], colors[i][2]}) + 1.0f);
+        d = std::max(d, values[i]);
+    }
+    std::cout << "Max luminance start: " << d << std::endl;
+    // Nothing bright to measure: the histogram steps would divide by 0.
+    if (!(d > 0.0f))
+        return;
+    const auto bin_of = [bins](float v, float top) {
+        return static_cast<long>(std::lround(static_cast<double>(v) * (bins - 1) / top));
+    };
+    double q = 0.0;
+    // Below 5 bins the 0.99 quantile can never reach 0.8 bins; the pass count bounds the loop.
+    int passes = 0;
+    do {
+        Histogram h(static_cast<size_t>(bins));
+        for (float v : values)
+            ++h.m_bins[static_cast<size_t>(std::clamp<long>(bin_of(v, d), 0, bins - 1))];
+        q = std::max(0.1, h.quantile(0.99));
+        d = static_cast<float>(d * q / bins);
+        std::cout << "Quantil = " << q / bins << " (" << q << ") " << " -> Max luminance: " << d << std::endl;
+    } while (0.8 * bins > q && ++passes < 100);
+
+    double high_value[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+        Histogram h(static_cast<size_t>(bins));
+        for (const Vec3f& color : colors) {
+            const float v = std::log(color[c] + 1.0f);
+            if (!(v < d))
+                continue;
+            const long b = bin_of(v, d);
+            if (b >= 0 && b < bins)
+                ++h.m_bins[static_cast<size_t>(b)];
+        }
+        const double ql = h.quantile(low), qh = h.quantile(high);
+        std::cout << "Channel: " << c << ": quantil low : " << ql << std::endl;
+        std::cout << "Channel: " << c << ": quantil high: " << qh << std::endl;
+        const double low_value = std::exp(ql * d / (bins - 1)) - 1.0;
+        high_value[c] = std::exp(qh * d / (bins - 1)) - 1.0;
+        std::cout << "Channel " << c << " transform: " << " ( c - " << low_value << " ) / "
+                  << high_value[c] - low_value << std::endl;
+    }
+    // A black white point has no chromaticity; the gains stay 1.
+    if (high_value[0] + high_value[1] + high_value[2] > 0.0)
+        wb.set_white(Vec3f(float(high_value[0]), float(high_value[1]), float(high_value[2])));
+}
+
+bool auto_white_balance_pca(const std::vector<Vec3f>& colors, WhiteBalance& wb, int bins, double low, double high)
+{
+    const char* tag = "auto_white_balance_pca. ";
+    std::cout << tag << "bins: " << bins << " low : " << low << " high : " << high << std::endl;
+    wb.chromatic_adaptation_matrix(0, 0);
+    if (colors.empty())
+        return false;
+    const size_t n = colors.size();
+    std::vector<float> lists[4];
+    for (auto& list : lists)
+        list.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        for (int c = 0; c < 3; ++c)
+            lists[c][i] = colors[i][c];
+        lists[3][i] = std::log(luminance(colors[i]) + 1.0f);
+    }
+    const size_t k = static_cast<size_t>(std::floor(0.01 * static_cast<double>(n) + 0.5));
+    float lo[4], hi[4];
+    for (int l = 0; l < 4; ++l)
+        std::tie(lo[l], hi[l]) = rank_bounds(lists[l], k);
+    std::cout << tag << "min - max values: " << lo[0] << " " << lo[1] << " " << lo[2] << " " << lo[3] << ", " << hi[0]
+              << " " << hi[1] << " " << hi[2] << " " << hi[3] << std::endl;
+
+    std::vector<Vec3f> kept;
+    Vec3d mean(0, 0, 0);
+    for (size_t i = 0; i < n; ++i) {
+        bool inside = true;
+        for (int l = 0; l < 4; ++l)
+            inside = inside && lists[l][i] >= lo[l] && lists[l][i] <= hi[l];
+        if (inside) {
+            kept.push_back(colors[i]);
+            mean += Vec3d(colors[i][0], colors[i][1], colors[i][2]);
+        }
+    }
+    const double length = mean.norm();
+    if (length > 0.0)
+        mean /= length;
+    std::cout << tag << "Mean Color: " << mean[0] << " " << mean[1] << " " << mean[2] << std::endl;
+
+    std::vector<float> projections(kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        projections[i] = static_cast<float>(Vec3d(kept[i][0], kept[i][1], kept[i][2]) | mean);
+    const size_t m = kept.size();
+    float e = 0.0f, f = 0.0f;
+    if (m > 0)
+        std::tie(e, f) = rank_bounds(projections, static_cast<size_t>(std::floor(0.035 * static_cast<double>(m) + 0.5)));
+    std::cout << tag << "Bounds: " << e << ", " << f << " " << m << std::endl;
+
+    CovarianceAccumulator accumulator;
+    for (size_t i = 0; i < m; ++i)
+        if (!(projections[i] > e) || !(projections[i] < f))
+            accumulator.add_point(Vec3d(kept[i][0], kept[i][1], kept[i][2]));
+    std::cout << tag << "Computing pca from " << accumulator.count << " colors" << std::endl;
+    if (accumulator.count == 0)
+        return false;
+    const Matrix3x3d cov = accumulator.covariance();
+    Eigen::Matrix3d matrix;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            matrix(r, c) = cov[3 * c + r];
+    Vec3d eigenvalues, axes[3];
+    principal_axes_from_covariance(matrix, eigenvalues, axes);
+    wb.set_white(Vec3f(float(axes[2][0]), float(axes[2][1]), float(axes[2][2])));
+    return true;
+}
 
 bool auto_white_balance_robust(const std::vector<Vec3f>& colors, WhiteBalance& wb, bool verbose,
                                std::size_t max_samples)
@@ -145,6 +295,97 @@ bool auto_white_balance_robust(const std::vector<Vec3f>& colors, WhiteBalance& w
                       << ",\tContribution: " << contribution << ",\tHistory sim: " << similarity << std::flush;
     }
     return true;
+}
+
+bool AutoColorAdjustment::add_image(const ColorImage* image, const BinaryStencil* stencil)
+{
+    if (images.empty())
+        bits_per_sample = image->bits_per_sample();
+    if (image->bits_per_sample() != bits_per_sample) {
+        std::cerr << "add_image: bps mismatch." << std::endl;
+        return false;
+    }
+    images.emplace_back(image, stencil);
+    white_balance_done = false;
+    exposure_done = false;
+    return true;
+}
+
+int AutoColorAdjustment::histogram_bins() const
+{
+    return 1 << std::min(bits_per_sample, 16);
+}
+
+bool AutoColorAdjustment::compute_white_balance()
+{
+    if (images.empty())
+        return false;
+    const bool verbose = settings->verbose;
+    std::vector<Vec3f> colors;
+    size_t total = 0;
+    for (const auto& [image, stencil] : images)
+        total += static_cast<size_t>(image->width()) * static_cast<size_t>(image->height());
+    colors.reserve(total);
+    for (size_t i = 0; i < images.size(); ++i) {
+        if (verbose)
+            std::cout << "\rAutowhitebalance collect pixels: " << i << " / " << images.size() - 1 << "          "
+                      << std::flush;
+        const auto& [image, stencil] = images[i];
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x)
+                if (uses_pixel(stencil, x, y))
+                    colors.push_back(image->color_at(x, y));
+    }
+    if (verbose)
+        std::cout << std::endl;
+    const int bins = histogram_bins();
+    switch (settings->white_balance_method) {
+    case 0:
+        auto_white_balance(colors, estimate, bins, settings->white_balance_low_quantile,
+                           settings->white_balance_high_quantile);
+        break;
+    case 1:
+        auto_white_balance_pca(colors, estimate, bins, settings->white_balance_low_quantile,
+                               settings->white_balance_high_quantile);
+        break;
+    case 2:
+        auto_white_balance_robust(colors, estimate, verbose, 2000000);
+        break;
+    default:
+        break;
+    }
+    if (verbose)
+        estimate.print_gains();
+    white_balance_done = true;
+    return true;
+}
+
+bool AutoColorAdjustment::white_balance(WhiteBalance& out)
+{
+    if (!white_balance_done && !compute_white_balance())
+        return false;
+    out = estimate;
+    return true;
+}
+
+std::vector<float> AutoColorAdjustment::used_luminances() const
+{
+    std::vector<float> luminances;
+    size_t total = 0;
+    for (const auto& [image, stencil] : images) {
+        const bool linear = image->color_space() == 1;
+        for (int y = 0; y < image->height(); ++y)
+            for (int x = 0; x < image->width(); ++x) {
+                ++total;
+                if (!uses_pixel(stencil, x, y))
+                    continue;
+                const Vec3f c = image->color_at(x, y);
+                luminances.push_back(linear ? luminance(c) : srgb_luminance(c));
+            }
+    }
+    if (settings->verbose)
+        std::cout << "Stencil true pixels: " << luminances.size() << " / " << total << std::endl;
+    return luminances;
 }
 
 }  // namespace Xol
