@@ -1,0 +1,220 @@
+#include "Widgets/StatusBar.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace Xol {
+
+namespace {
+
+struct IdPool
+{
+    std::mutex mutex;
+    std::set<std::size_t> released;
+    std::size_t next = 0;
+};
+
+IdPool& idPool()
+{
+    static IdPool pool;
+    return pool;
+}
+
+std::size_t take_id()
+{
+    IdPool& pool = idPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    if (!pool.released.empty()) {
+        const std::size_t id = *pool.released.begin();
+        pool.released.erase(pool.released.begin());
+        return id;
+    }
+    return pool.next++;
+}
+
+QString tr_status(const char* text) { return QCoreApplication::translate("Xol::StatusBar", text); }
+
+}  // namespace
+
+StatusBar::Info::Info(const QString& text_, int modifier_, int mouseButton, const QString& keyText, int placement_,
+                      int minimumWidth)
+    : id(take_id()), text(text_), modifier(modifier_), mouse_button(mouseButton), key_text(keyText),
+      placement(placement_), minimum_width(minimumWidth)
+{
+}
+
+QLabel* StatusBar::Info::key_label(QWidget* parent) const
+{
+    QString label;
+    if (!key_text.isEmpty()) {
+        label = key_text;
+    } else {
+        QString mod;
+        if (modifier == 2) mod = tr_status("Ctrl");
+        else if (modifier == 1) mod = tr_status("Shift");
+        else if (modifier == 4) mod = tr_status("Alt");
+        QString button;
+        switch (mouse_button) {
+        case 1: button = tr_status("Left Mouse"); break;
+        case 2: button = tr_status("Mid Mouse"); break;
+        case 4: button = tr_status("Right Mouse"); break;
+        case 8: button = tr_status("Mouse Wheel"); break;
+        case 16: button = tr_status("Double Right Mouse"); break;
+        default: break;
+        }
+        if (mod.isEmpty() && button.isEmpty()) return nullptr;
+        label = mod + ((!mod.isEmpty() && !button.isEmpty()) ? QStringLiteral(" + ") : QString()) + button;
+    }
+    auto* l = new QLabel(label + QLatin1Char(':'), parent);
+    l->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    l->setAlignment(Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* StatusBar::Info::text_label(QWidget* parent) const
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignVCenter);
+    if (minimum_width != -1) l->setMinimumWidth(minimum_width);
+    return l;
+}
+
+void StatusBar::release_info_id(std::size_t id)
+{
+    IdPool& pool = idPool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.released.insert(id);
+}
+
+StatusBar::StatusBar(QStatusBar* statusBar) : mp_statusBar(statusBar)
+{
+    if (mp_statusBar) mp_statusBar->setContentsMargins(6, 0, 6, 6);
+}
+
+StatusBar::~StatusBar()
+{
+    // The list and its timers go; ids are not released here. The QStatusBar deletes the
+    // widgets with itself.
+}
+
+void StatusBar::drop(std::vector<Info>::iterator it)
+{
+    it->timer.reset();
+    release_info_id(it->id);
+    m_infos.erase(it);
+}
+
+void StatusBar::add_info(const Info& info, int timeoutMs)
+{
+    auto it = std::find_if(m_infos.begin(), m_infos.end(), [&](const Info& i) {
+        return i.modifier == info.modifier && i.mouse_button == info.mouse_button && i.key_text == info.key_text;
+    });
+    if (it == m_infos.end()) {
+        m_infos.push_back(info);
+        m_infos.back().timed = timeoutMs > 0;
+    } else {
+        it->timer.reset();
+        release_info_id(it->id);
+        *it = info;
+        it->timed = timeoutMs > 0;
+    }
+    std::stable_sort(m_infos.begin(), m_infos.end(), [](const Info& a, const Info& b) {
+        if (a.placement != b.placement) return a.placement < b.placement;
+        if (a.mouse_button != b.mouse_button) return a.mouse_button < b.mouse_button;
+        return a.modifier < b.modifier;
+    });
+    rebuild();
+    if (timeoutMs > 0) {
+        const std::size_t id = info.id;
+        auto target = std::find_if(m_infos.begin(), m_infos.end(), [id](const Info& i) { return i.id == id; });
+        if (target != m_infos.end()) {
+            // The timer may be dropped from inside its own timeout: it is stopped at once and
+            // deleted once control is back in the event loop.
+            std::shared_ptr<QTimer> timer(new QTimer, [](QTimer* t) {
+                t->stop();
+                t->disconnect();
+                t->deleteLater();
+            });
+            timer->setSingleShot(true);
+            connect(timer.get(), &QTimer::timeout, this, [this, id] { slotSelfRemoveInfo(id); },
+                    Qt::SingleShotConnection);
+            target->timer = timer;
+            timer->start(timeoutMs);
+        }
+    }
+}
+
+void StatusBar::remove_infos(bool all)
+{
+    bool removed = false;
+    for (auto it = m_infos.begin(); it != m_infos.end();) {
+        if (!all && it->timed) {
+            ++it;
+            continue;
+        }
+        it->timer.reset();
+        release_info_id(it->id);
+        it = m_infos.erase(it);
+        removed = true;
+    }
+    if (removed) rebuild();
+}
+
+void StatusBar::slotSelfRemoveInfo(size_t _uid)
+{
+    auto it = std::find_if(m_infos.begin(), m_infos.end(), [_uid](const Info& i) { return i.id == _uid; });
+    if (it != m_infos.end()) {
+        it->timer.reset();
+        release_info_id(it->id);
+        m_infos.erase(it);
+    }
+    rebuild();
+}
+
+void StatusBar::rebuild()
+{
+    if (!mp_statusBar) return;
+    // Only the widgets added here go; others in the status area (added by the window) stay.
+    for (QWidget* w : m_widgets) {
+        mp_statusBar->removeWidget(w);
+        delete w;
+    }
+    m_widgets.clear();
+
+    auto add = [this](QWidget* w, bool permanent) {
+        if (!w) return;
+        m_widgets.push_back(w);
+        if (permanent) mp_statusBar->addPermanentWidget(w, 0);
+        else mp_statusBar->addWidget(w, 0);
+    };
+    auto separator = [this] {
+        auto* line = new QFrame(mp_statusBar);
+        line->setFrameStyle(QFrame::VLine);
+        line->setMinimumWidth(20);
+        return line;
+    };
+
+    add(new QFrame(mp_statusBar), false);
+    std::size_t i = 0;
+    for (bool first = true; i < m_infos.size() && m_infos[i].placement == 0; ++i, first = false) {
+        if (!first) add(separator(), false);
+        add(m_infos[i].key_label(mp_statusBar), false);
+        add(m_infos[i].text_label(mp_statusBar), false);
+    }
+    for (bool first = true; i < m_infos.size(); ++i, first = false) {
+        if (!first) add(separator(), true);
+        QLabel* text = m_infos[i].text_label(mp_statusBar);
+        text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        add(m_infos[i].key_label(mp_statusBar), true);
+        add(text, true);
+    }
+}
+
+}  // namespace Xol
