@@ -1,0 +1,436 @@
+#include "SurfaceReconstruction/SplatCloudIntersection.h"
+
+#include "Data/Sketch2D.h"
+#include "Geometry/Plane.h"
+#include "Image/OrthoTileStore.h"
+#include "Image/ProgressBase.h"
+#include "PointCloud/InfSparseGrid.h"
+#include "PointCloud/PointData.h"
+#include "Utils/Logger.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <mutex>
+
+namespace Xol {
+
+namespace {
+
+constexpr float kLargestFloat = 3.4028234663852886e38f;
+
+bool finite(const Vec3d& p)
+{
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// A record of the projection's 2-D cell table.
+struct ProjectionCell
+{
+    float best_d2 = kLargestFloat;
+    float weight = 0.0f;
+    Vec2f best{0.0f, 0.0f};
+    Vec2i key{0, 0};
+};
+
+// The label a cleanup test sees for point i of a cloud.
+int label_of(const std::vector<int>* labels, size_t i)
+{
+    return labels && i < labels->size() ? (*labels)[i] : -1;
+}
+
+// Whether an edge whose end points lie at the signed distances lo <= hi meets the slab [m, M].
+bool edge_meets_slab(double lo, double hi, double m, double M)
+{
+    return (lo <= m && (hi >= M || hi > m)) || (lo < M && hi >= M) || (m < lo && lo < M && m < hi && hi < M);
+}
+
+std::string progress_caption(const char* text)
+{
+    return QCoreApplication::translate("Progress", text).toStdString();
+}
+
+}  // namespace
+
+bool SplatCloudIntersection::Intersection::set(const Vec3d& b, const Vec3d& axis_u, const Vec3d& axis_v,
+                                               const Vec3d& reference, double lower, double upper, int position)
+{
+    const char* fault = nullptr;
+    const double lu = axis_u.norm();
+    const double lv = axis_v.norm();
+    const Vec3d n = axis_u % axis_v;
+    const double ln = n.norm();
+    if (!finite(b) || !finite(axis_u) || !finite(axis_v) || !finite(reference) || !std::isfinite(lower) ||
+        !std::isfinite(upper))
+        fault = "a value is not finite";
+    else if (!(lu >= 1e-8) || !(lv >= 1e-8))
+        fault = "an axis has no length";
+    else if (!(ln >= 1e-5 * lu * lv))
+        fault = "the axes are parallel";
+    else if (lower == upper)
+        fault = "the slab has no thickness";
+    if (fault) {
+        LOG_ERROR("Intersection: invalid slab: {}", fault);
+        return false;
+    }
+    base = b;
+    u = axis_u;
+    v = axis_v;
+    normal = n / ln;
+    lower_offset = lower;
+    upper_offset = upper;
+    if ((normal | reference) < 0.0) {
+        lower_offset = -lower;
+        upper_offset = -upper;
+    }
+    sketch_position = position;
+    min_offset = std::min(lower_offset, upper_offset);
+    max_offset = std::max(lower_offset, upper_offset);
+    return true;
+}
+
+bool SplatCloudIntersection::Intersection::is_valid() const
+{
+    return finite(base) && finite(u) && finite(v) && finite(normal) && std::fabs(normal.norm() - 1.0) < 1e-6 &&
+           std::isfinite(min_offset) && std::isfinite(max_offset) && max_offset > min_offset;
+}
+
+SplatCloudIntersection::SplatCloudIntersection(const Intersection& intersection, ProgressBase* progress)
+    : m_intersection(intersection), m_progress(progress)
+{
+}
+
+bool SplatCloudIntersection::check_slab(const char* operation) const
+{
+    if (m_intersection.is_valid())
+        return true;
+    LOG_ERROR("{}: the slab is not set", operation);
+    return false;
+}
+
+bool SplatCloudIntersection::clip_cloud_from_splat_data(const PointData& source, PointData& out,
+                                                        const CleanupTest& cleanup)
+{
+    if (!check_slab("clip_cloud_from_splat_data"))
+        return false;
+    std::cout << "clip cloud from splat data" << std::endl;
+    out = source;
+    const std::vector<Vec3f>* points = source.points();
+    const std::vector<int>* labels = source.labels();
+    const size_t n = source.size();
+    std::vector<unsigned char> keep(n, 0);
+    if (points) {
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3f& p = (*points)[i];
+            if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i))))
+                keep[i] = 1;
+        }
+    }
+    out.keep_points(keep);
+    return true;
+}
+
+void SplatCloudIntersection::select_ooc_cells(const PointDataOOC& store,
+                                              std::vector<const PointDataOOC::Cell*>& cells) const
+{
+    cells.clear();
+    if (!m_intersection.is_valid())
+        return;
+    const float s = store.grid.voxel_size;
+    const double h = s;
+    const double m = m_intersection.min_offset;
+    const double M = m_intersection.max_offset;
+    for (const auto& entry : store.grid) {
+        const Vec3i& key = entry.first;
+        const Vec3d c(static_cast<float>(key[0]) * s, static_cast<float>(key[1]) * s, static_cast<float>(key[2]) * s);
+        // Signed distances of the eight corners, corner k at c + h (+-1 per bit of k).
+        double d[8];
+        for (int k = 0; k < 8; ++k) {
+            const Vec3d q(c[0] + ((k & 1) ? h : -h), c[1] + ((k & 2) ? h : -h), c[2] + ((k & 4) ? h : -h));
+            d[k] = (q - m_intersection.base) | m_intersection.normal;
+        }
+        // The twelve edges join corners that differ in one bit.
+        bool meets = false;
+        for (int k = 0; k < 8 && !meets; ++k) {
+            for (int bit = 1; bit < 8 && !meets; bit <<= 1) {
+                if (k & bit)
+                    continue;
+                const double lo = std::min(d[k], d[k | bit]);
+                const double hi = std::max(d[k], d[k | bit]);
+                meets = edge_meets_slab(lo, hi, m, M);
+            }
+        }
+        if (meets)
+            cells.push_back(&entry.second);
+    }
+}
+
+bool SplatCloudIntersection::clip_cloud_from_ooc_data(PointDataOOC& store, PointData& out, int color_mode,
+                                                      const CleanupTest& cleanup)
+{
+    if (!check_slab("clip_cloud_from_ooc_data"))
+        return false;
+    std::cout << "clip cloud from ooc data" << std::endl;
+    const auto started = std::chrono::steady_clock::now();
+
+    std::vector<const PointDataOOC::Cell*> cells;
+    select_ooc_cells(store, cells);
+    std::cout << "Projecting Points using " << cells.size() << " / " << store.grid.size() << " voxels." << std::endl;
+
+    out.clear();
+    out.remove_all_properties();
+    out.request_points();
+    out.request_normals();
+    if (color_mode == ColorIntensities8)
+        out.add_intensities8();
+    else if (color_mode == ColorRGB8)
+        out.request_colors();
+
+    // No selected cell: nothing to report (the progress total would be cells - 1).
+    if (m_progress && !cells.empty())
+        m_progress->start(cells.size() - 1, 10, progress_caption("Collecting high-resolution data"));
+
+    std::vector<std::shared_ptr<PointData>> results(cells.size());
+    std::mutex load_mutex;
+    const std::int64_t count = static_cast<std::int64_t>(cells.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < count; ++k) {
+        if (m_progress) {
+#pragma omp critical(xol_slab_progress)
+            m_progress->set_value(static_cast<std::uint64_t>(k));
+        }
+        PointDataOOC::CompactPointDataPtr cell;
+        {
+            std::lock_guard<std::mutex> lock(load_mutex);
+            cell = store.load_cell(cells[static_cast<size_t>(k)]);
+        }
+        if (!cell)
+            continue;
+        auto slot = std::make_shared<PointData>();
+        slot->request_points();
+        slot->request_normals();
+        if (color_mode == ColorIntensities8)
+            slot->add_intensities8();
+        else if (color_mode == ColorRGB8)
+            slot->request_colors();
+        const size_t n = cell->size();
+        slot->resize(n);
+        std::vector<Vec3f>& points = *slot->points();
+        std::vector<Vec3f>& normals = *slot->normals();
+        std::vector<Vec3uc>* colors = color_mode == ColorRGB8 ? slot->rgb8() : nullptr;
+        std::vector<unsigned char>* intensities = color_mode == ColorIntensities8 ? slot->intensities8() : nullptr;
+        const auto* cell_colors = cell->colors();
+        const auto* cell_intensities = cell->intensities();
+        const bool has_normals = cell->normals() != nullptr;
+        size_t taken = 0;
+        for (size_t j = 0; j < n; ++j) {
+            const Vec3f p = cell->point(j);
+            if (!is_inside(Vec3d(p)))
+                continue;
+            if (cleanup && cleanup(p, -1))
+                continue;
+            points[taken] = p;
+            if (has_normals)
+                normals[taken] = cell->normal(j);
+            if (colors && cell_colors)
+                (*colors)[taken] = (*cell_colors)[j];
+            if (intensities)
+                (*intensities)[taken] = cell_intensities ? (*cell_intensities)[j] : static_cast<unsigned char>(255);
+            ++taken;
+        }
+        slot->resize(taken);
+        results[static_cast<size_t>(k)] = std::move(slot);
+    }
+
+    size_t total = 0;
+    for (const auto& slot : results)
+        total += slot ? slot->size() : 0;
+    out.reserve(total);
+    for (auto& slot : results) {
+        if (slot && !slot->empty())
+            out.append(*slot, false);
+        slot.reset();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "\nNumber of projected points: " << out.size() << " time: " << seconds << std::endl;
+    return true;
+}
+
+bool SplatCloudIntersection::collect_tiles(const PointData& cloud, OrthoTileStore& store, double tile_size) const
+{
+    const float size = static_cast<float>(tile_size);
+    if (!(size > 0.0f) || !std::isfinite(size)) {
+        LOG_ERROR("collect_tiles: invalid tile size {:g}", tile_size);
+        return false;
+    }
+    if (!check_slab("collect_tiles"))
+        return false;
+    PlaneFrame frame;
+    frame.set_frame_from_axes(m_intersection.base, m_intersection.u, m_intersection.v, false);
+    store.set_tile_size(size, 0.0f);
+    const std::vector<Vec3f>* points = cloud.points();
+    if (!points)
+        return true;
+    for (const Vec3f& p : *points) {
+        const Vec2d local = frame.to_local(Vec3d(p));
+        bool ok_x = true, ok_y = true;
+        const Vec2i index(grid_detail::round_to_cell(static_cast<float>(local[0]) / size, &ok_x),
+                          grid_detail::round_to_cell(static_cast<float>(local[1]) / size, &ok_y));
+        if (ok_x && ok_y)
+            store.insert_tile(index);
+    }
+    return true;
+}
+
+void SplatCloudIntersection::init_sketch2d(Sketch2D& sketch) const
+{
+    const Intersection& s = m_intersection;
+    const Vec3d& n = s.normal;
+    const std::string normal_text = fmt::format("{:g} {:g} {:g} ", n[0], n[1], n[2]);
+    Vec3d origin = s.base;
+    switch (s.sketch_position) {
+    case 1:
+        origin = s.base + s.min_offset * n;
+        LOG_INFO("Init Sketch 2D at lower boundary. {:g} normal: {}", s.min_offset, normal_text);
+        break;
+    case 2: {
+        const double middle = (s.min_offset + s.max_offset) / 2.0;
+        origin = s.base + middle * n;
+        LOG_INFO("Init Sketch 2D in the middle. {:g} normal: {}", middle, normal_text);
+        break;
+    }
+    case 3:
+        origin = s.base + s.max_offset * n;
+        LOG_INFO("Init Sketch 2D at upper boundary. {:g} normal: {}", s.max_offset, normal_text);
+        break;
+    default:
+        LOG_INFO("Init Sketch 2D at base plane. normal: {}", normal_text);
+        break;
+    }
+    sketch.set_frame(Vec3f(origin), Vec3f(s.u), Vec3f(s.v));
+    sketch.points.clear();
+    sketch.density_points.clear();
+}
+
+bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_size, Sketch2D& sketch)
+{
+    LOG_INFO("Projecting Points. Cell size: {:g} Available points: {}", cell_size, cloud.size());
+    const float s = static_cast<float>(cell_size);
+    const std::vector<Vec3f>* points = cloud.points();
+    const std::vector<Vec3f>* normals = cloud.normals();
+    const char* fault = nullptr;
+    if (!m_intersection.is_valid())
+        fault = "the slab is not set";
+    else if (!(s > 0.0f) || !std::isfinite(s))
+        fault = "invalid cell size";
+    else if (cloud.size() > 0 && (!points || !normals))
+        fault = "the cloud has no points or no normals";
+    if (fault) {
+        init_sketch2d(sketch);
+        LOG_WARNING("Unable to generate sketch: {}", fault);
+        return false;
+    }
+
+    PlaneFrame frame;
+    frame.set_frame_from_axes(m_intersection.base, m_intersection.u, m_intersection.v, false);
+    const Vec3d N = frame.normal();
+    const size_t count = cloud.size();
+    if (m_progress)
+        m_progress->start(count, 10000, "Project Points");
+
+    CellMap2<ProjectionCell> cells;
+    ProjectionCell* last = nullptr;
+    Vec2i last_key(0, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3f& p = (*points)[i];
+        const float w = static_cast<float>(1.0 - std::fabs(Vec3d((*normals)[i]) | N));
+        const Vec2d local = frame.to_local(Vec3d(p));
+        const float x = static_cast<float>(local[0]);
+        const float y = static_cast<float>(local[1]);
+        bool ok_x = true, ok_y = true;
+        const Vec2i key(grid_detail::round_to_cell(x / s, &ok_x), grid_detail::round_to_cell(y / s, &ok_y));
+        if (ok_x && ok_y) {
+            if (!last || key != last_key) {
+                auto [it, fresh] = cells.try_emplace(key);
+                if (fresh)
+                    it->second.key = key;
+                last = &it->second;
+                last_key = key;
+            }
+            const float dx = x - static_cast<float>(key[0]) * s;
+            const float dy = y - static_cast<float>(key[1]) * s;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 < last->best_d2) {
+                last->best_d2 = d2;
+                last->best = Vec2f(x, y);
+            }
+            last->weight = static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(w));
+        }
+        if (m_progress)
+            m_progress->advance(1);
+    }
+
+    const double thickness = m_intersection.thickness();
+    for (auto& entry : cells)
+        entry.second.weight = static_cast<float>(static_cast<double>(entry.second.weight) / thickness);
+
+    if (m_progress)
+        m_progress->start(cells.size(), 1000, "Filtering");
+    init_sketch2d(sketch);
+    sketch.density_points.reserve(cells.size());
+    for (const auto& entry : cells) {
+        const ProjectionCell& c = entry.second;
+        sketch.density_points.emplace_back(c.best[0], c.best[1], c.weight);
+        if (m_progress)
+            m_progress->advance(1);
+    }
+    if (sketch.density_points.empty()) {
+        LOG_WARNING("Unable to generate sketch: {} points", sketch.density_points.size());
+        return false;
+    }
+    LOG_INFO("Generated sketch with: {} points", sketch.density_points.size());
+    return true;
+}
+
+bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, double cell_size, Sketch2D& sketch,
+                                                   const CleanupTest& cleanup)
+{
+    if (!check_slab("remove_points_outside")) {
+        init_sketch2d(sketch);
+        return false;
+    }
+    PointData copy(cloud);
+    const size_t n = copy.size();
+    std::vector<unsigned char> keep(n, 0);
+    if (m_progress)
+        m_progress->start(n, 10000, "Clipping");
+    const std::vector<Vec3f>* points = copy.points();
+    const std::vector<int>* labels = copy.labels();
+    for (size_t i = 0; i < n && points; ++i) {
+        const Vec3f& p = (*points)[i];
+        if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i))))
+            keep[i] = 1;
+        if (m_progress)
+            m_progress->advance(1);
+    }
+    const size_t removed = copy.keep_points(keep);
+    std::cout << "Removed points: " << removed << " / " << n << std::endl;
+    return project_points(copy, cell_size, sketch);
+}
+
+bool SplatCloudIntersection::project_points_ooc(PointDataOOC& store, double cell_size, Sketch2D& sketch,
+                                                const CleanupTest& cleanup)
+{
+    PointData clipped;
+    if (!clip_cloud_from_ooc_data(store, clipped, ColorNone, cleanup)) {
+        init_sketch2d(sketch);
+        return false;
+    }
+    return project_points(clipped, cell_size, sketch);
+}
+
+}  // namespace Xol
