@@ -4,6 +4,9 @@
 #include "Utils/BrightnessFilter.h"
 #include "Utils/ColorConversion.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -192,6 +195,101 @@ bool adapt_exposure_bias_histogram_based(const std::vector<float>& luminances, u
     if (verbose)
         std::cout << "adapt_exposure_bias_histogram_based. Best exposure: " << best << " (" << best_score << ")"
                   << std::endl;
+    return true;
+}
+
+namespace {
+
+// Entries 0..2 of the array into v; entries the array does not have keep their value.
+template <typename Vec>
+void read_three(const QJsonArray& array, Vec& v)
+{
+    for (int i = 0; i < 3 && i < array.size(); ++i)
+        v[i] = static_cast<float>(array.at(i).toDouble(0.0));
+}
+
+}  // namespace
+
+bool ColorGrading::from_json(const QJsonObject& json)
+{
+    *this = ColorGrading();
+    if (json.contains(QLatin1String("WhiteBalance"))) {
+        ColorFilter filter;
+        const bool ok = filter.from_json(json.value(QLatin1String("WhiteBalance")).toObject());
+        set_white_balance(filter);
+        if (!ok)
+            return false;
+    } else {
+        const QJsonValue filter = json.value(QLatin1String("ColorFilter"));
+        if (!filter.isArray()) {
+            std::cerr << "Error parsing color filter" << std::endl;
+            return false;
+        }
+        Vec3f gains(1.0f, 1.0f, 1.0f);
+        read_three(filter.toArray(), gains);
+        for (int i = 0; i < 3; ++i)
+            color_filter[i] = gains[i];
+        update();
+    }
+
+    const auto read_number = [&](const char* key, float& member) {
+        if (json.contains(QLatin1String(key))) {
+            member = static_cast<float>(json.value(QLatin1String(key)).toDouble(0.0));
+            update();
+        }
+    };
+    read_number("PreGamma", pre_gamma);
+    read_number("ExposureBias", exposure_bias);
+    read_number("Saturation", saturation);
+    read_number("ContrastStrength", contrast_strength);
+
+    const auto read_tint = [&](const char* key, Vec3f& member, const char* error) {
+        if (!json.contains(QLatin1String(key)))
+            return true;
+        const QJsonValue value = json.value(QLatin1String(key));
+        if (!value.isArray()) {
+            std::cerr << error << std::endl;
+            return false;
+        }
+        read_three(value.toArray(), member);
+        update();
+        return true;
+    };
+    if (!read_tint("ShadowColor", shadow_color, "Error parsing shadow color") ||
+        !read_tint("MidtoneColor", midtone_color, "Error parsing midtone color") ||
+        !read_tint("HighlightColor", highlight_color, "Error parsing hightlight color"))
+        return false;
+
+    read_number("ShadowOffset", shadow_offset);
+    read_number("MidtoneOffset", midtone_offset);
+    read_number("HighlightOffset", highlight_offset);
+
+    if (!json.contains(QLatin1String("TonemapOperators"))) {
+        std::cerr << "Error parsing tonemap operators" << std::endl;
+        return false;
+    }
+    const QJsonObject tonemap = json.value(QLatin1String("TonemapOperators")).toObject();
+    const QString active = tonemap.value(QLatin1String("Active")).toString();
+    active_operator_index = -1;
+    for (std::size_t i = 0; i < operators.size(); ++i) {
+        const auto& op = operators[i];
+        if (!op)
+            continue;
+        const QString name = QString::fromStdString(op->name);
+        if (tonemap.contains(name)) {
+            if (!op->from_json(tonemap.value(name).toObject())) {
+                std::cerr << "Could not read tonemap parameter: " << op->name << std::endl;
+                update();
+                return false;
+            }
+        } else {
+            std::cout << "WARNING: set default parameter for operator: " << op->name << std::endl;
+            op->reset_parameters();
+        }
+        if (name == active)
+            active_operator_index = static_cast<int>(i);
+    }
+    update();
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "Image/WhiteBalance.h"
 #include "Utils/VectorTypes.h"
 
+#include <QJsonObject>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,13 @@ public:
     Vec3f apply(const Vec3f& color) const;
     // Recomputes the derived members.
     void update();
+
+    // Reads a grading object ("WhiteBalance" or else "ColorFilter", the parameters, the tints,
+    // the offsets and the required "TonemapOperators" with its "Active" name). Starts from the
+    // defaults; on failure keeps what was read before it. An "Active" name that matches no
+    // operator leaves no operator active (index -1). Array entries beyond the given ones keep
+    // their defaults.
+    bool from_json(const QJsonObject& json);
 
     float saturation = 1.0f;
     float pre_gamma = 1.0f;
