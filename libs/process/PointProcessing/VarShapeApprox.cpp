@@ -3,7 +3,9 @@
 #include "Data/CallStatistics.h"
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
+#include "PointProcessing/VSADebugWriter.h"
 #include "PointProcessing/VSARegionGraph.h"
+#include "Image/ProgressBase.h"
 #include "SurfaceReconstruction/GridFilter.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 
@@ -22,6 +24,7 @@ namespace Xol {
 namespace {
 
 constexpr double kSphereBinStep = 0.03490658503988659;  // 2 degrees
+constexpr double kPi = 3.14159265358979323846;
 
 bool usable_normal(const Vec3d& n)
 {
@@ -42,6 +45,15 @@ VarShapeApproxT<Data, Graph>::VarShapeApproxT(Data* data, Graph* graph, const Pa
         data->request_labels();
         data->request_status_bits();
     }
+}
+
+template <class Data, class Graph>
+VarShapeApproxT<Data, Graph>::VarShapeApproxT(Data* data, Graph* graph, const Parameters* parameters,
+                                              int distanceMeasure, ProgressBase* progress,
+                                              VSADebugWriterBase* debugWriter, bool verbose)
+    : VarShapeApproxT(data, graph, parameters, distanceMeasure, progress, verbose)
+{
+    debug_writer = debugWriter;
 }
 
 template <class Data, class Graph>
@@ -522,6 +534,328 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_grid_seeds()
         for (const auto& entry : keyed) candidates.push_back(entry.second);
     }
     return place_initial_seeds(candidates);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::debug_output(std::uint32_t iteration, const std::string& suffix, bool due)
+{
+    if (!debug_writer || !due) return;
+    if (debug_writer->writeDebugCloud(iteration, suffix)) {
+        if (verbose) std::cout << "\tDebug cloud written" << std::endl;
+    } else {
+        std::cerr << "[WARNING] Could not write debug outputs..." << std::endl;
+    }
+}
+
+template <class Data, class Graph>
+std::int64_t VarShapeApproxT<Data, Graph>::worst_point(const VSASplatRegion& region, DistType measure) const
+{
+    std::int64_t worst = -1;
+    double largest = 0.0;
+    const std::uint64_t total = data->n_points();
+    for (const std::uint64_t p : region.points) {
+        if (p == region.seed || p >= total || !data->is_available(p)) continue;
+        const double e = std::fabs(error(region, p, measure));
+        if (e > largest) {
+            largest = e;
+            worst = std::int64_t(p);
+        }
+    }
+    return worst;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::append_regions(RegionList& regions)
+{
+    for (auto& region : regions) graph->add_node(region);
+    regions.clear();
+    graph->remove_deleted();
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::split_candidates_by_error(std::set<std::uint64_t>& out)
+{
+    out.clear();
+    const DistType measure = parameters->vsa_dist_type;
+    for (std::uint64_t k = 0; k < graph->nodes.size(); ++k) {
+        const VSASplatRegion& region = *graph->nodes[k];
+        if (region.points.empty() || region.merged || region.is_small()) continue;
+        if (region.extent_area() < parameters->vsa_min_region_area) continue;
+        double worst = 0.0;
+        for (const std::uint64_t p : region.points) {
+            const double e = error(region, p, measure);
+            if (e > worst) worst = e;
+        }
+        if (!is_within_tolerance(worst, measure, *parameters)) out.insert(k);
+    }
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::split_by_normal_clusters(std::uint64_t node, RegionList& out)
+{
+    const VSASplatRegion& region = *graph->nodes[node];
+    const double feature = parameters->vsa_feature_angle * kPi / 180.0;
+    const bool unoriented = parameters->vsa_assume_unoriented_normals;
+    const std::uint64_t total = data->n_points();
+    m_sphereBins.reset_counts();
+    for (const std::uint64_t p : region.points)
+        if (p < total) m_sphereBins.visit_neighbours(data->normal(p), feature / 5.0, 1.0);
+    std::vector<Vec3d> peaks;
+    m_sphereBins.find_peaks(peaks, 0.6, feature);
+
+    RegionList clusters;
+    for (const Vec3d& direction : peaks) {
+        auto cluster = std::make_shared<VSASplatRegion>(data->cloud());
+        cluster->normal = direction;
+        clusters.push_back(cluster);
+    }
+    for (const std::uint64_t p : region.points) {
+        if (p >= total || !data->is_available(p)) continue;
+        const Vec3d n = data->normal(p);
+        double best = -1.0;
+        std::int64_t chosen = -1;
+        for (std::size_t c = 0; c < peaks.size(); ++c) {
+            const double d = n | peaks[c];
+            if (d > best) {
+                best = d;
+                chosen = std::int64_t(c);
+            }
+        }
+        if (chosen >= 0) clusters[chosen]->points.push_back(p);
+    }
+    int appended = 0;
+    for (auto& cluster : clusters) {
+        std::vector<std::vector<std::uint64_t>> lists{cluster->points};
+        if (cluster->refit(std::move(lists)) && cluster->choose_seed(measure() == Parameters::L21, unoriented)) {
+            out.push_back(cluster);
+            ++appended;
+        }
+    }
+    if (appended == 1) {
+        const std::int64_t worst = worst_point(region, measure());
+        if (worst >= 0) {
+            auto seeded = std::make_shared<VSASplatRegion>(data->cloud());
+            seeded->seed = std::uint64_t(worst);
+            seeded->centroid = data->position(std::uint64_t(worst));
+            seeded->normal = data->normal(std::uint64_t(worst));
+            out.push_back(seeded);
+        }
+    }
+    graph->delete_node(node);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::split_by_max_distance(std::uint64_t node, RegionList& out)
+{
+    const std::int64_t worst = worst_point(*graph->nodes[node], parameters->vsa_dist_type);
+    if (worst < 0) return;
+    auto seeded = std::make_shared<VSASplatRegion>(data->cloud());
+    seeded->seed = std::uint64_t(worst);
+    seeded->centroid = data->position(std::uint64_t(worst));
+    seeded->normal = data->normal(std::uint64_t(worst));
+    out.push_back(seeded);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::split_opposite(std::uint64_t node, RegionList& out)
+{
+    const VSASplatRegion& region = *graph->nodes[node];
+    const std::uint64_t n = region.points.size();
+    const std::uint64_t total = data->n_points();
+    auto front = std::make_shared<VSASplatRegion>(data->cloud());
+    auto back = std::make_shared<VSASplatRegion>(data->cloud());
+    for (const std::uint64_t p : region.points) {
+        if (p >= total || !data->is_available(p)) continue;
+        const double d = std::clamp(data->normal(p) | region.normal, -1.0, 1.0);
+        const float angle = std::acos(float(d)) * float(180.0 / kPi);
+        (angle > 135.0f ? back : front)->points.push_back(p);
+    }
+    // Exactly 1 % on a side is enough.
+    if (double(front->points.size()) < 0.01 * double(n) || double(back->points.size()) < 0.01 * double(n)) return;
+    if (front->is_small() || back->is_small()) return;
+    const bool l21 = measure() == Parameters::L21;
+    const bool unoriented = parameters->vsa_assume_unoriented_normals;
+    for (auto* side : {front.get(), back.get()}) {
+        std::vector<std::vector<std::uint64_t>> lists{side->points};
+        if (!side->refit(std::move(lists)) || !side->choose_seed(l21, unoriented)) return;
+    }
+    graph->delete_node(node);
+    out.push_back(front);
+    out.push_back(back);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::remove_empty_nodes(bool removeSmall, bool checkOutliers, bool splitOutliers)
+{
+    const bool l21 = measure() == Parameters::L21;
+    const bool unoriented = parameters->vsa_assume_unoriented_normals;
+    RegionList added;
+    bool changed = false;
+    const std::uint64_t count = graph->nodes.size();
+    for (std::uint64_t k = 0; k < count; ++k) {
+        VSASplatRegion& region = *graph->nodes[k];
+        const bool flagged =
+            checkOutliers && (outlier_portion(region, Parameters::L2) > parameters->vsa_max_allowed_outlier_portion_l2 ||
+                              outlier_portion(region, Parameters::L21) > parameters->vsa_max_allowed_outlier_portion_l21);
+        std::vector<std::uint64_t> all;
+        std::vector<std::uint64_t> outliers;
+        if (flagged) {
+            changed = true;
+            std::vector<std::uint64_t> inliers;
+            for (const std::uint64_t p : region.points)
+                (is_within_tolerance(error(region, p), measure(), *parameters) ? inliers : outliers).push_back(p);
+            all = std::move(region.points);
+            region.points = std::move(inliers);
+        }
+        std::vector<std::vector<std::uint64_t>> lists{region.points};
+        if (!region.refit(std::move(lists)) || !region.choose_seed(l21, unoriented)) {
+            region.points.clear();
+            changed = true;
+            continue;
+        }
+        if (!flagged) continue;
+        bool split = false;
+        if (splitOutliers) {
+            auto outlierRegion = std::make_shared<VSASplatRegion>(data->cloud());
+            outlierRegion->centroid = region.centroid;
+            outlierRegion->normal = region.normal;
+            outlierRegion->points = std::move(outliers);
+            std::vector<std::vector<std::uint64_t>> outlierLists{outlierRegion->points};
+            if (outlierRegion->refit(std::move(outlierLists)) && outlierRegion->choose_seed(l21, unoriented)) {
+                added.push_back(outlierRegion);
+                split = true;
+            }
+        }
+        if (!split) region.points = std::move(all);
+    }
+    if (removeSmall) {
+        std::uint64_t small = 0;
+        for (std::uint64_t k = 0; k < graph->nodes.size(); ++k)
+            if (graph->nodes[k]->points.size() < 3) {
+                graph->delete_node(k);
+                ++small;
+            }
+        const int removed = graph->remove_deleted().first;
+        if (removed > 0) changed = true;
+        if (verbose) std::cout << "\t" << removed << " empty nodes removed." << std::endl;
+    }
+    if (!added.empty()) {
+        for (auto& region : added) graph->add_node(region);
+        graph->assign_labels(*data->cloud());
+    } else if (changed) {
+        graph->assign_labels(*data->cloud());
+    }
+    if (verbose) std::cout << "\tNumber of nodes: " << graph->nodes.size() << std::endl;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::advance_progress(ProgressBase& sink, bool countPoints)
+{
+    const std::uint64_t step = countPoints ? data->n_points() : 1;
+#pragma omp critical
+    sink.advance(step);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::run(bool countPoints)
+{
+    const std::uint32_t iterations = parameters->vsa_max_iter;
+    const std::uint32_t interval = parameters->vsa_teleport_intervals;
+    ProgressBase local;
+    ProgressBase* sink = progress;
+    if (!sink) {
+        local.start(iterations, 1, "Variational Shape Approximation");
+        sink = &local;
+    }
+    if (debug_writer) {
+        if (debug_writer->writeSeedCloud()) {
+            if (verbose) std::cout << "\tDebug cloud written" << std::endl;
+        } else {
+            std::cerr << "[WARNING] Could not write debug outputs..." << std::endl;
+        }
+    }
+    for (std::uint32_t j = 0; j < iterations; ++j) {
+        const bool due = debug_writer && debug_writer->is_due(j);
+        if (verbose) std::cout << "\nIter: " << j << std::endl;
+        flood();
+        debug_output(j, "_1_af", due);
+        remove_empty_nodes(true, true, true);
+        debug_output(j, "_2_ar", due);
+        // An interval of 0 never teleports.
+        if (j > 0 && interval > 0 && j % interval == 0) {
+            merge_regions();
+            debug_output(j, "_3_am", due);
+            if (parameters->vsa_split_type != Parameters::NoSplit) {
+                std::set<std::uint64_t> candidates;
+                if (parameters->vsa_use_outlier_portion_as_split_criterion) {
+                    for (std::uint64_t k = 0; k < graph->nodes.size(); ++k) {
+                        const VSASplatRegion& region = *graph->nodes[k];
+                        if (region.points.empty() || region.is_small() ||
+                            region.extent_area() < parameters->vsa_min_region_area)
+                            continue;
+                        if (outlier_portion(region, Parameters::L2) >
+                                1.5 * parameters->vsa_max_allowed_outlier_portion_l2 ||
+                            outlier_portion(region, Parameters::L21) >
+                                1.5 * parameters->vsa_max_allowed_outlier_portion_l21)
+                            candidates.insert(k);
+                    }
+                    std::cout << std::endl;
+                } else {
+                    split_candidates_by_error(candidates);
+                }
+                RegionList added;
+                added.reserve(graph->nodes.size());
+                std::uint64_t processed = 0;
+                for (const std::uint64_t k : candidates) {
+                    if (verbose && processed % 100 == 0)
+                        std::cout << "\r\tSplitting regions: " << processed << " / " << candidates.size()
+                                  << std::string(25, ' ') << std::flush;
+                    if (parameters->vsa_split_type == Parameters::ByNormalClusters)
+                        split_by_normal_clusters(k, added);
+                    else if (parameters->vsa_split_type == Parameters::ByMaxDistance)
+                        split_by_max_distance(k, added);
+                    ++processed;
+                }
+                if (verbose)
+                    std::cout << "\r\tSplitting regions: " << processed << " / " << candidates.size() << " -> "
+                              << added.size() << " new regions." << std::endl;
+                append_regions(added);
+                debug_output(j, "_4_as", due);
+            }
+        }
+        advance_progress(*sink, countPoints);
+    }
+
+    // Final pass.
+    const bool due = debug_writer != nullptr;
+    debug_output(iterations, "_0_ai", due);
+    flood();
+    debug_output(iterations, "_1_af", due);
+    remove_empty_nodes(true, true, false);
+    debug_output(iterations, "_2_ar", due);
+    if (!parameters->vsa_assume_unoriented_normals) {
+        RegionList added;
+        const std::uint64_t n = graph->nodes.size();
+        const std::uint64_t last = n > 0 ? n - 1 : 0;
+        for (std::uint64_t k = 0; k < n; ++k) {
+            if (verbose && k % 100 == 0)
+                std::cout << "\r\tSplitting opp regions: " << k << " / " << last << std::string(25, ' ') << std::flush;
+            split_opposite(k, added);
+        }
+        if (verbose)
+            std::cout << "\r\tSplitting opp regions: " << last << " / " << last << ": " << added.size() / 2
+                      << " regions splitted." << std::endl;
+        append_regions(added);
+    }
+    remove_empty_nodes(true, true, false);
+    debug_output(iterations, "_3_ao", due);
+    merge_regions();
+    graph->assign_labels(*data->cloud());
+    update_region_edges();
+    debug_output(iterations, "_4_am", debug_writer && debug_writer->is_due(iterations));
+    data->release_queue_property();
+    data->release_distance_property();
+    advance_progress(*sink, countPoints);
 }
 
 template class VarShapeApproxT<VSASplatDataInterface, VSARegionGraph>;

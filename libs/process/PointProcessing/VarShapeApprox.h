@@ -14,11 +14,14 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace Xol {
 
 class ProgressBase;
+class VSADebugWriterBase;
 class VSARegionGraph;
 class VSASplatDataInterface;
 class VSASplatRegion;
@@ -33,6 +36,9 @@ public:
     // Requests labels and status bits on the data; `parameters` must outlive the object.
     VarShapeApproxT(Data* data, Graph* graph, const Parameters* parameters, int distanceMeasure,
                     ProgressBase* progress, bool verbose);
+    // With a debug writer (not owned, may be null) that receives the labelled cloud.
+    VarShapeApproxT(Data* data, Graph* graph, const Parameters* parameters, int distanceMeasure,
+                    ProgressBase* progress, VSADebugWriterBase* debugWriter, bool verbose);
     // Releases the queue and distance properties; labels and status bits stay.
     virtual ~VarShapeApproxT();
     VarShapeApproxT(const VarShapeApproxT&) = delete;
@@ -114,6 +120,32 @@ public:
     // the graph without edges. Returns the number of passes.
     int merge_regions();
 
+    // The whole level: vsa_max_iter iterations of flood, refit and (every
+    // vsa_teleport_intervals-th iteration after the first) merge and split, then the final
+    // pass (flood, refit, opposite-normal split, refit, merge, labels and edges). The progress
+    // sink advances per iteration by the point count (countPoints) or by 1.
+    void run(bool countPoints);
+    // Refits every region. With checkOutliers a region with too many outliers keeps only its
+    // inliers for the fit; with splitOutliers its outliers become a new region when that
+    // fits, otherwise the region keeps all its points. With removeSmall regions of fewer
+    // than 3 points are removed. Labels are rewritten whenever something changed.
+    void remove_empty_nodes(bool removeSmall, bool checkOutliers, bool splitOutliers);
+
+    using RegionList = std::vector<std::shared_ptr<VSASplatRegion>>;
+    // Regions with members, not merged in the last merge pass, of at least
+    // vsa_min_region_area and not small, whose worst member error under vsa_dist_type is
+    // outside tolerance.
+    void split_candidates_by_error(std::set<std::uint64_t>& out);
+    // New regions from the peaks of the node's normal histogram (plus a seed at its worst
+    // point when one cluster survives); the node is always deleted.
+    void split_by_normal_clusters(std::uint64_t node, RegionList& out);
+    // A new seed region at the node's worst available non-seed member, if its error is > 0.
+    void split_by_max_distance(std::uint64_t node, RegionList& out);
+    // Front and back (normals more than 135 degrees from the proxy's) of the node as two new
+    // regions when both hold at least 1 % and 3 of its members and both fit; the node is
+    // then deleted. Otherwise nothing changes.
+    void split_opposite(std::uint64_t node, RegionList& out);
+
     // Largest number of entries the queue held in the last flood.
     std::uint64_t peak_queue_size = 0;
 
@@ -124,11 +156,21 @@ public:
     Graph* graph = nullptr;          // not owned
     const Parameters* parameters = nullptr;
     ProgressBase* progress = nullptr;
+    VSADebugWriterBase* debug_writer = nullptr;  // not owned
     bool verbose = false;
     // Region of each node index, refilled by every labelling pass.
     std::vector<VSASplatRegion*> regions;
 
 private:
+    // Writes the labelled cloud through the debug writer when there is one and `due`.
+    void debug_output(std::uint32_t iteration, const std::string& suffix, bool due);
+    // The available member (other than the seed) with the largest error > 0 under the
+    // measure, the first on ties; -1 when there is none.
+    std::int64_t worst_point(const VSASplatRegion& region, DistType measure) const;
+    void advance_progress(ProgressBase& sink, bool countPoints);
+    // Appends the regions to the graph and drops its deleted nodes.
+    void append_regions(RegionList& regions);
+
     // Queues the point for the region with error e and records e as its best error.
     void enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region);
     // Adds 1 + e of every point to `total`, and to `outliers` when outside tolerance.

@@ -1,0 +1,428 @@
+#include "PointProcessing/VSAMultires.h"
+
+#include "PointCloud/PointData.h"
+#include "PointCloud/SpacePartition.h"
+#include "PointCloud/SplatDataKDTree.h"
+#include "PointProcessing/VSADebugWriter.h"
+#include "PointProcessing/VSARegionGraph.h"
+#include "PointProcessing/VarShapeApprox.h"
+#include "SurfaceReconstruction/VSASplatDataInterface.h"
+#include "Utils/MemoryInfo.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+
+namespace Xol {
+
+namespace {
+
+const char* kNoPartition = "No space partition available to compute multires VSA.";
+const char* kStars = "****************************************************";
+
+int top_level(const PointData* cloud)
+{
+    const SpacePartition* partition = cloud && cloud->has_space_partition() ? cloud->space_partition() : nullptr;
+    return partition ? partition->levels - 1 : -1;
+}
+
+}  // namespace
+
+VSAMultires::VSAMultires(PointData* cloud, VSARegionGraph* graph, const SurfaceReconstructionParameters* parameters,
+                         ProgressBase* progress)
+    : cloud(cloud), graph(graph), parameters(parameters ? *parameters : SurfaceReconstructionParameters{}),
+      progress(progress)
+{
+}
+
+VSAMultires::~VSAMultires() = default;
+
+std::vector<int> VSAMultires::processed_levels(int top, int step)
+{
+    std::vector<int> levels;
+    if (step < 1 || top < 0) return levels;
+    for (int level = top;; level = std::max(level - step, 0)) {
+        levels.push_back(level);
+        if (level == 0) break;
+    }
+    return levels;
+}
+
+SurfaceReconstructionParameters VSAMultires::level_parameters(int level, int top) const
+{
+    SurfaceReconstructionParameters record = parameters;
+    // Shifts beyond 30 would overflow; the budget is 1 long before.
+    const int scale = std::clamp(level, 0, 30);
+    const int shift = std::clamp(top - level, 0, 30);
+    record.vsa_max_neighbor_radius = double(std::uint64_t(1) << scale) * parameters.vsa_max_neighbor_radius * 1.33;
+    std::uint32_t n = std::max<std::uint32_t>(1, parameters.vsa_max_iter >> shift);
+    const std::uint32_t interval = parameters.vsa_teleport_intervals;
+    if (level == 0 && interval > 0 && (n - 1) % interval != 0) n = ((n - 1) / interval + 1) * interval + 1;
+    record.vsa_max_iter = n;
+    return record;
+}
+
+bool VSAMultires::check_inputs(int step) const
+{
+    if (top_level(cloud) < 1) {
+        std::cerr << kNoPartition << std::endl;
+        return false;
+    }
+    if (step < 1) {
+        std::cerr << "Level step " << step << " is not positive. Cannot compute multires VSA." << std::endl;
+        return false;
+    }
+    if (parameters.vsa_teleport_intervals == 0) {
+        std::cerr << "Teleport interval 0. Cannot compute multires VSA." << std::endl;
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t VSAMultires::count_iterations(int step)
+{
+    if (!progress) return 0;
+    if (!check_inputs(step)) return 0;
+    const int top = top_level(cloud);
+    const SpacePartition& partition = *cloud->space_partition();
+    std::cout << "VarShapApproxMultires - Total iterations" << std::endl;
+    std::uint64_t total = 0;
+    for (const int level : processed_levels(top, step)) {
+        const std::uint64_t budget = level_parameters(level, top).vsa_max_iter;
+        const std::uint64_t share = partition.level_point_count(level) * (budget + 1);
+        std::cout << "\tLevel " << level << ": " << share << std::endl;
+        total += share;
+    }
+    const std::uint64_t final = std::uint64_t(cloud->size()) * (parameters.vsa_teleport_intervals + 2);
+    std::cout << "\tFinal: " << final << std::endl;
+    return total + final;
+}
+
+void VSAMultires::level_representatives(int level, std::vector<std::uint64_t>& out) const
+{
+    if (top_level(cloud) < 0 || level < 0 || level >= SpacePartition::kMaxLevels) return;
+    const SpacePartition& partition = *cloud->space_partition();
+    for (const auto& cell : partition.cells)
+        for (const std::uint64_t position : cell->level_lists[level]) {
+            const auto& range = cell->ranges[position];
+            for (std::uint64_t p = range.first; p < range.last && p < cloud->size(); ++p) out.push_back(p);
+        }
+}
+
+void VSAMultires::seeds_from_flat_regions(std::vector<std::uint64_t>& out)
+{
+    out.clear();
+    const double r = parameters.vsa_max_neighbor_radius;
+    std::cout << "Seeds from flat regions: " << std::endl;
+    std::cout << "\tRadius         : " << r << std::endl;
+    const std::int64_t n = std::int64_t(cloud->size());
+    if (n == 0) return;
+    if (!cloud->has_kdtree()) cloud->build_kdtree(10);
+    const SplatDataKDTree* tree = cloud->kdtree();
+    const std::vector<Vec3f>& points = *cloud->points();
+    const double limit = r * r * 0.5 * 0.25;
+    // Written from several threads (always the value 1), hence atomic.
+    std::vector<std::atomic<std::uint8_t>> marks(static_cast<std::size_t>(n));
+    for (auto& mark : marks) mark.store(0, std::memory_order_relaxed);
+    if (tree && limit > 0.0) {
+        // Only points within r / sqrt(8) are marked; the search radius is a hair larger so
+        // that single-precision rounding loses none of them.
+        const float searchRadius2 = float(limit) * 1.0001f;
+#pragma omp parallel
+        {
+            std::vector<SplatDataKDTree::Match> matches;
+#pragma omp for schedule(dynamic, 1)
+            for (std::int64_t c = 0; c < n; ++c) {
+                if (!cloud->test_status(std::size_t(c), PointStatusNormalCell)) continue;
+                tree->radius_search(points[c], searchRadius2, matches);
+                const Vec3d pc(points[c][0], points[c][1], points[c][2]);
+                for (const auto& match : matches) {
+                    const Vec3f& q = points[match.first];
+                    const Vec3d d = Vec3d(q[0], q[1], q[2]) - pc;
+                    if ((d | d) < limit) marks[match.first].store(1, std::memory_order_relaxed);
+                }
+            }
+        }
+    }
+    for (std::int64_t c = 0; c < n; ++c)
+        if (cloud->test_status(std::size_t(c), PointStatusNormalCell)) marks[c].store(0, std::memory_order_relaxed);
+    for (std::int64_t c = 0; c < n; ++c)
+        if (marks[c].load(std::memory_order_relaxed) == 0) out.push_back(std::uint64_t(c));
+}
+
+void VSAMultires::make_level_cloud(PointData& levelCloud, std::vector<std::int32_t>& map,
+                                   const std::vector<std::uint64_t>& points) const
+{
+    levelCloud.resize(points.size());
+    levelCloud.remove_all_properties();
+    levelCloud.request_points();
+    levelCloud.request_normals();
+    levelCloud.request_indices32();
+    const std::vector<Vec3f>& inPoints = *cloud->points();
+    const std::vector<Vec3f>* inNormals = cloud->normals();
+    std::vector<Vec3f>& outPoints = *levelCloud.points();
+    std::vector<Vec3f>& outNormals = *levelCloud.normals();
+    std::vector<int>& indices = *levelCloud.indices32();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::uint64_t p = points[i];
+        outPoints[i] = inPoints[p];
+        if (inNormals) outNormals[i] = (*inNormals)[p];
+        indices[i] = std::int32_t(p);
+        if (p < map.size()) map[p] = std::int32_t(i);
+    }
+}
+
+void VSAMultires::setup_debug_output(unsigned folderIndex, PointData* levelCloud)
+{
+    debug_writer.reset();
+    if (debug_folder.empty() || !levelCloud) return;
+    char name[32];
+    std::snprintf(name, sizeof(name), "level%02u", folderIndex);
+    const QString folder = QDir(QString::fromStdString(debug_folder)).filePath(QString::fromLatin1(name));
+    if (!QDir().mkpath(folder)) {
+        std::cerr << "[WARNING] Could not create debug folder " << folder.toStdString() << std::endl;
+        return;
+    }
+    debug_writer = std::make_unique<VSADebugWriterCloud>(folder.toStdString(), 1, levelCloud, graph, parameters);
+}
+
+void VSAMultires::write_transfer_debug()
+{
+    if (debug_writer && !debug_writer->writeDebugCloud(0, "_0_at"))
+        std::cerr << "[WARNING] Could not write debug outputs..." << std::endl;
+}
+
+void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coarse, VSASplatDataInterface* fine)
+{
+    using Params = SurfaceReconstructionParameters;
+    graph->delete_all_edges();
+    PointData& coarseCloud = *coarse->cloud();
+    PointData& fineCloud = *fine->cloud();
+    const std::int64_t fineCount = std::int64_t(fine->n_points());
+    std::cout << "transfer_seeds_from_coarse_to_fine: " << coarse->n_points() << " -> " << fineCount << std::endl;
+    if (coarse->n_points() == 0) {
+        // Nothing to carry over.
+        graph->nodes.clear();
+        graph->remove_deleted();
+        graph->assign_labels(fineCloud);
+        return;
+    }
+    coarseCloud.build_kdtree(10);
+    log_memory_usage("Memory after request_KDTree");
+    graph->assign_labels(coarseCloud);
+    log_memory_usage("Memory after transfer_labels_graph_to_cloud");
+
+    const SplatDataKDTree* tree = coarseCloud.kdtree();
+    const bool unoriented = parameters.vsa_assume_unoriented_normals;
+    const double featureCos = parameters.vsa_feature_angle_cos;
+    const std::uint64_t nodeCount = graph->nodes.size();
+#pragma omp parallel
+    {
+        std::vector<std::size_t> index(1);
+        std::vector<float> d2(1);
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t c = 0; c < fineCount; ++c) {
+            fine->set_label(std::uint64_t(c), -1);
+            if (!tree) continue;
+            const Vec3d x = fine->position(std::uint64_t(c));
+            if (tree->knn_search(Vec3f(float(x[0]), float(x[1]), float(x[2])), 1, index, d2) == 0) continue;
+            const int l = coarse->label(index[0]);
+            if (l < 0 || std::uint64_t(l) >= nodeCount) continue;
+            double d = fine->normal(std::uint64_t(c)) | graph->nodes[l]->normal;
+            if (unoriented) d = std::fabs(d);
+            if (d >= featureCos) fine->set_label(std::uint64_t(c), l);
+        }
+    }
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (a)");
+
+    for (auto& node : graph->nodes) {
+        node->cloud = &fineCloud;
+        std::vector<std::uint64_t>().swap(node->points);
+    }
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (b)");
+
+    const Params::DistType measure = parameters.vsa_dist_type;
+    for (std::int64_t i = 0; i < fineCount; ++i) {
+        const int l = fine->label(std::uint64_t(i));
+        if (l < 0 || std::uint64_t(l) >= nodeCount) continue;
+        VSASplatRegion& region = *graph->nodes[l];
+        const double e = measure == Params::L2 ? region.distance_error(std::uint64_t(i))
+                                               : region.normal_error(std::uint64_t(i), unoriented);
+        if (VarShapeApprox::is_within_tolerance(e, measure, parameters)) region.points.push_back(std::uint64_t(i));
+    }
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (c)");
+
+    const bool l21 = measure == Params::L21;
+    for (std::uint64_t k = 0; k < nodeCount; ++k)
+        if (!graph->nodes[k]->choose_seed(l21, unoriented)) graph->delete_node(k);
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (c)");
+    graph->remove_deleted();
+    graph->assign_labels(fineCloud);
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (e)");
+
+    const std::int64_t nodes = std::int64_t(graph->nodes.size());
+    std::vector<std::int32_t> component(std::size_t(fineCount), -1);
+    std::vector<std::uint8_t> inQueue(std::size_t(fineCount), 0);
+    std::vector<std::int32_t> pieces(std::size_t(nodes), 0);
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (f)");
+
+    // Each thread touches only the entries of points labelled with its node.
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < nodes; ++k) {
+        const VSASplatRegion& region = *graph->nodes[k];
+        typename VSASplatDataInterface::IterSlot neighbours;
+        std::deque<std::uint64_t> queue;
+        for (const std::uint64_t m : region.points) {
+            if (fine->label(m) != int(k)) std::cout << "This should not happen. a" << std::endl;
+            if (component[m] != -1) continue;
+            queue.push_back(m);
+            inQueue[m] = 1;
+            while (!queue.empty()) {
+                const std::uint64_t p = queue.front();
+                queue.pop_front();
+                inQueue[p] = 0;
+                component[p] = pieces[k];
+                neighbours.reset();
+                fine->neighbor_iter(p, neighbours);
+                for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
+                    const std::uint64_t q = neighbours->current();
+                    if (q >= std::uint64_t(fineCount) || !fine->is_available(q) || fine->label(q) != int(k) ||
+                        component[q] != -1 || inQueue[q])
+                        continue;
+                    queue.push_back(q);
+                    inQueue[q] = 1;
+                }
+                if (queue.size() > region.points.size())
+                    std::cout << "queue to large. this should not happen" << std::endl;
+            }
+            ++pieces[k];
+        }
+    }
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (g)");
+
+    std::vector<std::shared_ptr<VSASplatRegion>> created;
+    for (std::int64_t k = 0; k < nodes; ++k) {
+        VSASplatRegion& region = *graph->nodes[k];
+        std::vector<std::uint64_t> sizes(std::size_t(pieces[k]), 0);
+        for (const std::uint64_t m : region.points)
+            if (component[m] >= 0) ++sizes[component[m]];
+        std::vector<std::shared_ptr<VSASplatRegion>> pieceRegions(sizes.size());
+        for (std::size_t c = 0; c < sizes.size(); ++c) {
+            if (sizes[c] <= 3) continue;
+            auto piece = std::make_shared<VSASplatRegion>(&fineCloud);
+            piece->centroid = region.centroid;
+            piece->normal = region.normal;
+            piece->points.reserve(sizes[c]);
+            pieceRegions[c] = piece;
+        }
+        for (const std::uint64_t m : region.points)
+            if (component[m] >= 0 && pieceRegions[component[m]]) pieceRegions[component[m]]->points.push_back(m);
+        std::vector<std::uint64_t>().swap(region.points);
+        for (auto& piece : pieceRegions)
+            if (piece && piece->choose_seed(l21, unoriented)) created.push_back(piece);
+    }
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (h)");
+
+    graph->nodes.clear();
+    graph->delete_all_edges();
+    graph->remove_deleted();
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (i)");
+    for (auto& region : created) graph->add_node(region);
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (j)");
+    graph->assign_labels(fineCloud);
+    log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (j)");
+}
+
+bool VSAMultires::run(int step)
+{
+    const auto started = std::chrono::steady_clock::now();
+    if (top_level(cloud) < 1) {
+        std::cerr << kNoPartition << std::endl;
+        return false;
+    }
+    if (!cloud->status_bits()) {
+        std::cerr << "No status bits. cannot compute form 'flat' points." << std::endl;
+        return false;
+    }
+    if (!check_inputs(step)) return false;
+    const int top = top_level(cloud);
+
+    VSASplatDataInterface input(cloud);
+    input.request_labels();
+    std::vector<std::int32_t> map(cloud->size(), -1);
+
+    // Only the previous and the current level cloud exist at a time; each interface goes
+    // before its cloud.
+    std::unique_ptr<PointData> previousCloud;
+    std::unique_ptr<VSASplatDataInterface> previous;
+    for (const int level : processed_levels(top, step)) {
+        SurfaceReconstructionParameters record = level_parameters(level, top);
+        std::cout << "\n\n" << kStars << "\nVarShapeApproxSplatsMultires. Level: " << level
+                  << " Iterations: " << record.vsa_max_iter << "\n" << kStars << std::endl;
+        std::vector<std::uint64_t> points;
+        if (level >= 1) {
+            level_representatives(level, points);
+        } else {
+            seeds_from_flat_regions(points);
+            record.vsa_max_neighbor_radius = parameters.vsa_max_neighbor_radius;
+        }
+        auto levelCloud = std::make_unique<PointData>();
+        std::fill(map.begin(), map.end(), -1);
+        make_level_cloud(*levelCloud, map, points);
+        auto levelData = std::make_unique<VSASplatDataInterface>(levelCloud.get());
+        levelData->init_cached_neighbors(record);
+        setup_debug_output(unsigned(level + 1), levelCloud.get());
+        {
+            VarShapeApprox vsa(levelData.get(), graph, &record, record.vsa_dist_type, progress, debug_writer.get(),
+                               true);
+            char caption[64];
+            std::snprintf(caption, sizeof(caption), "Properties current vsa cloud (level %d)", level);
+            levelCloud->print_property_stats(caption);
+            if (!previous) {
+                vsa.place_grid_seeds();
+            } else {
+                transfer_seeds_from_coarse_to_fine(previous.get(), levelData.get());
+                write_transfer_debug();
+            }
+            vsa.run(true);
+            graph->assign_labels(*levelCloud);
+            for (std::size_t i = 0; i < points.size(); ++i) input.set_label(points[i], levelData->label(i));
+            vsa.update_region_edges();
+        }
+        previous.reset();
+        previousCloud.reset();
+        previous = std::move(levelData);
+        previousCloud = std::move(levelCloud);
+    }
+
+    SurfaceReconstructionParameters record = level_parameters(0, top);
+    record.vsa_max_iter = parameters.vsa_teleport_intervals + 1;
+    std::cout << kStars << "\nVarShapeApproxSplatsMultires. Final. Iterations: " << record.vsa_max_iter << "\n"
+              << kStars << std::endl;
+    VSASplatDataInterface finalData(cloud);
+    cloud->print_property_stats("Properties input cloud (final)");
+    finalData.init_cached_neighbors(record);
+    setup_debug_output(0, cloud);
+    {
+        VarShapeApprox vsa(&finalData, graph, &record, record.vsa_dist_type, progress, debug_writer.get(), true);
+        transfer_seeds_from_coarse_to_fine(previous.get(), &finalData);
+        write_transfer_debug();
+        previous.reset();
+        previousCloud.reset();
+        vsa.run(true);
+        vsa.update_region_edges();
+    }
+    debug_writer.reset();
+    std::cout << "VarShapeApproxSplatsMultires after: "
+              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()
+              << std::endl;
+    return true;
+}
+
+}  // namespace Xol
