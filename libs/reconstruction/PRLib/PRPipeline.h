@@ -27,6 +27,7 @@
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/NodeData.h"
+#include "PoissonKit/PointInterpolation.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/RunControl.h"
 #include "PoissonKit/Timing.h"
@@ -87,6 +88,8 @@ struct PipelineState
     float screeningWeight = 0.f;
     prkit::DenseNodeData<float> constraintVector;
     prkit::DenseNodeData<float> solutionVector;
+    // The point (screening) constraints; none when pointWeight <= 0.
+    std::unique_ptr<prkit::PointInterpolationInfo> interpolationInfo;
 
     // The degree-2 normal-field basis: the derivative's boundary (free stays free, Dirichlet
     // becomes Neumann, Neumann becomes Dirichlet).
@@ -202,8 +205,8 @@ void SetUpAndReadInput(PipelineState<Aux>& state)
     prkit::RunControl::throw_if_cancelled();
 }
 
-// The second stage, without the point (screening) constraints: kernel density, normal field,
-// finalised tree, FEM constraints, node statistics and memory. Every object it makes is owned
+// The second stage: kernel density, normal field, point-interpolation data, finalised tree,
+// FEM and point constraints, node statistics and memory. Every object it makes is owned
 // by the state, so an error releases them as the state goes.
 template <class Aux>
 void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
@@ -265,6 +268,22 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     if (!state.withNormalData && !state.withAuxData)
         state.sampleAttributes.reset();
 
+    state.interpolationInfo.reset();
+    if (params.pointWeight.value > 0.f)
+    {
+        state.stageTimer.reset();
+        state.screeningWeight = state.measurePerPoint * params.pointWeight.value;
+        const prkit::ConstraintDual constraintDual(0.5f, state.screeningWeight);
+        const prkit::SystemDual systemDual(state.screeningWeight);
+        if (params.exact.set)
+            state.interpolationInfo =
+                prkit::PointInterpolationInfo::exact(tree, *state.pointSamples, constraintDual, systemDual, true, false);
+        else
+            state.interpolationInfo =
+                prkit::PointInterpolationInfo::approximate(tree, *state.pointSamples, constraintDual, systemDual, true, 1);
+        state.stageTimer.write("#Initialized point interpolation constraints:");
+    }
+
     state.stageTimer.reset();
     const prkit::MultigridFinalization f = prkit::FinalizeForMultigrid(
         tree, params.baseDepth.value, params.fullDepth.value, [&normals](const prkit::FEMTreeNode& n) {
@@ -285,6 +304,14 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     state.stageTimer.write("#  Set FEM constraints:");
     state.normalField.reset();
 
+    if (state.interpolationInfo)
+    {
+        state.stageTimer.reset();
+        prkit::AddInterpolationConstraints(tree, state.signature, *state.interpolationInfo, state.constraintVector,
+                                           constraintDepth);
+        state.stageTimer.write("#Set point constraints:");
+    }
+
     prkit::Messages::write("%s", prkit::node_statistics_line(prkit::node_statistics(tree)).c_str());
     prkit::Messages::write("%s", prkit::memory_usage_line().c_str());
 }
@@ -295,6 +322,8 @@ bool Execute(const Aux& auxFactory)
 {
     PipelineState<Aux> state(auxFactory, BType, Degree);
     SetUpAndReadInput(state);
+    BuildDensityFieldAndConstraints(state);
+    prkit::RunControl::throw_if_cancelled();
     return false;
 }
 

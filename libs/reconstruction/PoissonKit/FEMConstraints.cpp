@@ -1,5 +1,6 @@
 #include "PoissonKit/FEMConstraints.h"
 
+#include "PoissonKit/CrossDepthIntegrals.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/ThreadPool.h"
@@ -56,69 +57,39 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                        const SparseNodeData<Point<float, 3>>& field, DenseNodeData<float>& constraints, int maxDepth)
 {
     const BSplineBasis& test = BSplineBasis::get(testSignature);
-    const BSplineBasis& trial = BSplineBasis::get(fieldSignature);
     if (constraints.size() < std::size_t(tree.node_count()))
         PRKIT_ERROR("Libs/PoissonKit/FEMConstraints", "AddFEMConstraints", "Constraints smaller than the tree: ",
                     constraints.size(), " < ", tree.node_count());
+    const CrossDepthIntegrals integrals(testSignature, fieldSignature);
+    int fieldDepth = -1;
     std::vector<const FEMTreeNode*> testNodes;
     tree.for_each_node([&](const FEMTreeNode& n) {
+        if (field(n))
+            fieldDepth = std::max(fieldDepth, tree.depth(n));
         if (!is_ghost(n) && tree.depth(n) <= maxDepth && tree.depth(n) >= 0)
             testNodes.push_back(&n);
     });
-    const FEMTreeNode& root = tree.spaceRoot();
-    ThreadPool::Parallel_for(0, testNodes.size(), [&](unsigned, std::size_t t) {
+    std::vector<NeighborKey> keys(ThreadPool::num_threads());
+    ThreadPool::Parallel_for(0, testNodes.size(), [&](unsigned thread, std::size_t t) {
         const FEMTreeNode& n = *testNodes[t];
         int dn, on[3];
         tree.depth_and_offset(n, dn, on);
         if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
             return;
-        // The test support as a box in [0, 1]^3.
-        double boxLo[3], boxHi[3];
-        for (int d = 0; d < 3; ++d)
-        {
-            int lo, hi;
-            support_cells(test, on[d], lo, hi);
-            boxLo[d] = std::ldexp(double(lo), -dn);
-            boxHi[d] = std::ldexp(double(hi), -dn);
-        }
         double sum = 0.0;
-        std::unordered_map<std::uint64_t, std::pair<double, double>> integrals;
-        // Walk the subtrees that can hold field nodes overlapping the box.
-        std::vector<const FEMTreeNode*> stack{&root};
-        while (!stack.empty())
-        {
-            const FEMTreeNode& m = *stack.back();
-            stack.pop_back();
+        for_each_overlapping_node(tree, n, fieldDepth, keys[thread], [&](const FEMTreeNode& m) {
+            const Point<float, 3>* v = field(m);
+            if (!v)
+                return;
             int dm, om[3];
             tree.depth_and_offset(m, dm, om);
-            const double h = std::ldexp(1.0, -dm);
-            bool overlaps = true;
-            for (int d = 0; d < 3 && overlaps; ++d)
-                overlaps = (double(om[d]) - 3.0) * h < boxHi[d] && (double(om[d]) + 4.0) * h > boxLo[d];
-            if (!overlaps)
-                continue;
-            if (m.children)
-                for (int c = 0; c < 8; ++c)
-                    stack.push_back(m.children + c);
-            const Point<float, 3>* v = field(m);
-            if (!v || dm < 0)
-                continue;
-            double value[3], derivative[3];
+            // [axis][kind]: kind 0 value·value, 2 derivative of the test function·value.
+            double i1[3][4];
             for (int d = 0; d < 3; ++d)
-            {
-                // Field nodes share their offsets along an axis: the 1-D integrals are kept.
-                const std::uint64_t key = (std::uint64_t(d) << 62) | (std::uint64_t(dm) << 40) | std::uint32_t(om[d]);
-                auto [it, added] = integrals.try_emplace(key);
-                if (added)
-                    it->second = {cross_depth_integral(test, dn, on[d], false, trial, dm, om[d], false),
-                                  cross_depth_integral(test, dn, on[d], true, trial, dm, om[d], false)};
-                value[d] = it->second.first;
-                derivative[d] = it->second.second;
-            }
-            sum += double((*v)[0]) * derivative[0] * value[1] * value[2] +
-                   double((*v)[1]) * value[0] * derivative[1] * value[2] +
-                   double((*v)[2]) * value[0] * value[1] * derivative[2];
-        }
+                integrals.get(dn, on[d], dm, om[d], i1[d]);
+            sum += double((*v)[0]) * i1[0][2] * i1[1][0] * i1[2][0] + double((*v)[1]) * i1[0][0] * i1[1][2] * i1[2][0] +
+                   double((*v)[2]) * i1[0][0] * i1[1][0] * i1[2][2];
+        });
         constraints[std::size_t(n.nodeIndex)] += float(sum);
     });
 }

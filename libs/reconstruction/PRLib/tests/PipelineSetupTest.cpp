@@ -260,7 +260,7 @@ TEST_F(PoissonPipelineTest, RunWithOnlyWidthAndVerbose)
                              " threads\n\t--width 0.011000\n\t--verbose\nInput Points / Samples: 2000 / ";
     EXPECT_EQ(out.substr(0, head.size()), head) << out;
     EXPECT_TRUE(std::regex_search(
-        out, std::regex(R"(\n# Read input into tree: +[0-9.]+ \(s\), +[0-9.]+ \(MB\) / +[0-9.]+ \(MB\) / [0-9]+ \(MB\)\n$)")))
+        out, std::regex(R"(\n# Read input into tree: +[0-9.]+ \(s\), +[0-9.]+ \(MB\) / +[0-9.]+ \(MB\) / [0-9]+ \(MB\)\n)")))
         << out;
     EXPECT_EQ(prkit::ThreadPool::worker_count(), 0u);
 }
@@ -324,7 +324,9 @@ TEST_F(PoissonPipelineTest, TwoIdenticalRunsDeriveIdenticalValues)
                                   float(p.envelopeDepth.value), float(p.fullDepth.value),  float(p.baseDepth.value),
                                   p.pointWeight.value,        p.width.value};
     };
-    auto strip_timing = [](std::string s) { return std::regex_replace(s, std::regex("# Read input into tree:.*\n"), ""); };
+    auto strip_timing = [](std::string s) {
+        return std::regex_replace(s, std::regex(R"re((#[^\n]*\(s\),[^\n]*|Memory Usage: [^\n]*)\n)re"), "");
+    };
 
     PoissonRecon::run();
     const auto first = table();
@@ -760,6 +762,62 @@ TEST_F(PoissonPipelineTest, SystemStageBuildsConstraintsAndReports)
     for (const char* line : {"Point weight / Estimated Measure: ", "Leaf Nodes / Active Nodes / Ghost Nodes / Dirichlet Supported Nodes: ",
                              "Memory Usage: "})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+
+TEST_F(PoissonPipelineTest, SystemStagePointConstraintsFollowThePointWeight)
+{
+    add_sphere(400, 0.3f, 4);
+    for (float& c : positions)
+        c += 0.5f;
+    const auto set = [](auto& p, auto value) {
+        p.value = value;
+        p.set = true;
+    };
+    set(params().scale, 0.f);
+    set(params().depth, 4);
+    set(params().kernelDepth, 3);
+    set(params().fullDepth, 3);
+    set(params().baseDepth, 2);
+    publish();
+    const PRVertex::PlainAuxFactory aux;
+    const auto depth3Sum = [](const PipelineState<PRVertex::PlainAuxFactory>& state) {
+        double sum = 0.0;
+        state.tree->for_each_node([&](const prkit::FEMTreeNode& n) {
+            if (state.tree->depth(n) == 3)
+                sum += state.constraintVector[std::size_t(n.nodeIndex)];
+        });
+        return sum;
+    };
+    struct Case
+    {
+        float pointWeight;
+        bool exact;
+    };
+    for (const Case c : {Case{0.f, false}, Case{-1.f, false}, Case{4.f, false}, Case{4.f, true}})
+    {
+        set(params().pointWeight, c.pointWeight);
+        params().exact.set = c.exact;
+        out.clear();
+        prkit::Messages::set_echo(true);
+        PipelineState<PRVertex::PlainAuxFactory> state(aux, 3, 2);  // Neumann, degree 2: every function has a node
+        SetUpAndReadInput(state);
+        BuildDensityFieldAndConstraints(state);
+        const bool points = c.pointWeight > 0.f;
+        EXPECT_EQ(bool(state.interpolationInfo), points) << c.pointWeight;
+        EXPECT_EQ(out.find("#Initialized point interpolation constraints:") != std::string::npos, points) << out;
+        EXPECT_EQ(out.find("#Set point constraints:") != std::string::npos, points) << out;
+        EXPECT_NE(out.find("Point weight / Estimated Measure: "), std::string::npos);
+        if (!points)
+        {
+            // FEM constraints alone sum to zero over a complete depth.
+            EXPECT_NEAR(depth3Sum(state), 0.0, 1e-3);
+            continue;
+        }
+        EXPECT_EQ(state.interpolationInfo->is_exact(), c.exact);
+        EXPECT_EQ(state.screeningWeight, state.measurePerPoint * 4.f);
+        // The point constraints add target x screening weight x total sample weight.
+        EXPECT_NEAR(depth3Sum(state), 0.5 * state.screeningWeight * 400.0, 1e-3 * 0.5 * state.screeningWeight * 400.0);
+    }
 }
 
 TEST_F(PoissonPipelineTest, SystemStageRefusesABaseDepthAboveTheFullDepth)

@@ -1,0 +1,101 @@
+#pragma once
+// Point (screening) constraints: the solution is pulled towards a target value at the sample
+// positions.
+//
+// The screened energy adds, for every interpolation point s with weight w_s,
+//   w_s · σ · (f(p_s) − target)^2
+// where σ is the screening weight. Its part of the right-hand side is
+// w_s · ConstraintDual(p_s) · B_n(p_s) = w_s · target · σ · B_n(p_s) for every node n, and its
+// part of the system w_s · B_n(p_s) · SystemDual(p_s, f(p_s)) = w_s · σ · B_n(p_s) · f(p_s).
+//
+// Two ways of making the points:
+//   approximate(tree, samples, c, s, weighted, levels)  the samples are merged per node
+//       `levels` - 1 depths above their own node (their weighted centre of mass): 1 keeps one
+//       point per sample node (the intake's merge), larger values thin dense samples;
+//   exact(tree, samples, c, s, weighted, clampToCell)   one point per sample at its own
+//       position; with clampToCell the position is clamped into its node's cell.
+// With `weighted` a point's terms are scaled by its sample weight (the sum of the weights it
+// merges), otherwise by 1. Samples without a node or with a weight that is not positive are
+// left out.
+//
+// The points refer to tree nodes by address, so they stay valid across the finalisation's
+// renumbering.
+
+#include "PoissonKit/BSplineData.h"
+#include "PoissonKit/FEMTree.h"
+#include "PoissonKit/FEMTreeInitializer.h"
+#include "PoissonKit/NodeData.h"
+#include "PoissonKit/VertexTypes.h"
+
+#include <memory>
+#include <vector>
+
+namespace Xol::prkit {
+
+struct ConstraintDual
+{
+    ConstraintDual(float targetValue, float weight) : target(targetValue), weight(weight) {}
+    double operator()(const Point<float, 3>&) const { return double(target) * double(weight); }
+    float target;
+    float weight;
+};
+
+struct SystemDual
+{
+    explicit SystemDual(float w) : weight(w) {}
+    double operator()(const Point<float, 3>&, double value) const { return double(weight) * value; }
+    float weight;
+};
+
+class PointInterpolationInfo
+{
+public:
+    struct Entry
+    {
+        const FEMTreeNode* node = nullptr;  // a node whose cell holds the position
+        Point<float, 3> position{};
+        float weight = 0.f;
+    };
+
+    static std::unique_ptr<PointInterpolationInfo> approximate(const FEMTree& tree,
+                                                               const std::vector<NodeAndPointSample<float>>& samples,
+                                                               ConstraintDual constraintDual, SystemDual systemDual,
+                                                               bool weighted, int levels);
+    static std::unique_ptr<PointInterpolationInfo> exact(const FEMTree& tree,
+                                                         const std::vector<NodeAndPointSample<float>>& samples,
+                                                         ConstraintDual constraintDual, SystemDual systemDual,
+                                                         bool weighted, bool clampToCell);
+
+    const std::vector<Entry>& points() const { return m_points; }
+    const ConstraintDual& constraint_dual() const { return m_constraintDual; }
+    const SystemDual& system_dual() const { return m_systemDual; }
+    bool is_exact() const { return m_exact; }
+
+    // The right-hand side factor and the system term of a point for a solution value.
+    double constraint(const Entry& p) const { return double(p.weight) * m_constraintDual(p.position); }
+    double system(const Entry& p, double value) const { return double(p.weight) * m_systemDual(p.position, value); }
+
+private:
+    PointInterpolationInfo(ConstraintDual c, SystemDual s, bool exact) : m_constraintDual(c), m_systemDual(s), m_exact(exact) {}
+
+    ConstraintDual m_constraintDual;
+    SystemDual m_systemDual;
+    bool m_exact;
+    std::vector<Entry> m_points;
+};
+
+// The functions of depth `depth` that can be non-zero at p: the 3 x 3 x 3 nodes around the cell
+// of that depth that holds p (found from `from`, a node whose cell holds p) and their values
+// at p; nodes[i] is null where the tree has no node, is a ghost or the function does not exist
+// (value 0). Index i = x + 3 y + 9 z for the offsets cell - 1 + (x, y, z). Returns false when
+// the tree has no node of that depth holding p.
+bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& from,
+                     const Point<float, 3>& p, int depth, NeighborKey& key, const FEMTreeNode* nodes[27],
+                     double values[27]);
+
+// Adds constraint(point) · B_n(p) of every point to constraints[n] for every non-ghost node n of
+// depth at most maxDepth. Runs one depth per pool task; the order of the sums is fixed.
+void AddInterpolationConstraints(const FEMTree& tree, int signature, const PointInterpolationInfo& info,
+                                 DenseNodeData<float>& constraints, int maxDepth);
+
+}  // namespace Xol::prkit
