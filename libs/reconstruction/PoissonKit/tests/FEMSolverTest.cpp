@@ -1,0 +1,310 @@
+#include "PoissonKit/FEMConstraints.h"
+#include "PoissonKit/FEMEvaluator.h"
+#include "PoissonKit/FEMSolver.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/MultigridFinalizer.h"
+#include "PoissonKit/PointInterpolation.h"
+#include "PoissonKit/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Xol::prkit;
+
+namespace {
+
+void refine_completely(FEMTree& tree, FEMTreeNode& node, int depth)
+{
+    if (tree.depth(node) >= depth)
+        return;
+    tree.init_children(node);
+    for (int c = 0; c < 8; ++c)
+        refine_completely(tree, node.children[c], depth);
+}
+
+Point<float, 3> pt(double x, double y, double z)
+{
+    Point<float, 3> p{};
+    p[0] = float(x);
+    p[1] = float(y);
+    p[2] = float(z);
+    return p;
+}
+
+// Relative L2 difference of two coefficient sets as functions, over random points.
+double relative_difference(const FEMTree& tree, int signature, const DenseNodeData<float>& a,
+                           const DenseNodeData<float>& b)
+{
+    MultiThreadedEvaluator ea(tree, a, signature, 1), eb(tree, b, signature, 1);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    double diff = 0.0, ref = 0.0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const Point<float, 3> p = pt(u(rng), u(rng), u(rng));
+        const double va = ea.value(p, 0), vb = eb.value(p, 0);
+        diff += (va - vb) * (va - vb);
+        ref += vb * vb;
+    }
+    return std::sqrt(diff / ref);
+}
+
+struct ThreadsGuard
+{
+    explicit ThreadsGuard(unsigned threads) { ThreadPool::init(ThreadPool::ParallelType::ThreadPool, threads); }
+    ~ThreadsGuard() { ThreadPool::terminate(); }
+};
+
+// A complete tree with the coefficients of a smooth function (zero on the boundary) at its
+// finest depth and the constraints they produce through the whole operator.
+struct Manufactured
+{
+    static constexpr int kDepth = 5;
+    static constexpr int kSignature = 4;  // degree 1, Dirichlet
+    FEMTree tree;
+    DenseNodeData<float> expected;
+    DenseNodeData<float> constraints;
+
+    Manufactured()
+    {
+        refine_completely(tree, tree.spaceRoot(), kDepth);
+        tree.reset_indices();
+        expected.resize(std::size_t(tree.node_count()));
+        std::vector<double> x(std::size_t(tree.node_count()), 0.0);
+        tree.for_each_node([&](const FEMTreeNode& n) {
+            if (tree.depth(n) != kDepth)
+                return;
+            const double h = std::ldexp(1.0, -kDepth);
+            double v = 64.0;
+            for (int d = 0; d < 3; ++d)
+                v *= n.offset[d] * h * (1.0 - n.offset[d] * h);
+            expected[std::size_t(n.nodeIndex)] = float(v);
+            x[std::size_t(n.nodeIndex)] = double(float(v));
+        });
+        const std::vector<double> b = ApplySystem(tree, kSignature, SystemOperator(0.0, 1.0), nullptr, x, 0, kDepth);
+        constraints.resize(b.size());
+        for (std::size_t i = 0; i < b.size(); ++i)
+            constraints[i] = float(b[i]);
+    }
+};
+
+SolverSettings pipeline_settings(int baseDepth)
+{
+    SolverSettings s;
+    s.set_iterations(8);
+    s.cgAccuracy = 1e-3;
+    s.baseVCycles = 1;
+    s.baseDepth = baseDepth;
+    return s;
+}
+
+}  // namespace
+
+TEST(FEMSolver, CascadicPassRecoversAManufacturedSolution)
+{
+    const ThreadsGuard threads(3);
+    Manufactured m;
+    std::vector<SolverLevelReport> reports;
+    const DenseNodeData<float> one =
+        SolveSystem(m.tree, m.kSignature, SystemOperator(0.0, 1.0), m.constraints, m.kDepth, pipeline_settings(3),
+                    nullptr, &reports);
+    // Eight sweeps per depth after an exact base leave about 1.25 % here (pure stiffness, the
+    // hardest case: screening makes the levels better conditioned).
+    EXPECT_LT(relative_difference(m.tree, m.kSignature, one, m.expected), 0.02);
+    ASSERT_EQ(reports.size(), 3u);  // depths 3 to 5
+    for (const SolverLevelReport& r : reports)
+    {
+        EXPECT_GT(r.nodes, 0u);
+        EXPECT_LE(r.residualNorm * 10.0, r.constraintNorm) << "depth " << r.depth;
+    }
+
+    SolverSettings more = pipeline_settings(3);
+    more.cycles = 6;
+    more.cgAccuracy = 1e-10;
+    const DenseNodeData<float> many =
+        SolveSystem(m.tree, m.kSignature, SystemOperator(0.0, 1.0), m.constraints, m.kDepth, more, nullptr);
+    EXPECT_LT(relative_difference(m.tree, m.kSignature, many, m.expected), 1e-5);
+}
+
+namespace {
+
+// Points on a sphere (radius 0.3 about the centre) inserted down to depth 6, the tree finalised
+// with base depth 2 and full depth 3, and the samples of the points.
+struct SphereTree
+{
+    static constexpr int kDepth = 6;
+    FEMTree tree;
+    std::vector<NodeAndPointSample<float>> samples;
+
+    explicit SphereTree(int count)
+    {
+        std::mt19937 rng(11);
+        std::normal_distribution<double> g;
+        std::vector<const FEMTreeNode*> sampleNodes;
+        for (int i = 0; i < count; ++i)
+        {
+            double v[3] = {g(rng), g(rng), g(rng)};
+            const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            const Point<float, 3> p = pt(0.5 + 0.3 * v[0] / l, 0.5 + 0.3 * v[1] / l, 0.5 + 0.3 * v[2] / l);
+            FEMTreeNode* node = &tree.spaceRoot();
+            while (tree.depth(*node) < kDepth)
+            {
+                tree.init_children(*node);
+                double centre[3], width;
+                tree.centre_and_width(*node, centre, width);
+                node = node->children + child_index_of(p, centre);
+            }
+            NodeAndPointSample<float> s;
+            s.node = node;
+            s.sample.data = p * 2.f;
+            s.sample.weight = 2.f;
+            samples.push_back(s);
+        }
+        tree.reset_indices();
+        std::vector<char> has(std::size_t(tree.node_count()), 0);
+        for (const auto& s : samples)
+            has[std::size_t(s.node->nodeIndex)] = 1;
+        FinalizeForMultigrid(tree, 2, 3, [&](const FEMTreeNode& n) { return has[std::size_t(n.nodeIndex)] != 0; });
+    }
+
+    // Constraints of a smooth function under the stiffness plus the point constraints.
+    DenseNodeData<float> constraints(int signature, const PointInterpolationInfo& info) const
+    {
+        std::vector<double> x(std::size_t(tree.node_count()), 0.0);
+        tree.for_each_node([&](const FEMTreeNode& n) {
+            if (tree.depth(n) == 3)
+                x[std::size_t(n.nodeIndex)] = 0.1 * (double(n.offset[0]) - 3.5);
+        });
+        const std::vector<double> b = ApplySystem(tree, signature, SystemOperator(0.0, 1.0), nullptr, x, 0, kDepth);
+        DenseNodeData<float> c(b.size());
+        for (std::size_t i = 0; i < b.size(); ++i)
+            c[i] = float(b[i]);
+        AddInterpolationConstraints(tree, signature, info, c, kDepth);
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST(FEMSolver, ScreenedSolveIsIdenticalForOneTwoAndEightThreads)
+{
+    SphereTree s(3000);
+    const auto info = PointInterpolationInfo::exact(s.tree, s.samples, ConstraintDual(0.5f, 4.f), SystemDual(4.f), true,
+                                                    false);
+    const DenseNodeData<float> constraints = s.constraints(5, *info);
+    std::vector<DenseNodeData<float>> results;
+    for (unsigned threads : {1u, 2u, 8u})
+    {
+        const ThreadsGuard guard(threads);
+        results.push_back(SolveSystem(s.tree, 5, SystemOperator(0.0, 1.0), constraints, s.kDepth, pipeline_settings(2),
+                                      info.get()));
+    }
+    double magnitude = 0.0;
+    for (std::size_t i = 0; i < results[0].size(); ++i)
+        magnitude = std::max(magnitude, double(std::fabs(results[0][i])));
+    ASSERT_GT(magnitude, 0.0);
+    for (std::size_t r = 1; r < results.size(); ++r)
+        for (std::size_t i = 0; i < results[0].size(); ++i)
+            ASSERT_LE(std::fabs(results[r][i] - results[0][i]), 1e-6 * magnitude) << r << " " << i;
+}
+
+TEST(FEMSolver, LargePointWeightPullsTheSamplesToTheTargetValue)
+{
+    const ThreadsGuard guard(3);
+    SphereTree s(2000);
+    double previous = 1e30;
+    for (float weight : {0.01f, 1.f, 100.f, 10000.f})
+    {
+        const auto info = PointInterpolationInfo::approximate(s.tree, s.samples, ConstraintDual(0.5f, weight),
+                                                              SystemDual(weight), true, 1);
+        const DenseNodeData<float> x = SolveSystem(s.tree, 5, SystemOperator(0.0, 1.0), s.constraints(5, *info), s.kDepth,
+                                                   pipeline_settings(2), info.get());
+        MultiThreadedEvaluator e(s.tree, x, 5, 1);
+        double deviation = 0.0;
+        for (const auto& p : info->points())
+            deviation += std::fabs(e.value(p.position, 0, p.node) - 0.5);
+        deviation /= double(info->points().size());
+        EXPECT_LT(deviation, previous) << weight;
+        previous = deviation;
+    }
+    EXPECT_LT(previous, 0.01);
+}
+
+TEST(FEMSolver, SolveDepthBelowTheTreeLeavesFinerCoefficientsZero)
+{
+    const ThreadsGuard guard(2);
+    SphereTree s(500);
+    const auto info = PointInterpolationInfo::exact(s.tree, s.samples, ConstraintDual(0.5f, 1.f), SystemDual(1.f), true,
+                                                    true);
+    const DenseNodeData<float> c = s.constraints(5, *info);
+    std::vector<SolverLevelReport> reports;
+    const DenseNodeData<float> x =
+        SolveSystem(s.tree, 5, SystemOperator(0.0, 1.0), c, 4, pipeline_settings(2), info.get(), &reports);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports.back().depth, 4);
+    std::size_t nonZero[SphereTree::kDepth + 1] = {};
+    s.tree.for_each_node([&](const FEMTreeNode& n) {
+        if (x[std::size_t(n.nodeIndex)] != 0.f)
+            ++nonZero[s.tree.depth(n)];
+    });
+    EXPECT_EQ(nonZero[0] + nonZero[1], 0u);  // below the base depth
+    EXPECT_GT(nonZero[2] * nonZero[3] * nonZero[4], 0u);
+    EXPECT_EQ(nonZero[5] + nonZero[6], 0u);  // above the solve depth
+}
+
+TEST(FEMSolver, RefusesASolveDepthBeyondTheTreeAndWrongSizedConstraints)
+{
+    std::string reports;
+    Messages::set_report_sink([&](std::string_view t) { reports += t; });
+    FEMTree tree;
+    refine_completely(tree, tree.spaceRoot(), 2);
+    tree.reset_indices();
+    DenseNodeData<float> c(std::size_t(tree.node_count()));
+    EXPECT_THROW(SolveSystem(tree, 5, SystemOperator(0.0, 1.0), c, 3, pipeline_settings(1), nullptr), Xol::PoissonError);
+    EXPECT_NE(reports.find("Solver depth cannot exceed maximum depth: "), std::string::npos) << reports;
+    c.resize(3);
+    EXPECT_THROW(SolveSystem(tree, 5, SystemOperator(0.0, 1.0), c, 2, pipeline_settings(1), nullptr), Xol::PoissonError);
+    EXPECT_NE(reports.find("Constraints are the wrong size: "), std::string::npos) << reports;
+    Messages::set_report_sink(nullptr);
+}
+
+TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
+{
+    // Partition of unity: over a complete depth the point constraints of one point sum to
+    // target x screening weight x sample weight (the degree 2 Neumann basis has a node for every
+    // function; degree 1 and free bases miss the functions centred on or beyond the far faces).
+    SphereTree s(50);
+    for (bool exact : {false, true})
+    {
+        const auto info = exact ? PointInterpolationInfo::exact(s.tree, s.samples, ConstraintDual(0.5f, 3.f),
+                                                                SystemDual(3.f), true, false)
+                                : PointInterpolationInfo::approximate(s.tree, s.samples, ConstraintDual(0.5f, 3.f),
+                                                                      SystemDual(3.f), true, 1);
+        EXPECT_EQ(info->is_exact(), exact);
+        ASSERT_EQ(info->points().size(), s.samples.size());
+        for (int signature : {8})
+        {
+            DenseNodeData<float> c(std::size_t(s.tree.node_count()));
+            AddInterpolationConstraints(s.tree, signature, *info, c, 3);
+            for (int depth = 0; depth <= 3; ++depth)
+            {
+                double sum = 0.0;
+                s.tree.for_each_node([&](const FEMTreeNode& n) {
+                    if (s.tree.depth(n) == depth)
+                        sum += c[std::size_t(n.nodeIndex)];
+                });
+                EXPECT_NEAR(sum, 0.5 * 3.0 * 2.0 * 50.0, 1e-3) << signature << " depth " << depth;
+            }
+        }
+    }
+    // Merging two levels up thins the points; unweighted points count 1 each.
+    const auto merged = PointInterpolationInfo::approximate(s.tree, s.samples, ConstraintDual(0.5f, 1.f), SystemDual(1.f),
+                                                            false, 3);
+    EXPECT_LT(merged->points().size(), s.samples.size());
+    for (const auto& p : merged->points())
+        EXPECT_EQ(p.weight, 1.f);
+}
