@@ -1,0 +1,393 @@
+// The coarse-to-fine region extraction: level parameters, level point sets, the region
+// transfer between levels, refusals, and whole runs on a synthetic room and a real scan.
+#include "PointProcessing/VSAMultires.h"
+
+#include "Image/ProgressBase.h"
+#include "PointCloud/IO/PLYIO.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/SpacePartition.h"
+#include "PointCloud/SpacePartitioner.h"
+#include "PointProcessing/VSARegionGraph.h"
+#include "PointProcessing/VarShapeApprox.h"
+#include "SurfaceReconstruction/GridNormals.h"
+#include "SurfaceReconstruction/VSASplatDataInterface.h"
+#include "VarShapeApproxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Xol {
+namespace {
+
+using Params = SurfaceReconstructionParameters;
+
+// Discards standard output (and standard error) for its lifetime, keeping what was written.
+class Quiet
+{
+public:
+    Quiet() : m_out(std::cout.rdbuf(m_outText.rdbuf())), m_err(std::cerr.rdbuf(m_errText.rdbuf())) {}
+    ~Quiet()
+    {
+        std::cout.rdbuf(m_out);
+        std::cerr.rdbuf(m_err);
+    }
+    std::string out() const { return m_outText.str(); }
+    std::string err() const { return m_errText.str(); }
+
+private:
+    std::ostringstream m_outText, m_errText;
+    std::streambuf* m_out;
+    std::streambuf* m_err;
+};
+
+Params defaults()
+{
+    Params p;
+    p.set_defaults(0.015);
+    return p;
+}
+
+// One cell holding every point of the cloud in all `levels` levels.
+void set_partition(PointData& cloud, int levels)
+{
+    SpacePartition partition;
+    partition.init(Vec3d(0, 0, 0), 1, 1, 1, 100.0, levels, 0.015);
+    SpacePartition::Cell* cell = partition.add_cell(0, 0, 0);
+    cell->add_range(0, cloud.size(), std::uint8_t((1u << levels) - 1u));
+    cloud.set_space_partition(partition);
+}
+
+TEST(VSAMultires, LevelParametersTable)
+{
+    struct Case { int levels; std::vector<int> processed; std::vector<std::uint32_t> budgets; };
+    const Params p = defaults();
+    for (const Case& c : {Case{2, {1, 0}, {40, 21}}, Case{5, {4, 2, 0}, {40, 10, 3}}, Case{3, {2, 0}, {40, 11}}}) {
+        VSAMultires multires(nullptr, nullptr, &p, nullptr);
+        const int top = c.levels - 1;
+        EXPECT_EQ(VSAMultires::processed_levels(top, 2), c.processed) << c.levels;
+        for (std::size_t i = 0; i < c.processed.size(); ++i) {
+            const Params level = multires.level_parameters(c.processed[i], top);
+            EXPECT_EQ(level.vsa_max_iter, c.budgets[i]) << c.levels << " level " << c.processed[i];
+            EXPECT_NEAR(level.vsa_max_neighbor_radius,
+                        double(1 << c.processed[i]) * p.vsa_max_neighbor_radius * 1.33, 1e-12);
+        }
+    }
+    // A step beyond the top: the top and level 0 only. Step 0: nothing.
+    EXPECT_EQ(VSAMultires::processed_levels(3, 7), (std::vector<int>{3, 0}));
+    EXPECT_TRUE(VSAMultires::processed_levels(3, 0).empty());
+    // A very deep top level does not overflow the budget shift.
+    VSAMultires multires(nullptr, nullptr, &p, nullptr);
+    EXPECT_EQ(multires.level_parameters(1, 40).vsa_max_iter, 1u);
+}
+
+TEST(VSAMultires, CountIterations)
+{
+    PointData cloud;
+    cloud.request_points();
+    cloud.request_normals();
+    cloud.resize(10);
+    const Params p = defaults();
+    {
+        // Without a sink: 0 and silent, even without a partition.
+        VSAMultires multires(&cloud, nullptr, &p, nullptr);
+        Quiet quiet;
+        EXPECT_EQ(multires.count_iterations(2), 0u);
+        EXPECT_EQ(quiet.out(), "");
+        EXPECT_EQ(quiet.err(), "");
+    }
+    ProgressBase sink;
+    VSAMultires multires(&cloud, nullptr, &p, &sink);
+    {
+        Quiet quiet;
+        EXPECT_EQ(multires.count_iterations(2), 0u);
+        EXPECT_NE(quiet.err().find("No space partition available to compute multires VSA."), std::string::npos);
+    }
+    set_partition(cloud, 2);
+    Quiet quiet;
+    EXPECT_EQ(multires.count_iterations(2), 10u * 41 + 10u * 22 + 10u * 4);
+    EXPECT_EQ(quiet.out(), "VarShapApproxMultires - Total iterations\n\tLevel 1: 410\n\tLevel 0: 220\n\tFinal: 40\n");
+}
+
+TEST(VSAMultires, RefusesWithoutPartitionStatusBitsOrValidStep)
+{
+    struct Case { int levels; bool statusBits; int step; std::uint32_t teleport; const char* message; };
+    for (const Case& c : {Case{0, true, 2, 2, "No space partition available to compute multires VSA."},
+                          Case{1, true, 2, 2, "No space partition available to compute multires VSA."},
+                          Case{2, false, 2, 2, "No status bits. cannot compute form 'flat' points."},
+                          Case{2, true, 0, 2, "not positive"}, Case{2, true, 2, 0, "Teleport interval 0"}}) {
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_normals();
+        cloud.resize(20);
+        if (c.statusBits) cloud.request_status_bits();
+        if (c.levels > 0) set_partition(cloud, c.levels);
+        Params p = defaults();
+        p.vsa_teleport_intervals = c.teleport;
+        VSARegionGraph graph;
+        VSAMultires multires(&cloud, &graph, &p, nullptr);
+        Quiet quiet;
+        EXPECT_FALSE(multires.run(c.step));
+        EXPECT_NE(quiet.err().find(c.message), std::string::npos) << quiet.err();
+        EXPECT_TRUE(graph.nodes.empty());
+        EXPECT_EQ(cloud.labels(), nullptr);
+    }
+}
+
+TEST(VSAMultires, FlatSeeds)
+{
+    // A line of points 0.01 apart; radius 0.1 excludes non-flat points closer than 0.0354.
+    PointData cloud;
+    cloud.request_points();
+    cloud.request_normals();
+    cloud.request_status_bits();
+    cloud.resize(20);
+    for (int i = 0; i < 20; ++i) (*cloud.points())[i] = Vec3f(0.01f * float(i), 0.0f, 0.0f);
+    Params p = defaults();
+    p.vsa_max_neighbor_radius = 0.1;
+    VSAMultires multires(&cloud, nullptr, &p, nullptr);
+    std::vector<std::uint64_t> out;
+    Quiet quiet;
+    multires.seeds_from_flat_regions(out);
+    EXPECT_EQ(out.size(), 20u);  // none flat
+    cloud.set_status_all(PointStatusNormalCell, true);
+    multires.seeds_from_flat_regions(out);
+    EXPECT_EQ(out.size(), 20u);  // all flat
+    cloud.set_status_all(PointStatusNormalCell, false);
+    cloud.set_status(10, PointStatusNormalCell, true);
+    multires.seeds_from_flat_regions(out);
+    std::vector<std::uint64_t> expected;
+    for (std::uint64_t i = 0; i < 20; ++i)
+        if (i <= 6 || i == 10 || i >= 14) expected.push_back(i);
+    EXPECT_EQ(out, expected);
+}
+
+// A coarse cloud: node 0 = three points far away at x = -10 (nothing fine is near them),
+// node 1 = a 10 x 10 grid on z = 0 (spacing 0.1). The fine cloud: a row of 10 points on the
+// plane, one 0.03 above it, one with its normal 40 degrees off, and a separate row of 3.
+struct TransferScene
+{
+    TransferScene()
+    {
+        coarseCloud.request_points();
+        coarseCloud.request_normals();
+        coarseCloud.resize(103);
+        graph.add_node(std::make_shared<VSASplatRegion>(&coarseCloud));
+        graph.add_node(std::make_shared<VSASplatRegion>(&coarseCloud));
+        for (int i = 0; i < 3; ++i) {
+            (*coarseCloud.points())[i] = Vec3f(-10.0f, float(i), 0.0f);
+            (*coarseCloud.normals())[i] = Vec3f(0, 0, 1);
+            graph.nodes[0]->points.push_back(std::uint64_t(i));
+        }
+        for (int i = 0; i < 100; ++i) {
+            (*coarseCloud.points())[3 + i] = Vec3f(0.1f * float(i % 10), 0.1f * float(i / 10), 0.0f);
+            (*coarseCloud.normals())[3 + i] = Vec3f(0, 0, 1);
+            graph.nodes[1]->points.push_back(std::uint64_t(3 + i));
+        }
+        for (auto& node : graph.nodes) {
+            node->centroid = Vec3d(0, 0, 0);
+            node->normal = Vec3d(0, 0, 1);
+        }
+        const float s40 = float(std::sin(40.0 * M_PI / 180.0)), c40 = float(std::cos(40.0 * M_PI / 180.0));
+        std::vector<std::pair<Vec3f, Vec3f>> fine;
+        for (int i = 0; i < 10; ++i) fine.push_back({Vec3f(0.05f + 0.1f * float(i), 0.05f, 0.0f), Vec3f(0, 0, 1)});
+        fine.push_back({Vec3f(0.45f, 0.45f, 0.03f), Vec3f(0, 0, 1)});
+        fine.push_back({Vec3f(0.45f, 0.65f, 0.0f), Vec3f(s40, 0.0f, c40)});
+        for (int i = 0; i < 3; ++i) fine.push_back({Vec3f(0.05f + 0.1f * float(i), 0.85f, 0.0f), Vec3f(0, 0, 1)});
+        fineCloud.request_points();
+        fineCloud.request_normals();
+        fineCloud.request_status_bits();
+        fineCloud.resize(fine.size());
+        for (std::size_t i = 0; i < fine.size(); ++i) {
+            (*fineCloud.points())[i] = fine[i].first;
+            (*fineCloud.normals())[i] = fine[i].second;
+        }
+        coarse.request_labels();
+        fine_.request_labels();
+        params = VSATest::params(10, 0.15);
+        VSATest::init_neighbours(fine_, params);
+    }
+
+    PointData coarseCloud, fineCloud;
+    VSASplatDataInterface coarse{&coarseCloud};
+    VSASplatDataInterface fine_{&fineCloud};
+    VSARegionGraph graph;
+    Params params;
+};
+
+TEST(VSAMultires, TransferKeepsFittingConnectedPieces)
+{
+    TransferScene s;
+    s.graph.add_edge(VSASplatEdge(1, 0));
+    VSAMultires multires(&s.fineCloud, &s.graph, &s.params, nullptr);
+    {
+        Quiet quiet;
+        multires.transfer_seeds_from_coarse_to_fine(&s.coarse, &s.fine_);
+    }
+    // The far region vanished, so the plane is node 0 now, with the row of 10.
+    ASSERT_EQ(s.graph.nodes.size(), 1u);
+    EXPECT_TRUE(s.graph.edges.empty());
+    EXPECT_EQ(s.graph.nodes[0]->points.size(), 10u);
+    EXPECT_EQ(s.graph.nodes[0]->cloud, &s.fineCloud);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(s.fine_.label(i), 0) << i;
+    EXPECT_EQ(s.fine_.label(10), -1);  // 0.03 off the plane
+    EXPECT_EQ(s.fine_.label(11), -1);  // 40 degrees
+    for (int i = 12; i < 15; ++i) EXPECT_EQ(s.fine_.label(i), -1) << i;  // piece of 3
+}
+
+TEST(VSAMultires, TransferTakesOppositeNormalsOnlyWhenUnoriented)
+{
+    // Point 5 of the row faces down: oriented, it breaks the row into pieces of 5 and 4.
+    for (const bool unoriented : {false, true}) {
+        TransferScene s;
+        (*s.fineCloud.normals())[5] = Vec3f(0, 0, -1);
+        s.params.vsa_assume_unoriented_normals = unoriented;
+        VSAMultires multires(&s.fineCloud, &s.graph, &s.params, nullptr);
+        {
+            Quiet quiet;
+            multires.transfer_seeds_from_coarse_to_fine(&s.coarse, &s.fine_);
+        }
+        if (unoriented) {
+            ASSERT_EQ(s.graph.nodes.size(), 1u);
+            EXPECT_EQ(s.graph.nodes[0]->points.size(), 10u);
+        } else {
+            ASSERT_EQ(s.graph.nodes.size(), 2u);
+            EXPECT_EQ(s.graph.nodes[0]->points.size(), 5u);
+            EXPECT_EQ(s.graph.nodes[1]->points.size(), 4u);
+            EXPECT_EQ(s.fine_.label(5), -1);
+        }
+    }
+}
+
+// An axis-aligned room 3 x 2 x 2 sampled every `step` on its six faces (normals inward),
+// every point flat, with a three-level partition.
+void make_room(PointData& cloud, float step)
+{
+    std::vector<Vec3f> pts, nrm;
+    const int nx = int(std::lround(3.0f / step)), ny = int(std::lround(2.0f / step)), nz = int(std::lround(2.0f / step));
+    for (int i = 0; i <= nx; ++i)
+        for (int j = 0; j <= ny; ++j) {
+            pts.emplace_back(step * float(i), step * float(j), 0.0f);
+            nrm.emplace_back(0.0f, 0.0f, 1.0f);
+            pts.emplace_back(step * float(i), step * float(j), 2.0f);
+            nrm.emplace_back(0.0f, 0.0f, -1.0f);
+        }
+    for (int k = 1; k < nz; ++k) {
+        for (int i = 0; i <= nx; ++i) {
+            pts.emplace_back(step * float(i), 0.0f, step * float(k));
+            nrm.emplace_back(0.0f, 1.0f, 0.0f);
+            pts.emplace_back(step * float(i), 2.0f, step * float(k));
+            nrm.emplace_back(0.0f, -1.0f, 0.0f);
+        }
+        for (int j = 1; j < ny; ++j) {
+            pts.emplace_back(0.0f, step * float(j), step * float(k));
+            nrm.emplace_back(1.0f, 0.0f, 0.0f);
+            pts.emplace_back(3.0f, step * float(j), step * float(k));
+            nrm.emplace_back(-1.0f, 0.0f, 0.0f);
+        }
+    }
+    cloud.request_points();
+    cloud.request_normals();
+    cloud.request_status_bits();
+    cloud.resize(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        (*cloud.points())[i] = pts[i];
+        (*cloud.normals())[i] = nrm[i];
+    }
+    cloud.set_status_all(PointStatusNormalCell, true);
+    SpacePartitionParams sp;
+    sp.base_voxel_size = step;
+    sp.levels = 3;
+    sp.cell_size = 1.0f;
+    ASSERT_TRUE(cloud.build_space_partition(sp));
+}
+
+TEST(VSAMultires, BoxRoomGivesSixRegions)
+{
+    PointData cloud;
+    make_room(cloud, 0.04f);
+    Params p;
+    p.set_defaults(0.04);
+    VSARegionGraph graph;
+    VSAMultires multires(&cloud, &graph, &p, nullptr);
+    {
+        Quiet quiet;
+        ASSERT_TRUE(multires.run(2));
+    }
+    ASSERT_EQ(graph.nodes.size(), 6u);
+    std::size_t labelled = 0;
+    for (const int label : *cloud.labels()) labelled += label >= 0 ? 1 : 0;
+    EXPECT_GE(double(labelled), 0.99 * double(cloud.size()));
+    const Vec3d truth[] = {{0, 0, 1}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
+    for (const Vec3d& t : truth) {
+        double best = -1.0;
+        for (const auto& node : graph.nodes) best = std::max(best, node->normal | t);
+        EXPECT_GE(best, std::cos(M_PI / 180.0)) << t[0] << " " << t[1] << " " << t[2];
+    }
+    // Adjacent walls share edges: every face touches four others.
+    EXPECT_EQ(graph.edges.size(), 12u);
+    // Labels and member lists agree.
+    for (std::size_t k = 0; k < graph.nodes.size(); ++k)
+        for (const std::uint64_t m : graph.nodes[k]->points) ASSERT_EQ((*cloud.labels())[m], int(k));
+}
+
+TEST(VSAMultires, RealScanIsReproducibleAndWithinTolerance)
+{
+    const std::string path = std::string(XOL_TESTDATA_DIR) + "/ply/o3d_livingroom_test_fragment_002.ply";
+    PointData original;
+    ASSERT_TRUE(PLYReader::read(path.c_str(), &original));
+    NormalAndClipline normals;
+    normals.set_defaults(0.01);
+    {
+        GridNormals estimator(&original, normals, nullptr, false);
+        estimator.build_cells();
+        estimator.process_cells(1);
+        estimator.write_normals_and_cliplines();
+    }
+    SpacePartitionParams sp;
+    sp.base_voxel_size = 0.01f;
+    sp.levels = 3;
+    sp.cell_size = 1.0f;
+    ASSERT_TRUE(original.build_space_partition(sp));
+    Params p;
+    p.set_defaults(0.01);
+
+    std::vector<int> first;
+    for (int run = 0; run < 2; ++run) {
+        PointData cloud = original;
+        VSARegionGraph graph;
+        VSAMultires multires(&cloud, &graph, &p, nullptr);
+        {
+            Quiet quiet;
+            ASSERT_TRUE(multires.run(2));
+        }
+        ASSERT_GT(graph.nodes.size(), 0u);
+        const std::vector<int>& labels = *cloud.labels();
+        if (run == 0) {
+            first = labels;
+            std::size_t labelled = 0;
+            for (const int label : labels) labelled += label >= 0 ? 1 : 0;
+            std::cout << "Labelled share: " << double(labelled) / double(labels.size()) << " of " << labels.size()
+                      << " points, " << graph.nodes.size() << " regions" << std::endl;
+            for (std::size_t k = 0; k < graph.nodes.size(); ++k) {
+                const VSASplatRegion& region = *graph.nodes[k];
+                double sum = 0.0;
+                for (const std::uint64_t m : region.points) {
+                    const double d = region.distance_error(m);
+                    sum += d * d;
+                }
+                const double rms = std::sqrt(sum / double(region.points.size()));
+                EXPECT_LT(rms, p.vsa_max_plane_error) << "region " << k;
+            }
+        } else {
+            EXPECT_EQ(labels, first);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Xol
