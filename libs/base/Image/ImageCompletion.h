@@ -1,0 +1,68 @@
+#pragma once
+// Inpainting: the unknown pixels of a colour image that connect to known pixels get the
+// colours of a smooth membrane between them, the solution of a sparse weighted Laplace
+// system with the known pixels as boundary values.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace Xol {
+
+class ColorImage;
+
+class ImageCompletion
+{
+public:
+    // Pixel labels, one per pixel at x + y * width.
+    enum Label : std::int32_t { Unknown = 0, Known = 1, Excluded = 2 };
+
+    // Optional coupling weights of neighbouring pixels: horizontal entry x + y * (width - 1)
+    // joins (x, y) and (x + 1, y), vertical entry x + y * width joins (x, y) and (x, y + 1).
+    struct EdgeWeights
+    {
+        std::vector<float> horizontal;
+        std::vector<float> vertical;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+    };
+
+    // Debug pictures go to `debug_folder` when it is not empty; `verbose` prints progress.
+    explicit ImageCompletion(const QString& debug_folder = QString(), bool verbose = false);
+
+    // Copies the input to the output and solves every unknown pixel reached from a known one
+    // through unknown pixels. Up to direct_solver_limit variables a sparse Cholesky
+    // factorisation (AMD ordering) solves the system; above it conjugate gradients with a
+    // Jacobi preconditioner (relative tolerance 1e-10, max_iterations or 2 N when -1) start
+    // from the nearest known colour. False for weights or labels that do not match the image
+    // (output untouched), when nothing is unknown, or when the factorisation fails.
+    bool complete(const ColorImage& input, const std::vector<std::int32_t>& labels, ColorImage& output,
+                  int max_iterations = -1, const EdgeWeights* weights = nullptr);
+
+    // The unknown pixels reached from known ones by a breadth-first search, in pixel order.
+    void collect_variables();
+    // Start values: the input colour of each variable's nearest known pixel, with excluded
+    // pixels as walls.
+    void initial_guess(std::vector<double>& red, std::vector<double>& green, std::vector<double>& blue) const;
+
+    const std::vector<std::int32_t>& variables() const { return m_variables; }
+    const std::vector<std::int32_t>& variable_index() const { return m_variable_index; }
+
+    // Largest variable count solved directly.
+    std::int64_t direct_solver_limit = 4000000;
+
+private:
+    QString m_debug_folder;
+    std::vector<std::int32_t> m_variables;
+    std::vector<std::int32_t> m_variable_index;
+    const ColorImage* m_input = nullptr;
+    const std::vector<std::int32_t>* m_labels = nullptr;
+    std::int32_t m_width = -1;
+    std::int32_t m_height = -1;
+    std::vector<bool> m_visited;
+    bool m_verbose = false;
+    const EdgeWeights* m_weights = nullptr;
+};
+
+}  // namespace Xol
