@@ -1,5 +1,8 @@
 #include "Geometry/MeshMeasures.h"
 
+#include "Geometry/HoleFiller.h"
+#include "Geometry/WatertightConvert.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -138,6 +141,27 @@ void MeshVolumeIntegrals::projectionIntegrals(OpenMesh::FaceHandle face)
     Pab /= 24.0;
     Paab /= 60.0;
     Pabb /= -60.0;
+}
+
+EnclosedVolume selected_enclosed_volume(const WatertightElementSource& elements, double tolerance)
+{
+    EnclosedVolume result;
+    TriMeshd mesh;
+    WatertightConvert convert(elements, mesh);
+    if (!convert.watertight_convert(true, tolerance) || mesh.n_faces() == 0) return result;
+    {
+        MeshHoleFiller filler(mesh);
+        if (!filler.fill_all_holes(1)) {
+            result.closed = false;
+            return result;
+        }
+    }
+    mesh.update_face_normals();
+    MeshVolumeIntegrals integrals;
+    integrals.mesh = &mesh;
+    integrals.compute();
+    result.volume = std::abs(integrals.T0);
+    return result;
 }
 
 }  // namespace Xol

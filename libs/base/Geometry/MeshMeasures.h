@@ -9,6 +9,8 @@
 
 namespace Xol {
 
+class WatertightElementSource;
+
 double triangle_area(const Vec3d& p0, const Vec3d& p1, const Vec3d& p2);
 // DBL_MAX when the three corners coincide; 0 for distinct corners on a line.
 double triangle_inradius(const Vec3d& p0, const Vec3d& p1, const Vec3d& p2);
@@ -36,5 +38,16 @@ struct MeshVolumeIntegrals
 
 // The selection measure's name for the same integration.
 using PolyhedralMassProperties = MeshVolumeIntegrals;
+
+struct EnclosedVolume
+{
+    double volume = 0.0;   // |T0|; 0 when nothing could be converted
+    bool closed = true;    // false when a hole of the converted mesh could not be filled
+};
+
+// The volume enclosed by the elements whose primary boundary is fully selected: one watertight
+// mesh of those elements (tolerance in metres), its holes filled by the minimal triangulation
+// only, then |T0|.
+EnclosedVolume selected_enclosed_volume(const WatertightElementSource& elements, double tolerance = 0.005);
 
 }  // namespace Xol

@@ -1,6 +1,8 @@
 // Triangle area and in-circle radius, and the closed-mesh volume integrals: boxes in and away
 // from the origin, flipped orientation, hidden and degenerate faces, repeated runs.
 #include "Geometry/MeshMeasures.h"
+#include "Geometry/WatertightElements.h"
+#include "WatertightFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -113,4 +115,34 @@ TEST(MeshVolumeIntegralsTest, HiddenDeletedAndDegenerateFaces)
     mesh.status(*mesh.faces().begin()).set_deleted(true);
     integrals.compute();
     EXPECT_TRUE(std::isfinite(integrals.T0));
+}
+
+TEST(SelectedEnclosedVolume, ClosedBoxOpenBoxAndNothingSelected)
+{
+    using namespace watertight_test;
+    auto selectAll = [](ElementMap& map, size_t count) {
+        size_t n = 0;
+        for (auto& [id, e] : map)
+            if (n++ < count) e->boundaries[0].vertex_state_counts[2] = e->boundaries[0].vertices.size();
+    };
+    ElementMap box;
+    add_box(box, Vec3d(1, 2, 3), Vec3d(2, 3, 4));
+    selectAll(box, 6);
+    EnclosedVolume v = selected_enclosed_volume(WatertightElementMapSource<ElementMap>(box));
+    EXPECT_TRUE(v.closed);
+    EXPECT_NEAR(v.volume, 1.0, 1e-6);
+
+    // Five selected faces: the missing one is filled again, the volume stays.
+    ElementMap open;
+    add_box(open, Vec3d(0, 0, 0), Vec3d(2, 1, 1));
+    selectAll(open, 5);
+    v = selected_enclosed_volume(WatertightElementMapSource<ElementMap>(open));
+    EXPECT_TRUE(v.closed);
+    EXPECT_NEAR(v.volume, 2.0, 1e-6);
+
+    // Nothing selected: no mesh, volume 0.
+    ElementMap none;
+    add_box(none, Vec3d(0, 0, 0), Vec3d(1, 1, 1));
+    v = selected_enclosed_volume(WatertightElementMapSource<ElementMap>(none));
+    EXPECT_EQ(v.volume, 0.0);
 }
