@@ -7,9 +7,10 @@
 
 #include "Utils/Trajectory.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace Xol {
@@ -19,7 +20,7 @@ namespace Xol {
 struct CloudPoseRegistry
 {
     // Cloud id -> entry k is the global pose id of the cloud's local pose k.
-    std::unordered_map<uint16_t, std::vector<uint32_t>> cloud_pose_ids;
+    absl::flat_hash_map<uint16_t, std::vector<uint32_t>> cloud_pose_ids;
     Trajectory trajectory;
 
     // Empties the map and the trajectory (no pose at all).
@@ -45,6 +46,7 @@ bool add_poses(CloudPoseRegistry& registry, uint32_t cloud_id, const Matrix4x4& 
 bool merge_poses(CloudPoseRegistry& registry, uint32_t cloud_id, const Trajectory& trajectory);
 
 // Turns every point's (cloud id, local pose index) into the global pose index, in place.
+// The forms for a cloud and for an out-of-core cell are in PointCloud/PointTrajectoryTools.h.
 // Every cloud id must be registered and every local index within its cloud's list; when one
 // is not, nothing is changed, an error is logged and false returned.
 bool remap_pose_indices(const CloudPoseRegistry& registry, const uint16_t* cloud_indices,
