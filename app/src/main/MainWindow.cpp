@@ -10,7 +10,9 @@
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/SplatRenderer.h"
 #include "RenderObjects/RenderObjectCollections.h"
+#include "Utils/ColorPalette.h"
 #include "Utils/Logger.h"
+#include "Utils/MemoryInfo.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/Startup.h"
 
@@ -19,6 +21,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,6 +32,9 @@
 
 #ifndef XOL_BUILD_REVISION
 #define XOL_BUILD_REVISION "000000000"
+#endif
+#ifndef XOL_BUILD_TIMESTAMP
+#define XOL_BUILD_TIMESTAMP ""
 #endif
 
 namespace Xol {
@@ -41,6 +48,19 @@ MainWindow::WarningBox& warningBox()
     };
     return hook;
 }
+
+MainWindow::DetachedLauncher& detachedLauncher()
+{
+    static MainWindow::DetachedLauncher hook = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    return hook;
+}
+
+const QString kRecentProjectFiles = QStringLiteral("Tessarel/MainWindow/RecentProjectFiles");
+const QString kImportDirectory = QStringLiteral("Tessarel/MainWindow/ImportDirectory");
+const QString kWindowMaximized = QStringLiteral("Tessarel/MainWindow/WindowMaximized");
+const QString kUserColors = QStringLiteral("Tessarel/AppColorsUserColors");
 
 }  // namespace
 
@@ -59,6 +79,8 @@ void InstanceHeartbeat::beat() { mp_registry->addHeartbeat(m_path); }
 
 void MainWindow::setWarningBoxHook(WarningBox hook) { warningBox() = std::move(hook); }
 
+void MainWindow::setDetachedLauncherHook(DetachedLauncher hook) { detachedLauncher() = std::move(hook); }
+
 MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     : QMainWindow(parent),
       m_instanceRegistry(QStringLiteral(XOL_BUILD_REVISION)),
@@ -68,21 +90,31 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     setupUi(this);
     setProjectLoadOnStart(startFile);
     registerRenderObjectFactories();
+    // Render jobs make their OpenGL contexts on this surface.
+    m_offscreenSurface.setFormat(QSurfaceFormat::defaultFormat());
+    m_offscreenSurface.create();
+    if (!m_offscreenSurface.isValid()) LOG_ERROR("Invalid offscreen surface. Expecting problems in render worker!");
     for (auto& picker : m_picking) picker = std::make_shared<ObjectPrimitiveColorPicking>();
     m_renderObjects.mp_appData = &AppData::instance();
 
     auto* layout = new QVBoxLayout(mp_frame_gl_widget);
     layout->setContentsMargins(0, 0, 0, 0);
     mp_glWidget = new QGLViewerWidget(mp_frame_gl_widget);
+    mp_glWidget->installEventFilter(this);
     layout->addWidget(mp_glWidget);
     mp_appViewer = new AppViewerWidget(m_sceneObserver, &m_picking, &m_renderers, &m_renderObjects,
                                        &currentInteraction, mp_glWidget);
     mp_glWidget->addViewer(mp_appViewer);
     mp_glWidget->setActiveViewer(0);
 
+    AppData::instance().app_version = AppData::default_app_version();
     connect(mp_actionFileLoad, &QAction::triggered, this, &MainWindow::slotFileLoadProject);
     connect(mp_actionFileQuit, &QAction::triggered, this, &QWidget::close);
     connect(&m_recentFiles, &RecentFiles::signalRecentFilesChanged, this, &MainWindow::slotUpdateMenuLoadRecent);
+    logBuildInformation();
+
+    readSettings();
+    clear();
     slotUpdateMenuLoadRecent();
     setWindowTitle(applicationTitle());
 
@@ -101,6 +133,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    stopJobs();
     m_heartbeatThread.quit();
     m_heartbeatThread.wait();
     // GPU objects of the project and the scene go while the viewer's context is current.
@@ -120,12 +153,45 @@ void MainWindow::setProjectLoadOnStart(const QString& path)
 
 void MainWindow::clear()
 {
+    if (mp_actionViewInspect->isChecked()) mp_actionViewInspect->setChecked(false);
+    setToolIdle(false);
+    mp_actionViewColorsPlanarRegions->setChecked(true);
+    QCoreApplication::processEvents();
     if (mp_glWidget) mp_glWidget->makeCurrent();
     m_renderObjects.clear();
     AppData::instance().clear();
+    m_sceneObserver->invalidatePose();
     emit signalHeartbeatPath(QString());
     if (mp_appViewer) mp_appViewer->slotRedrawAll();
+    if (mp_glWidget) mp_glWidget->update();
     setWindowTitle(applicationTitle());
+}
+
+void MainWindow::logBuildInformation() const
+{
+    LOG_INFO("Tessarel v4.2.0");
+    LOG_INFO("Build timestamp: {}", XOL_BUILD_TIMESTAMP);
+    LOG_INFO("Git revision: {}", XOL_BUILD_REVISION);
+    LOG_INFO("Total memory: {}", total_ram_mb());
+}
+
+void MainWindow::readSettings()
+{
+    QSettings settings;
+    m_recentFiles.set_files(settings.value(kRecentProjectFiles, QStringList()).toStringList());
+    m_importDirectory = settings.value(kImportDirectory, m_importDirectory).toString();
+    if (settings.contains(kUserColors))
+        ColorPalette::instance().readUserColors(settings.value(kUserColors).toString().toStdString());
+    if (settings.value(kWindowMaximized, true).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::writeSettings()
+{
+    QSettings settings;
+    settings.setValue(kRecentProjectFiles, m_recentFiles.files);
+    settings.setValue(kImportDirectory, m_importDirectory);
+    settings.setValue(kWindowMaximized, bool(windowState() & Qt::WindowMaximized));
+    settings.setValue(kUserColors, QString::fromStdString(ColorPalette::instance().writeUserColors()));
 }
 
 bool MainWindow::load_project(const QString& path)
@@ -178,14 +244,40 @@ void MainWindow::slotProcessStartupFile()
         load_project(file);
         m_projectLoadOnStart = file;   // a project start file stays set
     } else if (suffix == QLatin1String("trf")) {
-        // Registration projects are imported through the import page, which this window
-        // does not host yet.
         std::cerr << "Trf: " << file.toStdString() << std::endl;
         m_projectLoadOnStart.clear();
+        showImportPage(m_importDirectory, file);
     } else {
         m_projectLoadOnStart.clear();
         std::cerr << "Unknown start file: " << file.toStdString() << std::endl;
     }
+}
+
+void MainWindow::slotFileCreateProject()
+{
+    QString defaultFile;
+    const QFileInfo start(m_projectLoadOnStart);
+    if (!m_projectLoadOnStart.isEmpty() && start.isFile() && start.suffix() == QLatin1String("trf"))
+        defaultFile = m_projectLoadOnStart;
+    m_projectLoadOnStart.clear();
+    showImportPage(m_importDirectory, defaultFile);
+}
+
+void MainWindow::showImportPage(const QString& directory, const QString& defaultFile)
+{
+    // The import page takes the folder and the default scan file once the window hosts it.
+    LOG_INFO("Import page: {} {}", directory.toStdString(), defaultFile.toStdString());
+}
+
+void MainWindow::slotRestartApplication()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!detachedLauncher()(program, {})) {
+        // Closing now would leave the user without a program.
+        LOG_ERROR("Could not restart: {}", program.toStdString());
+        return;
+    }
+    close();
 }
 
 bool MainWindow::slotSaveProject()
@@ -267,7 +359,11 @@ void MainWindow::slotClearLoadRecent()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     slotSaveProject();
+    writeSettings();
     clear();
+    stopJobs();
+    m_heartbeatThread.quit();
+    m_heartbeatThread.wait(QDeadlineTimer::Forever);
     event->accept();
 }
 

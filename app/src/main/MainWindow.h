@@ -1,28 +1,35 @@
 #pragma once
 // The desktop program's main window: the generated form with the 3-D viewer in its frame, the
-// open project's lifecycle (start file, load, save, recent projects, title), the upload of the
-// project's point cloud to the viewer and the camera framing of the scene.
+// open project's lifecycle (start file, load, save, recent projects, title, settings), the
+// long jobs and their return path, the upload of the project's point cloud to the viewer,
+// the window's keys and the camera framing of the scene.
 
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Utils/InstanceRegistry.h"
 #include "Data/RecentFiles.h"
+#include "Processing/WorkerError.h"
 #include "Utils/VectorTypes.h"
 #include "Widgets/AppRenderObjects.h"
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/MainWindowForm.h"
 
 #include <QMainWindow>
+#include <QOffscreenSurface>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Xol {
 
 class InteractionBase;
+class PolygonObject;
 class QGLViewerWidget;
 class SceneObserver;
+class Worker;
 
 // Refreshes this instance's entry in the instance registry every 500 ms on a thread of its
 // own, with the canonical path of the open project (given by queued signal).
@@ -50,10 +57,24 @@ public:
     // Shows a modal warning box (parent, title, text); tests replace it.
     using WarningBox = std::function<void(QWidget*, const QString&, const QString&)>;
 
+    // Shows the modal critical box of a failed job (text, informative text); tests replace it.
+    using ErrorBox = std::function<void(const QString&, const QString&)>;
+    // Starts a program as a detached process (program, arguments); true when it started.
+    // Tests replace it.
+    using DetachedLauncher = std::function<bool(const QString&, const QStringList&)>;
+
+    // How a job is started: Plain shows the progress overlay at once and hides it when the
+    // job finishes; ChainedStage (a stage of an import) shows it at once and hides it only on
+    // an error, so it stays up into the next stage; PlainOverlayShown is a plain launch while
+    // the overlay is already up (the job's end hides it).
+    enum class JobLaunch { Plain, ChainedStage, PlainOverlayShown };
+
     explicit MainWindow(const QString& startFile = QString(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     static void setWarningBoxHook(WarningBox hook);
+    static void setErrorBoxHook(ErrorBox hook);
+    static void setDetachedLauncherHook(DetachedLauncher hook);
 
     // Keeps the start file when verifiedStartFile accepts it, else "".
     void setProjectLoadOnStart(const QString& path);
@@ -69,6 +90,40 @@ public:
     // direction tilted by angleDeg about the x axis from looking down -z.
     void frameScene(const Vec3f& min, const Vec3f& max, double angleDeg);
 
+    // Starts a job on a thread of its own: `call` runs the job's Worker slot (its arguments
+    // copied in) on that thread; errors go to slotWorkerError, results to
+    // slotActionAfterResult. The window keeps track of the thread until it has ended; the
+    // thread deletes itself after its end.
+    QThread* launchJob(std::function<void(Worker&)> call, JobLaunch launch);
+    // Job threads started by this window that have not ended yet.
+    int runningJobs() const;
+    // True while the progress overlay of a job is up.
+    bool isBusy() const { return m_progressOverlayShown; }
+
+    // The file of the next snapshot: absolute folder of the base name, "/", its name up to
+    // the first dot, ".", the counter as "%05d", ".", the suffix after the last dot; then
+    // the counter goes up by one.
+    QString nextSnapshotFileName();
+    struct SnapshotInfo
+    {
+        QString base_name;
+        int number = 0;
+    };
+    SnapshotInfo m_snapshot_info;
+
+    // Writes {"polygon_list": [each polygon's JSON form]} as indented JSON text; false with
+    // "Couldn't open save file." on standard error when the file cannot be opened.
+    static bool open_save_file(const std::vector<PolygonObject>& polygons, const QString& path);
+
+    // While a camera flight runs, mouse, key and wheel input to the 3-D viewer is dropped.
+    void setCameraFlightRunning(bool running) { m_cameraFlightRunning = running; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The user's settings: recent projects, import folder, maximized state, user colours.
+    void readSettings();
+    void writeSettings();
+    const QString& importDirectory() const { return m_importDirectory; }
+
     QGLViewerWidget* glWidget() const { return mp_glWidget; }
     AppViewerWidget* appViewer() const { return mp_appViewer; }
     SceneObserver* sceneObserver() const { return m_sceneObserver.get(); }
@@ -80,18 +135,45 @@ signals:
 
 public slots:
     void clear();
+    void slotFileCreateProject();
+    void slotStartProcessProject();
     void slotFileLoadProject();
     void slotLoadProject(const QString& filename);
     void slotProcessStartupFile();
     bool slotSaveProject();
+    void slotRestartApplication();
+    void slotSetIdle();
+    void keyPressEvent(QKeyEvent* event) override;
+    void slotHideProgressBar();
+    void slotActionAfterResult(int result);
+    void slotWorkerError(Xol::WorkerError _error);
     void slotUploadPointCloud();
     void slotUpdateMenuLoadRecent();
     void slotClearLoadRecent();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Hook points of the progress overlay and the get-started page: they keep the busy state
+    // until the widgets exist.
+    void showProgressOverlayNow();
+    void hideProgressOverlay();
+    void showGetStartedPage();
+    // Shows the import page for a folder and a default scan file (none in this build).
+    void showImportPage(const QString& directory, const QString& defaultFile);
+    // Replaces the active tool by the idle state (none: no tool).
+    void setToolIdle(bool animate);
+    // Waits for every running job thread after asking it to stop.
+    void stopJobs();
+    void logBuildInformation() const;
+
+    QOffscreenSurface m_offscreenSurface;
+    QString m_importDirectory;
+    bool m_progressOverlayShown = false;
+    bool m_cameraFlightRunning = false;
+    std::vector<QPointer<QThread>> m_jobThreads;
     QString m_projectLoadOnStart;
     RecentFiles m_recentFiles;
     InstanceRegistry m_instanceRegistry;

@@ -39,6 +39,8 @@ QString verifiedStartFile(const QString& path)
     return QFileInfo::exists(absolute) ? absolute : QString();
 }
 
+int dataTreeWidth(int modellingGroupWidth) { return modellingGroupWidth * 3 / 5 + 4; }
+
 QString applicationTitle() { return QStringLiteral("Tessarel - Modeler v4.2.0"); }
 
 }  // namespace Xol

@@ -28,6 +28,10 @@ QString normalizeProjectFileName(const QString& path);
 // at the disk; refused gives "".
 QString verifiedStartFile(const QString& path);
 
+// The width of the side panel's data tree for a modelling group box of that width:
+// 3/5 of it plus 4, in integer arithmetic.
+int dataTreeWidth(int modellingGroupWidth);
+
 // "Tessarel - Modeler v4.2.0".
 QString applicationTitle();
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +46,8 @@ inline QApplication* ensureMainApp()
     QCoreApplication::setApplicationName(QStringLiteral("Tessarel"));
     setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
     CloudObject::register_kind();
+    // Tests size their windows themselves; the first run of the program opens maximized.
+    QSettings().setValue(QStringLiteral("Tessarel/MainWindow/WindowMaximized"), false);
     return app;
 }
 

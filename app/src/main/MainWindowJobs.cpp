@@ -1,0 +1,147 @@
+// The main window's long jobs: the launch of a job on a thread of its own, the return path
+// of its errors and results, and the busy state while the progress overlay is up.
+#include "main/MainWindow.h"
+
+#include "Data/AppData.h"
+#include "Data/MeasurementsObject.h"
+#include "Interaction/InteractionBase.h"
+#include "OpenGL/GLContextMap.h"
+#include "Processing/Worker.h"
+#include "Processing/WorkerJob.h"
+#include "Utils/Logger.h"
+#include "Widgets/QGLViewerWidget.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace Xol {
+
+namespace {
+
+MainWindow::ErrorBox& errorBox()
+{
+    static MainWindow::ErrorBox hook = [](const QString& text, const QString& informative) {
+        QMessageBox box(QMessageBox::Critical, MainWindow::tr("Error"), text, QMessageBox::Ok);
+        box.setStyleSheet("QLabel#qt_msgbox_informativelabel{ min-width: 300px;} "
+                          "QLabel#qt_msgbox_label{ min-width: 300px;}");
+        box.setInformativeText(informative);
+        box.exec();
+    };
+    return hook;
+}
+
+}  // namespace
+
+void MainWindow::setErrorBoxHook(ErrorBox hook) { errorBox() = std::move(hook); }
+
+QThread* MainWindow::launchJob(std::function<void(Worker&)> call, JobLaunch launch)
+{
+    registerWorkerError();
+    if (launch != JobLaunch::PlainOverlayShown) showProgressOverlayNow();
+    // The window's progress bar becomes every job's progress sink once the window has one.
+    WorkerJob job = bindWorkerJob(nullptr, std::move(call));
+    if (launch == JobLaunch::ChainedStage)
+        connect(job.worker, &Worker::error, this, &MainWindow::slotHideProgressBar);
+    else
+        connect(job.worker, &Worker::finished, this, &MainWindow::slotHideProgressBar);
+    connect(job.worker, &Worker::error, this, &MainWindow::slotWorkerError);
+    connect(job.worker, &Worker::result, this, &MainWindow::slotActionAfterResult);
+
+    m_jobThreads.erase(std::remove_if(m_jobThreads.begin(), m_jobThreads.end(),
+                                      [](const QPointer<QThread>& t) { return t.isNull(); }),
+                       m_jobThreads.end());
+    m_jobThreads.emplace_back(job.thread);
+    job.thread->start(QThread::InheritPriority);
+    return job.thread;
+}
+
+int MainWindow::runningJobs() const
+{
+    return int(std::count_if(m_jobThreads.begin(), m_jobThreads.end(),
+                             [](const QPointer<QThread>& t) { return t && !t->isFinished(); }));
+}
+
+void MainWindow::stopJobs()
+{
+    for (const QPointer<QThread>& thread : m_jobThreads) {
+        if (!thread) continue;
+        thread->requestInterruption();
+        thread->quit();
+        thread->wait();
+    }
+}
+
+void MainWindow::showProgressOverlayNow() { m_progressOverlayShown = true; }
+
+void MainWindow::hideProgressOverlay() { m_progressOverlayShown = false; }
+
+void MainWindow::showGetStartedPage() {}
+
+void MainWindow::setToolIdle(bool animate)
+{
+    (void)animate;
+    delete currentInteraction;
+    currentInteraction = nullptr;
+}
+
+void MainWindow::slotHideProgressBar()
+{
+    if (!GLContextMap::instance().makeCurrent()) LOG_ERROR("Could not makeCurrent default context");
+    hideProgressOverlay();
+}
+
+void MainWindow::slotActionAfterResult(int result)
+{
+    // Each result code's follow-up (uploads, next stage, new data objects) is added with the
+    // jobs that send it; until then a result ends the job's chain.
+    LOG_INFO("Job result: {}", result);
+    slotHideProgressBar();
+}
+
+void MainWindow::slotWorkerError(WorkerError _error)
+{
+    QString text;
+    switch (_error.type) {
+    case 0: text = tr("Reading point clouds failed"); break;
+    case 1: text = tr("Merging point clouds failed"); break;
+    case 2: text = tr("Computing regions failed"); break;
+    case 4: text = tr("Mesh generation failed"); break;
+    case 5: text = tr("Sketch2D generation failed"); break;
+    default: return;
+    }
+    errorBox()(text, _error.message);
+    if (_error.type <= 2) {
+        showGetStartedPage();
+        clear();
+        return;
+    }
+    DataObjects& objects = AppData::instance().data_objects;
+    const int index = _error.objectId.isEmpty() ? -1 : objects.indexOf(_error.objectId);
+    if (index >= 0) objects.deleteObject(index);
+    setToolIdle(_error.type == 5);
+    mp_glWidget->update();
+}
+
+void MainWindow::slotSetIdle()
+{
+    // The data-crop tool keeps the window while it is current; there is none in this build.
+    setToolIdle(true);
+    AppData& project = AppData::instance();
+    if (auto* measurements = dynamic_cast<MeasurementsObject*>(project.data_objects.active_measurements)) {
+        measurements->measurements.set_all_enabled(true);
+        measurements->measurements.set_all_highlighted(false);
+        measurements->measurements.set_all_selected(false);
+    }
+    mp_glWidget->update();
+}
+
+void MainWindow::slotStartProcessProject()
+{
+    // The crop region of the import parameters is taken from the data-crop tool once both
+    // exist; without them the stage processes everything.
+    launchJob([](Worker& worker) { worker.processChunks(); }, JobLaunch::ChainedStage);
+}
+
+}  // namespace Xol
