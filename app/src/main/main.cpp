@@ -3,6 +3,7 @@
 // the run's log file, the settings scope, language, unit, OpenGL defaults and theme, then
 // shows the main window and runs the event loop.
 #include "CloudObject/CloudObject.h"
+#include "Data/AppData.h"
 #include "OpenGL/GL.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLSLProgram.h"
@@ -92,6 +93,7 @@ int applicationMain()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":IconAppTessarel")));
     setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
     CloudObject::register_kind();
+    AppData::register_kinds();
 
     // 14-16.
     auto window = std::make_unique<MainWindow>(startFile);

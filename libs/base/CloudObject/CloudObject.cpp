@@ -343,6 +343,29 @@ void CloudObject::take_snapshot(DataSnapshot& snapshot) const
     }
 }
 
+std::shared_ptr<DataObjectSnapshot> CloudObject::take_state_snapshot() const
+{
+    auto snapshot = std::make_shared<DataSnapshot>();
+    take_snapshot(*snapshot);
+    return snapshot;
+}
+
+bool CloudObject::restore_state_snapshot(const DataObjectSnapshot& snapshot)
+{
+    const auto* own = dynamic_cast<const DataSnapshot*>(&snapshot);
+    if (!own) return false;
+    restore_snapshot(*own);
+    return true;
+}
+
+bool CloudObject::finish_project_load()
+{
+    if (!m_splat_data || !m_splat_data->region_graph()) return false;
+    PointData& points = m_splat_data->points;
+    if (!points.has_kdtree()) points.build_kdtree(10, false);
+    return true;
+}
+
 void CloudObject::restore_snapshot(const DataSnapshot& snapshot)
 {
     if (snapshot.hash_id != hash_id()) {

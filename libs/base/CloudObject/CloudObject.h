@@ -31,9 +31,8 @@ class CloudObject : public DataObject
 {
 public:
     // The part of an undo record that a cloud entry fills.
-    struct DataSnapshot
+    struct DataSnapshot : DataObjectSnapshot
     {
-        QString hash_id;
         SelectionOpsList cleanups;
         std::vector<std::uint32_t> deletion_bits;  // bit i of word i / 32: point i deleted
         std::uint64_t bit_count = 0;
@@ -69,6 +68,11 @@ public:
 
     void take_snapshot(DataSnapshot& snapshot) const;
     void restore_snapshot(const DataSnapshot& snapshot);
+    std::shared_ptr<DataObjectSnapshot> take_state_snapshot() const override;
+    bool restore_state_snapshot(const DataObjectSnapshot& snapshot) override;
+    // False when the loaded points have no region graph; builds a missing kd-tree (leaf
+    // size 10, quiet).
+    bool finish_project_load() override;
 
     DrawableSplatData* splat_data() const { return m_splat_data.get(); }
     PointDataOOC* ooc_store() const { return m_ooc.get(); }

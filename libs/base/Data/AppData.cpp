@@ -1,7 +1,11 @@
 #include "Data/AppData.h"
 
 #include "Data/DataUi.h"
+#include "Data/MeasurementsObject.h"
 #include "Data/ParameterBase.h"
+#include "Data/ScenePointObject.h"
+#include "Data/SurfaceElementObject.h"
+#include "Data/UserLabelObject.h"
 #include "File/FileTools.h"
 #include "File/JsonFile.h"
 #include "Utils/Logger.h"
@@ -12,6 +16,7 @@
 #include <QJsonArray>
 
 #include <array>
+#include <iostream>
 
 namespace Xol {
 
@@ -128,6 +133,7 @@ void AppData::clear()
     project_file.clear();
     reference_frame.set_scene_translation(Vec3d(0.0, 0.0, 0.0));
     data_objects.clear();
+    undo_list.clear();
     clip_planes.clear();
     cleanups.clear();
     discard_panorama_folders();
@@ -294,7 +300,7 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
                 clear();
                 return false;
             }
-            if (hooks.check_loaded_cloud && !hooks.check_loaded_cloud(*entry))
+            if (!entry->finish_project_load())
             {
                 LOG_ERROR("Unable to load regions: {}", entry->hash_id().toStdString());
                 // The entries stay for the report, but the reference frame and assets were
@@ -316,8 +322,8 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
 
     if (hooks.compute_capture_origins && data_objects.active_trajectory && data_objects.active_cloud)
         hooks.compute_capture_origins(*this);
-    if (hooks.push_initial_state)
-        hooks.push_initial_state(*this);
+    undo_list.clear();
+    pushState();
 
     LOG_INFO("Project loaded: {}", path.toStdString());
     data_objects.dump();
@@ -424,6 +430,91 @@ bool AppData::saveProject()
     }
     LOG_INFO("Project saved: {}", project_file.toStdString());
     return true;
+}
+
+void AppData::register_kinds()
+{
+    SurfaceElementObject::register_kind();
+    ScenePointObject::register_kind();
+    UserLabelObject::register_kind();
+    MeasurementsObject::register_kind();
+}
+
+void AppData::pushState()
+{
+    auto snapshot = std::make_shared<DataSnapshot>();
+    std::cout << "Push State: ";
+    if (DataObject* entry = data_objects.active_surfaces)
+    {
+        snapshot->surfaces = entry->take_state_snapshot();
+        std::cout << "Surfaces ";
+    }
+    if (DataObject* entry = data_objects.active_scene_points)
+    {
+        snapshot->scene_points = entry->take_state_snapshot();
+        std::cout << "ScenePoints ";
+    }
+    if (DataObject* entry = data_objects.active_cloud)
+    {
+        snapshot->point_data = entry->take_state_snapshot();
+        std::cout << "PointData ";
+    }
+    if (DataObject* entry = data_objects.active_measurements)
+    {
+        snapshot->measurements = entry->take_state_snapshot();
+        std::cout << "Measurements ";
+    }
+    std::cout << std::endl;
+    undo_list.push(snapshot);
+}
+
+bool AppData::undo()
+{
+    return restoreState(undo_list.undo());
+}
+
+bool AppData::redo()
+{
+    return restoreState(undo_list.redo());
+}
+
+bool AppData::restoreState(const std::shared_ptr<DataSnapshot>& snapshot)
+{
+    if (!snapshot)
+        return false;
+    std::cout << "Restore State: ";
+    bool restored = false;
+    // Activates the record's entry when another (or none) is active; a record whose entry is
+    // gone activates nothing and is skipped.
+    auto restore_activated = [&](const std::shared_ptr<const DataObjectSnapshot>& record, int type,
+                                 DataObject* DataObjects::*active, const char* word) {
+        if (!record)
+            return;
+        DataObject* current = data_objects.*active;
+        if ((!current || current->hash_id() != record->hash_id) && data_objects.find(record->hash_id))
+            data_objects.setActiveDataObject(type, record->hash_id, false);
+        current = data_objects.*active;
+        if (!current || current->hash_id() != record->hash_id)
+            return;
+        if (current->restore_state_snapshot(*record))
+        {
+            std::cout << word;
+            restored = true;
+        }
+    };
+    restore_activated(snapshot->surfaces, SurfaceElementObjectType, &DataObjects::active_surfaces, "Surfaces ");
+    restore_activated(snapshot->scene_points, ScenePointObjectType, &DataObjects::active_scene_points,
+                      "ScenePoints ");
+    if (snapshot->point_data && data_objects.active_cloud &&
+        data_objects.active_cloud->restore_state_snapshot(*snapshot->point_data))
+    {
+        std::cout << "PointData ";
+        restored = true;
+    }
+    restore_activated(snapshot->measurements, MeasurementsObjectType, &DataObjects::active_measurements,
+                      "Measurements ");
+    std::cout << std::endl;
+    return restored;
 }
 
 bool AppData::loadGuiSettings()

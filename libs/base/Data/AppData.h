@@ -18,6 +18,7 @@
 #include "Data/DataObjects.h"
 #include "Data/PanoramaFolder.h"
 #include "Data/SceneViewAsset.h"
+#include "Data/UndoList.h"
 #include "PointCloud/ReferenceFrame.h"
 
 #include <QJsonObject>
@@ -36,20 +37,28 @@ class ProgressBase;
 class AppData
 {
 public:
-    // The work that the point-cloud and undo code adds to loading and saving a project.
-    // Unset hooks do nothing and succeed.
+    // The work that the trajectory entries and the cleanup files add to loading and saving
+    // a project; their subsystems install them. Unset: a project without trajectory entries
+    // has no capture origins to compute, and without cleanup files there is no active
+    // cleanup to store.
     struct Hooks
     {
-        // After a cloud entry loaded its data: false when the cloud has no region graph
-        // (the load stops with "Unable to load regions: "). Builds a missing kd-tree.
-        std::function<bool(DataObject& cloud)> check_loaded_cloud;
         // With an active trajectory and an active cloud whose pose is the identity.
         std::function<void(AppData&)> compute_capture_origins;
-        // Empties the undo list and records the loaded state as its first snapshot.
-        std::function<void(AppData&)> push_initial_state;
         // Stores the active cleanup's steps; false stops the save before the project file.
         std::function<bool(AppData&)> store_active_cleanup;
     };
+
+    // One undo step: the records of the active surface model, scene points, cloud and
+    // measurements at push time (null for a kind without an active entry).
+    struct DataSnapshot
+    {
+        std::shared_ptr<const DataObjectSnapshot> surfaces;
+        std::shared_ptr<const DataObjectSnapshot> scene_points;
+        std::shared_ptr<const DataObjectSnapshot> point_data;
+        std::shared_ptr<const DataObjectSnapshot> measurements;
+    };
+    static constexpr int32_t kUndoLimit = 75;
 
     static AppData& instance();
 
@@ -80,6 +89,21 @@ public:
     // the installed prompt) for a newer one; false for texts that cannot be parsed.
     bool checkProjectVersion(const QString& version);
 
+    // Records the active entries' state as the newest undo step (the redo branch goes).
+    void pushState();
+    // One step back (at the first step that step again) / forward; true when at least one
+    // kind was restored.
+    bool undo();
+    bool redo();
+    // Puts the recorded kinds back, activating each record's entry by its hash id first; a
+    // record whose entry no longer exists is skipped. False for null or nothing restored.
+    bool restoreState(const std::shared_ptr<DataSnapshot>& snapshot);
+
+    // Registers the entry kinds of this library (surface models, scene points, user labels,
+    // measurements) with the entry collection; the program calls it once at start, beside
+    // the point-cloud kind's registration.
+    static void register_kinds();
+
     const QString& projectFile() const { return project_file; }
     QString projectDirectory() const;
     QString dataDirectory() const;
@@ -94,6 +118,7 @@ public:
     DataObjects data_objects;
     QString project_file;
     QString app_version;
+    UndoList<DataSnapshot> undo_list{kUndoLimit};
     Hooks hooks;
 
 private:

@@ -84,6 +84,14 @@ struct ExportTransform
 
 using LabelHashSet = std::set<std::string>;
 
+// The undo record of one entry: the hash id of the entry it was taken from and the kind's
+// copy of its state. Immutable once taken; kinds derive their records from it.
+struct DataObjectSnapshot
+{
+    virtual ~DataObjectSnapshot() = default;
+    QString hash_id;
+};
+
 class DataObject
 {
 public:
@@ -125,6 +133,14 @@ public:
     // Fills this entry with copies of the elements of `source` (same kind); used to
     // duplicate surface models, scene points and measurements. The base has nothing to copy.
     virtual bool copy_elements_from(const DataObject& source) { (void)source; return false; }
+    // The undo record of the entry's present state; null for kinds without undo.
+    virtual std::shared_ptr<DataObjectSnapshot> take_state_snapshot() const { return nullptr; }
+    // Puts a record of this entry's kind back (a record of another entry is refused by the
+    // kind); false when the kind has no undo or the record is not of its kind.
+    virtual bool restore_state_snapshot(const DataObjectSnapshot& snapshot) { (void)snapshot; return false; }
+    // After load_data at project load: false when the loaded data lacks a part the project
+    // needs (a cloud without its region graph); builds missing search structures.
+    virtual bool finish_project_load() { return true; }
 
     // Refreshes the data-tree row: the exported indicator and the text.
     void update_tree_item();

@@ -146,6 +146,22 @@ void MeasurementsObject::restore_snapshot(const DataSnapshot& snapshot)
     modified = true;
 }
 
+std::shared_ptr<DataObjectSnapshot> MeasurementsObject::take_state_snapshot() const
+{
+    auto snapshot = std::make_shared<DataSnapshot>();
+    take_snapshot(*snapshot);
+    return snapshot;
+}
+
+bool MeasurementsObject::restore_state_snapshot(const DataObjectSnapshot& snapshot)
+{
+    const auto* own = dynamic_cast<const DataSnapshot*>(&snapshot);
+    if (!own)
+        return false;
+    restore_snapshot(*own);
+    return true;
+}
+
 void MeasurementsObject::register_kind()
 {
     DataObjects::register_creator(MeasurementsObjectType, [](const QString& hash_id) -> std::unique_ptr<DataObject> {

@@ -17,9 +17,8 @@ class MeasurementsObject : public DataObject
 {
 public:
     // The undo record of one entry: its hash id and deep copies of its measurements.
-    struct DataSnapshot
+    struct DataSnapshot : DataObjectSnapshot
     {
-        QString hash_id;
         std::vector<MeasurementPtr> measurements;  // ascending id order
     };
 
@@ -48,6 +47,8 @@ public:
     void collect_label_hash_sets(std::vector<LabelHashSet*>& sets) override;
     // Copies the measurements of another measurements entry with their ids.
     bool copy_elements_from(const DataObject& source) override;
+    std::shared_ptr<DataObjectSnapshot> take_state_snapshot() const override;
+    bool restore_state_snapshot(const DataObjectSnapshot& snapshot) override;
 
     // Copies every measurement of other under new ids (lowest free first); marks modified.
     void merge(const MeasurementsObject& other);

@@ -184,6 +184,37 @@ SurfaceElement::SurfaceElement(int32_t elementId, const SurfaceElement& other) :
 
 SurfaceElement::~SurfaceElement() = default;
 
+std::shared_ptr<SurfaceElement> SurfaceElement::record_copy() const
+{
+    std::shared_ptr<SurfaceElement> copy(new SurfaceElement(id, Scratch{}));
+    copy->architectural_info = architectural_info;
+    copy->properties = properties;
+    copy->label_hashes = label_hashes;
+    copy->boundaries.reserve(boundaries.size());
+    for (const SurfaceBoundary& b : boundaries) {
+        copy->boundaries.emplace_back();
+        copy->boundaries.back().set_vertices(b.vertices);
+    }
+    copy->mesh = mesh;
+    copy->area = area;
+    return copy;
+}
+
+std::shared_ptr<SurfaceElement> SurfaceElement::from_record_copy(const SurfaceElement& record)
+{
+    auto element = std::make_shared<SurfaceElement>(record.id);
+    element->architectural_info = record.architectural_info;
+    element->properties = record.properties;
+    element->label_hashes = record.label_hashes;
+    element->boundaries.reserve(record.boundaries.size());
+    for (const SurfaceBoundary& b : record.boundaries) {
+        element->boundaries.emplace_back();
+        element->boundaries.back().set_vertices(b.vertices);
+    }
+    element->update_triangulation();
+    return element;
+}
+
 bool SurfaceElement::copy_boundaries_from(const SurfaceElement& other)
 {
     // Own boundaries are reused so that they keep their render-object sets.

@@ -164,6 +164,13 @@ public:
     // Boundary holding the edge nearest to the point (-1 for none), with the distance.
     int closest_boundary(const Vec3d& point, double* distance) const;
 
+    // --- undo records ---
+    // A copy under the same id: boundaries (state bytes 0), labels, properties, record, mesh
+    // and area; no render-object set and no new triangulation.
+    std::shared_ptr<SurfaceElement> record_copy() const;
+    // A full element from such a copy: its own render-object set, triangulated once.
+    static std::shared_ptr<SurfaceElement> from_record_copy(const SurfaceElement& record);
+
     // --- stored form ---
     void to_json(QJsonObject& json) const;
     // Replaces boundaries, properties, labels and record; the mesh is not touched.
@@ -195,8 +202,9 @@ bool merge_boundaries(SurfaceElement& element, const std::vector<ConstraintVerte
 // to its left; a point moved by several edges takes the mean offset.
 void offset_touching_edges(const std::vector<Vec2d>& primary, std::vector<Vec2d>& secondary, double t);
 // A coordinate on the grid of the triangulation and the merge: in thousandths of the model
-// unit, rounded to the nearest integer (halves away from zero, so that the grid is the same
-// on both sides of the frame origin).
+// unit, c * 1000 + 0.5 truncated toward zero. Positive values round to the nearest integer;
+// negative ones do not round symmetrically (-1.2346 and -1.2354 both give -1234), which the
+// stored models' triangulations and merges rely on.
 double to_surface_grid(double c);
 
 // The marker of vertex_map entries that are not part of the result.

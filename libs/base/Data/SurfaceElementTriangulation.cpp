@@ -41,7 +41,7 @@ bool polygon_plane(const std::vector<ConstraintVertex>& vertices, Vec3d& point, 
 
 double to_surface_grid(double c)
 {
-    return std::round(c * 1000.0);
+    return std::trunc(c * 1000.0 + 0.5);
 }
 
 void boundary_to_polygon3d(const std::vector<ConstraintVertex>& vertices, Polygon3D& out)

@@ -6,6 +6,7 @@
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
+#include "PointProcessing/VSARegionGraph.h"
 
 #include <memory>
 
@@ -35,6 +36,14 @@ bool makeTestProject(const QString& e57_file, const QString& project_file, QStri
     params.levels = 3;
     params.cell_size = 2.0f;
     if (!data->points.build_space_partition(params, false)) return fail("cannot partition the scan");
+    // A project's cloud comes with its region graph: here one region holding every point.
+    auto region = std::make_shared<VSASplatRegion>();
+    region->normal = Vec3d(0, 0, 1);
+    region->points.resize(data->points.size());
+    for (std::size_t i = 0; i < region->points.size(); ++i) region->points[i] = i;
+    auto graph = std::make_unique<VSARegionGraph>();
+    graph->add_node(region);
+    data->set_region_graph(std::move(graph));
     data->update_color_table();
     if (!project.saveProject()) return fail("cannot save the project " + project_file);
     return true;

@@ -510,16 +510,26 @@ TEST_F(CloudObjectTest, RealScanThroughTheProjectFile)
         ASSERT_NE(cloud, nullptr);
         hash = cloud->hash_id();
         cloud->sampling_size = 0.01;
-        cloud->create_splat_data()->points = scan;
+        DrawableSplatData* splats = cloud->create_splat_data();
+        splats->points = scan;
+        // A project's cloud always comes with its region graph: one region of every point.
+        auto region = std::make_shared<VSASplatRegion>();
+        region->normal = Vec3d(0, 0, 1);
+        for (std::uint64_t i = 0; i < scan.size(); ++i) region->points.push_back(i);
+        auto graph = std::make_unique<VSARegionGraph>();
+        graph->add_node(region);
+        splats->set_region_graph(std::move(graph));
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(data.saveProject());
+        const bool saved = data.saveProject();
         testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(saved);
         EXPECT_TRUE(QFileInfo::exists(data.data_objects.baseDirectory() + "/" + hash + ".bin"));
     }
     AppData back;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(back.loadProject(file));
+    const bool loaded = back.loadProject(file);
     testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
     auto* cloud = dynamic_cast<CloudObject*>(back.data_objects.find(hash));
     ASSERT_NE(cloud, nullptr);
     ASSERT_NE(cloud->splat_data(), nullptr);
@@ -540,4 +550,48 @@ TEST_F(CloudObjectTest, RealScanThroughTheProjectFile)
     for (const Vec3f& p : *points.points()) sumB += Vec3d(p[0], p[1], p[2]);
     for (int a = 0; a < 3; ++a) EXPECT_NEAR(sumA[a], sumB[a], 1e-3 * std::abs(sumA[a]) + 1e-3);
     EXPECT_EQ(back.data_objects.active_cloud, cloud);
+}
+
+TEST_F(CloudObjectTest, ProjectWithCloudAndSurfaceModelReloadsWithOneUndoStep)
+{
+    AppData::register_kinds();
+    const QString file = path("project.tmf");
+    QString cloud_hash;
+    {
+        AppData data;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(data.createProject(file));
+        auto cloud = std::make_unique<CloudObject>("CLOUD0001");
+        cloud->sampling_size = 0.05;
+        DrawableSplatData* splats = cloud->create_splat_data();
+        fill_grid(splats->points, 5, 4);
+        splats->set_region_graph(row_graph(5, 4, false));
+        data.data_objects.add(std::move(cloud));
+        data.data_objects.setActiveDataObject(CloudObjectType, "CLOUD0001", false);
+        data.data_objects.add(data.data_objects.createObject(SurfaceElementObjectType, "SURFACE01"));
+        const bool saved = data.saveProject();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(saved);
+    }
+    AppData back;
+    testing::internal::CaptureStdout();
+    const bool loaded = back.loadProject(file);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(back.data_objects.active_cloud, nullptr);
+    ASSERT_NE(back.data_objects.active_surfaces, nullptr);
+    EXPECT_EQ(back.undo_list.size(), 1u);
+    EXPECT_NE(out.find("Push State: Surfaces PointData \n"), std::string::npos) << out;
+    auto* cloud = static_cast<CloudObject*>(back.data_objects.active_cloud);
+    EXPECT_TRUE(cloud->splat_data()->points.has_kdtree()) << "a missing kd-tree is built at project load";
+
+    // Without its region graph the cloud stops the load.
+    ASSERT_TRUE(QFile::remove(path("project.tmf.data/CLOUD0001.graph")));
+    AppData again;
+    LogCapture errors(-2);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(again.loadProject(file));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(errors.has("Unable to load regions: CLOUD0001"));
+    for (int type : {2, 5, 6, 9}) DataObjects::register_creator(type, nullptr);
 }

@@ -213,10 +213,8 @@ TEST_F(AppDataTest, ProjectRoundTrip)
     AppData back;
     int loaded_number = 0;
     back.gui_parameters.push_back(std::make_shared<IntParameter>("number", "General", &loaded_number));
-    int pushes = 0;
-    back.hooks.push_initial_state = [&](AppData&) { ++pushes; };
     ASSERT_TRUE(load(back, file));
-    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(back.undo_list.size(), 1u);
     ASSERT_EQ(back.data_objects.size(), 4);
     for (int i = 0; i < 4; ++i)
     {
@@ -571,23 +569,18 @@ TEST_F(AppDataTest, CloudLoadingAtProjectLoad)
 
     AppData back;
     int origins = 0;
-    std::vector<QString> checked;
-    back.hooks.check_loaded_cloud = [&](DataObject& cloud) {
-        checked.push_back(cloud.hash_id());
-        return true;
-    };
     back.hooks.compute_capture_origins = [&](AppData& d) {
         ++origins;
         EXPECT_EQ(d.data_objects.active_trajectory->hash_id(), trajectory->hash_id());
     };
     ASSERT_TRUE(load(back, file));
-    EXPECT_EQ(checked, (std::vector<QString>{c1->hash_id(), c2->hash_id()}));
+    EXPECT_EQ(control().finished, (std::vector<QString>{c1->hash_id(), c2->hash_id()}));
     EXPECT_EQ(back.data_objects.active_cloud->hash_id(), c2->hash_id());
     EXPECT_EQ(back.data_objects.active_user_labels->hash_id(), labels->hash_id());
     EXPECT_EQ(origins, 1);
 
     // A cloud without regions stops the load; the entries stay for the report.
-    back.hooks.check_loaded_cloud = [](DataObject&) { return false; };
+    control().no_regions.insert(c1->hash_id());
     LogCapture log;
     EXPECT_FALSE(load(back, file));
     EXPECT_TRUE(log.contains("Unable to load regions: " + c1->hash_id().toStdString()));
@@ -598,7 +591,7 @@ TEST_F(AppDataTest, CloudLoadingAtProjectLoad)
 
     // A cloud whose points cannot be read closes the project, so no save can overwrite it.
     control().fail_load.insert(c2->hash_id());
-    back.hooks.check_loaded_cloud = nullptr;
+    control().no_regions.clear();
     EXPECT_FALSE(load(back, file));
     EXPECT_TRUE(log.contains("Unable to load point data: " + c2->hash_id().toStdString()));
     EXPECT_EQ(back.data_objects.size(), 0);

@@ -23,6 +23,8 @@ struct TestKindControl
 {
     std::set<QString> fail_load;   // hash ids whose load_data fails
     std::set<QString> fail_write;  // hash ids whose to_json fails
+    std::set<QString> no_regions;  // hash ids whose finish_project_load fails
+    std::vector<QString> finished;  // hash ids in finish_project_load call order
     int loads = 0;
     int writes = 0;
 };
@@ -60,6 +62,11 @@ public:
         return true;
     }
     void unload_data() override { ++unloads; }
+    bool finish_project_load() override
+    {
+        control().finished.push_back(hash_id());
+        return !control().no_regions.count(hash_id());
+    }
     bool to_json(QJsonObject& entry, const QString& base) override
     {
         DataObject::to_json(entry, base);
