@@ -79,3 +79,37 @@ static void BM_LoadGlbin12MB(benchmark::State& state)
     std::cout.rdbuf(old);
 }
 BENCHMARK(BM_LoadGlbin12MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An 8192 x 4096 equirectangular image into six 2048 x 2048 sides (goal: at most 1.5 s on 8
+// threads).
+static void BM_ResampleFromSphereMap8192(benchmark::State& state)
+{
+    ColorImage sphere;
+    sphere.resize(8192, 4096);
+    for (int y = 0; y < 4096; ++y)
+        for (int x = 0; x < 8192; ++x)
+            sphere.set_color_8(x, y, Vec3uc(std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y)));
+    PanoramaImage pano;
+    pano.set_tile_size(2048, 0);
+    std::ostringstream sink;
+    std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pano.resample_from_sphere_map(sphere, Matrix4x4()));
+        sink.str(std::string());
+    }
+    std::cout.rdbuf(old);
+}
+BENCHMARK(BM_ResampleFromSphereMap8192)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Six 1024 x 1024 sides into a 4096 x 2048 equirectangular image (goal: at most 1 s).
+static void BM_ToSphereMap4096(benchmark::State& state)
+{
+    PanoramaImage pano;
+    fill_tiles(pano, 1024);
+    ColorImage sphere;
+    for (auto _ : state) {
+        pano.to_sphere_map(sphere, 4096, 2048, Matrix4x4(), false);
+        benchmark::DoNotOptimize(sphere.data8().data());
+    }
+}
+BENCHMARK(BM_ToSphereMap4096)->Unit(benchmark::kMillisecond)->UseRealTime();
