@@ -254,4 +254,8 @@ Vec2f Polygon2D::find_best_probe_position(float precision, bool verbose) const {
     return best.center;
 }
 
+Vec2f find_best_probe_position(const Polygon2D& polygon, float precision, bool logging) {
+    return polygon.find_best_probe_position(precision, logging);
+}
+
 }  // namespace Xol

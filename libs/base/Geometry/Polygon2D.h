@@ -80,6 +80,10 @@ private:
     void grow_bbox(const Vec2f& p);
 };
 
+// The pole-of-inaccessibility search as a free function (the floor-plan code places label
+// anchors with it): the same as polygon.find_best_probe_position(precision, logging).
+Vec2f find_best_probe_position(const Polygon2D& polygon, float precision, bool logging);
+
 // Strict crossing of the segments (a, b) and (c, d), computed in double: touching at an end
 // point and parallel segments do not cross.
 bool segments_cross(const Vec2f& a, const Vec2f& b, const Vec2f& c, const Vec2f& d);
