@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include "Data/IconPixmaps.h"
+
 namespace Xol {
 
 void updateProjectionActionText(QAction* action, int mode)
@@ -15,6 +17,35 @@ void updateProjectionActionText(QAction* action, int mode)
         action->setText(QCoreApplication::translate("Xol::MainWindow", "Perspective Projection"));
         action->setToolTip(QCoreApplication::translate("Xol::MainWindow", "Switch to perspective projection"));
     }
+}
+
+void setupToolButtonImages(Ui::MainWindow& form)
+{
+    struct Row { QIdPushButtonImage* button; const char* icon; const char* caption; };
+    const Row rows[] = {
+        {form.mp_b_surface_add, ":IconAddingSurfaces", QT_TRANSLATE_NOOP("Xol::MainWindow", "Add Surface")},
+        {form.mp_b_point_add, ":IconAddPoint", QT_TRANSLATE_NOOP("Xol::MainWindow", "Add Points")},
+        {form.mp_b_move_vertex, ":IconMoveVertices", QT_TRANSLATE_NOOP("Xol::MainWindow", "Move Vertex")},
+        {form.mp_b_edge_split, ":IconSplitEdges", QT_TRANSLATE_NOOP("Xol::MainWindow", "Split Edge")},
+        {form.mp_b_extrude_perpendicular, ":IconExtrude", QT_TRANSLATE_NOOP("Xol::MainWindow", "Extrude")},
+        {form.mp_b_modeling_elements, ":IconElements", QT_TRANSLATE_NOOP("Xol::MainWindow", "Elements")},
+        {form.mp_b_intersect_surface, ":IconIntersectSurfaces", QT_TRANSLATE_NOOP("Xol::MainWindow", "Intersect")},
+        {form.mp_b_color_code_error, ":IconDistanceMesh", QT_TRANSLATE_NOOP("Xol::MainWindow", "Visualize Error")},
+        {form.mp_b_compute_sketch_from_mesh, ":IconSketchMesh",
+         QT_TRANSLATE_NOOP("Xol::MainWindow", "Surface Intersection")},
+        {form.mp_b_compute_sketch_from_pointcloud, ":IconSketchPointCloud",
+         QT_TRANSLATE_NOOP("Xol::MainWindow", "Point Projection")},
+        {form.mp_b_compute_sketch_from_selected_faces, ":IconSketchSelection",
+         QT_TRANSLATE_NOOP("Xol::MainWindow", "Surface Projection")},
+        {form.mp_b_measurements, ":IconRuler", QT_TRANSLATE_NOOP("Xol::MainWindow", "Measure")},
+    };
+    for (const Row& row : rows) {
+        row.button->set_pixmap(pixmap_from_file(QString::fromLatin1(row.icon), 36, 8, 130));
+        row.button->set_text(QCoreApplication::translate("Xol::MainWindow", row.caption));
+        row.button->setMinimumSize(130, 90);
+        row.button->setMaximumSize(130, 90);
+    }
+    form.mp_gb_modelling->setMinimumHeight(120);
 }
 
 }  // namespace Xol

@@ -13,4 +13,8 @@ namespace Xol {
 // mode changes nothing.
 void updateProjectionActionText(QAction* action, int mode);
 
+// The tool buttons' images and translated captions at 130 x 90 (the icon 58 pixels wide in a
+// transparent border of 36 by 8 pixels); the modelling group gets the minimum height 120.
+void setupToolButtonImages(Ui::MainWindow& form);
+
 }  // namespace Xol

@@ -2,6 +2,7 @@
 // the about box.
 #include "Widgets/AboutBox.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/MainWindowForm.h"
 #include "Widgets/QIdControls.h"
 #include "WidgetTestApp.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -167,4 +169,32 @@ TEST(AboutBoxTest, HeadingIconDateAndLabels)
     auto* info = box->findChild<QLabel*>("qt_msgbox_informativelabel");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->minimumWidth(), 360);
+}
+
+TEST(ToolButtonImagesTest, EveryButtonGetsItsIconCaptionAndSize)
+{
+    ensureWidgetApp();
+    QMainWindow window;
+    Ui::MainWindow form;
+    form.setupUi(&window);
+    setupToolButtonImages(form);
+    const std::pair<QIdPushButtonImage*, const char*> rows[] = {
+        {form.mp_b_surface_add, "Add Surface"}, {form.mp_b_point_add, "Add Points"},
+        {form.mp_b_move_vertex, "Move Vertex"}, {form.mp_b_edge_split, "Split Edge"},
+        {form.mp_b_extrude_perpendicular, "Extrude"}, {form.mp_b_modeling_elements, "Elements"},
+        {form.mp_b_intersect_surface, "Intersect"}, {form.mp_b_color_code_error, "Visualize Error"},
+        {form.mp_b_compute_sketch_from_mesh, "Surface Intersection"},
+        {form.mp_b_compute_sketch_from_pointcloud, "Point Projection"},
+        {form.mp_b_compute_sketch_from_selected_faces, "Surface Projection"}, {form.mp_b_measurements, "Measure"},
+    };
+    for (const auto& [button, caption] : rows) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->caption(), caption);
+        EXPECT_EQ(button->pixmap().width(), 130);   // the icon resource was found
+        EXPECT_EQ(button->minimumSize(), QSize(130, 90));
+        EXPECT_EQ(button->maximumSize(), QSize(130, 90));
+        // The icon sits inside its 36-pixel border: the left edge stays transparent.
+        EXPECT_EQ(button->pixmap().toImage().pixelColor(2, 30).alpha(), 0);
+    }
+    EXPECT_EQ(form.mp_gb_modelling->minimumHeight(), 120);
 }

@@ -1,0 +1,103 @@
+#include "Widgets/SelectionMeasures.h"
+
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/SurfaceElementMap.h"
+#include "Geometry/WatertightElements.h"
+#include "Interaction/SceneObserver.h"
+#include "OpenGL/SplatLOD.h"
+#include "OpenGL/SplatRenderObject.h"
+#include "RenderObjects/RenderObjectCollections.h"
+#include "Utils/Units.h"
+#include "Widgets/AppViewerWidget.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+#include <cmath>
+#include <iostream>
+
+namespace Xol {
+
+namespace {
+
+QString tr_window(const char* text) { return QCoreApplication::translate("Xol::MainWindow", text); }
+
+}  // namespace
+
+SelectionMeasure measure_selected_surfaces(const SurfaceElementMap& elements, const Units::UnitBase& unit)
+{
+    SelectionMeasure m;
+    std::vector<SurfaceElementSelection> selected;
+    elements.selected_elements(selected);
+    for (const SurfaceElementSelection& s : selected) {
+        if (s.boundaries.empty() || !s.boundaries[0]) continue;
+        const auto it = elements.elements().find(s.id);
+        if (it == elements.elements().end() || !it->second) continue;
+        m.area += it->second->area;
+        m.area_measured = true;
+        std::cout << "Labels:";
+        for (const std::string& label : it->second->label_hashes) std::cout << " " << label;
+        std::cout << std::endl;
+    }
+    m.volume = selected_enclosed_volume(WatertightElementMapSource<SurfaceElementMap::Map>(elements.elements()));
+    m.status_text = selection_measure_text(m.area, m.area_measured, m.volume, unit);
+    return m;
+}
+
+QString selection_measure_text(double area, bool area_measured, const EnclosedVolume& volume,
+                               const Units::UnitBase& unit)
+{
+    QString text;
+    if (area_measured)
+        text = tr_window("Measure: area") + " = " + QString::fromStdString(unit.format_area(area, 4, true));
+    if (!volume.closed) {
+        std::cout << "No volume measurement: model has holes" << std::endl;
+    } else if (volume.volume > 0.0001) {
+        text += text.isEmpty() ? tr_window("Measure") + ": " : QStringLiteral("  |  ");
+        text += tr_window("volume") + " = " + QString::fromStdString(unit.format_volume(volume.volume, 4, true));
+    } else {
+        std::cout << "No volume measurement: small volume of " << volume.volume << std::endl;
+    }
+    return text;
+}
+
+Qt::CheckState label_check_state(int carrying, int not_carrying)
+{
+    if (carrying > 0 && not_carrying == 0) return Qt::Checked;
+    if (carrying > 0) return Qt::PartiallyChecked;
+    return Qt::Unchecked;
+}
+
+double density_threshold_from_slider(int s) { return std::exp(s / 20.0) - 1.0; }
+
+int slider_from_density_threshold(double t) { return int(20.0 * std::log(1.0 + t) + 0.5); }
+
+int point_coloring_view_mode(bool plainWhite, bool planarRegions)
+{
+    if (plainWhite) return 1;
+    if (planarRegions) return 3;
+    return 2;
+}
+
+bool apply_point_cloud_coloring(AppViewerWidget& viewer, const QAction* plainWhite, const QAction* planarRegions,
+                                const QAction* intensities, DataObject* activeCloud)
+{
+    if (viewer.m_cloudDisplay.first == 0) return false;
+    viewer.m_cloudDisplay.first = point_coloring_view_mode(plainWhite && plainWhite->isChecked(),
+                                                           planarRegions && planarRegions->isChecked());
+    if (auto* cloud = dynamic_cast<CloudObject*>(activeCloud)) {
+        DrawableSplatData* data = cloud->get_splat_data();
+        auto* ros = data ? dynamic_cast<DrawableSplatDataROS*>(data->render_object()) : nullptr;
+        if (ros && ros->mp_splats && ros->mp_splats->m_lodData) {
+            const int source = (intensities && intensities->isChecked()) ? 1 : 0;
+            // Re-uploads the colours of every cell on a change only.
+            ros->mp_splats->m_lodData->setColorSource(data->points, source);
+        }
+    }
+    if (viewer.observer()) viewer.observer()->invalidatePose();
+    viewer.slotRedrawAll();
+    return true;
+}
+
+}  // namespace Xol

@@ -1,0 +1,62 @@
+// Selection measures and colouring choices: the status text of area and volume in the current
+// unit with its standard-output reasons, label check states, the density slider mapping and the
+// colour action precedence.
+#include "Widgets/SelectionMeasures.h"
+
+#include "Utils/UnitConverter.h"
+#include "Utils/Units.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Xol;
+
+TEST(SelectionMeasureText, AreaVolumeAndReasons)
+{
+    const auto metre = UnitConverter::create_default_unit();
+    const QString area5 = QString::fromStdString(metre->format_area(5.0, 4, true));
+    const QString area6 = QString::fromStdString(metre->format_area(6.0, 4, true));
+    const QString volume1 = QString::fromStdString(metre->format_volume(1.0, 4, true));
+    struct Case { double area; bool measured; EnclosedVolume volume; QString text; const char* out; };
+    const Case cases[] = {
+        // Two elements of 2 and 3 m^2 whose mesh keeps a hole: area only.
+        {5.0, true, {0.0, false}, "Measure: area = " + area5, "No volume measurement: model has holes\n"},
+        // A closed unit box of six elements.
+        {6.0, true, {1.0, true}, "Measure: area = " + area6 + "  |  volume = " + volume1, ""},
+        // A volume without area (only holes selected): the volume alone.
+        {0.0, false, {1.0, true}, "Measure: volume = " + volume1, ""},
+        // Too small, or nothing converted.
+        {5.0, true, {0.0001, true}, "Measure: area = " + area5, "No volume measurement: small volume of 0.0001\n"},
+        {0.0, false, {0.0, true}, "", "No volume measurement: small volume of 0\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(selection_measure_text(c.area, c.measured, c.volume, *metre), c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out);
+    }
+}
+
+TEST(SelectionMeasureText, LabelCheckStates)
+{
+    EXPECT_EQ(label_check_state(3, 0), Qt::Checked);
+    EXPECT_EQ(label_check_state(2, 1), Qt::PartiallyChecked);
+    EXPECT_EQ(label_check_state(0, 3), Qt::Unchecked);
+    EXPECT_EQ(label_check_state(0, 0), Qt::Unchecked);
+}
+
+TEST(SelectionMeasureText, DensitySliderMapping)
+{
+    EXPECT_DOUBLE_EQ(density_threshold_from_slider(0), 0.0);
+    EXPECT_NEAR(density_threshold_from_slider(20), std::exp(1.0) - 1.0, 1e-12);
+    for (int s : {0, 1, 7, 20, 55, 100})
+        EXPECT_EQ(slider_from_density_threshold(density_threshold_from_slider(s)), s) << s;
+}
+
+TEST(SelectionMeasureText, ColourActionPrecedence)
+{
+    EXPECT_EQ(point_coloring_view_mode(true, true), 1);   // plain white wins
+    EXPECT_EQ(point_coloring_view_mode(true, false), 1);
+    EXPECT_EQ(point_coloring_view_mode(false, true), 3);
+    EXPECT_EQ(point_coloring_view_mode(false, false), 2); // true colours or intensities
+}
