@@ -37,6 +37,15 @@ struct ProjectionCell
     Vec2i key{0, 0};
 };
 
+// The points one out-of-core cell contributes to a clipped cloud.
+struct CellResult
+{
+    std::vector<Vec3f> points;
+    std::vector<Vec3f> normals;
+    std::vector<Vec3uc> colors;
+    std::vector<unsigned char> intensities;
+};
+
 // The label a cleanup test sees for point i of a cloud.
 int label_of(const std::vector<int>* labels, size_t i)
 {
@@ -194,7 +203,8 @@ bool SplatCloudIntersection::clip_cloud_from_ooc_data(PointDataOOC& store, Point
     if (m_progress && !cells.empty())
         m_progress->start(cells.size() - 1, 10, progress_caption("Collecting high-resolution data"));
 
-    std::vector<std::shared_ptr<PointData>> results(cells.size());
+    // One result slot per cell, filled in parallel and joined in cell order afterwards.
+    std::vector<CellResult> results(cells.size());
     std::mutex load_mutex;
     const std::int64_t count = static_cast<std::int64_t>(cells.size());
 #pragma omp parallel for schedule(dynamic, 1)
@@ -210,50 +220,48 @@ bool SplatCloudIntersection::clip_cloud_from_ooc_data(PointDataOOC& store, Point
         }
         if (!cell)
             continue;
-        auto slot = std::make_shared<PointData>();
-        slot->request_points();
-        slot->request_normals();
-        if (color_mode == ColorIntensities8)
-            slot->add_intensities8();
-        else if (color_mode == ColorRGB8)
-            slot->request_colors();
+        CellResult& slot = results[static_cast<size_t>(k)];
         const size_t n = cell->size();
-        slot->resize(n);
-        std::vector<Vec3f>& points = *slot->points();
-        std::vector<Vec3f>& normals = *slot->normals();
-        std::vector<Vec3uc>* colors = color_mode == ColorRGB8 ? slot->rgb8() : nullptr;
-        std::vector<unsigned char>* intensities = color_mode == ColorIntensities8 ? slot->intensities8() : nullptr;
         const auto* cell_colors = cell->colors();
         const auto* cell_intensities = cell->intensities();
         const bool has_normals = cell->normals() != nullptr;
-        size_t taken = 0;
+        slot.points.reserve(n);
+        slot.normals.reserve(n);
         for (size_t j = 0; j < n; ++j) {
             const Vec3f p = cell->point(j);
             if (!is_inside(Vec3d(p)))
                 continue;
             if (cleanup && cleanup(p, -1))
                 continue;
-            points[taken] = p;
-            if (has_normals)
-                normals[taken] = cell->normal(j);
-            if (colors && cell_colors)
-                (*colors)[taken] = (*cell_colors)[j];
-            if (intensities)
-                (*intensities)[taken] = cell_intensities ? (*cell_intensities)[j] : static_cast<unsigned char>(255);
-            ++taken;
+            slot.points.push_back(p);
+            // A cell without normals gives the default normal of a new point.
+            slot.normals.push_back(has_normals ? cell->normal(j) : Vec3f(0.0f, 0.0f, -1.0f));
+            if (color_mode == ColorRGB8)
+                slot.colors.push_back(cell_colors ? (*cell_colors)[j] : Vec3uc(255, 255, 255));
+            else if (color_mode == ColorIntensities8)
+                slot.intensities.push_back(cell_intensities ? (*cell_intensities)[j] : static_cast<unsigned char>(255));
         }
-        slot->resize(taken);
-        results[static_cast<size_t>(k)] = std::move(slot);
     }
 
     size_t total = 0;
-    for (const auto& slot : results)
-        total += slot ? slot->size() : 0;
-    out.reserve(total);
-    for (auto& slot : results) {
-        if (slot && !slot->empty())
-            out.append(*slot, false);
-        slot.reset();
+    for (const CellResult& slot : results)
+        total += slot.points.size();
+    std::vector<int> written = {PointData::StdPoints, PointData::StdNormals};
+    if (color_mode == ColorRGB8)
+        written.push_back(PointData::StdRGB8);
+    else if (color_mode == ColorIntensities8)
+        written.push_back(PointData::StdIntensities8);
+    out.resize_for_overwrite(total, written);
+    size_t at = 0;
+    for (CellResult& slot : results) {
+        std::copy(slot.points.begin(), slot.points.end(), out.points()->begin() + std::ptrdiff_t(at));
+        std::copy(slot.normals.begin(), slot.normals.end(), out.normals()->begin() + std::ptrdiff_t(at));
+        if (color_mode == ColorRGB8)
+            std::copy(slot.colors.begin(), slot.colors.end(), out.rgb8()->begin() + std::ptrdiff_t(at));
+        else if (color_mode == ColorIntensities8)
+            std::copy(slot.intensities.begin(), slot.intensities.end(), out.intensities8()->begin() + std::ptrdiff_t(at));
+        at += slot.points.size();
+        slot = CellResult{};
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "\nNumber of projected points: " << out.size() << " time: " << seconds << std::endl;
@@ -403,23 +411,42 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
         init_sketch2d(sketch);
         return false;
     }
-    PointData copy(cloud);
-    const size_t n = copy.size();
+    const size_t n = cloud.size();
     std::vector<unsigned char> keep(n, 0);
     if (m_progress)
         m_progress->start(n, 10000, "Clipping");
-    const std::vector<Vec3f>* points = copy.points();
-    const std::vector<int>* labels = copy.labels();
+    const std::vector<Vec3f>* points = cloud.points();
+    const std::vector<int>* labels = cloud.labels();
+    size_t kept = 0;
     for (size_t i = 0; i < n && points; ++i) {
         const Vec3f& p = (*points)[i];
-        if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i))))
+        if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i)))) {
             keep[i] = 1;
+            ++kept;
+        }
         if (m_progress)
             m_progress->advance(1);
     }
-    const size_t removed = copy.keep_points(keep);
-    std::cout << "Removed points: " << removed << " / " << n << std::endl;
-    return project_points(copy, cell_size, sketch);
+    std::cout << "Removed points: " << n - kept << " / " << n << std::endl;
+
+    // The projection reads positions and normals only: the clipped copy holds just those,
+    // which spares copying every other property of a large cloud. The caller's cloud is not
+    // changed.
+    PointData clipped;
+    if (points)
+        clipped.request_points();
+    if (cloud.normals())
+        clipped.request_normals();
+    clipped.resize(kept);
+    for (size_t i = 0, k = 0; i < n && k < kept; ++i) {
+        if (!keep[i])
+            continue;
+        (*clipped.points())[k] = (*points)[i];
+        if (cloud.normals())
+            (*clipped.normals())[k] = (*cloud.normals())[i];
+        ++k;
+    }
+    return project_points(clipped, cell_size, sketch);
 }
 
 bool SplatCloudIntersection::project_points_ooc(PointDataOOC& store, double cell_size, Sketch2D& sketch,
