@@ -199,8 +199,12 @@ void AppViewerWidget::createFramebuffers()
         s.fbo->attachColorTexture(GL_COLOR_ATTACHMENT0, m_layers.textureName(m_layerHandles[std::size_t(s.color0)]));
         if (s.color1 >= 0)
             s.fbo->attachColorTexture(GL_COLOR_ATTACHMENT1, m_layers.textureName(m_layerHandles[std::size_t(s.color1)]));
-        std::cout << s.message;
-        s.fbo->checkStatus();
+        // Completeness is checked once the layers have storage (the first size change
+        // builds the framebuffers again).
+        if (m_layers.width() > 0 && m_layers.height() > 0) {
+            std::cout << s.message;
+            s.fbo->checkStatus();
+        }
     }
     unbindFramebuffer();
 }
@@ -233,7 +237,9 @@ void AppViewerWidget::updateOffscreenSize(int width, int height)
     gl()->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     if (width > dims[0] || height > dims[1])
         LOG_ERROR("Maximum Viewport size exceeded: {} x {} > {} x {}", width, height, dims[0], dims[1]);
+    const bool hadStorage = m_layers.width() > 0 && m_layers.height() > 0;
     m_layers.resize(width, height);
+    if (!hadStorage) createFramebuffers();
     mp_renderers->m_screenSpaceRenderer->Resize(width, height);
     mp_renderers->m_splatRenderer->Resize(width, height);
     std::cout << "QGLViewerWidget: OffScreen size updated: " << width << " x " << height << std::endl;
@@ -413,6 +419,9 @@ void AppViewerWidget::drawCachedScene(const Vec4f& background)
         ++m_splatDrawCount;
     }
 
+    const ModelElements elements = collectModelElements();
+    drawShadedSurfaces(elements);
+
     if (m_scanPositionDisplay.second == 0 && m_scanPositionDisplay.first != 0 && mp_objects->mp_scanPosIcons &&
         mp_objects->mp_scanPosIcons->vertexCount() > 0) {
         auto& icons = mp_objects->mp_scanPosIcons;
@@ -517,6 +526,8 @@ void AppViewerWidget::drawOverlays()
         clip.set_enabled(clipping);
     }
 
+    drawModelOverlays(collectModelElements());
+
     if (currentTool() && o.m_showCursorSphere) {
         // The tool's cursor sphere; the rest of the tool overlay comes with the overlay record.
         clip.set_enabled(false);
@@ -607,11 +618,29 @@ void AppViewerWidget::slotUpdatePickBuffer()
         mp_renderers->m_splatRenderer->RenderPickIds(*splats, m_pickFBO, vs);
         report += "Splats ";
     }
+    renderModelPickIds(picker, report);
     f->glFinish();
     if (picker)
         m_layers.getPickImages(m_layerHandles[PickPrimitiveIds], m_layerHandles[PickObjectIds],
                                picker->primitive_id_image(), picker->object_id_image());
+
+    // Surface elements into picker 2, scan-position icons into picker 3.
+    m_pickFBO.clear();
+    ObjectPrimitiveColorPicking* surfaces = mp_pickers ? (*mp_pickers)[1].get() : nullptr;
+    if (surfaces) surfaces->clear();
+    renderSurfacePickIds(surfaces, report);
+    f->glFinish();
+    if (surfaces)
+        m_layers.getPickImages(m_layerHandles[PickPrimitiveIds], m_layerHandles[PickObjectIds],
+                               surfaces->primitive_id_image(), surfaces->object_id_image());
+    m_pickFBO.clear();
+    ObjectPrimitiveColorPicking* icons = mp_pickers ? (*mp_pickers)[2].get() : nullptr;
+    if (icons) icons->clear();
+    renderScanPositionPickIds(report);
     std::cout << report << std::endl;
+    if (icons)
+        m_layers.getPickImages(m_layerHandles[PickPrimitiveIds], m_layerHandles[PickObjectIds],
+                               icons->primitive_id_image(), icons->object_id_image());
 }
 
 void AppViewerWidget::slotUpdatePickerRenderObjects()

@@ -126,11 +126,20 @@ void ScreenSpaceRenderer::Initialize()
     for (const auto& target : targets) {
         target.first->create();
         target.first->attachColorTexture(GL_COLOR_ATTACHMENT0, target.second->name());
-        std::cout << "Checking normalmapping Result FBO... ";
-        target.first->checkStatus();
         f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    // The textures get their storage with the first Resize, which checks the framebuffers.
+    if (m_width > 0 && m_height > 0) CheckFramebuffers();
     m_quad.create(true, Vec2f(-1.0f, -1.0f), Vec2f(1.0f, 1.0f));
+}
+
+void ScreenSpaceRenderer::CheckFramebuffers()
+{
+    for (FBO* fbo : {&m_resultFbo, &m_ssaoFbo1, &m_ssaoFbo2}) {
+        std::cout << "Checking normalmapping Result FBO... ";
+        fbo->checkStatus();
+        fbo->release();
+    }
 }
 
 void ScreenSpaceRenderer::LoadShaders()
@@ -204,6 +213,7 @@ void ScreenSpaceRenderer::Resize(int width, int height)
     m_resultTexture.bind();
     f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
     m_resultTexture.release();
+    const bool hadStorage = m_width > 0 && m_height > 0;
     m_width = width;
     m_height = height;
     for (Texture2D* texture : {&m_ssaoTexture1, &m_ssaoTexture2}) {
@@ -211,6 +221,7 @@ void ScreenSpaceRenderer::Resize(int width, int height)
         f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, ssaoWidth(), ssaoHeight(), 0, GL_RGBA, GL_FLOAT, nullptr);
         texture->release();
     }
+    if (!hadStorage && width > 0 && height > 0 && m_resultFbo.id() != 0) CheckFramebuffers();
 }
 
 void ScreenSpaceRenderer::SetSsaoResolutionScale(float scale)

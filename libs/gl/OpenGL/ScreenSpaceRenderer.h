@@ -88,6 +88,8 @@ public:
     std::shared_ptr<GLSL::Program> program(const std::string& name) const;
 
 private:
+    // Reports the completeness of the three framebuffers (their textures need storage).
+    void CheckFramebuffers();
     void drawQuadProgram(Texture2D& color, float alpha, bool gamma, Texture2D* depth);
 
     ScreenQuad m_quad;

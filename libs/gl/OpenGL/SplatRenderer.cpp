@@ -130,14 +130,18 @@ void SplatRenderer::LoadShaders()
 void SplatRenderer::CreateFramebuffers()
 {
     std::cout << "SplatRenderer::Creating Framebuffer objects." << std::endl;
-    // Both framebuffers share the depth layer.
-    auto build = [this](FBO& fbo, int layer0, int layer1, const char* label) {
+    // Both framebuffers share the depth layer. Their completeness is checked once the layers
+    // have storage (the first Resize builds them again).
+    const bool storage = m_layers.width() > 0 && m_layers.height() > 0;
+    auto build = [this, storage](FBO& fbo, int layer0, int layer1, const char* label) {
         fbo.create();
         fbo.attachDepthTexture(m_layers.textureName(m_depthLayer), GL_TEXTURE_2D);
         fbo.attachColorTexture(GL_COLOR_ATTACHMENT0, m_layers.textureName(layer0));
         fbo.attachColorTexture(GL_COLOR_ATTACHMENT1, m_layers.textureName(layer1));
-        std::cout << label;
-        fbo.checkStatus();
+        if (storage) {
+            std::cout << label;
+            fbo.checkStatus();
+        }
         fbo.release();
     };
     build(m_splatFBO, m_colorLayer, m_normalLayer, "Checking FBO splats... ");
@@ -149,7 +153,10 @@ void SplatRenderer::Resize(std::int32_t width, std::int32_t height)
     GLContextMap::instance().makeCurrent();
     m_width = width;
     m_height = height;
+    const bool hadStorage = m_layers.width() > 0 && m_layers.height() > 0;
     m_layers.resize(width, height);
+    if (m_initialized && !hadStorage && m_layers.width() > 0 && m_layers.height() > 0)
+        CreateFramebuffers();
 }
 
 void SplatRenderer::ClearSplatFramebuffer()

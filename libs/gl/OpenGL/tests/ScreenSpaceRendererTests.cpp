@@ -108,14 +108,10 @@ TEST(ScreenSpaceLetterbox, Table)
 
 TEST_F(ScreenSpaceRendererTest, InitialisesProgramsAndScalesTheSsaoTextures)
 {
-    // The framebuffers are checked before Resize gives their textures storage: reported, as
-    // in the viewer's start-up.
+    // The framebuffers are checked once Resize has given their textures storage, and then
+    // they are complete.
     EXPECT_NE(initOutput.find("ScreenSpaceRenderer::Initialize\n"), std::string::npos);
-    std::size_t checks = 0;
-    for (std::size_t at = initOutput.find("Checking normalmapping Result FBO... "); at != std::string::npos;
-         at = initOutput.find("Checking normalmapping Result FBO... ", at + 1))
-        ++checks;
-    EXPECT_EQ(checks, 3u);
+    EXPECT_EQ(initOutput.find("Checking normalmapping Result FBO... "), std::string::npos);
     EXPECT_EQ(initErrors.find("Could not"), std::string::npos) << initErrors;
     EXPECT_NE(initOutput.find("Shader Loaded...\n"), std::string::npos);
     for (const char* name : {"quad", "blur", "fxaa", "nm_ssao", "ssao", "reflections", "transformer"})
@@ -124,7 +120,17 @@ TEST_F(ScreenSpaceRendererTest, InitialisesProgramsAndScalesTheSsaoTextures)
     renderer.SetSsaoResolutionScale(0.5f);
     renderer.SetSsaoResolutionScale(0.0f);   // ignored
     EXPECT_EQ(renderer.ssaoResolutionScale(), 0.5f);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     renderer.Resize(1001, 600);
+    const std::string resizeOutput = ::testing::internal::GetCapturedStdout();
+    const std::string resizeErrors = ::testing::internal::GetCapturedStderr();
+    std::size_t checks = 0;
+    const std::string complete = "Checking normalmapping Result FBO... Framebuffer is complete.";
+    for (std::size_t at = resizeOutput.find(complete); at != std::string::npos; at = resizeOutput.find(complete, at + 1))
+        ++checks;
+    EXPECT_EQ(checks, 3u) << resizeOutput;
+    EXPECT_EQ(resizeErrors.find("Framebuffer error"), std::string::npos) << resizeErrors;
     EXPECT_EQ(renderer.ssaoWidth(), 501);
     EXPECT_EQ(renderer.ssaoHeight(), 300);
 
