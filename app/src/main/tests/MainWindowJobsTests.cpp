@@ -359,3 +359,29 @@ TEST(MainWindowLifecycle, SettingsKeepRecentProjectsImportFolderAndMaximizedStat
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWindowLifecycle, ProgramIconIsAResource)
+{
+    ensureMainApp();
+    const QIcon icon(QStringLiteral(":IconAppTessarel"));
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(64, 64).isNull());
+}
+
+TEST(MainWindowLifecycle, RegistrationStartFileIsConsumedForTheImport)
+{
+    QTemporaryDir dir;
+    const QString trf = dir.path() + "/site.trf";
+    QFile(trf).open(QIODevice::WriteOnly);
+    MainWindowRun run(trf);
+    EXPECT_EQ(run.window->projectLoadOnStart(), trf);
+    ::testing::internal::CaptureStderr();
+    run.window->slotProcessStartupFile();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Trf: " + trf.toStdString()), std::string::npos);
+    EXPECT_TRUE(run.window->projectLoadOnStart().isEmpty());
+    EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
+}
+
+}  // namespace
