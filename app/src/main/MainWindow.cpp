@@ -15,12 +15,20 @@
 #include "Utils/MemoryInfo.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/Startup.h"
+#include "Widgets/AboutBox.h"
+#include "Widgets/GetStartedWidget.h"
+#include "Widgets/SelectionMeasures.h"
+#include "Widgets/StatusBar.h"
+#include "Data/SurfaceElementObject.h"
+#include "Utils/UnitConverter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QActionGroup>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
@@ -107,6 +115,32 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     mp_glWidget->addViewer(mp_appViewer);
     mp_glWidget->setActiveViewer(0);
 
+    // Tool buttons, status-bar hints, colour choice, progress overlay and get-started page.
+    setupToolButtonImages(*this);
+    delete mp_statusBarHints;
+    mp_statusBarHints = new StatusBar(mp_statusBar);
+    auto* colors = new QActionGroup(this);
+    colors->setExclusive(true);
+    for (QAction* action : {mp_actionViewColorsPlainWhite, mp_actionViewColorsPlanarRegions,
+                            mp_actionViewColorsTrueColors, mp_actionViewColorsIntensities}) {
+        colors->addAction(action);
+        connect(action, &QAction::triggered, this, &MainWindow::slotPointCloudColoringChanged);
+    }
+    connect(mp_actionHelpAbout, &QAction::triggered, this, &MainWindow::slotAboutClicked);
+    mp_progressOverlay = new ProgressBarOverlayWidget(this);
+    connect(mp_appViewer, &ViewerBase::signalResized, mp_progressOverlay, &ProgressBarOverlayWidget::slotParentResized);
+    mp_progressOverlay->hideOverlay();
+    mp_getStartedWidget = new GetStartedWidget(&m_recentFiles, mp_widget_table_and_viewer);
+    mp_getStartedWidget->set_descriptions(tr("Create a new modelling project by importing registered point-clouds."),
+                                          tr("Go back to an existing project and continue modelling."));
+    connect(mp_appViewer, &ViewerBase::signalResized, mp_getStartedWidget, &GetStartedWidget::slotParentResized);
+    connect(static_cast<QPushButton*>(mp_getStartedWidget->create_button()), &QPushButton::clicked, this,
+            &MainWindow::slotFileCreateProject);
+    connect(static_cast<QPushButton*>(mp_getStartedWidget->load_button()), &QPushButton::clicked, this,
+            &MainWindow::slotFileLoadProject);
+    connect(mp_getStartedWidget, &GetStartedWidget::signalOpenRecent, this, &MainWindow::slotLoadProject);
+    connect(&m_progressBar, &ProgressBar::signalSetStatus, this, &MainWindow::slotProgressBarSetStatus);
+
     AppData::instance().app_version = AppData::default_app_version();
     connect(mp_actionFileLoad, &QAction::triggered, this, &MainWindow::slotFileLoadProject);
     connect(mp_actionFileQuit, &QAction::triggered, this, &QWidget::close);
@@ -127,7 +161,9 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     m_heartbeatThread.setObjectName(QStringLiteral("heartbeat"));
     m_heartbeatThread.start();
 
-    // The start file is opened once the event loop runs and the window is up.
+    // Ready: the get-started page; the start file is opened once the event loop runs and the
+    // window is up.
+    mp_getStartedWidget->slotShow();
     QTimer::singleShot(300, this, &MainWindow::slotProcessStartupFile);
 }
 
@@ -142,6 +178,8 @@ MainWindow::~MainWindow()
     m_renderObjects.clear();
     m_renderers = RendererSet();
     if (mp_glWidget) mp_glWidget->doneCurrent();
+    delete mp_statusBarHints;
+    mp_statusBarHints = nullptr;
 }
 
 void MainWindow::setProjectLoadOnStart(const QString& path)
@@ -207,14 +245,26 @@ bool MainWindow::load_project(const QString& path)
     m_projectLoadOnStart.clear();
     clear();
     LOG_INFO("load_project: {}", file.toStdString());
+    mp_getStartedWidget->slotHide();
+    mp_progressOverlay->showOverlay(-1);
+    mp_progressOverlay->setCaption(tr("Loading ..."));
+    mp_progressOverlay->setMemoryIndicatorVisible(false);
+    mp_progressOverlay->setProgress(0, -1);
+    QCoreApplication::processEvents();
     if (!AppData::instance().loadProject(file)) {
         clear();
         warningBox()(this, tr("Error loading project"), tr("The project is corrupted or could not be loaded"));
+        mp_progressOverlay->setMemoryIndicatorVisible(true);
+        mp_progressOverlay->hideOverlay();
+        // The empty window offers the start page again.
+        mp_getStartedWidget->slotShow();
         return false;
     }
     m_recentFiles.add_file(file);
     emit signalHeartbeatPath(QFileInfo(file).canonicalFilePath());
     slotUploadPointCloud();
+    mp_progressOverlay->setMemoryIndicatorVisible(true);
+    mp_progressOverlay->hideOverlay();
     return true;
 }
 
@@ -283,7 +333,10 @@ void MainWindow::slotRestartApplication()
 bool MainWindow::slotSaveProject()
 {
     if (AppData::instance().projectFile().isEmpty()) return false;
-    return AppData::instance().saveProject();
+    if (!AppData::instance().saveProject()) return false;
+    if (mp_statusBarHints)
+        mp_statusBarHints->add_info(StatusBar::Info(tr("saved ..."), 0, 0, tr("Project"), 1, -1), 3000);
+    return true;
 }
 
 void MainWindow::slotUploadPointCloud()
@@ -353,7 +406,38 @@ void MainWindow::slotUpdateMenuLoadRecent()
 void MainWindow::slotClearLoadRecent()
 {
     m_recentFiles.set_files({});
+    if (mp_getStartedWidget) mp_getStartedWidget->update_recent_files();
     slotUpdateMenuLoadRecent();
+}
+
+void MainWindow::slotAboutClicked()
+{
+    std::unique_ptr<QMessageBox> box(createAboutBox(centralWidget()));
+    box->exec();
+}
+
+void MainWindow::slotProgressBarSetStatus(QString _caption, ProgressBar::Status _status)
+{
+    mp_progressOverlay->setCaption(_caption);
+    mp_progressOverlay->setProgress(_status.percent, _status.remainingSeconds);
+}
+
+void MainWindow::slotPointCloudColoringChanged()
+{
+    apply_point_cloud_coloring(*mp_appViewer, mp_actionViewColorsPlainWhite, mp_actionViewColorsPlanarRegions,
+                               mp_actionViewColorsIntensities, AppData::instance().data_objects.active_cloud);
+    mp_glWidget->update();
+}
+
+void MainWindow::slotSelectionChanged()
+{
+    std::cout << "slotSelectionChanged" << std::endl;
+    // The measures of the selected surface elements; the HUD's label list joins once the HUD
+    // exists.
+    auto* surfaces = dynamic_cast<SurfaceElementObject*>(AppData::instance().data_objects.active_surfaces);
+    if (!surfaces || !mp_statusBarHints) return;
+    const SelectionMeasure measure = measure_selected_surfaces(surfaces->elements, *UnitConverter::instance());
+    if (!measure.status_text.isEmpty()) mp_statusBarHints->add_info(StatusBar::Info(measure.status_text), -1);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

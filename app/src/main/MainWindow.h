@@ -12,6 +12,7 @@
 #include "Widgets/AppRenderObjects.h"
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/MainWindowForm.h"
+#include "Widgets/ProgressBar.h"
 
 #include <QMainWindow>
 #include <QOffscreenSurface>
@@ -30,6 +31,8 @@ class PolygonObject;
 class QGLViewerWidget;
 class SceneObserver;
 class Worker;
+class GetStartedWidget;
+class StatusBar;
 
 // Refreshes this instance's entry in the instance registry every 500 ms on a thread of its
 // own, with the canonical path of the open project (given by queued signal).
@@ -150,6 +153,17 @@ public slots:
     void slotUploadPointCloud();
     void slotUpdateMenuLoadRecent();
     void slotClearLoadRecent();
+    void slotAboutClicked();
+    void slotProgressBarSetStatus(QString _caption, Xol::ProgressBar::Status _status);
+    void slotPointCloudColoringChanged();
+    // Shows the area and enclosed volume of the selected surface elements in the status bar.
+    void slotSelectionChanged();
+
+public:
+    ProgressBar& progressBar() { return m_progressBar; }
+    StatusBar* statusBarHints() const { return mp_statusBarHints; }
+    ProgressBarOverlayWidget* progressOverlay() const { return mp_progressOverlay; }
+    GetStartedWidget* getStartedWidget() const { return mp_getStartedWidget; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -172,6 +186,10 @@ private:
     QOffscreenSurface m_offscreenSurface;
     QString m_importDirectory;
     bool m_progressOverlayShown = false;
+    ProgressBar m_progressBar;
+    StatusBar* mp_statusBarHints = nullptr;
+    ProgressBarOverlayWidget* mp_progressOverlay = nullptr;
+    GetStartedWidget* mp_getStartedWidget = nullptr;
     bool m_cameraFlightRunning = false;
     std::vector<QPointer<QThread>> m_jobThreads;
     QString m_projectLoadOnStart;

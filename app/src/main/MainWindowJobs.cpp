@@ -9,12 +9,14 @@
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
 #include "Utils/Logger.h"
+#include "Widgets/GetStartedWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 
 #include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace Xol {
 
@@ -41,7 +43,21 @@ QThread* MainWindow::launchJob(std::function<void(Worker&)> call, JobLaunch laun
     registerWorkerError();
     if (launch != JobLaunch::PlainOverlayShown) showProgressOverlayNow();
     // The window's progress bar becomes every job's progress sink once the window has one.
-    WorkerJob job = bindWorkerJob(nullptr, std::move(call));
+    // One job at a time reports through the window's progress bar; a job started while another
+    // holds it runs without progress display. The bar is free again when the job delivers its
+    // result or error (before the next stage of a chain starts) or its thread ends.
+    const bool ownsBar = m_progressBar.acquire();
+    WorkerJob job = bindWorkerJob(ownsBar ? &m_progressBar : nullptr, std::move(call));
+    if (ownsBar) {
+        auto held = std::make_shared<bool>(true);   // GUI thread only
+        auto release = [this, held] {
+            if (*held) m_progressBar.release();
+            *held = false;
+        };
+        connect(job.worker, &Worker::result, this, release);
+        connect(job.worker, &Worker::error, this, release);
+        connect(job.thread, &QThread::finished, this, release);
+    }
     if (launch == JobLaunch::ChainedStage)
         connect(job.worker, &Worker::error, this, &MainWindow::slotHideProgressBar);
     else
@@ -73,11 +89,22 @@ void MainWindow::stopJobs()
     }
 }
 
-void MainWindow::showProgressOverlayNow() { m_progressOverlayShown = true; }
+void MainWindow::showProgressOverlayNow()
+{
+    m_progressOverlayShown = true;
+    if (mp_progressOverlay) mp_progressOverlay->showOverlay(-1);
+}
 
-void MainWindow::hideProgressOverlay() { m_progressOverlayShown = false; }
+void MainWindow::hideProgressOverlay()
+{
+    m_progressOverlayShown = false;
+    if (mp_progressOverlay) mp_progressOverlay->hideOverlay();
+}
 
-void MainWindow::showGetStartedPage() {}
+void MainWindow::showGetStartedPage()
+{
+    if (mp_getStartedWidget) mp_getStartedWidget->slotShow();
+}
 
 void MainWindow::setToolIdle(bool animate)
 {
