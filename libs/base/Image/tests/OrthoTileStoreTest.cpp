@@ -1,6 +1,7 @@
 #include "Image/OrthoTileStore.h"
 
 #include "Image/ProgressBase.h"
+#include "StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Redirects a standard stream while alive.
-class Capture
-{
-public:
-    explicit Capture(std::ostream& stream) : m_stream(stream), m_old(stream.rdbuf(m_buffer.rdbuf())) {}
-    ~Capture() { m_stream.rdbuf(m_old); }
-    std::string text() const { return m_buffer.str(); }
-
-private:
-    std::ostream& m_stream;
-    std::ostringstream m_buffer;
-    std::streambuf* m_old;
-};
+using ImageTest::Capture;
 
 // A picture whose bottom half is blue and top half red, with a transparent pixel column.
 std::shared_ptr<QImage> two_colour_picture(int size)
