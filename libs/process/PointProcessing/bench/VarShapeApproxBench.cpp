@@ -66,17 +66,46 @@ void BM_Flood(benchmark::State& state)
 }
 BENCHMARK(BM_Flood)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Merge passes over about range(0) regions (grid seeds on a 1 M point roof, flooded once) on
-// range(1) threads; the candidate computation is the parallel part. Compare the times of the
-// thread counts for the speed-up.
-void BM_Merge(benchmark::State& state)
+// One merge-candidate pass (the parallel part of the merging) over about range(0) regions
+// (grid seeds on a 1 M point roof, flooded once) on range(1) threads. Compare the times of
+// the thread counts for the speed-up. Whole merges on this roof are left out: coplanar
+// regions there grow into two regions of half a million points, and every pass refits them
+// once per edge.
+void BM_MergeCandidates(benchmark::State& state)
 {
     RoofCloud roof(1'000'000);
     // The roof is about 10 x 14 units: one seed cube of edge e holds a region.
     roof.params.vsa_initial_seed_distance = std::sqrt(140.0 / double(state.range(0)));
     const int threads = int(state.range(1));
     const int before = omp_get_max_threads();
+    VarShapeApprox vsa(&roof.data, &roof.graph, &roof.params, 0, nullptr, false);
+    vsa.place_grid_seeds();
+    vsa.flood();
+    const std::int64_t edges = std::int64_t(roof.graph.edges.size());
+    std::vector<VarShapeApprox::MergeCandidate> cache(static_cast<std::size_t>(edges));
     omp_set_num_threads(threads);
+    std::int64_t valid = 0;
+    for (auto _ : state) {
+        valid = 0;
+#pragma omp parallel for schedule(dynamic, 1) reduction(+ : valid)
+        for (std::int64_t i = 0; i < edges; ++i) valid += vsa.compute_merge_candidate(std::uint64_t(i), cache[i]) ? 1 : 0;
+    }
+    omp_set_num_threads(before);
+    state.counters["regions"] = double(roof.graph.nodes.size());
+    state.counters["edges"] = double(edges);
+    state.counters["valid"] = double(valid);
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_MergeCandidates)
+    ->ArgsProduct({{10'000, 100'000}, {1, 2, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Whole merges (all passes) over about range(0) regions on a 100 k point roof, all threads.
+void BM_MergePasses(benchmark::State& state)
+{
+    RoofCloud roof(100'000);
+    roof.params.vsa_initial_seed_distance = std::sqrt(14.0 / double(state.range(0)));
     int passes = 0;
     std::uint64_t regions = 0;
     for (auto _ : state) {
@@ -88,14 +117,9 @@ void BM_Merge(benchmark::State& state)
         state.ResumeTiming();
         passes = vsa.merge_regions();
     }
-    omp_set_num_threads(before);
     state.counters["regions"] = double(regions);
     state.counters["passes"] = passes;
-    state.counters["threads"] = threads;
 }
-BENCHMARK(BM_Merge)
-    ->ArgsProduct({{10'000, 100'000}, {1, 2, 8}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_MergePasses)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

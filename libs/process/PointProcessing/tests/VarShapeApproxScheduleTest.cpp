@@ -198,32 +198,39 @@ public:
     bool seeds = false;
 };
 
-TEST(VarShapeApproxRun, TeleportStepsAndDebugHooks)
+// Runs five iterations with teleport interval 2 on the edge scene, grid-seeded, through the
+// writer; returns the iterations of the writer's calls with the suffix.
+std::vector<std::uint32_t> run_edge_scene(OneRegion& s, RecordingWriter& writer, const std::string& suffix)
 {
-    OneRegion s(edge90());
     s.params.vsa_max_iter = 5;
     s.params.vsa_teleport_intervals = 2;
     s.params.vsa_split_type = Params::ByNormalClusters;
     s.params.vsa_initial_seed_distance = 3.0;
-    RecordingWriter writer(1);
     VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, &writer, false);
     vsa.place_grid_seeds();
     testing::internal::CaptureStdout();
     vsa.run(false);
     testing::internal::GetCapturedStdout();
+    std::vector<std::uint32_t> iterations;
+    for (const auto& [iteration, name] : writer.calls)
+        if (name == suffix) iterations.push_back(iteration);
+    return iterations;
+}
 
+TEST(VarShapeApproxRun, TeleportStepsAndDebugHooks)
+{
+    OneRegion s(edge90());
+    RecordingWriter writer(1);
+    EXPECT_EQ(run_edge_scene(s, writer, "_3_am"), (std::vector<std::uint32_t>{2, 4}));
     EXPECT_TRUE(writer.seeds);
-    std::vector<std::uint32_t> merges;
-    for (const auto& [iteration, suffix] : writer.calls)
-        if (suffix == "_3_am") merges.push_back(iteration);
-    EXPECT_EQ(merges, (std::vector<std::uint32_t>{2, 4}));
     const std::vector<std::pair<std::uint32_t, std::string>> tail(writer.calls.end() - 5, writer.calls.end());
     EXPECT_EQ(tail, (std::vector<std::pair<std::uint32_t, std::string>>{
                         {5, "_0_ai"}, {5, "_1_af"}, {5, "_2_ar"}, {5, "_3_ao"}, {5, "_4_am"}}));
 
     // The floor and the wall, every point labelled, edges rebuilt, temporaries gone.
     ASSERT_EQ(s.graph.nodes.size(), 2u);
-    for (std::uint64_t p = 0; p < s.data.n_points(); ++p) EXPECT_EQ(s.data.label(p), p < 64 ? s.data.label(0) : s.data.label(64));
+    for (std::uint64_t p = 0; p < s.data.n_points(); ++p)
+        EXPECT_EQ(s.data.label(p), p < 64 ? s.data.label(0) : s.data.label(64));
     EXPECT_NE(s.data.label(0), s.data.label(64));
     EXPECT_EQ(s.graph.edges.size(), 1u);
     int handle = -1;
@@ -231,19 +238,8 @@ TEST(VarShapeApproxRun, TeleportStepsAndDebugHooks)
 
     // An interval of 5 gets "_1_af" at iterations 0 and 5 (the final pass), never at 1..4.
     OneRegion t(edge90());
-    t.params.vsa_max_iter = 5;
-    t.params.vsa_teleport_intervals = 2;
-    t.params.vsa_initial_seed_distance = 3.0;
     RecordingWriter sparse(5);
-    VarShapeApprox vsa2(&t.data, &t.graph, &t.params, 0, nullptr, &sparse, false);
-    vsa2.place_grid_seeds();
-    testing::internal::CaptureStdout();
-    vsa2.run(false);
-    testing::internal::GetCapturedStdout();
-    std::vector<std::uint32_t> floods;
-    for (const auto& [iteration, suffix] : sparse.calls)
-        if (suffix == "_1_af") floods.push_back(iteration);
-    EXPECT_EQ(floods, (std::vector<std::uint32_t>{0, 5}));
+    EXPECT_EQ(run_edge_scene(t, sparse, "_1_af"), (std::vector<std::uint32_t>{0, 5}));
 }
 
 }  // namespace
