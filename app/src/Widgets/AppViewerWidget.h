@@ -19,7 +19,10 @@ class QTimer;
 namespace Xol {
 
 class InteractionBase;
+class MeasurementBase;
 class ObjectPrimitiveColorPicking;
+class SurfaceElement;
+struct ScenePoint;
 class SceneObserver;
 struct AppRenderObjects;
 struct RendererSet;
@@ -117,6 +120,19 @@ private:
     void toolButton(QMouseEvent* event, void (InteractionBase::*operation)());
     void drawCachedScene(const Vec4f& background);
     void drawOverlays();
+    // The modelled elements of the project's active entries (AppViewerWidgetModels.cpp).
+    struct ModelElements
+    {
+        std::vector<SurfaceElement*> surfaces;
+        std::vector<ScenePoint*> scene_points;
+        std::vector<MeasurementBase*> measurements;
+    };
+    ModelElements collectModelElements() const;
+    void drawShadedSurfaces(const ModelElements& elements);
+    void drawModelOverlays(const ModelElements& elements);
+    void renderModelPickIds(ObjectPrimitiveColorPicking* picker1, std::string& report);
+    void renderSurfacePickIds(ObjectPrimitiveColorPicking* picker2, std::string& report);
+    void renderScanPositionPickIds(std::string& report);
     void compose(const Vec4f& background);
 
     FBO m_sceneFBO;

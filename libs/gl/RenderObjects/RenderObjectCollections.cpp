@@ -9,6 +9,7 @@
 #include "PointCloud/SpacePartition.h"
 #include "PointProcessing/VSARegionGraph.h"
 #include "RenderObjects/MeshRenderObject.h"
+#include "RenderObjects/ModelRenderObjects.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
 #include "Utils/ColorConversion.h"
@@ -67,6 +68,7 @@ void registerRenderObjectFactories()
     RenderObjectFactoryTable& table = RenderObjectFactoryTable::instance();
     table.set_drawable<ScenePointPtrMap, ScenePointMapROS>(ScenePointMapEntry);
     table.set_drawable<DrawableSplatData, DrawableSplatDataROS>(DrawableSplatDataEntry);
+    registerModelRenderObjectFactories();
     // The scan element carries its DrawableData part behind the scan record: the cast from
     // the drawable adjusts the pointer back to the element.
     table.set(ScanDataEntry, [](void* item) -> std::shared_ptr<RenderObjectBase> {

@@ -1,0 +1,122 @@
+#pragma once
+// The render-object sets of the modelled elements: surface elements (their triangulation and
+// an area label while the outer boundary is hovered), surface boundaries (lines, markers and
+// edge-length labels while hovered, coloured from the state bits), scene points (one marker)
+// and measurements (markers, lines, arcs and labels of the four kinds).
+//
+// The vertex lists and label placements are computed by the free functions below, which
+// touch no OpenGL state; the sets turn them into GPU objects.
+
+#include "Data/DrawableData.h"
+#include "Geometry/MeshTypes.h"
+#include "RenderObjects/PrimitiveRenderObjects.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Xol {
+
+class LineAlignedTextRenderObject;
+class LinePlaneAlignedTextRenderObject;
+class MeasurementBase;
+class MeshRenderObject;
+class SurfaceBoundary;
+class SurfaceElement;
+struct ScenePoint;
+
+// Stores the creation functions of the modelled elements' sets (scene points, surface
+// boundaries and elements, measurements) in their table positions.
+void registerModelRenderObjectFactories();
+
+// --- vertex lists ---------------------------------------------------------------------
+
+// Palette colour 8 with the given alpha.
+Vec4f modelColor(float alpha);
+
+// One measurement label: the line it is placed along, its offset and text.
+struct MeasurementLabel
+{
+    Vec3f start;
+    Vec3f end;
+    float offset = 1.5f;
+    std::string text;
+};
+
+// Segments of an arc about `axis` through `centre`, starting at centre + start, in steps of
+// `step` degrees, the last step clamped to the sweep (a sweep that is a multiple of the step
+// ends with one zero-length segment).
+void addArcLines(std::vector<RenderVertex>& lines, const Vec3d& centre, const Vec3d& start, const Vec3d& axis,
+                 double sweepDegrees, double stepDegrees, float size, const Vec4f& color);
+// v rotated about the unit axis by the angle (degrees, right-handed).
+Vec3d rotateAbout(const Vec3d& v, const Vec3d& axis, double degrees);
+// Degrees with at most two decimals, trailing zeros and point removed, and " °".
+std::string angleText(double degrees);
+// Lines (pairs), markers and labels of a measurement by its kind; nothing for other kinds.
+void measurementGeometry(const MeasurementBase& m, std::vector<RenderVertex>& lines,
+                         std::vector<RenderVertex>& markers, std::vector<MeasurementLabel>& labels);
+
+// Markers (size 12) and closed-polygon lines (size 8) of a boundary in colour c.
+void boundaryGeometry(const SurfaceBoundary& b, std::vector<RenderVertex>& markers, std::vector<RenderVertex>& lines);
+// Line colours (two per edge) and marker colours from the state bits (selection over highlight).
+void boundaryColors(const SurfaceBoundary& b, std::vector<Vec4f>& lineColors, std::vector<Vec4f>& markerColors);
+// Centre and half longest edge of the triangle with the largest inscribed circle (the first
+// one wins); false for a mesh without faces.
+bool areaLabelPlacement(const TriMeshd& mesh, Vec3d& centre, Vec3d& halfEdge);
+// Base colour of a scene point's marker: selection over highlight over white.
+Vec4f scenePointBaseColor(const ScenePoint& p);
+
+// --- sets -----------------------------------------------------------------------------
+
+class SurfaceBoundaryROS : public RenderObjectBase
+{
+public:
+    explicit SurfaceBoundaryROS(SurfaceBoundary* element);
+    ~SurfaceBoundaryROS() override;
+    // The element's set builds the geometry: this only prints its line.
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+    bool updateGL() override;
+
+    std::shared_ptr<VertexRenderObject> mp_markers;
+    std::shared_ptr<LineRenderObject> mp_lines;
+    std::vector<std::shared_ptr<LinePlaneAlignedTextRenderObject>> m_labels;
+};
+
+class SurfaceElementROS : public RenderObjectBase
+{
+public:
+    explicit SurfaceElementROS(SurfaceElement* element);
+    ~SurfaceElementROS() override;
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+    // Creates or drops the edge labels of hovered boundaries and the area label.
+    bool updateGL() override;
+
+    std::shared_ptr<MeshRenderObject> mp_surface;
+    std::shared_ptr<LinePlaneAlignedTextRenderObject> mp_areaLabel;
+};
+
+class ScenePointROS : public RenderObjectBase
+{
+public:
+    explicit ScenePointROS(ScenePoint* element);
+    ~ScenePointROS() override;
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+    bool updateGL() override;
+
+    std::shared_ptr<VertexRenderObject> mp_marker;
+};
+
+class MeasurementROS : public RenderObjectBase
+{
+public:
+    explicit MeasurementROS(MeasurementBase* element);
+    ~MeasurementROS() override;
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+    bool updateGL() override;
+
+    std::shared_ptr<VertexRenderObject> mp_markers;
+    std::shared_ptr<LineRenderObject> mp_lines;
+    std::vector<std::shared_ptr<LineAlignedTextRenderObject>> m_labels;
+};
+
+}  // namespace Xol
