@@ -65,6 +65,23 @@ void map_histogram(Histogram32* histogram, unsigned bins, unsigned min, unsigned
     }
 }
 
+// One run of pixels between region centres along one axis: its length and the regions on
+// its low and high side.
+struct Block
+{
+    unsigned size, low, high;
+};
+
+// Block b of 0..regions; the first takes half a region, the last whatever is left.
+Block block(unsigned b, unsigned regions, unsigned region_size, unsigned left)
+{
+    if (b == 0)
+        return {region_size / 2, 0, 0};
+    if (b == regions)
+        return {left, regions - 1, regions - 1};
+    return {region_size, b - 1, b};
+}
+
 // Bilinear blend of four region mappings over a block of the image starting at `p`.
 void interpolate(std::uint16_t* p, unsigned width, const Histogram32* lu, const Histogram32* ru, const Histogram32* lb,
                  const Histogram32* rb, unsigned size_x, unsigned size_y, const std::uint8_t* lut)
@@ -137,40 +154,19 @@ int clahe_equalize(std::vector<std::uint16_t>& image, unsigned width, unsigned h
     // rest, so odd region sizes leave no row or column unmapped).
     unsigned y0 = 0;
     for (unsigned by = 0; by <= regions_y; ++by) {
-        unsigned sub_y, up, down;
-        if (by == 0) {
-            sub_y = size_y / 2;
-            up = down = 0;
-        } else if (by == regions_y) {
-            sub_y = height - y0;
-            up = down = regions_y - 1;
-        } else {
-            sub_y = size_y;
-            up = by - 1;
-            down = by;
-        }
+        const Block row = block(by, regions_y, size_y, height - y0);
         unsigned x0 = 0;
         for (unsigned bx = 0; bx <= regions_x; ++bx) {
-            unsigned sub_x, left, right;
-            if (bx == 0) {
-                sub_x = size_x / 2;
-                left = right = 0;
-            } else if (bx == regions_x) {
-                sub_x = width - x0;
-                left = right = regions_x - 1;
-            } else {
-                sub_x = size_x;
-                left = bx - 1;
-                right = bx;
-            }
-            if (sub_x > 0 && sub_y > 0) {
+            const Block column = block(bx, regions_x, size_x, width - x0);
+            if (column.size > 0 && row.size > 0) {
                 const auto map = [&](unsigned rx, unsigned ry) { return &maps[static_cast<size_t>(bins) * (ry * regions_x + rx)]; };
-                interpolate(&image[static_cast<size_t>(y0) * width + x0], width, map(left, up), map(right, up),
-                            map(left, down), map(right, down), sub_x, sub_y, lut);
+                interpolate(&image[static_cast<size_t>(y0) * width + x0], width, map(column.low, row.low),
+                            map(column.high, row.low), map(column.low, row.high), map(column.high, row.high),
+                            column.size, row.size, lut);
             }
-            x0 += sub_x;
+            x0 += column.size;
         }
-        y0 += sub_y;
+        y0 += row.size;
     }
     return 0;
 }
