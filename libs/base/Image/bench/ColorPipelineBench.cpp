@@ -5,28 +5,19 @@
 #include "Image/ImageCompletion.h"
 #include "Image/PanoramaImage.h"
 #include "Image/PanoramaStitcher.h"
+#include "Image/tests/StreamCapture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <iostream>
 #include <random>
-#include <sstream>
+#include <string>
 
 using namespace Xol;
 
 namespace {
 
-// Silences standard output for a scope.
-class QuietOutput
-{
-public:
-    QuietOutput() : m_old(std::cout.rdbuf(m_sink.rdbuf())) {}
-    ~QuietOutput() { std::cout.rdbuf(m_old); }
-
-private:
-    std::ostringstream m_sink;
-    std::streambuf* m_old;
-};
+using ImageTest::Capture;
 
 ColorImage pattern(int w, int h, int bits)
 {
@@ -57,7 +48,7 @@ static void BM_StitchSixPhotos(benchmark::State& state)
         photo->image = pixels;
         photos.push_back(photo);
     }
-    QuietOutput quiet;
+    Capture quiet(std::cout);
     for (auto _ : state) {
         PanoramaStitcher stitcher(photos, pano);
         benchmark::DoNotOptimize(stitcher.resample_to_panorama(1));
@@ -116,12 +107,10 @@ static void BM_RobustWhiteBalance2M(benchmark::State& state)
     }
     std::string log;
     for (auto _ : state) {
-        std::ostringstream sink;
-        std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+        Capture out(std::cout);
         WhiteBalance wb;
         benchmark::DoNotOptimize(auto_white_balance_robust(colors, wb, true, 2000000));
-        std::cout.rdbuf(old);
-        log = sink.str();
+        log = out.text();
     }
     // The iteration at which it stopped.
     const auto at = log.rfind("iter: ");

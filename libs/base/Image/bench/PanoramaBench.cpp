@@ -2,6 +2,7 @@
 // (range fit against cluster fit) and reading a 12 MB ".glbin" file.
 #include "Image/Dxt1Compression.h"
 #include "Image/PanoramaImage.h"
+#include "Image/tests/StreamCapture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +11,9 @@
 #include <QTemporaryDir>
 
 #include <iostream>
-#include <sstream>
 
 using namespace Xol;
+using ImageTest::Capture;
 
 namespace {
 
@@ -70,13 +71,11 @@ static void BM_LoadGlbin12MB(benchmark::State& state)
         pano.tile(s)->compressed->levels.assign(1, std::vector<std::uint8_t>(2097152, std::uint8_t(s)));
     }
     pano.save_gl_data(path);
-    std::ostringstream sink;
-    auto* old = std::cout.rdbuf(sink.rdbuf());
+    Capture quiet(std::cout);
     for (auto _ : state) {
         PanoramaImage loaded;
         benchmark::DoNotOptimize(loaded.load_compressed_dxt1(path));
     }
-    std::cout.rdbuf(old);
 }
 BENCHMARK(BM_LoadGlbin12MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -91,13 +90,9 @@ static void BM_ResampleFromSphereMap8192(benchmark::State& state)
             sphere.set_color_8(x, y, Vec3uc(std::uint8_t(x), std::uint8_t(y), std::uint8_t(x ^ y)));
     PanoramaImage pano;
     pano.set_tile_size(2048, 0);
-    std::ostringstream sink;
-    std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-    for (auto _ : state) {
+    Capture quiet(std::cout);
+    for (auto _ : state)
         benchmark::DoNotOptimize(pano.resample_from_sphere_map(sphere, Matrix4x4()));
-        sink.str(std::string());
-    }
-    std::cout.rdbuf(old);
 }
 BENCHMARK(BM_ResampleFromSphereMap8192)->Unit(benchmark::kMillisecond)->UseRealTime();
 
