@@ -22,6 +22,9 @@
 #include "PRLib/PRVertexTypes.h"
 #include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/FEMConstraints.h"
+#include "PoissonKit/FEMEvaluator.h"
+#include "PoissonKit/FEMSolver.h"
+#include "PoissonKit/FEMTreeIO.h"
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/FEMTreeInitializer.h"
 #include "PoissonKit/Messages.h"
@@ -36,10 +39,40 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Xol {
+
+// The extraction step that a run's `normals` value and `density` flag choose (none for a
+// `normals` value other than 0, 1 and 2).
+enum class ExtractionVariant
+{
+    None,
+    Positions,
+    PositionsAndDensity,
+    SampleNormals,
+    SampleNormalsAndDensity,
+    GradientNormals,
+    GradientNormalsAndDensity,
+};
+
+// Tested in this order: normals non-zero, then the density flag, then normals 1 or 2.
+inline ExtractionVariant extraction_variant(int normals, bool density)
+{
+    if (normals != 0)
+    {
+        if (density)
+            return normals == 1 ? ExtractionVariant::SampleNormalsAndDensity
+                                : normals == 2 ? ExtractionVariant::GradientNormalsAndDensity : ExtractionVariant::None;
+        return normals == 1 ? ExtractionVariant::SampleNormals
+                            : normals == 2 ? ExtractionVariant::GradientNormals : ExtractionVariant::None;
+    }
+    return density ? ExtractionVariant::PositionsAndDensity : ExtractionVariant::Positions;
+}
 
 template <class Aux>
 struct PipelineState
@@ -91,6 +124,10 @@ struct PipelineState
     // The point (screening) constraints; none when pointWeight <= 0.
     std::unique_ptr<prkit::PointInterpolationInfo> interpolationInfo;
 
+    // The solve stage.
+    float isoValue = 0.f;
+    ExtractionVariant extraction = ExtractionVariant::None;
+
     // The degree-2 normal-field basis: the derivative's boundary (free stays free, Dirichlet
     // becomes Neumann, Neumann becomes Dirichlet).
     int normal_field_signature() const
@@ -118,7 +155,8 @@ void SetUpPipeline(PipelineState<Aux>& state)
     state.modelXForm = params.xForm.set ? read_xform(params.xForm.value) : prkit::XForm4f::identity();
     echo_parameters(params);
     state.pipelineStart = prkit::wall_time();
-    state.tree = std::make_unique<prkit::FEMTree>(prkit::FEMTree::kDefaultBlockSize);
+    // Padded: the functions centred on the upper faces of the unit cube get nodes.
+    state.tree = std::make_unique<prkit::FEMTree>(prkit::FEMTree::kDefaultBlockSize, true);
     if (params.depth.set && params.width.value > 0.f)
     {
         PRKIT_WARN(kPRInterfaceModule, "Execute", "Both --", params.depth.name, " and --", params.width.name,
@@ -316,6 +354,166 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     prkit::Messages::write("%s", prkit::memory_usage_line().c_str());
 }
 
+// The solver's settings of a run.
+inline prkit::SolverSettings pipeline_solver_settings(const PoissonParameters& params)
+{
+    prkit::SolverSettings settings;
+    settings.wCycle = false;
+    settings.cgDepth = 0;
+    settings.cascadic = true;
+    settings.sliceBlockSize = 1;
+    settings.useRelaxationWeightsDown = false;
+    settings.useRelaxationWeightsUp = false;
+    settings.relaxationWeightDown = prkit::unit_relaxation_weight;
+    settings.relaxationWeightUp = prkit::unit_relaxation_weight;
+    settings.set_iterations(params.iters.value);
+    settings.cycles = 1;
+    settings.cgAccuracy = double(params.cgAccuracy.value);
+    settings.startFromZero = true;
+    settings.baseVCycles = params.baseVCycles.value;
+    settings.verbose = params.verbose.set;
+    settings.showResidual = params.showResidual.set;
+    settings.showGlobalResidual = 0;
+    settings.baseDepth = params.baseDepth.value;
+    return settings;
+}
+
+// Writes the tree file of a run to `path`: parameters, signatures, cubeFromModel, the nodes, the
+// solution, then the scaled sample-data field (with sample attributes) and the density
+// estimator (when held). A path that cannot be opened is an error; a failed write removes the
+// file before the error goes on.
+template <class Aux>
+void WriteTreeFile(PipelineState<Aux>& state, const std::string& path)
+{
+    const PoissonParameters& params = PoissonParameters::instance();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        PRKIT_ERROR(kPRInterfaceModule, "Execute", "Failed to open file for writing: ", path);
+    try
+    {
+        prkit::WriteParameter(file);
+        prkit::WriteSignatures(file, {state.signature, state.signature, state.signature});
+        prkit::WriteXForm(file, state.cubeFromModel);
+        prkit::WriteTreeNodes(file, *state.tree);
+        state.solutionVector.write(file);
+        if (state.sampleAttributes && state.pointSamples)
+        {
+            auto field = prkit::SetExtrapolatedDataField(*state.tree, *state.pointSamples, *state.sampleAttributes);
+            const prkit::FEMTree& tree = *state.tree;
+            tree.for_each_node([&](const prkit::FEMTreeNode& n) {
+                if (auto* e = field(n))
+                    *e *= float(std::pow(double(params.data.value), double(tree.depth(n))));
+            });
+            prkit::WriteExtrapolatedDataField(file, field);
+        }
+        if (state.densityEstimator)
+            prkit::WriteDensityEstimator(file, *state.densityEstimator);
+        file.close();
+        if (!file)
+            PRKIT_ERROR(kPRInterfaceModule, "Execute", "Failed to write file: ", path);
+    }
+    catch (...)
+    {
+        file.close();
+        // Only a regular file of our own making is removed (never a device such as /dev/full).
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored))
+            std::filesystem::remove(path, ignored);
+        throw;
+    }
+}
+
+// The solve: the solution replaces the empty solutionVector; the interpolation data and the
+// constraints are released.
+template <class Aux>
+void SolvePipelineSystem(PipelineState<Aux>& state)
+{
+    const PoissonParameters& params = PoissonParameters::instance();
+    prkit::FEMTree& tree = *state.tree;
+    state.stageTimer.reset();
+    {
+        const prkit::SolverSettings settings = pipeline_solver_settings(params);
+        const prkit::SystemOperator op(0.0, 1.0);
+        state.solutionVector = prkit::SolveSystem(tree, state.signature, op, state.constraintVector,
+                                                  params.solveDepth.value, settings, state.interpolationInfo.get());
+        state.stageTimer.write("# Linear system solved:");
+        state.interpolationInfo.reset();
+    }
+    state.constraintVector.clear();
+}
+
+// The iso-value: the weight-averaged solution at the samples (per-thread sums added in
+// thread-index order). Releases the samples unless vertex data needs them.
+template <class Aux>
+void AverageIsoValue(PipelineState<Aux>& state)
+{
+    prkit::FEMTree& tree = *state.tree;
+    state.stageTimer.reset();
+    {
+        // One evaluation state and one pair of sums per pool thread: every index the loop hands
+        // out is covered, whatever the hardware has.
+        const unsigned threads = prkit::ThreadPool::num_threads();
+        prkit::MultiThreadedEvaluator evaluator(tree, state.solutionVector, state.signature, threads);
+        std::vector<double> valueSums(threads, 0.0);
+        std::vector<double> weightSums(threads, 0.0);
+        const auto& samples = *state.pointSamples;
+        prkit::ThreadPool::Parallel_for(0, samples.size(), [&](unsigned t, std::size_t j) {
+            const float w = samples[j].sample.weight;
+            if (!(w > 0.f))
+                return;
+            weightSums[t] += double(w);
+            const Point3f p = samples[j].sample.data / w;
+            const prkit::FEMTreeNode* node = samples[j].node ? samples[j].node : tree.leaf(p);
+            const float v = float(evaluator.value(p, t, node));
+            valueSums[t] += double(v * w);
+        });
+        double valueSum = 0.0, weightSum = 0.0;
+        for (unsigned t = 0; t < threads; ++t)
+        {
+            valueSum += valueSums[t];
+            weightSum += weightSums[t];
+        }
+        state.isoValue = float(valueSum / weightSum);
+        if (!state.withNormalData && !state.withAuxData)
+            state.pointSamples.reset();
+        state.stageTimer.write("Got average:");
+        prkit::Messages::write("Iso-Value: %e = %g / %g\n", double(state.isoValue), valueSum, weightSum);
+    }
+}
+
+// The tree file, the choice of the extraction, the total line and the release of the run.
+template <class Aux>
+void FinishPipeline(PipelineState<Aux>& state)
+{
+    const PoissonParameters& params = PoissonParameters::instance();
+    if (params.tree.set)
+        WriteTreeFile(state, params.tree.value);
+
+    // The iso-surface extraction comes with its own stage; the choice is made here.
+    state.extraction = extraction_variant(params.normals.value, params.density.set);
+
+    state.sampleAttributes.reset();
+    state.pointSamples.reset();
+    state.densityEstimator.reset();
+    prkit::MemoryStats::sample();
+    prkit::Messages::write("#          Total Solve: %9.1f (s), %9.1f (MB)\n", prkit::wall_time() - state.pipelineStart,
+                           prkit::MemoryStats::process_peak_mb());
+    state.solutionVector.clear();
+    state.geometryNodeTypes.clear();
+    state.tree.reset();
+}
+
+// The third stage: the solve, the iso-value, the tree file and the choice of the extraction.
+template <class Aux>
+void SolveAndWriteOutputs(PipelineState<Aux>& state)
+{
+    SolvePipelineSystem(state);
+    prkit::RunControl::throw_if_cancelled();
+    AverageIsoValue(state);
+    prkit::RunControl::throw_if_cancelled();
+    FinishPipeline(state);
+}
+
 // One pipeline instance. Returns true when an iso-surface extraction ran.
 template <int BType, int Degree, class Aux>
 bool Execute(const Aux& auxFactory)
@@ -324,6 +522,7 @@ bool Execute(const Aux& auxFactory)
     SetUpAndReadInput(state);
     BuildDensityFieldAndConstraints(state);
     prkit::RunControl::throw_if_cancelled();
+    SolveAndWriteOutputs(state);
     return false;
 }
 

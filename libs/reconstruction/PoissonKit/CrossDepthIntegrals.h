@@ -62,14 +62,15 @@ private:
 void overlapping_nodes(const FEMTree& tree, const FEMTreeNode& node, int depth, NeighborKey& key,
                        std::vector<const FEMTreeNode*>& out);
 
-// f(m) for every non-ghost node m of depth at most maxDepth whose function can overlap the
-// function of `node`: the nodes within two cells around each ancestor of `node` (itself
-// included), then every node below the nodes around `node`. Coarse to fine, in a fixed order.
+// f(m) for every non-ghost node m of depth in [minDepth, maxDepth] whose function can overlap
+// the function of `node`: the nodes within two cells around each ancestor of `node` (itself
+// included), then every node below the nodes around `node`. In a fixed order.
 template <class F>
-void for_each_overlapping_node(const FEMTree& tree, const FEMTreeNode& node, int maxDepth, NeighborKey& key, F&& f)
+void for_each_overlapping_node(const FEMTree& tree, const FEMTreeNode& node, int minDepth, int maxDepth,
+                               NeighborKey& key, F&& f)
 {
     const FEMTreeNode* around[125];
-    for (const FEMTreeNode* a = &node; a; a = a->parent)
+    for (const FEMTreeNode* a = &node; a && tree.depth(*a) >= minDepth; a = a->parent)
     {
         if (tree.depth(*a) > maxDepth || tree.depth(*a) < 0)
             continue;

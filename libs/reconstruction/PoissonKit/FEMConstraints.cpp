@@ -61,11 +61,14 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         PRKIT_ERROR("Libs/PoissonKit/FEMConstraints", "AddFEMConstraints", "Constraints smaller than the tree: ",
                     constraints.size(), " < ", tree.node_count());
     const CrossDepthIntegrals integrals(testSignature, fieldSignature);
-    int fieldDepth = -1;
+    int fieldDepth = -1, fieldMinDepth = kMaxTreeLevel;
     std::vector<const FEMTreeNode*> testNodes;
     tree.for_each_node([&](const FEMTreeNode& n) {
         if (field(n))
+        {
             fieldDepth = std::max(fieldDepth, tree.depth(n));
+            fieldMinDepth = std::min(fieldMinDepth, tree.depth(n));
+        }
         if (!is_ghost(n) && tree.depth(n) <= maxDepth && tree.depth(n) >= 0)
             testNodes.push_back(&n);
     });
@@ -77,7 +80,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
             return;
         double sum = 0.0;
-        for_each_overlapping_node(tree, n, fieldDepth, keys[thread], [&](const FEMTreeNode& m) {
+        for_each_overlapping_node(tree, n, fieldMinDepth, fieldDepth, keys[thread], [&](const FEMTreeNode& m) {
             const Point<float, 3>* v = field(m);
             if (!v)
                 return;

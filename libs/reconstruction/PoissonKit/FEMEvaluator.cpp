@@ -93,7 +93,18 @@ double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned threa
             // The walk changes here: rebuild this depth from the one above.
             state.depths = depth;
             around.fill(nullptr);
-            if (depth == 0)
+            if (depth == 0 && mp_tree->padded())
+            {
+                // The unit cube and the padding cells beyond its upper faces.
+                const FEMTreeNode* top = mp_tree->root().children;
+                for (int k = 0; k < 27; ++k)
+                {
+                    const int t[3] = {k % 3 - 1, (k / 3) % 3 - 1, k / 9 - 1};
+                    if (t[0] >= 0 && t[1] >= 0 && t[2] >= 0)
+                        around[std::size_t(k)] = top + (t[0] | (t[1] << 1) | (t[2] << 2));
+                }
+            }
+            else if (depth == 0)
                 around[13] = &root;
             else
             {

@@ -172,6 +172,22 @@ void build_level(const Context& c, int depth, Level& level)
     level.x.assign(level.rows, 0.0);
 }
 
+// Rows up to this count are handled on the calling thread: a sweep over them takes less than
+// starting a pool loop costs on a busy machine.
+constexpr std::size_t kSerialRows = std::size_t(1) << 17;
+
+// f(i) for i in [0, count): on the pool, or on the calling thread for small counts. The result
+// is the same either way (every i writes its own entries).
+template <class F>
+void for_rows(std::size_t count, F&& f)
+{
+    if (count < kSerialRows)
+        for (std::size_t i = 0; i < count; ++i)
+            f(i);
+    else
+        ThreadPool::Parallel_for(0, count, [&f](unsigned, std::size_t i) { f(i); });
+}
+
 double row_residual(const Context& c, const Level& level, std::size_t r)
 {
     double sum = level.b[r];
@@ -185,7 +201,7 @@ double row_residual(const Context& c, const Level& level, std::size_t r)
 double residual_norm(const Context& c, const Level& level)
 {
     std::vector<double> r(level.rows);
-    ThreadPool::Parallel_for(0, level.rows, [&](unsigned, std::size_t i) { r[i] = row_residual(c, level, i); });
+    for_rows(level.rows, [&](std::size_t i) { r[i] = row_residual(c, level, i); });
     double sum = 0.0;
     for (double v : r)
         sum += v * v;
@@ -207,15 +223,13 @@ void relax(const Context& c, Level& level, int sweeps)
     {
         RunControl::throw_if_cancelled();
         for (const std::vector<std::int32_t>& rows : level.colours)
-        {
-            ThreadPool::Parallel_for(0, rows.size(), [&](unsigned, std::size_t i) {
+            for_rows(rows.size(), [&](std::size_t i) {
                 const std::size_t r = std::size_t(rows[i]);
                 const double diagonal = level.vals[r * std::size_t(c.slots) + std::size_t(c.centre)];
                 if (!(diagonal > 0.0))
                     return;
                 level.x[r] += row_residual(c, level, r) / diagonal;
             });
-        }
     }
 }
 
@@ -240,10 +254,12 @@ ColMatrix prolongation(const Context& c, int depth)
 {
     const std::vector<const FEMTreeNode*>& fine = c.nodes(depth);
     const std::vector<const FEMTreeNode*>& coarse = c.nodes(depth - 1);
-    const std::int64_t res = std::int64_t(1) << depth;
+    // Offsets 0 to 2^depth: the functions on the upper faces live one cell beyond the cube.
+    const std::int64_t res = (std::int64_t(1) << depth) + 1;
     std::vector<std::int32_t> rowOf(std::size_t(res * res * res), -1);
     for (std::size_t r = 0; r < fine.size(); ++r)
-        rowOf[std::size_t(fine[r]->offset[0] + res * (fine[r]->offset[1] + res * std::int64_t(fine[r]->offset[2])))] =
+        if (fine[r]->offset[0] < res && fine[r]->offset[1] < res && fine[r]->offset[2] < res)
+            rowOf[std::size_t(fine[r]->offset[0] + res * (fine[r]->offset[1] + res * std::int64_t(fine[r]->offset[2])))] =
             std::int32_t(r);
     std::vector<Eigen::Triplet<double>> triplets;
     for (std::size_t j = 0; j < coarse.size(); ++j)
@@ -424,7 +440,7 @@ void cascadic_pass(const Context& c, const std::vector<double>& rhs, std::vector
         for (std::size_t r = 0; r < level.rows; ++r)
             solution[std::size_t(nodes[r]->nodeIndex)] += level.x[r];
         if (c.info)
-            ThreadPool::Parallel_for(0, pointValues.size(), [&](unsigned, std::size_t i) {
+            for_rows(pointValues.size(), [&](std::size_t i) {
                 double v = 0.0;
                 for (std::size_t k = level.pointStart[i]; k < level.pointStart[i + 1]; ++k)
                     v += level.x[std::size_t(level.pointRows[k].first)] * level.pointRows[k].second;
@@ -461,7 +477,7 @@ std::vector<double> ApplySystem(const FEMTree& tree, int signature, const System
     ThreadPool::Parallel_for(0, nodes.size(), [&](unsigned thread, std::size_t i) {
         const FEMTreeNode& n = *nodes[i];
         double sum = 0.0;
-        for_each_overlapping_node(tree, n, maxDepth, keys[thread], [&](const FEMTreeNode& m) {
+        for_each_overlapping_node(tree, n, std::max(minDepth, 0), maxDepth, keys[thread], [&](const FEMTreeNode& m) {
             if (c.row(m) >= 0 && tree.depth(m) >= minDepth && x[std::size_t(m.nodeIndex)] != 0.0)
                 sum += c.entry(n, m) * x[std::size_t(m.nodeIndex)];
         });

@@ -79,10 +79,17 @@ const FEMTreeNode* next_node(const FEMTreeNode& root, const FEMTreeNode* node)
     return nullptr;
 }
 
-FEMTree::FEMTree(std::size_t nodeBlockSize) : m_allocator(nodeBlockSize)
+FEMTree::FEMTree(std::size_t nodeBlockSize, bool padded) : m_allocator(nodeBlockSize)
 {
     mp_root = m_allocator.allocate(1);
     initializer()(*mp_root);
+    mp_space = mp_root;
+    if (padded)
+    {
+        init_children(*mp_root);
+        mp_space = mp_root->children;
+        m_depthOffset = 1;
+    }
 }
 
 void FEMTree::depth_and_offset(const FEMTreeNode& node, int& depth, int offset[3]) const
@@ -133,7 +140,7 @@ const FEMTreeNode* FEMTree::leaf(const Point<float, 3>& p) const
     for (int d = 0; d < 3; ++d)
         if (!(p[d] >= 0.f && p[d] <= 1.f))
             return nullptr;
-    const FEMTreeNode* node = mp_root;
+    const FEMTreeNode* node = mp_space;
     double centre[3] = {0.5, 0.5, 0.5};
     double half = 0.5;
     while (node->children)

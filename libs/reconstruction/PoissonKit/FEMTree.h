@@ -15,7 +15,11 @@
 // finite elements) use these indices.
 //
 // depth(node) is the node's level minus the tree's depth offset (0 for a tree whose root is
-// the unit cube). The tree is grown by one thread at a time; reading it is safe from many.
+// the unit cube). A padded tree has a root of twice the size, [0, 2]^3, whose child 0 is the
+// unit cube (depth offset 1): its other children hold the nodes just beyond the faces x, y or
+// z = 1, where functions centred on those faces (degree 1 hats at offset 2^d) live. Offsets
+// keep their unit-cube meaning at every depth. The tree is grown by one thread at a time;
+// reading it is safe from many.
 
 #include "PoissonKit/VertexTypes.h"
 
@@ -117,13 +121,16 @@ class FEMTree
 public:
     static constexpr std::size_t kDefaultBlockSize = 4096;
 
-    explicit FEMTree(std::size_t nodeBlockSize = kDefaultBlockSize);
+    explicit FEMTree(std::size_t nodeBlockSize = kDefaultBlockSize, bool padded = false);
     FEMTree(const FEMTree&) = delete;
     FEMTree& operator=(const FEMTree&) = delete;
 
     // The node whose cell is the unit cube.
-    FEMTreeNode& spaceRoot() { return *mp_root; }
-    const FEMTreeNode& spaceRoot() const { return *mp_root; }
+    FEMTreeNode& spaceRoot() { return *mp_space; }
+    const FEMTreeNode& spaceRoot() const { return *mp_space; }
+    // The root of every node (the unit cube's parent in a padded tree).
+    const FEMTreeNode& root() const { return *mp_root; }
+    bool padded() const { return mp_root != mp_space; }
     NodeAllocator& nodeAllocator() { return m_allocator; }
     NodeInitializer initializer() { return NodeInitializer(m_nodeCount); }
     void init_children(FEMTreeNode& node) { prkit::init_children(node, m_allocator, initializer()); }
@@ -167,6 +174,7 @@ private:
     NodeAllocator m_allocator;
     node_index_type m_nodeCount = 0;
     FEMTreeNode* mp_root = nullptr;
+    FEMTreeNode* mp_space = nullptr;
     int m_depthOffset = 0;
 };
 

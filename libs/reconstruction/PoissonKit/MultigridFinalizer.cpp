@@ -21,6 +21,22 @@ void complete_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
         complete_to(tree, node.children[c], fullDepth);
 }
 
+// In a padded tree: the cells just beyond the unit cube's upper faces (offsets at most 2^d on
+// every axis), completed like the cube, so the functions centred on those faces have nodes.
+void complete_faces_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
+{
+    int d, o[3];
+    tree.depth_and_offset(node, d, o);
+    for (int k = 0; k < 3; ++k)
+        if (o[k] > (1 << std::max(d, 0)))
+            return;
+    if (d >= fullDepth)
+        return;
+    tree.init_children(node);
+    for (int c = 0; c < 8; ++c)
+        complete_faces_to(tree, node.children[c], fullDepth);
+}
+
 // The nodes in depth-first order.
 std::vector<FEMTreeNode*> depth_first(FEMTree& tree)
 {
@@ -53,6 +69,9 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     RunControl::throw_if_cancelled();
 
     complete_to(tree, tree.spaceRoot(), fullDepth);
+    if (tree.padded())
+        for (int c = 1; c < 8; ++c)
+            complete_faces_to(tree, tree.spaceRoot().parent->children[c], fullDepth);
 
     // Data of a node or of any node below it (children follow their parent depth first).
     // Indices of nodes created after the start stay at or above oldCount: no own data.

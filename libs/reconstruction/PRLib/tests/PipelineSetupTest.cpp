@@ -1,6 +1,7 @@
 #include "PRLib/PRInterface.h"
 #include "PRLib/PRPipeline.h"
 #include "PRLib/PRPipelineSetup.h"
+#include "PoissonKit/FEMEvaluator.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PointCloud/IO/PLYIO.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <iterator>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +266,8 @@ TEST_F(PoissonPipelineTest, RunWithOnlyWidthAndVerbose)
         out, std::regex(R"(\n# Read input into tree: +[0-9.]+ \(s\), +[0-9.]+ \(MB\) / +[0-9.]+ \(MB\) / [0-9]+ \(MB\)\n)")))
         << out;
     EXPECT_EQ(prkit::ThreadPool::worker_count(), 0u);
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(\nIso-Value: [-+0-9.e]+ = [-+0-9.e]+ / 2000\n)"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(\n#          Total Solve: +[0-9.]+ \(s\), +[0-9.]+ \(MB\)\n$)"))) << out;
 }
 
 TEST_F(PoissonPipelineTest, ProgressRisesToOneAndACancelAtAnyReportStopsTheRun)
@@ -325,7 +330,8 @@ TEST_F(PoissonPipelineTest, TwoIdenticalRunsDeriveIdenticalValues)
                                   p.pointWeight.value,        p.width.value};
     };
     auto strip_timing = [](std::string s) {
-        return std::regex_replace(s, std::regex(R"re((#[^\n]*\(s\),[^\n]*|Memory Usage: [^\n]*)\n)re"), "");
+        return std::regex_replace(
+            s, std::regex(R"re((#[^\n]*\(s\),[^\n]*|Got average:[^\n]*|Memory Usage: [^\n]*|Cycle\[[^\n]*)\n)re"), "");
     };
 
     PoissonRecon::run();
@@ -836,4 +842,232 @@ TEST_F(PoissonPipelineTest, SystemStageRefusesABaseDepthAboveTheFullDepth)
     SetUpAndReadInput(state);
     EXPECT_THROW(BuildDensityFieldAndConstraints(state), PoissonError);
     EXPECT_NE(err.find("Base depth cannot exceed full depth: "), std::string::npos) << err;
+}
+
+// --- solve, iso-value and outputs -------------------------------------------------------------
+namespace {
+
+using PlainState = PipelineState<PRVertex::PlainAuxFactory>;
+
+// A sphere of radius 0.3 about the cube's centre, already inside the unit cube (no box pass).
+void set_sphere_run(PoissonPipelineTest& test, std::vector<float>& positions, int depth)
+{
+    for (float& c : positions)
+        c += 0.5f;
+    const auto set = [](auto& p, auto value) {
+        p.value = value;
+        p.set = true;
+    };
+    set(params().scale, 0.f);
+    set(params().depth, depth);
+    set(params().solveDepth, depth);
+    set(params().kernelDepth, depth - 2);
+    set(params().fullDepth, 4);
+    set(params().baseDepth, 3);
+    set(params().pointWeight, 4.f);
+    set(params().samplesPerNode, 1.f);
+    (void)test;
+}
+
+}  // namespace
+
+TEST_F(PoissonPipelineTest, SphereSamplesSolveToAFieldWhoseIsoSurfaceIsTheSphere)
+{
+    add_sphere(6000, 0.3f, 7);
+    set_sphere_run(*this, positions, 6);
+    publish();
+    const PRVertex::PlainAuxFactory aux;
+    std::vector<float> solutions[2];
+    float isoValues[2];
+    const unsigned threadCounts[2] = {1, 4};
+    for (int run = 0; run < 2; ++run)
+    {
+        prkit::ThreadPool::init(prkit::ThreadPool::ParallelType::ThreadPool, threadCounts[run]);
+        PlainState state(aux, 3, 1);  // the caller's instance: Neumann, degree 1
+        out.clear();
+        prkit::Messages::set_echo(true);
+        SetUpAndReadInput(state);
+        BuildDensityFieldAndConstraints(state);
+        SolvePipelineSystem(state);
+        EXPECT_FALSE(state.interpolationInfo);
+        EXPECT_TRUE(state.constraintVector.empty());
+        ASSERT_EQ(state.solutionVector.size(), std::size_t(state.tree->node_count()));
+        AverageIsoValue(state);
+        EXPECT_FALSE(state.pointSamples);  // no vertex data wants them
+        EXPECT_NE(out.find("# Linear system solved:"), std::string::npos) << out;
+        EXPECT_NE(out.find("Got average:"), std::string::npos) << out;
+        isoValues[run] = state.isoValue;
+        solutions[run].assign(state.solutionVector.data(), state.solutionVector.data() + state.solutionVector.size());
+
+        // Along rays from the centre the field crosses the iso-value once, at the sphere.
+        prkit::MultiThreadedEvaluator field(*state.tree, state.solutionVector, state.signature, 1);
+        const auto at = [&](const double d[3], double r) {
+            Point3f p;
+            for (int k = 0; k < 3; ++k)
+                p[k] = float(0.5 + r * d[k]);
+            return field.value(p, 0) - double(state.isoValue);
+        };
+        std::mt19937 rng(3);
+        std::normal_distribution<double> g;
+        double worst = 0.0;
+        for (int ray = 0; ray < 100; ++ray)
+        {
+            double d[3] = {g(rng), g(rng), g(rng)};
+            const double l = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            for (double& c : d)
+                c /= l;
+            double lo = 0.15, hi = 0.45;
+            ASSERT_LT(at(d, lo) * at(d, hi), 0.0) << "ray " << ray;
+            for (int i = 0; i < 40; ++i)
+            {
+                const double mid = 0.5 * (lo + hi);
+                (at(d, lo) * at(d, mid) <= 0.0 ? hi : lo) = mid;
+            }
+            worst = std::max(worst, std::fabs(0.5 * (lo + hi) - 0.3));
+        }
+        // Within a third of a finest cell (1/64).
+        EXPECT_LT(worst, 0.33 / 64.0) << "threads " << threadCounts[run];
+        prkit::ThreadPool::terminate();
+    }
+    // The same field whatever the thread count.
+    ASSERT_EQ(solutions[0].size(), solutions[1].size());
+    float magnitude = 0.f;
+    for (float v : solutions[0])
+        magnitude = std::max(magnitude, std::fabs(v));
+    for (std::size_t i = 0; i < solutions[0].size(); ++i)
+        ASSERT_LE(std::fabs(solutions[0][i] - solutions[1][i]), 1e-6f * magnitude) << i;
+    EXPECT_NEAR(isoValues[0], isoValues[1], 1e-6f * std::fabs(isoValues[0]));
+}
+
+TEST_F(PoissonPipelineTest, IsoValueIsTheWeightedMeanOverPositiveWeights)
+{
+    // Degree 2 Neumann on the root alone: its one function is the constant 1, so the solution
+    // is 0.25 everywhere.
+    const PRVertex::PlainAuxFactory aux;
+    PlainState state(aux, 3, 2);
+    state.tree = std::make_unique<prkit::FEMTree>();
+    state.tree->reset_indices();
+    state.solutionVector.resize(1);
+    state.solutionVector[0] = 0.25f;
+    state.pointSamples = std::make_unique<std::vector<PlainState::PointSample>>();
+    for (float w : {2.f, 0.f, -1.f, std::nanf("")})
+    {
+        PlainState::PointSample s;
+        s.node = &state.tree->spaceRoot();
+        s.sample.data = Point3f{{0.3f, 0.6f, 0.5f}} * w;
+        s.sample.weight = w;
+        state.pointSamples->push_back(s);
+    }
+    prkit::Messages::set_echo(true);
+    AverageIsoValue(state);
+    EXPECT_EQ(state.isoValue, 0.25f);
+    EXPECT_NE(out.find("\nIso-Value: 2.500000e-01 = 0.5 / 2\n"), std::string::npos) << out;
+}
+
+TEST_F(PoissonPipelineTest, ExtractionChoiceFollowsNormalsThenDensity)
+{
+    struct Case
+    {
+        int normals;
+        bool density;
+        ExtractionVariant expected;
+    };
+    const Case cases[] = {
+        {0, false, ExtractionVariant::Positions},
+        {0, true, ExtractionVariant::PositionsAndDensity},
+        {1, false, ExtractionVariant::SampleNormals},
+        {1, true, ExtractionVariant::SampleNormalsAndDensity},
+        {2, false, ExtractionVariant::GradientNormals},
+        {2, true, ExtractionVariant::GradientNormalsAndDensity},
+        {3, false, ExtractionVariant::None},
+        {-1, true, ExtractionVariant::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(extraction_variant(c.normals, c.density), c.expected) << c.normals << " " << c.density;
+}
+
+TEST_F(PoissonPipelineTest, TreeFileHoldsHeaderNodesAndSolution)
+{
+    add_sphere(800, 0.3f, 9);
+    set_sphere_run(*this, positions, 5);
+    const std::string path = temp_file(".tree", "");
+    const auto set = [](auto& p, auto value) {
+        p.value = value;
+        p.set = true;
+    };
+    set(params().tree, path);
+    publish();
+    const PRVertex::PlainAuxFactory aux;
+    PlainState state(aux, 3, 1);
+    prkit::Messages::set_echo(true);
+    SetUpAndReadInput(state);
+    BuildDensityFieldAndConstraints(state);
+    SolvePipelineSystem(state);
+    AverageIsoValue(state);
+    const std::size_t nodes = std::size_t(state.tree->node_count());
+    const std::vector<float> solution(state.solutionVector.data(), state.solutionVector.data() + nodes);
+    FinishPipeline(state);
+    EXPECT_EQ(state.extraction, ExtractionVariant::Positions);
+    EXPECT_FALSE(state.tree);
+    EXPECT_TRUE(state.solutionVector.empty());
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(\n#          Total Solve: +[0-9.]+ \(s\), +[0-9.]+ \(MB\)\n$)"))) << out;
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 92 + nodes + 8 + 4 * nodes);
+    std::int32_t head[6];
+    std::memcpy(head, bytes.data(), sizeof(head));
+    EXPECT_EQ(std::vector<std::int32_t>(head, head + 6), (std::vector<std::int32_t>{0, 3, 3, 5, 5, 5}));
+    float xform[16];
+    std::memcpy(xform, bytes.data() + 24, sizeof(xform));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(xform[i], state.cubeFromModel.m[i]) << i;
+    std::int32_t depthOffset = -1;
+    std::memcpy(&depthOffset, bytes.data() + 88, 4);
+    EXPECT_EQ(depthOffset, 1);  // the padded tree
+    EXPECT_EQ(std::uint8_t(bytes[92]) & 1, 1);  // the root has children
+    std::uint64_t count = 0;
+    std::memcpy(&count, bytes.data() + 92 + nodes, 8);
+    EXPECT_EQ(count, nodes);
+    std::vector<float> stored(nodes);
+    std::memcpy(stored.data(), bytes.data() + 92 + nodes + 8, 4 * nodes);
+    EXPECT_EQ(stored, solution);
+    std::filesystem::remove(path);
+}
+
+TEST_F(PoissonPipelineTest, TreeFileFailuresReportAndLeaveNoFile)
+{
+    add_sphere(300, 0.3f, 2);
+    set_sphere_run(*this, positions, 4);
+    publish();
+    const PRVertex::PlainAuxFactory aux;
+    const auto set = [](auto& p, auto value) {
+        p.value = value;
+        p.set = true;
+    };
+    const std::string missing = (std::filesystem::temp_directory_path() / "prlib-no-such-dir" / "x.tree").string();
+    set(params().tree, missing);
+    {
+        PlainState state(aux, 3, 1);
+        SetUpAndReadInput(state);
+        BuildDensityFieldAndConstraints(state);
+        SolvePipelineSystem(state);
+        AverageIsoValue(state);
+        EXPECT_THROW(FinishPipeline(state), PoissonError);
+        EXPECT_NE(err.find("Failed to open file for writing: " + missing), std::string::npos) << err;
+        EXPECT_NE(err.find("Execute"), std::string::npos) << err;
+    }
+    if (std::filesystem::exists("/dev/full"))
+    {
+        err.clear();
+        set(params().tree, std::string("/dev/full"));
+        PlainState state(aux, 3, 1);
+        SetUpAndReadInput(state);
+        BuildDensityFieldAndConstraints(state);
+        SolvePipelineSystem(state);
+        AverageIsoValue(state);
+        EXPECT_THROW(FinishPipeline(state), PoissonError);
+        EXPECT_NE(err.find("Failed to write"), std::string::npos) << err;
+        EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    }
 }

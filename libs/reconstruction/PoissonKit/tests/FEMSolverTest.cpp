@@ -140,7 +140,7 @@ struct SphereTree
     FEMTree tree;
     std::vector<NodeAndPointSample<float>> samples;
 
-    explicit SphereTree(int count)
+    explicit SphereTree(int count, bool padded = false) : tree(FEMTree::kDefaultBlockSize, padded)
     {
         std::mt19937 rng(11);
         std::normal_distribution<double> g;
@@ -301,6 +301,26 @@ TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
             }
         }
     }
+    // A padded tree has nodes for the degree 1 hats on the upper faces: the degree 1 bases sum
+    // to one as well.
+    SphereTree padded(50, true);
+    const auto info = PointInterpolationInfo::exact(padded.tree, padded.samples, ConstraintDual(0.5f, 3.f),
+                                                    SystemDual(3.f), true, false);
+    for (int signature : {3, 5, 8})  // degree 1 free and Neumann, degree 2 Neumann
+    {
+        DenseNodeData<float> c(std::size_t(padded.tree.node_count()));
+        AddInterpolationConstraints(padded.tree, signature, *info, c, 3);
+        for (int depth = 0; depth <= 3; ++depth)
+        {
+            double sum = 0.0;
+            padded.tree.for_each_node([&](const FEMTreeNode& n) {
+                if (padded.tree.depth(n) == depth)
+                    sum += c[std::size_t(n.nodeIndex)];
+            });
+            EXPECT_NEAR(sum, 0.5 * 3.0 * 2.0 * 50.0, 1e-3) << "padded " << signature << " depth " << depth;
+        }
+    }
+
     // Merging two levels up thins the points; unweighted points count 1 each.
     const auto merged = PointInterpolationInfo::approximate(s.tree, s.samples, ConstraintDual(0.5f, 1.f), SystemDual(1.f),
                                                             false, 3);
