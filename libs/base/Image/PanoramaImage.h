@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@ class QImage;
 class QString;
 
 namespace Xol {
+
+class ProgressBase;
 
 // A pixel of the cube: side index and image coordinates in that side's tile.
 struct CubePixel
@@ -121,6 +124,13 @@ public:
     // the upper 3 x 3 block of `matrix`. An empty image leaves the fresh tiles without colour
     // (false).
     bool resample_from_sphere_map(const ColorImage& image, const Matrix4x4& matrix);
+    // Gives every tile a new n x n colour layer of that depth and colour space whose pixel is
+    // colour(its unit viewing direction in the panorama frame); the rows of all six sides are
+    // shared out over the threads, and `progress` (may be null) is told the running row count
+    // (from a critical section). The other layers stay. False, changing nothing, when a tile
+    // is missing.
+    bool fill_color_from_directions(int bits_per_sample, int color_space,
+                                    const std::function<Vec3f(const Vec3d&)>& colour, ProgressBase* progress = nullptr);
     // Appends the inner tile_size x tile_size area of a side's colour as 8-bit RGB, rows from
     // the bottom up; nothing for a side without colour.
     void tile_rgb8(int side, std::vector<std::uint8_t>& bytes) const;

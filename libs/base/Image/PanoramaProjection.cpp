@@ -144,6 +144,40 @@ void PanoramaImage::to_sphere_map(ColorImage& image, std::int32_t width, std::in
     }
 }
 
+bool PanoramaImage::fill_color_from_directions(int bits_per_sample, int color_space,
+                                              const std::function<Vec3f(const Vec3d&)>& colour, ProgressBase* progress)
+{
+    for (int s = 0; s < 6; ++s)
+        if (!tile(s))
+            return false;
+    const std::int32_t n = tile_image_size();
+    std::shared_ptr<ColorImage> layers[6];
+    for (auto& layer : layers)
+        layer = std::make_shared<ColorImage>(bits_per_sample, color_space);
+#pragma omp parallel for schedule(static)
+    for (int s = 0; s < 6; ++s)
+        layers[s]->resize(n, n);
+    std::uint64_t rows_done = 0;
+    // Every side is computed on its own from the same inputs; the rows of all six sides are
+    // shared out so that a busy core does not hold up a whole side.
+#pragma omp parallel for collapse(2) schedule(dynamic, 16)
+    for (int s = 0; s < 6; ++s)
+        for (std::int32_t y = 0; y < n; ++y) {
+            // (K E)^-1 of the side camera in the panorama frame, computed once per side.
+            const std::array<double, 9>& m = sides[static_cast<size_t>(s)].image_to_ray;
+            ColorImage& layer = *layers[s];
+            for (std::int32_t x = 0; x < n; ++x)
+                layer.set_color(x, y, colour(unit_ray(m, x, y)));
+            if (progress) {
+#pragma omp critical(panorama_fill_progress)
+                progress->set_value(rows_done++);
+            }
+        }
+    for (int s = 0; s < 6; ++s)
+        tiles[static_cast<size_t>(s)]->color = layers[s];
+    return true;
+}
+
 bool PanoramaImage::resample_from_sphere_map(const ColorImage& image, const Matrix4x4& matrix)
 {
     const std::int32_t n = tile_image_size();
@@ -155,26 +189,14 @@ bool PanoramaImage::resample_from_sphere_map(const ColorImage& image, const Matr
         return false;
     const double width = image.width(), height = image.height();
     const double two_pi = 2.0 * std::numbers::pi;
-    std::uint64_t rows_done = 0;
-#pragma omp parallel for schedule(static)
-    for (int s = 0; s < 6; ++s) {
-        auto layer = std::make_shared<ColorImage>(image.bits_per_sample(), image.color_space());
-        layer->resize(n, n);
-        // (K E)^-1 of the side camera in the panorama frame, computed once per side.
-        const std::array<double, 9>& m = sides[static_cast<size_t>(s)].image_to_ray;
-        for (std::int32_t i = 0; i < n; ++i) {
-            for (std::int32_t j = 0; j < n; ++j) {
-                const Vec3d r = unit_ray(m, j, i);
-                double azimuth = 0.0, polar = 0.0;
-                direction_to_angles(matrix.transform_vector(r), azimuth, polar);
-                layer->set_color(j, i, image.interpolate(width * azimuth / two_pi, height * polar / std::numbers::pi));
-            }
-#pragma omp critical(panorama_resample_progress)
-            progress.set_value(rows_done++);
-        }
-        tiles[static_cast<size_t>(s)]->color = std::move(layer);
-    }
-    return true;
+    return fill_color_from_directions(
+        image.bits_per_sample(), image.color_space(),
+        [&](const Vec3d& r) {
+            double azimuth = 0.0, polar = 0.0;
+            direction_to_angles(matrix.transform_vector(r), azimuth, polar);
+            return image.interpolate(width * azimuth / two_pi, height * polar / std::numbers::pi);
+        },
+        &progress);
 }
 
 void PanoramaImage::tile_rgb8(int side, std::vector<std::uint8_t>& bytes) const

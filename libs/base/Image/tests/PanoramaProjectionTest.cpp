@@ -289,3 +289,23 @@ TEST(PanoramaProjection, LayersKeepTheirSizeWhenTheTileSizeChanges)
     EXPECT_EQ(pano.tile(0)->color->width(), 32);
     EXPECT_EQ(pano.tile_image_size(), 64);
 }
+
+TEST(PanoramaProjection, FillFromDirectionsNeedsAllTiles)
+{
+    PanoramaImage pano;
+    pano.set_tile_size(8, 1);
+    ASSERT_TRUE(pano.fill_color_from_directions(32, 1, [](const Vec3d& d) { return Vec3f(float(d[0]), float(d[1]), float(d[2])); }));
+    for (int s = 0; s < 6; ++s) {
+        ASSERT_NE(pano.tile(s)->color, nullptr);
+        EXPECT_EQ(pano.tile(s)->color->width(), 10);
+        const Vec3d d = pano.pixel_direction({s, 3, 7});
+        const Vec3f c = pano.tile(s)->color->color_at(3, 7);
+        EXPECT_NEAR(c[0], d[0], 1e-6);
+        EXPECT_NEAR(c[2], d[2], 1e-6);
+    }
+    const auto kept = pano.tile(0)->color;
+    pano.tiles[3].reset();
+    Capture err(std::cerr);
+    EXPECT_FALSE(pano.fill_color_from_directions(8, 0, [](const Vec3d&) { return Vec3f(1, 1, 1); }));
+    EXPECT_EQ(pano.tile(0)->color, kept);
+}

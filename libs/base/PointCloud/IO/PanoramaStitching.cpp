@@ -105,28 +105,11 @@ std::int32_t spherical_cube_resolution(std::int32_t width)
 
 void fill_cube_from_spherical(PanoramaImage& panorama, const ColorImage& source, const SphericalImageMapping& mapping)
 {
-    const std::int32_t n = panorama.tile_image_size();
-    std::shared_ptr<ColorImage> layers[6];
-    for (auto& layer : layers) layer = std::make_shared<ColorImage>(source.bits_per_sample(), source.color_space());
-#pragma omp parallel for schedule(static)
-    for (int s = 0; s < 6; ++s) layers[s]->resize(n, n);
-    // Every side is computed on its own from the same inputs; the rows of all six sides are
-    // shared out so that a busy core does not hold up a whole side.
-#pragma omp parallel for collapse(2) schedule(dynamic, 16)
-    for (int s = 0; s < 6; ++s)
-        for (std::int32_t y = 0; y < n; ++y) {
-            // (K R)^-1 of the side camera in the panorama frame: pixel to viewing direction.
-            const auto& a = panorama.sides[static_cast<size_t>(s)].image_to_ray;
-            ColorImage& layer = *layers[s];
-            for (std::int32_t x = 0; x < n; ++x) {
-                const Vec3d d(a[0] * x + a[1] * y + a[2], a[3] * x + a[4] * y + a[5], a[6] * x + a[7] * y + a[8]);
-                double u = 0.0, v = 0.0;
-                mapping.project(d, u, v);
-                layer.set_color(x, y, source.interpolate(u, v));
-            }
-        }
-    for (int s = 0; s < 6; ++s)
-        if (PanoramaImage::Tile* tile = panorama.tile(s)) tile->color = layers[s];
+    panorama.fill_color_from_directions(source.bits_per_sample(), source.color_space(), [&](const Vec3d& d) {
+        double u = 0.0, v = 0.0;
+        mapping.project(d, u, v);
+        return source.interpolate(u, v);
+    });
 }
 
 std::vector<PinholeCluster> cluster_pinhole_images(const std::vector<E57Image>& images)
