@@ -4,6 +4,7 @@
 #include "ScanProject/GeoTagTools.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
+#include "ScanProject/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Utils/Logger.h"
 
@@ -26,26 +27,6 @@ using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
 namespace {
-
-// Collects the text of every line logged at `level` while it lives.
-class LoggedLines
-{
-public:
-    explicit LoggedLines(int level)
-    {
-        id_ = Logging::add_callback(
-            [this, level](const Logging::Message& m) {
-                if (m.level == level)
-                    lines.push_back(m.text);
-            },
-            0);
-    }
-    ~LoggedLines() { Logging::remove_callback(id_); }
-    std::vector<std::string> lines;
-
-private:
-    int id_ = -1;
-};
 
 QJsonObject typed(const VariantEntryMap& map)
 {
@@ -183,7 +164,7 @@ TEST(GeoTag, ReadRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LoggedLines errors(-2);
+        LogLines errors(-2);
         GeoTag tag;
         EXPECT_EQ(tag.from_json(c.json, m), c.ok);
         EXPECT_EQ(tag.categories.size(), c.categories);
@@ -282,7 +263,7 @@ TEST(GeoTag, AccessorFunctions)
     escaping->header.set_string("Uri", "../../../outside.txt");
     door->attachments.push_back(no_uri);
     door->attachments.push_back(escaping);
-    LoggedLines warnings(-1);
+    LogLines warnings(-1);
     EXPECT_EQ(SPA::geoTagAttachmentFilename(p, 0, 0, 1, false, I), "");
     EXPECT_EQ(SPA::geoTagAttachmentFilename(p, 0, 0, 2, false, I), "");
     EXPECT_EQ(SPA::geoTagAttachmentFilename(p, 0, 0, 3, false, I), "");
@@ -398,7 +379,7 @@ TEST(GeoTagTools, DeleteGeoTagsAndDetach)
     // A group tag: its file directly in the metadata folder, its entry in the list.
     const QString group_file = metadata + RegistrationProjectFixture::kGroupTagUuid + ".json";
     ASSERT_TRUE(QFile::exists(group_file));
-    LoggedLines info(0);
+    LogLines info(0);
     GeoTagTools::delete_geo_tags(p, 0, 0, true);
     EXPECT_TRUE(p->groupGeoTags.empty());
     EXPECT_FALSE(QFile::exists(group_file));
@@ -413,4 +394,37 @@ TEST(GeoTagTools, DeleteGeoTagsAndDetach)
     EXPECT_FALSE(QFile::exists(tag_file));
     EXPECT_FALSE(QFile::exists(lp.fixture.dataFolder + "/GeoTags/Input/Pos1_Ab12Cd34/door.jpg"));
     GeoTagTools::delete_geo_tags(p, 0, 0, false);  // nothing left: no change
+}
+
+TEST(GeoTag, UnreadableGroupTagFailsTheProjectRead)
+{
+    QTemporaryDir dir;
+    RegistrationProjectFixture fixture;
+    ASSERT_TRUE(fixture.write(dir.path(), false));
+    const QString group_file =
+        fixture.dataFolder + "/GeoTags/Metadata/" + RegistrationProjectFixture::kGroupTagUuid + ".json";
+    QJsonObject tag{{"GeoTagHeader", typed(with_uuid(RegistrationProjectFixture::kGroupTagUuid, "Sink"))},
+                    {"Fields", QJsonArray{QJsonObject{{"FieldLabelUUID", "unknown"}, {"FieldValue", "v"}}}}};
+    ASSERT_TRUE(saveJsonRoot(group_file, tag));
+    LogLines errors(-2);
+    auto p = std::make_shared<ScanProjectData>();
+    EXPECT_FALSE(p->load_project(fixture.projectJson.toStdString()));
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_EQ(errors.lines[0], "Could not find field label for geo tag field label UUID unknownwith value v");
+    EXPECT_TRUE(p->groupGeoTags.empty());
+    EXPECT_EQ(p->cameras.size(), 1u);  // what was read before stays
+
+    // A position's tag file that fails the same way is kept and the read goes on.
+    ASSERT_TRUE(QFile::remove(group_file));
+    QJsonObject root;
+    ASSERT_TRUE(loadJsonRoot(fixture.projectJson, root));
+    root.insert("GroupGeoTags", QJsonArray{});
+    ASSERT_TRUE(saveJsonRoot(fixture.projectJson, root));
+    const QString position_file = fixture.dataFolder + "/GeoTags/Metadata/Pos1_Ab12Cd34/" +
+                                  RegistrationProjectFixture::kPositionTagUuid + ".json";
+    tag.insert("GeoTagHeader", typed(with_uuid(RegistrationProjectFixture::kPositionTagUuid, "Door")));
+    ASSERT_TRUE(saveJsonRoot(position_file, tag));
+    ASSERT_TRUE(p->load_project(fixture.projectJson.toStdString()));
+    ASSERT_EQ(p->scanPositions[0]->geoTags.size(), 1u);
+    EXPECT_EQ(ScanProjectData::header_name(p->scanPositions[0]->geoTags[0]->header), "Door");
 }

@@ -5,6 +5,7 @@
 #include "ScanProject/PointFilterMask.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
+#include "ScanProject/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Utils/Logger.h"
 #include "Utils/Trajectory.h"
@@ -30,26 +31,6 @@ using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
 namespace {
-
-// Collects the text of every line logged at `level` while it lives.
-class LogLines
-{
-public:
-    explicit LogLines(int level)
-    {
-        id_ = Logging::add_callback(
-            [this, level](const Logging::Message& m) {
-                if (m.level == level)
-                    lines.push_back(m.text);
-            },
-            0);
-    }
-    ~LogLines() { Logging::remove_callback(id_); }
-    std::vector<std::string> lines;
-
-private:
-    int id_ = -1;
-};
 
 QJsonObject header_json(std::initializer_list<std::pair<const char*, QJsonObject>> entries)
 {
