@@ -132,6 +132,34 @@ bool OrthoTileStore::compress_tiles(OrthoTile& tile, int levels)
     return true;
 }
 
+namespace {
+
+// Runs work(tile) for every tile on parallel threads (static split), one tile per thread;
+// after the first failure the tiles not yet started are skipped. The sink advances after
+// every attempted tile. True when no tile failed.
+template <class Tile, class Work>
+bool for_each_tile(const std::vector<Tile*>& list, ProgressBase* progress, const char* caption, Work&& work)
+{
+    if (progress)
+        progress->start(list.size(), 1, orthophoto_caption(caption));
+    std::atomic<bool> failed{false};
+    const std::int64_t count = static_cast<std::int64_t>(list.size());
+#pragma omp parallel for schedule(static)
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (failed.load())
+            continue;
+        if (!work(*list[std::size_t(i)]))
+            failed.store(true);
+        if (progress) {
+#pragma omp critical(xol_ortho_tile_progress)
+            progress->advance(1);
+        }
+    }
+    return !failed.load();
+}
+
+}  // namespace
+
 bool OrthoTileStore::compress_tile_images(int levels, ProgressBase* progress)
 {
     const auto started = Clock::now();
@@ -139,24 +167,10 @@ bool OrthoTileStore::compress_tile_images(int levels, ProgressBase* progress)
     list.reserve(m_tiles.size());
     for (auto& entry : m_tiles)
         list.push_back(&entry.second);
-    if (progress)
-        progress->start(list.size(), 1, orthophoto_caption("Compress image data"));
-
-    std::atomic<bool> failed{false};
-    const std::int64_t count = static_cast<std::int64_t>(list.size());
-#pragma omp parallel for schedule(static)
-    for (std::int64_t i = 0; i < count; ++i) {
-        if (failed.load())
-            continue;
-        if (!compress_tiles(*list[std::size_t(i)], levels))
-            failed.store(true);
-        if (progress) {
-#pragma omp critical(xol_ortho_tile_progress)
-            progress->advance(1);
-        }
-    }
+    const bool ok =
+        for_each_tile(list, progress, "Compress image data", [levels](OrthoTile& tile) { return compress_tiles(tile, levels); });
     std::cout << "compressTileImages after " << seconds_since(started) << "s" << std::endl;
-    return !failed.load();
+    return ok;
 }
 
 bool OrthoTileStore::save_original_images(const QString& base, ProgressBase* progress) const
@@ -166,36 +180,22 @@ bool OrthoTileStore::save_original_images(const QString& base, ProgressBase* pro
     list.reserve(m_tiles.size());
     for (const auto& entry : m_tiles)
         list.push_back(&entry.second);
-    if (progress)
-        progress->start(list.size(), 1, orthophoto_caption("Store image data"));
-
-    std::atomic<bool> failed{false};
-    const std::int64_t count = static_cast<std::int64_t>(list.size());
-#pragma omp parallel for schedule(static)
-    for (std::int64_t i = 0; i < count; ++i) {
-        if (failed.load())
-            continue;
-        const OrthoTile& tile = *list[std::size_t(i)];
+    const bool ok = for_each_tile(list, progress, "Store image data", [&base](const OrthoTile& tile) {
         const QString path = base + tile_filename(tile.index) + ".png";
         // A crash while writing must not leave a truncated picture under the final name.
         const QString temporary = path + ".part";
-        bool ok = tile.image && !tile.image->isNull() && tile.image->save(temporary, "PNG");
-        if (ok) {
+        bool written = tile.image && !tile.image->isNull() && tile.image->save(temporary, "PNG");
+        if (written) {
             std::error_code error;
             std::filesystem::rename(temporary.toStdString(), path.toStdString(), error);
-            ok = !error;
+            written = !error;
         }
-        if (!ok) {
+        if (!written)
             QFile::remove(temporary);
-            failed.store(true);
-        }
-        if (progress) {
-#pragma omp critical(xol_ortho_tile_progress)
-            progress->advance(1);
-        }
-    }
+        return written;
+    });
     std::cout << "saveOriginalImages after " << seconds_since(started) << "s" << std::endl;
-    return !failed.load();
+    return ok;
 }
 
 bool OrthoTileStore::remove_tile_files(const QString& base) const

@@ -352,4 +352,21 @@ void FootprintTracer::optimize_polylines(const std::vector<Chain>& chains, std::
     m_progress->set_value(chains.size());
 }
 
+bool FootprintTracer::trace(FootprintRaster& raster, std::vector<Polyline>& polylines, int prune_length)
+{
+    polylines.clear();
+    if (!compute_density(raster))
+        return false;
+    raster.compute_hessian();
+    FootprintGraph graph;
+    build_graph(raster, graph);
+    init_graph(graph);
+    label_graph(graph);
+    prune_branches(graph, prune_length);
+    std::vector<Chain> chains;
+    extract_chains(graph, chains);
+    optimize_polylines(chains, polylines);
+    return true;
+}
+
 }  // namespace Xol

@@ -163,6 +163,10 @@ public:
     // Active-contour optimisation of every chain against the points; one polyline per chain
     // in raster-local coordinates. Without points the chains' pixel positions are returned.
     void optimize_polylines(const std::vector<Chain>& chains, std::vector<Polyline>& polylines);
+    // Steps 2 to 6 in order (density, Hessian, graph, init, label, prune with the given
+    // length, chains, optimisation): the polylines in raster-local coordinates, the raster
+    // kept for the caller. False, with no polylines, without a valid raster.
+    bool trace(FootprintRaster& raster, std::vector<Polyline>& polylines, int prune_length = 6);
     // Raster-local 2-D points to world points (height 0).
     void to_world(const Polyline& polyline, std::vector<Vec3f>& points) const;
 

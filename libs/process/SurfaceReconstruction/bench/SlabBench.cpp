@@ -183,17 +183,8 @@ void BM_FootprintTracer(benchmark::State& state)
         Silence quiet;
         FootprintTracer tracer(cloud, {0.02, 100}, frame, &progress);
         FootprintRaster raster;
-        tracer.compute_density(raster);
-        raster.compute_hessian();
-        FootprintGraph graph;
-        tracer.build_graph(raster, graph);
-        tracer.init_graph(graph);
-        tracer.label_graph(graph);
-        tracer.prune_branches(graph, 6);
-        std::vector<FootprintTracer::Chain> chains;
-        tracer.extract_chains(graph, chains);
         std::vector<FootprintTracer::Polyline> polylines;
-        tracer.optimize_polylines(chains, polylines);
+        tracer.trace(raster, polylines);
         polylines_made = polylines.size();
     }
     state.counters["polylines"] = static_cast<double>(polylines_made);

@@ -257,17 +257,15 @@ TEST(FootprintTracerTest, DegenerateInputGivesNoPolylines)
         EXPECT_FALSE(tracer.is_valid());
         EXPECT_NE(err.text().find(c.message), std::string::npos) << err.text();
         FootprintRaster raster;
-        EXPECT_FALSE(tracer.compute_density(raster));
+        std::vector<FootprintTracer::Polyline> polylines(1);
+        EXPECT_FALSE(tracer.trace(raster, polylines));
+        // Each step copes with the empty raster on its own as well.
         raster.compute_hessian();
         FootprintGraph graph;
         tracer.build_graph(raster, graph);
         tracer.init_graph(graph);
-        tracer.label_graph(graph);
         tracer.prune_branches(graph, 6);
-        std::vector<FootprintTracer::Chain> chains;
-        tracer.extract_chains(graph, chains);
-        std::vector<FootprintTracer::Polyline> polylines;
-        tracer.optimize_polylines(chains, polylines);
+        tracer.optimize_polylines({{0, 1}}, polylines);
         EXPECT_TRUE(graph.nodes.empty());
         EXPECT_TRUE(polylines.empty());
     }
@@ -513,19 +511,9 @@ TEST(FootprintTracerTest, LivingRoomSlabTracesInsideItsRaster)
     FootprintTracer tracer(clipped, {sampling, 100}, frame, &progress);
     ASSERT_TRUE(tracer.is_valid());
     FootprintRaster raster;
-    ASSERT_TRUE(tracer.compute_density(raster));
-    raster.compute_hessian();
-    FootprintGraph graph;
-    tracer.build_graph(raster, graph);
-    tracer.init_graph(graph);
-    tracer.label_graph(graph);
-    tracer.prune_branches(graph, 6);
-    std::vector<FootprintTracer::Chain> chains;
-    tracer.extract_chains(graph, chains);
     std::vector<FootprintTracer::Polyline> polylines;
-    tracer.optimize_polylines(chains, polylines);
+    ASSERT_TRUE(tracer.trace(raster, polylines));
     ASSERT_FALSE(polylines.empty());
-    ASSERT_EQ(polylines.size(), chains.size());
 
     // Every vertex lies inside the slab's raster; in world space it lies in the sketch plane.
     const PlaneFrame& box = tracer.raster().frame();

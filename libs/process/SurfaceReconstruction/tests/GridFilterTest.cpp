@@ -5,6 +5,8 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/tests/ToolsTestSupport.h"
 
+#include "RecordingProgress.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <tuple>
 
 using namespace Xol;
+using Xol::ProcessingTest::RecordingProgress;
 using Xol::ToolsTest::cloud_of;
 using Xol::ToolsTest::StreamCapture;
 
@@ -55,18 +58,6 @@ std::tuple<int, int, int> key_of(const Vec3f& p, float s)
     auto k = [s](float v) { return static_cast<int>(std::floor(v / s + 0.5f)); };
     return {k(p[0]), k(p[1]), k(p[2])};
 }
-
-// A sink that records its runs.
-class RecordingProgress : public ProgressBase
-{
-public:
-    bool start(std::uint64_t total, std::uint64_t step, const std::string& caption) override
-    {
-        runs.push_back({total, step, caption});
-        return ProgressBase::start(total, step, caption);
-    }
-    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>> runs;
-};
 
 }  // namespace
 

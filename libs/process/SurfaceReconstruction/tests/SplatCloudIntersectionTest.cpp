@@ -8,6 +8,8 @@
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/tests/ToolsTestSupport.h"
 
+#include "RecordingProgress.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <vector>
 
 using namespace Xol;
+using Xol::ProcessingTest::RecordingProgress;
 using Xol::ToolsTest::LogLines;
 using Xol::ToolsTest::StreamCapture;
 namespace fs = std::filesystem;
@@ -65,17 +68,6 @@ SelectionOpsList label_steps(int label)
     return steps;
 }
 
-// A sink that records its runs.
-class RecordingProgress : public ProgressBase
-{
-public:
-    bool start(std::uint64_t total, std::uint64_t step, const std::string& caption) override
-    {
-        runs.push_back({total, step, caption});
-        return ProgressBase::start(total, step, caption);
-    }
-    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>> runs;
-};
 
 // The projected points keyed by position (the cell table's order carries no meaning).
 std::map<std::pair<float, float>, float> by_position(const Sketch2D& sketch)
