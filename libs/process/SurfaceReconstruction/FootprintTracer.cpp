@@ -25,6 +25,27 @@ const Image::Kernel kSobelX = {{-0.125f, -0.25f, -0.125f}, {0.0f, 0.0f, 0.0f}, {
 // The same along y.
 const Image::Kernel kSobelY = {{-0.125f, 0.0f, 0.125f}, {-0.25f, 0.0f, 0.25f}, {-0.125f, 0.0f, 0.125f}};
 
+// One axis of a bilinear lookup in a square kernel of n pixels: the two pixel indices and the
+// fraction, as Image::kernel_value_2d and Image::interpolate find them. False when the
+// position lies outside (-1, n), where the kernel reads 0.
+struct KernelTap
+{
+    int i0 = 0, i1 = 0;
+    float f = 0.0f;
+};
+
+bool kernel_tap(float x, int n, KernelTap& tap)
+{
+    if (!(x > -1.0f && x < static_cast<float>(n)))
+        return false;
+    const double v = x;
+    const int x0 = static_cast<int>(std::floor(v));
+    tap.f = static_cast<float>(v - x0);
+    tap.i0 = std::clamp(x0, 0, n - 1);
+    tap.i1 = std::clamp(x0 + 1, 0, n - 1);
+    return true;
+}
+
 }  // namespace
 
 // --- raster record ------------------------------------------------------------------------------
@@ -197,6 +218,11 @@ void FootprintTracer::project_to_raster(int kernel_size, FootprintRaster& raster
     raster.resize(columns, rows);
     const Image kernel = Image::gaussian_kernel_2d(kernel_size, static_cast<float>((kernel_size / 2) / 3.0));
     const int h = kernel.width() / 2;
+    const int kernel_size_px = kernel.width();
+    const float kernel_centre = static_cast<float>(kernel_size_px / 2);
+    const float* kernel_data = kernel.data().data();
+    std::vector<KernelTap> taps_x(size_t(2 * h + 1)), taps_y(size_t(2 * h + 1));
+    std::vector<int> target_x(size_t(2 * h + 1)), target_y(size_t(2 * h + 1));
     const std::vector<Vec3f>& points = *m_cloud.points();
     const size_t count = points.size();
     m_progress->start(count, 10000, QCoreApplication::translate("Progress", "Project to raster").toStdString());
@@ -215,16 +241,31 @@ void FootprintTracer::project_to_raster(int kernel_size, FootprintRaster& raster
                 density[size_t(col) + size_t(row) * size_t(columns)] += 1.0f;
             continue;
         }
+        // kernel_value_2d(k - px, r - py) for the whole 9 x 9 block: the bilinear lookup
+        // positions of one point share their fractions, so the taps of every column and row
+        // are found once (the same float arithmetic, so the same values).
+        int valid_columns = 0, valid_rows = 0;
+        for (int c = -h; c <= h; ++c) {
+            const int k = col + c;
+            if (k >= 0 && k < columns &&
+                kernel_tap(kernel_centre + static_cast<float>(k - px[0]), kernel_size_px, taps_x[valid_columns]))
+                target_x[valid_columns++] = k;
+        }
         for (int j = -h; j <= h; ++j) {
             const int r = row + j;
-            if (r < 0 || r >= rows)
-                continue;
-            for (int c = -h; c <= h; ++c) {
-                const int k = col + c;
-                if (k < 0 || k >= columns)
-                    continue;
-                density[size_t(k) + size_t(r) * size_t(columns)] +=
-                    kernel.kernel_value_2d(static_cast<float>(k - px[0]), static_cast<float>(r - px[1]));
+            if (r >= 0 && r < rows &&
+                kernel_tap(kernel_centre + static_cast<float>(r - px[1]), kernel_size_px, taps_y[valid_rows]))
+                target_y[valid_rows++] = r;
+        }
+        for (int b = 0; b < valid_rows; ++b) {
+            const KernelTap& ty = taps_y[b];
+            float* out = density.data() + size_t(target_y[b]) * size_t(columns);
+            const float* k0 = kernel_data + size_t(ty.i0) * size_t(kernel_size_px);
+            const float* k1 = kernel_data + size_t(ty.i1) * size_t(kernel_size_px);
+            for (int a = 0; a < valid_columns; ++a) {
+                const KernelTap& tx = taps_x[a];
+                out[target_x[a]] += (1.0f - tx.f) * (1.0f - ty.f) * k0[tx.i0] + tx.f * (1.0f - ty.f) * k0[tx.i1] +
+                                    (1.0f - tx.f) * ty.f * k1[tx.i0] + tx.f * ty.f * k1[tx.i1];
             }
         }
     }

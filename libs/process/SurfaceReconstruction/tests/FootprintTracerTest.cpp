@@ -159,6 +159,19 @@ TEST(FootprintTracerTest, SplatAtSubPixelPositions)
     EXPECT_NEAR(raster.density.intensity(10, 10), raster.density.intensity(11, 10), 1e-4);
     EXPECT_NEAR(raster.density.intensity(7, 10), raster.density.intensity(14, 10), 1e-6);
 
+    // Any sub-pixel position: every covered pixel adds the kernel sampled at its offset.
+    Fixture any({{1.2837f, 1.1111f, 0}}, 0.125, 2.5);
+    any.tracer->project_to_raster(8, raster);
+    const Image kernel = Image::gaussian_kernel_2d(8, 4.0f / 3.0f);
+    const Vec2d px = any.tracer->raster().world_to_pixel(Vec3d(1.2837f, 1.1111f, 0));
+    const int col = int(px[0] + 0.5), row = int(px[1] + 0.5);
+    for (int r = 0; r < 21; ++r)
+        for (int c = 0; c < 21; ++c) {
+            const bool covered = std::abs(c - col) <= 4 && std::abs(r - row) <= 4;
+            const float expected = covered ? kernel.kernel_value_2d(float(c - px[0]), float(r - px[1])) : 0.0f;
+            EXPECT_EQ(raster.density.intensity(c, r), expected) << c << " " << r;
+        }
+
     // A point near the border loses the part outside the raster.
     Fixture corner({{0.0f, 0.0f, 0}}, 0.125, 2.5);
     corner.tracer->project_to_raster(8, raster);
