@@ -35,6 +35,13 @@ const std::string kBanner =
 
 PoissonParameters& params() { return PoissonParameters::instance(); }
 
+template <class P, class V>
+void set_param(P& p, V value)
+{
+    p.value = value;
+    p.set = true;
+}
+
 // Every parameter unset and at its default.
 void clear_parameters()
 {
@@ -90,6 +97,17 @@ public:
         input.positions = positions.data();
         input.normals = normals.data();
         input.useMask = mask.empty() ? nullptr : mask.data();
+    }
+    // The points moved into the unit cube (no box pass) and the depths of a small system.
+    void set_cube_run(int depth, int kernelDepth, int fullDepth, int baseDepth)
+    {
+        for (float& c : positions)
+            c += 0.5f;
+        set_param(params().scale, 0.f);
+        set_param(params().depth, depth);
+        set_param(params().kernelDepth, kernelDepth);
+        set_param(params().fullDepth, fullDepth);
+        set_param(params().baseDepth, baseDepth);
     }
     void set_width(float w)
     {
@@ -729,61 +747,48 @@ TEST_F(PoissonPipelineTest, RealScansThroughSetUpAndIntake)
 TEST_F(PoissonPipelineTest, SystemStageBuildsConstraintsAndReports)
 {
     add_sphere(500, 0.3f, 3);
-    for (float& c : positions)
-        c += 0.5f;  // inside the unit cube: no box pass
-    const auto set = [](auto& p, auto value) {
-        p.value = value;
-        p.set = true;
-    };
-    set(params().scale, 0.f);
-    set(params().depth, 4);
-    set(params().kernelDepth, 3);
-    set(params().fullDepth, 3);
-    set(params().baseDepth, 2);
+    set_cube_run(4, 3, 3, 2);
     publish();
     const PRVertex::PlainAuxFactory aux;
-    PipelineState<PRVertex::PlainAuxFactory> state(aux, 3, 2);  // Neumann, degree 2
-    prkit::Messages::set_echo(true);
-    SetUpAndReadInput(state);
-    BuildDensityFieldAndConstraints(state);
+    // The bases whose functions all have nodes in the padded tree: free and Neumann degree 1,
+    // Neumann degree 2.
+    const int instances[3][3] = {{1, 1, 6}, {3, 1, 7}, {3, 2, 7}};  // bType, degree, field signature
+    for (const auto& instance : instances)
+    {
+        PipelineState<PRVertex::PlainAuxFactory> state(aux, instance[0], instance[1]);
+        out.clear();
+        prkit::Messages::set_echo(true);
+        SetUpAndReadInput(state);
+        BuildDensityFieldAndConstraints(state);
 
-    EXPECT_EQ(state.normal_field_signature(), 7);
-    EXPECT_FALSE(state.densityEstimator);  // "density" not set
-    EXPECT_FALSE(state.normalField);
-    EXPECT_FALSE(state.sampleAttributes);
-    EXPECT_TRUE(state.solutionVector.empty());
-    ASSERT_EQ(state.constraintVector.size(), std::size_t(state.tree->node_count()));
-    EXPECT_GT(state.measurePerPoint, 0.f);
-    // Over the complete depth 3 the constraints sum to the gradient of the constant: zero.
-    double sum = 0.0, magnitude = 0.0;
-    state.tree->for_each_node([&](const prkit::FEMTreeNode& n) {
-        if (state.tree->depth(n) == 3)
-        {
-            sum += state.constraintVector[std::size_t(n.nodeIndex)];
-            magnitude += std::fabs(state.constraintVector[std::size_t(n.nodeIndex)]);
-        }
-    });
-    EXPECT_GT(magnitude, 0.0);
-    EXPECT_LT(std::fabs(sum), 1e-5 * magnitude);
-    for (const char* line : {"Point weight / Estimated Measure: ", "Leaf Nodes / Active Nodes / Ghost Nodes / Dirichlet Supported Nodes: ",
-                             "Memory Usage: "})
-        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+        EXPECT_EQ(state.normal_field_signature(), instance[2]);
+        EXPECT_FALSE(state.densityEstimator);  // "density" not set
+        EXPECT_FALSE(state.normalField);
+        EXPECT_FALSE(state.sampleAttributes);
+        EXPECT_TRUE(state.solutionVector.empty());
+        ASSERT_EQ(state.constraintVector.size(), std::size_t(state.tree->node_count()));
+        EXPECT_GT(state.measurePerPoint, 0.f);
+        // Over the complete depth 3 the FEM constraints sum to the gradient of the constant: zero.
+        double sum = 0.0, magnitude = 0.0;
+        state.tree->for_each_node([&](const prkit::FEMTreeNode& n) {
+            if (state.tree->depth(n) == 3)
+            {
+                sum += state.constraintVector[std::size_t(n.nodeIndex)];
+                magnitude += std::fabs(state.constraintVector[std::size_t(n.nodeIndex)]);
+            }
+        });
+        EXPECT_GT(magnitude, 0.0);
+        EXPECT_LT(std::fabs(sum), 1e-5 * magnitude) << instance[0] << " " << instance[1];
+        for (const char* line : {"Point weight / Estimated Measure: ", "Leaf Nodes / Active Nodes / Ghost Nodes / Dirichlet Supported Nodes: ",
+                                 "Memory Usage: "})
+            EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
 }
 
 TEST_F(PoissonPipelineTest, SystemStagePointConstraintsFollowThePointWeight)
 {
     add_sphere(400, 0.3f, 4);
-    for (float& c : positions)
-        c += 0.5f;
-    const auto set = [](auto& p, auto value) {
-        p.value = value;
-        p.set = true;
-    };
-    set(params().scale, 0.f);
-    set(params().depth, 4);
-    set(params().kernelDepth, 3);
-    set(params().fullDepth, 3);
-    set(params().baseDepth, 2);
+    set_cube_run(4, 3, 3, 2);
     publish();
     const PRVertex::PlainAuxFactory aux;
     const auto depth3Sum = [](const PipelineState<PRVertex::PlainAuxFactory>& state) {
@@ -801,7 +806,7 @@ TEST_F(PoissonPipelineTest, SystemStagePointConstraintsFollowThePointWeight)
     };
     for (const Case c : {Case{0.f, false}, Case{-1.f, false}, Case{4.f, false}, Case{4.f, true}})
     {
-        set(params().pointWeight, c.pointWeight);
+        set_param(params().pointWeight, c.pointWeight);
         params().exact.set = c.exact;
         out.clear();
         prkit::Messages::set_echo(true);
@@ -849,24 +854,13 @@ namespace {
 
 using PlainState = PipelineState<PRVertex::PlainAuxFactory>;
 
-// A sphere of radius 0.3 about the cube's centre, already inside the unit cube (no box pass).
-void set_sphere_run(PoissonPipelineTest& test, std::vector<float>& positions, int depth)
+// A sphere of radius 0.3 about the cube's centre, moved into the unit cube (no box pass).
+void set_sphere_run(PoissonPipelineTest& test, int depth)
 {
-    for (float& c : positions)
-        c += 0.5f;
-    const auto set = [](auto& p, auto value) {
-        p.value = value;
-        p.set = true;
-    };
-    set(params().scale, 0.f);
-    set(params().depth, depth);
-    set(params().solveDepth, depth);
-    set(params().kernelDepth, depth - 2);
-    set(params().fullDepth, 4);
-    set(params().baseDepth, 3);
-    set(params().pointWeight, 4.f);
-    set(params().samplesPerNode, 1.f);
-    (void)test;
+    test.set_cube_run(depth, depth - 2, 4, 3);
+    set_param(params().solveDepth, depth);
+    set_param(params().pointWeight, 4.f);
+    set_param(params().samplesPerNode, 1.f);
 }
 
 }  // namespace
@@ -874,7 +868,7 @@ void set_sphere_run(PoissonPipelineTest& test, std::vector<float>& positions, in
 TEST_F(PoissonPipelineTest, SphereSamplesSolveToAFieldWhoseIsoSurfaceIsTheSphere)
 {
     add_sphere(6000, 0.3f, 7);
-    set_sphere_run(*this, positions, 6);
+    set_sphere_run(*this, 6);
     publish();
     const PRVertex::PlainAuxFactory aux;
     std::vector<float> solutions[2];
@@ -989,13 +983,9 @@ TEST_F(PoissonPipelineTest, ExtractionChoiceFollowsNormalsThenDensity)
 TEST_F(PoissonPipelineTest, TreeFileHoldsHeaderNodesAndSolution)
 {
     add_sphere(800, 0.3f, 9);
-    set_sphere_run(*this, positions, 5);
+    set_sphere_run(*this, 5);
     const std::string path = temp_file(".tree", "");
-    const auto set = [](auto& p, auto value) {
-        p.value = value;
-        p.set = true;
-    };
-    set(params().tree, path);
+    set_param(params().tree, path);
     publish();
     const PRVertex::PlainAuxFactory aux;
     PlainState state(aux, 3, 1);
@@ -1038,15 +1028,11 @@ TEST_F(PoissonPipelineTest, TreeFileHoldsHeaderNodesAndSolution)
 TEST_F(PoissonPipelineTest, TreeFileFailuresReportAndLeaveNoFile)
 {
     add_sphere(300, 0.3f, 2);
-    set_sphere_run(*this, positions, 4);
+    set_sphere_run(*this, 4);
     publish();
     const PRVertex::PlainAuxFactory aux;
-    const auto set = [](auto& p, auto value) {
-        p.value = value;
-        p.set = true;
-    };
     const std::string missing = (std::filesystem::temp_directory_path() / "prlib-no-such-dir" / "x.tree").string();
-    set(params().tree, missing);
+    set_param(params().tree, missing);
     {
         PlainState state(aux, 3, 1);
         SetUpAndReadInput(state);
@@ -1060,7 +1046,7 @@ TEST_F(PoissonPipelineTest, TreeFileFailuresReportAndLeaveNoFile)
     if (std::filesystem::exists("/dev/full"))
     {
         err.clear();
-        set(params().tree, std::string("/dev/full"));
+        set_param(params().tree, std::string("/dev/full"));
         PlainState state(aux, 3, 1);
         SetUpAndReadInput(state);
         BuildDensityFieldAndConstraints(state);

@@ -4,6 +4,7 @@
 #include "PoissonKit/NodeData.h"
 #include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
+#include "KitTestTrees.h"
 
 #include <gtest/gtest.h>
 
@@ -18,29 +19,14 @@ using namespace Xol::prkit;
 
 namespace {
 
-Point<float, 3> pt(float x, float y, float z)
-{
-    Point<float, 3> p{};
-    p[0] = x;
-    p[1] = y;
-    p[2] = z;
-    return p;
-}
+using kittest::pt;
+using kittest::refine_completely;
 
 struct SilentReports
 {
     SilentReports() { Messages::set_report_sink([](std::string_view) {}); }
     ~SilentReports() { Messages::set_report_sink(nullptr); }
 };
-
-void refine_completely(FEMTree& tree, FEMTreeNode& node, int depth)
-{
-    if (tree.depth(node) >= depth)
-        return;
-    tree.init_children(node);
-    for (int c = 0; c < 8; ++c)
-        refine_completely(tree, node.children[c], depth);
-}
 
 // A tree that is complete to `base` and refined at random below it down to `maxDepth`.
 void refine_adaptively(FEMTree& tree, int base, int maxDepth, unsigned seed)

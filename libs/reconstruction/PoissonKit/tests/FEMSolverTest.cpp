@@ -5,6 +5,7 @@
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/PointInterpolation.h"
 #include "PoissonKit/ThreadPool.h"
+#include "KitTestTrees.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,10 @@ using namespace Xol::prkit;
 
 namespace {
 
-void refine_completely(FEMTree& tree, FEMTreeNode& node, int depth)
-{
-    if (tree.depth(node) >= depth)
-        return;
-    tree.init_children(node);
-    for (int c = 0; c < 8; ++c)
-        refine_completely(tree, node.children[c], depth);
-}
+using kittest::depth_sum;
+using kittest::refine_completely;
 
-Point<float, 3> pt(double x, double y, double z)
-{
-    Point<float, 3> p{};
-    p[0] = float(x);
-    p[1] = float(y);
-    p[2] = float(z);
-    return p;
-}
+Point<float, 3> pt(double x, double y, double z) { return kittest::pt(float(x), float(y), float(z)); }
 
 // Relative L2 difference of two coefficient sets as functions, over random points.
 double relative_difference(const FEMTree& tree, int signature, const DenseNodeData<float>& a,
@@ -291,14 +279,7 @@ TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
             DenseNodeData<float> c(std::size_t(s.tree.node_count()));
             AddInterpolationConstraints(s.tree, signature, *info, c, 3);
             for (int depth = 0; depth <= 3; ++depth)
-            {
-                double sum = 0.0;
-                s.tree.for_each_node([&](const FEMTreeNode& n) {
-                    if (s.tree.depth(n) == depth)
-                        sum += c[std::size_t(n.nodeIndex)];
-                });
-                EXPECT_NEAR(sum, 0.5 * 3.0 * 2.0 * 50.0, 1e-3) << signature << " depth " << depth;
-            }
+                EXPECT_NEAR(depth_sum(s.tree, c, depth), 0.5 * 3.0 * 2.0 * 50.0, 1e-3) << signature << " depth " << depth;
         }
     }
     // A padded tree has nodes for the degree 1 hats on the upper faces: the degree 1 bases sum
@@ -311,14 +292,8 @@ TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
         DenseNodeData<float> c(std::size_t(padded.tree.node_count()));
         AddInterpolationConstraints(padded.tree, signature, *info, c, 3);
         for (int depth = 0; depth <= 3; ++depth)
-        {
-            double sum = 0.0;
-            padded.tree.for_each_node([&](const FEMTreeNode& n) {
-                if (padded.tree.depth(n) == depth)
-                    sum += c[std::size_t(n.nodeIndex)];
-            });
-            EXPECT_NEAR(sum, 0.5 * 3.0 * 2.0 * 50.0, 1e-3) << "padded " << signature << " depth " << depth;
-        }
+            EXPECT_NEAR(depth_sum(padded.tree, c, depth), 0.5 * 3.0 * 2.0 * 50.0, 1e-3)
+                << "padded " << signature << " depth " << depth;
     }
 
     // Merging two levels up thins the points; unweighted points count 1 each.
