@@ -102,7 +102,9 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     m_offscreenSurface.setFormat(QSurfaceFormat::defaultFormat());
     m_offscreenSurface.create();
     if (!m_offscreenSurface.isValid()) LOG_ERROR("Invalid offscreen surface. Expecting problems in render worker!");
+    m_renderers.m_splatRenderer->SetSplatClipping(true);
     for (auto& picker : m_picking) picker = std::make_shared<ObjectPrimitiveColorPicking>();
+    m_sceneObserver->m_camera->set_vertical_fov(95.0f);
     m_renderObjects.mp_appData = &AppData::instance();
 
     auto* layout = new QVBoxLayout(mp_frame_gl_widget);
@@ -146,6 +148,13 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(mp_actionFileQuit, &QAction::triggered, this, &QWidget::close);
     connect(&m_recentFiles, &RecentFiles::signalRecentFilesChanged, this, &MainWindow::slotUpdateMenuLoadRecent);
     logBuildInformation();
+
+    const auto rgb = [](const Vec3uc& c) { return QString("%1,%2,%3").arg(c[0]).arg(c[1]).arg(c[2]); };
+    const auto& fixed = ColorPalette::instance().m_fixedColors;
+    mp_app_data_tree->setStyleSheet("QTreeWidget{ background-color: rgba(" + rgb(fixed[3]) + ",0) }");
+    mp_menuBar->setStyleSheet("QMenu{ background-color: rgba(" + rgb(fixed[3]) + ",255);}");
+    mp_menuBar->setStyleSheet(mp_menuBar->styleSheet() + "QMenu{ selection-background-color: rgba(" +
+                              rgb(fixed[8]) + ",255); }");
 
     readSettings();
     clear();

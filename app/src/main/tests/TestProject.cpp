@@ -8,11 +8,17 @@
 #include "PointCloud/SpacePartitioner.h"
 #include "PointProcessing/VSARegionGraph.h"
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace Xol::Testing {
 
-bool makeTestProject(const QString& e57_file, const QString& project_file, QString* error)
+namespace {
+
+// Writes the project with one cloud whose points `fill` provides.
+bool writeTestProject(const QString& project_file, const std::function<bool(PointData&)>& fill,
+                      const QString& what, QString* error)
 {
     auto fail = [error](const QString& why) {
         if (error) *error = why;
@@ -26,9 +32,7 @@ bool makeTestProject(const QString& e57_file, const QString& project_file, QStri
     project.data_objects.active_cloud = cloud;
     cloud->sampling_size = 0.01;
     DrawableSplatData* data = cloud->create_splat_data();
-    E57Reader reader;
-    if (!reader.open(e57_file.toStdString()) || !reader.get_range_data(0, &data->points))
-        return fail("cannot read the scan " + e57_file);
+    if (!fill(data->points)) return fail("cannot read the scan " + what);
     data->points.request_normals();
     data->points.request_status_bits();
     SpacePartitionParams params;
@@ -47,6 +51,35 @@ bool makeTestProject(const QString& e57_file, const QString& project_file, QStri
     data->update_color_table();
     if (!project.saveProject()) return fail("cannot save the project " + project_file);
     return true;
+}
+
+}  // namespace
+
+bool makeTestProject(const QString& e57_file, const QString& project_file, QString* error)
+{
+    return writeTestProject(
+        project_file,
+        [&e57_file](PointData& points) {
+            E57Reader reader;
+            return reader.open(e57_file.toStdString()) && reader.get_range_data(0, &points);
+        },
+        e57_file, error);
+}
+
+bool makeGridTestProject(std::size_t side, const QString& project_file, QString* error)
+{
+    return writeTestProject(
+        project_file,
+        [side](PointData& points) {
+            points.resize(side * side);
+            points.request_points();
+            for (std::size_t y = 0; y < side; ++y)
+                for (std::size_t x = 0; x < side; ++x)
+                    (*points.points())[y * side + x] =
+                        Vec3f(0.01f * float(x), 0.01f * float(y), 0.05f * std::sin(0.02f * float(x + y)));
+            return true;
+        },
+        QString("grid"), error);
 }
 
 }  // namespace Xol::Testing

@@ -5,10 +5,15 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace Xol::Testing {
 
 // Writes project_file (and its data folder) with the first scan of e57_file as the active
 // cloud. False with a reason in error when the scan cannot be read or the project written.
 bool makeTestProject(const QString& e57_file, const QString& project_file, QString* error = nullptr);
+
+// The same with a gently waved grid of side x side points (1 cm apart) as the cloud.
+bool makeGridTestProject(std::size_t side, const QString& project_file, QString* error = nullptr);
 
 }  // namespace Xol::Testing
