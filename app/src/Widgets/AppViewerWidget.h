@@ -89,6 +89,7 @@ public:
     int splatDrawCount() const { return m_splatDrawCount; }
     const QTimer* pickTimer() const { return mp_pickTimer; }
     int pickBufferUpdateCount() const { return m_pickBufferUpdates; }
+    ColorPickerSet* pickers() const { return mp_pickers; }
 
     DisplayMode m_cloudDisplay{3, 0};
     DisplayMode m_surfaceDisplay{3, 2};

@@ -271,6 +271,9 @@ bool MainWindow::load_project(const QString& path)
     }
     m_recentFiles.add_file(file);
     emit signalHeartbeatPath(QFileInfo(file).canonicalFilePath());
+    // The active surface model, scene points and measurements show with the cloud; their
+    // sets were uploaded while the project loaded.
+    for (int kind : {2, 5, 9}) m_renderObjects.set_show_active_object(kind, true);
     slotUploadPointCloud();
     mp_progressOverlay->setMemoryIndicatorVisible(true);
     mp_progressOverlay->hideOverlay();

@@ -195,7 +195,6 @@ std::shared_ptr<SurfaceElement> SurfaceElement::record_copy() const
         copy->boundaries.emplace_back();
         copy->boundaries.back().set_vertices(b.vertices);
     }
-    copy->mesh = mesh;
     copy->area = area;
     return copy;
 }

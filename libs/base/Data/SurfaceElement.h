@@ -165,8 +165,9 @@ public:
     int closest_boundary(const Vec3d& point, double* distance) const;
 
     // --- undo records ---
-    // A copy under the same id: boundaries (state bytes 0), labels, properties, record, mesh
-    // and area; no render-object set and no new triangulation.
+    // A copy under the same id for undo records: boundaries (state bytes 0), labels,
+    // properties, record and area; no render-object set, no mesh and no triangulation (the
+    // full element made from it triangulates once).
     std::shared_ptr<SurfaceElement> record_copy() const;
     // A full element from such a copy: its own render-object set, triangulated once.
     static std::shared_ptr<SurfaceElement> from_record_copy(const SurfaceElement& record);

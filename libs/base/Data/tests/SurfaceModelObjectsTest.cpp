@@ -133,7 +133,7 @@ TEST_F(SurfaceModelObjects, SurfaceModelSnapshotsRestoreRepeatedlyAndRefuseOther
     EXPECT_EQ(snapshot.hash_id, "SURFACE01");
     EXPECT_EQ(snapshot.elements[0]->id, 0x10000);
     EXPECT_EQ(snapshot.elements[0]->render_object(), nullptr) << "records carry no render-object set";
-    EXPECT_EQ(snapshot.elements[0]->mesh.n_faces(), a->mesh.n_faces()) << "the mesh is copied, not rebuilt";
+    EXPECT_EQ(snapshot.elements[0]->mesh.n_faces(), 0u) << "records are not triangulated";
 
     model.elements.remove_element(0x10000);
     add_rect(model, 9, 9, 10, 10);

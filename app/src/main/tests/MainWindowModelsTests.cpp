@@ -1,0 +1,263 @@
+// End to end: a project with a cloud, a box-shaped surface model, scene points and one
+// measurement of each kind opens in the real main window; the modelled data is drawn, its
+// labels appear on hover and the pick buffer tells the cloud and the surfaces apart.
+#include "MainWindowHarness.h"
+#include "TestProject.h"
+#include "Widgets/tests/ViewerImageChecks.h"
+
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/Measurements.h"
+#include "Data/MeasurementsObject.h"
+#include "Data/RenderObjectFactory.h"
+#include "Data/ScenePointObject.h"
+#include "Data/SurfaceElementObject.h"
+#include "Interaction/ObjectPrimitiveColorPicking.h"
+#include "RenderObjects/ModelRenderObjects.h"
+#include "Widgets/AppRenderObjects.h"
+#include "Widgets/AppViewerWidget.h"
+#include "Widgets/QGLViewerWidget.h"
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#ifndef XOL_TEST_OUTPUT_DIR
+#define XOL_TEST_OUTPUT_DIR "test-output"
+#endif
+
+using namespace Xol;
+using namespace Xol::Testing;
+
+namespace {
+
+class NoSet : public RenderObjectBase
+{
+public:
+    explicit NoSet(DrawableData* e) : RenderObjectBase(e) {}
+    bool uploadGL(const VariantEntryMap*) override { return true; }
+};
+
+// Elements built before the window exists get sets that draw nothing; the window's load
+// builds the real ones.
+class NoSets
+{
+public:
+    NoSets()
+    {
+        auto& table = RenderObjectFactoryTable::instance();
+        for (int e = 0; e < RenderObjectFactoryTable::kEntryCount; ++e) m_saved.push_back(table.get(e));
+        for (int e : {ScenePointEntry, ScenePointMapEntry, SurfaceBoundaryEntry, SurfaceElementEntry, MeasurementEntry})
+            table.set(e, [](void* item) -> std::shared_ptr<RenderObjectBase> {
+                return std::make_shared<NoSet>(static_cast<DrawableData*>(item));
+            });
+    }
+    ~NoSets()
+    {
+        auto& table = RenderObjectFactoryTable::instance();
+        for (int e = 0; e < RenderObjectFactoryTable::kEntryCount; ++e) table.set(e, m_saved[std::size_t(e)]);
+    }
+
+private:
+    std::vector<RenderObjectFactoryTable::Factory> m_saved;
+};
+
+ConstraintVertex cv(const Vec3d& p)
+{
+    return ConstraintVertex(p);
+}
+
+// The six faces of the box c +- h, each counter-clockwise seen from outside.
+void add_box(SurfaceElementObject& model, const Vec3d& c, const Vec3d& h)
+{
+    auto corner = [&](int i) {
+        return c + Vec3d(i & 1 ? h[0] : -h[0], i & 2 ? h[1] : -h[1], i & 4 ? h[2] : -h[2]);
+    };
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+        std::shared_ptr<SurfaceElement> e;
+        model.elements.create_element(e);
+        ASSERT_TRUE(merge_boundaries(*e, {cv(corner(f[0])), cv(corner(f[1])), cv(corner(f[2])), cv(corner(f[3]))},
+                                     nullptr, nullptr));
+    }
+}
+
+// Mean brightness (0..255) of a square of side 2r around the image centre.
+double centre_brightness(const QImage& image, int r)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (int y = image.height() / 2 - r; y < image.height() / 2 + r; ++y)
+        for (int x = image.width() / 2 - r; x < image.width() / 2 + r; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            sum += (c.red() + c.green() + c.blue()) / 3.0;
+            ++n;
+        }
+    return n ? sum / n : 0.0;
+}
+
+int light_grey_pixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            // Label text: light grey (the cloud is orange, the lines blue).
+            if (c.red() > 150 && std::abs(c.red() - c.green()) < 25 && std::abs(c.green() - c.blue()) < 25) ++n;
+        }
+    return n;
+}
+
+QString modelProject(const QTemporaryDir& dir)
+{
+    const QString path = dir.path() + "/models.tmf";
+    QString error;
+    ::testing::internal::CaptureStdout();
+    const bool made = makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", path, &error);
+    ::testing::internal::GetCapturedStdout();
+    if (!made) {
+        ADD_FAILURE() << error.toStdString();
+        return QString();
+    }
+    NoSets sets;
+    AppData project;
+    ::testing::internal::CaptureStdout();
+    const bool loaded = project.loadProject(path);
+    ::testing::internal::GetCapturedStdout();
+    if (!loaded) {
+        ADD_FAILURE() << "cannot reopen the test project";
+        return QString();
+    }
+    auto* cloud = static_cast<CloudObject*>(project.data_objects.active_cloud);
+    Vec3d lo, hi;
+    cloud->splat_data()->points.compute_bbox(lo, hi);
+    const Vec3d c = 0.5 * (lo + hi);
+    const Vec3d extent = hi - lo;
+    const double s = 0.2 * std::min({extent[0], extent[1], extent[2]});
+
+    auto* model = static_cast<SurfaceElementObject*>(
+        project.data_objects.add(project.data_objects.createObject(SurfaceElementObjectType, "SURFACE01")));
+    model->name = "Box";
+    add_box(*model, c, Vec3d(s, s, s));
+    auto* points = static_cast<ScenePointObject*>(
+        project.data_objects.add(project.data_objects.createObject(ScenePointObjectType, "POINTS001")));
+    for (int i = 0; i < 3; ++i) {
+        ScenePointPtr p;
+        points->points.create_point(p);
+        p->vertex.position = c + Vec3d(1.5 * s, (i - 1) * s, s);
+    }
+    auto* measures = static_cast<MeasurementsObject*>(
+        project.data_objects.add(project.data_objects.createObject(MeasurementsObjectType, "MEASURE01")));
+    std::shared_ptr<MeasurementPointPoint> pp;
+    measures->measurements.create_point_point(pp);
+    pp->point_1 = c + Vec3d(-s, -s, 1.2 * s);
+    pp->point_2 = c + Vec3d(s, -s, 1.2 * s);
+    std::shared_ptr<MeasurementPointPlane> pl;
+    measures->measurements.create_point_plane(pl);
+    pl->plane = Plane(c + Vec3d(0, 0, s), Vec3d(0, 0, 1));
+    pl->point = c + Vec3d(0.5 * s, 0.5 * s, 2 * s);
+    std::shared_ptr<MeasurementPointLine> li;
+    measures->measurements.create_point_line(li);
+    li->line_origin = c + Vec3d(-s, s, s);
+    li->line_direction = Vec3d(1, 0, 0);
+    li->point = c + Vec3d(0, 2 * s, s);
+    std::shared_ptr<MeasurementAngle> an;
+    measures->measurements.create_angle(an);
+    an->vertex = c + Vec3d(-s, -s, s);
+    an->point_1 = c + Vec3d(s, -s, s);
+    an->point_2 = c + Vec3d(-s, s, s);
+    ::testing::internal::CaptureStdout();
+    const bool saved = project.saveProject();
+    ::testing::internal::GetCapturedStdout();
+    if (!saved) {
+        ADD_FAILURE() << "cannot save the test project";
+        return QString();
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST(MainWindowModels, SurfacesPointsAndMeasurementsAreDrawnLabelledAndPickable)
+{
+    ensureMainApp();
+    AppData::register_kinds();
+    QTemporaryDir dir;
+    const QString project = modelProject(dir);
+    ASSERT_FALSE(project.isEmpty());
+
+    MainWindowRun run(project, QSize(1280, 800));
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(run.waitForCloud());
+    AppData& data = AppData::instance();
+    auto* model = dynamic_cast<SurfaceElementObject*>(data.data_objects.active_surfaces);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->elements.size(), 6u);
+    ASSERT_NE(data.data_objects.active_scene_points, nullptr);
+    ASSERT_NE(data.data_objects.active_measurements, nullptr);
+    EXPECT_EQ(data.undo_list.size(), 1u) << "the loaded state is the first undo step";
+    for (const auto& [id, e] : model->elements) {
+        auto* set = dynamic_cast<SurfaceElementROS*>(e->render_object());
+        ASSERT_NE(set, nullptr);
+        EXPECT_NE(set->mp_surface, nullptr) << id;
+    }
+
+    AppViewerWidget* viewer = run.window->appViewer();
+    QGLViewerWidget* widget = run.window->glWidget();
+    // A full redraw with the loaded cloud and models, then the pick images of that frame.
+    viewer->slotRedrawAll();
+    widget->update();
+    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pickBufferUpdateCount() > 0; }, 5000));
+    viewer->slotUpdatePickBuffer();
+    ColorPickerSet* pickers = viewer->pickers();
+    ASSERT_NE(pickers, nullptr);
+    // Picker 1 holds the cloud's splats (ids below the element ranges), the scene points
+    // (0x20000...) and the measurements (0x30000...); picker 2 only surface elements.
+    int cloud = 0, points = 0, measurements = 0, surfaces = 0, others = 0;
+    for (int j = 1; j < 60; ++j)
+        for (int i = 1; i < 60; ++i) {
+            (*pickers)[0]->pick(i / 60.0f, j / 60.0f);
+            const int id = (*pickers)[0]->object_id();
+            if (id >= 0 && id < 0x10000) ++cloud;
+            else if (id >= 0x20000 && id < 0x30000) ++points;
+            else if (id >= 0x30000) ++measurements;
+            else if (id >= 0x10000) ++others;
+            (*pickers)[1]->pick(i / 60.0f, j / 60.0f);
+            const int sid = (*pickers)[1]->object_id();
+            if (sid >= 0x10000 && sid < 0x10006) ++surfaces;
+            else if (sid >= 0) ++others;
+        }
+    EXPECT_GT(cloud, 50);
+    EXPECT_GT(points + measurements, 0);
+    EXPECT_GT(surfaces, 20);
+    EXPECT_EQ(others, 0);
+    (*pickers)[1]->pick(0.5f, 0.5f);
+    EXPECT_GE((*pickers)[1]->object_id(), 0x10000) << "the box covers the centre";
+    std::shared_ptr<PickingObjectBase> picked;
+    EXPECT_TRUE((*pickers)[1]->get_picked_object(picked));
+
+    const QImage shown = widget->grabFramebuffer();
+    expectSceneScreenshot(shown, XOL_TEST_OUTPUT_DIR, "mainwindow_models.png", 0.25);
+
+    // Surface colour: the flat surfaces darken the centre of the frame.
+    viewer->m_surfaceDisplay = DisplayMode(0, 2);
+    viewer->slotRedrawAll();
+    QTest::qWait(200);
+    const QImage hidden = widget->grabFramebuffer();
+    viewer->m_surfaceDisplay = DisplayMode(3, 2);
+    EXPECT_LT(centre_brightness(shown, 20), centre_brightness(hidden, 20) - 2.0);
+
+    // Labels: hovering the faces' boundaries adds edge-length and area labels in white.
+    for (const auto& [id, e] : model->elements) {
+        (void)id;
+        e->boundaries[0].set_hovered(true);
+        e->update_render_object();
+    }
+    viewer->slotRedrawAll();
+    QTest::qWait(200);
+    const QImage labelled = widget->grabFramebuffer();
+    labelled.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_models_labels.png");
+    EXPECT_GT(light_grey_pixels(labelled), light_grey_pixels(shown) + 200);
+}
