@@ -1,6 +1,8 @@
 #include "PointProcessing/VarShapeApprox.h"
 
 #include "Data/CallStatistics.h"
+#include "Geometry/NormalGeometry.h"
+#include "Geometry/VectorGeometry.h"
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointProcessing/VSADebugWriter.h"
@@ -357,6 +359,32 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
 }
 
 template <class Data, class Graph>
+typename VarShapeApproxT<Data, Graph>::InlierMoments
+VarShapeApproxT<Data, Graph>::inlier_moments(const VSASplatRegion& region) const
+{
+    InlierMoments m;
+    m.forCount = region.points.size();
+    CovarianceAccumulator acc;
+    for (const std::uint64_t p : region.points) {
+        if (!(region.distance_error(p) <= parameters->vsa_max_plane_error)) continue;
+        acc.add_point(data->position(p));
+        m.normalSum += data->normal(p);
+    }
+    m.n = acc.count;
+    m.mean = acc.mean();
+    for (int i = 0; i < 9; ++i) m.scatter[i] = acc.scatter[i];
+    return m;
+}
+
+template <class Data, class Graph>
+typename VarShapeApproxT<Data, Graph>::InlierMoments VarShapeApproxT<Data, Graph>::cached_moments(std::uint64_t node) const
+{
+    const VSASplatRegion& region = *graph->nodes[node];
+    if (node < m_moments.size() && m_moments[node].forCount == region.points.size()) return m_moments[node];
+    return inlier_moments(region);
+}
+
+template <class Data, class Graph>
 bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, MergeCandidate& out) const
 {
     const auto& e = graph->edges[edge];
@@ -369,20 +397,38 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
     // NaN (a zero or broken normal) never passes.
     if (!(c >= parameters->vsa_feature_angle_cos)) return false;
 
-    std::vector<std::vector<std::uint64_t>> inliers(2);
-    for (const std::uint64_t p : A.points)
-        if (A.distance_error(p) <= parameters->vsa_max_plane_error) inliers[0].push_back(p);
-    for (const std::uint64_t p : B.points)
-        if (B.distance_error(p) <= parameters->vsa_max_plane_error) inliers[1].push_back(p);
-    const std::uint64_t n = inliers[0].size() + inliers[1].size();
+    // The plane through both regions' inliers, from their moments combined.
+    const InlierMoments a = cached_moments(e.first());
+    const InlierMoments b = cached_moments(e.second());
+    const std::uint64_t n = a.n + b.n;
     if (n <= 2) return false;
     VSASplatRegion joint(data->cloud());
-    if (!joint.refit(std::move(inliers))) return false;
-    const std::vector<std::vector<std::uint64_t>> members{A.points, B.points};
-    if (outlier_portion(joint, Parameters::L21, members) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21)
-        return false;
-    if (outlier_portion(joint, Parameters::L2, members) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2)
-        return false;
+    {
+        const double fa = double(a.n), fb = double(b.n), fn = double(n);
+        const Vec3d delta = b.mean - a.mean;
+        const Vec3d mean = a.mean + delta * (fb / fn);
+        Eigen::Matrix3d cov;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                cov(r, c) = (a.scatter[3 * c + r] + b.scatter[3 * c + r] + delta[r] * delta[c] * fa * fb / fn) /
+                            (fn - 1.0);
+        Vec3d normal;
+        if (!plane_from_point_covariance_matrix(cov, normal, 1.0, 0.0)) return false;
+        const Vec3d normalSum = a.normalSum + b.normalSum;
+        if (normalSum.norm() > 0.001 && (normalSum | normal) < 0.0) normal = -normal;
+        joint.centroid = mean;
+        joint.normal = normal;
+    }
+    // Outlier portions of the joint plane over all members of both regions.
+    auto joint_portion = [&](DistType measure) {
+        double outliers = 0.0;
+        double total = 0.0;
+        add_weights(joint, measure, A.points, outliers, total);
+        add_weights(joint, measure, B.points, outliers, total);
+        return outliers / total;
+    };
+    if (joint_portion(Parameters::L21) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21) return false;
+    if (joint_portion(Parameters::L2) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2) return false;
 
     // Contact through the neighbour lists, which need not be symmetric.
     const bool firstSmaller = A.points.size() < B.points.size();
@@ -451,6 +497,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     const std::size_t mergeTimer = stats.add("Merge regions");
     stats.start(totalTimer);
     update_region_edges();
+    m_moments.clear();
     std::vector<MergeCandidate> cache;
     std::uint64_t reference = 0;
     int pass = 0;
@@ -462,6 +509,15 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         cache.resize(edgeCount);
         const auto start = Clock::now();
         stats.start(errorTimer);
+        // Each region's inlier moments once a pass, not once per edge; kept while its member
+        // count is unchanged (its plane changes only with its members).
+        const std::int64_t nodeCount = std::int64_t(graph->nodes.size());
+        m_moments.resize(std::size_t(nodeCount));
+#pragma omp parallel for schedule(dynamic, 16)
+        for (std::int64_t k = 0; k < nodeCount; ++k) {
+            const VSASplatRegion& region = *graph->nodes[k];
+            if (!region.deleted && m_moments[k].forCount != region.points.size()) m_moments[k] = inlier_moments(region);
+        }
 #pragma omp parallel for schedule(dynamic, 1)
         for (std::int64_t i = 0; i < edgeCount; ++i) {
             const auto& e = graph->edges[i];
@@ -503,6 +559,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     }
     graph->delete_all_edges();
     graph->remove_deleted();
+    m_moments.clear();
     stats.stop(totalTimer);
     if (verbose) {
         std::cout << "\tMerging regions after" << std::endl;

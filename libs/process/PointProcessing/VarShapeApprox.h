@@ -11,6 +11,7 @@
 #include "Geometry/SphereBins.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -176,6 +177,21 @@ private:
     // Adds 1 + e of every point to `total`, and to `outliers` when outside tolerance.
     void add_weights(const VSASplatRegion& region, DistType measure, const std::vector<std::uint64_t>& points,
                      double& outliers, double& total) const;
+
+    // Position and normal moments of a region's points within plane tolerance of its own
+    // plane, for the joint fits of the merge candidates.
+    struct InlierMoments
+    {
+        std::uint64_t forCount = ~std::uint64_t(0);  // member count they were taken at
+        std::uint64_t n = 0;
+        Vec3d mean{0.0, 0.0, 0.0};
+        std::array<double, 9> scatter{};  // sum of outer products of deviations, column order
+        Vec3d normalSum{0.0, 0.0, 0.0};
+    };
+    InlierMoments inlier_moments(const VSASplatRegion& region) const;
+    // The region's moments, from the cache of the running merge when they are current.
+    InlierMoments cached_moments(std::uint64_t node) const;
+    std::vector<InlierMoments> m_moments;  // per node while merging
 
     int m_distanceMeasure = 0;
     SphereBins m_sphereBins;
