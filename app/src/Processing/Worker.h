@@ -3,24 +3,88 @@
 // job (bindWorkerJob), calls one job slot when the thread starts and hears back through the
 // three signals. Every job emits finished() exactly once; on failure it emits error() and no
 // result. A Worker serves one job and is deleted with its thread.
+//
+// Result codes sent with result(int) on success:
+//   0 import stage 1 done (all scans read)      3 the project's point cloud is complete
+//   4 regions computed                         5 Poisson mesh computed
+//   6 coloured or colour-coded error mesh      7 sketch (projections, polylines, ortho photo)
+//   8 floor-plan contour lines                 9 height-field surfaces
+// The two import stages (codes 0 and 3) emit result() directly after finished(); every
+// other job emits it directly before finished() (finishWithResult keeps that order).
+//
+// Job slots are declared in this order; new jobs take their place in it:
+//   readPointClouds, processChunks, computeRegions, computeColorCodedErrorMesh,
+//   computeColoredMesh, computePoissonMesh, computePointProjections,
+//   computePointProjectionsConvertPolylines, computeOrthoPhoto,
+//   computePointProjectionsFloorPlan, computeHeightFieldSurfaces, testProcess;
+// then the private slots slotImportReadThreadFinished, slotImportProcessThreadFinished,
+// slotSubTaskDone, slotCleanup.
 
 #include "Processing/WorkerError.h"
+#include "Utils/StopWatch.h"
 
+#include <QMutex>
 #include <QObject>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class QThread;
 
 namespace Xol {
 
+class ImportTaskProcess;
+class ImportTaskReader;
 class ProgressBase;
+
+// State shared by the reader threads of import stage 1.
+struct ImportReadQueue
+{
+    std::mutex ioMutex;        // reading a file, appending cells to the store, panorama files
+    std::mutex panoramaMutex;  // one reader at a time renders a panorama
+    std::mutex queueMutex;     // guards taskIndices
+    std::deque<std::int64_t> taskIndices;  // indices into the import task list; front is next
+};
+
+// State shared by the processor threads of import stage 2. A thread never holds two of the
+// locks at once.
+struct ImportCellQueue
+{
+    std::mutex ioMutex;       // every access to the store files
+    std::mutex cloudMutex;    // appending to the project cloud
+    std::mutex normalsMutex;  // one normal estimation over cells at a time
+    QMutex spareMutex;
+    std::mutex queueMutex;    // guards cellKeys
+    std::deque<std::uint64_t> cellKeys;
+};
 
 class Worker : public QObject
 {
     Q_OBJECT
 public:
-    // The progress sink is not owned and may be null.
-    explicit Worker(ProgressBase* progress);
+    // The progress sink is not owned and may be null. The render worker (a QObject living in
+    // the job thread, may be null) is owned from here on and deleted when the job finishes.
+    explicit Worker(ProgressBase* progress, QObject* renderWorker = nullptr);
     ~Worker() override;
 
     ProgressBase* progress() const { return mp_progress; }
+    QObject* renderWorker() const { return mp_renderWorker; }
+
+    // Runs a job body at the job's boundary. An exception leaving it ends the job with
+    // error{errorType, text} and finished(): std::bad_alloc gives "The application does not
+    // have enough memory available", another std::exception "Caught exception: " and its
+    // text, anything else "Caught exception: unknown". The body must not have emitted
+    // finished() when it throws. False when the body threw.
+    bool runGuarded(int errorType, const std::function<void()>& body);
+    // Success: finished() then result(code) for the import stages (0 and 3), result(code)
+    // then finished() for every other code.
+    void finishWithResult(int code);
+    // Failure: error{type, message, objectId} then finished(); no result.
+    void finishWithError(int type, const QString& message, const QString& objectId = QString());
 
 signals:
     void finished();
@@ -38,10 +102,20 @@ public slots:
 private slots:
     // One step of progress for a finished sub-task of a stage.
     void slotSubTaskDone();
+    // Prints "slotCleanup"; deletes a held render worker (in the Worker's thread).
     void slotCleanup();
 
 private:
     ProgressBase* mp_progress = nullptr;
+    // One entry per reader or processor thread of the running stage; -1 until it reports.
+    std::vector<int> m_exitCodes;
+    ImportReadQueue m_readQueue;
+    ImportCellQueue m_cellQueue;
+    // Timing of import stage 2.
+    StopWatch m_stageTimer;
+    std::vector<std::pair<QThread*, ImportTaskReader*>> m_readerThreads;
+    std::vector<std::pair<QThread*, ImportTaskProcess*>> m_processorThreads;
+    QObject* mp_renderWorker = nullptr;
 };
 
 }  // namespace Xol

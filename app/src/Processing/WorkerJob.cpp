@@ -6,11 +6,12 @@
 
 namespace Xol {
 
-WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call)
+WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call, QObject* renderWorker)
 {
     WorkerJob job;
     job.thread = new QThread();
-    job.worker = new Worker(progress);
+    if (renderWorker) renderWorker->moveToThread(job.thread);
+    job.worker = new Worker(progress, renderWorker);
     job.worker->moveToThread(job.thread);
     Worker* worker = job.worker;
     QObject::connect(job.thread, &QThread::started, worker, [worker, call = std::move(call)] { call(*worker); });

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class QObject;
 class QThread;
 
 namespace Xol {
@@ -20,7 +21,8 @@ struct WorkerJob
 // `call` on the Worker in the job thread (the arguments of the job are copied into `call`),
 // the Worker's finished() quits the thread, and the thread's end deletes the Worker and then
 // the thread. The caller connects the Worker's signals to its own slots, then starts the
-// thread (QThread::InheritPriority).
-WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call);
+// thread (QThread::InheritPriority). A render worker (for jobs that draw; may be null) moves
+// to the job thread and is owned by the Worker, which deletes it there when the job finishes.
+WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call, QObject* renderWorker = nullptr);
 
 }  // namespace Xol
