@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Xol::prkit {
@@ -65,9 +66,10 @@ void overlapping_nodes(const FEMTree& tree, const FEMTreeNode& node, int depth, 
 // f(m) for every non-ghost node m of depth in [minDepth, maxDepth] whose function can overlap
 // the function of `node`: the nodes within two cells around each ancestor of `node` (itself
 // included), then every node below the nodes around `node`. In a fixed order.
-template <class F>
+// `below(m)` says whether the nodes under m can matter; the walk skips them otherwise.
+template <class F, class Below>
 void for_each_overlapping_node(const FEMTree& tree, const FEMTreeNode& node, int minDepth, int maxDepth,
-                               NeighborKey& key, F&& f)
+                               NeighborKey& key, F&& f, Below&& below)
 {
     const FEMTreeNode* around[125];
     for (const FEMTreeNode* a = &node; a && tree.depth(*a) >= minDepth; a = a->parent)
@@ -84,7 +86,7 @@ void for_each_overlapping_node(const FEMTree& tree, const FEMTreeNode& node, int
     same_depth_neighbors(node, 2, key, around);
     std::vector<const FEMTreeNode*> stack;
     for (int i = 124; i >= 0; --i)
-        if (around[i] && around[i]->children)
+        if (around[i] && around[i]->children && below(*around[i]))
             for (int c = 7; c >= 0; --c)
                 stack.push_back(around[i]->children + c);
     while (!stack.empty())
@@ -94,10 +96,18 @@ void for_each_overlapping_node(const FEMTree& tree, const FEMTreeNode& node, int
         if (is_ghost(*n))
             continue;
         f(*n);
-        if (n->children && tree.depth(*n) < maxDepth)
+        if (n->children && tree.depth(*n) < maxDepth && below(*n))
             for (int c = 7; c >= 0; --c)
                 stack.push_back(n->children + c);
     }
+}
+
+template <class F>
+void for_each_overlapping_node(const FEMTree& tree, const FEMTreeNode& node, int minDepth, int maxDepth,
+                               NeighborKey& key, F&& f)
+{
+    for_each_overlapping_node(tree, node, minDepth, maxDepth, key, std::forward<F>(f),
+                              [](const FEMTreeNode&) { return true; });
 }
 
 }  // namespace Xol::prkit

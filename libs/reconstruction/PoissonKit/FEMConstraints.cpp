@@ -72,6 +72,21 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         if (!is_ghost(n) && tree.depth(n) <= maxDepth && tree.depth(n) >= 0)
             testNodes.push_back(&n);
     });
+    // Whether a node's subtree holds field entries: walks below the others are skipped.
+    std::vector<char> fieldBelow(std::size_t(tree.node_count()), 0);
+    {
+        std::vector<const FEMTreeNode*> order;
+        tree.for_each_node([&](const FEMTreeNode& n) { order.push_back(&n); });
+        for (auto it = order.rbegin(); it != order.rend(); ++it)
+        {
+            const FEMTreeNode& n = **it;
+            char any = field(n) ? 1 : 0;
+            if (n.children)
+                for (int c = 0; c < 8 && !any; ++c)
+                    any = fieldBelow[std::size_t(n.children[c].nodeIndex)];
+            fieldBelow[std::size_t(n.nodeIndex)] = any;
+        }
+    }
     std::vector<NeighborKey> keys(ThreadPool::num_threads());
     ThreadPool::Parallel_for(0, testNodes.size(), [&](unsigned thread, std::size_t t) {
         const FEMTreeNode& n = *testNodes[t];
@@ -92,7 +107,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                 integrals.get(dn, on[d], dm, om[d], i1[d]);
             sum += double((*v)[0]) * i1[0][2] * i1[1][0] * i1[2][0] + double((*v)[1]) * i1[0][0] * i1[1][2] * i1[2][0] +
                    double((*v)[2]) * i1[0][0] * i1[1][0] * i1[2][2];
-        });
+        }, [&fieldBelow](const FEMTreeNode& m) { return fieldBelow[std::size_t(m.nodeIndex)] != 0; });
         constraints[std::size_t(n.nodeIndex)] += float(sum);
     });
 }

@@ -1,17 +1,23 @@
-// The system stage of the kit on a sphere of samples (radius 0.25 around the cube's centre,
-// one merged sample per finest node) at depth Arg: kernel density, normal field, multigrid
-// finalisation and the FEM constraints, each timed as a counter (ms). Aim for the full stage:
-// 1 M points at depth 10 on 8 threads within 8 s.
+// The system stage and the solve of the kit on a sphere of samples (radius 0.25 around the
+// cube's centre, one merged sample per finest node) at depth Arg, in a padded tree: kernel
+// density, normal field, point-interpolation points, multigrid finalisation, FEM and point
+// constraints, each timed as a counter (ms); then the cascadic solve with the time and the
+// residual (before -> after) of every depth. Aims on 8 threads for 1 M points at depth 10:
+// the system stage within 8 s, the solve within 10 s.
 #include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/FEMConstraints.h"
+#include "PoissonKit/FEMSolver.h"
 #include "PoissonKit/MultigridFinalizer.h"
+#include "PoissonKit/PointInterpolation.h"
 #include "PoissonKit/ThreadPool.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace Xol::prkit;
@@ -23,23 +29,25 @@ double ms_since(std::chrono::steady_clock::time_point t)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
 
-}  // namespace
+constexpr int kSignature = 5;       // degree 1, Neumann
+constexpr int kFieldSignature = 7;  // degree 2, Dirichlet
+constexpr int kBaseDepth = 5;
 
-static void BM_SystemStage(benchmark::State& state)
+// The system of a sphere of samples, as the pipeline's second stage leaves it.
+struct SphereSystem
 {
-    const int depth = int(state.range(0));
-    const int points = int(state.range(1));
-    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 8);
-    double densityMs = 0, fieldMs = 0, finalizeMs = 0, constraintsMs = 0;
-    for (auto _ : state)
+    FEMTree tree{FEMTree::kDefaultBlockSize, true};
+    std::vector<NodeAndPointSample<float>> samples;
+    std::unique_ptr<PointInterpolationInfo> points;
+    DenseNodeData<float> constraints;
+    double densityMs = 0, fieldMs = 0, pointsMs = 0, finalizeMs = 0, constraintsMs = 0, pointConstraintsMs = 0;
+
+    SphereSystem(int depth, int count)
     {
-        state.PauseTiming();
-        FEMTree tree;
-        std::vector<NodeAndPointSample<float>> samples;
         std::vector<Point<float, 3>> normals;
         std::mt19937 rng(1);
         std::normal_distribution<float> g;
-        for (int i = 0; i < points; ++i)
+        for (int i = 0; i < count; ++i)
         {
             Point<float, 3> n{};
             n[0] = g(rng), n[1] = g(rng), n[2] = g(rng);
@@ -55,37 +63,87 @@ static void BM_SystemStage(benchmark::State& state)
             normals.push_back(n);
         }
         tree.reset_indices();
-        state.ResumeTiming();
 
         auto t = std::chrono::steady_clock::now();
         auto density = SetDensityEstimator(tree, samples, depth - 2, 1.5f);
-        densityMs += ms_since(t);
+        densityMs = ms_since(t);
         t = std::chrono::steady_clock::now();
         float measure = 0.f;
-        auto field = SetInterpolatedDataField(tree, samples, normals, *density, 5, depth, 0.f, measure,
+        auto field = SetInterpolatedDataField(tree, samples, normals, *density, kBaseDepth, depth, 0.f, measure,
                                               [](const Point<float, 3>& n, Point<float, 3>& out, float& bias) {
-                                                  out = n;
+                                                  out = n * -1.f;
                                                   bias = 0.f;
                                                   return true;
                                               });
-        fieldMs += ms_since(t);
+        fieldMs = ms_since(t);
         t = std::chrono::steady_clock::now();
-        const MultigridFinalization f = FinalizeForMultigrid(tree, 5, 5, [&field](const FEMTreeNode& n) {
+        const float screening = 2.f * measure;
+        points = PointInterpolationInfo::approximate(tree, samples, ConstraintDual(0.5f, screening),
+                                                     SystemDual(screening), true, 1);
+        pointsMs = ms_since(t);
+        t = std::chrono::steady_clock::now();
+        const MultigridFinalization f = FinalizeForMultigrid(tree, kBaseDepth, kBaseDepth, [&field](const FEMTreeNode& n) {
             return field(n) != nullptr;
         });
         field.remap(f.newIndex, std::size_t(f.nodeCount));
-        finalizeMs += ms_since(t);
+        finalizeMs = ms_since(t);
         t = std::chrono::steady_clock::now();
-        DenseNodeData<float> constraints(std::size_t(f.nodeCount));
-        AddFEMConstraints(tree, 5, 7, field, constraints, depth);
-        constraintsMs += ms_since(t);
-        benchmark::DoNotOptimize(constraints.data());
+        constraints.resize(std::size_t(f.nodeCount));
+        AddFEMConstraints(tree, kSignature, kFieldSignature, field, constraints, depth);
+        constraintsMs = ms_since(t);
+        t = std::chrono::steady_clock::now();
+        AddInterpolationConstraints(tree, kSignature, *points, constraints, depth);
+        pointConstraintsMs = ms_since(t);
     }
-    const double n = double(state.iterations());
-    state.counters["density_ms"] = densityMs / n;
-    state.counters["field_ms"] = fieldMs / n;
-    state.counters["finalize_ms"] = finalizeMs / n;
-    state.counters["constraints_ms"] = constraintsMs / n;
+};
+
+}  // namespace
+
+static void BM_SystemStage(benchmark::State& state)
+{
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 8);
+    for (auto _ : state)
+    {
+        const SphereSystem s(int(state.range(0)), int(state.range(1)));
+        benchmark::DoNotOptimize(s.constraints.data());
+        state.counters["density_ms"] = s.densityMs;
+        state.counters["field_ms"] = s.fieldMs;
+        state.counters["points_ms"] = s.pointsMs;
+        state.counters["finalize_ms"] = s.finalizeMs;
+        state.counters["constraints_ms"] = s.constraintsMs;
+        state.counters["point_constraints_ms"] = s.pointConstraintsMs;
+    }
     ThreadPool::terminate();
 }
 BENCHMARK(BM_SystemStage)->Args({7, 20000})->Args({10, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_Solve(benchmark::State& state)
+{
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 8);
+    const int depth = int(state.range(0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const SphereSystem s(depth, int(state.range(1)));
+        state.ResumeTiming();
+        SolverSettings settings;
+        settings.set_iterations(8);
+        settings.baseDepth = kBaseDepth;
+        std::vector<SolverLevelReport> reports;
+        const auto t = std::chrono::steady_clock::now();
+        DenseNodeData<float> x = SolveSystem(s.tree, kSignature, SystemOperator(0.0, 1.0), s.constraints, depth,
+                                             settings, s.points.get(), &reports);
+        state.counters["solve_ms"] = ms_since(t);
+        benchmark::DoNotOptimize(x.data());
+        for (const SolverLevelReport& r : reports)
+        {
+            const std::string d = "d" + std::to_string(r.depth);
+            state.counters[d + "_ms"] = r.seconds * 1000.0;
+            state.counters[d + "_nodes"] = double(r.nodes);
+            state.counters[d + "_res_before"] = r.constraintNorm;
+            state.counters[d + "_res_after"] = r.residualNorm;
+        }
+    }
+    ThreadPool::terminate();
+}
+BENCHMARK(BM_Solve)->Args({7, 20000})->Args({8, 100000})->Args({10, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1);
