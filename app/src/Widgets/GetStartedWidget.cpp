@@ -102,7 +102,8 @@ void GetStartedWidget::update_recent_files()
 
 void GetStartedWidget::slotParentResized()
 {
-    if (isVisible() && parentWidget()) resize(parentWidget()->size());
+    // Shown (not hidden) is enough: the window itself may not be on screen yet.
+    if (!isHidden() && parentWidget()) resize(parentWidget()->size());
 }
 
 void GetStartedWidget::slotHide() { hide(); }

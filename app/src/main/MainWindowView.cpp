@@ -2,6 +2,8 @@
 // and the file helpers of snapshots and polygon lists.
 #include "main/MainWindow.h"
 
+#include "Widgets/GetStartedWidget.h"
+
 #include "Data/PolygonObject.h"
 #include "Utils/Logger.h"
 #include "Widgets/QGLViewerWidget.h"
@@ -62,6 +64,10 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     mp_app_data_tree->setMinimumWidth(w);
     mp_app_data_tree->setMaximumWidth(w);
     mp_statusBar->setMaximumWidth(width());
+    // The viewer reports its size only once its GL context exists: pages over it follow the
+    // window as well.
+    if (mp_getStartedWidget) mp_getStartedWidget->slotParentResized();
+    if (mp_progressOverlay) mp_progressOverlay->slotParentResized();
     std::cout << "ResizeMainWindow: " << width() << " x " << height() << std::endl;
 }
 

@@ -1,5 +1,6 @@
 // Triangle area and in-circle radius, and the closed-mesh volume integrals: boxes in and away
 // from the origin, flipped orientation, hidden and degenerate faces, repeated runs.
+#include "Geometry/GeneratedMeshes.h"
 #include "Geometry/MeshMeasures.h"
 #include "Geometry/WatertightElements.h"
 #include "WatertightFixtures.h"
@@ -145,4 +146,15 @@ TEST(SelectedEnclosedVolume, ClosedBoxOpenBoxAndNothingSelected)
     add_box(none, Vec3d(0, 0, 0), Vec3d(1, 1, 1));
     v = selected_enclosed_volume(WatertightElementMapSource<ElementMap>(none));
     EXPECT_EQ(v.volume, 0.0);
+}
+
+TEST(MeshVolumeIntegralsTest, IcosphereApproachesTheBall)
+{
+    auto sphere = make_icosphere(3, 2.0);
+    MeshVolumeIntegrals integrals;
+    integrals.mesh = sphere.get();
+    integrals.compute();
+    const double ball = 4.0 / 3.0 * M_PI * 8.0;
+    EXPECT_LT(integrals.T0, ball);
+    EXPECT_GT(integrals.T0, 0.97 * ball);
 }
