@@ -415,6 +415,21 @@ TEST_F(PoissonPipelineTest, KitSettingsMemoryLimitPerformanceAndThreads)
     prkit::ThreadPool::set_default_schedule(prkit::ThreadPool::Schedule::Dynamic);
 }
 
+TEST_F(PoissonPipelineTest, MoreThreadsThanTheHardwareAverageSafely)
+{
+    // The evaluator of the iso-value has one state per pool thread, not per hardware thread.
+    add_sphere(500, 1.f);
+    publish();
+    set_width(0.3f);
+    set_param(params().threads, int(std::thread::hardware_concurrency()) + 5);
+    set_param(params().parallel, 1);  // own workers: every thread index is used
+    set_param(params().schedule, 1);
+    set_param(params().chunkSize, 1);
+    params().verbose.set = true;
+    EXPECT_FALSE(PoissonRecon::run());  // no extraction stage yet
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(\nIso-Value: [-+0-9.e]+ = [-+0-9.e]+ / 500\n)"))) << out;
+}
+
 TEST_F(PoissonPipelineTest, ASecondConcurrentRunIsRefused)
 {
     add_sphere(200, 1.f);

@@ -4,6 +4,7 @@
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/PointInterpolation.h"
+#include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
 #include "KitTestTrees.h"
 
@@ -258,6 +259,18 @@ TEST(FEMSolver, RefusesASolveDepthBeyondTheTreeAndWrongSizedConstraints)
     EXPECT_THROW(SolveSystem(tree, 5, SystemOperator(0.0, 1.0), c, 2, pipeline_settings(1), nullptr), Xol::PoissonError);
     EXPECT_NE(reports.find("Constraints are the wrong size: "), std::string::npos) << reports;
     Messages::set_report_sink(nullptr);
+}
+
+TEST(FEMSolver, ACancelRequestStopsTheSolve)
+{
+    SphereTree s(300);
+    DenseNodeData<float> c(std::size_t(s.tree.node_count()));
+    RunControl::begin_run();
+    RunControl::request_cancel();
+    EXPECT_THROW(SolveSystem(s.tree, 5, SystemOperator(0.0, 1.0), c, s.kDepth, pipeline_settings(2), nullptr),
+                 Xol::PoissonCancelled);
+    RunControl::begin_run();
+    EXPECT_NO_THROW(SolveSystem(s.tree, 5, SystemOperator(0.0, 1.0), c, s.kDepth, pipeline_settings(2), nullptr));
 }
 
 TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
