@@ -3,7 +3,11 @@
 #include "Geometry/HoleFiller.h"
 #include "Geometry/WatertightConvert.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <cfloat>
 #include <cmath>
 
@@ -30,32 +34,62 @@ void MeshVolumeIntegrals::compute()
     T0 = 0.0;
     for (int i = 0; i < 3; ++i) T1[i] = T2[i] = TP[i] = 0.0;
     if (!mesh) return;
+    const int faces = int(mesh->n_faces());
     const bool status = mesh->has_face_status();
-    for (auto f : mesh->faces()) {
-        if (status) {
-            const auto& s = mesh->status(f);
-            if (s.deleted() || s.hidden()) continue;
+
+    // Faces are integrated in fixed static blocks, one working copy per thread; the partial
+    // sums are added in block order, so repeated runs give the same values.
+    struct Sums
+    {
+        double t0 = 0.0, t1[3] = {0, 0, 0}, t2[3] = {0, 0, 0}, tp[3] = {0, 0, 0};
+    };
+    const int blocks = faces < 65536 ? 1 : std::max(1, omp_get_max_threads());
+    std::vector<Sums> partial(static_cast<std::size_t>(blocks));
+#pragma omp parallel for schedule(static, 1) num_threads(blocks) if (blocks > 1)
+    for (int block = 0; block < blocks; ++block) {
+        MeshVolumeIntegrals work;
+        work.mesh = mesh;
+        Sums& sum = partial[std::size_t(block)];
+        const int begin = int(std::int64_t(faces) * block / blocks);
+        const int end = int(std::int64_t(faces) * (block + 1) / blocks);
+        for (int index = begin; index < end; ++index) {
+            const OpenMesh::FaceHandle f(index);
+            if (status) {
+                const auto& s = mesh->status(f);
+                if (s.deleted() || s.hidden()) continue;
+            }
+            const Vec3d& n = mesh->normal(f);
+            const double nx = std::abs(n[0]), ny = std::abs(n[1]), nz = std::abs(n[2]);
+            int& A = work.A;
+            int& B = work.B;
+            int& C = work.C;
+            if (nx > ny && nx > nz) C = 0;
+            else if (ny > nz) C = 1;
+            else C = 2;
+            A = (C + 1) % 3;
+            B = (A + 1) % 3;
+
+            work.faceIntegrals(f);
+
+            sum.t0 += n[0] * (A == 0 ? work.Fa : (B == 0 ? work.Fb : work.Fc));
+            sum.t1[A] += n[A] * work.Faa;
+            sum.t1[B] += n[B] * work.Fbb;
+            sum.t1[C] += n[C] * work.Fcc;
+            sum.t2[A] += n[A] * work.Faaa;
+            sum.t2[B] += n[B] * work.Fbbb;
+            sum.t2[C] += n[C] * work.Fccc;
+            sum.tp[A] += n[A] * work.Faab;
+            sum.tp[B] += n[B] * work.Fbbc;
+            sum.tp[C] += n[C] * work.Fcca;
         }
-        const Vec3d n = mesh->normal(f);
-        const double nx = std::abs(n[0]), ny = std::abs(n[1]), nz = std::abs(n[2]);
-        if (nx > ny && nx > nz) C = 0;
-        else if (ny > nz) C = 1;
-        else C = 2;
-        A = (C + 1) % 3;
-        B = (A + 1) % 3;
-
-        faceIntegrals(f);
-
-        T0 += n[0] * (A == 0 ? Fa : (B == 0 ? Fb : Fc));
-        T1[A] += n[A] * Faa;
-        T1[B] += n[B] * Fbb;
-        T1[C] += n[C] * Fcc;
-        T2[A] += n[A] * Faaa;
-        T2[B] += n[B] * Fbbb;
-        T2[C] += n[C] * Fccc;
-        TP[A] += n[A] * Faab;
-        TP[B] += n[B] * Fbbc;
-        TP[C] += n[C] * Fcca;
+    }
+    for (const Sums& sum : partial) {
+        T0 += sum.t0;
+        for (int i = 0; i < 3; ++i) {
+            T1[i] += sum.t1[i];
+            T2[i] += sum.t2[i];
+            TP[i] += sum.tp[i];
+        }
     }
     for (int i = 0; i < 3; ++i) {
         T1[i] /= 2.0;
@@ -96,9 +130,16 @@ void MeshVolumeIntegrals::faceIntegrals(OpenMesh::FaceHandle face)
 void MeshVolumeIntegrals::projectionIntegrals(OpenMesh::FaceHandle face)
 {
     P1 = Pa = Pb = Paa = Pab = Pbb = Paaa = Paab = Pabb = Pbbb = 0.0;
-    for (auto he : mesh->fh_range(face)) {
-        const Vec3d& p0 = mesh->point(mesh->from_vertex_handle(he));
+    // The face's edges in circulation order from its first halfedge; each edge starts where
+    // the previous one ended.
+    const auto first = mesh->halfedge_handle(face);
+    const Vec3d* start = &mesh->point(mesh->to_vertex_handle(mesh->prev_halfedge_handle(first)));
+    auto he = first;
+    do {
+        const Vec3d& p0 = *start;
         const Vec3d& p1 = mesh->point(mesh->to_vertex_handle(he));
+        start = &p1;
+        he = mesh->next_halfedge_handle(he);
         const double a0 = p0[A], b0 = p0[B], a1 = p1[A], b1 = p1[B];
         const double da = a1 - a0, db = b1 - b0;
         const double a0_2 = a0 * a0, a0_3 = a0_2 * a0, a0_4 = a0_3 * a0;
@@ -130,7 +171,7 @@ void MeshVolumeIntegrals::projectionIntegrals(OpenMesh::FaceHandle face)
         Pab += db * (b1 * Cab + b0 * Kab);
         Paab += db * (b1 * Caab + b0 * Kaab);
         Pabb += da * (a1 * Cabb + a0 * Kabb);
-    }
+    } while (he != first);
     P1 /= 2.0;
     Pa /= 6.0;
     Paa /= 12.0;
