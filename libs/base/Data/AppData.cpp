@@ -2,6 +2,7 @@
 
 #include "Data/DataUi.h"
 #include "Data/MeasurementsObject.h"
+#include "Data/MeshObjects.h"
 #include "Data/ParameterBase.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
@@ -438,6 +439,8 @@ void AppData::register_kinds()
     ScenePointObject::register_kind();
     UserLabelObject::register_kind();
     MeasurementsObject::register_kind();
+    MeshObject::register_kind();
+    TexturedMeshObject::register_kind();
 }
 
 void AppData::pushState()

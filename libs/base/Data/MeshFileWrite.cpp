@@ -14,7 +14,7 @@ namespace Xol {
 namespace {
 
 template <class Mesh>
-bool write_beside(const Mesh& mesh, const QString& path, int precision)
+bool write_beside(const Mesh& mesh, const QString& path, int precision, unsigned options)
 {
     const QFileInfo target(path);
     const QString suffix = target.suffix();
@@ -22,7 +22,7 @@ bool write_beside(const Mesh& mesh, const QString& path, int precision)
     const QString temporary = target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
                               QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) +
                               (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix);
-    const bool written = OpenMesh::IO::write_mesh(mesh, temporary.toStdString(), OpenMesh::IO::Options(),
+    const bool written = OpenMesh::IO::write_mesh(mesh, temporary.toStdString(), OpenMesh::IO::Options(OpenMesh::IO::Options::value_type(options)),
                                                   std::streamsize(precision)) &&
                          QFileInfo::exists(temporary);
     if (!written) {
@@ -45,14 +45,14 @@ bool write_beside(const Mesh& mesh, const QString& path, int precision)
 
 }  // namespace
 
-bool write_mesh_file(const TriMeshd& mesh, const QString& path, int precision)
+bool write_mesh_file(const TriMeshd& mesh, const QString& path, int precision, unsigned options)
 {
-    return write_beside(mesh, path, precision);
+    return write_beside(mesh, path, precision, options);
 }
 
-bool write_mesh_file(const TriMeshf& mesh, const QString& path, int precision)
+bool write_mesh_file(const TriMeshf& mesh, const QString& path, int precision, unsigned options)
 {
-    return write_beside(mesh, path, precision);
+    return write_beside(mesh, path, precision, options);
 }
 
 }  // namespace Xol

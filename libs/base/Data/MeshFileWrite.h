@@ -9,7 +9,8 @@
 
 namespace Xol {
 
-bool write_mesh_file(const TriMeshd& mesh, const QString& path, int precision = 6);
-bool write_mesh_file(const TriMeshf& mesh, const QString& path, int precision = 6);
+// `options`: the mesh library's write options (OpenMesh::IO::Options flags), default none.
+bool write_mesh_file(const TriMeshd& mesh, const QString& path, int precision = 6, unsigned options = 0);
+bool write_mesh_file(const TriMeshf& mesh, const QString& path, int precision = 6, unsigned options = 0);
 
 }  // namespace Xol

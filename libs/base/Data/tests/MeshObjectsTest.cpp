@@ -1,0 +1,203 @@
+// Mesh and textured-mesh entries: side files, lazy loading, failures and exports.
+#include "Data/MeshObjects.h"
+#include "Data/PlanarRegionMesh.h"
+#include "DxfAudit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Xol;
+
+namespace {
+
+template <class F>
+auto quiet(F f)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto r = f();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return r;
+}
+
+void two_triangles(TriMeshf& mesh)
+{
+    const auto a = mesh.add_vertex(TriMeshf::Point(0, 0, 0));
+    const auto b = mesh.add_vertex(TriMeshf::Point(1, 0, 0));
+    const auto c = mesh.add_vertex(TriMeshf::Point(1, 1, 0.5f));
+    const auto d = mesh.add_vertex(TriMeshf::Point(0, 1, 0.5f));
+    mesh.add_face(a, b, c);
+    mesh.add_face(a, c, d);
+}
+
+class MeshObjects : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(MeshObjects, RealMeshRoundTripsThroughItsSideFile)
+{
+    TriMeshf source;
+    ASSERT_TRUE(OpenMesh::IO::read_mesh(source, XOL_TESTDATA_DIR "/ply/o3d_frag_115.ply"));
+    ASSERT_GT(source.n_faces(), 0u);
+    MeshObject entry("MESH00001");
+    EXPECT_EQ(entry.type(), MeshObjectType);
+    EXPECT_TRUE(entry.on_demand);
+    entry.create_mesh_drawable()->mesh = source;
+    QJsonObject json;
+    ASSERT_TRUE(entry.to_json(json, dir.path()));
+    EXPECT_FALSE(entry.modified);
+    ASSERT_TRUE(QFileInfo::exists(path("MESH00001.om")));
+
+    MeshObject back("MESH00001");
+    ASSERT_TRUE(back.from_json(json, dir.path()));
+    EXPECT_EQ(back.drawable(), nullptr) << "loaded on demand";
+    MeshDrawable* d = quiet([&] { return back.get_drawable(); });
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->mesh.n_faces(), source.n_faces());
+    EXPECT_EQ(d->mesh.n_vertices(), source.n_vertices());
+    EXPECT_LT(back.bbox_min[0], back.bbox_max[0]);
+    EXPECT_EQ(back.type_name().toStdString(), "Mesh");
+    back.name = "Scan";
+    EXPECT_EQ(back.type_name().toStdString(), "Mesh - Scan");
+
+    EXPECT_TRUE(back.delete_data(dir.path()));
+    EXPECT_FALSE(QFileInfo::exists(path("MESH00001.om")));
+}
+
+TEST_F(MeshObjects, AMeshThatFailsToLoadIsNeitherModifiedNorOverwritten)
+{
+    QFile broken(path("MESH00002.om"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a mesh");
+    broken.close();
+    MeshObject entry("MESH00002");
+    ASSERT_TRUE(entry.from_json(QJsonObject(), dir.path()));
+    EXPECT_EQ(quiet([&] { return entry.get_drawable(); }), nullptr);
+    EXPECT_FALSE(entry.modified);
+    QJsonObject json;
+    ASSERT_TRUE(entry.to_json(json, dir.path()));
+    ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(broken.readAll(), QByteArray("not a mesh"));
+    MeshObject missing("MESH00003");
+    missing.from_json(QJsonObject(), dir.path());
+    EXPECT_FALSE(quiet([&] { return missing.load_data(); }));
+    EXPECT_FALSE(missing.modified);
+}
+
+TEST_F(MeshObjects, MeshExportsInMillimetresAsPolyfaceAndRefuseBadTargets)
+{
+    MeshObject entry("MESH00001");
+    two_triangles(entry.create_mesh_drawable()->mesh);
+    ExportTransform o;
+    o.file_name = path("out.obj");
+    o.export_in_mm = true;
+    ASSERT_TRUE(quiet([&] { return entry.export_to_file(o); }));
+    TriMeshd back;
+    ASSERT_TRUE(OpenMesh::IO::read_mesh(back, o.file_name.toStdString()));
+    ASSERT_EQ(back.n_faces(), 2u);
+    double zmax = 0;
+    for (const auto vh : back.vertices()) zmax = std::max(zmax, back.point(vh)[2]);
+    EXPECT_NEAR(zmax, 500.0, 1e-6);
+    EXPECT_EQ(entry.exported_to, o.file_name);
+    EXPECT_EQ(entry.name, "out");
+
+    o.export_in_mm = false;
+    o.file_name = path("mesh.dxf");
+    ASSERT_TRUE(quiet([&] { return entry.export_to_file(o); }));
+    const std::string listing = dxf_audit::ezdxf_listing(o.file_name);
+    if (!listing.empty())
+        EXPECT_EQ(listing, "errors 0\nextmin 0 0 0\nextmax 1 1 0.5\nPOLYFACE 0\n");
+
+    for (const QString& bad : {path("no/such/folder/m.obj"), path("m.unknownsuffix"), path("no/such/m.dxf")}) {
+        o.file_name = bad;
+        EXPECT_FALSE(quiet([&] { return entry.export_to_file(o); })) << bad.toStdString();
+    }
+}
+
+TEST_F(MeshObjects, TexturedLayersStopAtTheFirstMissingFile)
+{
+    TexturedMeshObject entry("TEXTURED1");
+    EXPECT_FALSE(entry.from_json(QJsonObject(), dir.path())) << "no render_as";
+    TexturedMeshDrawable* d = entry.create_textured_mesh_drawable();
+    for (int i = 0; i < 3; ++i) {
+        TexturedMeshLayer layer;
+        layer.mesh.request_vertex_texcoords2D();
+        two_triangles(layer.mesh);
+        for (const auto vh : layer.mesh.vertices())
+            layer.mesh.set_texcoord2D(vh, TriMeshf::TexCoord2D(0.5f, 0.25f * float(i)));
+        layer.texture = QImage(8, 8, QImage::Format_RGB32);
+        layer.texture.fill(Qt::red);
+        d->layers.push_back(layer);
+    }
+    d->region_mesh = std::make_unique<PlanarRegionMesh>();
+    entry.render_as = 0;
+    QJsonObject json;
+    ASSERT_TRUE(quiet([&] { return entry.to_json(json, dir.path()); }));
+    EXPECT_EQ(json.value("render_as").toInt(), 0);
+    for (const char* f : {"TEXTURED10000.om", "TEXTURED10000.jpg", "TEXTURED10002.om", "TEXTURED1.prmesh"})
+        EXPECT_TRUE(QFileInfo::exists(path(f))) << f;
+
+    ASSERT_TRUE(QFile::remove(path("TEXTURED10002.om")));
+    TexturedMeshObject back("TEXTURED1");
+    ASSERT_TRUE(back.from_json(json, dir.path()));
+    EXPECT_EQ(back.type_name().toStdString(), "Distance Mesh");
+    back.name = "Wall";
+    EXPECT_EQ(back.type_name().toStdString(), "Distance Mesh - Wall");
+    TexturedMeshDrawable* loaded = quiet([&] { return back.get_drawable(); });
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->layers.size(), 2u);
+    ASSERT_TRUE(loaded->layers[1].mesh.has_vertex_texcoords2D());
+    EXPECT_FLOAT_EQ(loaded->layers[1].mesh.texcoord2D(*loaded->layers[1].mesh.vertices_begin())[1], 0.25f);
+    EXPECT_EQ(loaded->layers[0].texture.size(), QSize(8, 8));
+    EXPECT_NE(loaded->region_mesh, nullptr);
+
+    EXPECT_TRUE(back.delete_data(dir.path()));
+    for (const char* f : {"TEXTURED10000.om", "TEXTURED10001.jpg", "TEXTURED1.prmesh"})
+        EXPECT_FALSE(QFileInfo::exists(path(f))) << f;
+    EXPECT_TRUE(QFileInfo::exists(path("TEXTURED10002.jpg"))) << "deletion stops at the first missing layer";
+}
+
+TEST_F(MeshObjects, TexturedExportGoesThroughTheInstalledWriter)
+{
+    struct Recorder : TexturedMeshExporter
+    {
+        bool write_obj(const std::vector<TexturedMeshLayer>& layers, const QString& folder,
+                       const QString& base) override
+        {
+            count = layers.size();
+            z = layers.empty() ? 0.0f : layers[0].mesh.point(TriMeshf::VertexHandle(2))[2];
+            where = folder + "/" + base;
+            return true;
+        }
+        size_t count = 0;
+        float z = 0;
+        QString where;
+    };
+    TexturedMeshObject entry("TEXTURED1");
+    TexturedMeshLayer layer;
+    two_triangles(layer.mesh);
+    entry.create_textured_mesh_drawable()->layers.push_back(layer);
+    ExportTransform o;
+    o.file_name = path("textured.obj");
+    o.export_in_mm = true;
+    EXPECT_FALSE(quiet([&] { return entry.export_to_file(o); })) << "no writer installed";
+    auto recorder = std::make_shared<Recorder>();
+    set_textured_mesh_exporter(recorder);
+    EXPECT_TRUE(quiet([&] { return entry.export_to_file(o); }));
+    set_textured_mesh_exporter(nullptr);
+    EXPECT_EQ(recorder->count, 1u);
+    EXPECT_FLOAT_EQ(recorder->z, 500.0f);
+    EXPECT_EQ(recorder->where, QFileInfo(path("textured")).absoluteFilePath());
+    EXPECT_EQ(entry.drawable()->layers[0].mesh.point(TriMeshf::VertexHandle(2))[2], 0.5f) << "the entry is unchanged";
+}
+
+}  // namespace
