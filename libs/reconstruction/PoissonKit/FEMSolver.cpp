@@ -69,6 +69,28 @@ struct Context
         return op.mass * mass + op.stiffness * stiffness;
     }
 
+    // The 1-D integrals between the function of `node` and the functions of depth `depth`
+    // at offsets centre[axis] - radius + k, k < 2 radius + 1: t[(axis * width + k) * 4 + kind].
+    void axis_integrals(const FEMTreeNode& node, int depth, const int centre[3], int radius, double* t) const
+    {
+        int dn, on[3];
+        tree.depth_and_offset(node, dn, on);
+        const int width = 2 * radius + 1;
+        for (int axis = 0; axis < 3; ++axis)
+            for (int k = 0; k < width; ++k)
+                integrals.get(dn, on[axis], depth, centre[axis] - radius + k, t + (axis * width + k) * 4);
+    }
+    // The entry for the stencil slot (kx, ky, kz) of axis_integrals' table.
+    double entry(const double* t, int width, int kx, int ky, int kz) const
+    {
+        const double* x = t + kx * 4;
+        const double* y = t + (width + ky) * 4;
+        const double* z = t + (2 * width + kz) * 4;
+        const double mass = x[0] * y[0] * z[0];
+        const double stiffness = x[3] * y[0] * z[0] + x[0] * y[3] * z[0] + x[0] * y[0] * z[3];
+        return op.mass * mass + op.stiffness * stiffness;
+    }
+
     const FEMTree& tree;
     const BSplineBasis& basis;
     SystemOperator op;
@@ -104,11 +126,16 @@ void build_level(const Context& c, int depth, Level& level)
     ThreadPool::Parallel_for(0, level.rows, [&](unsigned thread, std::size_t r) {
         const FEMTreeNode* around[125];
         same_depth_neighbors(*nodes[r], c.radius, keys[thread], around);
+        int d, o[3];
+        c.tree.depth_and_offset(*nodes[r], d, o);
+        double t[3 * 5 * 4];
+        c.axis_integrals(*nodes[r], d, o, c.radius, t);
         for (int s = 0; s < c.slots; ++s)
             if (around[s] && c.row(*around[s]) >= 0)
             {
                 level.cols[r * std::size_t(c.slots) + std::size_t(s)] = c.row(*around[s]);
-                level.vals[r * std::size_t(c.slots) + std::size_t(s)] = c.entry(*nodes[r], *around[s]);
+                level.vals[r * std::size_t(c.slots) + std::size_t(s)] =
+                    c.entry(t, c.width, s % c.width, (s / c.width) % c.width, s / (c.width * c.width));
             }
     });
 
@@ -399,13 +426,25 @@ void cascadic_pass(const Context& c, const std::vector<double>& rhs, std::vector
             for (const FEMTreeNode* a = n.parent; a && c.tree.depth(*a) >= baseDepth; a = a->parent)
             {
                 same_depth_neighbors(*a, 2, keys[thread], around);
-                for (const FEMTreeNode* m : around)
-                    if (m && c.row(*m) >= 0 && c.tree.depth(*m) >= baseDepth)
+                int da, oa[3];
+                c.tree.depth_and_offset(*a, da, oa);
+                double t[3 * 5 * 4];
+                bool tableMade = false;
+                for (int s = 0; s < 125; ++s)
+                {
+                    const FEMTreeNode* m = around[s];
+                    if (!m || c.row(*m) < 0)
+                        continue;
+                    const double x = solution[std::size_t(m->nodeIndex)];
+                    if (x == 0.0)
+                        continue;
+                    if (!tableMade)
                     {
-                        const double x = solution[std::size_t(m->nodeIndex)];
-                        if (x != 0.0)
-                            b -= c.entry(n, *m) * x;
+                        c.axis_integrals(n, da, oa, 2, t);
+                        tableMade = true;
                     }
+                    b -= c.entry(t, 5, s % 5, (s / 5) % 5, s / 25) * x;
+                }
             }
             level.b[r] = b;
         });
