@@ -4,6 +4,7 @@
 #include "File/JsonFile.h"
 #include "Interaction/SelectionBase.h"
 #include "PointCloud/IO/PTXIO.h"
+#include "PointCloud/IO/ReCap/ReCapFakeSdk.h"
 #include "Processing/PointCloudImport.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
@@ -358,6 +359,41 @@ TEST(CreateImportTasks, ReCapInputsMakeNoTaskWithoutAReCapBackend)
     const ImportTaskList list = makeTasks({dir.path() + "/p.rcp", dir.path() + "/s.rcs", dir.path() + "/P.RCP",
                                            dir.path() + "/S.RCS"});
     EXPECT_TRUE(list.tasks.empty());
+}
+
+TEST(CreateImportTasks, ReCapProjectsDropUnselectableScansAndKeepTheOthersIndices)
+{
+    using namespace ReCapSdk;
+    auto fake = std::make_shared<FakeBackend>();
+    FakeScanData a;
+    a.name = "a";
+    a.has_transform = true;
+    a.transform = RCTransform(RCRotationMatrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}), {5, 6, 7});
+    FakeScanData b;
+    b.name = "b";
+    FakeProjectData project;
+    // Name order: the empty scan (which cannot be selected) first, then "a", then "b".
+    project.scans = {std::make_shared<const FakeScanData>(b), nullptr, std::make_shared<const FakeScanData>(a)};
+    fake->add_project("/p.rcp", project);
+    fake->add_scan("/s.RCS", a);
+    set_backend(fake);
+    const ImportTaskList list = makeTasks({"/p.rcp", "/s.RCS", "/missing.rcs", "/missing.RCP"});
+    set_backend(nullptr);
+
+    ASSERT_EQ(list.tasks.size(), 3u);
+    EXPECT_EQ(list.tasks[0].path, "/p.rcp");
+    EXPECT_EQ(list.tasks[0].scanIndex, 1);
+    EXPECT_TRUE(list.tasks[0].hasPose);
+    EXPECT_DOUBLE_EQ(list.tasks[0].pose[12], 5.0);
+    EXPECT_DOUBLE_EQ(list.tasks[0].pose[14], 7.0);
+    EXPECT_DOUBLE_EQ(list.tasks[0].position[0], 5.0);
+    EXPECT_DOUBLE_EQ(list.tasks[0].position[1], 6.0);
+    EXPECT_EQ(list.tasks[1].scanIndex, 2);
+    EXPECT_FALSE(list.tasks[1].hasPose);
+    EXPECT_EQ(list.tasks[2].path, "/s.RCS");
+    EXPECT_EQ(list.tasks[2].scanIndex, -1);
+    EXPECT_TRUE(list.tasks[2].hasPose);
+    EXPECT_DOUBLE_EQ(list.tasks[2].pose[13], 6.0);
 }
 
 // --- tasks from a registration project --------------------------------------------------------
