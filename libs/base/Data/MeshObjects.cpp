@@ -54,7 +54,8 @@ QString labelled(const char* label, const QString& name)
     return name.isEmpty() ? text : text + QStringLiteral(" - ") + name;
 }
 
-void grow_box(const TriMeshf& mesh, Vec3d& lo, Vec3d& hi)
+template <class Mesh>
+void grow_box(const Mesh& mesh, Vec3d& lo, Vec3d& hi)
 {
     for (const auto vh : mesh.vertices()) {
         const auto& p = mesh.point(vh);
@@ -434,7 +435,7 @@ bool TexturedMeshObject::export_to_file(const ExportTransform& options)
         for (const auto vh : layer.mesh.vertices()) {
             const auto& p = layer.mesh.point(vh);
             const Vec3d q = m.transform_point(Vec3d(p[0], p[1], p[2]));
-            layer.mesh.set_point(vh, TriMeshf::Point(float(q[0]), float(q[1]), float(q[2])));
+            layer.mesh.set_point(vh, TriMeshd::Point(q[0], q[1], q[2]));
         }
     const QFileInfo target(options.file_name);
     if (!exporter->write_obj(copies, target.absolutePath(), target.completeBaseName()))

@@ -31,7 +31,7 @@ public:
 // One layer of a textured mesh: a mesh with per-vertex texture coordinates and its texture.
 struct TexturedMeshLayer
 {
-    TriMeshf mesh;
+    TriMeshd mesh;
     QImage texture;
 };
 

@@ -1,6 +1,7 @@
 #include "RenderObjects/ModelRenderObjects.h"
 
 #include "Data/Measurements.h"
+#include "Data/MeshObjects.h"
 #include "Data/RenderObjectFactory.h"
 #include "Data/ScenePoint.h"
 #include "Data/SurfaceElement.h"
@@ -65,6 +66,8 @@ void registerModelRenderObjectFactories()
     table.set_drawable<SurfaceBoundary, SurfaceBoundaryROS>(SurfaceBoundaryEntry);
     table.set_drawable<SurfaceElement, SurfaceElementROS>(SurfaceElementEntry);
     table.set_drawable<MeasurementBase, MeasurementROS>(MeasurementEntry);
+    table.set_drawable<MeshDrawable, MeshROS>(MeshEntry);
+    table.set_drawable<TexturedMeshDrawable, TexturedMeshROS>(TexturedMeshEntry);
 }
 
 Vec4f modelColor(float alpha)
@@ -466,6 +469,47 @@ bool MeasurementROS::updateGL()
     mp_lines->m_baseColor = base;
     for (auto& l : m_labels)
         l->m_properties.m_baseColor = label;
+    return true;
+}
+
+// --- MeshROS / TexturedMeshROS -------------------------------------------------------
+
+MeshROS::MeshROS(MeshDrawable* element) : RenderObjectBase(element) {}
+MeshROS::~MeshROS() = default;
+
+bool MeshROS::uploadGL(const VariantEntryMap*)
+{
+    checkThread();
+    auto* drawable = static_cast<MeshDrawable*>(m_element);
+    if (!drawable)
+        return false;
+    make_current();
+    mp_mesh.reset();
+    mp_mesh = std::make_shared<MeshRenderObject>();
+    return mp_mesh->uploadMesh(drawable->mesh, AttribInterpolation::Smooth, MeshAttrib::Vertex | MeshAttrib::Normal);
+}
+
+TexturedMeshROS::TexturedMeshROS(TexturedMeshDrawable* element) : RenderObjectBase(element) {}
+TexturedMeshROS::~TexturedMeshROS() = default;
+
+bool TexturedMeshROS::uploadGL(const VariantEntryMap*)
+{
+    checkThread();
+    auto* drawable = static_cast<TexturedMeshDrawable*>(m_element);
+    if (!drawable)
+        return false;
+    make_current();
+    m_parts.clear();
+    for (TexturedMeshLayer& layer : drawable->layers) {
+        auto part = std::make_shared<MeshRenderObject>();
+        if (!layer.mesh.has_face_normals() || !layer.mesh.has_vertex_normals())
+            layer.mesh.request_face_normals();
+        layer.mesh.update_face_normals();
+        part->uploadMesh(layer.mesh, AttribInterpolation::Flat, MeshAttrib::Vertex | MeshAttrib::Normal | MeshAttrib::TexCoord);
+        part->uploadPickIds(layer.mesh);
+        part->setTextureImage(layer.texture);
+        m_parts.push_back(part);
+    }
     return true;
 }
 

@@ -20,13 +20,15 @@ namespace Xol {
 class LineAlignedTextRenderObject;
 class LinePlaneAlignedTextRenderObject;
 class MeasurementBase;
+class MeshDrawable;
 class MeshRenderObject;
+class TexturedMeshDrawable;
 class SurfaceBoundary;
 class SurfaceElement;
 struct ScenePoint;
 
-// Stores the creation functions of the modelled elements' sets (scene points, surface
-// boundaries and elements, measurements) in their table positions.
+// Stores the creation functions of the modelled elements' sets (textured meshes, meshes,
+// scene points, surface boundaries and elements, measurements) in their table positions.
 void registerModelRenderObjectFactories();
 
 // --- vertex lists ---------------------------------------------------------------------
@@ -117,6 +119,28 @@ public:
     std::shared_ptr<VertexRenderObject> mp_markers;
     std::shared_ptr<LineRenderObject> mp_lines;
     std::vector<std::shared_ptr<LineAlignedTextRenderObject>> m_labels;
+};
+
+// A mesh entry's mesh with smooth per-vertex normals (no pick ids).
+class MeshROS : public RenderObjectBase
+{
+public:
+    explicit MeshROS(MeshDrawable* element);
+    ~MeshROS() override;
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+
+    std::shared_ptr<MeshRenderObject> mp_mesh;
+};
+
+// One textured mesh object per layer of a textured-mesh entry, with face pick ids.
+class TexturedMeshROS : public RenderObjectBase
+{
+public:
+    explicit TexturedMeshROS(TexturedMeshDrawable* element);
+    ~TexturedMeshROS() override;
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+
+    std::vector<std::shared_ptr<MeshRenderObject>> m_parts;
 };
 
 }  // namespace Xol

@@ -593,5 +593,5 @@ TEST_F(CloudObjectTest, ProjectWithCloudAndSurfaceModelReloadsWithOneUndoStep)
     EXPECT_FALSE(again.loadProject(file));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(errors.has("Unable to load regions: CLOUD0001"));
-    for (int type : {2, 5, 6, 9}) DataObjects::register_creator(type, nullptr);
+    for (int type : {2, 3, 5, 6, 9, 10}) DataObjects::register_creator(type, nullptr);
 }

@@ -120,7 +120,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int type : {2, 5, 6, 9})
+        for (int type : {2, 3, 5, 6, 9, 10})
             DataObjects::register_creator(type, nullptr);
     }
     template <class T>

@@ -25,12 +25,13 @@ auto quiet(F f)
     return r;
 }
 
-void two_triangles(TriMeshf& mesh)
+template <class Mesh>
+void two_triangles(Mesh& mesh)
 {
-    const auto a = mesh.add_vertex(TriMeshf::Point(0, 0, 0));
-    const auto b = mesh.add_vertex(TriMeshf::Point(1, 0, 0));
-    const auto c = mesh.add_vertex(TriMeshf::Point(1, 1, 0.5f));
-    const auto d = mesh.add_vertex(TriMeshf::Point(0, 1, 0.5f));
+    const auto a = mesh.add_vertex(typename Mesh::Point(0, 0, 0));
+    const auto b = mesh.add_vertex(typename Mesh::Point(1, 0, 0));
+    const auto c = mesh.add_vertex(typename Mesh::Point(1, 1, 0.5f));
+    const auto d = mesh.add_vertex(typename Mesh::Point(0, 1, 0.5f));
     mesh.add_face(a, b, c);
     mesh.add_face(a, c, d);
 }
@@ -133,7 +134,7 @@ TEST_F(MeshObjects, TexturedLayersStopAtTheFirstMissingFile)
         layer.mesh.request_vertex_texcoords2D();
         two_triangles(layer.mesh);
         for (const auto vh : layer.mesh.vertices())
-            layer.mesh.set_texcoord2D(vh, TriMeshf::TexCoord2D(0.5f, 0.25f * float(i)));
+            layer.mesh.set_texcoord2D(vh, TriMeshd::TexCoord2D(0.5, 0.25 * i));
         layer.texture = QImage(8, 8, QImage::Format_RGB32);
         layer.texture.fill(Qt::red);
         d->layers.push_back(layer);
@@ -156,7 +157,7 @@ TEST_F(MeshObjects, TexturedLayersStopAtTheFirstMissingFile)
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->layers.size(), 2u);
     ASSERT_TRUE(loaded->layers[1].mesh.has_vertex_texcoords2D());
-    EXPECT_FLOAT_EQ(loaded->layers[1].mesh.texcoord2D(*loaded->layers[1].mesh.vertices_begin())[1], 0.25f);
+    EXPECT_NEAR(loaded->layers[1].mesh.texcoord2D(*loaded->layers[1].mesh.vertices_begin())[1], 0.25, 1e-6);
     EXPECT_EQ(loaded->layers[0].texture.size(), QSize(8, 8));
     EXPECT_NE(loaded->region_mesh, nullptr);
 
@@ -174,12 +175,12 @@ TEST_F(MeshObjects, TexturedExportGoesThroughTheInstalledWriter)
                        const QString& base) override
         {
             count = layers.size();
-            z = layers.empty() ? 0.0f : layers[0].mesh.point(TriMeshf::VertexHandle(2))[2];
+            z = layers.empty() ? 0.0 : layers[0].mesh.point(TriMeshd::VertexHandle(2))[2];
             where = folder + "/" + base;
             return true;
         }
         size_t count = 0;
-        float z = 0;
+        double z = 0;
         QString where;
     };
     TexturedMeshObject entry("TEXTURED1");
@@ -195,9 +196,9 @@ TEST_F(MeshObjects, TexturedExportGoesThroughTheInstalledWriter)
     EXPECT_TRUE(quiet([&] { return entry.export_to_file(o); }));
     set_textured_mesh_exporter(nullptr);
     EXPECT_EQ(recorder->count, 1u);
-    EXPECT_FLOAT_EQ(recorder->z, 500.0f);
+    EXPECT_NEAR(recorder->z, 500.0, 1e-9);
     EXPECT_EQ(recorder->where, QFileInfo(path("textured")).absoluteFilePath());
-    EXPECT_EQ(entry.drawable()->layers[0].mesh.point(TriMeshf::VertexHandle(2))[2], 0.5f) << "the entry is unchanged";
+    EXPECT_EQ(entry.drawable()->layers[0].mesh.point(TriMeshd::VertexHandle(2))[2], 0.5) << "the entry is unchanged";
 }
 
 }  // namespace

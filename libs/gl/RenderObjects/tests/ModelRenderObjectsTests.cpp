@@ -3,6 +3,7 @@
 #include "RenderObjects/ModelRenderObjects.h"
 
 #include "Data/Measurements.h"
+#include "Data/MeshObjects.h"
 #include "Data/RenderObjectFactory.h"
 #include "Data/ScenePoint.h"
 #include "Data/SurfaceElement.h"
@@ -360,6 +361,51 @@ TEST_F(ModelSets, MeasurementAndScenePointSets)
     p.selected = true;
     ASSERT_TRUE(point->updateGL());
     EXPECT_EQ(point->mp_marker->m_baseColor, Vec4f(10, 0.1f, 0.1f, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelSets, MeshAndTexturedMeshSetsBuildOneObjectPerPart)
+{
+    MeshDrawable mesh;
+    auto* set = dynamic_cast<MeshROS*>(mesh.render_object());
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->uploadGL(nullptr)) << "an empty mesh uploads and draws nothing";
+    ASSERT_NE(set->mp_mesh, nullptr);
+    const auto a = mesh.mesh.add_vertex(TriMeshf::Point(0, 0, 0));
+    const auto b = mesh.mesh.add_vertex(TriMeshf::Point(1, 0, 0));
+    const auto c = mesh.mesh.add_vertex(TriMeshf::Point(0, 1, 0));
+    mesh.mesh.add_face(a, b, c);
+    mesh.mesh.update_normals();
+    const auto first = set->mp_mesh;
+    EXPECT_TRUE(set->uploadGL(nullptr));
+    EXPECT_NE(set->mp_mesh, first);
+    EXPECT_EQ(set->mp_mesh->vertexCount(), 3u);
+
+    TexturedMeshDrawable textured;
+    auto* parts = dynamic_cast<TexturedMeshROS*>(textured.render_object());
+    ASSERT_NE(parts, nullptr);
+    ASSERT_TRUE(parts->uploadGL(nullptr));
+    EXPECT_TRUE(parts->m_parts.empty());
+    for (int i = 0; i < 3; ++i) {
+        TexturedMeshLayer layer;
+        layer.mesh.request_vertex_texcoords2D();
+        const auto p = layer.mesh.add_vertex(TriMeshd::Point(i, 0, 0));
+        const auto q = layer.mesh.add_vertex(TriMeshd::Point(i + 1, 0, 0));
+        const auto r = layer.mesh.add_vertex(TriMeshd::Point(i, 1, 0));
+        layer.mesh.add_face(p, q, r);
+        layer.texture = QImage(4, 4, QImage::Format_RGB32);
+        layer.texture.fill(Qt::green);
+        textured.layers.push_back(layer);
+    }
+    ASSERT_TRUE(parts->uploadGL(nullptr));
+    ASSERT_EQ(parts->m_parts.size(), 3u);
+    const auto old = parts->m_parts[0];
+    ASSERT_TRUE(parts->uploadGL(nullptr));
+    EXPECT_EQ(parts->m_parts.size(), 3u);
+    EXPECT_NE(parts->m_parts[0], old);
 }
 
 }  // namespace
