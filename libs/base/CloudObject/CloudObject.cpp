@@ -3,6 +3,7 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
+#include "Data/EntryHelpers.h"
 #include "Data/VariantEntryMap.h"
 #include "Interaction/SplatDataSelection.h"
 #include "PointCloud/IO/E57Writer.h"
@@ -345,17 +346,12 @@ void CloudObject::take_snapshot(DataSnapshot& snapshot) const
 
 std::shared_ptr<DataObjectSnapshot> CloudObject::take_state_snapshot() const
 {
-    auto snapshot = std::make_shared<DataSnapshot>();
-    take_snapshot(*snapshot);
-    return snapshot;
+    return take_entry_snapshot(*this);
 }
 
 bool CloudObject::restore_state_snapshot(const DataObjectSnapshot& snapshot)
 {
-    const auto* own = dynamic_cast<const DataSnapshot*>(&snapshot);
-    if (!own) return false;
-    restore_snapshot(*own);
-    return true;
+    return restore_entry_snapshot(*this, snapshot);
 }
 
 bool CloudObject::finish_project_load()

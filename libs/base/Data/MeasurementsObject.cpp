@@ -2,6 +2,7 @@
 
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
+#include "Data/EntryHelpers.h"
 #include "File/FileTools.h"
 #include "Utils/Logger.h"
 
@@ -21,7 +22,7 @@ MeasurementsObject::~MeasurementsObject() = default;
 
 QString MeasurementsObject::file_path(const QString& directory) const
 {
-    return directory + QLatin1Char('/') + hash_id() + QLatin1String(".json");
+    return entry_json_file(*this, directory);
 }
 
 bool MeasurementsObject::from_json(const QJsonObject& entry, const QString& base_directory_)
@@ -61,19 +62,12 @@ bool MeasurementsObject::to_json(QJsonObject& entry, const QString& base_directo
 
 bool MeasurementsObject::delete_data(const QString& base_directory_)
 {
-    const QString path = file_path(base_directory_);
-    if (path_exists(path))
-        return QFile::remove(path);
-    return true;
+    return remove_entry_file(file_path(base_directory_));
 }
 
 FileTypeFilterList MeasurementsObject::get_file_formats() const
 {
-    FileTypeFilter dxf;
-    dxf.suffixes = QStringList{QStringLiteral("dxf")};
-    dxf.description = QCoreApplication::translate("FileFormat", "Drawing Interchange File");
-    dxf.id = 0;
-    return FileTypeFilterList{dxf};
+    return single_suffix_formats({{"Drawing Interchange File", "dxf"}});
 }
 
 void MeasurementsObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
@@ -148,18 +142,12 @@ void MeasurementsObject::restore_snapshot(const DataSnapshot& snapshot)
 
 std::shared_ptr<DataObjectSnapshot> MeasurementsObject::take_state_snapshot() const
 {
-    auto snapshot = std::make_shared<DataSnapshot>();
-    take_snapshot(*snapshot);
-    return snapshot;
+    return take_entry_snapshot(*this);
 }
 
 bool MeasurementsObject::restore_state_snapshot(const DataObjectSnapshot& snapshot)
 {
-    const auto* own = dynamic_cast<const DataSnapshot*>(&snapshot);
-    if (!own)
-        return false;
-    restore_snapshot(*own);
-    return true;
+    return restore_entry_snapshot(*this, snapshot);
 }
 
 void MeasurementsObject::register_kind()

@@ -3,6 +3,7 @@
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
 #include "Data/DxfPolylines.h"
+#include "Data/EntryHelpers.h"
 #include "Data/MeshFileWrite.h"
 #include "Data/PlanarRegionMesh.h"
 #include "Data/RenderObjectFactory.h"
@@ -27,15 +28,6 @@ namespace {
 
 std::mutex g_exporter_mutex;
 std::shared_ptr<TexturedMeshExporter> g_exporter;
-
-FileTypeFilter format(const char* description, const char* suffix)
-{
-    FileTypeFilter f;
-    f.description = QCoreApplication::translate("FileFormat", description);
-    f.suffixes = QStringList{QLatin1String(suffix)};
-    f.id = 0;
-    return f;
-}
 
 std::shared_ptr<ExportDialog> mesh_export_dialog(QWidget* parent, const QString& directory,
                                                  const FileTypeFilterList& formats, const QString& name,
@@ -205,8 +197,10 @@ bool MeshObject::delete_data(const QString& base_directory_)
 
 FileTypeFilterList MeshObject::get_file_formats() const
 {
-    return FileTypeFilterList{format("Alias / Wavefront", "obj"), format("Object File Format", "off"),
-                              format("Polygon File Format", "ply"), format("Stereolithography File", "stl")};
+    return single_suffix_formats({{"Alias / Wavefront", "obj"},
+                                  {"Object File Format", "off"},
+                                  {"Polygon File Format", "ply"},
+                                  {"Stereolithography File", "stl"}});
 }
 
 void MeshObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent, const QString& directory,
@@ -396,7 +390,7 @@ bool TexturedMeshObject::delete_data(const QString& base_directory_)
 
 FileTypeFilterList TexturedMeshObject::get_file_formats() const
 {
-    return FileTypeFilterList{format("Alias / Wavefront", "obj")};
+    return single_suffix_formats({{"Alias / Wavefront", "obj"}});
 }
 
 void TexturedMeshObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,

@@ -3,6 +3,7 @@
 #include "Data/AppData.h"
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
+#include "Data/EntryHelpers.h"
 #include "Data/MeshFileWrite.h"
 #include "Data/UserLabelObject.h"
 #include "Export/DxfWriter.h"
@@ -47,7 +48,7 @@ ScenePointObject::~ScenePointObject() = default;
 
 QString ScenePointObject::file_path(const QString& directory) const
 {
-    return directory + QLatin1Char('/') + hash_id() + QLatin1String(".json");
+    return entry_json_file(*this, directory);
 }
 
 bool ScenePointObject::from_json(const QJsonObject& entry, const QString& base_directory_)
@@ -84,27 +85,15 @@ bool ScenePointObject::to_json(QJsonObject& entry, const QString& base_directory
 
 bool ScenePointObject::delete_data(const QString& base_directory_)
 {
-    const QString path = file_path(base_directory_);
-    if (path_exists(path))
-        return QFile::remove(path);
-    return true;
+    return remove_entry_file(file_path(base_directory_));
 }
 
 FileTypeFilterList ScenePointObject::get_file_formats() const
 {
-    static const std::pair<const char*, const char*> rows[] = {{"Drawing Interchange File", "dxf"},
-                                                               {"Alias / Wavefront", "obj"},
-                                                               {"Object File Format", "off"},
-                                                               {"Polygon File Format", "ply"}};
-    FileTypeFilterList list;
-    for (const auto& [description, suffix] : rows) {
-        FileTypeFilter f;
-        f.description = QCoreApplication::translate("FileFormat", description);
-        f.suffixes = QStringList{QLatin1String(suffix)};
-        f.id = 0;
-        list.push_back(f);
-    }
-    return list;
+    return single_suffix_formats({{"Drawing Interchange File", "dxf"},
+                                  {"Alias / Wavefront", "obj"},
+                                  {"Object File Format", "off"},
+                                  {"Polygon File Format", "ply"}});
 }
 
 void ScenePointObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
@@ -146,18 +135,12 @@ bool ScenePointObject::copy_elements_from(const DataObject& source)
 
 std::shared_ptr<DataObjectSnapshot> ScenePointObject::take_state_snapshot() const
 {
-    auto snapshot = std::make_shared<DataSnapshot>();
-    take_snapshot(*snapshot);
-    return snapshot;
+    return take_entry_snapshot(*this);
 }
 
 bool ScenePointObject::restore_state_snapshot(const DataObjectSnapshot& snapshot)
 {
-    const auto* own = dynamic_cast<const DataSnapshot*>(&snapshot);
-    if (!own)
-        return false;
-    restore_snapshot(*own);
-    return true;
+    return restore_entry_snapshot(*this, snapshot);
 }
 
 void ScenePointObject::take_snapshot(DataSnapshot& out) const

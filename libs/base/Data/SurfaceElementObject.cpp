@@ -3,6 +3,7 @@
 #include "Data/AppData.h"
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
+#include "Data/EntryHelpers.h"
 #include "Data/MeshFileWrite.h"
 #include "Data/DxfPolylines.h"
 #include "Data/SurfaceElement.h"
@@ -116,7 +117,7 @@ SurfaceElementObject::~SurfaceElementObject() = default;
 
 QString SurfaceElementObject::file_path(const QString& directory) const
 {
-    return directory + QLatin1Char('/') + hash_id() + QLatin1String(".json");
+    return entry_json_file(*this, directory);
 }
 
 bool SurfaceElementObject::from_json(const QJsonObject& entry, const QString& base_directory_)
@@ -153,27 +154,17 @@ bool SurfaceElementObject::to_json(QJsonObject& entry, const QString& base_direc
 
 bool SurfaceElementObject::delete_data(const QString& base_directory_)
 {
-    const QString path = file_path(base_directory_);
-    if (path_exists(path))
-        return QFile::remove(path);
-    return true;
+    return remove_entry_file(file_path(base_directory_));
 }
 
 FileTypeFilterList SurfaceElementObject::get_file_formats() const
 {
-    static const std::pair<const char*, const char*> rows[] = {
-        {"Alias / Wavefront", "obj"},           {"Object File Format", "off"},
-        {"Polygon File Format", "ply"},         {"Stereolithography File", "stl"},
-        {"Drawing Interchange File", "dxf"},    {"WUFI Plus - Geometric Data File", "wps"}};
-    FileTypeFilterList list;
-    for (const auto& [description, suffix] : rows) {
-        FileTypeFilter f;
-        f.description = QCoreApplication::translate("FileFormat", description);
-        f.suffixes = QStringList{QLatin1String(suffix)};
-        f.id = 0;
-        list.push_back(f);
-    }
-    return list;
+    return single_suffix_formats({{"Alias / Wavefront", "obj"},
+                                  {"Object File Format", "off"},
+                                  {"Polygon File Format", "ply"},
+                                  {"Stereolithography File", "stl"},
+                                  {"Drawing Interchange File", "dxf"},
+                                  {"WUFI Plus - Geometric Data File", "wps"}});
 }
 
 void SurfaceElementObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
@@ -218,18 +209,12 @@ bool SurfaceElementObject::copy_elements_from(const DataObject& source)
 
 std::shared_ptr<DataObjectSnapshot> SurfaceElementObject::take_state_snapshot() const
 {
-    auto snapshot = std::make_shared<DataSnapshot>();
-    take_snapshot(*snapshot);
-    return snapshot;
+    return take_entry_snapshot(*this);
 }
 
 bool SurfaceElementObject::restore_state_snapshot(const DataObjectSnapshot& snapshot)
 {
-    const auto* own = dynamic_cast<const DataSnapshot*>(&snapshot);
-    if (!own)
-        return false;
-    restore_snapshot(*own);
-    return true;
+    return restore_entry_snapshot(*this, snapshot);
 }
 
 void SurfaceElementObject::take_snapshot(DataSnapshot& out) const
