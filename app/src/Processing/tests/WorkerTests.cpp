@@ -70,6 +70,8 @@ struct JobCase
     int errorType;
 };
 
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
+
 class WorkerJobs : public ::testing::TestWithParam<JobCase>
 {
 };

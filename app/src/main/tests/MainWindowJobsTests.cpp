@@ -69,6 +69,8 @@ struct ErrorCase
     bool dropsObject;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "type " << c.type; }
+
 class WorkerErrorTable : public ::testing::TestWithParam<ErrorCase>
 {
 };
