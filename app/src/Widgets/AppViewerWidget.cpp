@@ -9,6 +9,7 @@
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/SceneObserver.h"
 #include "Interaction/SplatCloudPickingObject.h"
+#include "Interaction/ViewerInputRouter.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/MeshRenderer.h"
@@ -73,6 +74,30 @@ void blendAlpha()
 
 void unbindFramebuffer() { gl()->glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
+// What only the widget can do for the input router.
+class InputHost : public ViewerInputHost
+{
+public:
+    explicit InputHost(AppViewerWidget* viewer) : mp_viewer(viewer) {}
+    void toolOverlayChanged() override { mp_viewer->slotUpdatePickerRenderObjects(); }
+    void refreshPickBuffer() override { mp_viewer->slotUpdatePickBuffer(); }
+    void refreshPickBufferSoon() override { mp_viewer->slotUpdatePickBufferSoon(); }
+    void toolRadiusChanged(double radius) override { mp_viewer->toolRadiusChanged(radius); }
+    void controlWheel(QWheelEvent* event) override { mp_viewer->controlWheel(event); }
+    void takeFocus() override
+    {
+        if (QOpenGLWidget* w = mp_viewer->widget(); w && QApplication::focusWidget() != w)
+            w->setFocus(Qt::OtherFocusReason);
+    }
+    void repaint() override
+    {
+        if (QOpenGLWidget* w = mp_viewer->widget()) w->update();
+    }
+
+private:
+    AppViewerWidget* mp_viewer;
+};
+
 }  // namespace
 
 AppViewerWidget::AppViewerWidget(std::shared_ptr<SceneObserver> observer, ColorPickerSet* pickers,
@@ -85,6 +110,8 @@ AppViewerWidget::AppViewerWidget(std::shared_ptr<SceneObserver> observer, ColorP
       mp_objects(objects),
       mp_currentTool(currentTool)
 {
+    mp_inputHost = std::make_unique<InputHost>(this);
+    mp_router = std::make_unique<ViewerInputRouter>(mp_observer.get(), mp_currentTool, mp_inputHost.get());
     if (mp_objects)
         mp_objects->app_data().gui_parameters.push_back(
             std::make_shared<ParameterImpl<float>>("m_splat_size_offset", "General", false, &m_splatSizeOffset));
@@ -213,6 +240,7 @@ void AppViewerWidget::resize(int width, int height)
 {
     m_width = width;
     m_height = height;
+    mp_router->setSize(width, height);
     if (width > kMaxOffscreenWidth && height > 0) {
         m_offscreenScaleX = float(kMaxOffscreenWidth) / float(width);
         m_offscreenScaleY = float(double(kMaxOffscreenWidth) / ((double(width) / double(height)) * double(height)));
@@ -324,9 +352,7 @@ std::string AppViewerWidget::splatDrawModeName(int style, float panoramaDistance
 
 double AppViewerWidget::wheelRadius(double radius, double sceneRadius, double angleDeltaX)
 {
-    double c = sceneRadius * 0.001 * angleDeltaX / 120.0;
-    if (std::abs(c) > radius) c = c > 0.0 ? 2.0 * radius : -0.5 * radius;
-    return radius + c;
+    return ViewerInputRouter::wheelRadius(radius, sceneRadius, angleDeltaX);
 }
 
 float AppViewerWidget::wheelSplatSizeOffset(float offset, float base, double angleDeltaY)
@@ -652,127 +678,37 @@ void AppViewerWidget::slotUpdatePickerRenderObjects()
 // ---------------------------------------------------------------------------------------------
 // Input
 
-QPointF AppViewerWidget::fraction(const QPointF& position) const
+ViewerInputRouter& AppViewerWidget::router()
 {
-    return QPointF(position.x() / double(std::max(m_width, 1)), position.y() / double(std::max(m_height, 1)));
+    mp_router->setMouseMode(m_mouseMode == MouseMode::View ? ViewerInputRouter::View : ViewerInputRouter::Pick);
+    return *mp_router;
 }
 
-void AppViewerWidget::toolButton(QMouseEvent* event, void (InteractionBase::*operation)())
+void AppViewerWidget::toolRadiusChanged(double radius)
 {
-    InteractionBase* tool = currentTool();
-    if (!tool) return;
-    tool->setModifiers(event->modifiers());
-    (tool->*operation)();
-    slotUpdatePickerRenderObjects();
+    if (mp_objects) mp_objects->mp_cursorSphere->setScale(float(radius));
 }
 
-void AppViewerWidget::mousePress(QMouseEvent* event)
+void AppViewerWidget::controlWheel(QWheelEvent* event)
 {
-    const QPointF f = fraction(event->position());
-    switch (event->button()) {
-    case Qt::LeftButton: toolButton(event, &InteractionBase::mousePress); break;
-    case Qt::RightButton:
-    case Qt::MiddleButton:
-        // The view cube takes right clicks on its panel once it exists.
-        mp_observer->mousePress(event->buttons(), event->modifiers(), float(f.x()), float(f.y()));
-        break;
-    default: break;
-    }
+    m_splatSizeOffset = wheelSplatSizeOffset(m_splatSizeOffset, m_splatSizeBase, event->angleDelta().y());
+    m_redrawAll = true;
 }
 
-void AppViewerWidget::mouseMove(QMouseEvent* event)
-{
-    const QPointF p = fraction(QPointF(event->position().toPoint()));
-    if (InteractionBase* tool = currentTool()) {
-        tool->setModifiers(event->modifiers());
-        tool->mouseMove(float(p.x()), float(p.y()));
-        slotUpdatePickerRenderObjects();
-    }
-    const Qt::MouseButtons buttons = event->buttons();
-    if (buttons == Qt::NoButton || buttons == Qt::RightButton) {
-        const QPointF f = fraction(event->position());
-        mp_observer->mouseMove(buttons, event->modifiers(), float(f.x()), float(f.y()));
-    }
-    if (mp_widget && QApplication::focusWidget() != mp_widget) mp_widget->setFocus(Qt::OtherFocusReason);
-    if (mp_widget) mp_widget->update();
-}
+void AppViewerWidget::mousePress(QMouseEvent* event) { router().mousePress(event); }
 
-void AppViewerWidget::mouseRelease(QMouseEvent* event)
-{
-    const QPointF f = fraction(event->position());
-    switch (event->button()) {
-    case Qt::LeftButton: toolButton(event, &InteractionBase::mouseRelease); break;
-    case Qt::RightButton:
-    case Qt::MiddleButton:
-        mp_observer->mouseRelease(event->button(), event->modifiers(), float(f.x()), float(f.y()));
-        slotUpdatePickBuffer();
-        if (mp_widget) mp_widget->update();
-        break;
-    default: break;
-    }
-}
+void AppViewerWidget::mouseMove(QMouseEvent* event) { router().mouseMove(event); }
 
-void AppViewerWidget::mouseDoubleClick(QMouseEvent* event)
-{
-    if (event->button() != Qt::RightButton) return;
-    const QPointF f = fraction(event->position());
-    mp_observer->mousePress(event->buttons(), event->modifiers(), float(f.x()), float(f.y()));
-}
+void AppViewerWidget::mouseRelease(QMouseEvent* event) { router().mouseRelease(event); }
 
-void AppViewerWidget::wheel(QWheelEvent* event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (modifiers & Qt::AltModifier) {
-        if (InteractionBase* tool = currentTool()) {
-            const double radius = wheelRadius(tool->radius(), mp_observer->m_sceneRadius, event->angleDelta().x());
-            tool->setRadius(radius);
-            if (mp_objects) mp_objects->mp_cursorSphere->setScale(float(radius));
-            if (mp_widget) mp_widget->update();
-        }
-    } else {
-        if (modifiers & Qt::ControlModifier) {
-            m_splatSizeOffset = wheelSplatSizeOffset(m_splatSizeOffset, m_splatSizeBase, event->angleDelta().y());
-            m_redrawAll = true;
-        } else {
-            mp_observer->wheel(event);
-        }
-        if (mp_widget) mp_widget->update();
-        slotUpdatePickBufferSoon();
-    }
-    event->accept();
-}
+void AppViewerWidget::mouseDoubleClick(QMouseEvent* event) { router().mouseDoubleClick(event); }
 
-bool AppViewerWidget::keyPress(QKeyEvent* event)
-{
-    bool handled = false;
-    if (m_mouseMode == MouseMode::View) handled = mp_observer->keyPress(event);
-    if (InteractionBase* tool = currentTool()) {
-        if (!handled) handled = tool->keyPressEvent(event);
-        tool->setModifiers(event->modifiers());
-        emit tool->signalChanged();
-    }
-    mp_observer->modifiersChanged(event->modifiers());
-    if (mp_widget) mp_widget->update();
-    return handled;
-}
+void AppViewerWidget::wheel(QWheelEvent* event) { router().wheel(event); }
 
-bool AppViewerWidget::keyRelease(QKeyEvent* event)
-{
-    bool handled = false;
-    if (m_mouseMode == MouseMode::View) handled = mp_observer->keyRelease(event);
-    if (InteractionBase* tool = currentTool()) {
-        tool->setModifiers(event->modifiers());
-        emit tool->signalChanged();
-    }
-    mp_observer->modifiersChanged(event->modifiers());
-    if (mp_widget) mp_widget->update();
-    return handled;
-}
+bool AppViewerWidget::keyPress(QKeyEvent* event) { return router().keyPress(event); }
 
-bool AppViewerWidget::wantsKey(QKeyEvent* event) const
-{
-    InteractionBase* tool = currentTool();
-    return tool && tool->consumesKey(event->key());
-}
+bool AppViewerWidget::keyRelease(QKeyEvent* event) { return router().keyRelease(event); }
+
+bool AppViewerWidget::wantsKey(QKeyEvent* event) const { return mp_router->wantsKey(event->key()); }
 
 }  // namespace Xol

@@ -24,6 +24,8 @@ class ObjectPrimitiveColorPicking;
 class SurfaceElement;
 struct ScenePoint;
 class SceneObserver;
+class ViewerInputHost;
+class ViewerInputRouter;
 struct AppRenderObjects;
 struct RendererSet;
 
@@ -65,6 +67,9 @@ public:
     bool keyPress(QKeyEvent* event) override;
     bool keyRelease(QKeyEvent* event) override;
     bool wantsKey(QKeyEvent* event) const override;
+    // The cursor sphere follows the tool's radius; Control with the wheel scales the splats.
+    void toolRadiusChanged(double radius);
+    void controlWheel(QWheelEvent* event);
 
     // The draw mode of the active cloud for a cloud display style and a panorama distance.
     static std::string splatDrawModeName(int style, float panoramaDistance);
@@ -115,10 +120,8 @@ public slots:
 private:
     Texture2D& layerTexture(int index);
     InteractionBase* currentTool() const { return mp_currentTool ? *mp_currentTool : nullptr; }
-    // A position as fractions of the viewer's size.
-    QPointF fraction(const QPointF& position) const;
-    // Left-button press or release for the current tool, with the event's modifiers.
-    void toolButton(QMouseEvent* event, void (InteractionBase::*operation)());
+    // The input router in the viewer's current mouse mode.
+    ViewerInputRouter& router();
     void drawCachedScene(const Vec4f& background);
     void drawOverlays();
     // The modelled elements of the project's active entries (AppViewerWidgetModels.cpp).
@@ -148,6 +151,8 @@ private:
     RendererSet* mp_renderers = nullptr;
     AppRenderObjects* mp_objects = nullptr;
     InteractionBase** mp_currentTool = nullptr;
+    std::unique_ptr<ViewerInputHost> mp_inputHost;
+    std::unique_ptr<ViewerInputRouter> mp_router;
     bool m_initialized = false;
     bool m_redrawAll = false;
     float m_offscreenScaleX = 1.0f;

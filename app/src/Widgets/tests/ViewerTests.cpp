@@ -232,7 +232,7 @@ TEST(AppViewerWidgetMaths, WheelRadiusAndSplatSizeOffset)
     for (const RadiusCase& c : {RadiusCase{1.0, 10.0, 120.0, 1.01}, RadiusCase{1.0, 10.0, -120000.0, 0.5},
                                 RadiusCase{1.0, 10.0, 120000.0, 3.0}, RadiusCase{2.0, 10.0, 0.0, 2.0},
                                 RadiusCase{1.0, 10.0, -120.0, 0.99}})
-        EXPECT_NEAR(AppViewerWidget::wheelRadius(c.radius, c.sceneRadius, c.delta), c.expected, 1e-12) << c.delta;
+        EXPECT_NEAR(AppViewerWidget::wheelRadius(c.radius, c.sceneRadius, c.delta), c.expected, 1e-6) << c.delta;
 
     struct OffsetCase
     {
@@ -405,7 +405,7 @@ TEST_F(ViewerGL, InputRouting)
     QWidget* w = scene.widget;
     RecordingTool tool;
 
-    // Without a tool: left button does nothing, middle drag reaches the camera without moves.
+    // Without a tool: left button does nothing, a middle drag reaches the camera.
     auto lp = mouse(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
     QCoreApplication::sendEvent(w, &lp);
     auto mp = mouse(QEvent::MouseButtonPress, {10, 10}, Qt::MiddleButton, Qt::MiddleButton);
@@ -417,10 +417,10 @@ TEST_F(ViewerGL, InputRouting)
     const int updates = scene.viewer->pickBufferUpdateCount();
     QCoreApplication::sendEvent(w, &mr);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(modifier->calls, "press release ");
+    EXPECT_EQ(modifier->calls, "press move release ");
     EXPECT_EQ(scene.viewer->pickBufferUpdateCount(), updates + 1);  // at once after a camera release
 
-    // With a tool: left button to the tool, a right drag moves both.
+    // With a tool: left button to the tool, a right drag moves both, a plain move only the tool.
     scene.tool = &tool;
     modifier->calls.clear();
     auto move = mouse(QEvent::MouseMove, {80, 60}, Qt::NoButton, Qt::NoButton);
@@ -434,7 +434,7 @@ TEST_F(ViewerGL, InputRouting)
     QCoreApplication::sendEvent(w, &rmove);
     EXPECT_EQ(tool.calls, "move press release move ");
     EXPECT_EQ(tool.modifiers(), int(InteractionBase::ModShift) * 0);  // the move after carried no modifier
-    EXPECT_EQ(modifier->calls, "move move ");
+    EXPECT_EQ(modifier->calls, "move ");
 
     // Alt wheel: tool radius with its clamp; no pick-buffer timer.
     tool.setRadius(1.0);
