@@ -1,0 +1,75 @@
+#pragma once
+// A tree of scans sorted into nested, user-named groups below one root group ("Scene"), with
+// any number of check columns. A check on a group applies to everything inside it and a
+// group shows whether all, none or some of its contents are checked; each leaf whose check
+// really changes is reported once through signalColumnChanged. Groups are named by their
+// hierarchy (group names from the top down, the root left out), scans by their id.
+//
+// Walks use a last-in-first-out stack from the starting items: an item comes before what is
+// below it, children last to first.
+
+#include "QtWidgets/GroupTreeItemBase.h"
+
+#include <QList>
+#include <QTreeWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Xol {
+
+class GroupTreeWidget : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit GroupTreeWidget(QWidget* parent = nullptr);
+
+    GroupTreeItemBase* rootItem() const { return mp_rootItem; }
+
+    // Appends a check column; every item starts unchecked in it.
+    void addColumn(const QString& title);
+    void setTitle(const QString& title);
+
+    // Selected leaves of the whole tree in walk order.
+    void selectedScanItems(QList<QTreeWidgetItem*>& items) const;
+    // Leaves of the subtree of `item` (itself when it is a leaf), selected or not.
+    void scanItemsOf(QTreeWidgetItem* item, QList<QTreeWidgetItem*>& items) const;
+    void groupHierarchy(QTreeWidgetItem* item, std::vector<std::string>& hierarchy) const;
+    static bool isGroupItem(const QTreeWidgetItem* item);
+    static bool isScanItem(const QTreeWidgetItem* item);
+
+    // A new group below `parent` (the root when null) named baseName, baseName 1, ... .
+    GroupTreeItemBase* createGroup(QTreeWidgetItem* parent, const QString& baseName);
+    // Moves the items into the group `target` (nothing unless it is a group).
+    void regroupItems(const QList<QTreeWidgetItem*>& items, QTreeWidgetItem* target);
+
+signals:
+    void signalColumnChanged(int _column, int _id, bool _val);
+    void signalGroupCollapsed(QTreeWidgetItem* _group_item);
+    void signalGroupMoved(std::vector<std::string> _oldHierarchy, std::vector<std::string> _newHierarchy);
+    void signalGroupDeleted(std::vector<std::string> _oldHierarchy);
+
+public slots:
+    void slotNewGroup(QTreeWidgetItem* _group_item);
+    void slotRegroupScans(QTreeWidgetItem* _group_item, QList<QTreeWidgetItem*> _children);
+    // Dissolves the groups: their contents move to their parents. Stops at the root.
+    void slotRemoveGroups(QList<QTreeWidgetItem*> _group_items);
+    void slotSetSelection(int _column, std::shared_ptr<QList<QTreeWidgetItem*>> _selectedItems, bool _check);
+
+private slots:
+    void slotItemChanged(QTreeWidgetItem* _item, int _column);
+    void slotItemCollapsed(QTreeWidgetItem* _item);
+
+private:
+    void updateChildrenCheckStates(QTreeWidgetItem* item, int column);
+    void updateParentCheckStates(QTreeWidgetItem* item, int column);
+    void walk(const QList<QTreeWidgetItem*>& start, const std::function<void(QTreeWidgetItem*)>& visit) const;
+
+    GroupTreeItemBase* mp_rootItem = nullptr;
+    bool m_updating = false;
+};
+
+}  // namespace Xol
