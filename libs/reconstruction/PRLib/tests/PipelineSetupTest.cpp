@@ -869,6 +869,15 @@ namespace {
 
 using PlainState = PipelineState<PRVertex::PlainAuxFactory>;
 
+// The stages up to the iso-value.
+void run_to_iso_value(PlainState& state)
+{
+    SetUpAndReadInput(state);
+    BuildDensityFieldAndConstraints(state);
+    SolvePipelineSystem(state);
+    AverageIsoValue(state);
+}
+
 // A sphere of radius 0.3 about the cube's centre, moved into the unit cube (no box pass).
 void set_sphere_run(PoissonPipelineTest& test, int depth)
 {
@@ -1005,10 +1014,7 @@ TEST_F(PoissonPipelineTest, TreeFileHoldsHeaderNodesAndSolution)
     const PRVertex::PlainAuxFactory aux;
     PlainState state(aux, 3, 1);
     prkit::Messages::set_echo(true);
-    SetUpAndReadInput(state);
-    BuildDensityFieldAndConstraints(state);
-    SolvePipelineSystem(state);
-    AverageIsoValue(state);
+    run_to_iso_value(state);
     const std::size_t nodes = std::size_t(state.tree->node_count());
     const std::vector<float> solution(state.solutionVector.data(), state.solutionVector.data() + nodes);
     FinishPipeline(state);
@@ -1046,29 +1052,28 @@ TEST_F(PoissonPipelineTest, TreeFileFailuresReportAndLeaveNoFile)
     set_sphere_run(*this, 4);
     publish();
     const PRVertex::PlainAuxFactory aux;
-    const std::string missing = (std::filesystem::temp_directory_path() / "prlib-no-such-dir" / "x.tree").string();
-    set_param(params().tree, missing);
+    struct Case
     {
-        PlainState state(aux, 3, 1);
-        SetUpAndReadInput(state);
-        BuildDensityFieldAndConstraints(state);
-        SolvePipelineSystem(state);
-        AverageIsoValue(state);
-        EXPECT_THROW(FinishPipeline(state), PoissonError);
-        EXPECT_NE(err.find("Failed to open file for writing: " + missing), std::string::npos) << err;
-        EXPECT_NE(err.find("Execute"), std::string::npos) << err;
-    }
-    if (std::filesystem::exists("/dev/full"))
+        std::string path;
+        std::string report;
+        bool fromExecute;  // the report names the pipeline (a failed write may surface in the kit)
+    };
+    const std::string missing = (std::filesystem::temp_directory_path() / "prlib-no-such-dir" / "x.tree").string();
+    std::vector<Case> cases = {{missing, "Failed to open file for writing: " + missing, true}};
+    if (std::filesystem::exists("/dev/full"))  // opens, then every write fails
+        cases.push_back({"/dev/full", "Failed to write", false});
+    for (const Case& c : cases)
     {
         err.clear();
-        set_param(params().tree, std::string("/dev/full"));
+        set_param(params().tree, c.path);
         PlainState state(aux, 3, 1);
-        SetUpAndReadInput(state);
-        BuildDensityFieldAndConstraints(state);
-        SolvePipelineSystem(state);
-        AverageIsoValue(state);
+        run_to_iso_value(state);
         EXPECT_THROW(FinishPipeline(state), PoissonError);
-        EXPECT_NE(err.find("Failed to write"), std::string::npos) << err;
-        EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+        EXPECT_NE(err.find(c.report), std::string::npos) << err;
+        if (c.fromExecute)
+            EXPECT_NE(err.find("Execute"), std::string::npos) << err;
     }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    if (cases.size() > 1)
+        EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // a device is never removed
 }
