@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -78,8 +79,9 @@ void BM_VSAMultires(benchmark::State& state)
         params.set_defaults(spacing);
         VSARegionGraph graph;
         VSAMultires multires(&cloud, &graph, &params, nullptr);
+        // XOL_BENCH_VERBOSE keeps the driver's report (levels, floods, merges with times).
         std::ostringstream sink;
-        auto* old = std::cout.rdbuf(sink.rdbuf());
+        auto* old = std::getenv("XOL_BENCH_VERBOSE") ? std::cout.rdbuf() : std::cout.rdbuf(sink.rdbuf());
         state.ResumeTiming();
         multires.run(2);
         state.PauseTiming();

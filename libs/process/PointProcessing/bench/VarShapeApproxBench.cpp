@@ -1,4 +1,4 @@
-// One flood of a level and one merge run over a folded grid cloud (a roof of two planes), with
+// One flood of a level and merges over a folded grid cloud (a roof of two planes, 1 mm noise), with
 // grid seeds; the flood reports the peak queue entries per point.
 #include "PointProcessing/VarShapeApprox.h"
 
@@ -10,6 +10,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <random>
 #include <iostream>
 #include <sstream>
 
@@ -27,10 +28,14 @@ struct RoofCloud
         cloud.resize(std::size_t(side * side));
         const double step = 0.01;
         const float s = float(std::sqrt(0.5));
+        std::mt19937 random(5);
+        std::normal_distribution<double> noise(0.0, 0.001);
         for (std::int64_t i = 0; i < side; ++i)
             for (std::int64_t j = 0; j < side; ++j) {
                 const double x = double(i) * step, y = double(j) * step;
-                const double z = i < side / 2 ? x : double(side) * step - x;
+                // A 1 mm scanner noise: on exact planes every flood error ties at 0 and the
+                // lowest region index takes a whole roof face.
+                const double z = (i < side / 2 ? x : double(side) * step - x) + noise(random);
                 (*cloud.points())[i * side + j] = Vec3f(float(x), float(y), float(z));
                 (*cloud.normals())[i * side + j] = i < side / 2 ? Vec3f(-s, 0, s) : Vec3f(s, 0, s);
             }
