@@ -138,6 +138,21 @@ TEST(VSAMultires, RefusesWithoutPartitionStatusBitsOrValidStep)
     }
 }
 
+TEST(VSAMultires, EmptyCloudGivesNoRegions)
+{
+    PointData cloud;
+    cloud.request_points();
+    cloud.request_normals();
+    cloud.request_status_bits();
+    set_partition(cloud, 3);
+    const Params p = defaults();
+    VSARegionGraph graph;
+    VSAMultires multires(&cloud, &graph, &p, nullptr);
+    Quiet quiet;
+    EXPECT_TRUE(multires.run(2));
+    EXPECT_TRUE(graph.nodes.empty());
+}
+
 TEST(VSAMultires, FlatSeeds)
 {
     // A line of points 0.01 apart; radius 0.1 excludes non-flat points closer than 0.0354.
