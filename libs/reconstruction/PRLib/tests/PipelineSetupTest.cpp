@@ -893,6 +893,8 @@ TEST_F(PoissonPipelineTest, SphereSamplesSolveToAFieldWhoseIsoSurfaceIsTheSphere
 {
     add_sphere(6000, 0.3f, 7);
     set_sphere_run(*this, 6);
+    params().verbose.set = true;
+    params().showResidual.set = true;
     publish();
     const PRVertex::PlainAuxFactory aux;
     std::vector<float> solutions[2];
@@ -914,6 +916,11 @@ TEST_F(PoissonPipelineTest, SphereSamplesSolveToAFieldWhoseIsoSurfaceIsTheSphere
         EXPECT_FALSE(state.pointSamples);  // no vertex data wants them
         EXPECT_NE(out.find("# Linear system solved:"), std::string::npos) << out;
         EXPECT_NE(out.find("Got average:"), std::string::npos) << out;
+        // One line per depth from the base depth 3, each followed by its residuals.
+        for (int depth = 3; depth <= 6; ++depth)
+            EXPECT_TRUE(std::regex_search(out, std::regex("\\nCycle\\[0\\] Depth\\[ " + std::to_string(depth) +
+                                                          "/6\\]:[^\\n]*Nodes: [0-9]+\\n\\t\\tResidual: [-+0-9.e]+ -> [-+0-9.e]+\\n")))
+                << out;
         isoValues[run] = state.isoValue;
         solutions[run].assign(state.solutionVector.data(), state.solutionVector.data() + state.solutionVector.size());
 
