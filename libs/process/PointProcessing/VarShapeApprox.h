@@ -68,9 +68,9 @@ public:
     // point it was found from; smaller components become unavailable), then one per
     // available candidate that is not a seed yet. Returns the number of seeds.
     std::uint64_t place_initial_seeds(const std::vector<std::uint64_t>& candidates);
-    // Grid seeding: cubes of edge vsa_initial_seed_distance centred on multiples of the edge
-    // (cell index = coordinate / edge rounded, halves up); each occupied cube offers its point
-    // nearest to the centre (the first on ties), cubes taken in ascending index order, to
+    // Grid seeding: the grid filter's cubes of edge vsa_initial_seed_distance (centred on
+    // multiples of the edge, keys in single precision); each occupied cube offers its point
+    // nearest to the centre (the first on ties), cubes taken in ascending key order, to
     // place_initial_seeds. Returns the number of seeds.
     std::uint64_t place_grid_seeds();
 
