@@ -25,5 +25,8 @@ private:
 // The world point seen at the same screen position as p, at the normalised device depth:
 // false (out untouched) when p lies on the eye plane (|w| < 1e-6).
 bool reproject_to_depth(const ScreenProjection& projection, const Vec3f& p, float depth, Vec3f& out);
+// The same from the view-projection matrix and its inverse (the viewer's view state keeps both).
+bool reproject_to_depth(const GLMatrix4f& viewProjection, const GLMatrix4f& inverseViewProjection, const Vec3f& p,
+                        float depth, Vec3f& out);
 
 }  // namespace Xol

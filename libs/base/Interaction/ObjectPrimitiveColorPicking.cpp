@@ -1,5 +1,6 @@
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 
+#include "Interaction/ViewStateProjection.h"
 #include "Utils/ColorConversion.h"
 
 #include <cmath>
@@ -76,6 +77,24 @@ bool ObjectPrimitiveColorPicking::get_picked_normal(Vec3f& out) const
 {
     const auto object = picked();
     return object && object->normal(out, m_primitiveId);
+}
+
+bool ObjectPrimitiveColorPicking::get_picked_point(float x, float y, const ViewState* view, Vec3f& out) const
+{
+    const PickingObjectBase* object = m_objectId == -1 ? nullptr : [&]() -> const PickingObjectBase* {
+        const auto it = m_objects.find(m_objectId);
+        return it == m_objects.end() ? nullptr : it->second.get();
+    }();
+    if (!object || !view) return false;
+    Vec3f p, n;
+    if (!object->position(p, m_primitiveId)) return false;
+    if (!object->normal(n, m_primitiveId)) n = view->m_viewDirection;
+    Vec3f o, d;
+    if (!screen_ray(*view, x, y, o, d)) return false;
+    const float denom = n | d;
+    if (!(std::fabs(denom) > 1e-4f)) return false;
+    out = o + d * ((n | (p - o)) / denom);
+    return true;
 }
 
 }  // namespace Xol

@@ -13,6 +13,8 @@
 
 namespace Xol {
 
+struct ViewState;
+
 class ObjectPrimitiveColorPicking
 {
 public:
@@ -42,6 +44,11 @@ public:
     bool get_picked_object(std::shared_ptr<PickingObjectBase>& object, Matrix4x4* transform = nullptr) const;
     // normal(out, primitive id) of the picked object; false when no registered object was picked.
     bool get_picked_normal(Vec3f& out) const;
+    // The 3-D point under (x, y): the view ray through it meets the plane through the picked
+    // primitive's position and normal. A primitive without a normal (a cloud without normals)
+    // is taken as a disc facing the viewer. False without a registered pick, for an index out
+    // of range, without a view ray, or when the ray runs along the plane (|n . d| <= 1e-4).
+    bool get_picked_point(float x, float y, const ViewState* view, Vec3f& out) const;
 
     int object_id() const { return m_objectId; }
     int primitive_id() const { return m_primitiveId; }
