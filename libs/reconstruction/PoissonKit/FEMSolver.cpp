@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace Xol::prkit {
 
@@ -283,11 +284,11 @@ ColMatrix prolongation(const Context& c, int depth)
     const std::vector<const FEMTreeNode*>& coarse = c.nodes(depth - 1);
     // Offsets 0 to 2^depth: the functions on the upper faces live one cell beyond the cube.
     const std::int64_t res = (std::int64_t(1) << depth) + 1;
-    std::vector<std::int32_t> rowOf(std::size_t(res * res * res), -1);
+    const auto key = [res](std::int64_t x, std::int64_t y, std::int64_t z) { return std::uint64_t(x + res * (y + res * z)); };
+    std::unordered_map<std::uint64_t, std::int32_t> rowOf;
+    rowOf.reserve(fine.size());
     for (std::size_t r = 0; r < fine.size(); ++r)
-        if (fine[r]->offset[0] < res && fine[r]->offset[1] < res && fine[r]->offset[2] < res)
-            rowOf[std::size_t(fine[r]->offset[0] + res * (fine[r]->offset[1] + res * std::int64_t(fine[r]->offset[2])))] =
-            std::int32_t(r);
+        rowOf.emplace(key(fine[r]->offset[0], fine[r]->offset[1], fine[r]->offset[2]), std::int32_t(r));
     std::vector<Eigen::Triplet<double>> triplets;
     for (std::size_t j = 0; j < coarse.size(); ++j)
     {
@@ -303,9 +304,9 @@ ColMatrix prolongation(const Context& c, int depth)
                                                p[2].first + std::int64_t(z)};
                     if (w == 0.0 || o[0] < 0 || o[1] < 0 || o[2] < 0 || o[0] >= res || o[1] >= res || o[2] >= res)
                         continue;
-                    const std::int32_t r = rowOf[std::size_t(o[0] + res * (o[1] + res * o[2]))];
-                    if (r >= 0)
-                        triplets.emplace_back(r, int(j), w);
+                    const auto it = rowOf.find(key(o[0], o[1], o[2]));
+                    if (it != rowOf.end())
+                        triplets.emplace_back(it->second, int(j), w);
                 }
     }
     ColMatrix m(Eigen::Index(fine.size()), Eigen::Index(coarse.size()));
