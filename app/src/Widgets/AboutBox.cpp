@@ -34,17 +34,18 @@ QString aboutBuildTime() { return buildTime().toString(QStringLiteral("yyyy-MM-d
 QString aboutInformativeText()
 {
     const QString year = QString::number(buildTime().date().year());
-    return "<br>" + tr_about("Created") + ": " + aboutBuildTime() + "<br><br>" + tr_about("Revision") + ": " +
+    return "<br>" + tr_about(QT_TRANSLATE_NOOP("Xol::MainWindow", "Created")) + ": " + aboutBuildTime() + "<br><br>" + tr_about(QT_TRANSLATE_NOOP("Xol::MainWindow", "Revision")) + ": " +
            QStringLiteral(XOL_SOURCE_REVISION) + "<br><br>" +
-           tr_about("Copyright %1 the Tessarel developers. This program is provided as is, without warranty "
-                    "of any kind.")
+           QCoreApplication::translate("Xol::MainWindow",
+                                       "Copyright %1 the Tessarel developers. This program is provided as is, "
+                                       "without warranty of any kind.")
                .arg(year);
 }
 
 QMessageBox* createAboutBox(QWidget* parent)
 {
     auto* box = new QMessageBox(parent);
-    box->setWindowTitle(tr_about("About"));
+    box->setWindowTitle(tr_about(QT_TRANSLATE_NOOP("Xol::MainWindow", "About")));
     box->setText(aboutHeading());
     box->setIconPixmap(QIcon(QStringLiteral(":IconAppTessarel")).pixmap(196, 196));
     box->setTextFormat(Qt::RichText);

@@ -220,7 +220,7 @@ void ProgressBarOverlayWidget::paintEvent(QPaintEvent*)
     const int fh = painter.fontMetrics().height();
 
     const double u = m_totalRamMb > 0.0 ? 1.0 - double(free_ram_mb()) / m_totalRamMb : 0.0;
-    const QString memoryText = trProgress("Memory") + QLatin1Char(' ') +
+    const QString memoryText = trProgress(QT_TRANSLATE_NOOP("Progress", "Memory")) + QLatin1Char(' ') +
                                QString::number(std::min(int(u * 100.0 + 0.5), 100)) + QLatin1Char('%');
     const qint64 frame = m_animationClock.isValid() ? m_animationClock.elapsed() / 40 : 0;
 
@@ -242,7 +242,7 @@ void ProgressBarOverlayWidget::paintEvent(QPaintEvent*)
         }
         if (!m_remaining.isEmpty())
             painter.drawText(QRect(20, H / 2 + 2 * fh, W - 41, fh), Qt::AlignCenter,
-                             trProgress("Estimated remaining time") + QStringLiteral(": ") + m_remaining);
+                             trProgress(QT_TRANSLATE_NOOP("Progress", "Estimated remaining time")) + QStringLiteral(": ") + m_remaining);
 
         if (m_memoryIndicator) {
             const double r0 = 2.5 * fh;

@@ -50,12 +50,12 @@ QString selection_measure_text(double area, bool area_measured, const EnclosedVo
 {
     QString text;
     if (area_measured)
-        text = tr_window("Measure: area") + " = " + QString::fromStdString(unit.format_area(area, 4, true));
+        text = tr_window(QT_TRANSLATE_NOOP("Xol::MainWindow", "Measure: area")) + " = " + QString::fromStdString(unit.format_area(area, 4, true));
     if (!volume.closed) {
         std::cout << "No volume measurement: model has holes" << std::endl;
     } else if (volume.volume > 0.0001) {
-        text += text.isEmpty() ? tr_window("Measure") + ": " : QStringLiteral("  |  ");
-        text += tr_window("volume") + " = " + QString::fromStdString(unit.format_volume(volume.volume, 4, true));
+        text += text.isEmpty() ? tr_window(QT_TRANSLATE_NOOP("Xol::MainWindow", "Measure")) + ": " : QStringLiteral("  |  ");
+        text += tr_window(QT_TRANSLATE_NOOP("Xol::MainWindow", "volume")) + " = " + QString::fromStdString(unit.format_volume(volume.volume, 4, true));
     } else {
         std::cout << "No volume measurement: small volume of " << volume.volume << std::endl;
     }

@@ -57,16 +57,16 @@ QLabel* StatusBar::Info::key_label(QWidget* parent) const
         label = key_text;
     } else {
         QString mod;
-        if (modifier == 2) mod = tr_status("Ctrl");
-        else if (modifier == 1) mod = tr_status("Shift");
-        else if (modifier == 4) mod = tr_status("Alt");
+        if (modifier == 2) mod = tr_status(QT_TRANSLATE_NOOP("Xol::StatusBar", "Ctrl"));
+        else if (modifier == 1) mod = tr_status(QT_TRANSLATE_NOOP("Xol::StatusBar", "Shift"));
+        else if (modifier == 4) mod = tr_status(QT_TRANSLATE_NOOP("Xol::StatusBar", "Alt"));
         QString button;
         switch (mouse_button) {
-        case 1: button = tr_status("Left Mouse"); break;
-        case 2: button = tr_status("Mid Mouse"); break;
-        case 4: button = tr_status("Right Mouse"); break;
-        case 8: button = tr_status("Mouse Wheel"); break;
-        case 16: button = tr_status("Double Right Mouse"); break;
+        case 1: button = tr_status(QT_TRANSLATE_NOOP("Xol::StatusBar", "Left Mouse")); break;
+        case 2: button = tr_status(QT_TRANSLATE_NOOP("Xol::StatusBar", "Mid Mouse")); break;
+        case 4: button = tr_status(QT_TRANSLATE_NOOP("Xol::StatusBar", "Right Mouse")); break;
+        case 8: button = tr_status(QT_TRANSLATE_NOOP("Xol::StatusBar", "Mouse Wheel")); break;
+        case 16: button = tr_status(QT_TRANSLATE_NOOP("Xol::StatusBar", "Double Right Mouse")); break;
         default: break;
         }
         if (mod.isEmpty() && button.isEmpty()) return nullptr;

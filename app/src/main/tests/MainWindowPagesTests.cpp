@@ -148,32 +148,20 @@ TEST(MainWindowPages, GetStartedRecentLinkOverlaySavedHintAndColours)
     EXPECT_GT(satColours, satWhite + 10.0);
 }
 
-TEST(MainWindowPages, FailedLoadShowsTheStartPageAgain)
+TEST(MainWindowPages, ClearListEmptiesThePageList)
 {
     ensureMainApp();
-    QTemporaryDir dir;
-    const QString corrupt = dir.path() + "/broken.tmf";
-    {
-        QFile file(corrupt);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{ not a project");
-    }
     MainWindowRun run;
     ASSERT_TRUE(run.show());
-    MainWindow::setWarningBoxHook([](QWidget*, const QString&, const QString&) {});
-    run.window->getStartedWidget()->slotHide();
-    EXPECT_FALSE(run.window->load_project(corrupt));
-    MainWindow::setWarningBoxHook({});
-    EXPECT_TRUE(run.window->getStartedWidget()->isVisible());
-    EXPECT_FALSE(run.window->progressOverlay()->isVisible());
-    EXPECT_TRUE(run.window->progressOverlay()->memoryIndicatorVisible());
-
-    // "Clear List" empties the page's recent list.
-    run.window->recentFiles().add_file(corrupt);
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/listed.tmf";
+    QFile(file).open(QIODevice::WriteOnly);
+    run.window->recentFiles().add_file(file);
     run.window->getStartedWidget()->update_recent_files();
     EXPECT_FALSE(run.window->getStartedWidget()->recent_files_text().isEmpty());
     run.window->slotClearLoadRecent();
     EXPECT_TRUE(run.window->getStartedWidget()->recent_files_text().isEmpty());
+    EXPECT_FALSE(run.window->mp_menuFileLoadRecent->isEnabled());
 }
 
 TEST(MainWindowPages, HelpAboutOpensTheBox)

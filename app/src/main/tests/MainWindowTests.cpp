@@ -9,6 +9,7 @@
 #include "Interaction/SceneObserver.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
+#include "Widgets/GetStartedWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/Startup.h"
 
@@ -95,6 +96,10 @@ TEST(MainWindowEndToEnd, CorruptProjectIsRefusedAndTheWindowCleared)
     EXPECT_EQ(AppData::instance().data_objects.active_cloud, nullptr);
     EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
     EXPECT_EQ(run.window->windowTitle(), applicationTitle());
+    // The empty window offers the get-started page again; the overlay is gone, its gauge on.
+    EXPECT_TRUE(run.window->getStartedWidget()->isVisible());
+    EXPECT_FALSE(run.window->progressOverlay()->isVisible());
+    EXPECT_TRUE(run.window->progressOverlay()->memoryIndicatorVisible());
 }
 
 TEST(MainWindowEndToEnd, CloseSavesTheProject)
