@@ -4,6 +4,8 @@
 
 #include "Data/AppData.h"
 #include "Data/MeasurementsObject.h"
+#include "Data/ScenePointObject.h"
+#include "Data/SurfaceElementObject.h"
 #include "Interaction/InteractionBase.h"
 #include "OpenGL/GLContextMap.h"
 #include "Processing/Worker.h"
@@ -156,6 +158,16 @@ void MainWindow::slotSetIdle()
     // The data-crop tool keeps the window while it is current; there is none in this build.
     setToolIdle(true);
     AppData& project = AppData::instance();
+    if (auto* surfaces = dynamic_cast<SurfaceElementObject*>(project.data_objects.active_surfaces)) {
+        surfaces->elements.set_all_enabled(true);
+        surfaces->elements.set_all_state_bit1(false);
+        surfaces->elements.set_all_state_bit2(false);
+    }
+    if (auto* points = dynamic_cast<ScenePointObject*>(project.data_objects.active_scene_points)) {
+        points->points.set_all_enabled(true);
+        points->points.set_all_highlighted(false);
+        points->points.set_all_selected(false);
+    }
     if (auto* measurements = dynamic_cast<MeasurementsObject*>(project.data_objects.active_measurements)) {
         measurements->measurements.set_all_enabled(true);
         measurements->measurements.set_all_highlighted(false);

@@ -7,6 +7,7 @@
 #include "Data/MeasurementsObject.h"
 #include "Data/PolygonObject.h"
 #include "Data/RenderObjectFactory.h"
+#include "Data/ScenePointObject.h"
 #include "Processing/Worker.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/Startup.h"
@@ -283,6 +284,16 @@ TEST(MainWindowKeys, EscapeGoesIdleAndClearsMarks)
 {
     MainWindowRun run;
     MeasurementsObject* object = addMeasurements("measure01");
+    RenderObjectFactoryTable& table = RenderObjectFactoryTable::instance();
+    if (!table.is_set(ScenePointEntry)) table.set(ScenePointEntry, [](void*) { return nullptr; });
+    auto* points = static_cast<ScenePointObject*>(
+        AppData::instance().data_objects.add(std::make_unique<ScenePointObject>("points001")));
+    ASSERT_EQ(AppData::instance().data_objects.active_scene_points, points);
+    ScenePointPtr point;
+    points->points.create_point(point);
+    point->set_highlighted(true);
+    point->set_selected(true);
+    point->enabled = false;
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     ::testing::internal::CaptureStdout();
     QCoreApplication::sendEvent(run.window.get(), &escape);
@@ -292,6 +303,9 @@ TEST(MainWindowKeys, EscapeGoesIdleAndClearsMarks)
     EXPECT_TRUE(m->is_enabled());
     EXPECT_FALSE(m->is_highlighted());
     EXPECT_FALSE(m->is_selected());
+    EXPECT_TRUE(point->is_enabled());
+    EXPECT_FALSE(point->is_highlighted());
+    EXPECT_FALSE(point->is_selected());
 }
 
 TEST(MainWindowKeys, F12ReloadsTheShadersAndTheViewerStillDraws)
