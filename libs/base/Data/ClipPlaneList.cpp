@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <iostream>
 
 namespace Xol {
@@ -19,7 +20,8 @@ bool ClipPlaneList::add_plane(const Plane& plane)
 
 void ClipPlaneList::resize(std::size_t n)
 {
-    m_planes.resize(n, Plane(Vec3d(0.0, 0.0, 0.0), Vec3d(0.0, 0.0, 1.0)));
+    // The renderers apply at most kMaxPlanes planes; a list never grows past them.
+    m_planes.resize(std::min<std::size_t>(n, kMaxPlanes), Plane(Vec3d(0.0, 0.0, 0.0), Vec3d(0.0, 0.0, 1.0)));
 }
 
 bool ClipPlaneList::clips_point(const Vec3f& point) const

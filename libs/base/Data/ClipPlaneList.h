@@ -22,7 +22,8 @@ public:
     // Appends; a ninth plane is refused with "Error adding clipplane. Maximum number
     // exceeded" on standard error.
     bool add_plane(const Plane& plane);
-    // Keeps the first n planes or appends planes through the origin with normal (0, 0, 1).
+    // Keeps the first n planes or appends planes through the origin with normal (0, 0, 1),
+    // never more than kMaxPlanes.
     void resize(std::size_t n);
     void clear() { m_planes.clear(); }
 

@@ -2,6 +2,7 @@
 
 #include <Eigen/Eigenvalues>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -29,7 +30,12 @@ bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d
             i = t;
     const int j = (i + 1) % 3;
     const int k = (i + 2) % 3;
-    if (l[i] / l[j] > max_ratio || l[i] / l[k] > max_ratio)
+    // In-plane variances that are not positive describe no plane, and a ratio that is not a
+    // number must not pass the ratio test.
+    if (!(l[j] > 0.0) || !(l[k] > 0.0))
+        return false;
+    const double rj = l[i] / l[j], rk = l[i] / l[k];
+    if (!std::isfinite(rj) || !std::isfinite(rk) || rj > max_ratio || rk > max_ratio)
         return false;
     const double spread2 = min_spread * min_spread;
     if (spread2 > l[j] || spread2 > l[k])
@@ -52,10 +58,14 @@ void principal_axes_from_covariance(const Eigen::Matrix3d& covariance, Vec3d& ei
 {
     Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance, Eigen::ComputeEigenvectors);
     const Eigen::Vector3d& l = solver.eigenvalues();
-    eigenvalues = Vec3d(l[0], l[1], l[2]);
-    for (int i = 0; i < 3; ++i) {
+    // Ascending by value, ties by index.
+    int order[3] = {0, 1, 2};
+    std::stable_sort(order, order + 3, [&](int a, int b) { return l[a] < l[b]; });
+    for (int n = 0; n < 3; ++n) {
+        const int i = order[n];
+        eigenvalues[n] = l[i];
         const Eigen::Vector3d e = solver.eigenvectors().col(i);
-        axes[i] = Vec3d(e[0], e[1], e[2]);
+        axes[n] = Vec3d(e[0], e[1], e[2]);
     }
 }
 

@@ -14,6 +14,11 @@ namespace Xol {
 // count as 0.
 std::string format_number(double value, int decimals);
 
+// The name the tools use for the same text: fixed notation with trailing zeros and a trailing
+// decimal point removed; integers as plain decimal digits.
+inline std::string format_fixed_trimmed(double value, int decimals) { return format_number(value, decimals); }
+inline std::string format_fixed_trimmed(std::int64_t value, int) { return std::to_string(value); }
+
 // One name for writing a count or a value as text: integer counts as plain decimal digits
 // (the decimals are ignored), doubles as format_number writes them.
 std::string to_string_precise(std::uint64_t value, int decimals);
