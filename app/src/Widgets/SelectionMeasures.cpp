@@ -2,7 +2,11 @@
 
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
+#include "Data/MeasurementsObject.h"
+#include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementMap.h"
+#include "Data/SurfaceElementObject.h"
+#include "Data/UserLabels.h"
 #include "Geometry/WatertightElements.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/SplatLOD.h"
@@ -60,6 +64,53 @@ QString selection_measure_text(double area, bool area_measured, const EnclosedVo
         std::cout << "No volume measurement: small volume of " << volume.volume << std::endl;
     }
     return text;
+}
+
+bool update_selection_labels(const std::string& hash, int state, SurfaceElementObject* surfaces,
+                             ScenePointObject* points, MeasurementsObject* measurements)
+{
+    const bool change = state == 2 || state == 0;
+    const bool insert = state == 2;
+    bool any = false;
+    if (surfaces) {
+        std::vector<SurfaceElementSelection> selected;
+        surfaces->elements.selected_elements(selected);
+        for (const SurfaceElementSelection& s : selected) {
+            const auto it = surfaces->elements.elements().find(s.id);
+            if (it == surfaces->elements.elements().end() || !it->second) continue;
+            if (change) update_tags(it->second->label_hashes, hash, insert);
+            std::cout << "Labels:";
+            for (const std::string& label : it->second->label_hashes) std::cout << " " << label;
+            std::cout << std::endl;
+        }
+        if (!selected.empty()) {
+            surfaces->modified = true;
+            any = true;
+        }
+    }
+    if (points) {
+        std::vector<int> ids;
+        points->points.selected_ids(ids);
+        for (int id : ids)
+            if (auto point = points->points.get_point(id); point && change)
+                update_tags(point->vertex.label_hashes, hash, insert);
+        if (!ids.empty()) {
+            points->modified = true;
+            any = true;
+        }
+    }
+    if (measurements) {
+        std::vector<int> ids;
+        measurements->measurements.selected_ids(ids);
+        for (int id : ids)
+            if (auto m = measurements->measurements.get_measurement(id); m && change)
+                update_tags(m->label_hashes, hash, insert);
+        if (!ids.empty()) {
+            measurements->modified = true;
+            any = true;
+        }
+    }
+    return any;
 }
 
 Qt::CheckState label_check_state(int carrying, int not_carrying)

@@ -8,6 +8,8 @@
 #include "Geometry/MeshMeasures.h"
 
 #include <QString>
+
+#include <string>
 #include <Qt>
 
 class QAction;
@@ -16,7 +18,10 @@ namespace Xol {
 
 class AppViewerWidget;
 class DataObject;
+class MeasurementsObject;
+class ScenePointObject;
 class SurfaceElementMap;
+class SurfaceElementObject;
 namespace Units {
 class UnitBase;
 }
@@ -36,6 +41,14 @@ SelectionMeasure measure_selected_surfaces(const SurfaceElementMap& elements, co
 // ("Measure: volume = ..." alone without area); 4 decimals with the unit's symbols.
 QString selection_measure_text(double area, bool area_measured, const EnclosedVolume& volume,
                                const Units::UnitBase& unit);
+
+// A label click in the selection's label list: state 2 adds the label hash to every selected
+// surface element (any boundary fully selected), scene point and measurement of the given
+// objects (each may be null), state 0 removes it, other states change no set; every object
+// with a selection is marked modified. True when any selection was not empty: the caller then
+// pushes one undo state.
+bool update_selection_labels(const std::string& hash, int state, SurfaceElementObject* surfaces,
+                             ScenePointObject* points, MeasurementsObject* measurements);
 
 // Checked when every counted object carries the label, partially when some do, else unchecked.
 Qt::CheckState label_check_state(int carrying, int not_carrying);

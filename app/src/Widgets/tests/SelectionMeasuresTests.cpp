@@ -3,6 +3,10 @@
 // colour action precedence.
 #include "Widgets/SelectionMeasures.h"
 
+#include "Data/Measurements.h"
+#include "RenderObjects/RenderObjectCollections.h"
+#include "Data/MeasurementsObject.h"
+#include "Data/ScenePointObject.h"
 #include "Utils/UnitConverter.h"
 #include "Utils/Units.h"
 
@@ -59,4 +63,46 @@ TEST(SelectionMeasureText, ColourActionPrecedence)
     EXPECT_EQ(point_coloring_view_mode(true, false), 1);
     EXPECT_EQ(point_coloring_view_mode(false, true), 3);
     EXPECT_EQ(point_coloring_view_mode(false, false), 2); // true colours or intensities
+}
+
+TEST(SelectionLabels, AddAndRemoveOnSelectedPointsAndMeasurements)
+{
+    registerRenderObjectFactories();
+    ScenePointObject points("points");
+    for (int i = 0; i < 3; ++i) {
+        ScenePointPtr p;
+        points.points.create_point(p);
+        p->selected = i < 2;
+    }
+    MeasurementsObject measurements("measurements");
+    std::shared_ptr<MeasurementPointPoint> m;
+    measurements.measurements.create_point_point(m);
+    m->selected = true;
+    points.modified = measurements.modified = false;
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(update_selection_labels("LABEL0001", 2, nullptr, &points, &measurements));
+    testing::internal::GetCapturedStdout();
+    int tagged = 0;
+    for (auto& [id, p] : points.points) tagged += p->vertex.label_hashes.count("LABEL0001") ? 1 : 0;
+    EXPECT_EQ(tagged, 2);
+    EXPECT_EQ(m->label_hashes.count("LABEL0001"), 1u);
+    EXPECT_TRUE(points.modified);
+    EXPECT_TRUE(measurements.modified);
+
+    // Partially checked changes nothing; unchecked removes.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(update_selection_labels("LABEL0001", 1, nullptr, &points, &measurements));
+    EXPECT_EQ(m->label_hashes.count("LABEL0001"), 1u);
+    EXPECT_TRUE(update_selection_labels("LABEL0001", 0, nullptr, &points, &measurements));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(m->label_hashes.empty());
+
+    // Nothing selected: no undo step is due and nothing is marked.
+    for (auto& [id, p] : points.points) p->selected = false;
+    m->selected = false;
+    points.modified = measurements.modified = false;
+    EXPECT_FALSE(update_selection_labels("LABEL0001", 2, nullptr, &points, &measurements));
+    EXPECT_FALSE(points.modified);
+    EXPECT_FALSE(measurements.modified);
 }
