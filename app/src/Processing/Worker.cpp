@@ -1,8 +1,16 @@
 #include "Processing/Worker.h"
 
+#include "CloudObject/CloudObject.h"
+#include "Data/AppData.h"
 #include "Image/ProgressBase.h"
+#include "Processing/PointCloudImport.h"
+#include "Processing/ScanImport.h"
 #include "Utils/Logger.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -23,7 +31,11 @@ Worker::Worker(ProgressBase* progress, QObject* renderWorker) : mp_progress(prog
 }
 
 // A render worker still held here is not deleted: it belongs to a context of the job thread.
-Worker::~Worker() { LOG_INFO("Worker: quit   (active GL workers: {})", mp_renderWorker ? 1 : 0); }
+Worker::~Worker()
+{
+    stopReaders();
+    LOG_INFO("Worker: quit   (active GL workers: {})", mp_renderWorker ? 1 : 0);
+}
 
 bool Worker::runGuarded(int errorType, const std::function<void()>& body)
 {
@@ -61,7 +73,131 @@ void Worker::finishWithError(int type, const QString& message, const QString& ob
 
 void Worker::readPointClouds()
 {
-    finishWithError(0, tr("Importing scans is not available in this version."));
+    m_readStageDone = false;
+    runGuarded(0, [this] {
+        QObject* panoramaRenderer = mp_renderWorker;
+        if (mp_progress) {
+            mp_progress->set_caption("", false);
+            mp_progress->start(0, 1, "");
+        }
+        AppData& project = AppData::instance();
+        if (!project.data_objects.activeHashId(1).isEmpty()) {
+            // A job that only finished would look like a finished import.
+            std::cerr << "Active point cloud detected. This should not happen" << std::endl;
+            finishWithError(0, QStringLiteral("Active point cloud detected. This should not happen"));
+            return;
+        }
+        const ImportParameters& parameters = importParameters();
+        if (parameters.existingObjects && !parameters.pointCloudHash.isEmpty()) {
+            LOG_ERROR("Could not copy data from existing point cloud");
+            finishWithError(0, tr("Failed to transfer point cloud to project"));
+            return;
+        }
+        std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
+        auto* cloud = dynamic_cast<CloudObject*>(created.get());
+        if (!cloud) throw std::runtime_error("point-cloud entries are not registered");
+        const QString hash = cloud->hash_id();
+        project.data_objects.add(std::move(created));
+        project.data_objects.setActiveDataObject(1, hash, false);
+        cloud->create_splat_data();
+        if (!project.saveProject()) {
+            LOG_ERROR("Could not save minimal project");
+            finishWithError(0, tr("Failed to initialize project"));
+            return;
+        }
+        LOG_INFO("Minimal project written");
+
+        const std::int64_t taskCount = std::int64_t(importTasks().tasks.size());
+        if (mp_progress) {
+            mp_progress->set_caption(QCoreApplication::translate("Progress", "Reading data").toStdString(), true);
+            mp_progress->start(std::uint64_t(4 * taskCount), 1, "");
+        }
+        if (!initProjectFromFirstScan()) {
+            LOG_ERROR("Error reading first import task");
+            finishWithError(0, QString());
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_readQueue.queueMutex);
+            m_readQueue.taskIndices.clear();
+            for (std::int64_t t = 0; t < taskCount; ++t) m_readQueue.taskIndices.push_back(t);
+            m_readQueue.failure.clear();
+        }
+        const int n = std::min({QThread::idealThreadCount(), 4, int(taskCount)});
+        std::cout << "Using " << n << " threads" << std::endl;
+        m_exitCodes.assign(size_t(n), -1);
+        m_readerThreads.assign(size_t(n), {nullptr, nullptr});
+        for (int i = 0; i < n; ++i) {
+            auto* thread = new QThread();
+            auto* reader = new ImportTaskReader(i, &m_readQueue, panoramaRenderer);
+            reader->moveToThread(thread);
+            connect(thread, &QThread::started, reader, [reader] { reader->run(); });
+            connect(reader, &ImportTaskReader::exitWithCode, this, &Worker::slotImportReadThreadFinished);
+            connect(reader, &ImportTaskReader::signalSubTaskDone, this, &Worker::slotSubTaskDone);
+            if (panoramaRenderer)
+                connect(reader, SIGNAL(signalProcessPanorama(int)), panoramaRenderer, SLOT(slotProcess(int)));
+            connect(reader, &ImportTaskReader::finished, thread, &QThread::quit);
+            // The thread and its reader are deleted here once the thread is joined.
+            m_readerThreads[size_t(i)] = {thread, reader};
+            thread->start(QThread::InheritPriority);
+        }
+    });
+}
+
+void Worker::slotImportReadThreadFinished(int index, int code)
+{
+    std::cout << "Thread " << index << " finished" << std::endl;
+    if (index < 0 || size_t(index) >= m_readerThreads.size()) return;
+    auto& [thread, reader] = m_readerThreads[size_t(index)];
+    if (thread) {
+        thread->quit();
+        thread->wait();
+        delete reader;
+        delete thread;
+        thread = nullptr;
+        reader = nullptr;
+    }
+    m_exitCodes[size_t(index)] = code;
+    if (m_readStageDone) return;
+    if (code != 0) {
+        // One failed reader ends the stage: the others finish their task and are joined.
+        m_readStageDone = true;
+        QString failure;
+        {
+            std::lock_guard<std::mutex> lock(m_readQueue.queueMutex);
+            failure = m_readQueue.failure;
+        }
+        stopReaders();
+        finishWithError(0, failure);
+        return;
+    }
+    if (std::any_of(m_exitCodes.begin(), m_exitCodes.end(), [](int c) { return c != 0; })) return;
+    m_readStageDone = true;
+    runGuarded(0, [this] {
+        QThread::msleep(1000);
+        if (mp_renderWorker) QMetaObject::invokeMethod(mp_renderWorker, "finish", Qt::DirectConnection);
+        mergeImportedClouds();
+        buildThumbnailCloud();
+        std::cout << "All threads finished" << std::endl;
+        finishWithResult(0);
+    });
+}
+
+void Worker::stopReaders()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_readQueue.queueMutex);
+        m_readQueue.taskIndices.clear();
+    }
+    for (auto& [thread, reader] : m_readerThreads) {
+        if (!thread) continue;
+        thread->quit();
+        thread->wait();
+        delete reader;
+        delete thread;
+        thread = nullptr;
+        reader = nullptr;
+    }
 }
 
 void Worker::processChunks()

@@ -25,6 +25,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <deque>
@@ -48,6 +49,7 @@ struct ImportReadQueue
     std::mutex panoramaMutex;  // one reader at a time renders a panorama
     std::mutex queueMutex;     // guards taskIndices
     std::deque<std::int64_t> taskIndices;  // indices into the import task list; front is next
+    QString failure;           // guarded by queueMutex: text of the first reader that failed
 };
 
 // State shared by the processor threads of import stage 2. A thread never holds two of the
@@ -92,21 +94,31 @@ signals:
     void error(Xol::WorkerError _error);
 
 public slots:
-    // The import stages. Until the import pipeline is part of the program both report a
-    // failure of their stage (types 0 and 1) and finish.
+    // Import stage 1: a new project cloud, the first scan read here, the other tasks on up to
+    // four reader threads; ends with finished() and result(0) once every reader reported 0,
+    // or with error{0, ...} and finished(). Stage 2 (processChunks) still reports a failure
+    // of its stage (type 1) and finishes.
     void readPointClouds();
     void processChunks();
     // Emits finished() and nothing else.
     void testProcess();
 
 private slots:
+    // A reader's exit code. Completes the stage exactly once: with the merge, the thumbnail
+    // and result(0) when every reader reported 0, or with error{0} when one failed.
+    void slotImportReadThreadFinished(int index, int code);
     // One step of progress for a finished sub-task of a stage.
     void slotSubTaskDone();
     // Prints "slotCleanup"; deletes a held render worker (in the Worker's thread).
     void slotCleanup();
 
 private:
+    // Empties the task queue, lets running readers finish their task and joins and deletes
+    // every reader thread.
+    void stopReaders();
+
     ProgressBase* mp_progress = nullptr;
+    bool m_readStageDone = false;
     // One entry per reader or processor thread of the running stage; -1 until it reports.
     std::vector<int> m_exitCodes;
     ImportReadQueue m_readQueue;

@@ -33,6 +33,7 @@ namespace Xol {
 
 class ParameterBase;
 class ProgressBase;
+class ScanImportData;
 
 class AppData
 {
@@ -120,6 +121,8 @@ public:
     QString app_version;
     UndoList<DataSnapshot> undo_list{kUndoLimit};
     Hooks hooks;
+    // The working cloud record of the import and processing jobs; an import replaces it.
+    std::shared_ptr<ScanImportData> working_cloud;
 
 private:
     void discard_panorama_folders();

@@ -1,0 +1,291 @@
+// Import stage 1 end to end: real files, the real task list, a Worker on a real thread with
+// its reader threads, the import's out-of-core store read back.
+#include "CloudObject/CloudObject.h"
+#include "Data/AppData.h"
+#include "Image/ProgressBase.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/PointDataOOC.h"
+#include "Processing/PointCloudImport.h"
+#include "Processing/ScanImport.h"
+#include "Processing/Worker.h"
+#include "Processing/WorkerJob.h"
+#include "Data/VariantEntryMap.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Xol {
+namespace {
+
+const QString kData = QStringLiteral(XOL_TESTDATA_DIR);
+
+QCoreApplication* ensureApp()
+{
+    if (QCoreApplication::instance()) return QCoreApplication::instance();
+    static int argc = 1;
+    static char name[] = "xol-scan-import-test";
+    static char* argv[] = {name, nullptr};
+    return new QCoreApplication(argc, argv);
+}
+
+struct QuietStdout
+{
+    std::stringstream sink;
+    std::streambuf* old;
+    QuietStdout() : old(std::cout.rdbuf(sink.rdbuf())) {}
+    ~QuietStdout() { std::cout.rdbuf(old); }
+};
+
+QJsonObject expectedFacts()
+{
+    QFile file(kData + "/expected.json");
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The points a task's scan must leave in the store, from the facts of its file: the valid
+// cartesian points of an E57 scan, the non-zero points of a PTX file, the points of a text file.
+qint64 expectedPoints(const QJsonObject& facts, const QString& key, qint64 scanIndex)
+{
+    const QJsonObject entry = facts.value(key).toObject();
+    if (key.endsWith(".e57")) {
+        const QJsonObject scan = entry.value("scans").toArray().at(int(scanIndex)).toObject();
+        return scan.contains("validCartesian") ? scan.value("validCartesian").toInteger()
+                                               : scan.value("records").toInteger();
+    }
+    if (key.endsWith(".ptx")) return entry.value("nonZeroTotal").toInteger();
+    return entry.value("points").toInteger();
+}
+
+// Per cloud index, the points of the store after cropping every cell to its own box.
+std::map<int, qint64> storedPointsPerCloud(PointDataOOC& store)
+{
+    std::map<int, qint64> counts;
+    for (const auto& [coord, record] : store.grid) {
+        std::vector<size_t> starts;
+        auto cell = store.read_chunk(record, starts);
+        if (!cell) {
+            counts[-2] += 1;
+            continue;
+        }
+        cell->crop_margin(store.grid.voxel_margin);
+        for (size_t i = 0; i < cell->size(); ++i) ++counts[int((*cell->cloud_indices())[i])];
+    }
+    return counts;
+}
+
+// A clean project in a temporary folder, the import records reset and a Worker job bound to a
+// thread with a recording progress; run() starts readPointClouds and waits for the thread.
+class ImportStageOne : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        static const bool registered = [] {
+            CloudObject::register_kind();
+            return true;
+        }();
+        (void)registered;
+        ASSERT_TRUE(dir.isValid());
+        AppData& project = AppData::instance();
+        project.clear();
+        project.working_cloud.reset();
+        ASSERT_TRUE(project.createProject(dir.filePath("site.tmf")));
+        importParameters().resetPageChoices();
+        importTasks() = ImportTaskList();
+    }
+    void TearDown() override
+    {
+        AppData::instance().clear();
+        AppData::instance().working_cloud.reset();
+        importTasks() = ImportTaskList();
+    }
+
+    void makeTasks(const QStringList& files)
+    {
+        importParameters().inputFiles = files;
+        QuietStdout quiet;
+        createImportTasks(importTasks());
+    }
+
+    void run()
+    {
+        QuietStdout quiet;
+        WorkerJob job = bindWorkerJob(&progress, [](Worker& w) { w.readPointClouds(); });
+        QPointer<QThread> thread = job.thread;
+        QObject receiver;
+        QObject::connect(job.worker, &Worker::finished, &receiver, [this] { order.push_back("finished"); });
+        QObject::connect(job.worker, &Worker::result, &receiver, [this](int code) {
+            order.push_back("result");
+            results.push_back(code);
+        });
+        QObject::connect(job.worker, &Worker::error, &receiver, [this](WorkerError e) {
+            order.push_back("error");
+            errors.push_back(e);
+        });
+        job.thread->start(QThread::InheritPriority);
+        threadGone = QTest::qWaitFor([&] { return thread.isNull(); }, 120000);
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    ProgressBase progress;
+    std::vector<std::string> order;
+    std::vector<int> results;
+    std::vector<WorkerError> errors;
+    bool threadGone = false;
+};
+
+TEST_F(ImportStageOne, EveryScanOfRealFilesLandsInTheStoreUnderItsTaskIndex)
+{
+    const QString xyz = dir.filePath("pdal_test.xyz");
+    ASSERT_TRUE(QFile::copy(kData + "/pts/pdal_test.pts", xyz));
+    const QStringList keys = {"e57/bunnyDouble.e57", "e57/pdal_A_B.e57", "ptx/pdal_no-color.ptx",
+                              "ptx/pdal_1.2-with-color.ptx", "e57/tinyCartesianFloatRgb.e57"};
+    QStringList files;
+    for (const QString& k : keys) files << kData + "/" + k;
+    files << xyz;
+    makeTasks(files);
+    const auto& tasks = importTasks().tasks;
+    ASSERT_EQ(tasks.size(), 7u);
+
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"finished", "result"}));
+    EXPECT_EQ(results, std::vector<int>{0});
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(progress.total(), 4u * tasks.size());
+    EXPECT_EQ(progress.current(), 4u * tasks.size());
+
+    const QJsonObject facts = expectedFacts();
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->scans.size(), tasks.size());
+    const auto stored = storedPointsPerCloud(*data->ooc);
+    EXPECT_EQ(stored.count(-2), 0u) << "unreadable chunk files";
+    for (size_t t = 0; t < tasks.size(); ++t) {
+        EXPECT_TRUE(tasks[t].valid) << t;
+        const QString path = tasks[t].path;
+        const QString key = path == xyz ? QStringLiteral("pts/pdal_test.pts") : path.mid(kData.size() + 1);
+        const auto it = stored.find(int(t));
+        EXPECT_EQ(it == stored.end() ? 0 : it->second, expectedPoints(facts, key, tasks[t].scanIndex)) << key.toStdString();
+        EXPECT_EQ(data->scans[t].cloudIndex, int(t));
+        EXPECT_FALSE(data->scans[t].points) << "points released once stored";
+    }
+    EXPECT_GT(data->thumbnail->size(), 0u);
+}
+
+TEST_F(ImportStageOne, AFarAwayFirstScanSetsTheSceneTranslationToItsCentre)
+{
+    makeTasks({kData + "/ptx/pdal_1.2-with-color.ptx"});
+    ASSERT_EQ(importTasks().tasks.size(), 1u);
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(results, std::vector<int>{0});
+    const Vec3d t = AppData::instance().reference_frame.scene_translation();
+    EXPECT_GT(std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]), 1000.0);
+    // The stored points plus the translation give the file's world bounds.
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    Vec3d lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (const auto& [coord, record] : data->ooc->grid) {
+        std::vector<size_t> starts;
+        auto cell = data->ooc->read_chunk(record, starts);
+        ASSERT_TRUE(cell);
+        cell->crop_margin(data->ooc->grid.voxel_margin);
+        for (size_t i = 0; i < cell->size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], double(cell->point(i)[k]) + t[k]);
+                hi[k] = std::max(hi[k], double(cell->point(i)[k]) + t[k]);
+            }
+    }
+    const QJsonArray bounds = expectedFacts().value("ptx/pdal_1.2-with-color.ptx").toObject().value("bounds_transformed_nonzero").toArray();
+    // The PTX reader keeps positions in float: at 850 km a float is good to about 3 cm.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(lo[k], bounds.at(0).toArray().at(k).toDouble(), 0.05) << k;
+        EXPECT_NEAR(hi[k], bounds.at(1).toArray().at(k).toDouble(), 0.05) << k;
+    }
+}
+
+TEST_F(ImportStageOne, AnUnreadableFirstTaskEndsTheJobWithAnError)
+{
+    makeTasks({kData + "/e57/bunnyDouble.e57"});
+    ImportTask missing;
+    missing.path = dir.filePath("missing.xyz");
+    importTasks().tasks.insert(importTasks().tasks.begin(), missing);
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "finished"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].type, 0);
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(ImportStageOne, AnUnreadableLaterTaskIsSkippedAndTheStageCompletes)
+{
+    makeTasks({kData + "/e57/bunnyDouble.e57", kData + "/ptx/pdal_no-color.ptx"});
+    ImportTask missing;
+    missing.path = dir.filePath("missing.xyz");
+    importTasks().tasks.insert(importTasks().tasks.begin() + 1, missing);
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"finished", "result"}));
+    EXPECT_TRUE(errors.empty());
+    // Four steps per valid task, one for the invalid one.
+    EXPECT_EQ(progress.current(), 4u * 2u + 1u);
+    EXPECT_FALSE(importTasks().tasks[1].valid);
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->scans.size(), 2u);
+    EXPECT_EQ(data->scans[0].cloudIndex, 0);
+    EXPECT_EQ(data->scans[1].cloudIndex, 2);
+    const auto stored = storedPointsPerCloud(*data->ooc);
+    EXPECT_EQ(stored.count(1), 0u);
+    EXPECT_EQ(stored.at(2), 15);
+}
+
+TEST_F(ImportStageOne, AnActiveCloudAlreadyPresentIsAnErrorNotABareFinish)
+{
+    auto entry = AppData::instance().data_objects.createObject(1);
+    ASSERT_TRUE(entry);
+    const QString hash = entry->hash_id();
+    AppData::instance().data_objects.add(std::move(entry));
+    AppData::instance().data_objects.setActiveDataObject(1, hash, false);
+    makeTasks({kData + "/e57/bunnyDouble.e57"});
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "finished"}));
+}
+
+TEST(ScanPoseProperty, TheExactIdentityRemovesTheKeyAnyOtherPoseIsStored)
+{
+    VariantEntryMap map;
+    Matrix4x4 moved = Matrix4x4::translation(Vec3d(1.0, 2.0, 3.0));
+    set_scan_pose_property(map, moved);
+    Matrix4x4 back;
+    ASSERT_TRUE(map.get_matrix4d("sop", back));
+    EXPECT_EQ(back, moved);
+    set_scan_pose_property(map, Matrix4x4::identity());
+    EXPECT_FALSE(map.contains("sop"));
+}
+
+}  // namespace
+}  // namespace Xol
