@@ -19,6 +19,8 @@
 #include "Widgets/GetStartedWidget.h"
 #include "Widgets/SelectionMeasures.h"
 #include "Widgets/StatusBar.h"
+#include "Data/MeasurementsObject.h"
+#include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Utils/UnitConverter.h"
 
@@ -446,10 +448,26 @@ void MainWindow::slotSelectionChanged()
     std::cout << "slotSelectionChanged" << std::endl;
     // The measures of the selected surface elements; the HUD's label list joins once the HUD
     // exists.
+    // The selection belongs to the idle state (no tool active).
+    if (currentInteraction) return;
     auto* surfaces = dynamic_cast<SurfaceElementObject*>(AppData::instance().data_objects.active_surfaces);
     if (!surfaces || !mp_statusBarHints) return;
     const SelectionMeasure measure = measure_selected_surfaces(surfaces->elements, *UnitConverter::instance());
     if (!measure.status_text.isEmpty()) mp_statusBarHints->add_info(StatusBar::Info(measure.status_text), -1);
+}
+
+void MainWindow::slotUpdateSelectionLabels(QString hash, int state)
+{
+    std::cout << "slotUpdateSelectionLabels: " << hash.toStdString() << " ";
+    if (state == 2) std::cout << "add" << std::endl;
+    else if (state == 0) std::cout << "remove" << std::endl;
+    if (currentInteraction) return;
+    AppData& project = AppData::instance();
+    if (update_selection_labels(hash.toStdString(), state,
+                                dynamic_cast<SurfaceElementObject*>(project.data_objects.active_surfaces),
+                                dynamic_cast<ScenePointObject*>(project.data_objects.active_scene_points),
+                                dynamic_cast<MeasurementsObject*>(project.data_objects.active_measurements)))
+        project.pushState();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

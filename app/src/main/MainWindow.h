@@ -158,6 +158,8 @@ public slots:
     void slotPointCloudColoringChanged();
     // Shows the area and enclosed volume of the selected surface elements in the status bar.
     void slotSelectionChanged();
+    // Adds (state 2) or removes (state 0) a label on every selected object; one undo step.
+    void slotUpdateSelectionLabels(QString hash, int state);
 
 public:
     ProgressBar& progressBar() { return m_progressBar; }
