@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <set>
 #include <iostream>
 
 namespace Xol {
@@ -26,6 +27,14 @@ namespace Xol {
 namespace {
 
 QString tr_window(const char* text) { return QCoreApplication::translate("Xol::MainWindow", text); }
+
+// An element's label hashes on one standard-output line.
+void print_labels(const std::set<std::string>& labels)
+{
+    std::cout << "Labels:";
+    for (const std::string& label : labels) std::cout << " " << label;
+    std::cout << std::endl;
+}
 
 }  // namespace
 
@@ -40,9 +49,7 @@ SelectionMeasure measure_selected_surfaces(const SurfaceElementMap& elements, co
         if (it == elements.elements().end() || !it->second) continue;
         m.area += it->second->area;
         m.area_measured = true;
-        std::cout << "Labels:";
-        for (const std::string& label : it->second->label_hashes) std::cout << " " << label;
-        std::cout << std::endl;
+        print_labels(it->second->label_hashes);
     }
     m.volume = selected_enclosed_volume(WatertightElementMapSource<SurfaceElementMap::Map>(elements.elements()));
     m.status_text = selection_measure_text(m.area, m.area_measured, m.volume, unit);
@@ -79,9 +86,7 @@ bool update_selection_labels(const std::string& hash, int state, SurfaceElementO
             const auto it = surfaces->elements.elements().find(s.id);
             if (it == surfaces->elements.elements().end() || !it->second) continue;
             if (change) update_tags(it->second->label_hashes, hash, insert);
-            std::cout << "Labels:";
-            for (const std::string& label : it->second->label_hashes) std::cout << " " << label;
-            std::cout << std::endl;
+            print_labels(it->second->label_hashes);
         }
         if (!selected.empty()) {
             surfaces->modified = true;
