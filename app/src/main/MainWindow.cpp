@@ -106,7 +106,6 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     if (!m_offscreenSurface.isValid()) LOG_ERROR("Invalid offscreen surface. Expecting problems in render worker!");
     m_renderers.m_splatRenderer->SetSplatClipping(true);
     for (auto& picker : m_picking) picker = std::make_shared<ObjectPrimitiveColorPicking>();
-    m_sceneObserver->m_camera->set_vertical_fov(95.0f);
     m_renderObjects.mp_appData = &AppData::instance();
 
     auto* layout = new QVBoxLayout(mp_frame_gl_widget);
