@@ -83,20 +83,6 @@ void add_box(SurfaceElementObject& model, const Vec3d& c, const Vec3d& h)
     }
 }
 
-// Mean brightness (0..255) of a square of side 2r around the image centre.
-double centre_brightness(const QImage& image, int r)
-{
-    double sum = 0.0;
-    int n = 0;
-    for (int y = image.height() / 2 - r; y < image.height() / 2 + r; ++y)
-        for (int x = image.width() / 2 - r; x < image.width() / 2 + r; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            sum += (c.red() + c.green() + c.blue()) / 3.0;
-            ++n;
-        }
-    return n ? sum / n : 0.0;
-}
-
 int light_grey_pixels(const QImage& image)
 {
     int n = 0;
@@ -216,6 +202,7 @@ TEST(MainWindowModels, SurfacesPointsAndMeasurementsAreDrawnLabelledAndPickable)
     // Picker 1 holds the cloud's splats (ids below the element ranges), the scene points
     // (0x20000...) and the measurements (0x30000...); picker 2 only surface elements.
     int cloud = 0, points = 0, measurements = 0, surfaces = 0, others = 0;
+    std::vector<QPointF> onSurfaces;
     for (int j = 1; j < 60; ++j)
         for (int i = 1; i < 60; ++i) {
             (*pickers)[0]->pick(i / 60.0f, j / 60.0f);
@@ -226,7 +213,10 @@ TEST(MainWindowModels, SurfacesPointsAndMeasurementsAreDrawnLabelledAndPickable)
             else if (id >= 0x10000) ++others;
             (*pickers)[1]->pick(i / 60.0f, j / 60.0f);
             const int sid = (*pickers)[1]->object_id();
-            if (sid >= 0x10000 && sid < 0x10006) ++surfaces;
+            if (sid >= 0x10000 && sid < 0x10006) {
+                ++surfaces;
+                onSurfaces.emplace_back(i / 60.0, j / 60.0);
+            }
             else if (sid >= 0) ++others;
         }
     EXPECT_GT(cloud, 50);
@@ -241,13 +231,22 @@ TEST(MainWindowModels, SurfacesPointsAndMeasurementsAreDrawnLabelledAndPickable)
     const QImage shown = widget->grabFramebuffer();
     expectSceneScreenshot(shown, XOL_TEST_OUTPUT_DIR, "mainwindow_models.png", 0.25);
 
-    // Surface colour: the flat surfaces darken the centre of the frame.
+    // Surface colour: where picker 2 sees a surface, the flat surfaces darken the frame.
     viewer->m_surfaceDisplay = DisplayMode(0, 2);
     viewer->slotRedrawAll();
     QTest::qWait(200);
     const QImage hidden = widget->grabFramebuffer();
     viewer->m_surfaceDisplay = DisplayMode(3, 2);
-    EXPECT_LT(centre_brightness(shown, 20), centre_brightness(hidden, 20) - 2.0);
+    viewer->slotRedrawAll();
+    QTest::qWait(200);
+    const QImage again = widget->grabFramebuffer();
+    int darker = 0;
+    for (const QPointF& f : onSurfaces) {
+        const QPoint p(int(f.x() * (again.width() - 1)), int(f.y() * (again.height() - 1)));
+        const QColor a = again.pixelColor(p), b = hidden.pixelColor(p);
+        if (a.red() + a.green() + a.blue() + 6 < b.red() + b.green() + b.blue()) ++darker;
+    }
+    EXPECT_GT(darker, int(onSurfaces.size() / 5)) << darker << " of " << onSurfaces.size();
 
     // Labels: hovering the faces' boundaries adds edge-length and area labels in white.
     for (const auto& [id, e] : model->elements) {
