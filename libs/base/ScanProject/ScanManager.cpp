@@ -418,24 +418,26 @@ void ScanPtrVec::slotPanoramaMaskingActiveChanged(bool _active)
     m_panoramaMaskingActive = _active;
 }
 
+void ScanPtrVec::setItemCheck(GroupTreeItemBase* item, int column, bool val)
+{
+    item->setCheckState(column, val ? Qt::Checked : Qt::Unchecked);
+    m_tree->update();
+    if (column == 1)
+        slotEmitShowChangedSoon();
+    else
+        slotEmitMoveablesChangedSoon();
+}
+
 void ScanPtrVec::slotSetIsShow(int _scanid, bool _val)
 {
-    GroupTreeItemBase* item = scan_by_id(_scanid) ? itemFor(_scanid) : nullptr;
-    if (!item)
-        return;
-    item->setCheckState(1, _val ? Qt::Checked : Qt::Unchecked);
-    m_tree->update();
-    slotEmitShowChangedSoon();
+    if (GroupTreeItemBase* item = scan_by_id(_scanid) ? itemFor(_scanid) : nullptr)
+        setItemCheck(item, 1, _val);
 }
 
 void ScanPtrVec::slotSetIsMoveable(int _scanid, bool _val)
 {
-    GroupTreeItemBase* item = scan_by_id(_scanid) ? itemFor(_scanid) : nullptr;
-    if (!item)
-        return;
-    item->setCheckState(2, _val ? Qt::Checked : Qt::Unchecked);
-    m_tree->update();
-    slotEmitMoveablesChangedSoon();
+    if (GroupTreeItemBase* item = scan_by_id(_scanid) ? itemFor(_scanid) : nullptr)
+        setItemCheck(item, 2, _val);
 }
 
 void ScanPtrVec::slotUnloadSelected(std::vector<int> _scanIds)
@@ -445,12 +447,8 @@ void ScanPtrVec::slotUnloadSelected(std::vector<int> _scanIds)
         if (!scan)
             continue;
         if (GroupTreeItemBase* item = itemFor(id)) {
-            item->setCheckState(1, Qt::Unchecked);
-            m_tree->update();
-            slotEmitShowChangedSoon();
-            item->setCheckState(2, Qt::Unchecked);
-            m_tree->update();
-            slotEmitMoveablesChangedSoon();
+            setItemCheck(item, 1, false);
+            setItemCheck(item, 2, false);
         }
         scan->unload();
     }

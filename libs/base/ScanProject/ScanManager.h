@@ -206,6 +206,8 @@ private:
     void scheduleIndicatorTimer();
     void stepIndicators();
     void restartTimer(QTimer*& timer, void (ScanPtrVec::*slot)());
+    // Sets the item's check in column 1 or 2 and asks for that column's notification.
+    void setItemCheck(GroupTreeItemBase* item, int column, bool val);
     bool columnVisible(int column) const;
     int itemScanId(QTreeWidgetItem* item) const;
     // The tree's leaf of a scan, looked up each time (null when there is none).
