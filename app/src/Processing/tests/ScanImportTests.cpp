@@ -275,6 +275,101 @@ TEST_F(ImportStageOne, AnActiveCloudAlreadyPresentIsAnErrorNotABareFinish)
     EXPECT_EQ(order, (std::vector<std::string>{"error", "finished"}));
 }
 
+// A text file without points is an empty scan: it completes and leaves the scene where it is
+// (no centre of an empty cloud). The E57 reader refuses a scan of zero records, which as the
+// first task ends the import.
+TEST_F(ImportStageOne, AFirstScanWithoutPointsCompletesWithoutMovingTheScene)
+{
+    const QString empty = dir.filePath("empty.xyz");
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no points here\n");
+    }
+    makeTasks({empty, kData + "/ptx/pdal_no-color.ptx"});
+    ASSERT_EQ(importTasks().tasks.size(), 2u);
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"finished", "result"}));
+    EXPECT_EQ(AppData::instance().reference_frame.scene_translation(), Vec3d(0.0, 0.0, 0.0));
+
+    TearDown();
+    SetUp();
+    order.clear();
+    errors.clear();
+    makeTasks({kData + "/e57/ZeroPoints.e57"});
+    ASSERT_EQ(importTasks().tasks.size(), 1u);
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "finished"}));
+}
+
+// A file whose pages fail their checksum: as the first task it ends the import, as a later
+// task it is skipped.
+TEST_F(ImportStageOne, ACorruptE57EndsTheImportFirstAndIsSkippedLater)
+{
+    makeTasks({kData + "/e57/corrupt_crc.e57", kData + "/ptx/pdal_no-color.ptx"});
+    std::vector<ImportTask> tasks = importTasks().tasks;
+    if (tasks.size() < 2u) {
+        // The task list already refuses the file; read it as a task all the same.
+        ImportTask corrupt;
+        corrupt.path = kData + "/e57/corrupt_crc.e57";
+        corrupt.scanIndex = 0;
+        tasks.insert(tasks.begin(), corrupt);
+    }
+    ASSERT_EQ(tasks.size(), 2u);
+    importTasks().tasks = tasks;
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "finished"}));
+
+    TearDown();
+    SetUp();
+    order.clear();
+    errors.clear();
+    results.clear();
+    progress = ProgressBase();
+    importTasks().tasks = {tasks[1], tasks[0]};
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"finished", "result"}));
+    EXPECT_FALSE(importTasks().tasks[1].valid);
+    EXPECT_EQ(progress.current(), 5u);
+}
+
+// Quitting the job's thread mid-import (closing the main window) destroys the Worker, which
+// empties the queue and joins every reader before the project goes away.
+TEST_F(ImportStageOne, QuittingTheJobThreadMidImportJoinsEveryReader)
+{
+    makeTasks({kData + "/e57/bunnyDouble.e57"});
+    ASSERT_EQ(importTasks().tasks.size(), 1u);
+    const ImportTask one = importTasks().tasks[0];
+    importTasks().tasks.assign(20, one);
+
+    QuietStdout quiet;
+    WorkerJob job = bindWorkerJob(&progress, [](Worker& w) { w.readPointClouds(); });
+    QPointer<QThread> thread = job.thread;
+    QPointer<Worker> worker = job.worker;
+    QObject receiver;
+    QObject::connect(job.worker, &Worker::result, &receiver, [this](int code) { results.push_back(code); });
+    QObject::connect(job.worker, &Worker::finished, &receiver, [this] { order.push_back("finished"); });
+    job.thread->start(QThread::InheritPriority);
+    // The job slot runs before the thread's event loop, which then ends at once: the Worker
+    // goes while its readers still have most of the twenty tasks before them.
+    thread->quit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 60000));
+    EXPECT_TRUE(worker.isNull());
+    // The readers are gone (reading their records is safe) and left the queue's rest unread.
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    const auto read = std::count_if(data->scans.begin(), data->scans.end(), [](const ImportedScan& s) { return s.cloudIndex >= 0; });
+    EXPECT_GE(read, 1);
+    EXPECT_LT(read, 20);
+    AppData::instance().working_cloud.reset();
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(order.empty());
+}
+
 TEST(ScanPoseProperty, TheExactIdentityRemovesTheKeyAnyOtherPoseIsStored)
 {
     VariantEntryMap map;
