@@ -5,6 +5,11 @@
 
 #include "FloorPlans/RectifyableMesh.h"
 
+#include <cstddef>
+#include <vector>
+
+class QJsonObject;
+
 namespace Xol {
 
 class FPSubModel
@@ -18,6 +23,18 @@ public:
     // Replaces the mesh by a copy of source (connectivity, points and every property with its
     // name and persistence), then links each element to the element of the same index.
     virtual void set_mesh(const TriMeshd& source);
+
+    // Reads "MeshData" (base64 OM stream) into the mesh, whose persistent properties of the
+    // same names are restored; every link is unset afterwards and both full-to-sub maps are
+    // empty. False, mesh unchanged, without "MeshData" or for data that cannot be read.
+    virtual bool from_json(const QJsonObject& object);
+    // Adds "Version" 1 and "MeshData".
+    virtual void to_json(QJsonObject& object) const;
+
+    // Sizes the full-to-sub maps to the full model's vertex and face counts, all -1, then
+    // inverts the vertex and face links (halfedge links are not inverted). A link outside the
+    // full model is ignored.
+    void build_full_mesh_maps(std::size_t fullVertexCount, std::size_t fullFaceCount);
 
     // Gets or adds "FullMeshVHandles", "FullMeshFHandles" and "FullMeshHHandles"; new storage
     // holds invalid handles.

@@ -1,0 +1,17 @@
+#pragma once
+// Checks an OpenMesh OM stream (a whole triangle-mesh body) before the mesh library's binary
+// reader builds a mesh from it: that reader trusts the counts and indices it reads.
+
+#include <string>
+
+namespace OpenMesh { class BaseKernel; }
+
+namespace Xol {
+
+// True when the body is an OM stream whose counts, chunk sizes, indices and connectivity the
+// reader can follow, and whose custom properties that the mesh also has (same name) take
+// exactly the bytes that mesh's properties expect. Otherwise false, with why saying what is
+// wrong.
+bool check_om_body(const std::string& body, const OpenMesh::BaseKernel& mesh, std::string& why);
+
+}  // namespace Xol

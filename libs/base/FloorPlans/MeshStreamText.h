@@ -1,0 +1,25 @@
+#pragma once
+// Meshes inside the floor-plan JSON: the mesh library's OM stream (vertices, faces and every
+// persistent property with its name) as base64 text.
+
+#include "Geometry/MeshTypes.h"
+
+#include <QString>
+
+class QJsonValue;
+
+namespace Xol {
+
+// Largest decoded mesh stream that is read (bytes); larger text fails the read unseen.
+inline constexpr qsizetype kMaxMeshStreamBytes = qsizetype(1) << 30;
+
+// Base64 text of the mesh's OM stream; empty when the mesh library cannot write it.
+QString mesh_to_base64(const TriMeshd& mesh);
+
+// Reads the base64 OM stream in value into mesh, whose persistent properties of the same names
+// are restored. The stream is decoded and checked whole first; on any failure (not a string,
+// not base64, larger than kMaxMeshStreamBytes, a damaged stream, out of memory) the mesh is
+// left as it was, why says what is wrong and false is returned.
+bool mesh_from_base64(const QJsonValue& value, TriMeshd& mesh, QString* why = nullptr);
+
+}  // namespace Xol
