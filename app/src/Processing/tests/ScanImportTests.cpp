@@ -12,6 +12,8 @@
 #include "Data/VariantEntryMap.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -368,6 +370,52 @@ TEST_F(ImportStageOne, QuittingTheJobThreadMidImportJoinsEveryReader)
     AppData::instance().working_cloud.reset();
     EXPECT_TRUE(results.empty());
     EXPECT_TRUE(order.empty());
+}
+
+// Every file of the shared E57, PTX and text folders in one import: the readable ones are
+// valid tasks whose stored points match the facts; the unreadable ones are skipped.
+TEST_F(ImportStageOne, OneImportOfEveryTestFile)
+{
+    QStringList files;
+    QStringList keys;
+    for (const QString& folder : {QStringLiteral("e57"), QStringLiteral("ptx")})
+        for (const QString& name : QDir(kData + "/" + folder).entryList(QDir::Files, QDir::Name)) {
+            files << kData + "/" + folder + "/" + name;
+        }
+    std::map<QString, QString> textKeys;
+    for (const QString& name : QDir(kData + "/pts").entryList({"*.pts"}, QDir::Files, QDir::Name)) {
+        const QString copy = dir.filePath(QFileInfo(name).completeBaseName() + ".xyz");
+        ASSERT_TRUE(QFile::copy(kData + "/pts/" + name, copy));
+        files << copy;
+        textKeys[copy] = "pts/" + name;
+    }
+    // The first task must be readable.
+    files.prepend(kData + "/e57/bunnyDouble.e57");
+    makeTasks(files);
+    const auto& tasks = importTasks().tasks;
+    ASSERT_GT(tasks.size(), 20u);
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"finished", "result"}));
+    const QJsonObject facts = expectedFacts();
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    const auto stored = storedPointsPerCloud(*data->ooc);
+    std::vector<std::string> invalid;
+    for (size_t t = 0; t < tasks.size(); ++t) {
+        const QString key = textKeys.count(tasks[t].path) ? textKeys[tasks[t].path] : tasks[t].path.mid(kData.size() + 1);
+        if (!tasks[t].valid) {
+            invalid.push_back(key.toStdString());
+            continue;
+        }
+        const auto it = stored.find(int(t));
+        EXPECT_EQ(it == stored.end() ? 0 : it->second, expectedPoints(facts, key, tasks[t].scanIndex))
+            << key.toStdString() << " scan " << tasks[t].scanIndex;
+    }
+    // The E57 reader refuses a scan of zero records and the colour representation it cannot
+    // map; both are skipped, the stage completes.
+    EXPECT_EQ(invalid, (std::vector<std::string>{"e57/ZeroPoints.e57", "e57/las2e57_ColourRepresentation.e57"}));
+    EXPECT_EQ(progress.current(), 4u * (tasks.size() - invalid.size()) + invalid.size());
 }
 
 TEST(ScanPoseProperty, TheExactIdentityRemovesTheKeyAnyOtherPoseIsStored)
