@@ -4,6 +4,7 @@
 #include "Data/AppData.h"
 #include "Data/VariantEntryMap.h"
 #include "PointCloud/IO/E57Reader.h"
+#include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/IO/PTXIO.h"
 #include "PointCloud/IO/XYZIO.h"
 #include "PointCloud/PointData.h"
@@ -15,6 +16,9 @@
 #include "Processing/PointCloudImport.h"
 #include "Processing/Worker.h"
 #include "ScanProject/ColorGrading.h"
+#include "ScanProject/PointFilterMask.h"
+#include "ScanProject/ScanProjectAccessor.h"
+#include "ScanProject/ScanProjectData.h"
 #include "Utils/Logger.h"
 #include "Utils/Trajectory.h"
 
@@ -80,10 +84,43 @@ bool readImportTask(std::int64_t t)
     record.cartesianOffset = {0.0, 0.0, 0.0};
     record.points.reset();
 
-    if (importTasks().scanProject) {
-        // Scans of a registration project are not read by this version of the import.
-        LOG_ERROR("Failed to open file: {}", task.path.toStdString());
-        return false;
+    if (const auto& project = importTasks().scanProject) {
+        const unsigned p = unsigned(task.scanIndex);
+        record.name = QString::fromStdString(ScanProjectAccessor::scan_position_name(project, p));
+        record.pose = ScanProjectAccessor::scan_position_pose(project, p, false);
+        record.colorGrading = ScanProjectAccessor::color_grading(project, p, 0);
+        std::int64_t mainScan = 0;
+        if (const auto position = ScanProjectAccessor::scan_position(project, p)) position->header.get_int("mainScan", mainScan);
+        const unsigned scan = mainScan < 0 ? 0u : unsigned(mainScan);
+        const int kind = ScanProjectFolder::PointCloudsInput;
+        const std::string pointFile = ScanProjectAccessor::main_scan_point_cloud(project, p, std::string(), kind);
+        const std::string filterFile = ScanProjectAccessor::point_filter_file(project, p, scan, kind);
+        const std::string trajectoryFile = ScanProjectAccessor::trajectory_file(project, p, scan, kind);
+        auto points = std::make_shared<PointData>();
+        if (pointFile.empty() || !PointDataIO::load_point_data(*points, pointFile)) {
+            LOG_ERROR("Failed to open file: {}", pointFile);
+            return false;
+        }
+        PointFilterMask mask;
+        const bool hasMask = !filterFile.empty() && mask.load(filterFile);
+        if (points->has_only_identity_pose()) {
+            auto trajectory = std::make_shared<Trajectory>();
+            if (!trajectoryFile.empty() && trajectory->load(QString::fromStdString(trajectoryFile)))
+                record.trajectory = std::move(trajectory);
+            else
+                record.trajectory.reset();
+        } else {
+            record.trajectory = std::make_shared<Trajectory>(points->trajectory());
+        }
+        task.valid = true;
+        if (hasMask) points->set_filter_from_mask(mask);
+        set_scan_pose_property(points->cloud_properties(), record.pose);
+        record.points = std::move(points);
+        for (unsigned j = 0; j < unsigned(ScanProjectAccessor::num_panoramic_images(project, p)); ++j)
+            record.panoramas.push_back(ImportedPanorama{
+                ScanProjectAccessor::panoramic_image_file(project, p, j, ScanProjectFolder::PanoramicImagesInput),
+                nullptr, ScanProjectAccessor::panoramic_image_mounting(project, p, j)});
+        return true;
     }
 
     const QString suffix = info.suffix();
@@ -222,6 +259,10 @@ bool initProjectFromFirstScan()
     }
 
     project.reference_frame.set_scene_translation(Vec3d(0.0, 0.0, 0.0));
+    if (list.scanProject && list.scanProject->has_scene_translation()) {
+        project.reference_frame.set_scene_translation(list.scanProject->scene_translation());
+        return true;
+    }
     const ImportedScan& first = data.scans[0];
     const ImportTask& task0 = list.tasks[0];
     // An empty first scan has no centre of mass; it leaves the translation at zero.

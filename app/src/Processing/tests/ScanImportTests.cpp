@@ -9,6 +9,8 @@
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
+#include "ScanProject/ScanProjectData.h"
+#include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Data/VariantEntryMap.h"
 
 #include <QCoreApplication>
@@ -416,6 +418,30 @@ TEST_F(ImportStageOne, OneImportOfEveryTestFile)
     // map; both are skipped, the stage completes.
     EXPECT_EQ(invalid, (std::vector<std::string>{"e57/ZeroPoints.e57", "e57/las2e57_ColourRepresentation.e57"}));
     EXPECT_EQ(progress.current(), 4u * (tasks.size() - invalid.size()) + invalid.size());
+}
+
+// A registration project: the first position's point file is read with its filter mask, the
+// scene stays at the project's own translation, a position without points is skipped.
+TEST_F(ImportStageOne, ARegistrationProjectsPositionsAreReadFromItsPointFiles)
+{
+    RegistrationProjectFixture fixture;
+    ASSERT_TRUE(fixture.write(dir.filePath("survey")));
+    makeTasks({fixture.trfFile});
+    const auto& tasks = importTasks().tasks;
+    ASSERT_EQ(tasks.size(), 2u);
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"finished", "result"}));
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(tasks[0].valid);
+    EXPECT_FALSE(tasks[1].valid);
+    const auto stored = storedPointsPerCloud(*data->ooc);
+    ASSERT_EQ(stored.count(0), 1u);
+    EXPECT_GT(stored.at(0), 0);
+    EXPECT_LE(std::uint64_t(stored.at(0)), fixture.pointCount);
+    EXPECT_EQ(stored.count(1), 0u);
+    EXPECT_EQ(AppData::instance().reference_frame.scene_translation(), importTasks().scanProject->scene_translation());
 }
 
 TEST(ScanPoseProperty, TheExactIdentityRemovesTheKeyAnyOtherPoseIsStored)
