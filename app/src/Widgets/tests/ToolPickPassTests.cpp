@@ -5,8 +5,6 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/testing/SyntheticScene.h"
-#include "PointCloud/SpacePartition.h"
-#include "PointCloud/SpacePartitioner.h"
 #include "Utils/ColorConversion.h"
 #include "ViewerTestScene.h"
 
@@ -22,11 +20,8 @@ using namespace Xol::Testing;
 
 namespace {
 
-class ToolPickPass : public ::testing::Test
+class ToolPickPass : public ViewerSuite
 {
-protected:
-    static void SetUpTestSuite() { registerRenderObjectFactories(); }
-    static void TearDownTestSuite() { RenderObjectFactoryTable::instance().clear(); }
 };
 
 // Primitive ids as labels of their points: floor red, wall x green, wall y blue, none black.
@@ -65,15 +60,7 @@ TEST_F(ToolPickPass, SyntheticSceneThroughTheViewersPickPass)
         (*data->points.normals())[i] = (*source.normals())[i];
         (*data->points.labels())[i] = (*source.labels())[i];
     }
-    data->points.request_status_bits();
-    SpacePartitionParams params;
-    params.base_voxel_size = 0.01f;
-    params.levels = 3;
-    params.cell_size = 2.0f;
-    ASSERT_TRUE(data->points.build_space_partition(params, false));
-    ::testing::internal::CaptureStdout();
-    data->update_color_table();
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(prepareCloudForDrawing(*data));
 
     ASSERT_TRUE(scene.show());
     scene.widget->makeCurrent();

@@ -25,11 +25,8 @@ using namespace Xol::Testing;
 
 namespace {
 
-class ViewerScreenshot : public ::testing::Test
+class ViewerScreenshot : public ViewerSuite
 {
-protected:
-    static void SetUpTestSuite() { registerRenderObjectFactories(); }
-    static void TearDownTestSuite() { RenderObjectFactoryTable::instance().clear(); }
 };
 
 }  // namespace
@@ -56,15 +53,7 @@ TEST_F(ViewerScreenshot, RealScanInTheFormsFrame)
         ::testing::internal::GetCapturedStdout();
     }
     data->points.request_normals();
-    data->points.request_status_bits();
-    SpacePartitionParams params;
-    params.base_voxel_size = 0.01f;
-    params.levels = 3;
-    params.cell_size = 2.0f;
-    ASSERT_TRUE(data->points.build_space_partition(params, false));
-    ::testing::internal::CaptureStdout();
-    data->update_color_table();
-    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(prepareCloudForDrawing(*data));
 
     ::testing::internal::CaptureStdout();
     window.show();

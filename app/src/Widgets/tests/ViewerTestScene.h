@@ -12,6 +12,8 @@
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/GLSLProgram.h"
+#include "PointCloud/SpacePartition.h"
+#include "PointCloud/SpacePartitioner.h"
 #include "RenderObjects/RenderObjectCollections.h"
 #include "Widgets/AppRenderObjects.h"
 #include "Widgets/AppViewerWidget.h"
@@ -25,6 +27,29 @@
 #include <memory>
 
 namespace Xol::Testing {
+
+// Suites that draw through the viewer register the render-object factories once.
+class ViewerSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { registerRenderObjectFactories(); }
+    static void TearDownTestSuite() { RenderObjectFactoryTable::instance().clear(); }
+};
+
+// Space partition and colour table of a small cloud, as a load gives them before drawing.
+inline bool prepareCloudForDrawing(DrawableSplatData& data)
+{
+    data.points.request_status_bits();
+    SpacePartitionParams params;
+    params.base_voxel_size = 0.01f;
+    params.levels = 3;
+    params.cell_size = 2.0f;
+    if (!data.points.build_space_partition(params, false)) return false;
+    ::testing::internal::CaptureStdout();
+    data.update_color_table();
+    ::testing::internal::GetCapturedStdout();
+    return true;
+}
 
 struct ViewerScene
 {
