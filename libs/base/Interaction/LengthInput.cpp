@@ -1,5 +1,6 @@
 #include "Interaction/LengthInput.h"
 
+#include "Interaction/ToolServices.h"
 #include "Utils/FormatNumber.h"
 #include "Utils/Logger.h"
 #include "Utils/UnitConverter.h"
@@ -7,7 +8,7 @@
 #include <QStringList>
 
 #include <cmath>
-#include <iostream>
+#include <string>
 
 namespace Xol {
 
@@ -74,7 +75,7 @@ void LengthInput::emitIfValue()
 bool LengthInput::addSeparator()
 {
     if (m_text.contains(QLatin1Char('.'))) {
-        std::cerr << "LengthInput: unable to add additional decimal separator" << std::endl;
+        diag().err("LengthInput: unable to add additional decimal separator");
         return false;
     }
     if (feetAndInches()) {
@@ -93,7 +94,7 @@ bool LengthInput::addSeparator()
 
 bool LengthInput::inputKey(int key)
 {
-    std::cout << "cur string: " << m_text.toStdString() << std::endl;
+    diag().out("cur string: " + m_text.toStdString());
     if (key == Qt::Key_Minus) {
         m_negative = !m_negative;
         emitIfValue();
@@ -113,7 +114,7 @@ bool LengthInput::inputKey(int key)
         const QStringList parts = m_text.split(QLatin1Char('.'));
         const int allowed = decimals();
         if (parts.size() == 2 && parts[1].size() >= allowed) {
-            std::cerr << "NumberInput: decimals exceeded: " << allowed << std::endl;
+            diag().err("NumberInput: decimals exceeded: " + std::to_string(allowed));
             return false;
         }
         m_text += QChar(char16_t('0' + (key - Qt::Key_0)));
@@ -130,7 +131,7 @@ bool LengthInput::inputKey(int key)
         }
         return true;
     }
-    std::cerr << "NumberInput: unknown error" << std::endl;
+    diag().err("NumberInput: unknown error");
     return false;
 }
 
