@@ -300,7 +300,11 @@ void buildThumbnailCloud()
 {
     ScanImportData* data = importData(AppData::instance());
     if (!data) return;
+    // Appending copies only the arrays the target has: the previews' three.
     auto thumbnail = std::make_shared<PointData>();
+    thumbnail->request_points();
+    thumbnail->request_colors();
+    thumbnail->request_normals();
     for (const auto& scan : data->scans)
         if (scan.preview) thumbnail->append(*scan.preview, false);
     data->thumbnail = std::move(thumbnail);

@@ -444,6 +444,45 @@ TEST_F(ImportStageOne, ARegistrationProjectsPositionsAreReadFromItsPointFiles)
     EXPECT_EQ(AppData::instance().reference_frame.scene_translation(), importTasks().scanProject->scene_translation());
 }
 
+TEST_F(ImportStageOne, AProjectThatCannotBeSavedFailsToInitialize)
+{
+    makeTasks({kData + "/e57/bunnyDouble.e57"});
+    AppData::instance().clear();  // no project file: the minimal project cannot be written
+    AppData::instance().project_file.clear();
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "finished"}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].type, 0);
+    EXPECT_EQ(errors[0].message, QStringLiteral("Failed to initialize project"));
+}
+
+// A scan smaller than its preview budget gives every point once; the thumbnail holds them in
+// the project frame.
+TEST_F(ImportStageOne, ASmallScansPreviewHoldsEveryPointOnce)
+{
+    const QString xyz = dir.filePath("pdal_test.xyz");
+    ASSERT_TRUE(QFile::copy(kData + "/pts/pdal_test.pts", xyz));
+    makeTasks({xyz});
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(results, std::vector<int>{0});
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->thumbnail->size(), 19u);
+    const QJsonArray bounds = expectedFacts().value("pts/pdal_test.pts").toObject().value("bounds").toArray();
+    Vec3d lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    for (size_t i = 0; i < data->thumbnail->size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], data->thumbnail->position(i)[k]);
+            hi[k] = std::max(hi[k], data->thumbnail->position(i)[k]);
+        }
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(lo[k], bounds.at(0).toArray().at(k).toDouble(), 1e-4);
+        EXPECT_NEAR(hi[k], bounds.at(1).toArray().at(k).toDouble(), 1e-4);
+    }
+}
+
 TEST(ScanPoseProperty, TheExactIdentityRemovesTheKeyAnyOtherPoseIsStored)
 {
     VariantEntryMap map;
