@@ -26,6 +26,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 namespace Xol {
 
@@ -194,6 +195,13 @@ void GridNormals::process_cells(int mode)
     m_cell_list.reserve(m_cells.size());
     for (auto& entry : m_cells)
         m_cell_list.push_back(&entry.second);
+    // Cells are independent of each other, so their order does not change any result; in
+    // row order (z, y, x) consecutive cells query overlapping neighbourhoods, which keeps the
+    // kd-tree nodes and points they visit in cache instead of jumping across the cloud in
+    // hash order.
+    std::sort(m_cell_list.begin(), m_cell_list.end(), [](const Cell* a, const Cell* b) {
+        return std::tie(a->key[2], a->key[1], a->key[0]) < std::tie(b->key[2], b->key[1], b->key[0]);
+    });
 
     const auto jobs = split_jobs(m_cell_list.size(), size_t(1) << 5);
     if (m_verbose)
