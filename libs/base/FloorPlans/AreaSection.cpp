@@ -7,17 +7,6 @@
 
 namespace Xol {
 
-namespace {
-
-bool fail(QString* why, const QString& text)
-{
-    if (why)
-        *why = text;
-    return false;
-}
-
-}  // namespace
-
 AreaSection::AreaSection()
 {
     areaMesh.add_property(boundaryInfo, "BoundaryInfo");
@@ -41,19 +30,19 @@ bool AreaSection::from_json(const QJsonObject& object, QString* why)
 {
     for (const char* key : {"Area", "AreaMeshData", "SectionPlane"})
         if (!object.contains(QLatin1String(key)))
-            return fail(why, QStringLiteral("section without \"%1\"").arg(QLatin1String(key)));
+            return report_failure(why, QStringLiteral("section without \"%1\"").arg(QLatin1String(key)));
 
     // Everything is read into a new section that replaces this one only once complete.
     AreaSection read;
     read.area = object.value(QStringLiteral("Area")).toDouble();
     if (!read.sectionPlane.from_json(object.value(QStringLiteral("SectionPlane")).toObject()))
-        return fail(why, QStringLiteral("section with an unreadable \"SectionPlane\""));
+        return report_failure(why, QStringLiteral("section with an unreadable \"SectionPlane\""));
     QString problem;
     if (!mesh_from_base64(object.value(QStringLiteral("AreaMeshData")), read.areaMesh, &problem))
-        return fail(why, QStringLiteral("section \"AreaMeshData\": ") + problem);
+        return report_failure(why, QStringLiteral("section \"AreaMeshData\": ") + problem);
     if (object.contains(QStringLiteral("ProjectedAreaMeshData"))) {
         if (!mesh_from_base64(object.value(QStringLiteral("ProjectedAreaMeshData")), read.projectedMesh, &problem))
-            return fail(why, QStringLiteral("section \"ProjectedAreaMeshData\": ") + problem);
+            return report_failure(why, QStringLiteral("section \"ProjectedAreaMeshData\": ") + problem);
     } else {
         read.update_projected_mesh();
     }

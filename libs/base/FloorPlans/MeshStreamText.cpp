@@ -12,16 +12,12 @@
 
 namespace Xol {
 
-namespace {
-
-bool fail(QString* why, const QString& text)
+bool report_failure(QString* why, const QString& text)
 {
     if (why)
         *why = text;
     return false;
 }
-
-}  // namespace
 
 QString mesh_to_base64(const TriMeshd& mesh)
 {
@@ -35,30 +31,30 @@ QString mesh_to_base64(const TriMeshd& mesh)
 bool mesh_from_base64(const QJsonValue& value, TriMeshd& mesh, QString* why)
 {
     if (!value.isString())
-        return fail(why, QStringLiteral("mesh data is not text"));
+        return report_failure(why, QStringLiteral("mesh data is not text"));
     const QString text = value.toString();
     // Four characters carry three bytes.
     if (text.size() / 4 * 3 > kMaxMeshStreamBytes)
-        return fail(why, QStringLiteral("mesh data too large"));
+        return report_failure(why, QStringLiteral("mesh data too large"));
     try {
         const auto decoded =
             QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            return fail(why, QStringLiteral("mesh data is not base64"));
+            return report_failure(why, QStringLiteral("mesh data is not base64"));
         std::string body(decoded.decoded.constData(), std::size_t(decoded.decoded.size()));
         std::string problem;
         if (!check_om_body(body, mesh, problem))
-            return fail(why, QStringLiteral("damaged mesh data: ") + QString::fromStdString(problem));
+            return report_failure(why, QStringLiteral("damaged mesh data: ") + QString::fromStdString(problem));
         // Read into a copy that has the target's properties, so a failure keeps the target.
         TriMeshd read = mesh;
         std::istringstream stream(std::move(body), std::ios::binary);
         OpenMesh::IO::Options options = OpenMesh::IO::Options::Default;
         if (!OpenMesh::IO::read_mesh(read, stream, ".om", options, true))
-            return fail(why, QStringLiteral("mesh data cannot be read"));
+            return report_failure(why, QStringLiteral("mesh data cannot be read"));
         mesh = std::move(read);
         return true;
     } catch (const std::bad_alloc&) {
-        return fail(why, QStringLiteral("out of memory reading mesh data"));
+        return report_failure(why, QStringLiteral("out of memory reading mesh data"));
     }
 }
 

@@ -13,6 +13,9 @@ namespace Xol {
 // Largest decoded mesh stream that is read (bytes); larger text fails the read unseen.
 inline constexpr qsizetype kMaxMeshStreamBytes = qsizetype(1) << 30;
 
+// Sets *why (when given) to text; returns false, for the readers' failure paths.
+bool report_failure(QString* why, const QString& text);
+
 // Base64 text of the mesh's OM stream; empty when the mesh library cannot write it.
 QString mesh_to_base64(const TriMeshd& mesh);
 
