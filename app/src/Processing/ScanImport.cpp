@@ -331,12 +331,8 @@ void ImportTaskReader::run()
         QString failure;
         try {
             processTask(t);
-        } catch (const std::bad_alloc&) {
-            failure = tr("The application does not have enough memory available");
-        } catch (const std::exception& e) {
-            failure = tr("Caught exception: ") + QString::fromUtf8(e.what());
         } catch (...) {
-            failure = tr("Caught exception: ") + QStringLiteral("unknown");
+            failure = currentExceptionText();
         }
         if (!failure.isEmpty()) {
             {

@@ -37,18 +37,27 @@ Worker::~Worker()
     LOG_INFO("Worker: quit   (active GL workers: {})", mp_renderWorker ? 1 : 0);
 }
 
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return Worker::tr("The application does not have enough memory available");
+    } catch (const std::exception& e) {
+        return Worker::tr("Caught exception: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return Worker::tr("Caught exception: ") + QStringLiteral("unknown");
+    }
+}
+
 bool Worker::runGuarded(int errorType, const std::function<void()>& body)
 {
     QString message;
     try {
         body();
         return true;
-    } catch (const std::bad_alloc&) {
-        message = tr("The application does not have enough memory available");
-    } catch (const std::exception& e) {
-        message = tr("Caught exception: ") + QString::fromUtf8(e.what());
     } catch (...) {
-        message = tr("Caught exception: ") + QStringLiteral("unknown");
+        message = currentExceptionText();
     }
     finishWithError(errorType, message);
     return false;
@@ -148,15 +157,7 @@ void Worker::slotImportReadThreadFinished(int index, int code)
 {
     std::cout << "Thread " << index << " finished" << std::endl;
     if (index < 0 || size_t(index) >= m_readerThreads.size()) return;
-    auto& [thread, reader] = m_readerThreads[size_t(index)];
-    if (thread) {
-        thread->quit();
-        thread->wait();
-        delete reader;
-        delete thread;
-        thread = nullptr;
-        reader = nullptr;
-    }
+    joinReader(size_t(index));
     m_exitCodes[size_t(index)] = code;
     if (m_readStageDone) return;
     if (code != 0) {
@@ -189,15 +190,19 @@ void Worker::stopReaders()
         std::lock_guard<std::mutex> lock(m_readQueue.queueMutex);
         m_readQueue.taskIndices.clear();
     }
-    for (auto& [thread, reader] : m_readerThreads) {
-        if (!thread) continue;
-        thread->quit();
-        thread->wait();
-        delete reader;
-        delete thread;
-        thread = nullptr;
-        reader = nullptr;
-    }
+    for (size_t i = 0; i < m_readerThreads.size(); ++i) joinReader(i);
+}
+
+void Worker::joinReader(size_t i)
+{
+    auto& [thread, reader] = m_readerThreads[i];
+    if (!thread) return;
+    thread->quit();
+    thread->wait();
+    delete reader;
+    delete thread;
+    thread = nullptr;
+    reader = nullptr;
 }
 
 void Worker::processChunks()

@@ -64,6 +64,11 @@ struct ImportCellQueue
     std::deque<std::uint64_t> cellKeys;
 };
 
+// The user's text for the exception being handled (only inside a catch block):
+// std::bad_alloc "The application does not have enough memory available", another
+// std::exception "Caught exception: " and its text, anything else "Caught exception: unknown".
+QString currentExceptionText();
+
 class Worker : public QObject
 {
     Q_OBJECT
@@ -116,6 +121,8 @@ private:
     // Empties the task queue, lets running readers finish their task and joins and deletes
     // every reader thread.
     void stopReaders();
+    // Quits, joins and deletes reader thread i and its reader (nothing when already gone).
+    void joinReader(size_t i);
 
     ProgressBase* mp_progress = nullptr;
     bool m_readStageDone = false;
