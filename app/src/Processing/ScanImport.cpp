@@ -29,6 +29,8 @@
 #include <cmath>
 #include <iostream>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace Xol {
 
@@ -350,8 +352,11 @@ void ImportTaskReader::run()
 
 void ImportTaskReader::processTask(std::int64_t t)
 {
+    ScanImportData* imported = importData(AppData::instance());
+    if (!imported || t < 0 || size_t(t) >= importTasks().tasks.size() || size_t(t) >= imported->scans.size())
+        throw std::out_of_range("import task " + std::to_string(t) + " has no record");
     ImportTask& task = importTasks().tasks[size_t(t)];
-    ScanImportData& data = *importData(AppData::instance());
+    ScanImportData& data = *imported;
     ImportedScan& record = data.scans[size_t(t)];
     QElapsedTimer timer;
     timer.start();

@@ -483,6 +483,26 @@ TEST_F(ImportStageOne, ASmallScansPreviewHoldsEveryPointOnce)
     }
 }
 
+// A task that throws stops its reader with code 1 and keeps the first failure's text; the
+// reader still reports exactly once and finishes.
+TEST(ImportTaskReader, AnExceptionInATaskEndsTheReaderWithCodeOne)
+{
+    ensureApp();
+    AppData::instance().working_cloud.reset();
+    ImportReadQueue queue;
+    queue.taskIndices = {-1, 7, 8};
+    ImportTaskReader reader(2, &queue, nullptr);
+    std::vector<std::pair<int, int>> exits;
+    int finished = 0;
+    QObject::connect(&reader, &ImportTaskReader::exitWithCode, [&](int i, int c) { exits.emplace_back(i, c); });
+    QObject::connect(&reader, &ImportTaskReader::finished, [&] { ++finished; });
+    reader.run();
+    EXPECT_EQ(exits, (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(queue.failure.startsWith("Caught exception: import task 7")) << queue.failure.toStdString();
+    EXPECT_EQ(queue.taskIndices.size(), 1u);
+}
+
 TEST(ScanPoseProperty, TheExactIdentityRemovesTheKeyAnyOtherPoseIsStored)
 {
     VariantEntryMap map;
