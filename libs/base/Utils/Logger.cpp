@@ -33,6 +33,7 @@ struct State
     std::vector<FileSink> files;
     std::map<int, std::pair<Callback, int>> callbacks;
     int next_callback = 1;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 State& state()
@@ -54,6 +55,7 @@ const char* base_name(const char* path)
 
 std::string level_text(int level)
 {
+    if (level <= -3) return "FATL";
     switch (level)
     {
         case -2: return "ERR";
@@ -200,8 +202,12 @@ void log(int level, const char* file, int line, std::string text)
 #else
     localtime_r(&tt, &tm);
 #endif
-    m.preamble = fmt::format("{:02}:{:02}:{:02}.{:03} {:<16.16} {:>20.20}:{:<5} {:>4}| ", tm.tm_hour, tm.tm_min,
-                             tm.tm_sec, ms, m.thread, m.file, line, level_text(level));
+    // "date time (uptime) [thread] file:line LEVEL| ": the log widget reads date, time, uptime
+    // and thread back from these fields.
+    const double uptime = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
+    m.preamble = fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03} ({:8.3f}s) [{:<16.16}] {:>20.20}:{:<5} {:>4}| ",
+                             tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms,
+                             uptime, m.thread, m.file, line, level_text(level));
     const std::string full = m.preamble + m.text;
 
     std::vector<Callback> callbacks;
