@@ -50,13 +50,26 @@ PointData make_room(size_t n)
     return cloud;
 }
 
+// Peak resident size of the process so far, in MB.
+double peak_rss_mb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Arguments: points, mode, threads of the OpenMP mode (0: OpenMP's default).
 void BM_GridNormals(benchmark::State& state)
 {
     const size_t n = size_t(state.range(0));
     const int mode = int(state.range(1));
+    const int threads = int(state.range(2));
     const PointData room = make_room(n);
     NormalAndClipline params;
     params.set_defaults(0.005);
+    const int previous = omp_get_max_threads();
+    if (threads > 0)
+        omp_set_num_threads(threads);
     size_t flat = 0, kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -73,39 +86,9 @@ void BM_GridNormals(benchmark::State& state)
             flat += cloud.test_status(i, 32) ? 1 : 0;
         state.ResumeTiming();
     }
-    state.counters["points/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["flat share"] = kept ? double(flat) / double(kept) : 0.0;
-}
-
-// Peak resident size of the process so far, in MB.
-double peak_rss_mb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// The OpenMP mode at a fixed thread count.
-void BM_GridNormals_Threads(benchmark::State& state)
-{
-    const size_t n = size_t(state.range(0));
-    const int threads = int(state.range(1));
-    const PointData room = make_room(n);
-    NormalAndClipline params;
-    params.set_defaults(0.005);
-    const int previous = omp_get_max_threads();
-    omp_set_num_threads(threads);
-    for (auto _ : state) {
-        state.PauseTiming();
-        PointData cloud = room;
-        state.ResumeTiming();
-        GridNormals estimator(&cloud, params, nullptr, false);
-        estimator.build_cells();
-        estimator.process_cells(1);
-        estimator.write_normals_and_cliplines();
-    }
     omp_set_num_threads(previous);
     state.counters["points/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["flat share"] = kept ? double(flat) / double(kept) : 0.0;
     state.counters["peak RSS MB"] = peak_rss_mb();
 }
 
@@ -157,13 +140,14 @@ void BM_PlainNanoflannEigen_k30(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_GridNormals)
-    ->ArgsProduct({{1000000, 10000000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1000000, 10000000}, {0, 1, 2, 3}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
 
-BENCHMARK(BM_GridNormals_Threads)
-    ->ArgsProduct({{1000000}, {1, 2, 4, 8}})
+// Thread sweep of the OpenMP mode.
+BENCHMARK(BM_GridNormals)
+    ->ArgsProduct({{1000000}, {1}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
