@@ -296,20 +296,25 @@ void mergeImportedClouds()
     for (size_t i = 0; i < data->scans.size(); ++i)
         if (i < tasks.size() && tasks[i].valid) kept.push_back(std::move(data->scans[i]));
     data->scans = std::move(kept);
+    LOG_INFO("Added data of {} point clouds", data->scans.size());
 }
 
 void buildThumbnailCloud()
 {
     ScanImportData* data = importData(AppData::instance());
     if (!data) return;
-    // Appending copies only the arrays the target has: the previews' three.
-    auto thumbnail = std::make_shared<PointData>();
-    thumbnail->request_points();
-    thumbnail->request_colors();
-    thumbnail->request_normals();
+    size_t sum = 0;
     for (const auto& scan : data->scans)
-        if (scan.preview) thumbnail->append(*scan.preview, false);
-    data->thumbnail = std::move(thumbnail);
+        if (scan.preview) sum += scan.preview->size();
+    if (sum == 0) return;
+    // Appending copies only the arrays the target has: the previews' three.
+    PointData& thumbnail = *data->thumbnail;
+    if (!thumbnail.points()) thumbnail.request_points();
+    if (!thumbnail.rgb8()) thumbnail.request_colors();
+    if (!thumbnail.normals()) thumbnail.request_normals();
+    for (const auto& scan : data->scans)
+        if (scan.preview) thumbnail.append(*scan.preview, false);
+    LOG_INFO("Thumbnail cloud with {} points", thumbnail.size());
 }
 
 // --- the reader --------------------------------------------------------------------------
