@@ -8,6 +8,7 @@
 #include "Image/PanoramaImage.h"
 #include "PointCloud/PointPlaneDistances.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/bench/PlainNormalLoop.h"
 #include "ScanProject/ColorGrading.h"
 
 #include <benchmark/benchmark.h>
@@ -72,31 +73,9 @@ void BM_EstimateNormals_k30_PlainNanoflannEigen(benchmark::State& state)
     cloud.build_kdtree(10, false);
     const SplatDataKDTree& tree = *cloud.kdtree();
     const auto& pts = *cloud.points();
-    std::vector<Vec3f> normals(pts.size());
-    const auto n = static_cast<std::int64_t>(pts.size());
+    std::vector<Vec3f> normals;
     for (auto _ : state) {
-#pragma omp parallel
-        {
-            std::vector<size_t> idx(30);
-            std::vector<float> d2(30);
-#pragma omp for schedule(dynamic, 32768)
-            for (std::int64_t i = 0; i < n; ++i) {
-                const size_t found = tree.knn_search(pts[i].data(), 30, idx.data(), d2.data());
-                Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-                for (size_t j = 0; j < found; ++j)
-                    mean += Eigen::Vector3f(pts[idx[j]].data()).cast<double>();
-                mean /= static_cast<double>(found);
-                Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
-                for (size_t j = 0; j < found; ++j) {
-                    const Eigen::Vector3d d = Eigen::Vector3f(pts[idx[j]].data()).cast<double>() - mean;
-                    cov += d * d.transpose();
-                }
-                cov /= static_cast<double>(found - 1);
-                Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(cov);
-                const Eigen::Vector3d e = solver.eigenvectors().col(0);
-                normals[i] = Vec3f(float(e[0]), float(e[1]), float(e[2]));
-            }
-        }
+        plain_knn_normals(tree, pts, 30, normals);
         benchmark::DoNotOptimize(normals.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));

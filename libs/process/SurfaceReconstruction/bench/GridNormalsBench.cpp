@@ -6,11 +6,9 @@
 #include "SurfaceReconstruction/GridNormals.h"
 
 #include "PointCloud/PointData.h"
-#include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/bench/PlainNormalLoop.h"
 
 #include <benchmark/benchmark.h>
-
-#include <Eigen/Eigenvalues>
 
 #include <omp.h>
 #include <sys/resource.h>
@@ -99,38 +97,13 @@ void BM_PlainNanoflannEigen_k30(benchmark::State& state)
     const size_t n = size_t(state.range(0));
     const int threads = int(state.range(1));
     const PointData room = make_room(n);
-    const auto& pts = *room.points();
-    std::vector<Vec3f> normals(pts.size());
-    const auto count = static_cast<std::int64_t>(pts.size());
+    std::vector<Vec3f> normals;
     for (auto _ : state) {
         state.PauseTiming();
         PointData cloud = room;
         state.ResumeTiming();
         cloud.build_kdtree(10, false);
-        const SplatDataKDTree& tree = *cloud.kdtree();
-#pragma omp parallel num_threads(threads)
-        {
-            std::vector<size_t> idx(30);
-            std::vector<float> d2(30);
-#pragma omp for schedule(dynamic, 4096)
-            for (std::int64_t i = 0; i < count; ++i) {
-                const size_t found = tree.knn_search(pts[size_t(i)].data(), 30, idx.data(), d2.data());
-                if (found < 3)
-                    continue;
-                Eigen::Vector3d mean = Eigen::Vector3d::Zero();
-                for (size_t j = 0; j < found; ++j)
-                    mean += Eigen::Vector3f(pts[idx[j]].data()).cast<double>();
-                mean /= static_cast<double>(found);
-                Eigen::Matrix3d cov = Eigen::Matrix3d::Zero();
-                for (size_t j = 0; j < found; ++j) {
-                    const Eigen::Vector3d d = Eigen::Vector3f(pts[idx[j]].data()).cast<double>() - mean;
-                    cov += d * d.transpose();
-                }
-                Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(cov);
-                const Eigen::Vector3d e = solver.eigenvectors().col(0);
-                normals[size_t(i)] = Vec3f(float(e[0]), float(e[1]), float(e[2]));
-            }
-        }
+        plain_knn_normals(*cloud.kdtree(), *cloud.points(), 30, normals, threads);
         benchmark::DoNotOptimize(normals.data());
     }
     state.counters["points/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
