@@ -9,6 +9,7 @@
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
+#include "Processing/tests/WorkerJobRun.h"
 #include "ScanProject/ScanProjectData.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Data/VariantEntryMap.h"
@@ -39,15 +40,6 @@ namespace Xol {
 namespace {
 
 const QString kData = QStringLiteral(XOL_TESTDATA_DIR);
-
-QCoreApplication* ensureApp()
-{
-    if (QCoreApplication::instance()) return QCoreApplication::instance();
-    static int argc = 1;
-    static char name[] = "xol-scan-import-test";
-    static char* argv[] = {name, nullptr};
-    return new QCoreApplication(argc, argv);
-}
 
 struct QuietStdout
 {
@@ -102,7 +94,7 @@ class ImportStageOne : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ensureApp();
+        Testing::ensureCoreApp();
         static const bool registered = [] {
             CloudObject::register_kind();
             return true;
@@ -133,20 +125,11 @@ protected:
     void run()
     {
         QuietStdout quiet;
-        WorkerJob job = bindWorkerJob(&progress, [](Worker& w) { w.readPointClouds(); });
-        QPointer<QThread> thread = job.thread;
-        QObject receiver;
-        QObject::connect(job.worker, &Worker::finished, &receiver, [this] { order.push_back("finished"); });
-        QObject::connect(job.worker, &Worker::result, &receiver, [this](int code) {
-            order.push_back("result");
-            results.push_back(code);
-        });
-        QObject::connect(job.worker, &Worker::error, &receiver, [this](WorkerError e) {
-            order.push_back("error");
-            errors.push_back(e);
-        });
-        job.thread->start(QThread::InheritPriority);
-        threadGone = QTest::qWaitFor([&] { return thread.isNull(); }, 120000);
+        Testing::JobRun job([](Worker& w) { w.readPointClouds(); }, &progress, nullptr, 120000);
+        order = job.order;
+        results = job.results;
+        errors = job.errors;
+        threadGone = job.threadGone;
         QCoreApplication::processEvents();
     }
 
@@ -487,7 +470,7 @@ TEST_F(ImportStageOne, ASmallScansPreviewHoldsEveryPointOnce)
 // reader still reports exactly once and finishes.
 TEST(ImportTaskReader, AnExceptionInATaskEndsTheReaderWithCodeOne)
 {
-    ensureApp();
+    Testing::ensureCoreApp();
     AppData::instance().working_cloud.reset();
     ImportReadQueue queue;
     queue.taskIndices = {-1, 7, 8};

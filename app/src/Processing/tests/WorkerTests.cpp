@@ -3,6 +3,7 @@
 #include "Image/ProgressBase.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
+#include "Processing/tests/WorkerJobRun.h"
 #include "Utils/Logger.h"
 
 #include <QCoreApplication>
@@ -22,45 +23,8 @@
 namespace Xol {
 namespace {
 
-QCoreApplication* ensureApp()
-{
-    if (QCoreApplication::instance()) return QCoreApplication::instance();
-    static int argc = 1;
-    static char name[] = "xol-worker-test";
-    static char* argv[] = {name, nullptr};
-    return new QCoreApplication(argc, argv);
-}
-
-// Runs one bound job to its end and records what reached the main thread, in order.
-struct JobRun
-{
-    std::vector<std::string> order;
-    std::vector<WorkerError> errors;
-    std::vector<int> results;
-    bool threadGone = false;
-    bool workerGone = false;
-
-    explicit JobRun(std::function<void(Worker&)> call, QObject* renderWorker = nullptr)
-    {
-        ensureApp();
-        WorkerJob job = bindWorkerJob(nullptr, std::move(call), renderWorker);
-        QPointer<QThread> thread = job.thread;
-        QPointer<Worker> worker = job.worker;
-        QObject receiver;
-        QObject::connect(job.worker, &Worker::finished, &receiver, [this] { order.push_back("finished"); });
-        QObject::connect(job.worker, &Worker::result, &receiver, [this](int code) {
-            order.push_back("result");
-            results.push_back(code);
-        });
-        QObject::connect(job.worker, &Worker::error, &receiver, [this](WorkerError e) {
-            order.push_back("error");
-            errors.push_back(e);
-        });
-        job.thread->start(QThread::InheritPriority);
-        threadGone = QTest::qWaitFor([&] { return thread.isNull(); }, 5000);
-        workerGone = worker.isNull();
-    }
-};
+using Testing::ensureCoreApp;
+using Testing::JobRun;
 
 struct JobCase
 {
@@ -78,7 +42,7 @@ class WorkerJobs : public ::testing::TestWithParam<JobCase>
 
 TEST_P(WorkerJobs, EmitsOneFinishedAndNoResultThenGoesAwayWithItsThread)
 {
-    ensureApp();
+    ensureCoreApp();
     const JobCase& c = GetParam();
     WorkerJob job = bindWorkerJob(nullptr, c.call);
     QPointer<QThread> thread = job.thread;
@@ -201,7 +165,7 @@ TEST(WorkerRenderWorker, IsDeletedInTheJobThreadWhenTheJobFinishes)
             heldDuringJob = w.renderWorker() != nullptr && w.renderWorker()->thread() == jobThread;
             w.finishWithResult(7);
         },
-        renderWorker);
+        nullptr, renderWorker);
     ASSERT_TRUE(run.threadGone);
     EXPECT_TRUE(run.workerGone);
     EXPECT_TRUE(heldDuringJob);
@@ -227,7 +191,7 @@ struct InfoLines
 
 TEST(WorkerRenderWorker, DestructorCountsAHeldRenderWorkerAndLeavesItAlone)
 {
-    ensureApp();
+    ensureCoreApp();
     QThread* deletedIn = nullptr;
     auto* renderWorker = new FakeRenderWorker(&deletedIn);
     QPointer<QObject> held = renderWorker;
@@ -250,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Contract, WorkerJobs,
 
 TEST(WorkerJob, JobRunsOnItsOwnThreadAndSubTasksAdvanceTheProgress)
 {
-    ensureApp();
+    ensureCoreApp();
     ProgressBase progress;
     progress.start(10, 1, "job");
     Qt::HANDLE jobThread = nullptr;

@@ -1,0 +1,60 @@
+// Test support: a core application for the job tests and a recorder that runs one bound Worker
+// job to its end, keeping what reached the main thread in order.
+#pragma once
+
+#include "Processing/Worker.h"
+#include "Processing/WorkerJob.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Xol::Testing {
+
+inline QCoreApplication* ensureCoreApp()
+{
+    if (QCoreApplication::instance()) return QCoreApplication::instance();
+    static int argc = 1;
+    static char name[] = "xol-processing-test";
+    static char* argv[] = {name, nullptr};
+    return new QCoreApplication(argc, argv);
+}
+
+struct JobRun
+{
+    std::vector<std::string> order;
+    std::vector<WorkerError> errors;
+    std::vector<int> results;
+    bool threadGone = false;
+    bool workerGone = false;
+
+    explicit JobRun(std::function<void(Worker&)> call, ProgressBase* progress = nullptr,
+                    QObject* renderWorker = nullptr, int timeoutMs = 5000)
+    {
+        ensureCoreApp();
+        WorkerJob job = bindWorkerJob(progress, std::move(call), renderWorker);
+        QPointer<QThread> thread = job.thread;
+        QPointer<Worker> worker = job.worker;
+        QObject receiver;
+        QObject::connect(job.worker, &Worker::finished, &receiver, [this] { order.push_back("finished"); });
+        QObject::connect(job.worker, &Worker::result, &receiver, [this](int code) {
+            order.push_back("result");
+            results.push_back(code);
+        });
+        QObject::connect(job.worker, &Worker::error, &receiver, [this](WorkerError e) {
+            order.push_back("error");
+            errors.push_back(e);
+        });
+        job.thread->start(QThread::InheritPriority);
+        threadGone = QTest::qWaitFor([&] { return thread.isNull(); }, timeoutMs);
+        workerGone = worker.isNull();
+    }
+};
+
+}  // namespace Xol::Testing
