@@ -1,5 +1,6 @@
 // The undo list and the project's undo steps over surface models, scene points and
 // measurements.
+#include "DataTestSupport.h"
 #include "Data/AppData.h"
 #include "Data/Measurements.h"
 #include "Data/MeasurementsObject.h"
@@ -95,16 +96,7 @@ TEST(UndoList, UndoAndRedoAtTheEnds)
     EXPECT_EQ(list.current_index(), -1);
 }
 
-template <class F>
-auto quiet(F f)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    auto r = f();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    return r;
-}
+using DataTest::quiet;
 
 class AppDataUndo : public testing::Test
 {

@@ -18,4 +18,16 @@ inline QJsonObject parse_object(const char* json)
     return doc.object();
 }
 
+// Runs `f` with standard output and error captured and dropped; returns what `f` returns.
+template <class F>
+auto quiet(F f)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto r = f();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return r;
+}
+
 }  // namespace Xol::DataTest

@@ -1,4 +1,5 @@
 // Mesh and textured-mesh entries: side files, lazy loading, failures and exports.
+#include "DataTestSupport.h"
 #include "Data/MeshObjects.h"
 #include "Data/PlanarRegionMesh.h"
 #include "DxfAudit.h"
@@ -14,16 +15,7 @@ using namespace Xol;
 
 namespace {
 
-template <class F>
-auto quiet(F f)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    auto r = f();
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    return r;
-}
+using DataTest::quiet;
 
 template <class Mesh>
 void two_triangles(Mesh& mesh)

@@ -1,4 +1,5 @@
 // Surface-model and scene-point entries: data files, undo records, merges and exports.
+#include "DataTestSupport.h"
 #include "Data/AppData.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElement.h"
@@ -20,6 +21,7 @@
 
 using namespace Xol;
 using namespace surface_test;
+using DataTest::quiet;
 
 namespace {
 
@@ -64,16 +66,6 @@ protected:
         ExportTransform o;
         o.file_name = path(name);
         return o;
-    }
-    template <class F>
-    static auto quiet(F f)
-    {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        auto r = f();
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-        return r;
     }
     QTemporaryDir dir;
     render_test::RecordingFactories factories{ScenePointEntry, ScenePointMapEntry, MeasurementEntry,
