@@ -1,5 +1,7 @@
 #include "Data/DataUi.h"
 
+#include "Data/ExportFileDialog.h"
+
 #include "Utils/Logger.h"
 
 #include <QAbstractButton>
@@ -71,65 +73,34 @@ void QtDataTreeRow::set_exported_tool_tip(const QString& text)
 
 namespace {
 
+// The data layer's view of the export file dialog.
 class QtExportDialog : public ExportDialog
 {
 public:
     explicit QtExportDialog(const ExportDialogRequest& request)
-        : m_dialog(request.parent, request.caption, request.directory)
+        : m_dialog(std::make_unique<ExportFileDialog>(request.parent, request.caption, request.directory,
+                                                      request.name_filter, request.default_file_name))
     {
-        m_dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        m_dialog.setDirectory(request.directory);
-        if (!request.name_filter.isEmpty())
-            m_dialog.setNameFilter(request.name_filter);
-        m_dialog.setAcceptMode(QFileDialog::AcceptSave);
-        m_dialog.setFileMode(QFileDialog::AnyFile);
-        if (!request.default_file_name.isEmpty())
-            m_dialog.selectFile(request.default_file_name);
-
-        static const char* const texts[kOptions] = {"Embed sketch in 3D space", "Save in user defined coordinates",
-                                                    "Save in millimeter", "Watertight triangulation",
-                                                    "Display points as crosses"};
-        auto* panel = new QWidget(&m_dialog);
-        auto* layout = new QVBoxLayout(panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        for (int i = 0; i < kOptions; ++i)
-        {
-            m_boxes[i] = new QCheckBox(QFileDialog::tr(texts[i]), panel);
-            // Only the millimetre option is offered until the entry decides otherwise.
-            m_boxes[i]->setVisible(i == kMillimeter);
-            layout->addWidget(m_boxes[i]);
-        }
-        if (auto* grid = qobject_cast<QGridLayout*>(m_dialog.layout()))
-            grid->addWidget(panel, grid->rowCount(), 0, 1, grid->columnCount());
     }
 
-    void set_embed_sketch_visible(bool v) override { m_boxes[0]->setVisible(v); }
-    void set_user_coordinates_visible(bool v) override { m_boxes[1]->setVisible(v); }
-    void set_millimeter_visible(bool v) override { m_boxes[2]->setVisible(v); }
-    void set_watertight_visible(bool v) override { m_boxes[3]->setVisible(v); }
-    void set_points_as_crosses_visible(bool v) override { m_boxes[4]->setVisible(v); }
+    void set_embed_sketch_visible(bool v) override { m_dialog->set_embed_sketch_visible(v); }
+    void set_user_coordinates_visible(bool v) override { m_dialog->set_user_coordinates_visible(v); }
+    void set_millimeter_visible(bool v) override { m_dialog->set_millimeter_visible(v); }
+    void set_watertight_visible(bool v) override { m_dialog->set_watertight_visible(v); }
+    void set_points_as_crosses_visible(bool v) override { m_dialog->set_points_as_crosses_visible(v); }
 
-    bool run() override { return m_dialog.exec() == QDialog::Accepted; }
-    QStringList selected_files() const override { return m_dialog.selectedFiles(); }
-    QString selected_name_filter() const override { return m_dialog.selectedNameFilter(); }
+    bool run() override { return m_dialog->exec() == QDialog::Accepted; }
+    QStringList selected_files() const override { return m_dialog->selectedFiles(); }
+    QString selected_name_filter() const override { return m_dialog->selectedNameFilter(); }
 
-    bool embed_sketch_checked() const override { return checked(0); }
-    bool user_coordinates_checked() const override { return checked(1); }
-    bool millimeter_checked() const override { return checked(2); }
-    bool watertight_checked() const override { return checked(3); }
-    bool points_as_crosses_checked() const override { return checked(4); }
+    bool embed_sketch_checked() const override { return m_dialog->embed_sketch_checked(); }
+    bool user_coordinates_checked() const override { return m_dialog->user_coordinates_checked(); }
+    bool millimeter_checked() const override { return m_dialog->millimeter_checked(); }
+    bool watertight_checked() const override { return m_dialog->watertight_checked(); }
+    bool points_as_crosses_checked() const override { return m_dialog->points_as_crosses_checked(); }
 
 private:
-    static constexpr int kOptions = 5;
-    static constexpr int kMillimeter = 2;
-
-    bool checked(int i) const
-    {
-        return !m_boxes[i]->isHidden() && m_boxes[i]->isEnabled() && m_boxes[i]->isChecked();
-    }
-
-    QFileDialog m_dialog;
-    std::array<QCheckBox*, kOptions> m_boxes{};
+    std::unique_ptr<ExportFileDialog> m_dialog;
 };
 
 std::mutex g_ui_mutex;

@@ -111,8 +111,8 @@ std::shared_ptr<ExportDialog> make_export_dialog(const ExportDialogRequest& requ
 std::shared_ptr<ExportDialog> make_export_dialog(QWidget* parent, const QString& caption, const QString& directory,
                                                  const FileTypeFilterList& formats, const QString& default_file_name);
 
-// The default: a non-native QFileDialog in save mode with a check box per option; only
-// "Save in millimeter" is shown until the entry calls the setters.
+// The default: the ExportFileDialog (non-native, save mode, the option panel); only "Save in
+// millimeter" is offered until the entry calls the setters.
 std::shared_ptr<ExportDialog> make_qt_export_dialog(const ExportDialogRequest& request);
 
 struct YesNoQuestion

@@ -41,7 +41,10 @@ TEST(QtExportDialogTest, OnlyTheMillimetreOptionIsOfferedAtStart)
         GTEST_SKIP() << "another test made a non-widget application object";
 
     const ScriptedExportDialog scripted;
-    std::shared_ptr<ExportDialog> dialog = make_qt_export_dialog(ExportDialogRequest{});
+    // A file type that supports every option, so that only the entry's choice decides.
+    ExportDialogRequest request;
+    request.name_filter = QStringLiteral("Mesh and drawing (*.obj) (*.dxf)");
+    std::shared_ptr<ExportDialog> dialog = make_qt_export_dialog(request);
     struct Option
     {
         const char* text;
