@@ -1,6 +1,8 @@
 #include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/RunControl.h"
 
+#include "PoissonKit/tests/KitTestTrees.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,14 +13,7 @@ using namespace Xol::prkit;
 
 namespace {
 
-Point<float, 3> pt(float x, float y, float z)
-{
-    Point<float, 3> p{};
-    p[0] = x;
-    p[1] = y;
-    p[2] = z;
-    return p;
-}
+using kittest::pt;
 
 // A tree with one sample of weight w at p in its leaf at `depth`.
 struct OneSample

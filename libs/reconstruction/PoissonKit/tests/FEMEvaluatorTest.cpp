@@ -22,10 +22,10 @@ namespace {
 using kittest::pt;
 using kittest::refine_completely;
 
-struct SilentReports
+struct EvaluatorSilentReports
 {
-    SilentReports() { Messages::set_report_sink([](std::string_view) {}); }
-    ~SilentReports() { Messages::set_report_sink(nullptr); }
+    EvaluatorSilentReports() { Messages::set_report_sink([](std::string_view) {}); }
+    ~EvaluatorSilentReports() { Messages::set_report_sink(nullptr); }
 };
 
 // A tree that is complete to `base` and refined at random below it down to `maxDepth`.
@@ -123,7 +123,7 @@ TEST(NodeData, DenseResizeZeroLookupAndWrite)
     EXPECT_EQ(data[3], 0.f);
     EXPECT_EQ(data.size(), 9u);
 
-    SilentReports silent;
+    EvaluatorSilentReports silent;
     std::ostringstream failing;
     failing.setstate(std::ios::badbit);
     EXPECT_THROW(data.write(failing), Xol::PoissonError);
@@ -342,7 +342,7 @@ TEST(FEMEvaluator, MultiLevelSumCancelsWithProlongation)
 
 TEST(FEMEvaluator, OutsidePointsAndThreadIndices)
 {
-    SilentReports silent;
+    EvaluatorSilentReports silent;
     FEMTree tree;
     refine_completely(tree, tree.spaceRoot(), 2);
     tree.reset_indices();

@@ -1,0 +1,697 @@
+#include "PoissonKit/IsoSurfaceExtractor.h"
+
+#include "PoissonKit/FEMEvaluator.h"
+#include "PoissonKit/MultigridFinalizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Xol::prkit {
+
+namespace {
+
+constexpr const char* kModule = "Libs/PoissonKit/IsoSurfaceExtractor";
+
+// Vertex keys: the integer coordinates of a tree vertex at the deepest leaf depth M (0 to 2^M),
+// 20 bits each. Edge keys: the key of the lower end shifted by 2, or'ed with the edge's axis.
+constexpr int kCoordBits = 20;
+constexpr std::uint64_t kCoordMask = (std::uint64_t(1) << kCoordBits) - 1;
+
+using Coords = std::array<std::uint32_t, 3>;
+
+inline std::uint64_t vertex_key(const Coords& c)
+{
+    return std::uint64_t(c[0]) | (std::uint64_t(c[1]) << kCoordBits) | (std::uint64_t(c[2]) << (2 * kCoordBits));
+}
+inline Coords key_coords(std::uint64_t key)
+{
+    return {std::uint32_t(key & kCoordMask), std::uint32_t((key >> kCoordBits) & kCoordMask),
+            std::uint32_t((key >> (2 * kCoordBits)) & kCoordMask)};
+}
+inline std::uint64_t edge_key(std::uint64_t lowVertexKey, int axis) { return (lowVertexKey << 2) | std::uint64_t(axis); }
+
+inline std::uint64_t mix_bits(std::uint64_t x)
+{
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+// Open addressing from 64-bit keys to dense ids (insertion order). Inserts run on one thread;
+// look-ups are safe from many once the inserts are done.
+class KeyTable
+{
+public:
+    void reserve(std::size_t expected)
+    {
+        std::size_t capacity = 64;
+        while (capacity < 2 * expected + 16)
+            capacity <<= 1;
+        m_keys.assign(capacity, 0);
+        m_ids.assign(capacity, kNone);
+        m_mask = capacity - 1;
+        m_size = 0;
+    }
+    std::size_t size() const { return m_size; }
+
+    std::uint32_t insert(std::uint64_t key, bool& inserted)
+    {
+        if (2 * (m_size + 1) > m_keys.size())
+            grow();
+        std::size_t slot = mix_bits(key) & m_mask;
+        const std::uint64_t stored = key + 1;
+        while (m_keys[slot] != 0)
+        {
+            if (m_keys[slot] == stored)
+            {
+                inserted = false;
+                return m_ids[slot];
+            }
+            slot = (slot + 1) & m_mask;
+        }
+        if (m_size >= std::size_t(kNone))
+            PRKIT_ERROR(kModule, "KeyTable", "Too many vertices: ", m_size);
+        m_keys[slot] = stored;
+        m_ids[slot] = std::uint32_t(m_size++);
+        inserted = true;
+        return m_ids[slot];
+    }
+    std::uint32_t find(std::uint64_t key) const
+    {
+        std::size_t slot = mix_bits(key) & m_mask;
+        const std::uint64_t stored = key + 1;
+        while (m_keys[slot] != 0)
+        {
+            if (m_keys[slot] == stored)
+                return m_ids[slot];
+            slot = (slot + 1) & m_mask;
+        }
+        return kNone;
+    }
+
+private:
+    void grow()
+    {
+        std::vector<std::uint64_t> keys(m_keys.empty() ? 64 : 2 * m_keys.size(), 0);
+        std::vector<std::uint32_t> ids(keys.size(), kNone);
+        const std::size_t mask = keys.size() - 1;
+        for (std::size_t i = 0; i < m_keys.size(); ++i)
+        {
+            if (m_keys[i] == 0)
+                continue;
+            std::size_t slot = mix_bits(m_keys[i] - 1) & mask;
+            while (keys[slot] != 0)
+                slot = (slot + 1) & mask;
+            keys[slot] = m_keys[i];
+            ids[slot] = m_ids[i];
+        }
+        m_keys.swap(keys);
+        m_ids.swap(ids);
+        m_mask = mask;
+    }
+
+    std::vector<std::uint64_t> m_keys;  // key + 1, 0 for an empty slot
+    std::vector<std::uint32_t> m_ids;
+    std::size_t m_mask = 0;
+    std::size_t m_size = 0;
+};
+
+// The roots in [0, 1] of the cubic a t^3 + b t^2 + c t + d that f(0) = d and f(1) bracket; their
+// mean, or -1 when none is found.
+double mean_cubic_root(double a, double b, double c, double d)
+{
+    const auto f = [&](double t) { return ((a * t + b) * t + c) * t + d; };
+    // Split [0, 1] at the critical points, then bisect every piece with a sign change.
+    double cuts[4] = {0.0, 0.0, 0.0, 1.0};
+    int cutCount = 1;
+    const double qa = 3.0 * a, qb = 2.0 * b, qc = c;
+    double critical[2];
+    int criticalCount = 0;
+    if (std::fabs(qa) > 1e-12 * (std::fabs(qb) + std::fabs(qc)))
+    {
+        const double disc = qb * qb - 4.0 * qa * qc;
+        if (disc > 0.0)
+        {
+            const double s = std::sqrt(disc);
+            critical[criticalCount++] = (-qb - s) / (2.0 * qa);
+            critical[criticalCount++] = (-qb + s) / (2.0 * qa);
+        }
+    }
+    else if (qb != 0.0)
+        critical[criticalCount++] = -qc / qb;
+    std::sort(critical, critical + criticalCount);
+    for (int i = 0; i < criticalCount; ++i)
+        if (critical[i] > 0.0 && critical[i] < 1.0)
+            cuts[cutCount++] = critical[i];
+    cuts[cutCount++] = 1.0;
+
+    double sum = 0.0;
+    int count = 0;
+    for (int i = 0; i + 1 < cutCount; ++i)
+    {
+        double lo = cuts[i], hi = cuts[i + 1];
+        double flo = f(lo), fhi = f(hi);
+        if (flo == 0.0)
+        {
+            sum += lo;
+            ++count;
+            continue;
+        }
+        if (i + 2 == cutCount && fhi == 0.0)
+        {
+            sum += hi;
+            ++count;
+            continue;
+        }
+        if ((flo < 0.0) == (fhi < 0.0))
+            continue;
+        for (int it = 0; it < 60 && hi - lo > 1e-12; ++it)
+        {
+            const double mid = 0.5 * (lo + hi);
+            const double fm = f(mid);
+            if ((fm < 0.0) == (flo < 0.0))
+            {
+                lo = mid;
+                flo = fm;
+            }
+            else
+                hi = mid;
+        }
+        sum += 0.5 * (lo + hi);
+        ++count;
+    }
+    return count ? sum / count : -1.0;
+}
+
+}  // namespace
+
+std::string IsoStatistics::toString() const
+{
+    return format_text("Corners / Vertices / Edges / Surface / Set Table / Copy Finer: %.1f / %.1f / %.1f / %.1f / %.1f / "
+                       "%.1f (s)",
+                       cornersSeconds, verticesSeconds, edgesSeconds, surfaceSeconds, setTableSeconds, copyFinerSeconds);
+}
+
+struct IsoSurfaceCore::Impl
+{
+    const FEMTree& tree;
+    const DenseNodeData<float>& solution;
+    int signature;
+    float iso;
+
+    std::vector<const FEMTreeNode*> leaves;
+    std::vector<std::uint8_t> active;  // per leaf: its boundary may cross the surface
+    int maxDepth = 0;
+
+    KeyTable corners;
+    std::vector<std::uint64_t> cornerKeys;
+    std::vector<std::uint32_t> cornerLeaf;  // the leaf that first had the corner
+    std::vector<float> values;
+    std::vector<Point<float, 3>> gradients;
+
+    KeyTable rootTable;
+
+    Impl(const FEMTree& t, const DenseNodeData<float>& s, int sig, float isoValue)
+        : tree(t), solution(s), signature(sig), iso(isoValue)
+    {
+    }
+
+    bool inside(float v) const { return v > iso; }
+
+    // Depth, scale (cells of the deepest depth per cell) and lower corner of a leaf.
+    void leaf_box(std::size_t l, std::uint32_t& size, Coords& low) const
+    {
+        int depth = 0;
+        int offset[3];
+        tree.depth_and_offset(*leaves[l], depth, offset);
+        size = std::uint32_t(1) << (maxDepth - depth);
+        for (int k = 0; k < 3; ++k)
+            low[std::size_t(k)] = std::uint32_t(offset[k]) * size;
+    }
+
+    float value_of(std::uint64_t key) const
+    {
+        const std::uint32_t id = corners.find(key);
+        if (id == kNone)
+            PRKIT_ERROR(kModule, "Extract", "Couldn't find vertex in edge map");
+        return values[id];
+    }
+    bool is_vertex(const Coords& c) const { return corners.find(vertex_key(c)) != kNone; }
+
+    // The vertices of the boundary edge from a to b (b excluded), split where finer cells split it.
+    void append_edge(const Coords& a, const Coords& b, std::uint32_t size, LeafLoops& loops) const
+    {
+        if (size >= 2)
+        {
+            Coords mid;
+            for (std::size_t k = 0; k < 3; ++k)
+                mid[k] = (a[k] + b[k]) / 2;
+            if (is_vertex(mid))
+            {
+                append_edge(a, mid, size / 2, loops);
+                append_edge(mid, b, size / 2, loops);
+                return;
+            }
+        }
+        const std::uint64_t key = vertex_key(a);
+        loops.boundary.emplace_back(key, value_of(key));
+    }
+
+    // The iso-edges of the face with lower corner `base`, normal `axis` and `side` of the leaf.
+    void face_segments(const Coords& base, std::uint32_t size, int axis, int side, LeafLoops& loops) const
+    {
+        const std::size_t u = std::size_t((axis + 1) % 3), v = std::size_t((axis + 2) % 3);
+        if (size >= 2)
+        {
+            Coords centre = base;
+            centre[u] += size / 2;
+            centre[v] += size / 2;
+            if (is_vertex(centre))
+            {
+                // Shared with finer cells: the iso-edges of the quarters.
+                for (int q = 0; q < 4; ++q)
+                {
+                    Coords quarter = base;
+                    quarter[u] += (q & 1) ? size / 2 : 0;
+                    quarter[v] += (q & 2) ? size / 2 : 0;
+                    face_segments(quarter, size / 2, axis, side, loops);
+                }
+                return;
+            }
+        }
+        Coords c[4] = {base, base, base, base};
+        c[1][u] += size;
+        c[2][u] += size;
+        c[2][v] += size;
+        c[3][v] += size;
+        // Counter-clockwise about the leaf's outward normal.
+        const int order[2][4] = {{0, 3, 2, 1}, {0, 1, 2, 3}};
+        loops.boundary.clear();
+        for (int k = 0; k < 4; ++k)
+            append_edge(c[order[side][k]], c[order[side][(k + 1) % 4]], size, loops);
+
+        const auto& boundary = loops.boundary;
+        const std::size_t n = boundary.size();
+        // Crossings in walk order: edge key, entering (outside -> inside).
+        std::uint64_t crossingKeys[64];
+        bool entering[64];
+        std::vector<std::uint64_t> moreKeys;
+        std::vector<char> moreEntering;
+        std::size_t m = 0;
+        const bool small = n <= 64;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const auto& p = boundary[i];
+            const auto& q = boundary[(i + 1) % n];
+            const bool inP = inside(p.second), inQ = inside(q.second);
+            if (inP == inQ)
+                continue;
+            const std::uint64_t diff = p.first ^ q.first;
+            const int edgeAxis = (diff & kCoordMask) ? 0 : (diff & (kCoordMask << kCoordBits)) ? 1 : 2;
+            const std::uint64_t key = edge_key(std::min(p.first, q.first), edgeAxis);
+            if (small)
+            {
+                crossingKeys[m] = key;
+                entering[m] = inQ;
+            }
+            else
+            {
+                moreKeys.push_back(key);
+                moreEntering.push_back(inQ);
+            }
+            ++m;
+        }
+        if (m == 0)
+            return;
+        const std::uint64_t* keys = small ? crossingKeys : moreKeys.data();
+        const auto isEntering = [&](std::size_t i) { return small ? entering[i] : moreEntering[i] != 0; };
+        if (m % 2)
+            PRKIT_ERROR(kModule, "Extract", "Failed to close loop [", m, " crossings on a face]");
+
+        bool cutOutside = false;
+        if (m > 2)
+        {
+            const float mean = (value_of(vertex_key(c[0])) + value_of(vertex_key(c[1])) + value_of(vertex_key(c[2])) +
+                                value_of(vertex_key(c[3]))) /
+                               4.f;
+            cutOutside = inside(mean);
+        }
+        for (std::size_t i = 0; i < m; ++i)
+        {
+            const std::size_t next = (i + 1) % m;
+            if (!cutOutside && isEntering(i))
+                loops.segments.push_back({keys[i], keys[next]});
+            else if (cutOutside && !isEntering(i))
+                loops.segments.push_back({keys[next], keys[i]});
+        }
+    }
+};
+
+IsoSurfaceCore::IsoSurfaceCore(const FEMTree& tree, const DenseNodeData<float>& solution, int signature, float isoValue)
+    : mp_impl(std::make_unique<Impl>(tree, solution, signature, isoValue))
+{
+}
+
+IsoSurfaceCore::~IsoSurfaceCore() = default;
+
+std::size_t IsoSurfaceCore::leaf_count() const { return mp_impl->leaves.size(); }
+const FEMTreeNode& IsoSurfaceCore::leaf(std::size_t i) const { return *mp_impl->leaves[i]; }
+std::size_t IsoSurfaceCore::corner_count() const { return mp_impl->cornerKeys.size(); }
+
+void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
+{
+    Impl& d = *mp_impl;
+    double start = wall_time();
+    d.leaves.clear();
+    d.maxDepth = 0;
+    std::vector<const FEMTreeNode*> stack{&d.tree.spaceRoot()};
+    while (!stack.empty())
+    {
+        const FEMTreeNode* n = stack.back();
+        stack.pop_back();
+        if (!n->children || is_ghost(n->children[0]))
+        {
+            d.leaves.push_back(n);
+            d.maxDepth = std::max(d.maxDepth, d.tree.depth(*n));
+            continue;
+        }
+        for (int c = 7; c >= 0; --c)
+            stack.push_back(n->children + c);
+    }
+    if (d.maxDepth > kMaxDepth)
+        PRKIT_ERROR(kModule, "Extract", "Tree too deep for the extraction: ", d.maxDepth, " > ", kMaxDepth);
+
+    d.corners.reserve(d.leaves.size() * 2);
+    d.cornerKeys.clear();
+    d.cornerLeaf.clear();
+    for (std::size_t l = 0; l < d.leaves.size(); ++l)
+    {
+        std::uint32_t size;
+        Coords low;
+        d.leaf_box(l, size, low);
+        for (int c = 0; c < 8; ++c)
+        {
+            const Coords p = {low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)};
+            const std::uint64_t key = vertex_key(p);
+            bool inserted = false;
+            d.corners.insert(key, inserted);
+            if (inserted)
+            {
+                d.cornerKeys.push_back(key);
+                d.cornerLeaf.push_back(std::uint32_t(l));
+            }
+        }
+    }
+    stats.setTableSeconds += wall_time() - start;
+
+    start = wall_time();
+    const std::size_t count = d.cornerKeys.size();
+    d.values.assign(count, 0.f);
+    d.gradients.assign(withGradients ? count : 0, Point<float, 3>{});
+    MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, std::max(1u, ThreadPool::num_threads()));
+    const double scale = std::ldexp(1.0, -d.maxDepth);
+    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+        const Coords c = key_coords(d.cornerKeys[i]);
+        const Point<float, 3> p{{float(c[0] * scale), float(c[1] * scale), float(c[2] * scale)}};
+        const FEMTreeNode* hint = d.leaves[d.cornerLeaf[i]];
+        if (withGradients)
+        {
+            double g[3];
+            d.values[i] = float(evaluator.value_and_gradient(p, t, g, hint));
+            d.gradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
+        }
+        else
+            d.values[i] = float(evaluator.value(p, t, hint));
+    });
+    std::vector<std::uint32_t>().swap(d.cornerLeaf);
+    stats.cornersSeconds += wall_time() - start;
+}
+
+void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics& stats)
+{
+    Impl& d = *mp_impl;
+    struct Candidate
+    {
+        std::uint64_t key;
+        std::uint32_t leaf;
+        std::uint32_t low, high;  // corner ids of the ends
+        std::uint32_t size;
+        bool operator<(const Candidate& o) const { return key != o.key ? key < o.key : leaf < o.leaf; }
+    };
+    double start = wall_time();
+    const unsigned threads = std::max(1u, ThreadPool::num_threads());
+    std::vector<std::vector<Candidate>> found(threads);
+    d.active.assign(d.leaves.size(), 0);
+    ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned t, std::size_t l) {
+        std::uint32_t size;
+        Coords low;
+        d.leaf_box(l, size, low);
+        bool split = false;
+        bool anyInside = false, anyOutside = false;
+        for (int axis = 0; axis < 3; ++axis)
+            for (int e = 0; e < 4; ++e)
+            {
+                Coords p = low;
+                p[std::size_t((axis + 1) % 3)] += (e & 1) ? size : 0;
+                p[std::size_t((axis + 2) % 3)] += (e & 2) ? size : 0;
+                Coords q = p;
+                q[std::size_t(axis)] += size;
+                const std::uint32_t idP = d.corners.find(vertex_key(p)), idQ = d.corners.find(vertex_key(q));
+                if (idP == kNone || idQ == kNone)
+                    PRKIT_ERROR(kModule, "Extract", "Couldn't find vertex in edge map");
+                const bool inP = d.inside(d.values[idP]), inQ = d.inside(d.values[idQ]);
+                (inP ? anyInside : anyOutside) = true;
+                (inQ ? anyInside : anyOutside) = true;
+                if (size >= 2)
+                {
+                    Coords mid = p;
+                    mid[std::size_t(axis)] += size / 2;
+                    if (d.is_vertex(mid))
+                    {
+                        split = true;
+                        continue;
+                    }
+                }
+                if (inP != inQ)
+                    found[t].push_back(Candidate{edge_key(vertex_key(p), axis), std::uint32_t(l), idP, idQ, size});
+            }
+        d.active[l] = (split || (anyInside && anyOutside)) ? 1 : 0;
+    });
+    stats.edgesSeconds += wall_time() - start;
+
+    start = wall_time();
+    std::size_t total = 0;
+    for (const auto& f : found)
+        total += f.size();
+    std::vector<Candidate> candidates;
+    candidates.reserve(total);
+    for (auto& f : found)
+    {
+        candidates.insert(candidates.end(), f.begin(), f.end());
+        std::vector<Candidate>().swap(f);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                 [](const Candidate& a, const Candidate& b) { return a.key == b.key; }),
+                     candidates.end());
+    d.rootTable.reserve(candidates.size());
+    for (const Candidate& c : candidates)
+    {
+        bool inserted = false;
+        d.rootTable.insert(c.key, inserted);
+    }
+    stats.copyFinerSeconds += wall_time() - start;
+
+    start = wall_time();
+    m_roots.assign(candidates.size(), IsoRoot{});
+    std::vector<std::uint64_t> bad(threads, 0);
+    const double scale = std::ldexp(1.0, -d.maxDepth);
+    ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned t, std::size_t i) {
+        const Candidate& c = candidates[i];
+        const int axis = int(c.key & 3);
+        const double v0 = double(d.values[c.low]) - double(d.iso);
+        const double v1 = double(d.values[c.high]) - double(d.iso);
+        const double h = double(c.size) * scale;
+        double s = v0 / (v0 - v1);
+        if (nonLinearFit)
+        {
+            // Hermite cubic in the edge parameter: values and derivatives at both ends.
+            const double m0 = double(d.gradients[c.low][unsigned(axis)]) * h;
+            const double m1 = double(d.gradients[c.high][unsigned(axis)]) * h;
+            const double a = 2.0 * v0 + m0 - 2.0 * v1 + m1;
+            const double b = -3.0 * v0 - 2.0 * m0 + 3.0 * v1 - m1;
+            const double root = mean_cubic_root(a, b, m0, v0);
+            if (root >= 0.0)
+                s = root;
+        }
+        if (!(s > 0.0 && s < 1.0))
+        {
+            ++bad[t];
+            constexpr double kInset = 1e-3;
+            s = std::isnan(s) ? 0.5 : std::clamp(s, kInset, 1.0 - kInset);
+        }
+        const Coords low = key_coords(c.key >> 2);
+        IsoRoot& r = m_roots[i];
+        r.key = c.key;
+        r.node = d.leaves[c.leaf];
+        for (int k = 0; k < 3; ++k)
+            r.position[unsigned(k)] = float(double(low[std::size_t(k)]) * scale + (k == axis ? s * h : 0.0));
+        if (gradients)
+            for (unsigned k = 0; k < 3; ++k)
+                r.gradient[k] = float((1.0 - s) * double(d.gradients[c.low][k]) + s * double(d.gradients[c.high][k]));
+    });
+    for (std::uint64_t b : bad)
+        stats.badRoots += b;
+    stats.verticesSeconds += wall_time() - start;
+}
+
+void IsoSurfaceCore::leaf_loops(std::size_t l, LeafLoops& loops, bool flip) const
+{
+    const Impl& d = *mp_impl;
+    loops.vertices.clear();
+    loops.faceMasks.clear();
+    loops.starts.assign(1, 0);
+    loops.segments.clear();
+    if (!d.active[l])
+        return;
+    std::uint32_t size;
+    Coords low;
+    d.leaf_box(l, size, low);
+    for (int f = 0; f < 6; ++f)
+    {
+        const int axis = f >> 1, side = f & 1;
+        Coords base = low;
+        base[std::size_t(axis)] += side ? size : 0;
+        d.face_segments(base, size, axis, side, loops);
+    }
+    auto& segments = loops.segments;
+    const std::size_t n = segments.size();
+    if (n == 0)
+        return;
+    std::sort(segments.begin(), segments.end());
+    for (std::size_t i = 1; i < n; ++i)
+        if (segments[i][0] == segments[i - 1][0])
+            PRKIT_ERROR(kModule, "Extract", "Failed to close loop [", l, "]: two iso-edges leave vertex ", segments[i][0]);
+    loops.used.assign(n, 0);
+    const auto next_of = [&](std::uint64_t key) -> std::size_t {
+        const auto it = std::lower_bound(segments.begin(), segments.end(), std::array<std::uint64_t, 2>{key, 0});
+        return it != segments.end() && (*it)[0] == key ? std::size_t(it - segments.begin()) : n;
+    };
+    for (std::size_t first = 0; first < n; ++first)
+    {
+        if (loops.used[first])
+            continue;
+        const std::size_t loopStart = loops.vertices.size();
+        std::size_t cur = first;
+        do
+        {
+            loops.used[cur] = 1;
+            const std::uint64_t key = segments[cur][0];
+            const std::uint32_t root = d.rootTable.find(key);
+            if (root == kNone)
+                PRKIT_ERROR(kModule, "Extract", "Edge not set: ", key >> 2, "/", key & 3);
+            loops.vertices.push_back(root);
+            const int axis = int(key & 3);
+            const Coords c = key_coords(key >> 2);
+            std::uint8_t mask = 0;
+            for (int b = 0; b < 3; ++b)
+                if (b != axis)
+                {
+                    if (c[std::size_t(b)] == low[std::size_t(b)])
+                        mask |= std::uint8_t(1u << (2 * b));
+                    if (c[std::size_t(b)] == low[std::size_t(b)] + size)
+                        mask |= std::uint8_t(1u << (2 * b + 1));
+                }
+            loops.faceMasks.push_back(mask);
+            const std::size_t next = next_of(segments[cur][1]);
+            if (next == n || (loops.used[next] && next != first))
+                PRKIT_ERROR(kModule, "Extract", "Failed to close loop [", l, "]: no iso-edge leaves vertex ",
+                            segments[cur][1]);
+            cur = next;
+        } while (cur != first);
+        if (loops.vertices.size() - loopStart < 3)
+        {
+            loops.vertices.resize(loopStart);
+            loops.faceMasks.resize(loopStart);
+            continue;
+        }
+        if (flip)
+        {
+            std::reverse(loops.vertices.begin() + std::ptrdiff_t(loopStart), loops.vertices.end());
+            std::reverse(loops.faceMasks.begin() + std::ptrdiff_t(loopStart), loops.faceMasks.end());
+        }
+        loops.starts.push_back(loops.vertices.size());
+    }
+}
+
+bool TriangulateLoop(const Point<float, 3>* positions, const std::uint8_t* faceMasks, std::size_t n, bool addBarycenter,
+                     std::vector<std::array<std::uint32_t, 3>>& triangles)
+{
+    triangles.clear();
+    if (n < 3)
+        PRKIT_ERROR(kModule, "TriangulateLoop", "Minimal area triangulation failed: ", n, " vertices");
+    if (n == 3)
+    {
+        triangles.push_back({0, 1, 2});
+        return true;
+    }
+    if (addBarycenter)
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 2; j < n; ++j)
+                if (!(i == 0 && j == n - 1) && (faceMasks[i] & faceMasks[j]))
+                    return false;
+
+    const auto area = [&](std::size_t i, std::size_t j, std::size_t k) {
+        double e1[3], e2[3];
+        for (unsigned c = 0; c < 3; ++c)
+        {
+            e1[c] = double(positions[j][c]) - double(positions[i][c]);
+            e2[c] = double(positions[k][c]) - double(positions[i][c]);
+        }
+        const double x = e1[1] * e2[2] - e1[2] * e2[1];
+        const double y = e1[2] * e2[0] - e1[0] * e2[2];
+        const double z = e1[0] * e2[1] - e1[1] * e2[0];
+        return 0.5 * std::sqrt(x * x + y * y + z * z);
+    };
+    // cost[i * n + j]: the smallest area of the polygon i, i + 1, ..., j.
+    std::vector<double> cost(n * n, 0.0);
+    std::vector<std::uint32_t> split(n * n, 0);
+    for (std::size_t len = 2; len < n; ++len)
+        for (std::size_t i = 0; i + len < n; ++i)
+        {
+            const std::size_t j = i + len;
+            double best = std::numeric_limits<double>::infinity();
+            std::uint32_t bestK = 0;
+            for (std::size_t k = i + 1; k < j; ++k)
+            {
+                const double c = cost[i * n + k] + cost[k * n + j] + area(i, k, j);
+                if (c < best)
+                {
+                    best = c;
+                    bestK = std::uint32_t(k);
+                }
+            }
+            if (!std::isfinite(best))
+                PRKIT_ERROR(kModule, "TriangulateLoop", "Minimal area triangulation failed: ", n, " vertices");
+            cost[i * n + j] = best;
+            split[i * n + j] = bestK;
+        }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pending{{0u, std::uint32_t(n - 1)}};
+    while (!pending.empty())
+    {
+        const auto [i, j] = pending.back();
+        pending.pop_back();
+        if (j - i < 2)
+            continue;
+        const std::uint32_t k = split[std::size_t(i) * n + j];
+        triangles.push_back({i, k, j});
+        pending.emplace_back(i, k);
+        pending.emplace_back(k, j);
+    }
+    return true;
+}
+
+}  // namespace Xol::prkit

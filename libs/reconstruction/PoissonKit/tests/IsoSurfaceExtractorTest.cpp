@@ -1,0 +1,335 @@
+#include "PoissonKit/CoredMeshData.h"
+#include "PoissonKit/FEMEvaluator.h"
+#include "PoissonKit/IsoSurfaceExtractor.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/ThreadPool.h"
+#include "PoissonKit/tests/KitTestTrees.h"
+#include "PoissonKit/tests/MeshTopology.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Xol;
+using namespace Xol::prkit;
+
+namespace {
+
+using IsoVertex = VectorTypeUnion<float, Point<float, 3>>;
+using IsoData = VectorTypeUnion<float, Point<float, 3>>;
+constexpr int kNeumannDegree1 = 5;
+
+// A tree complete to depth 3 whose leaves are split at random down to `maxDepth`, with a field
+// given by its depth-3 hats: coefficient = g(node's grid point).
+struct IsoFixture
+{
+    std::unique_ptr<FEMTree> tree = std::make_unique<FEMTree>();
+    DenseNodeData<float> solution;
+
+    IsoFixture(unsigned seed, int maxDepth, double splitChance, const std::function<double(double, double, double)>& g)
+    {
+        kittest::refine_completely(*tree, tree->spaceRoot(), 3);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        std::vector<FEMTreeNode*> leaves;
+        tree->for_each_node([&](FEMTreeNode& n) {
+            if (n.is_leaf())
+                leaves.push_back(&n);
+        });
+        while (!leaves.empty())
+        {
+            FEMTreeNode* n = leaves.back();
+            leaves.pop_back();
+            if (tree->depth(*n) < maxDepth && u(rng) < splitChance)
+            {
+                tree->init_children(*n);
+                for (int c = 0; c < 8; ++c)
+                    leaves.push_back(n->children + c);
+            }
+        }
+        solution.resize(std::size_t(tree->reset_indices()));
+        tree->for_each_node([&](const FEMTreeNode& n) {
+            int depth = 0, offset[3];
+            tree->depth_and_offset(n, depth, offset);
+            if (depth == 3)
+                solution[std::size_t(n.nodeIndex)] = float(g(offset[0] / 8.0, offset[1] / 8.0, offset[2] / 8.0));
+        });
+    }
+
+    struct Result
+    {
+        explicit Result(unsigned threads) : mesh(threads) {}
+        CoredVectorMeshData<IsoVertex> mesh;
+        IsoStatistics stats;
+        std::vector<std::vector<std::uint32_t>> polygons;
+        std::vector<Point<float, 3>> points;  // in-core then out-of-core
+    };
+
+    std::unique_ptr<Result> extract(float iso, const IsoExtractionOptions& options)
+    {
+        auto r = std::make_unique<Result>(ThreadPool::num_threads());
+        const IsoData zero{};
+        r->stats = ExtractIsoSurface<IsoVertex, std::uint32_t, IsoData>(
+            *tree, kNeumannDegree1, solution, iso, nullptr, nullptr, zero, r->mesh,
+            [](IsoVertex& v, const Point<float, 3>& p, const Point<float, 3>&, float, const IsoData&) {
+                v.get<0>() = p;
+            },
+            options);
+        for (const IsoVertex& v : r->mesh.in_core_points)
+            r->points.push_back(v.get<0>());
+        const std::size_t inCore = r->points.size();
+        r->mesh.reset_iterator();
+        IsoVertex v;
+        while (r->mesh.next_out_of_core_point(v))
+            r->points.push_back(v.get<0>());
+        CoredMeshData<IsoVertex>::Polygon polygon;
+        while (r->mesh.next_polygon(polygon))
+        {
+            std::vector<std::uint32_t> indices;
+            for (const auto& e : polygon)
+                indices.push_back(e.inCore ? e.idx : std::uint32_t(inCore + e.idx));
+            r->polygons.push_back(indices);
+        }
+        return r;
+    }
+};
+
+double iso_sphere_field(double x, double y, double z)
+{
+    return 0.3 - std::sqrt((x - 0.5) * (x - 0.5) + (y - 0.5) * (y - 0.5) + (z - 0.5) * (z - 0.5));
+}
+
+// Newell normal of a polygon.
+Point<float, 3> iso_polygon_normal(const std::vector<Point<float, 3>>& points, const std::vector<std::uint32_t>& poly)
+{
+    Point<float, 3> n{};
+    for (std::size_t i = 0; i < poly.size(); ++i)
+    {
+        const Point<float, 3>& a = points[poly[i]];
+        const Point<float, 3>& b = points[poly[(i + 1) % poly.size()]];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    return n;
+}
+
+// Polygons whose normal points away from (0.5, 0.5, 0.5), among those with a normal.
+double iso_outward_share(const std::vector<Point<float, 3>>& points,
+                     const std::vector<std::vector<std::uint32_t>>& polygons)
+{
+    std::size_t out = 0, counted = 0;
+    for (const auto& poly : polygons)
+    {
+        const Point<float, 3> n = iso_polygon_normal(points, poly);
+        if (n.square_norm() < 1e-14f)
+            continue;
+        Point<float, 3> c{};
+        for (std::uint32_t v : poly)
+            c += points[v];
+        c /= float(poly.size());
+        ++counted;
+        if ((c[0] - 0.5f) * n[0] + (c[1] - 0.5f) * n[1] + (c[2] - 0.5f) * n[2] > 0.f)
+            ++out;
+    }
+    return counted ? double(out) / double(counted) : 0.0;
+}
+
+}  // namespace
+
+class IsoSurfaceExtractorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Messages::set_report_sink([this](std::string_view t) { err += t; });
+    }
+    void TearDown() override
+    {
+        Messages::set_report_sink(nullptr);
+        ThreadPool::terminate();
+    }
+    std::string err;
+};
+
+TEST_F(IsoSurfaceExtractorTest, SphereOnAnAdaptiveTreeIsOneClosedOrientedSurfaceForEveryOption)
+{
+    struct Case
+    {
+        bool nonLinear, barycenter, polygons;
+        unsigned threads;
+    };
+    IsoFixture fixture(11, 6, 0.45, iso_sphere_field);
+    for (const Case c : {Case{true, true, false, 1}, Case{false, true, false, 3}, Case{true, false, false, 2},
+                         Case{true, true, true, 3}, Case{false, false, true, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << "fit " << c.nonLinear << " barycentres " << c.barycenter << " polygons "
+                                        << c.polygons << " threads " << c.threads);
+        ThreadPool::init(ThreadPool::ParallelType::ThreadPool, c.threads);
+        IsoExtractionOptions options;
+        options.nonLinearFit = c.nonLinear;
+        options.addBarycenter = c.barycenter;
+        options.polygonMesh = c.polygons;
+        const auto r = fixture.extract(0.01f, options);
+        const kittest::MeshTopology t = kittest::mesh_topology(r->polygons, r->points.size());
+        EXPECT_EQ(t.boundaryEdges, 0u);
+        EXPECT_EQ(t.misorientedEdges, 0u);
+        EXPECT_EQ(t.degenerateFaces, 0u);
+        if (c.barycenter || c.polygons)
+        {
+            // Without barycentres a diagonal may meet a neighbour's edge: closed, not always manifold.
+            EXPECT_EQ(t.nonManifoldEdges, 0u);
+            EXPECT_EQ(t.euler(), 2);
+        }
+        EXPECT_EQ(t.components, 1);
+        EXPECT_EQ(t.usedVertices, r->points.size());
+        EXPECT_GT(r->mesh.in_core_points.size(), 300u);
+        EXPECT_EQ(r->mesh.out_of_core_point_count(), r->stats.barycenters);
+        if (!c.barycenter || c.polygons)
+            EXPECT_EQ(r->stats.barycenters, 0u);
+        for (const auto& poly : r->polygons)
+            if (!c.polygons)
+                ASSERT_EQ(poly.size(), 3u);
+        for (const Point<float, 3>& p : r->points)
+        {
+            const float radius = std::sqrt((p[0] - 0.5f) * (p[0] - 0.5f) + (p[1] - 0.5f) * (p[1] - 0.5f) +
+                                           (p[2] - 0.5f) * (p[2] - 0.5f));
+            ASSERT_NEAR(radius, 0.29f, 0.02f);
+        }
+        // Consistently oriented (above); small folds where the depth changes aside, outwards.
+        EXPECT_GT(iso_outward_share(r->points, r->polygons), 0.995);
+        EXPECT_EQ(r->stats.toString().rfind("Corners / Vertices / Edges / Surface / Set Table / Copy Finer: ", 0), 0u)
+            << r->stats.toString();
+        ThreadPool::terminate();
+    }
+    // Polygon mode keeps polygons of more than three vertices.
+    IsoExtractionOptions polygonOptions;
+    polygonOptions.polygonMesh = true;
+    const auto polygons = fixture.extract(0.01f, polygonOptions);
+    EXPECT_TRUE(std::any_of(polygons->polygons.begin(), polygons->polygons.end(),
+                            [](const auto& p) { return p.size() > 3; }));
+    EXPECT_TRUE(err.empty()) << err;
+}
+
+TEST_F(IsoSurfaceExtractorTest, RandomFieldsOnRandomTreesNeverCrackAcrossDepths)
+{
+    // Random values at the depth-3 grid points, negative on the cube's faces so every surface
+    // closes inside; the leaves change depth everywhere, down to depth 6.
+    for (unsigned seed = 1; seed <= 4; ++seed)
+    {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        std::mt19937 rng(seed * 977);
+        std::uniform_real_distribution<double> u(-1.0, 1.0);
+        std::vector<double> grid(9 * 9 * 9);
+        for (int k = 0; k < 9; ++k)
+            for (int j = 0; j < 9; ++j)
+                for (int i = 0; i < 9; ++i)
+                {
+                    const bool face = i <= 1 || j <= 1 || k <= 1 || i >= 7 || j >= 7 || k >= 7;
+                    grid[std::size_t(i + 9 * (j + 9 * k))] = face ? -1.0 : u(rng);
+                }
+        IsoFixture fixture(seed, 6, 0.5, [&](double x, double y, double z) {
+            return grid[std::size_t(std::lround(x * 8) + 9 * (std::lround(y * 8) + 9 * std::lround(z * 8)))];
+        });
+        ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 2);
+        for (const bool polygons : {false, true})
+        {
+            IsoExtractionOptions options;
+            options.polygonMesh = polygons;
+            const auto r = fixture.extract(0.f, options);
+            const kittest::MeshTopology t = kittest::mesh_topology(r->polygons, r->points.size());
+            EXPECT_GT(t.faces, 100u);
+            EXPECT_TRUE(t.closed_oriented_manifold())
+                << "boundary " << t.boundaryEdges << " non-manifold " << t.nonManifoldEdges << " misoriented "
+                << t.misorientedEdges << " degenerate " << t.degenerateFaces;
+            EXPECT_EQ(t.euler() % 2, 0);
+        }
+        ThreadPool::terminate();
+    }
+}
+
+TEST_F(IsoSurfaceExtractorTest, TwoBlobsFlipAndNoCrossing)
+{
+    const auto blobs = [](double x, double y, double z) {
+        const double a = std::sqrt((x - 0.3) * (x - 0.3) + (y - 0.5) * (y - 0.5) + (z - 0.5) * (z - 0.5));
+        const double b = std::sqrt((x - 0.72) * (x - 0.72) + (y - 0.5) * (y - 0.5) + (z - 0.5) * (z - 0.5));
+        return 0.16 - std::min(a, b);
+    };
+    IsoFixture fixture(5, 6, 0.5, blobs);
+    IsoExtractionOptions options;
+    const auto r = fixture.extract(0.f, options);
+    const kittest::MeshTopology t = kittest::mesh_topology(r->polygons, r->points.size());
+    EXPECT_TRUE(t.closed_oriented_manifold());
+    EXPECT_EQ(t.components, 2);
+    EXPECT_EQ(t.euler(), 4);
+
+    // Flipped: the same polygons run the other way.
+    options.polygonMesh = true;
+    const auto polygons = fixture.extract(0.f, options);
+    options.flipOrientation = true;
+    const auto flipped = fixture.extract(0.f, options);
+    ASSERT_EQ(flipped->polygons.size(), polygons->polygons.size());
+    ASSERT_EQ(flipped->points.size(), polygons->points.size());
+    std::vector<std::vector<std::uint32_t>> reversed;
+    for (auto poly : polygons->polygons)
+    {
+        std::reverse(poly.begin(), poly.end());
+        std::rotate(poly.begin(), std::min_element(poly.begin(), poly.end()), poly.end());
+        reversed.push_back(poly);
+    }
+    std::vector<std::vector<std::uint32_t>> flippedPolys;
+    for (auto poly : flipped->polygons)
+    {
+        std::rotate(poly.begin(), std::min_element(poly.begin(), poly.end()), poly.end());
+        flippedPolys.push_back(poly);
+    }
+    std::sort(reversed.begin(), reversed.end());
+    std::sort(flippedPolys.begin(), flippedPolys.end());
+    EXPECT_EQ(reversed, flippedPolys);
+
+    // An iso-value above every value: nothing.
+    const auto none = fixture.extract(10.f, IsoExtractionOptions{});
+    EXPECT_TRUE(none->points.empty());
+    EXPECT_TRUE(none->polygons.empty());
+}
+
+TEST_F(IsoSurfaceExtractorTest, MinimalAreaTriangulationAndBarycentreChoice)
+{
+    // A planar convex hexagon: n - 2 triangles, total area the hexagon's.
+    std::vector<Point<float, 3>> hexagon;
+    for (int i = 0; i < 6; ++i)
+        hexagon.push_back(kittest::pt(std::cos(i * 1.0471976f), std::sin(i * 1.0471976f), 0.f));
+    const std::uint8_t noFaces[6] = {};
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    ASSERT_TRUE(TriangulateLoop(hexagon.data(), noFaces, 6, true, triangles));
+    ASSERT_EQ(triangles.size(), 4u);
+    double area = 0.0;
+    for (const auto& t : triangles)
+    {
+        const auto& a = hexagon[t[0]];
+        const auto& b = hexagon[t[1]];
+        const auto& c = hexagon[t[2]];
+        const double z = double(b[0] - a[0]) * (c[1] - a[1]) - double(b[1] - a[1]) * (c[0] - a[0]);
+        EXPECT_GT(z, 0.0);  // the loop's orientation
+        area += 0.5 * z;
+    }
+    EXPECT_NEAR(area, 1.5 * std::sqrt(3.0), 1e-5);
+    // A non-planar quad takes the shorter fold.
+    const std::vector<Point<float, 3>> quad = {kittest::pt(0, 0, 0), kittest::pt(1, 0, 1), kittest::pt(1, 1, 0),
+                                               kittest::pt(0, 1, 1)};
+    ASSERT_TRUE(TriangulateLoop(quad.data(), noFaces, 4, true, triangles));
+    ASSERT_EQ(triangles.size(), 2u);
+    // Two non-adjacent vertices on one leaf face: a barycentre, unless barycentres are off.
+    const std::uint8_t masks[4] = {1, 0, 1, 0};
+    EXPECT_FALSE(TriangulateLoop(quad.data(), masks, 4, true, triangles));
+    EXPECT_TRUE(TriangulateLoop(quad.data(), masks, 4, false, triangles));
+    // Adjacent vertices on one face do not count.
+    const std::uint8_t adjacent[4] = {1, 1, 0, 0};
+    EXPECT_TRUE(TriangulateLoop(quad.data(), adjacent, 4, true, triangles));
+    EXPECT_THROW(TriangulateLoop(quad.data(), masks, 2, true, triangles), PoissonError);
+    EXPECT_NE(err.find("Minimal area triangulation failed:"), std::string::npos) << err;
+}
