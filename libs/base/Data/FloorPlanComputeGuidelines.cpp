@@ -1,6 +1,7 @@
 #include "Data/FloorPlanComputeGuidelines.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCborMap>
 #include <QCborValue>
 #include <QJsonArray>
@@ -33,6 +34,26 @@ bool FloorPlanComputeGuideline::from_json(const QJsonObject& json)
     else
         name = "Guideline";
     return true;
+}
+
+std::string FloorPlanComputeGuideline::description() const
+{
+    double ratio = 0.1;
+    double height = 2.2;
+    if (!properties.get_double("MinWindowFloorRatio", ratio)) ratio = 0.1;
+    if (!properties.get_double("MinRoomHeight", height)) height = 2.2;
+    return QString::asprintf("MinWindowFloorRatio = %.2f<br>MinRoomHeight       = %.2f", ratio, height).toStdString();
+}
+
+std::string FloorPlanComputeGuidelines::import_help_text()
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("FloorPlanComputeGuidelines", text); };
+    const QString text = "<code><p style='white-space:pre'>" + tr("Import *.ini file with different guidelines.") +
+                         "<br>" + tr("Each section [SECTION_NAME] must contain the respective parameters.") + "<br>" +
+                         tr("Example file with two guidelines") + ":<br><br>" + "[NRW]<br>" +
+                         "MinWindowFloorRatio=0.1<br>" + "MinRoomHeight=2.2<br><br>" + "[Bayern]<br>" +
+                         "MinWindowFloorRatio=0.1<br>" + "MinRoomHeight=2.4</p></code>";
+    return text.toStdString();
 }
 
 FloorPlanComputeGuidelines::FloorPlanComputeGuidelines()

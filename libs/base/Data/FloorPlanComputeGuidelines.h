@@ -27,6 +27,9 @@ public:
     // Empties the properties, reads "Properties" when present (false, name unchanged, when
     // the property reader rejects it), then the name from "Name" or else "Guideline".
     bool from_json(const QJsonObject& json);
+    // Rich text for a monospaced label: "MinWindowFloorRatio = %.2f<br>MinRoomHeight       = %.2f"
+    // (0.1 and 2.2 when the properties lack them).
+    std::string description() const;
 };
 
 class FloorPlanComputeGuidelines
@@ -54,6 +57,10 @@ public:
     // "guidelines". Entries that cannot be read are skipped; an empty result falls back to
     // the defaults; a current position out of range selects 0.
     bool decode(const std::string& text);
+
+    // The HTML help of a guideline import (what an import file holds, with a two-set example);
+    // texts translated in the context "FloorPlanComputeGuidelines".
+    static std::string import_help_text();
 };
 
 }  // namespace Xol

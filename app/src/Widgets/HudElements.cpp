@@ -1,0 +1,243 @@
+#include "Widgets/HudElements.h"
+
+#include "Data/IconPixmaps.h"
+#include "Utils/ColorPalette.h"
+
+#include <QEnterEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace Xol {
+
+namespace {
+
+QString rgb_text(const Vec3uc& c) { return QString::asprintf("%d,%d,%d", int(c[0]), int(c[1]), int(c[2])); }
+
+// hovered() to the HUD's slotButtonHover(), left() to its slotFocusParent(); nothing when the
+// parent is no HUD.
+template <class Element>
+void connect_to_hud(Element* element, QObject* parent)
+{
+    auto* hud = qobject_cast<CustomizableHud*>(parent);
+    if (!hud) return;
+    QObject::connect(element, &Element::hovered, hud, &CustomizableHud::slotButtonHover);
+    QObject::connect(element, &Element::left, hud, &CustomizableHud::slotFocusParent);
+}
+
+QPixmap* hud_icon(const QString& path) { return new QPixmap(pixmap_from_file(path, 8, 8, 72)); }
+
+}  // namespace
+
+// Entering emits hovered() before the base's handling, leaving emits left() before it.
+#define XOL_HUD_ENTER_LEAVE(Class, Base)                                                                               \
+    void Class::enterEvent(QEnterEvent* event)                                                                         \
+    {                                                                                                                  \
+        emit hovered();                                                                                                \
+        Base::enterEvent(event);                                                                                       \
+    }                                                                                                                  \
+    void Class::leaveEvent(QEvent* event)                                                                              \
+    {                                                                                                                  \
+        emit left();                                                                                                   \
+        Base::leaveEvent(event);                                                                                       \
+    }
+
+// The base handles the wheel, then the event is taken so it never reaches the HUD or viewer.
+#define XOL_HUD_SWALLOW_WHEEL(Class, Base)                                                                             \
+    void Class::wheelEvent(QWheelEvent* event)                                                                         \
+    {                                                                                                                  \
+        Base::wheelEvent(event);                                                                                       \
+        event->accept();                                                                                               \
+    }
+
+HudStyleColors HudStyleColors::fromPalette()
+{
+    const auto& fixed = ColorPalette::instance().m_fixedColors;
+    return {rgb_text(fixed[2]), rgb_text(fixed[3]), rgb_text(fixed[8])};
+}
+
+QString hud_multi_select_style_sheet(const HudStyleColors& colors)
+{
+    const QString& g = colors.grey;
+    return "QWidget#mCentralWidget{ background-color: rgba(" + g + ",128);}QLabel#mTitle { background-color: rgba(" +
+           g + ",0);}" + "QLabel#mHeader { background-color: rgba(" + g + ",0);}" +
+           "QListWidget#mListWidget { background-color: rgba(" + g + ",0); color: white;}" +
+           "QLineEdit#mSearchBar { background-color: rgba(" + g + ",0); border-color: white; color: white;}" +
+           "QPushButton#mExpandButton { background-color: rgba(" + g + ",0);border-width: 0px;}" +
+           "QLineEdit#mNewBar { background-color: rgba(" + g + ",0); border-color: white; color: white;}";
+}
+
+QString hud_panel_style_sheet(const HudStyleColors& colors)
+{
+    return "QWidget#mCentralWidget{ background-color: rgba(" + colors.grey + ",128);}" +
+           "QTabWidget::pane { background-color: rgba(" + colors.grey + ",0); border: 0px; }" +
+           "QTabWidget::tab-bar { background-color: rgba(" + colors.grey + ",0);}" +
+           "QTabBar::tab { background-color: rgba(" + colors.dark + ",0);}" +
+           "QTabBar::tab:selected { background-color: rgba(" + colors.highlight + ",255);}";
+}
+
+// --- HudPushButton ----------------------------------------------------------------------------
+
+HudPushButton::HudPushButton(CustomizableHud* parent, const QString& iconPath, const QString& toolTip, bool checkable,
+                             const QString& checkedIconPath)
+    : QPushButton(parent)
+{
+    mp_pixmap = hud_icon(iconPath);
+    setIcon(QIcon(*mp_pixmap));
+    setIconSize(QSize(72, 72));
+    setContentsMargins(0, 0, 0, 0);
+    setMinimumSize(72, 72);
+    setMaximumSize(72, 72);
+    setCheckable(checkable);
+    setToolTip(toolTip);
+    if (!checkedIconPath.isEmpty() && checkable) {
+        mp_pixmapChecked = hud_icon(checkedIconPath);
+        connect(this, &QPushButton::toggled, this, &HudPushButton::slotToggled);
+    }
+    connect_to_hud(this, parent);
+}
+
+HudPushButton::~HudPushButton()
+{
+    delete mp_pixmapChecked;
+    delete mp_pixmap;
+}
+
+void HudPushButton::reset()
+{
+    if (isCheckable()) setChecked(false);
+    set_visible(false);
+}
+
+void HudPushButton::slotToggled(bool checked)
+{
+    if (!mp_pixmap || !mp_pixmapChecked) return;
+    setIcon(QIcon(checked ? *mp_pixmapChecked : *mp_pixmap));
+}
+
+XOL_HUD_ENTER_LEAVE(HudPushButton, QPushButton)
+
+// --- HudFilterWidget --------------------------------------------------------------------------
+
+HudFilterWidget::HudFilterWidget(CustomizableHud* parent) : QWidget(parent)
+{
+    mp_layout = new QVBoxLayout(this);
+    mp_layout->setContentsMargins(0, 0, 0, 0);
+    mp_frame = new QFrame(this);
+    mp_frame->setObjectName("mp_frame");
+    mp_layout->addWidget(mp_frame);
+    const QPixmap icon = pixmap_from_file(":IconPointFilter", 8, 8, 72);
+    mp_frameLayout = new QGridLayout(mp_frame);
+    mp_frameLayout->setContentsMargins(0, 0, 0, 0);
+    mp_frameLayout->setSpacing(0);
+    mp_icon = new QLabel(mp_frame);
+    mp_icon->setPixmap(icon);
+    mp_icon->setContentsMargins(0, 0, 0, 0);
+    mp_icon->setLineWidth(1);
+    mp_frameLayout->addWidget(mp_icon, 0, 0);
+    mp_slider = new QSlider(Qt::Horizontal, mp_frame);
+    mp_slider->setRange(0, 100);
+    mp_slider->setValue(0);
+    mp_frameLayout->addWidget(mp_slider, 0, 1);
+    connect(mp_slider, &QSlider::valueChanged, this, &HudFilterWidget::slotSliderChanged);
+    connect(mp_slider, &QSlider::sliderReleased, this, &HudFilterWidget::slotSliderReleased);
+    connect_to_hud(this, parent);
+    setMinimumWidth(300);
+    setMaximumWidth(300);
+}
+
+int HudFilterWidget::value() const { return mp_slider->value(); }
+
+void HudFilterWidget::set_value(int value) { mp_slider->setValue(value); }
+
+void HudFilterWidget::slotSliderChanged() { emit sliderChanged(); }
+
+void HudFilterWidget::slotSliderReleased() { emit sliderReleased(); }
+
+XOL_HUD_ENTER_LEAVE(HudFilterWidget, QWidget)
+
+// --- HudTextWidget ----------------------------------------------------------------------------
+
+HudTextWidget::HudTextWidget(CustomizableHud* parent) : QLabel(parent)
+{
+    setStyleSheet("background-color: rgba(" + HudStyleColors::fromPalette().grey + ",128)");
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextFormat(Qt::RichText);
+    setContentsMargins(12, 12, 12, 12);
+    QFont font;
+    font.setFamily("Monospace");
+    font.setItalic(false);
+    font.setStyleHint(QFont::TypeWriter);
+    setFont(font);
+    connect_to_hud(this, parent);
+}
+
+void HudTextWidget::reset()
+{
+    set_visible(false);
+    setText(QString());
+}
+
+XOL_HUD_ENTER_LEAVE(HudTextWidget, QLabel)
+
+// --- HudMultiSelectWidget ---------------------------------------------------------------------
+
+HudMultiSelectWidget::HudMultiSelectWidget(CustomizableHud* parent) : MultiSelectBox(parent)
+{
+    set_title("Labels");
+    setStyleSheet(hud_multi_select_style_sheet(HudStyleColors::fromPalette()));
+    setMinimumWidth(300);
+    setMaximumWidth(300);
+    connect_to_hud(this, parent);
+}
+
+XOL_HUD_ENTER_LEAVE(HudMultiSelectWidget, MultiSelectBox)
+XOL_HUD_SWALLOW_WHEEL(HudMultiSelectWidget, MultiSelectBox)
+
+// --- Configuration panels ---------------------------------------------------------------------
+
+namespace {
+
+template <class Panel>
+void setup_hud_panel(Panel* panel, QObject* parent)
+{
+    panel->setStyleSheet(hud_panel_style_sheet(HudStyleColors::fromPalette()));
+    panel->setMinimumWidth(300);
+    panel->setMaximumWidth(300);
+    connect_to_hud(panel, parent);
+}
+
+}  // namespace
+
+HudModelingElementsConfigWidget::HudModelingElementsConfigWidget(QWidget* parent)
+    : ModelingElementsConfigWidget(parent)
+{
+    setup_hud_panel(this, parent);
+}
+
+XOL_HUD_ENTER_LEAVE(HudModelingElementsConfigWidget, ModelingElementsConfigWidget)
+XOL_HUD_SWALLOW_WHEEL(HudModelingElementsConfigWidget, ModelingElementsConfigWidget)
+
+HudFloorPlanBaseConfigWidget::HudFloorPlanBaseConfigWidget(QWidget* parent) : FloorPlanBaseConfigWidget(parent)
+{
+    setup_hud_panel(this, parent);
+}
+
+XOL_HUD_ENTER_LEAVE(HudFloorPlanBaseConfigWidget, FloorPlanBaseConfigWidget)
+XOL_HUD_SWALLOW_WHEEL(HudFloorPlanBaseConfigWidget, FloorPlanBaseConfigWidget)
+
+HudFloorPlanComputeGuidelinesWidget::HudFloorPlanComputeGuidelinesWidget(QWidget* parent)
+    : FloorPlanComputeGuidlinesWidget(parent)
+{
+    setup_hud_panel(this, parent);
+}
+
+XOL_HUD_ENTER_LEAVE(HudFloorPlanComputeGuidelinesWidget, FloorPlanComputeGuidlinesWidget)
+XOL_HUD_SWALLOW_WHEEL(HudFloorPlanComputeGuidelinesWidget, FloorPlanComputeGuidlinesWidget)
+
+#undef XOL_HUD_ENTER_LEAVE
+#undef XOL_HUD_SWALLOW_WHEEL
+
+}  // namespace Xol
