@@ -39,6 +39,26 @@ void GLContextMap::addContext(QOpenGLContext* context, GLThreadId threadId)
     std::cout << "Adding new context: " << static_cast<const void*>(context)
               << " of thread: " << threadId << std::endl;
     m_entries.emplace(threadId, Entry{context, nullptr});
+    // A registration must not outlive its context: a later context (of the same thread, or made
+    // at the same address) would otherwise be driven through the dead one's function table.
+    // aboutToBeDestroyed comes while the native context still exists; destroyed also covers a
+    // context that was never created.
+    QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [this, context]() { forget(context); });
+    QObject::connect(context, &QObject::destroyed, [this, context]() { forget(context); });
+}
+
+void GLContextMap::forget(QOpenGLContext* context)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second.context != context) {
+            ++it;
+            continue;
+        }
+        if (it->second.functions && currentGLFunctions == it->second.functions)
+            currentGLFunctions = nullptr;
+        it = m_entries.erase(it);
+    }
 }
 
 bool GLContextMap::makeCurrent(QSurface* surface)

@@ -42,7 +42,9 @@ public:
     GLContextMap& operator=(const GLContextMap&) = delete;
 
     // Registers the context for the thread. Null contexts and threads that already have an
-    // entry are ignored (the first registration stays, with its table).
+    // entry are ignored (the first registration stays, with its table). The entry goes away by
+    // itself when the context is destroyed; the destroying thread's currentGLFunctions is then
+    // cleared if it was that context's table.
     void addContext(QOpenGLContext* context, GLThreadId threadId);
 
     // Makes the calling thread's context current on the surface (its own surface when null)
@@ -59,6 +61,9 @@ public:
 
 private:
     GLContextMap() = default;
+
+    // Drops every entry of a context that is going away.
+    void forget(QOpenGLContext* context);
 
     std::map<GLThreadId, Entry> m_entries;
     mutable std::mutex m_mutex;

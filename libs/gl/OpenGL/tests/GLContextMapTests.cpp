@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -229,6 +230,59 @@ TEST_F(GLContextMapTest, TwoThreadsGetTheirOwnTables)
     EXPECT_EQ(versionLines, 2);
     EXPECT_EQ(loadedLines, 2);
     // The main thread's table is untouched.
+    EXPECT_TRUE(GLContextMap::instance().makeCurrent());
+    EXPECT_EQ(currentGLFunctions, gl);
+}
+
+TEST_F(GLContextMapTest, DestroyedContextTakesItsEntryAndTableAlong)
+{
+    // A widget's context can be destroyed and replaced without the owner unregistering it; the
+    // next context of the same thread must then get its own table, never the dead one's.
+    QOffscreenSurface surface;
+    surface.setFormat(requestedFormat());
+    surface.create();
+    std::thread([&surface] {
+        testing::internal::CaptureStdout();
+        const GLThreadId id = std::this_thread::get_id();
+        QOpenGLFunctions_4_3_Core* first = nullptr;
+        {
+            auto context = std::make_unique<QOpenGLContext>();
+            context->setFormat(requestedFormat());
+            ASSERT_TRUE(context->create());
+            GLContextMap::instance().addContext(context.get(), id);
+            ASSERT_TRUE(GLContextMap::instance().makeCurrent(&surface));
+            first = currentGLFunctions;
+            ASSERT_NE(first, nullptr);
+            context->doneCurrent();
+        }
+        EXPECT_FALSE(GLContextMap::instance().contains(id));
+        EXPECT_EQ(currentGLFunctions, nullptr);
+        EXPECT_FALSE(GLContextMap::instance().makeCurrent(&surface));
+
+        {
+            // Never created: only QObject destruction reports it.
+            QOpenGLContext never;
+            GLContextMap::instance().addContext(&never, id);
+            EXPECT_TRUE(GLContextMap::instance().contains(id));
+        }
+        EXPECT_FALSE(GLContextMap::instance().contains(id));
+
+        auto second = std::make_unique<QOpenGLContext>();
+        second->setFormat(requestedFormat());
+        ASSERT_TRUE(second->create());
+        GLContextMap::instance().addContext(second.get(), id);
+        ASSERT_TRUE(GLContextMap::instance().makeCurrent(&surface));
+        ASSERT_NE(currentGLFunctions, nullptr);
+        EXPECT_EQ(GLContextMap::instance().entry(id).context, second.get());
+        GLint alignment = 0;
+        currentGLFunctions->glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        EXPECT_EQ(alignment, 1);
+        second->doneCurrent();
+        second.reset();
+        EXPECT_FALSE(GLContextMap::instance().contains(id));
+        testing::internal::GetCapturedStdout();
+    }).join();
+    // The main thread's registration is untouched.
     EXPECT_TRUE(GLContextMap::instance().makeCurrent());
     EXPECT_EQ(currentGLFunctions, gl);
 }
