@@ -1,0 +1,166 @@
+#pragma once
+// The tool classes the main window tells apart when a result or a key reaches it, with the
+// part of each tool that the main window reads or feeds: the selection tool, the
+// corner-picking tools with their snapping targets, the vertex and edge tools with the
+// surface elements they work on, the extrusion and stairs tools with their accepted results,
+// and the measurement ruler with its picked entries. The interactive behaviour of each tool
+// (picking, previews, HUD) grows on these classes.
+
+#include "Data/ConstraintVertex.h"
+#include "Interaction/InteractionBase.h"
+#include "Interaction/SnappingPoint.h"
+#include "Utils/VectorTypes.h"
+
+#include <memory>
+#include <vector>
+
+namespace Xol {
+
+class SurfaceElementMap;
+
+using ConstraintPolygon = std::vector<ConstraintVertex>;
+
+// The idle tool: selects surface elements, their vertices, scene points and measurements.
+class ObjectSelection : public InteractionBase
+{
+    Q_OBJECT
+public:
+    using InteractionBase::InteractionBase;
+};
+
+// A tool that picks corners and snaps to the project's vertices, scene points and
+// measurement ends.
+class CornerPicker : public InteractionBase
+{
+    Q_OBJECT
+public:
+    using InteractionBase::InteractionBase;
+    // Takes the new list of snapping targets and starts over (reset).
+    virtual void setSnappingPoints(std::shared_ptr<const SnappingPointList> points);
+    const std::shared_ptr<const SnappingPointList>& snappingPoints() const { return m_snappingPoints; }
+
+protected:
+    std::shared_ptr<const SnappingPointList> m_snappingPoints;
+};
+
+// Draws a new planar polygon (accepted through signalPolygonFinished).
+class ModelingPolygonDefine : public CornerPicker
+{
+    Q_OBJECT
+public:
+    using CornerPicker::CornerPicker;
+signals:
+    void signalPolygonFinished(Xol::ConstraintVertexVec vertices);
+};
+
+// Places new scene points.
+class ModelingScenePointDefine : public CornerPicker
+{
+    Q_OBJECT
+public:
+    using CornerPicker::CornerPicker;
+signals:
+    void signalScenePointsAccepted(std::vector<Xol::ConstraintVertex> vertices);
+};
+
+// Moves and deletes boundary vertices of the surface elements it is given.
+class ModelingNodeCorrect : public CornerPicker
+{
+    Q_OBJECT
+public:
+    using CornerPicker::CornerPicker;
+    void setSurfaceElements(const SurfaceElementMap* elements) { mp_elements = elements; }
+    const SurfaceElementMap* surfaceElements() const { return mp_elements; }
+
+private:
+    const SurfaceElementMap* mp_elements = nullptr;
+};
+
+// Inserts a vertex into a boundary edge of the surface elements it is given.
+class ModelingSplitEdge : public CornerPicker
+{
+    Q_OBJECT
+public:
+    using CornerPicker::CornerPicker;
+    void updateSurfaceBoundaryTree(const SurfaceElementMap* elements) { mp_elements = elements; }
+    const SurfaceElementMap* surfaceElements() const { return mp_elements; }
+
+private:
+    const SurfaceElementMap* mp_elements = nullptr;
+};
+
+// Cuts one surface out of another.
+class ModelingIntersect : public InteractionBase
+{
+    Q_OBJECT
+public:
+    using InteractionBase::InteractionBase;
+};
+
+// Extrudes a polygon; the accepted result is the list of boundary polygons and the
+// element boundary it started from (element id -1: not from an element).
+class ModelingExtrude : public CornerPicker
+{
+    Q_OBJECT
+public:
+    using CornerPicker::CornerPicker;
+
+    struct ExtrusionResult
+    {
+        bool success = false;
+        std::vector<ConstraintPolygon> polygons;
+        int element_id = -1;
+        int boundary_index = -1;
+    };
+    bool getExtrusionResult(std::vector<ConstraintPolygon>& polygons, int& element_id, int& boundary_index) const;
+    void setExtrusionResult(ExtrusionResult result) { m_result = std::move(result); }
+    void reset() override;
+
+signals:
+    void signalExtrusionAccept();
+
+private:
+    ExtrusionResult m_result;
+};
+
+// Replaces a surface by a stair model: the accepted horizontal and vertical polygons.
+class ModelingStairs : public InteractionBase
+{
+    Q_OBJECT
+public:
+    using InteractionBase::InteractionBase;
+    std::vector<ConstraintPolygon> horizontal;
+    std::vector<ConstraintPolygon> vertical;
+    void reset() override;
+signals:
+    void signalAccept(int id);
+};
+
+// Measures angles and distances; its kind and picked entries make the new measurement.
+class MeasurementsRuler : public CornerPicker
+{
+    Q_OBJECT
+public:
+    using CornerPicker::CornerPicker;
+    // 1 angle, 2 completed angle, 4 point to plane, 5 point to line, 6 point to point; other
+    // values measure nothing.
+    int kind = 0;
+    std::vector<Vec3d> picked_points;
+    Vec3d plane_point{0.0, 0.0, 0.0};
+    Vec3d plane_normal{0.0, 0.0, 1.0};
+    void reset() override;
+signals:
+    void signalNewMeasurement();
+};
+
+// Picks a plane for a new construction plane.
+class ConstructionPlanePicker : public CornerPicker
+{
+    Q_OBJECT
+public:
+    using CornerPicker::CornerPicker;
+signals:
+    void signalPlaneDefined(Xol::Vec3d position, Xol::Vec3d normal);
+};
+
+}  // namespace Xol

@@ -1,0 +1,341 @@
+#include "Widgets/AppDataTree.h"
+
+#include "Widgets/QIdControls.h"
+
+#include <QAbstractItemView>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace Xol {
+
+// ---------------------------------------------------------------------------------------
+// Rows
+
+AppDataTreeItemBase::AppDataTreeItemBase(int category, AppDataTree* tree)
+    : QObject(tree), QTreeWidgetItem(tree), m_category(category), mp_menu(new QMenu(tree))
+{
+    init();
+}
+
+AppDataTreeItemBase::AppDataTreeItemBase(int category, QObject* parent, QTreeWidgetItem* parentItem)
+    : QObject(parent), QTreeWidgetItem(parentItem), m_category(category)
+{
+    QWidget* menuParent = qobject_cast<QWidget*>(parent);
+    if (!menuParent && treeWidget()) menuParent = treeWidget();
+    mp_menu = new QMenu(menuParent);
+    init();
+}
+
+AppDataTreeItemBase::~AppDataTreeItemBase()
+{
+    // A row's menu is a child of the tree; an object row's empty menu goes with the row.
+    delete mp_menu;
+}
+
+void AppDataTreeItemBase::init()
+{
+    setFlags(flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
+    setForeground(0, QBrush(QColor(220, 220, 220)));
+    QTreeWidgetItem::setText(0, QStringLiteral("<PlaceHolder>"));
+}
+
+QAction* AppDataTreeItemBase::add_action(const QString& text)
+{
+    auto* action = new QIdAction(text, -1, mp_menu);
+    mp_menu->addAction(action);
+    return action;
+}
+
+void AppDataTreeItemBase::set_editable(bool on)
+{
+    setFlags(on ? flags() | Qt::ItemIsEditable : flags() & ~Qt::ItemIsEditable);
+}
+
+void AppDataTreeItemBase::set_selectable(bool on)
+{
+    setFlags(on ? flags() | Qt::ItemIsSelectable : flags() & ~Qt::ItemIsSelectable);
+}
+
+QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkable, const QString& iconPath,
+                                               const QString& toolTip)
+{
+    QTreeWidget* tree = treeWidget();
+    if (!tree) {
+        std::cerr << "Configuration of item not added to tree not possible" << std::endl;
+        return nullptr;
+    }
+    if (column >= tree->columnCount()) {
+        tree->setColumnCount(column + 1);
+        for (int c = 1; c <= column; ++c) tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
+    const QPixmap pixmap(iconPath);
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(QPixmap::fromImage(AppDataTree::disabled_icon_image(pixmap.toImage(), disabledText)),
+                   QIcon::Disabled, QIcon::Off);
+
+    auto* container = new QWidget();
+    auto* button = new QIdPushButton(container, id);
+    button->setCheckable(checkable);
+    button->setIcon(icon);
+    if (checkable) button->setChecked(false);
+    auto* layout = new QHBoxLayout(container);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(button);
+    tree->setItemWidget(this, column, container);
+    button->setToolTip(toolTip);
+    return button;
+}
+
+AppDataTreeCategoryItem::AppDataTreeCategoryItem(int category, AppDataTree* tree)
+    : AppDataTreeItemBase(category, tree)
+{
+}
+
+QIdPushButton* AppDataTreeCategoryItem::add_button(int column, bool checkable, const QString& iconPath,
+                                                   const QString& toolTip)
+{
+    return AppDataTreeItemBase::add_button(column, category_index(), checkable, iconPath, toolTip);
+}
+
+AppDataTreeIdItem::AppDataTreeIdItem(int category, int id, QObject* parent, QTreeWidgetItem* parentItem)
+    : AppDataTreeItemBase(category, parent, parentItem), m_id(id)
+{
+}
+
+QIdPushButton* AppDataTreeIdItem::add_button(int column, bool checkable, const QString& iconPath,
+                                             const QString& toolTip)
+{
+    QIdPushButton* button = AppDataTreeItemBase::add_button(column, m_id, checkable, iconPath, toolTip);
+    if (button && column >= 1 && column <= 4) mp_buttons[column - 1] = button;
+    return button;
+}
+
+QIdPushButton* AppDataTreeIdItem::button(int column) const
+{
+    return column >= 1 && column <= 4 ? mp_buttons[column - 1] : nullptr;
+}
+
+void AppDataTreeIdItem::set_text(const QString& text)
+{
+    QTreeWidget* tree = treeWidget();
+    const QSignalBlocker blocker(tree);
+    QTreeWidgetItem::setText(0, text);
+}
+
+QString AppDataTreeIdItem::text() const { return QTreeWidgetItem::text(0); }
+
+bool AppDataTreeIdItem::has_check_button() const { return mp_buttons[0] && mp_buttons[0]->isCheckable(); }
+
+void AppDataTreeIdItem::set_checked(bool checked)
+{
+    if (!has_check_button()) return;
+    const QSignalBlocker blocker(mp_buttons[0]);
+    mp_buttons[0]->setChecked(checked);
+}
+
+bool AppDataTreeIdItem::is_checked() const { return has_check_button() && mp_buttons[0]->isChecked(); }
+
+bool AppDataTreeIdItem::has_exported_button() const { return mp_buttons[2] != nullptr; }
+
+void AppDataTreeIdItem::set_exported_icon(const QString& resource)
+{
+    if (mp_buttons[2]) mp_buttons[2]->setIcon(QIcon(resource));
+}
+
+void AppDataTreeIdItem::set_exported_tool_tip(const QString& text)
+{
+    if (mp_buttons[2]) mp_buttons[2]->setToolTip(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree
+
+AppDataTree::AppDataTree(QWidget* parent) : QTreeWidget(parent)
+{
+    setStyleSheet("QTreeWidget::item:!selected { border: 1px solid gainsboro; border-left: none; border-top: none; }"
+                  "QTreeWidget::item:selected {}");
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setDragEnabled(false);
+    setAcceptDrops(false);
+    setDropIndicatorShown(false);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setColumnCount(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &AppDataTree::slotPopup);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    clear_items();
+}
+
+AppDataTree::~AppDataTree()
+{
+    clear_items();
+    disconnect_own_signals();
+    m_categories.clear();
+}
+
+int AppDataTree::add_category(const QString& name)
+{
+    const int index = int(m_categories.size());
+    auto* item = new AppDataTreeCategoryItem(index, this);
+    item->QTreeWidgetItem::setText(0, name);
+    item->setFlags(item->flags() | Qt::ItemIsAutoTristate);
+    item->setExpanded(true);
+    item->setData(0, Qt::UserRole, index);
+    item->setData(0, Qt::UserRole + 1, -1);
+    QFont font = item->font(0);
+    font.setWeight(QFont::Bold);
+    item->setFont(0, font);
+    m_categories.push_back(item);
+    return index;
+}
+
+AppDataTreeCategoryItem* AppDataTree::category(int index) const
+{
+    if (index < 0 || index >= int(m_categories.size())) return nullptr;
+    return m_categories[std::size_t(index)];
+}
+
+void AppDataTree::connect_own_signals()
+{
+    m_selection_connection =
+        connect(this, &QTreeWidget::itemSelectionChanged, this, &AppDataTree::slotItemSelectionChanged);
+    m_changed_connection = connect(this, &QTreeWidget::itemChanged, this, &AppDataTree::slotItemChanged);
+}
+
+void AppDataTree::disconnect_own_signals()
+{
+    disconnect(m_selection_connection);
+    disconnect(m_changed_connection);
+}
+
+void AppDataTree::clear_items()
+{
+    disconnect_own_signals();
+    for (AppDataTreeCategoryItem* category : m_categories) {
+        while (category->childCount() > 0) {
+            QTreeWidgetItem* child = category->takeChild(0);
+            // Rows are QObjects of the tree; the rebuild may run inside a row button's signal.
+            if (auto* row = dynamic_cast<AppDataTreeItemBase*>(child)) row->deleteLater();
+            else delete child;
+        }
+    }
+    connect_own_signals();
+}
+
+void AppDataTree::slotItemSelectionChanged()
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    if (items.size() == 1) emit signalItemPicked(items.front());
+}
+
+void AppDataTree::slotItemChanged(QTreeWidgetItem* item, int column)
+{
+    if (column != 0) return;
+    if (auto* row = dynamic_cast<AppDataTreeIdItem*>(item)) emit row->signalTextChanged(row->text());
+}
+
+void AppDataTree::connect_action(QAction* action, std::function<void()> handler)
+{
+    // Only the connection this tree made last time goes; the action's own connections stay.
+    auto it = m_action_connections.find(action);
+    if (it != m_action_connections.end()) {
+        disconnect(it->second);
+        m_action_connections.erase(it);
+    }
+    if (handler) m_action_connections[action] = connect(action, &QAction::triggered, this, std::move(handler));
+}
+
+int AppDataTree::prepare_context_menu(AppDataTreeIdItem* item)
+{
+    if (!item) return 0;
+    AppDataTreeCategoryItem* cat = category(item->category_index());
+    if (!cat) return 0;
+    const int categoryIndex = item->category_index();
+    const int id = item->id();
+    int usable = 0;
+
+    if (QAction* rename = cat->mp_action_rename) {
+        QPointer<AppDataTreeIdItem> row(item);
+        connect_action(rename, [this, row] {
+            if (row) editItem(row, 0);
+        });
+        if (item->flags() & Qt::ItemIsEditable) ++usable;
+    }
+    if (QAction* duplicate = cat->mp_action_duplicate) {
+        connect_action(duplicate, [this, categoryIndex, id] { emit signalItemDuplicate(categoryIndex, id); });
+        ++usable;
+    }
+    if (QAction* unload = cat->mp_action_unload) {
+        connect_action(unload, [this, categoryIndex, id] { emit signalItemUnload(categoryIndex, id); });
+        ++usable;
+    }
+
+    std::vector<int> ids;
+    for (QTreeWidgetItem* selected : selectedItems())
+        if (auto* row = dynamic_cast<AppDataTreeIdItem*>(selected))
+            if (row->category_index() == categoryIndex) ids.push_back(row->id());
+
+    const auto groupAction = [&](QAction* action, std::size_t minimum, bool merge) {
+        if (!action) return;
+        connect_action(action, nullptr);
+        action->setVisible(false);
+        if (ids.size() < minimum) return;
+        action->setVisible(true);
+        connect_action(action, [this, categoryIndex, ids, merge] {
+            if (merge) emit signalItemsMerge(categoryIndex, ids);
+            else emit signalItemsCopy(categoryIndex, ids);
+        });
+        ++usable;
+    };
+    groupAction(cat->mp_action_merge, 2, true);
+    groupAction(cat->mp_action_copy, 1, false);
+    return usable;
+}
+
+void AppDataTree::slotPopup(QPoint _pos)
+{
+    std::cout << "slotPopup" << std::endl;
+    const QModelIndex index = indexAt(_pos);
+    if (!index.isValid()) return;
+    auto* row = dynamic_cast<AppDataTreeIdItem*>(itemFromIndex(index));
+    if (!row) return;
+    AppDataTreeCategoryItem* cat = category(row->category_index());
+    if (prepare_context_menu(row) > 0 && cat) cat->menu()->exec(QCursor::pos());
+}
+
+QImage AppDataTree::disabled_icon_image(const QImage& source, const QColor& colour)
+{
+    QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const float pr = float(colour.red()), pg = float(colour.green()), pb = float(colour.blue());
+    const auto scale = [](float p, int c) {
+        return std::min(255, int(p * float(c) / 255.0f + 0.5f));
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            if (qRed(p) > 0 || qGreen(p) > 0 || qBlue(p) > 0)
+                line[x] = qRgba(scale(pr, qRed(p)), scale(pg, qGreen(p)), scale(pb, qBlue(p)), qAlpha(p));
+        }
+    }
+    return image;
+}
+
+}  // namespace Xol

@@ -1,0 +1,165 @@
+#pragma once
+// The side panel's tree of the open project: one bold category row per kind of content and
+// one row per data object or asset below it. Rows carry small icon buttons in further
+// columns; a category row can carry an add button. A right click on an object row opens its
+// category's context menu (rename, duplicate, merge, copy, unload). The tree only reports:
+// every action leaves it as a signal carrying the category index and object ids.
+//
+// The owner creates the categories and their actions once and rebuilds the object rows when
+// the project changes: clear_items, one AppDataTreeIdItem per object, buttons, connections.
+
+#include "Data/DataUi.h"
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAction;
+class QImage;
+
+namespace Xol {
+
+class AppDataTree;
+class QIdPushButton;
+
+class AppDataTreeItemBase : public QObject, public QTreeWidgetItem
+{
+    Q_OBJECT
+public:
+    // A top-level row of the tree (Qt parent and menu parent: the tree).
+    AppDataTreeItemBase(int category, AppDataTree* tree);
+    // A child row of parentItem.
+    AppDataTreeItemBase(int category, QObject* parent, QTreeWidgetItem* parentItem);
+    ~AppDataTreeItemBase() override;
+
+    int category_index() const { return m_category; }
+    QMenu* menu() const { return mp_menu; }
+
+    // A QIdAction with id -1 appended to the row's context menu.
+    QAction* add_action(const QString& text);
+    void set_editable(bool on);
+    void set_selectable(bool on);
+
+signals:
+    void signalTextChanged(QString text);
+
+protected:
+    // A button in a container widget set as the item widget of this row and column; null
+    // (with a line on standard error) when the row is not in a tree.
+    QIdPushButton* add_button(int column, int id, bool checkable, const QString& iconPath, const QString& toolTip);
+
+private:
+    void init();
+
+    int m_category = -1;
+    QPointer<QMenu> mp_menu;
+};
+
+class AppDataTreeCategoryItem : public AppDataTreeItemBase
+{
+    Q_OBJECT
+public:
+    AppDataTreeCategoryItem(int category, AppDataTree* tree);
+
+    // The button's id is the category index.
+    QIdPushButton* add_button(int column, bool checkable, const QString& iconPath, const QString& toolTip);
+
+    QIdPushButton* mp_add_button = nullptr;
+    QAction* mp_action_rename = nullptr;
+    QAction* mp_action_duplicate = nullptr;
+    QAction* mp_action_merge = nullptr;
+    QAction* mp_action_copy = nullptr;
+    QAction* mp_action_unload = nullptr;
+};
+
+// An object row; also the data layer's view of the row (DataTreeRow): column 0's text, the
+// column-1 button as check button and the column-3 button as "exported" indicator.
+class AppDataTreeIdItem : public AppDataTreeItemBase, public DataTreeRow
+{
+    Q_OBJECT
+public:
+    AppDataTreeIdItem(int category, int id, QObject* parent, QTreeWidgetItem* parentItem);
+
+    // The button's id is the object id.
+    QIdPushButton* add_button(int column, bool checkable, const QString& iconPath, const QString& toolTip);
+
+    int id() const { return m_id; }
+    // The button of column 1..4 (null where the column has none).
+    QIdPushButton* button(int column) const;
+
+    // DataTreeRow
+    using QTreeWidgetItem::text;
+    void set_text(const QString& text) override;
+    QString text() const override;
+    bool has_check_button() const override;
+    void set_checked(bool checked) override;
+    bool is_checked() const override;
+    bool has_exported_button() const override;
+    void set_exported_icon(const QString& resource) override;
+    void set_exported_tool_tip(const QString& text) override;
+
+    // Columns 1 to 4 in the first four; the last two stay null.
+    QIdPushButton* mp_buttons[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+private:
+    int m_id = -1;
+};
+
+class AppDataTree : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit AppDataTree(QWidget* parent = nullptr);
+    ~AppDataTree() override;
+
+    // A new bold, expanded category row; returns its index.
+    int add_category(const QString& name);
+    // Null outside 0 .. count - 1.
+    AppDataTreeCategoryItem* category(int index) const;
+    AppDataTreeCategoryItem* category_item(int index) const { return category(index); }
+    int category_count() const { return int(m_categories.size()); }
+    // Removes every object row from its category; the rows are deleted once control returns
+    // to the event loop (a row's own button may be the sender of the rebuild).
+    void clear_items();
+
+    // Prepares the category's menu for a right click on `item`: connects the actions to the
+    // clicked row and the selection and shows merge/copy by the number of selected ids.
+    // Returns the number of usable entries (0: no menu).
+    int prepare_context_menu(AppDataTreeIdItem* item);
+
+    // The disabled-state copy of an icon: every pixel with a colour channel above 0 takes
+    // min(255, colour * pixel / 255 + 0.5) per channel, alpha kept.
+    static QImage disabled_icon_image(const QImage& source, const QColor& colour);
+
+signals:
+    void signalItemPicked(QTreeWidgetItem* _item);
+    void signalItemDuplicate(int _category, int _id);
+    void signalItemUnload(int _category, int _id);
+    void signalItemsMerge(int _category, std::vector<int> _ids);
+    void signalItemsCopy(int _category, std::vector<int> _ids);
+
+public slots:
+    void slotItemSelectionChanged();
+    void slotItemChanged(QTreeWidgetItem* item, int column);
+    void slotPopup(QPoint _pos);
+
+private:
+    void connect_action(QAction* action, std::function<void()> handler);
+    void connect_own_signals();
+    void disconnect_own_signals();
+
+    std::vector<AppDataTreeCategoryItem*> m_categories;
+    // The one connection per category action made by the last right click.
+    std::map<QAction*, QMetaObject::Connection> m_action_connections;
+    QMetaObject::Connection m_selection_connection;
+    QMetaObject::Connection m_changed_connection;
+};
+
+}  // namespace Xol

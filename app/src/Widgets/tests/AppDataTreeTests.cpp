@@ -1,0 +1,286 @@
+// The side panel's data tree: categories, object rows with buttons, selection reports, the
+// category context menu and the disabled-icon colours.
+#include "Widgets/AppDataTree.h"
+#include "Widgets/QIdControls.h"
+#include "WidgetTestApp.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Xol;
+
+
+namespace {
+
+// A tree with the categories "A" (rename, duplicate, merge, copy), "B" (rename, merge) and
+// "C" (no actions), and object rows ids 10.. under A and 20.. under B.
+struct AdtFixture
+{
+    AdtFixture()
+    {
+        ensureWidgetApp();
+        qRegisterMetaType<std::vector<int>>("std::vector<int>");
+        tree = std::make_unique<AppDataTree>();
+        a = tree->add_category("A");
+        b = tree->add_category("B");
+        c = tree->add_category("C");
+        AppDataTreeCategoryItem* ca = tree->category(a);
+        ca->mp_action_rename = ca->add_action("Rename");
+        ca->mp_action_duplicate = ca->add_action("Duplicate");
+        ca->mp_action_merge = ca->add_action("Merge");
+        ca->mp_action_copy = ca->add_action("Copy");
+        AppDataTreeCategoryItem* cb = tree->category(b);
+        cb->mp_action_rename = cb->add_action("Rename");
+        cb->mp_action_merge = cb->add_action("Merge");
+        for (int i = 0; i < 4; ++i) rowsA.push_back(addRow(a, 10 + i));
+        for (int i = 0; i < 2; ++i) rowsB.push_back(addRow(b, 20 + i));
+        rowC = addRow(c, 30);
+    }
+
+    AppDataTreeIdItem* addRow(int category, int id)
+    {
+        auto* row = new AppDataTreeIdItem(category, id, tree.get(), tree->category(category));
+        row->set_selectable(true);
+        row->set_editable(true);
+        row->set_text(QString("row %1").arg(id));
+        return row;
+    }
+
+    // Selects the rows one after the other, as Ctrl+clicks do.
+    void select(const std::vector<AppDataTreeIdItem*>& rows)
+    {
+        tree->clearSelection();
+        for (AppDataTreeIdItem* row : rows)
+            tree->selectionModel()->select(tree->indexFromItem(row),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    std::unique_ptr<AppDataTree> tree;
+    int a = -1, b = -1, c = -1;
+    std::vector<AppDataTreeIdItem*> rowsA, rowsB;
+    AppDataTreeIdItem* rowC = nullptr;
+};
+
+}  // namespace
+
+TEST(AppDataTree, CategoriesAreBoldExpandedTopLevelRowsWithTheirIndex)
+{
+    ensureWidgetApp();
+    AppDataTree tree;
+    EXPECT_EQ(tree.add_category("Constructions"), 0);
+    EXPECT_EQ(tree.add_category("Views"), 1);
+    EXPECT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.category(-1), nullptr);
+    EXPECT_EQ(tree.category(2), nullptr);
+    AppDataTreeCategoryItem* views = tree.category(1);
+    ASSERT_NE(views, nullptr);
+    EXPECT_EQ(views->QTreeWidgetItem::text(0), "Views");
+    EXPECT_TRUE(views->isExpanded());
+    EXPECT_TRUE(views->font(0).bold());
+    EXPECT_EQ(views->data(0, Qt::UserRole).toInt(), 1);
+    EXPECT_EQ(views->data(0, Qt::UserRole + 1).toInt(), -1);
+    EXPECT_FALSE(views->flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(views->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(tree.selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(tree.isHeaderHidden());
+    EXPECT_EQ(tree.contextMenuPolicy(), Qt::CustomContextMenu);
+
+    // A new object row: placeholder text, light grey, neither selectable nor editable.
+    AppDataTreeIdItem row(1, 7, &tree, views);
+    EXPECT_EQ(row.text(), "<PlaceHolder>");
+    EXPECT_EQ(row.foreground(0).color(), QColor(220, 220, 220));
+    EXPECT_FALSE(row.flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(row.id(), 7);
+    EXPECT_EQ(row.category_index(), 1);
+}
+
+TEST(AppDataTree, ButtonsWidenTheTreeAndCarryTheRowsId)
+{
+    AdtFixture f;
+    EXPECT_EQ(f.tree->columnCount(), 1);
+    QIdPushButton* use = f.rowsA[1]->add_button(3, false, ":IconSave", "Save as");
+    ASSERT_NE(use, nullptr);
+    EXPECT_EQ(f.tree->columnCount(), 4);
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(f.tree->header()->sectionResizeMode(c), QHeaderView::ResizeToContents);
+    EXPECT_EQ(f.tree->header()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_EQ(use->id(), 11);
+    EXPECT_EQ(use->toolTip(), "Save as");
+    EXPECT_FALSE(use->isCheckable());
+    EXPECT_EQ(f.rowsA[1]->button(3), use);
+    EXPECT_EQ(f.tree->itemWidget(f.rowsA[1], 3), use->parentWidget());
+
+    QIdPushButton* show = f.rowsA[1]->add_button(1, true, ":IconVisibility", "Show");
+    EXPECT_TRUE(show->isCheckable());
+    EXPECT_FALSE(show->isChecked());
+    QIdPushButton* add = f.tree->category(f.a)->add_button(0, false, ":IconAddCategory", QString());
+    EXPECT_EQ(add->id(), f.a);
+
+    // A row outside any tree gets no button.
+    AppDataTreeIdItem loose(0, 1, nullptr, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loose.add_button(1, true, ":IconVisibility", "Show"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Configuration of item not added to tree not possible\n");
+}
+
+TEST(AppDataTree, RowIsTheDataLayersViewOfItsButtons)
+{
+    AdtFixture f;
+    AppDataTreeIdItem* row = f.rowsA[0];
+    DataTreeRow& view = *row;
+    EXPECT_FALSE(view.has_check_button());
+    EXPECT_FALSE(view.has_exported_button());
+    QIdPushButton* show = row->add_button(1, true, ":IconVisibility", "Show");
+    row->add_button(3, false, ":IconSave", "Save as");
+    QSignalSpy toggled(show, &QIdPushButton::signalToggled);
+    QSignalSpy renamed(row, &AppDataTreeItemBase::signalTextChanged);
+    view.set_checked(true);
+    view.set_text("Walls");
+    EXPECT_TRUE(view.is_checked());
+    EXPECT_EQ(view.text(), "Walls");
+    EXPECT_EQ(toggled.count(), 0);  // the data layer's updates announce nothing
+    EXPECT_EQ(renamed.count(), 0);
+    view.set_exported_tool_tip("Exported to: \"a.obj\"");
+    EXPECT_EQ(row->button(3)->toolTip(), "Exported to: \"a.obj\"");
+}
+
+TEST(AppDataTree, ItemPickedOnlyForASingleSelection)
+{
+    AdtFixture f;
+    QSignalSpy picked(f.tree.get(), &AppDataTree::signalItemPicked);
+    f.select({f.rowsA[0]});
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.at(0).at(0).value<QTreeWidgetItem*>(), f.rowsA[0]);
+    f.select({f.rowsA[0], f.rowsA[2]});
+    // clearSelection then two selections: one pick for the first row, none for two rows.
+    EXPECT_EQ(picked.count(), 2);
+    f.tree->selectionModel()->select(f.tree->indexFromItem(f.rowsA[0]),
+                                     QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    EXPECT_EQ(picked.count(), 3);
+    EXPECT_EQ(picked.last().at(0).value<QTreeWidgetItem*>(), f.rowsA[2]);
+}
+
+TEST(AppDataTree, TextEditsOfObjectRowsAreAnnounced)
+{
+    AdtFixture f;
+    QSignalSpy renamed(f.rowsA[0], &AppDataTreeItemBase::signalTextChanged);
+    QSignalSpy categoryRenamed(f.tree->category(f.a), &AppDataTreeItemBase::signalTextChanged);
+    f.rowsA[0]->QTreeWidgetItem::setText(0, "Roof");
+    f.tree->category(f.a)->QTreeWidgetItem::setText(0, "Other");
+    f.rowsA[0]->QTreeWidgetItem::setText(1, "column one");
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.at(0).at(0).toString(), "Roof");
+    EXPECT_EQ(categoryRenamed.count(), 0);
+}
+
+TEST(AppDataTree, ContextMenuMergesAndCopiesTheSelectedIdsOfTheClickedCategory)
+{
+    AdtFixture f;
+    AppDataTreeCategoryItem* ca = f.tree->category(f.a);
+    QSignalSpy merged(f.tree.get(), &AppDataTree::signalItemsMerge);
+    QSignalSpy copied(f.tree.get(), &AppDataTree::signalItemsCopy);
+    QSignalSpy duplicated(f.tree.get(), &AppDataTree::signalItemDuplicate);
+
+    struct Case
+    {
+        std::vector<AppDataTreeIdItem*> selection;
+        AppDataTreeIdItem* clicked;
+        std::vector<int> ids;  // merged / copied ids
+        bool merge_visible;
+        bool copy_visible;
+        int usable;
+    };
+    const std::vector<Case> cases = {
+        // selection order, not row order; rows of B are not part of A's ids
+        {{f.rowsA[2], f.rowsA[0], f.rowsB[0], f.rowsA[3]}, f.rowsA[0], {12, 10, 13}, true, true, 4},
+        {{f.rowsA[1]}, f.rowsA[1], {11}, false, true, 3},
+        {{}, f.rowsA[1], {}, false, false, 2},
+    };
+    for (const Case& c : cases) {
+        f.select(c.selection);
+        EXPECT_EQ(f.tree->prepare_context_menu(c.clicked), c.usable);
+        EXPECT_EQ(ca->mp_action_merge->isVisible(), c.merge_visible);
+        EXPECT_EQ(ca->mp_action_copy->isVisible(), c.copy_visible);
+        merged.clear();
+        copied.clear();
+        if (c.merge_visible) {
+            ca->mp_action_merge->trigger();
+            ASSERT_EQ(merged.count(), 1);
+            EXPECT_EQ(merged.at(0).at(0).toInt(), f.a);
+            EXPECT_EQ(merged.at(0).at(1).value<std::vector<int>>(), c.ids);
+        }
+        if (c.copy_visible) {
+            ca->mp_action_copy->trigger();
+            ASSERT_EQ(copied.count(), 1);
+            EXPECT_EQ(copied.at(0).at(1).value<std::vector<int>>(), c.ids);
+        }
+    }
+    // The duplicate refers to the row clicked last, once per trigger; the action's own id
+    // signal still works (only the tree's connection is replaced).
+    QSignalSpy own(static_cast<QIdAction*>(ca->mp_action_duplicate), &QIdAction::signalTriggered);
+    f.tree->prepare_context_menu(f.rowsA[3]);
+    f.tree->prepare_context_menu(f.rowsA[2]);
+    ca->mp_action_duplicate->trigger();
+    ASSERT_EQ(duplicated.count(), 1);
+    EXPECT_EQ(duplicated.at(0).at(0).toInt(), f.a);
+    EXPECT_EQ(duplicated.at(0).at(1).toInt(), 12);
+    EXPECT_EQ(own.count(), 1);
+}
+
+TEST(AppDataTree, NoMenuWithoutUsableEntries)
+{
+    AdtFixture f;
+    // Category without actions.
+    EXPECT_EQ(f.tree->prepare_context_menu(f.rowC), 0);
+    // Rename only counts on an editable row; merge needs two ids of the category.
+    f.rowsB[0]->set_editable(false);
+    f.select({f.rowsB[0]});
+    EXPECT_EQ(f.tree->prepare_context_menu(f.rowsB[0]), 0);
+    f.select({f.rowsB[0], f.rowsB[1]});
+    EXPECT_EQ(f.tree->prepare_context_menu(f.rowsB[0]), 1);
+    // A right click on empty space or a category row does nothing (and does not block).
+    testing::internal::CaptureStdout();
+    f.tree->resize(300, 400);
+    f.tree->slotPopup(QPoint(5, 395));
+    f.tree->slotPopup(f.tree->visualItemRect(f.tree->category(f.a)).center());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "slotPopup\nslotPopup\n");
+}
+
+TEST(AppDataTree, ClearingRemovesObjectRowsQuietlyAndKeepsCategories)
+{
+    AdtFixture f;
+    f.select({f.rowsA[0]});
+    QSignalSpy picked(f.tree.get(), &AppDataTree::signalItemPicked);
+    QPointer<AppDataTreeIdItem> row = f.rowsA[0];
+    f.tree->clear_items();
+    EXPECT_EQ(picked.count(), 0);
+    EXPECT_EQ(f.tree->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.tree->category(i)->childCount(), 0);
+    // Rows go once control returns to the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(row.isNull());
+    // The tree still reports after clearing.
+    AppDataTreeIdItem* again = f.addRow(f.a, 40);
+    f.select({again});
+    EXPECT_EQ(picked.count(), 1);
+}
+
+TEST(AppDataTree, DisabledIconKeepsBlackAndTransparentAndTintsTheRest)
+{
+    const QColor p(120, 130, 140);
+    QImage icon(4, 1, QImage::Format_ARGB32);
+    icon.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    icon.setPixel(1, 0, qRgba(0, 0, 0, 255));
+    icon.setPixel(2, 0, qRgba(255, 255, 255, 255));
+    icon.setPixel(3, 0, qRgba(128, 0, 255, 200));
+    const QImage out = AppDataTree::disabled_icon_image(icon, p);
+    EXPECT_EQ(out.pixel(0, 0), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(out.pixel(1, 0), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(out.pixel(2, 0), qRgba(120, 130, 140, 255));
+    // 120 * 128 / 255 + 0.5 = 60.7 -> 60; 0 stays 0; 140 * 255 / 255 = 140; alpha kept.
+    EXPECT_EQ(out.pixel(3, 0), qRgba(60, 0, 140, 200));
+}
