@@ -50,14 +50,14 @@ void set_scan_pose_property(VariantEntryMap& properties, const Matrix4x4& pose)
     else properties.set_matrix4d("sop", pose);
 }
 
-namespace {
-
-CloudObject* activeCloud(AppData& project)
+CloudObject* activeProjectCloud(AppData& project)
 {
     const QString id = project.data_objects.activeHashId(1);
     if (id.isEmpty()) return nullptr;
     return dynamic_cast<CloudObject*>(project.data_objects.find(id));
 }
+
+namespace {
 
 bool suffixIs(const QString& suffix, const char* lower)
 {
@@ -238,7 +238,7 @@ bool initProjectFromFirstScan()
         LOG_WARNING("read tasks empty");
         return false;
     }
-    CloudObject* cloud = activeCloud(project);
+    CloudObject* cloud = activeProjectCloud(project);
     if (!cloud) return false;
     cloud->modified = true;
     cloud->point_cloud_type = parameters.scannerLocations;

@@ -9,6 +9,7 @@
 // valid flag and its own record.
 
 #include "Geometry/Matrix4x4.h"
+#include "Utils/TrajectoryTools.h"
 
 #include <QObject>
 #include <QString>
@@ -22,6 +23,7 @@
 namespace Xol {
 
 class AppData;
+class CloudObject;
 class ColorGrading;
 class PanoramaImage;
 class PointData;
@@ -64,10 +66,14 @@ public:
     std::vector<ImportedScan> scans;
     std::shared_ptr<PointData> thumbnail;
     std::shared_ptr<PointDataOOC> ooc;
+    // Every kept scan's poses in one trajectory; filled when import stage 2 starts.
+    CloudPoseRegistry poseRegistry;
 };
 
 // The import record of a project (null before the first import).
 ScanImportData* importData(AppData& project);
+// The project's active point-cloud entry (null when there is none).
+CloudObject* activeProjectCloud(AppData& project);
 
 // Removes "sop" for the exact identity, otherwise stores the pose under it.
 void set_scan_pose_property(VariantEntryMap& properties, const Matrix4x4& pose);

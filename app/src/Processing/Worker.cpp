@@ -1,10 +1,17 @@
 #include "Processing/Worker.h"
 
 #include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
 #include "Data/AppData.h"
 #include "Image/ProgressBase.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/PointDataOOC.h"
+#include "PointProcessing/VSARegionGraph.h"
+#include "Processing/CellProcessing.h"
 #include "Processing/PointCloudImport.h"
+#include "Processing/RegionExtraction.h"
 #include "Processing/ScanImport.h"
+#include "File/FileTools.h"
 #include "Utils/Logger.h"
 
 #include <QCoreApplication>
@@ -34,6 +41,7 @@ Worker::Worker(ProgressBase* progress, QObject* renderWorker) : mp_progress(prog
 Worker::~Worker()
 {
     stopReaders();
+    stopProcessors();
     LOG_INFO("Worker: quit   (active GL workers: {})", mp_renderWorker ? 1 : 0);
 }
 
@@ -50,6 +58,19 @@ QString currentExceptionText()
     }
 }
 
+void logCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc& e) {
+        LOG_ERROR("Memory exception: {}", e.what());
+    } catch (const std::exception& e) {
+        LOG_ERROR("Caught exception: {}", e.what());
+    } catch (...) {
+        LOG_ERROR("Caught exception: unknown");
+    }
+}
+
 bool Worker::runGuarded(int errorType, const std::function<void()>& body)
 {
     QString message;
@@ -57,6 +78,7 @@ bool Worker::runGuarded(int errorType, const std::function<void()>& body)
         body();
         return true;
     } catch (...) {
+        logCurrentException();
         message = currentExceptionText();
     }
     finishWithError(errorType, message);
@@ -207,7 +229,187 @@ void Worker::joinReader(size_t i)
 
 void Worker::processChunks()
 {
-    finishWithError(1, tr("Processing scans is not available in this version."));
+    m_processStageDone = false;
+    runGuarded(1, [this] {
+        if (mp_progress) {
+            mp_progress->set_caption("", false);
+            mp_progress->start(0, 1, "");
+        }
+        m_stageTimer.restart();
+        bool prepared = false;
+        {
+            std::lock_guard<std::mutex> lock(m_cellQueue.ioMutex);
+            prepared = concatPosesAndTrajectories();
+        }
+        if (!prepared) {
+            m_processStageDone = true;
+            finishWithError(1, QString());
+            return;
+        }
+        const PointDataOOC& store = *importData(AppData::instance())->ooc;
+        size_t cellCount = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_cellQueue.queueMutex);
+            m_cellQueue.cellKeys.clear();
+            m_cellQueue.stopped = false;
+            for (const auto& [coord, cell] : store.grid) m_cellQueue.cellKeys.push_back({coord[0], coord[1], coord[2]});
+            cellCount = m_cellQueue.cellKeys.size();
+        }
+        std::cout << "Chunks to process: " << std::endl;
+        std::cout << "\tnum cells: " << cellCount << std::endl;
+        std::cout << "\tcell size: " << store.grid.voxel_size << " (margin: " << store.grid.voxel_margin << ")"
+                  << std::endl;
+        if (cellCount == 0) {
+            // No processor would ever report back.
+            LOG_ERROR("No points to process");
+            m_processStageDone = true;
+            finishWithError(1, tr("No points to process"));
+            return;
+        }
+        if (mp_progress) {
+            const QString caption = progressStepCaption(1, 2) + QCoreApplication::translate("Progress", "Merging data");
+            mp_progress->set_caption(caption.toUtf8().toStdString(), true);
+            mp_progress->start(std::uint64_t(4 * cellCount), 1, "");
+        }
+        const int n = std::min({QThread::idealThreadCount(), m_processorLimit, int(cellCount)});
+        std::cout << "Using " << n << " threads" << std::endl;
+        m_cellQueue.normalsWaitNs = 0;
+        m_cellQueue.cellNs = 0;
+        m_exitCodes.assign(size_t(n), -1);
+        m_processorThreads.assign(size_t(n), {nullptr, nullptr});
+        for (int i = 0; i < n; ++i) {
+            auto* thread = new QThread();
+            auto* processor = new ImportTaskProcess(i, &m_cellQueue);
+            processor->moveToThread(thread);
+            connect(thread, &QThread::started, processor, [processor] { processor->run(); });
+            connect(processor, &ImportTaskProcess::exitWithCode, this, &Worker::slotImportProcessThreadFinished);
+            connect(processor, &ImportTaskProcess::signalSubTaskDone, this, &Worker::slotSubTaskDone);
+            connect(processor, &ImportTaskProcess::finished, thread, &QThread::quit);
+            // The thread and its processor are deleted here once the thread is joined.
+            m_processorThreads[size_t(i)] = {thread, processor};
+            thread->start(QThread::InheritPriority);
+        }
+    });
+    if (!m_processStageDone && m_processorThreads.empty()) m_processStageDone = true;
+}
+
+void Worker::slotImportProcessThreadFinished(int index, int code)
+{
+    std::cout << "Thread " << index << " finished" << std::endl;
+    if (index < 0 || size_t(index) >= m_processorThreads.size()) return;
+    if (m_processStageDone) {
+        joinProcessor(size_t(index));
+        return;
+    }
+    if (code != 0) {
+        // The first failure ends the stage: every processor stops after its cell and is
+        // joined before the error goes out, so nothing runs once the Worker is gone.
+        m_processStageDone = true;
+        LOG_ERROR("Import process failed with code {}", code);
+        {
+            std::lock_guard<std::mutex> lock(m_cellQueue.queueMutex);
+            m_cellQueue.cellKeys.clear();
+            m_cellQueue.stopped = true;
+        }
+        joinProcessor(size_t(index));
+        stopProcessors();
+        finishWithError(1, m_processFailure);
+        return;
+    }
+    joinProcessor(size_t(index));
+    m_exitCodes[size_t(index)] = 0;
+    if (std::any_of(m_exitCodes.begin(), m_exitCodes.end(), [](int c) { return c != 0; })) return;
+    m_processStageDone = true;
+    runGuarded(1, [this] { finishProcessStage(); });
+}
+
+void Worker::finishProcessStage()
+{
+    QThread::msleep(1000);
+    CloudObject* cloud = activeProjectCloud(AppData::instance());
+    ScanImportData* data = importData(AppData::instance());
+    bool finished = false;
+    {
+        std::lock_guard<std::mutex> lock(m_cellQueue.ioMutex);
+        if (cloud && cloud->ooc_store() && cloud->ooc_store()->serialize_end()) {
+            finished = true;
+            if (data && data->ooc) {
+                data->ooc->remove_directory();
+                const QString base = QString::fromStdString(data->ooc->path());
+                if (path_exists(base)) remove_file(base);
+            }
+        }
+    }
+    if (!finished) {
+        LOG_ERROR("Failed to serialize ooc cloud data");
+        finishWithError(1, QString());
+        return;
+    }
+    m_stageTimer.stop();
+    std::cout << "All threads finished after: " << m_stageTimer.lastSeconds() << "s" << std::endl;
+    const PointData& points = cloud->splat_data()->points;
+    LOG_INFO("Processed {} normals", points.size());
+    std::cout << "Concatenated pose and trajectories: " << points.trajectory().size() << std::endl;
+    finishWithResult(3);
+}
+
+void Worker::stopProcessors()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_cellQueue.queueMutex);
+        m_cellQueue.cellKeys.clear();
+        m_cellQueue.stopped = true;
+    }
+    for (size_t i = 0; i < m_processorThreads.size(); ++i) joinProcessor(i);
+}
+
+void Worker::joinProcessor(size_t i)
+{
+    auto& [thread, processor] = m_processorThreads[i];
+    if (!thread) return;
+    thread->quit();
+    thread->wait();
+    // The text of a failed cell's exception is kept before its processor goes.
+    if (processor->exception && m_processFailure.isEmpty()) {
+        try {
+            std::rethrow_exception(processor->exception);
+        } catch (...) {
+            logCurrentException();
+            m_processFailure = currentExceptionText();
+        }
+    }
+    delete processor;
+    delete thread;
+    thread = nullptr;
+    processor = nullptr;
+}
+
+void Worker::computeRegions()
+{
+    runGuarded(2, [this] {
+        if (!computeRegionsInternal(mp_progress)) {
+            finishWithError(2, QString());
+            return;
+        }
+        const ImportParameters& parameters = importParameters();
+        CloudObject* cloud = activeProjectCloud(AppData::instance());
+        DrawableSplatData* splat = cloud->splat_data();
+        PointData& points = splat->points;
+        const SpacePartitionParams partition{float(parameters.pointSpacing), 3, 2.0f, SpacePartitionParams::BASE};
+        points.build_space_partition(partition, false);
+        VSARegionGraph& graph = *splat->region_graph();
+        countRegionPoints(graph, points);
+        points.build_kdtree(10, false);
+        std::cout << "VSARegionGraph: " << graph.nodes.size() << " nodes, " << graph.edges.size() << " edges"
+                  << std::endl;
+        cloud->sampling_size = parameters.pointSpacing;
+        if (!AppData::instance().saveProject()) {
+            finishWithError(2, tr("Unable to save project"));
+            return;
+        }
+        splat->update_color_table();
+        finishWithResult(4);
+    });
 }
 
 void Worker::testProcess() { emit finished(); }

@@ -27,6 +27,8 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -52,6 +54,9 @@ struct ImportReadQueue
     QString failure;           // guarded by queueMutex: text of the first reader that failed
 };
 
+// Integer grid coordinates (x, y, z) of a cell of the import's out-of-core store.
+using ImportCellKey = std::array<std::int32_t, 3>;
+
 // State shared by the processor threads of import stage 2. A thread never holds two of the
 // locks at once.
 struct ImportCellQueue
@@ -60,8 +65,15 @@ struct ImportCellQueue
     std::mutex cloudMutex;    // appending to the project cloud
     std::mutex normalsMutex;  // one normal estimation over cells at a time
     QMutex spareMutex;
-    std::mutex queueMutex;    // guards cellKeys
-    std::deque<std::uint64_t> cellKeys;
+    std::mutex queueMutex;    // guards cellKeys and stopped
+    std::deque<ImportCellKey> cellKeys;
+    bool stopped = false;     // set when the stage ends early; processors take no further cell
+    // Test seam for fault injection: when set, called at the start of every cell by the
+    // processor thread; false fails the cell, an exception is handled as one of the cell's own.
+    std::function<bool(const ImportCellKey&)> cellFault;
+    // Nanoseconds the processors spent waiting for normalsMutex and inside their cells.
+    std::atomic<std::int64_t> normalsWaitNs{0};
+    std::atomic<std::int64_t> cellNs{0};
 };
 
 // The user's text for the exception being handled (only inside a catch block):
@@ -79,6 +91,10 @@ public:
     ~Worker() override;
 
     ProgressBase* progress() const { return mp_progress; }
+    // The state shared with the processor threads of import stage 2 (tests set its cellFault).
+    ImportCellQueue& cellQueue() { return m_cellQueue; }
+    // At most this many processor threads in stage 2 (1 to 4; 4 unless set).
+    void setProcessorLimit(int limit) { m_processorLimit = limit < 1 ? 1 : (limit > 4 ? 4 : limit); }
     QObject* renderWorker() const { return mp_renderWorker; }
 
     // Runs a job body at the job's boundary. An exception leaving it ends the job with
@@ -104,7 +120,14 @@ public slots:
     // or with error{0, ...} and finished(). Stage 2 (processChunks) still reports a failure
     // of its stage (type 1) and finishes.
     void readPointClouds();
+    // Import stage 2: the import store's cells, on up to four processor threads, become the
+    // project cloud (filtered, with normals) and the project's out-of-core store; ends with
+    // finished() and result(3), or with one error{1, ...} and finished() once every processor
+    // thread has been joined. A store without cells ends at once with "No points to process".
     void processChunks();
+    // Planar regions of the project cloud; saves the project. result(4) then finished(), or
+    // error{2, ...} and finished().
+    void computeRegions();
     // Emits finished() and nothing else.
     void testProcess();
 
@@ -112,6 +135,10 @@ private slots:
     // A reader's exit code. Completes the stage exactly once: with the merge, the thumbnail
     // and result(0) when every reader reported 0, or with error{0} when one failed.
     void slotImportReadThreadFinished(int index, int code);
+    // A processor's exit code. The first failure clears the cell queue, joins every processor
+    // and ends the stage with one error; when every processor reported 0 the project store is
+    // finished, the import store removed and the stage ends with result(3).
+    void slotImportProcessThreadFinished(int index, int code);
     // One step of progress for a finished sub-task of a stage.
     void slotSubTaskDone();
     // Prints "slotCleanup"; deletes a held render worker (in the Worker's thread).
@@ -123,9 +150,20 @@ private:
     void stopReaders();
     // Quits, joins and deletes reader thread i and its reader (nothing when already gone).
     void joinReader(size_t i);
+    // Empties the cell queue, stops the processors after their current cell and joins and
+    // deletes every processor thread.
+    void stopProcessors();
+    // Quits, joins and deletes processor thread i and its processor (nothing when already gone).
+    void joinProcessor(size_t i);
+    // The end of a successful stage 2 (every processor reported 0).
+    void finishProcessStage();
 
     ProgressBase* mp_progress = nullptr;
     bool m_readStageDone = false;
+    bool m_processStageDone = false;
+    int m_processorLimit = 4;
+    // The user's text of the first processor exception of stage 2 ("" for a plain failure).
+    QString m_processFailure;
     // One entry per reader or processor thread of the running stage; -1 until it reports.
     std::vector<int> m_exitCodes;
     ImportReadQueue m_readQueue;

@@ -6,6 +6,7 @@
 #include "PointCloud/IO/PTXIO.h"
 #include "PointCloud/IO/ReCap/ReCapFakeSdk.h"
 #include "Processing/PointCloudImport.h"
+#include "Processing/tests/ImportTestSupport.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
 #include "ScanProject/tests/LogLines.h"
@@ -27,16 +28,8 @@
 namespace Xol {
 namespace {
 
-const QString kData = QStringLiteral(XOL_TESTDATA_DIR);
-
-// Silences standard output while it lives (the parameter records and timing lines).
-struct QuietStdout
-{
-    std::ostringstream sink;
-    std::streambuf* old;
-    QuietStdout() : old(std::cout.rdbuf(sink.rdbuf())) {}
-    ~QuietStdout() { std::cout.rdbuf(old); }
-};
+using Testing::kData;
+using Testing::QuietStdout;
 
 // Sets the inputs of importParameters() and makes the tasks.
 ImportTaskList makeTasks(const QStringList& files, const QString& cleanupFile = QString(),

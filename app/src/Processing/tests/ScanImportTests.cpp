@@ -9,6 +9,7 @@
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
+#include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/WorkerJobRun.h"
 #include "ScanProject/ScanProjectData.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
@@ -39,22 +40,9 @@
 namespace Xol {
 namespace {
 
-const QString kData = QStringLiteral(XOL_TESTDATA_DIR);
-
-struct QuietStdout
-{
-    std::stringstream sink;
-    std::streambuf* old;
-    QuietStdout() : old(std::cout.rdbuf(sink.rdbuf())) {}
-    ~QuietStdout() { std::cout.rdbuf(old); }
-};
-
-QJsonObject expectedFacts()
-{
-    QFile file(kData + "/expected.json");
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+using Testing::expectedFacts;
+using Testing::kData;
+using Testing::QuietStdout;
 
 // The points a task's scan must leave in the store, from the facts of its file: the valid
 // cartesian points of an E57 scan, the non-zero points of a PTX file, the points of a text file.

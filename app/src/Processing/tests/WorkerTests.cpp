@@ -32,6 +32,7 @@ struct JobCase
     std::function<void(Worker&)> call;
     int errors;
     int errorType;
+    bool withMessage = true;  // the error carries a text
 };
 
 void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
@@ -63,7 +64,7 @@ TEST_P(WorkerJobs, EmitsOneFinishedAndNoResultThenGoesAwayWithItsThread)
     ASSERT_EQ(int(errors.size()), c.errors);
     if (c.errors) {
         EXPECT_EQ(errors[0].type, c.errorType);
-        EXPECT_FALSE(errors[0].message.isEmpty());
+        EXPECT_EQ(errors[0].message.isEmpty(), !c.withMessage);
         EXPECT_EQ(order, (std::vector<std::string>{"error", "finished"}));
     } else {
         EXPECT_EQ(order, (std::vector<std::string>{"finished"}));
@@ -209,7 +210,9 @@ TEST(WorkerRenderWorker, DestructorCountsAHeldRenderWorkerAndLeavesItAlone)
 INSTANTIATE_TEST_SUITE_P(Contract, WorkerJobs,
                          ::testing::Values(JobCase{"testProcess", [](Worker& w) { w.testProcess(); }, 0, 0},
                                            JobCase{"readPointClouds", [](Worker& w) { w.readPointClouds(); }, 1, 0},
-                                           JobCase{"processChunks", [](Worker& w) { w.processChunks(); }, 1, 1}),
+                                           // Without an import record or a project cloud.
+                                           JobCase{"processChunks", [](Worker& w) { w.processChunks(); }, 1, 1, false},
+                                           JobCase{"computeRegions", [](Worker& w) { w.computeRegions(); }, 1, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorkerJob, JobRunsOnItsOwnThreadAndSubTasksAdvanceTheProgress)

@@ -1,0 +1,279 @@
+#include "Processing/CellProcessing.h"
+
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/AppData.h"
+#include "Geometry/Polygon2D.h"
+#include "Interaction/SelectionBase.h"
+#include "Interaction/SplatDataSelection.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/PointTrajectoryTools.h"
+#include "Processing/PointCloudImport.h"
+#include "Processing/ScanImport.h"
+#include "SurfaceReconstruction/GridFilter.h"
+#include "SurfaceReconstruction/GridNormals.h"
+#include "Utils/Logger.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+namespace Xol {
+
+QString progressStepCaption(int step, int steps)
+{
+    return QCoreApplication::translate("Progress", "Step %1 / %2: ").arg(step).arg(steps);
+}
+
+PointDataOOC::FootprintTest cropFootprintTest(const ExtrudedPolygonSelection& crop)
+{
+    const Polygon2D outline = crop.polygon();
+    const Vec3f origin = crop.origin();
+    const Vec3f x = crop.x_axis();
+    const Vec3f y = crop.y_axis();
+    return [outline, origin, x, y](const Vec2f& lo, const Vec2f& hi) {
+        Polygon2D square;
+        const Vec2f corners[4] = {lo, Vec2f(hi[0], lo[1]), hi, Vec2f(lo[0], hi[1])};
+        for (const Vec2f& c : corners) {
+            const Vec3f d(c[0] - origin[0], c[1] - origin[1], 0.0f);
+            square.add_point(Vec2f(d | x, d | y));
+        }
+        return outline.intersects(square);
+    };
+}
+
+bool concatPosesAndTrajectories()
+{
+    AppData& project = AppData::instance();
+    ScanImportData* data = importData(project);
+    if (!data || !data->ooc) {
+        LOG_ERROR("No import data to process");
+        return false;
+    }
+    CloudObject* cloud = activeProjectCloud(project);
+    DrawableSplatData* splat = cloud ? cloud->get_splat_data() : nullptr;
+    if (!splat || !cloud->ooc_store()) {
+        LOG_ERROR("No project point cloud to process into");
+        return false;
+    }
+    CloudPoseRegistry& registry = data->poseRegistry;
+    registry.clear();
+    for (const ImportedScan& scan : data->scans) {
+        const auto id = std::uint32_t(scan.cloudIndex);
+        if (scan.trajectory) TrajectoryTools::merge_poses(registry, id, *scan.trajectory);
+        else TrajectoryTools::add_poses(registry, id, scan.pose);
+    }
+    PointData& points = splat->points;
+    points.trajectory() = registry.trajectory;
+    LOG_INFO("Concatenated pose and trajectories: {}", registry.trajectory.size());
+
+    const ImportParameters& parameters = importParameters();
+    if (parameters.cropSelection && !data->ooc->remove_empty_cells(cropFootprintTest(*parameters.cropSelection)))
+        return false;
+
+    cloud->modified = true;
+    points.request_points();
+    points.request_colors();
+    if (!points.intensities8()) points.add_intensities8();
+    points.request_normals();
+    points.request_cliplines();
+
+    PointDataOOC& target = *cloud->ooc_store();
+    target.clear_storage(parameters.projectVoxelSize, 0.0,
+                         PointDataOOC::CompactPoints | PointDataOOC::CompactNormals | PointDataOOC::CompactColors |
+                             PointDataOOC::CompactIntensities | PointDataOOC::CompactPoseIndices);
+    return target.serialize_begin();
+}
+
+void preFilterBlocks(PointData& cloud, const std::vector<size_t>& blocks, const std::vector<unsigned char>& keep,
+                     double cellSize)
+{
+    const std::vector<Vec3f>* positions = cloud.points();
+    if (!positions) return;
+    const size_t count = std::min(positions->size(), keep.size());
+    for (size_t b = 0; b + 1 < blocks.size(); ++b) {
+        const size_t first = blocks[b];
+        const size_t last = std::min(blocks[b + 1], count);
+        if (last <= first) continue;
+        PointData part;
+        part.request_points();
+        part.resize(last - first);
+        std::copy(positions->begin() + std::ptrdiff_t(first), positions->begin() + std::ptrdiff_t(last),
+                  part.points()->begin());
+        std::vector<std::uint8_t> reps;
+        selectRepresentativesPerCell(part, cellSize, reps, false);
+        for (size_t j = 0; j < reps.size(); ++j)
+            if (reps[j] && keep[first + j]) cloud.set_status(first + j, PointStatusDeleted, false);
+    }
+}
+
+// --- the processor -----------------------------------------------------------------------
+
+namespace {
+
+std::int64_t nanosecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+ImportTaskProcess::ImportTaskProcess(int id, ImportCellQueue* queue) : m_id(id), mp_queue(queue), mp_store(nullptr)
+{
+    if (ScanImportData* data = importData(AppData::instance())) mp_store = data->ooc.get();
+    mp_crop = importParameters().cropSelection;
+}
+
+ImportTaskProcess::~ImportTaskProcess()
+{
+    mp_crop.reset();
+    exception = nullptr;
+}
+
+void ImportTaskProcess::run()
+{
+    for (;;) {
+        ImportCellKey key;
+        {
+            std::lock_guard<std::mutex> lock(mp_queue->queueMutex);
+            if (mp_queue->stopped || mp_queue->cellKeys.empty()) break;
+            key = mp_queue->cellKeys.front();
+            mp_queue->cellKeys.pop_front();
+        }
+        if (!processCell(key)) {
+            emit exitWithCode(m_id, 1);
+            return;
+        }
+    }
+    emit exitWithCode(m_id, 0);
+}
+
+bool ImportTaskProcess::processCell(const ImportCellKey& key)
+{
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        const bool done = processCellSteps(key);
+        mp_queue->cellNs += nanosecondsSince(start);
+        return done;
+    } catch (...) {
+        mp_queue->cellNs += nanosecondsSince(start);
+        // Every lock of the cell is a scoped guard: none is held any more.
+        exception = std::current_exception();
+        return false;
+    }
+}
+
+bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
+{
+    if (mp_queue->cellFault && !mp_queue->cellFault(k)) return false;
+    AppData& project = AppData::instance();
+    ScanImportData* data = importData(project);
+    CloudObject* projectCloud = activeProjectCloud(project);
+    DrawableSplatData* splat = projectCloud ? projectCloud->splat_data() : nullptr;
+    PointDataOOC* target = projectCloud ? projectCloud->ooc_store() : nullptr;
+    if (!mp_store || !data || !splat || !target) return false;
+    const ImportParameters& parameters = importParameters();
+
+    const Vec3i key(k[0], k[1], k[2]);
+    const PointDataOOC::Cell* cell = mp_store->grid.find(key);
+    if (!cell) return false;
+    std::vector<size_t> blocks;
+    PointDataOOC::CompactPointDataPtr compact;
+    {
+        std::lock_guard<std::mutex> lock(mp_queue->ioMutex);
+        compact = mp_store->read_chunk(*cell, blocks);
+    }
+    if (!compact) return false;
+    if (!TrajectoryTools::remap_pose_indices(data->poseRegistry, *compact)) return false;
+
+    PointData cloud;
+    compact->to_point_data(cloud);
+    cloud.request_status_bits();
+    cloud.set_status_all(PointStatusDeleted, true);
+    const size_t count = compact->size();
+    std::vector<unsigned char> keep(count, 1);
+    if (mp_crop) {
+        bool outside = false;
+        for (size_t i = 0; i < count; ++i) {
+            const Vec3f p = compact->point(i);
+            if (!mp_crop->isInside(SelectionDataInterfaceSimple(&p))) {
+                keep[i] = 0;
+                outside = true;
+            }
+        }
+        if (outside) compact->keep_points(keep);
+    }
+
+    preFilterBlocks(cloud, blocks, keep, parameters.pointFilter.cell_size_pre_filter);
+    cloud.remove_deleted_points();
+    cloud.trajectory() = data->poseRegistry.trajectory;
+    cloud.request_normals();
+    cloud.request_cliplines();
+    emit signalSubTaskDone();
+
+    if (parameters.reuseNormals) {
+        std::vector<std::uint8_t> mask;
+        selectRepresentativesPerCell(cloud, parameters.pointFilter.cell_size_post_filter, mask, true);
+        cloud.keep_points(mask);
+    } else if (cloud.size() > 0) {
+        auto normals = std::make_shared<GridNormals>(&cloud, parameters.normalEstimation, nullptr, false);
+        normals->build_cells();
+        {
+            // One estimation at a time, on this thread.
+            const auto waiting = std::chrono::steady_clock::now();
+            std::lock_guard<std::mutex> lock(mp_queue->normalsMutex);
+            mp_queue->normalsWaitNs += nanosecondsSince(waiting);
+            normals->process_cells(0);
+        }
+        normals->write_normals_and_cliplines();
+    }
+    emit signalSubTaskDone();
+
+    if (cloud.size() > 0) {
+        compact->add_requested_properties(compact->property_mask() | PointDataOOC::CompactNormals);
+        compact->crop_margin(mp_store->grid.voxel_margin);
+        compact->grid_subsample(float(parameters.thinningCellSize));
+        if (!cloud.has_kdtree()) cloud.build_kdtree(10, false);
+        compact->set_normals(cloud);
+        std::vector<unsigned char> inside;
+        mp_store->cell_region_mask(key, cloud, inside, 1);
+        cloud.keep_points(inside);
+    }
+    emit signalSubTaskDone();
+
+    if (cloud.size() > 0) {
+        {
+            std::lock_guard<std::mutex> lock(mp_queue->cloudMutex);
+            splat->points.append(cloud, false);
+        }
+        std::vector<PointDataOOC::CompactPointDataPtr> subcells;
+        compact->append_cells(subcells);
+        std::lock_guard<std::mutex> lock(mp_queue->ioMutex);
+        const std::string& path = target->path();
+        std::ofstream out(std::filesystem::path(path), std::ios::out | std::ios::app | std::ios::binary);
+        if (!out) {
+            LOG_ERROR("Cannot open file: {}", path);
+            return false;
+        }
+        for (const auto& subcell : subcells)
+            if (subcell && !target->write_chunk(*subcell, out)) return false;
+        out.close();
+        if (out.fail()) {
+            LOG_ERROR("Unable to write chunk data: {}", path);
+            return false;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mp_queue->ioMutex);
+        mp_store->remove_chunk_file(*cell);
+    }
+    emit signalSubTaskDone();
+    return true;
+}
+
+}  // namespace Xol

@@ -1,0 +1,23 @@
+#pragma once
+// The region job's work: the project cloud is cut into planar regions (coarse-to-fine shape
+// approximation over two partition levels), the region graph is attached to the cloud and the
+// points without a region are removed.
+
+#include <cstdint>
+
+namespace Xol {
+
+class PointData;
+class ProgressBase;
+class VSARegionGraph;
+
+// Runs the extraction on the active project cloud with the parameters of importParameters().
+// True when at least one region was found; false without a project cloud. The progress sink
+// may be null.
+bool computeRegionsInternal(ProgressBase* progress);
+
+// Fills every region's point list from the cloud's "Labels", each in ascending point order.
+// False, lists untouched, when a label is not below the number of regions.
+bool countRegionPoints(VSARegionGraph& graph, const PointData& cloud);
+
+}  // namespace Xol

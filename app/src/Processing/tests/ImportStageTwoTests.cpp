@@ -1,0 +1,539 @@
+// Import stage 2 and the region job end to end: real and synthetic scans read by stage 1, the
+// cells processed on real processor threads into the project cloud and store, regions
+// extracted, the project saved and reloaded; failures injected into single cells.
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/AppData.h"
+#include "Geometry/Polygon2D.h"
+#include "Image/ProgressBase.h"
+#include "Interaction/SelectionBase.h"
+#include "PointCloud/IO/E57Writer.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/PointDataOOC.h"
+#include "PointProcessing/VSARegionGraph.h"
+#include "Processing/CellProcessing.h"
+#include "Processing/PointCloudImport.h"
+#include "Processing/RegionExtraction.h"
+#include "Processing/ScanImport.h"
+#include "Processing/Worker.h"
+#include "Processing/tests/ImportTestSupport.h"
+#include "Processing/tests/WorkerJobRun.h"
+#include "ScanProject/tests/LogLines.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <new>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Xol {
+namespace {
+
+using Testing::expectedFacts;
+using Testing::kData;
+using Testing::QuietStdout;
+
+// The points of the six walls of the box [lo, hi], `step` apart on every wall, each moved
+// along its wall's normal by up to half a millimetre (repeatable).
+PointData stageTwoRoom(const Vec3d& lo, const Vec3d& hi, double step)
+{
+    PointData cloud;
+    cloud.request_points();
+    std::vector<Vec3f> points;
+    std::uint32_t seed = 12345u;
+    auto jitter = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (double(seed >> 8) / double(1u << 24) - 0.5) * 0.001;
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        const int nu = int(std::lround((hi[u] - lo[u]) / step));
+        const int nv = int(std::lround((hi[v] - lo[v]) / step));
+        for (const double level : {lo[axis], hi[axis]})
+            for (int i = 1; i < nu; ++i)
+                for (int j = 1; j < nv; ++j) {
+                    Vec3d p;
+                    p[axis] = level + jitter();
+                    p[u] = lo[u] + i * step;
+                    p[v] = lo[v] + j * step;
+                    points.emplace_back(float(p[0]), float(p[1]), float(p[2]));
+                }
+    }
+    cloud.resize(points.size());
+    std::copy(points.begin(), points.end(), cloud.points()->begin());
+    return cloud;
+}
+
+// A flat floor at z = 0 over [x0, x1] x [y0, y1] with `step` between points.
+PointData stageTwoFloor(double x0, double x1, double y0, double y1, double step)
+{
+    PointData cloud;
+    cloud.request_points();
+    const int nx = int(std::lround((x1 - x0) / step)), ny = int(std::lround((y1 - y0) / step));
+    cloud.resize(size_t(nx) * size_t(ny));
+    auto& p = *cloud.points();
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            p[size_t(i) * size_t(ny) + size_t(j)] = Vec3f(float(x0 + i * step), float(y0 + j * step), 0.0f);
+    return cloud;
+}
+
+bool writeStageTwoE57(PointData& cloud, const QString& path)
+{
+    E57Writer writer;
+    return writer.open(path.toStdString(), false) && writer.add_cloud(cloud) && writer.close();
+}
+
+struct StoreBounds
+{
+    Vec3f lo{1e30f, 1e30f, 1e30f};
+    Vec3f hi{-1e30f, -1e30f, -1e30f};
+    size_t points = 0;
+    void add(const Vec3f& p)
+    {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], p[a]);
+            hi[a] = std::max(hi[a], p[a]);
+        }
+        ++points;
+    }
+    bool holds(const Vec3f& p, float tolerance) const
+    {
+        for (int a = 0; a < 3; ++a)
+            if (p[a] < lo[a] - tolerance || p[a] > hi[a] + tolerance) return false;
+        return true;
+    }
+};
+
+// The import store's points (each cell cut to its own box) before stage 2 removes them.
+StoreBounds importStoreBounds(PointDataOOC& store)
+{
+    StoreBounds bounds;
+    for (const auto& [coord, record] : store.grid) {
+        std::vector<size_t> starts;
+        auto cell = store.read_chunk(record, starts);
+        if (!cell) continue;
+        cell->crop_margin(store.grid.voxel_margin);
+        for (size_t i = 0; i < cell->size(); ++i) bounds.add(cell->point(i));
+    }
+    return bounds;
+}
+
+CloudObject* stageTwoCloud() { return activeProjectCloud(AppData::instance()); }
+
+// A project in a temporary folder with the import records reset and processing parameters
+// derived for `spacing`; stageOne/stageTwo/regions run the three jobs on a real thread.
+class StageTwoImport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Testing::ensureCoreApp();
+        static const bool registered = [] {
+            CloudObject::register_kind();
+            return true;
+        }();
+        (void)registered;
+        ASSERT_TRUE(dir.isValid());
+        AppData& project = AppData::instance();
+        project.clear();
+        project.working_cloud.reset();
+        projectFile = dir.filePath("site.tmf");
+        ASSERT_TRUE(project.createProject(projectFile));
+        importParameters().resetPageChoices();
+        importTasks() = ImportTaskList();
+        setSpacing(0.015);
+    }
+    void TearDown() override
+    {
+        AppData::instance().clear();
+        AppData::instance().working_cloud.reset();
+        // Later tests expect the record as on first use.
+        importParameters() = ImportParameters();
+        importTasks() = ImportTaskList();
+    }
+
+    void setSpacing(double spacing)
+    {
+        QuietStdout quiet;
+        importParameters().pointSpacing = spacing;
+        importParameters().updateProcessingParameters();
+    }
+
+    Testing::JobRun job(std::function<void(Worker&)> call, int timeoutMs = 120000)
+    {
+        QuietStdout quiet;
+        Testing::JobRun run(std::move(call), &progress, nullptr, timeoutMs);
+        QCoreApplication::processEvents();
+        return run;
+    }
+
+    // Stage 1 over the files; true when it ended with result 0.
+    bool stageOne(const QStringList& files)
+    {
+        importParameters().inputFiles = files;
+        {
+            QuietStdout quiet;
+            createImportTasks(importTasks());
+        }
+        const auto run = job([](Worker& w) { w.readPointClouds(); });
+        return run.threadGone && run.results == std::vector<int>{0};
+    }
+
+    QTemporaryDir dir;
+    QString projectFile;
+    ProgressBase progress;
+};
+
+TEST(StageTwoCaption, StepTextCarriesBothNumbers)
+{
+    EXPECT_EQ(progressStepCaption(1, 2), QStringLiteral("Step 1 / 2: "));
+    EXPECT_EQ(progressStepCaption(2, 2), QStringLiteral("Step 2 / 2: "));
+}
+
+TEST(StageTwoPreFilter, CoincidentBlocksKeepOnePointPerCellEachAndCroppedPointsNone)
+{
+    // Two blocks of the same 40 points, 1 mm apart on a line: with 1 cm cells each block keeps
+    // one point per cell, so at most two survivors share a cell.
+    PointData cloud;
+    cloud.request_points();
+    cloud.request_status_bits();
+    cloud.resize(80);
+    for (size_t i = 0; i < 80; ++i) (*cloud.points())[i] = Vec3f(0.001f * float(i % 40), 0.0f, 0.0f);
+    cloud.set_status_all(PointStatusDeleted, true);
+    std::vector<unsigned char> keep(80, 1);
+    keep[45] = 0;  // a cropped point of the second block
+    preFilterBlocks(cloud, {0, 40, 80}, keep, 0.01);
+
+    std::map<int, int> perCell;
+    size_t survivors = 0;
+    for (size_t i = 0; i < 80; ++i) {
+        if (cloud.test_status(i, PointStatusDeleted)) continue;
+        ++survivors;
+        ++perCell[int(std::floor((*cloud.points())[i][0] / 0.01f + 0.5f))];
+        EXPECT_NE(i, 45u);
+    }
+    EXPECT_GT(survivors, 4u);
+    for (const auto& [cell, n] : perCell) EXPECT_LE(n, 2) << "cell " << cell;
+    EXPECT_TRUE(std::any_of(perCell.begin(), perCell.end(), [](const auto& e) { return e.second == 2; }));
+}
+
+TEST(StageTwoRegionLists, ListsFollowTheLabelsInPointOrder)
+{
+    PointData cloud;
+    cloud.request_points();
+    cloud.resize(10);
+    cloud.request_labels();
+    VSARegionGraph graph;
+    graph.add_node(std::make_shared<VSASplatRegion>(&cloud));
+    graph.add_node(std::make_shared<VSASplatRegion>(&cloud));
+    auto& labels = *cloud.labels();
+    labels[2] = labels[5] = labels[9] = 0;
+    labels[7] = 1;
+    ASSERT_TRUE(countRegionPoints(graph, cloud));
+    EXPECT_EQ(graph.nodes[0]->points, (std::vector<std::uint64_t>{2, 5, 9}));
+    EXPECT_EQ(graph.nodes[1]->points, (std::vector<std::uint64_t>{7}));
+
+    // A label naming no region: refused, the lists stay.
+    labels[3] = 2;
+    EXPECT_FALSE(countRegionPoints(graph, cloud));
+    EXPECT_EQ(graph.nodes[0]->points, (std::vector<std::uint64_t>{2, 5, 9}));
+}
+
+TEST_F(StageTwoImport, RealScansBecomeAFilteredProjectCloudWithNormalsAndAThinnedStore)
+{
+    const QStringList keys = {"e57/bunnyDouble.e57", "e57/ColouredCubeFloat.e57"};
+    QStringList files;
+    for (const QString& k : keys) files << kData + "/" + k;
+    ASSERT_TRUE(stageOne(files));
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    const StoreBounds before = importStoreBounds(*data->ooc);
+    const QJsonObject facts = expectedFacts();
+    size_t expected = 0;
+    for (const QString& k : keys)
+        expected += size_t(facts.value(k).toObject().value("scans").toArray().at(0).toObject().value("records").toInteger());
+    ASSERT_EQ(before.points, expected);
+    const size_t cells = data->ooc->grid.size();
+    const QString chunkFolder = QString::fromStdString(data->ooc->chunk_directory());
+    ASSERT_TRUE(QDir(chunkFolder).exists());
+
+    const auto run = job([](Worker& w) { w.processChunks(); });
+    ASSERT_TRUE(run.threadGone);
+    EXPECT_TRUE(run.errors.empty()) << (run.errors.empty() ? "" : run.errors[0].message.toStdString());
+    EXPECT_EQ(run.order, (std::vector<std::string>{"finished", "result"}));
+    EXPECT_EQ(run.results, std::vector<int>{3});
+    EXPECT_EQ(progress.total(), 4 * cells);
+    EXPECT_EQ(progress.current(), 4 * cells);
+    EXPECT_FALSE(QDir(chunkFolder).exists()) << "the import store is removed";
+
+    CloudObject* cloud = stageTwoCloud();
+    ASSERT_NE(cloud, nullptr);
+    const PointData& points = cloud->splat_data()->points;
+    ASSERT_NE(points.normals(), nullptr);
+    EXPECT_GT(points.size(), 0u);
+    EXPECT_LE(points.size(), expected);
+    EXPECT_EQ(points.trajectory().size(), 2u) << "one pose per scan";
+    for (size_t i = 0; i < points.size(); ++i) {
+        ASSERT_TRUE(before.holds((*points.points())[i], 1e-4f)) << i;
+        ASSERT_NEAR((*points.normals())[i].norm(), 1.0f, 1e-3f) << i;
+    }
+
+    // The project store reads back from its index; every stored point has a normal and lies
+    // within stage 1's bounds.
+    PointDataOOC store(cloud->ooc_store()->path(), 0);
+    ASSERT_TRUE(store.load_index());
+    size_t stored = 0;
+    for (const auto& [coord, record] : store.grid) {
+        auto cell = store.load_cell(&record);
+        ASSERT_TRUE(cell);
+        ASSERT_NE(cell->normals(), nullptr);
+        EXPECT_EQ(cell->cloud_indices(), nullptr);
+        for (size_t i = 0; i < cell->size(); ++i) ASSERT_TRUE(before.holds(cell->point(i), 1e-4f));
+        stored += cell->size();
+    }
+    EXPECT_GT(stored, 0u);
+    EXPECT_LE(stored, expected);
+}
+
+TEST_F(StageTwoImport, SyntheticRoomGivesOneRegionPerWallAndTheSavedProjectReloads)
+{
+    setSpacing(0.02);
+    PointData room = stageTwoRoom(Vec3d(-0.6, -0.5, -0.4), Vec3d(0.6, 0.5, 0.4), 0.005);
+    const QString file = dir.filePath("room.e57");
+    ASSERT_TRUE(writeStageTwoE57(room, file));
+    ASSERT_TRUE(stageOne({file}));
+    const auto merged = job([](Worker& w) { w.processChunks(); });
+    ASSERT_EQ(merged.results, std::vector<int>{3});
+
+    const auto regions = job([](Worker& w) { w.computeRegions(); }, 300000);
+    ASSERT_TRUE(regions.threadGone);
+    EXPECT_TRUE(regions.errors.empty()) << (regions.errors.empty() ? "" : regions.errors[0].message.toStdString());
+    EXPECT_EQ(regions.order, (std::vector<std::string>{"result", "finished"}));
+    ASSERT_EQ(regions.results, std::vector<int>{4});
+
+    CloudObject* cloud = stageTwoCloud();
+    ASSERT_NE(cloud, nullptr);
+    DrawableSplatData* splat = cloud->splat_data();
+    const VSARegionGraph* graph = splat->region_graph();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->nodes.size(), 6u);
+    EXPECT_DOUBLE_EQ(cloud->sampling_size, 0.02);
+    // Every region lies on one wall: nearly all of its points within 1 cm of that wall's
+    // plane (points at an edge may join the neighbouring wall's region).
+    const Vec3d wallLo(-0.6, -0.5, -0.4), wallHi(0.6, 0.5, 0.4);
+    std::set<std::pair<int, int>> walls;
+    size_t listed = 0;
+    for (const auto& node : graph->nodes) {
+        ASSERT_TRUE(node);
+        ASSERT_FALSE(node->points.empty());
+        EXPECT_TRUE(std::is_sorted(node->points.begin(), node->points.end()));
+        listed += node->points.size();
+        std::pair<int, int> best{-1, -1};
+        size_t bestCount = 0;
+        for (int a = 0; a < 3; ++a)
+            for (int side = 0; side < 2; ++side) {
+                const double level = side ? wallHi[a] : wallLo[a];
+                size_t on = 0;
+                for (const auto i : node->points) on += std::abs((*splat->points.points())[i][a] - level) < 0.01 ? 1 : 0;
+                if (on > bestCount) {
+                    bestCount = on;
+                    best = {a, side};
+                }
+            }
+        EXPECT_GE(double(bestCount), 0.95 * double(node->points.size()));
+        walls.insert(best);
+    }
+    EXPECT_EQ(walls.size(), 6u);
+    EXPECT_EQ(listed, splat->points.size()) << "points without region are removed";
+
+    // The saved project reloads with the same cloud and graph.
+    const size_t count = splat->points.size();
+    AppData::instance().clear();
+    {
+        QuietStdout quiet;
+        ASSERT_TRUE(AppData::instance().loadProject(projectFile));
+    }
+    CloudObject* reloaded = stageTwoCloud();
+    ASSERT_NE(reloaded, nullptr);
+    DrawableSplatData* again = reloaded->get_splat_data();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->points.size(), count);
+    ASSERT_NE(again->region_graph(), nullptr);
+    EXPECT_EQ(again->region_graph()->nodes.size(), 6u);
+    EXPECT_DOUBLE_EQ(reloaded->sampling_size, 0.02);
+}
+
+TEST_F(StageTwoImport, ACropMissingEveryCellEndsWithNoPointsToProcess)
+{
+    ASSERT_TRUE(stageOne({kData + "/e57/bunnyDouble.e57"}));
+    Polygon2D far;
+    for (const Vec2f& p : {Vec2f(100, 100), Vec2f(101, 100), Vec2f(101, 101), Vec2f(100, 101)}) far.add_point(p);
+    importParameters().cropSelection = std::make_shared<ExtrudedPolygonSelection>(
+        Vec3f(0, 0, -10), Vec3f(1, 0, 0), Vec3f(0, 1, 0), far, 20.0f, true, 0);
+    const QString chunkFolder = QString::fromStdString(importData(AppData::instance())->ooc->chunk_directory());
+
+    const auto run = job([](Worker& w) { w.processChunks(); });
+    ASSERT_TRUE(run.threadGone);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].type, 1);
+    EXPECT_EQ(run.errors[0].message, QStringLiteral("No points to process"));
+    EXPECT_EQ(run.order, (std::vector<std::string>{"error", "finished"}));
+    EXPECT_TRUE(QDir(chunkFolder).entryList(QDir::Files).isEmpty()) << "the cropped cells' files are gone";
+}
+
+TEST_F(StageTwoImport, ACropKeepsOnlyThePointsInsideIt)
+{
+    // Two floor patches 6 m apart: the crop holds the first only.
+    PointData floor = stageTwoFloor(-0.5, 0.5, -0.5, 0.5, 0.01);
+    PointData other = stageTwoFloor(5.5, 6.5, -0.5, 0.5, 0.01);
+    floor.append(other, false);
+    const QString file = dir.filePath("floor.e57");
+    ASSERT_TRUE(writeStageTwoE57(floor, file));
+    ASSERT_TRUE(stageOne({file}));
+    Polygon2D near;
+    for (const Vec2f& p : {Vec2f(-0.25f, -0.25f), Vec2f(0.25f, -0.25f), Vec2f(0.25f, 0.25f), Vec2f(-0.25f, 0.25f)})
+        near.add_point(p);
+    importParameters().cropSelection = std::make_shared<ExtrudedPolygonSelection>(
+        Vec3f(0, 0, -1), Vec3f(1, 0, 0), Vec3f(0, 1, 0), near, 2.0f, true, 0);
+
+    const auto run = job([](Worker& w) { w.processChunks(); });
+    ASSERT_EQ(run.results, std::vector<int>{3});
+    const PointData& points = stageTwoCloud()->splat_data()->points;
+    ASSERT_GT(points.size(), 0u);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3f& p = (*points.points())[i];
+        ASSERT_TRUE(std::abs(p[0]) <= 0.2501f && std::abs(p[1]) <= 0.2501f) << p[0] << " " << p[1];
+    }
+}
+
+TEST_F(StageTwoImport, AnUnopenableProjectStoreStopsTheStageWithItsPath)
+{
+    ASSERT_TRUE(stageOne({kData + "/e57/bunnyDouble.e57"}));
+    const std::string path = stageTwoCloud()->ooc_store()->path();
+    LogLines errors(-2);
+    // The container turns into a folder once stage 2 has opened it.
+    const auto run = job([&path](Worker& w) {
+        w.cellQueue().cellFault = [path](const ImportCellKey&) {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(path, ec)) {
+                std::filesystem::remove(path, ec);
+                std::filesystem::create_directory(path, ec);
+            }
+            return true;
+        };
+        w.processChunks();
+    });
+    ASSERT_TRUE(run.threadGone);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].type, 1);
+    EXPECT_TRUE(run.errors[0].message.isEmpty());
+    EXPECT_TRUE(run.results.empty());
+    EXPECT_NE(std::find(errors.lines.begin(), errors.lines.end(), "Cannot open file: " + path), errors.lines.end());
+}
+
+TEST_F(StageTwoImport, NoRegionEndsWithTypeTwoAndAnEmptyMessage)
+{
+    // A project cloud of three points: the shape approximation has nothing to work on.
+    AppData& project = AppData::instance();
+    std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
+    auto* cloud = dynamic_cast<CloudObject*>(created.get());
+    ASSERT_NE(cloud, nullptr);
+    const QString hash = cloud->hash_id();
+    project.data_objects.add(std::move(created));
+    project.data_objects.setActiveDataObject(1, hash, false);
+    PointData& points = cloud->create_splat_data()->points;
+    points.request_points();
+    points.request_normals();
+    points.resize(3);
+    const auto run = job([](Worker& w) { w.computeRegions(); });
+    ASSERT_TRUE(run.threadGone);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].type, 2);
+    EXPECT_TRUE(run.errors[0].message.isEmpty());
+    EXPECT_EQ(run.order, (std::vector<std::string>{"error", "finished"}));
+}
+
+// --- failures injected into one cell while the other processors run -----------------------
+
+struct StageTwoFault
+{
+    const char* name;
+    int kind;  // 0 std::bad_alloc, 1 std::runtime_error, 2 plain failure
+    const char* message;
+};
+
+void PrintTo(const StageTwoFault& f, std::ostream* os) { *os << f.name; }
+
+class StageTwoFaults : public StageTwoImport, public ::testing::WithParamInterface<StageTwoFault>
+{
+};
+
+TEST_P(StageTwoFaults, OneErrorAfterEveryProcessorWasJoinedAndNothingRunsAfterwards)
+{
+    // A floor 15 m long: five import cells along x.
+    PointData floor = stageTwoFloor(-7.4, 7.4, -0.5, 0.5, 0.02);
+    const QString file = dir.filePath("floor.e57");
+    ASSERT_TRUE(writeStageTwoE57(floor, file));
+    ASSERT_TRUE(stageOne({file}));
+    ASSERT_GE(importData(AppData::instance())->ooc->grid.size(), 5u);
+
+    const StageTwoFault fault = GetParam();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    const auto run = job([fault, calls](Worker& w) {
+        w.cellQueue().cellFault = [fault, calls](const ImportCellKey& key) {
+            calls->fetch_add(1);
+            if (key[0] != 0) {
+                // The other processors are busy while the failing cell ends.
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                return true;
+            }
+            if (fault.kind == 0) throw std::bad_alloc();
+            if (fault.kind == 1) throw std::runtime_error("disk on fire");
+            return false;
+        };
+        w.processChunks();
+    });
+    ASSERT_TRUE(run.threadGone);
+    EXPECT_TRUE(run.workerGone);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].type, 1);
+    EXPECT_EQ(run.errors[0].message, QString::fromUtf8(fault.message));
+    EXPECT_EQ(run.order, (std::vector<std::string>{"error", "finished"}));
+    EXPECT_TRUE(run.results.empty());
+    // Every processor was joined before the Worker went: no cell starts any more.
+    const int seen = calls->load();
+    QTest::qWait(200);
+    EXPECT_EQ(calls->load(), seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, StageTwoFaults,
+    ::testing::Values(StageTwoFault{"BadAlloc", 0, "The application does not have enough memory available"},
+                      StageTwoFault{"Exception", 1, "Caught exception: disk on fire"},
+                      StageTwoFault{"Failure", 2, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace Xol
