@@ -17,6 +17,7 @@
 #include "main/Startup.h"
 #include "Widgets/AboutBox.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/ImportWidget.h"
 #include "Widgets/SelectionMeasures.h"
 #include "Widgets/StatusBar.h"
 #include "Data/MeasurementsObject.h"
@@ -142,6 +143,10 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(static_cast<QPushButton*>(mp_getStartedWidget->load_button()), &QPushButton::clicked, this,
             &MainWindow::slotFileLoadProject);
     connect(mp_getStartedWidget, &GetStartedWidget::signalOpenRecent, this, &MainWindow::slotLoadProject);
+    mp_importWidget = new ImportWidget(mp_widget_table_and_viewer);
+    connect(mp_appViewer, &ViewerBase::signalResized, mp_importWidget, &ImportWidget::slotParentResized);
+    connect(mp_importWidget, &ImportWidget::signalOkClicked, this, &MainWindow::slotFileCreateProjectInternal);
+    connect(mp_actionFileCreate, &QAction::triggered, this, &MainWindow::slotFileCreateProject);
     connect(&m_progressBar, &ProgressBar::signalSetStatus, this, &MainWindow::slotProgressBarSetStatus);
 
     AppData::instance().app_version = AppData::default_app_version();
@@ -328,8 +333,7 @@ void MainWindow::slotFileCreateProject()
 
 void MainWindow::showImportPage(const QString& directory, const QString& defaultFile)
 {
-    // The import page takes the folder and the default scan file once the window hosts it.
-    LOG_INFO("Import page: {} {}", directory.toStdString(), defaultFile.toStdString());
+    mp_importWidget->show(directory, defaultFile);
 }
 
 void MainWindow::slotRestartApplication()

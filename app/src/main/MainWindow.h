@@ -32,6 +32,7 @@ class QGLViewerWidget;
 class SceneObserver;
 class Worker;
 class GetStartedWidget;
+class ImportWidget;
 class StatusBar;
 
 // Refreshes this instance's entry in the instance registry every 500 ms on a thread of its
@@ -78,6 +79,10 @@ public:
     static void setWarningBoxHook(WarningBox hook);
     static void setErrorBoxHook(ErrorBox hook);
     static void setDetachedLauncherHook(DetachedLauncher hook);
+    // The save dialog of a new project (parent, caption, proposed file, filter); returns the
+    // chosen file or "" when cancelled. Tests replace it.
+    using SaveFileDialog = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
+    static void setSaveFileDialogHook(SaveFileDialog hook);
 
     // Keeps the start file when verifiedStartFile accepts it, else "".
     void setProjectLoadOnStart(const QString& path);
@@ -139,6 +144,8 @@ signals:
 public slots:
     void clear();
     void slotFileCreateProject();
+    // The import page's Ok: creates the project file and starts reading the scans.
+    void slotFileCreateProjectInternal();
     void slotStartProcessProject();
     void slotFileLoadProject();
     void slotLoadProject(const QString& filename);
@@ -166,6 +173,7 @@ public:
     StatusBar* statusBarHints() const { return mp_statusBarHints; }
     ProgressBarOverlayWidget* progressOverlay() const { return mp_progressOverlay; }
     GetStartedWidget* getStartedWidget() const { return mp_getStartedWidget; }
+    ImportWidget* importWidget() const { return mp_importWidget; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -177,7 +185,7 @@ private:
     void showProgressOverlayNow();
     void hideProgressOverlay();
     void showGetStartedPage();
-    // Shows the import page for a folder and a default scan file (none in this build).
+    // Shows the import page for a folder and a default registration-project file.
     void showImportPage(const QString& directory, const QString& defaultFile);
     // Replaces the active tool by the idle state (none: no tool).
     void setToolIdle(bool animate);
@@ -192,6 +200,7 @@ private:
     StatusBar* mp_statusBarHints = nullptr;
     ProgressBarOverlayWidget* mp_progressOverlay = nullptr;
     GetStartedWidget* mp_getStartedWidget = nullptr;
+    ImportWidget* mp_importWidget = nullptr;
     bool m_cameraFlightRunning = false;
     std::vector<QPointer<QThread>> m_jobThreads;
     QString m_projectLoadOnStart;

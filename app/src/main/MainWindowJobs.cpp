@@ -8,12 +8,18 @@
 #include "Data/SurfaceElementObject.h"
 #include "Interaction/InteractionBase.h"
 #include "OpenGL/GLContextMap.h"
+#include "Processing/PointCloudImport.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
 #include "Utils/Logger.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/ImportWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 
+#include "main/Startup.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -36,9 +42,66 @@ MainWindow::ErrorBox& errorBox()
     return hook;
 }
 
+MainWindow::SaveFileDialog& saveFileDialog()
+{
+    static MainWindow::SaveFileDialog hook = [](QWidget* parent, const QString& caption, const QString& proposed,
+                                                const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+    };
+    return hook;
+}
+
 }  // namespace
 
 void MainWindow::setErrorBoxHook(ErrorBox hook) { errorBox() = std::move(hook); }
+
+void MainWindow::setSaveFileDialogHook(SaveFileDialog hook) { saveFileDialog() = std::move(hook); }
+
+void MainWindow::slotFileCreateProjectInternal()
+{
+    slotSaveProject();
+    mp_importWidget->hide();
+    const QStringList files = mp_importWidget->getInputFilenames();
+    if (files.isEmpty()) return;
+    const QFileInfo first(files.front());
+    m_importDirectory = first.absolutePath();
+    const QString chosen = saveFileDialog()(centralWidget(), tr("Save project as"),
+                                            first.absolutePath() + "/" + first.completeBaseName() + ".tmf", "*.tmf");
+    if (chosen.isEmpty()) return;
+    const QString projectFile = normalizeProjectFileName(chosen);
+    clear();
+    if (!AppData::instance().createProject(projectFile)) return;
+    m_recentFiles.add_file(projectFile);
+
+    // The page's options become the import's parameters; the tasks follow from the files.
+    ImportParameters& parameters = importParameters();
+    parameters.resetPageChoices();
+    ImportOptions options;
+    mp_importWidget->getImportOptions(options);
+    parameters.pointSpacing = options.pointSpacing;
+    parameters.accuracyLevel = options.accuracyLevel;
+    parameters.customDeviation = options.customDeviation;
+    parameters.scannerLocations = options.scannerLocations;
+    parameters.cleanupFile = options.cleanupFile;
+    parameters.existingObjects = options.existingObjects;
+    parameters.pointCloudHash = options.pointCloudHash;
+    parameters.reuseNormals = options.normalsIndex == 0;
+    parameters.inputUnit = std::move(options.inputUnit);
+    parameters.inputFiles = files;
+    parameters.updateProcessingParameters();
+    const QString problem = importInputProblem(files);
+    if (!problem.isEmpty()) {
+        errorBox()(problem, QString());
+        return;
+    }
+    createImportTasks(importTasks());
+    if (importTasks().tasks.empty()) {
+        errorBox()(tr("Could not open input file(s). Please avoid special characters."), QString());
+        return;
+    }
+    mp_getStartedWidget->slotHide();
+    launchJob([](Worker& worker) { worker.readPointClouds(); }, JobLaunch::ChainedStage);
+}
 
 QThread* MainWindow::launchJob(std::function<void(Worker&)> call, JobLaunch launch)
 {

@@ -3,6 +3,7 @@
 #include "main/MainWindow.h"
 
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/ImportWidget.h"
 
 #include "Data/PolygonObject.h"
 #include "Utils/Logger.h"
@@ -67,6 +68,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     // The viewer reports its size only once its GL context exists: pages over it follow the
     // window as well.
     if (mp_getStartedWidget) mp_getStartedWidget->slotParentResized();
+    if (mp_importWidget) mp_importWidget->slotParentResized();
     if (mp_progressOverlay) mp_progressOverlay->slotParentResized();
     std::cout << "ResizeMainWindow: " << width() << " x " << height() << std::endl;
 }

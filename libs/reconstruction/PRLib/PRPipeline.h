@@ -13,9 +13,11 @@
 //                      with its checks), sample intake, modelFromCube, counts and timing line.
 // Both read PoissonParameters::instance() and PoissonInput::instance() and write the table's
 // `width`, `depth`, `solveDepth`, `fullDepth` and `baseDepth` values as the stage requires.
-// They run on the thread that called PoissonRecon::run.
+// They run on the thread that called PoissonRecon::run. Then BuildDensityFieldAndConstraints,
+// SolveAndWriteOutputs and, inside FinishPipeline, the extraction (PRExtraction.h).
 
 #include "PRLib/ArrayInputDataStream.h"
+#include "PRLib/PRExtraction.h"
 #include "PRLib/PRInterface.h"
 #include "PRLib/PRKitServices.h"
 #include "PRLib/PRPipelineSetup.h"
@@ -127,6 +129,7 @@ struct PipelineState
     // The solve stage.
     float isoValue = 0.f;
     ExtractionVariant extraction = ExtractionVariant::None;
+    bool extracted = false;  // an extraction ran and filled PoissonOutput
 
     // The degree-2 normal-field basis: the derivative's boundary (free stays free, Dirichlet
     // becomes Neumann, Neumann becomes Dirichlet).
@@ -481,7 +484,48 @@ void AverageIsoValue(PipelineState<Aux>& state)
     }
 }
 
-// The tree file, the choice of the extraction, the total line and the release of the run.
+// The extraction variant chosen in the state, over the state's objects (the samples and the
+// density estimator where still held).
+template <class Aux>
+void ExtractStateMesh(PipelineState<Aux>& state)
+{
+    using namespace PRVertex;
+    const Aux& aux = state.auxFactory;
+    const auto data = state.dataFactory();
+    const auto run = [&](const auto& factory, auto fill) {
+        ExtractIsoMesh(*state.tree, state.signature, state.solutionVector, state.isoValue, state.pointSamples.get(),
+                       state.sampleAttributes.get(), state.densityEstimator.get(), factory, data, fill,
+                       state.modelFromCube);
+        state.extracted = true;
+    };
+    switch (state.extraction)
+    {
+    case ExtractionVariant::None:
+        break;
+    case ExtractionVariant::Positions:
+        run(PositionVertexFactory<Aux>(PositionFactory(), aux), FillPosition());
+        break;
+    case ExtractionVariant::PositionsAndDensity:
+        run(PositionValueVertexFactory<Aux>(PositionFactory(), ValueFactory(), aux), FillPositionValue());
+        break;
+    case ExtractionVariant::SampleNormals:
+        run(PositionNormalVertexFactory<Aux>(PositionFactory(), NormalFactory(), aux), FillSampleNormal<false>());
+        break;
+    case ExtractionVariant::SampleNormalsAndDensity:
+        run(PositionNormalValueVertexFactory<Aux>(PositionFactory(), NormalFactory(), ValueFactory(), aux),
+            FillSampleNormal<true>());
+        break;
+    case ExtractionVariant::GradientNormals:
+        run(PositionNormalVertexFactory<Aux>(PositionFactory(), NormalFactory(), aux), FillGradientNormal<false>());
+        break;
+    case ExtractionVariant::GradientNormalsAndDensity:
+        run(PositionNormalValueVertexFactory<Aux>(PositionFactory(), NormalFactory(), ValueFactory(), aux),
+            FillGradientNormal<true>());
+        break;
+    }
+}
+
+// The tree file, the choice and run of the extraction, the total line and the release of the run.
 template <class Aux>
 void FinishPipeline(PipelineState<Aux>& state)
 {
@@ -489,8 +533,8 @@ void FinishPipeline(PipelineState<Aux>& state)
     if (params.tree.set)
         WriteTreeFile(state, params.tree.value);
 
-    // The iso-surface extraction comes with its own stage; the choice is made here.
     state.extraction = extraction_variant(params.normals.value, params.density.set);
+    ExtractStateMesh(state);
 
     state.sampleAttributes.reset();
     state.pointSamples.reset();
@@ -503,7 +547,7 @@ void FinishPipeline(PipelineState<Aux>& state)
     state.tree.reset();
 }
 
-// The third stage: the solve, the iso-value, the tree file and the choice of the extraction.
+// The third stage: the solve, the iso-value, the tree file and the extraction.
 template <class Aux>
 void SolveAndWriteOutputs(PipelineState<Aux>& state)
 {
@@ -514,7 +558,8 @@ void SolveAndWriteOutputs(PipelineState<Aux>& state)
     FinishPipeline(state);
 }
 
-// One pipeline instance. Returns true when an iso-surface extraction ran.
+// One pipeline instance. Returns true when an iso-surface extraction ran (false for a `normals`
+// value that chooses none).
 template <int BType, int Degree, class Aux>
 bool Execute(const Aux& auxFactory)
 {
@@ -523,7 +568,7 @@ bool Execute(const Aux& auxFactory)
     BuildDensityFieldAndConstraints(state);
     prkit::RunControl::throw_if_cancelled();
     SolveAndWriteOutputs(state);
-    return false;
+    return state.extracted;
 }
 
 }  // namespace Xol

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -199,6 +200,23 @@ prkit::XForm4f BoundingBoxTransform(const Point3f& min, const Point3f& max, floa
             ++depth;
     }
     return cube_transform(min, max, float(1 << depth) * width);
+}
+
+std::string temp_file_prefix(const PoissonParameters& params)
+{
+    std::string folder;
+    if (params.tempDir.set)
+        folder = params.tempDir.value;
+    else
+    {
+        std::error_code error;
+        const std::filesystem::path system = std::filesystem::temp_directory_path(error);
+        if (!error)
+            folder = system.string();
+    }
+    if (folder.empty())
+        folder = ".";
+    return (std::filesystem::path(folder) / "PR_").string();
 }
 
 }  // namespace Xol

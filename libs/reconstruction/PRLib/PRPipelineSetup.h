@@ -65,6 +65,11 @@ void write_banner();
 // "\t--name\n" or "\t--name value\n" for every set parameter, in the table's echo order.
 void echo_parameters(const PoissonParameters& params);
 
+// The prefix of the extraction's temporary files: `tempDir` when set, else the system's
+// temporary folder, else "."; then "PR_" as the folder's next path element ("/tmp" and "/tmp/"
+// give "/tmp/PR_", an empty folder "./PR_"). Any length is accepted.
+std::string temp_file_prefix(const PoissonParameters& params);
+
 // The model transform file: 16 numbers separated by white space, element k of the matrix being
 // the k-th number (column by column); text after the sixteenth is ignored. A file that cannot
 // be opened gives the warning "Could not read x-form from: " + path and the identity; fewer than

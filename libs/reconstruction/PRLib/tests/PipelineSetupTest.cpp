@@ -266,7 +266,7 @@ TEST_F(PoissonPipelineTest, RunWithOnlyWidthAndVerbose)
     publish();
     set_width(0.011f);  // r = 2 * 1.1 / 0.011 = 200 -> depth 8
     params().verbose.set = true;
-    EXPECT_FALSE(PoissonRecon::run());
+    EXPECT_TRUE(PoissonRecon::run());
 
     EXPECT_EQ(params().depth.value, 8);
     EXPECT_EQ(params().baseDepth.value, 5);
@@ -349,7 +349,8 @@ TEST_F(PoissonPipelineTest, TwoIdenticalRunsDeriveIdenticalValues)
     };
     auto strip_timing = [](std::string s) {
         return std::regex_replace(
-            s, std::regex(R"re((#[^\n]*\(s\),[^\n]*|Got average:[^\n]*|Memory Usage: [^\n]*|Cycle\[[^\n]*)\n)re"), "");
+            s, std::regex(R"re((#[^\n]*\(s\),[^\n]*|Got average:[^\n]*|Memory Usage: [^\n]*|Cycle\[[^\n]*|Corners / [^\n]*)\n)re"),
+            "");
     };
 
     PoissonRecon::run();
@@ -426,7 +427,7 @@ TEST_F(PoissonPipelineTest, MoreThreadsThanTheHardwareAverageSafely)
     set_param(params().schedule, 1);
     set_param(params().chunkSize, 1);
     params().verbose.set = true;
-    EXPECT_FALSE(PoissonRecon::run());  // no extraction stage yet
+    EXPECT_TRUE(PoissonRecon::run());
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(\nIso-Value: [-+0-9.e]+ = [-+0-9.e]+ / 500\n)"))) << out;
 }
 
@@ -753,8 +754,10 @@ TEST_F(PoissonPipelineTest, RealScansThroughSetUpAndIntake)
 
         // And the whole entry on the same input.
         out.clear();
-        EXPECT_FALSE(PoissonRecon::run());
-        EXPECT_TRUE(err.empty()) << err;
+        EXPECT_TRUE(PoissonRecon::run());
+        // Only the extraction's warning about vertices clamped into their edge may come.
+        EXPECT_EQ(std::regex_replace(err, std::regex(R"(\[WARNING\][^\n]*\n +Extract\n +bad average roots: [0-9]+\n)"), ""),
+                  "");
     }
 }
 
