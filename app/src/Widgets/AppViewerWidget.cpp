@@ -4,7 +4,7 @@
 #include "Data/AppData.h"
 #include "Data/ClipPlanesAsset.h"
 #include "Geometry/GLCamera.h"
-#include "Interaction/CameraModifier.h"
+#include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/SceneObserver.h"
@@ -375,7 +375,7 @@ void AppViewerWidget::paint()
     auto& marker = *mp_objects->mp_targetMarker;
     marker.m_visible = false;
     if (auto* target = dynamic_cast<CameraModifierPositionTarget*>(mp_observer->m_cameraModifier.get())) {
-        if (auto position = target->target()) {
+        if (auto position = target->shownTarget()) {
             marker.updatePositions({Vec3f(float((*position)[0]), float((*position)[1]), float((*position)[2]))});
             marker.m_visible = true;
         }

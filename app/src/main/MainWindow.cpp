@@ -5,7 +5,7 @@
 #include "Data/AppData.h"
 #include "Data/RenderObjectFactory.h"
 #include "Geometry/GLCamera.h"
-#include "Interaction/CameraModifier.h"
+#include "Interaction/CameraController.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/SplatRenderer.h"
@@ -17,7 +17,6 @@
 #include "main/Startup.h"
 #include "Widgets/AboutBox.h"
 #include "Widgets/GetStartedWidget.h"
-#include "Widgets/ImportWidget.h"
 #include "Widgets/SelectionMeasures.h"
 #include "Widgets/StatusBar.h"
 #include "Data/MeasurementsObject.h"
@@ -107,6 +106,8 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     if (!m_offscreenSurface.isValid()) LOG_ERROR("Invalid offscreen surface. Expecting problems in render worker!");
     m_renderers.m_splatRenderer->SetSplatClipping(true);
     for (auto& picker : m_picking) picker = std::make_shared<ObjectPrimitiveColorPicking>();
+    // The camera: orbit navigation attached to the observer, flights through one animator.
+    auto* camera = new CameraController(m_sceneObserver, m_picking, &currentInteraction, this);
     m_renderObjects.mp_appData = &AppData::instance();
 
     auto* layout = new QVBoxLayout(mp_frame_gl_widget);
@@ -118,6 +119,11 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
                                        &currentInteraction, mp_glWidget);
     mp_glWidget->addViewer(mp_appViewer);
     mp_glWidget->setActiveViewer(0);
+    // Camera flights: every frame repaints, input waits while one runs, its end refreshes picking.
+    connect(camera, &CameraController::signalRepaint, mp_glWidget, qOverload<>(&QWidget::update));
+    connect(camera, &CameraController::signalFlightRunning, this, &MainWindow::setCameraFlightRunning);
+    connect(camera, &CameraController::signalFlightEnded, mp_appViewer, &AppViewerWidget::slotUpdatePickBuffer);
+    camera->settingsChanged(QSettings());
 
     // Tool buttons, status-bar hints, colour choice, progress overlay and get-started page.
     setupToolButtonImages(*this);
@@ -143,10 +149,6 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(static_cast<QPushButton*>(mp_getStartedWidget->load_button()), &QPushButton::clicked, this,
             &MainWindow::slotFileLoadProject);
     connect(mp_getStartedWidget, &GetStartedWidget::signalOpenRecent, this, &MainWindow::slotLoadProject);
-    mp_importWidget = new ImportWidget(mp_widget_table_and_viewer);
-    connect(mp_appViewer, &ViewerBase::signalResized, mp_importWidget, &ImportWidget::slotParentResized);
-    connect(mp_importWidget, &ImportWidget::signalOkClicked, this, &MainWindow::slotFileCreateProjectInternal);
-    connect(mp_actionFileCreate, &QAction::triggered, this, &MainWindow::slotFileCreateProject);
     connect(&m_progressBar, &ProgressBar::signalSetStatus, this, &MainWindow::slotProgressBarSetStatus);
 
     AppData::instance().app_version = AppData::default_app_version();
@@ -333,7 +335,8 @@ void MainWindow::slotFileCreateProject()
 
 void MainWindow::showImportPage(const QString& directory, const QString& defaultFile)
 {
-    mp_importWidget->show(directory, defaultFile);
+    // The import page takes the folder and the default scan file once the window hosts it.
+    LOG_INFO("Import page: {} {}", directory.toStdString(), defaultFile.toStdString());
 }
 
 void MainWindow::slotRestartApplication()
@@ -389,15 +392,8 @@ void MainWindow::frameScene(const Vec3f& min, const Vec3f& max, double angleDeg)
     LOG_INFO("Scene bounding box: {} {} {} - {} {} {}", min[0], min[1], min[2], max[0], max[1], max[2]);
     const double r = std::max(double(d) / 1.8, 1.0);
     LOG_INFO("Scene radius: {}", r);
-    m_sceneObserver->m_sceneRadius = float(r);
-    const Vec3d c = Vec3d((min + max) * 0.5f);
-    const double a = angleDeg * M_PI / 180.0;
-    const Vec3d v = Vec3d(0.0, -std::sin(a), std::cos(a)).normalized();
-    auto& camera = *m_sceneObserver->m_camera;
-    camera.set_near(float(std::max(r * 1e-3, 1e-3)));
-    camera.set_far(float(r * 20.0));
-    if (auto* modifier = dynamic_cast<CameraModifierPositionTarget*>(m_sceneObserver->m_cameraModifier.get()))
-        modifier->flyToDirection(c + r * v, c, -v, Vec3d(1.0, 0.0, 0.0));
+    if (auto* camera = findChild<CameraController*>(QString(), Qt::FindDirectChildrenOnly))
+        camera->frameScene(Vec3d((min + max) * 0.5f), r, angleDeg);
     mp_appViewer->slotRedrawAll();
 }
 

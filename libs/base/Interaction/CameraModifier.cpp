@@ -2,72 +2,81 @@
 
 #include "Geometry/GLCamera.h"
 
-#include <algorithm>
-#include <cmath>
-#include <iostream>
-
 namespace Xol {
 
-CameraModifier::CameraModifier(std::shared_ptr<GLCamera> camera) : m_camera(std::move(camera)) {}
-
-CameraModifier::~CameraModifier() = default;
-
-void CameraModifier::mousePress(Qt::MouseButtons, Qt::KeyboardModifiers, float, float) {}
-
-void CameraModifier::mouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float, float) {}
-
-void CameraModifier::mouseRelease(Qt::MouseButton, Qt::KeyboardModifiers, float, float) {}
-
-void CameraModifier::wheel(QWheelEvent*) {}
-
-bool CameraModifier::keyPress(QKeyEvent*) { return false; }
-
-bool CameraModifier::keyRelease(QKeyEvent*) { return false; }
-
-void CameraModifier::modifiersChanged(Qt::KeyboardModifiers) {}
-
-void CameraModifier::update(double) {}
-
-CameraModifierPositionTarget::CameraModifierPositionTarget(std::shared_ptr<GLCamera> camera)
-    : CameraModifier(std::move(camera))
+void writeCameraPose(MoveableObject& object, const Vec3d& eye, const Vec3d& right, const Vec3d& up,
+                     const Vec3d& back)
 {
+    Matrix4x4 m;
+    for (int c = 0; c < 3; ++c) {
+        m(0, c) = right[c];
+        m(1, c) = up[c];
+        m(2, c) = back[c];
+    }
+    object.set_position(eye);
+    object.set_matrix(m);
 }
 
-std::optional<Vec3d> CameraModifierPositionTarget::target() const
+ModifierBase::ModifierBase(ViewState* viewState) : mp_viewState(viewState) {}
+ModifierBase::~ModifierBase() = default;
+void ModifierBase::wheel(QWheelEvent*) { m_changed = false; }
+void ModifierBase::mousePress(const Qt::MouseButtons&, const Qt::KeyboardModifiers&, const Vec2f&) { m_changed = false; }
+void ModifierBase::mouseMove(const Qt::MouseButtons&, const Qt::KeyboardModifiers&, const Vec2f&) { m_changed = false; }
+void ModifierBase::mouseRelease(const Qt::MouseButton&, const Qt::KeyboardModifiers&, const Vec2f&)
 {
-    if (!m_showTarget) return std::nullopt;
-    return m_target;
+    m_changed = false;
+}
+void ModifierBase::modifiersChanged(const Qt::KeyboardModifiers&) {}
+bool ModifierBase::keyPress(QKeyEvent*)
+{
+    m_changed = false;
+    return false;
+}
+bool ModifierBase::keyRelease(QKeyEvent*)
+{
+    m_changed = false;
+    return false;
+}
+bool ModifierBase::isAnimating() { return false; }
+bool ModifierBase::poseChanged() { return m_changed; }
+
+void RigModifierBase::update(double) {}
+
+CameraModifierBase::~CameraModifierBase() { m_camera.reset(); }
+void CameraModifierBase::update(double) {}
+void CameraModifierBase::detach() { m_camera.reset(); }
+
+bool RigModifierIdentity::attach(std::shared_ptr<MoveableObject> rig)
+{
+    m_rig = std::move(rig);
+    if (m_rig) {
+        m_rig->set_matrix(Matrix4x4());
+        m_rig->set_position(Vec3d(0.0, 0.0, 0.0));
+    }
+    return true;
 }
 
-void CameraModifierPositionTarget::flyToDirection(const Vec3d& eye, const Vec3d& target, const Vec3d& viewDirection,
-                                                  const Vec3d& right)
+void CameraModifierExtern::setPose(const Vec3d& eye, const Vec3d& viewDirection, const Vec3d& right)
 {
-    Vec3d z = -viewDirection;
-    if (z.norm() <= 0.0) return;
-    z.normalize();
-    Vec3d x = right - z * OpenMesh::dot(right, z);
-    if (x.norm() <= 1e-12) return;
-    x.normalize();
-    const Vec3d y = OpenMesh::cross(z, x);
+    m_eye = eye;
+    m_back = (-viewDirection).normalized();
+    m_right = right.normalized();
+    m_up = (m_back % m_right).normalized();
+    applyPose();
+}
 
-    const Vec3d toTarget = target - eye;
-    if (toTarget.norm() > 0.0) {
-        const double deviation = (toTarget - (-z) * OpenMesh::dot(toTarget, -z)).norm();
-        if (deviation > 1e-6 * std::max(1.0, toTarget.norm()))
-            std::cout << "WARNING: target deviates from requested viewing direction by: " << deviation << std::endl;
-    }
-    m_target = target;
-    if (m_camera) {
-        Matrix4x4 pose;
-        for (int c = 0; c < 3; ++c) {
-            pose(0, c) = x[c];
-            pose(1, c) = y[c];
-            pose(2, c) = z[c];
-        }
-        m_camera->set_matrix(pose);
-        m_camera->set_position(eye);
-    }
-    m_poseChanged = true;
+void CameraModifierExtern::applyPose()
+{
+    if (m_camera) writeCameraPose(*m_camera, m_eye, m_right, m_up, m_back);
+    m_changed = true;
+}
+
+bool CameraModifierExtern::attach(std::shared_ptr<GLCamera> camera)
+{
+    m_camera = std::move(camera);
+    m_changed = true;
+    applyPose();
+    return true;
 }
 
 }  // namespace Xol

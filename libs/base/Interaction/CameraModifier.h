@@ -1,15 +1,16 @@
 #pragma once
-// Camera modifiers turn mouse, wheel and key input into camera poses. The scene observer
-// holds two (the rig modifier and the camera modifier) and forwards every event to both.
-// A modifier remembers whether it changed the pose since the last clearPoseChanged; the
-// viewer redraws its cached scene exactly then.
+// Input modifiers of the scene observer. A modifier turns mouse, wheel and key input into a
+// new pose of the object it is attached to (the rig or the camera) and raises its changed
+// flag; the viewer redraws its cached scene when a flag is up.
+//
+// Pose convention of every camera modifier: the camera's position is the eye and its matrix
+// holds the right, up and back axes as rows (the world-to-camera rotation), no translation.
 
 #include "Utils/VectorTypes.h"
 
 #include <Qt>
 
 #include <memory>
-#include <optional>
 
 class QKeyEvent;
 class QWheelEvent;
@@ -17,55 +18,97 @@ class QWheelEvent;
 namespace Xol {
 
 class GLCamera;
+class MoveableObject;
+struct ViewState;
 
-class CameraModifier
+// Writes eye and the rotation with rows right, up, back into the object.
+void writeCameraPose(MoveableObject& object, const Vec3d& eye, const Vec3d& right, const Vec3d& up,
+                     const Vec3d& back);
+
+class ModifierBase
 {
 public:
-    explicit CameraModifier(std::shared_ptr<GLCamera> camera = {});
-    virtual ~CameraModifier();
+    // The view state is the scene observer's; it is not owned and may be null.
+    explicit ModifierBase(ViewState* viewState = nullptr);
+    virtual ~ModifierBase();
 
-    // Positions are fractions of the viewer (x to the right, y downwards).
-    virtual void mousePress(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
-    virtual void mouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
-    virtual void mouseRelease(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, float x, float y);
-    virtual void wheel(QWheelEvent* event);
-    // True when the modifier handled the key.
-    virtual bool keyPress(QKeyEvent* event);
-    virtual bool keyRelease(QKeyEvent* event);
-    virtual void modifiersChanged(Qt::KeyboardModifiers modifiers);
-    // Advances animations by dt seconds.
-    virtual void update(double dt);
+    // Positions are viewport fractions (x to the right, y downwards, 0 to 1). Buttons and
+    // keyboard modifiers are Qt's flags as they are.
+    virtual void wheel(QWheelEvent* e);
+    virtual void mousePress(const Qt::MouseButtons& buttons, const Qt::KeyboardModifiers& mods, const Vec2f& pos);
+    virtual void mouseMove(const Qt::MouseButtons& buttons, const Qt::KeyboardModifiers& mods, const Vec2f& pos);
+    virtual void mouseRelease(const Qt::MouseButton& button, const Qt::KeyboardModifiers& mods, const Vec2f& pos);
+    virtual void modifiersChanged(const Qt::KeyboardModifiers& mods);
+    virtual bool keyPress(QKeyEvent* e);
+    virtual bool keyRelease(QKeyEvent* e);
+    virtual bool isAnimating();
+    virtual bool poseChanged();
 
-    bool poseChanged() const { return m_poseChanged; }
-    void setPoseChanged(bool changed) { m_poseChanged = changed; }
+    void setPoseChanged(bool changed) { m_changed = changed; }
+    ViewState* viewState() const { return mp_viewState; }
 
+protected:
+    ViewState* mp_viewState;
+    bool m_changed = false;
+};
+
+class RigModifierBase : public ModifierBase
+{
+public:
+    using ModifierBase::ModifierBase;
+    virtual bool attach(std::shared_ptr<MoveableObject> rig) = 0;
+    virtual void update(double t);
+    void releaseRig() { m_rig.reset(); }
+    const std::shared_ptr<MoveableObject>& rig() const { return m_rig; }
+
+protected:
+    std::shared_ptr<MoveableObject> m_rig;
+};
+
+class CameraModifierBase : public ModifierBase
+{
+public:
+    using ModifierBase::ModifierBase;
+    ~CameraModifierBase() override;
+    virtual bool attach(std::shared_ptr<GLCamera> camera) = 0;
+    virtual void update(double t);
+    // Forgets the camera; the modifier's own pose stays, so attaching again restores it.
+    virtual void detach();
     const std::shared_ptr<GLCamera>& camera() const { return m_camera; }
-    void setCamera(std::shared_ptr<GLCamera> camera) { m_camera = std::move(camera); }
 
 protected:
     std::shared_ptr<GLCamera> m_camera;
-    bool m_poseChanged = true;
 };
 
-// Orbits around a target position; the target can be shown as a marker.
-class CameraModifierPositionTarget : public CameraModifier
+// Keeps the rig at the identity.
+class RigModifierIdentity : public RigModifierBase
 {
 public:
-    explicit CameraModifierPositionTarget(std::shared_ptr<GLCamera> camera = {});
+    using RigModifierBase::RigModifierBase;
+    bool attach(std::shared_ptr<MoveableObject> rig) override;
+};
 
-    // Places the camera at eye, looking along viewDirection with the given right vector, and
-    // makes target the orbit target. Warns when the target is off the viewing line.
-    void flyToDirection(const Vec3d& eye, const Vec3d& target, const Vec3d& viewDirection, const Vec3d& right);
+// A camera pose set from outside (camera flights between two modifiers); ignores input.
+class CameraModifierExtern : public CameraModifierBase
+{
+public:
+    using CameraModifierBase::CameraModifierBase;
 
-    bool showTarget() const { return m_showTarget; }
-    void setShowTarget(bool show) { m_showTarget = show; }
-    // Present whenever the display flag is set.
-    std::optional<Vec3d> target() const;
-    void setTarget(const Vec3d& target) { m_target = target; }
+    // The direction and the right vector are expected to be perpendicular.
+    void setPose(const Vec3d& eye, const Vec3d& viewDirection, const Vec3d& right);
+    void applyPose();
+    bool attach(std::shared_ptr<GLCamera> camera) override;
+
+    const Vec3d& eye() const { return m_eye; }
+    const Vec3d& right() const { return m_right; }
+    const Vec3d& up() const { return m_up; }
+    const Vec3d& back() const { return m_back; }
 
 private:
-    bool m_showTarget = false;
-    Vec3d m_target{0.0, 0.0, 0.0};
+    Vec3d m_eye{0.0, 0.0, 0.0};
+    Vec3d m_right{1.0, 0.0, 0.0};
+    Vec3d m_up{0.0, 1.0, 0.0};
+    Vec3d m_back{0.0, 0.0, 1.0};
 };
 
 }  // namespace Xol

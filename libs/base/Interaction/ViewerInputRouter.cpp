@@ -76,10 +76,10 @@ void ViewerInputRouter::mousePress(QMouseEvent* event)
     case Qt::LeftButton: toolButton(event, true); break;
     case Qt::RightButton:
         if (!mp_host->viewCubeClick(x, y) && mp_observer)
-            mp_observer->mousePress(event->buttons(), event->modifiers(), x, y);
+            mp_observer->mousePress(event->buttons(), event->modifiers(), Vec2f(x, y));
         break;
     case Qt::MiddleButton:
-        if (mp_observer) mp_observer->mousePress(event->buttons(), event->modifiers(), x, y);
+        if (mp_observer) mp_observer->mousePress(event->buttons(), event->modifiers(), Vec2f(x, y));
         break;
     default: break;
     }
@@ -99,7 +99,7 @@ void ViewerInputRouter::mouseMove(QMouseEvent* event)
         }
     }
     mp_host->viewCubeMove(x, y);
-    if (observerTakesMove(buttons) && mp_observer) mp_observer->mouseMove(buttons, event->modifiers(), x, y);
+    if (observerTakesMove(buttons) && mp_observer) mp_observer->mouseMove(buttons, event->modifiers(), Vec2f(x, y));
     mp_host->takeFocus();
     mp_host->repaint();
 }
@@ -112,7 +112,7 @@ void ViewerInputRouter::mouseRelease(QMouseEvent* event)
     case Qt::LeftButton: toolButton(event, false); break;
     case Qt::RightButton:
     case Qt::MiddleButton:
-        if (mp_observer) mp_observer->mouseRelease(event->button(), event->modifiers(), x, y);
+        if (mp_observer) mp_observer->mouseRelease(event->button(), event->modifiers(), Vec2f(x, y));
         mp_host->refreshPickBuffer();
         mp_host->repaint();
         break;
@@ -126,7 +126,7 @@ void ViewerInputRouter::mouseDoubleClick(QMouseEvent* event)
     // one reaches the observer as a press.
     if (event->button() != Qt::RightButton || !mp_observer) return;
     const QPointF p = event->position();
-    mp_observer->mousePress(event->buttons(), event->modifiers(), fractionX(p.x()), fractionY(p.y()));
+    mp_observer->mousePress(event->buttons(), event->modifiers(), Vec2f(fractionX(p.x()), fractionY(p.y())));
 }
 
 void ViewerInputRouter::wheel(QWheelEvent* event)

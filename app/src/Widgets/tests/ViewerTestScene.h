@@ -7,7 +7,9 @@
 #include "Data/AppData.h"
 #include "Data/RenderObjectFactory.h"
 #include "Geometry/GLCamera.h"
+#include "Interaction/CameraController.h"
 #include "Interaction/CameraModifier.h"
+#include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/SceneObserver.h"
@@ -59,6 +61,7 @@ struct ViewerScene
         setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
         objects.mp_appData = &project;
         for (auto& p : pickers) p = std::make_shared<ObjectPrimitiveColorPicking>();
+        camera = std::make_unique<CameraController>(observer, pickers, &tool);
         frame.resize(width, height);
         auto* layout = new QVBoxLayout(&frame);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -82,11 +85,12 @@ struct ViewerScene
 
     void lookAt(const Vec3d& eye, const Vec3d& target)
     {
-        auto* modifier = dynamic_cast<CameraModifierPositionTarget*>(observer->m_cameraModifier.get());
+        // The exact pose (no levelling) through the external modifier.
         Vec3d dir = (target - eye).normalized();
         Vec3d right = OpenMesh::cross(dir, Vec3d(0.0, 1.0, 0.0));
         if (right.norm() < 1e-9) right = Vec3d(1.0, 0.0, 0.0);
-        modifier->flyToDirection(eye, target, dir, right.normalized());
+        observer->setCameraModifier(camera->externPointer());
+        camera->externModifier().setPose(eye, dir, right.normalized());
         observer->m_camera->set_vertical_fov(45.0f);
         observer->m_camera->set_near(0.1f);
         observer->m_camera->set_far(100.0f);
@@ -127,6 +131,8 @@ struct ViewerScene
     ColorPickerSet pickers;
     std::shared_ptr<SceneObserver> observer = std::make_shared<SceneObserver>();
     InteractionBase* tool = nullptr;
+    // The main window's camera: orbit navigation attached, flights through its animator.
+    std::unique_ptr<CameraController> camera;
     QGLViewerWidget* widget = nullptr;
     AppViewerWidget* viewer = nullptr;
 };

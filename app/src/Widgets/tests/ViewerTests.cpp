@@ -77,9 +77,12 @@ public:
 class RecordingModifier : public CameraModifierPositionTarget
 {
 public:
-    void mousePress(Qt::MouseButtons, Qt::KeyboardModifiers, float, float) override { calls += "press "; }
-    void mouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float, float) override { calls += "move "; }
-    void mouseRelease(Qt::MouseButton, Qt::KeyboardModifiers, float, float) override { calls += "release "; }
+    void mousePress(const Qt::MouseButtons&, const Qt::KeyboardModifiers&, const Vec2f&) override { calls += "press "; }
+    void mouseMove(const Qt::MouseButtons&, const Qt::KeyboardModifiers&, const Vec2f&) override { calls += "move "; }
+    void mouseRelease(const Qt::MouseButton&, const Qt::KeyboardModifiers&, const Vec2f&) override
+    {
+        calls += "release ";
+    }
     void wheel(QWheelEvent*) override { calls += "wheel "; }
     bool keyRelease(QKeyEvent*) override { return false; }
     std::string calls;
@@ -398,9 +401,7 @@ TEST_F(ViewerGL, InputRouting)
 {
     ViewerScene scene;
     auto modifier = std::make_shared<RecordingModifier>();
-    modifier->setCamera(scene.observer->m_camera);
-    scene.observer->m_cameraModifier = modifier;
-    scene.observer->m_rigModifier.reset();
+    scene.observer->setCameraModifier(modifier);
     ASSERT_TRUE(scene.show());
     QWidget* w = scene.widget;
     RecordingTool tool;

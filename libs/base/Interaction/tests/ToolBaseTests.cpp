@@ -38,16 +38,17 @@ class ObjectSelection : public LogTool
     Q_OBJECT
 };
 
-class LogModifier : public CameraModifier
+class LogModifier : public CameraModifierBase
 {
 public:
-    void mousePress(Qt::MouseButtons, Qt::KeyboardModifiers, float, float) override { log += "press "; }
-    void mouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float, float) override { log += "move "; }
-    void mouseRelease(Qt::MouseButton, Qt::KeyboardModifiers, float, float) override { log += "release "; }
+    bool attach(std::shared_ptr<GLCamera> camera) override { m_camera = std::move(camera); return true; }
+    void mousePress(const Qt::MouseButtons&, const Qt::KeyboardModifiers&, const Vec2f&) override { log += "press "; }
+    void mouseMove(const Qt::MouseButtons&, const Qt::KeyboardModifiers&, const Vec2f&) override { log += "move "; }
+    void mouseRelease(const Qt::MouseButton&, const Qt::KeyboardModifiers&, const Vec2f&) override { log += "release "; }
     void wheel(QWheelEvent*) override { log += "wheel "; }
     bool keyPress(QKeyEvent* e) override { log += "key "; return e->key() == Qt::Key_W; }
     bool keyRelease(QKeyEvent*) override { log += "keyup "; return false; }
-    void modifiersChanged(Qt::KeyboardModifiers) override { log += "mods "; }
+    void modifiersChanged(const Qt::KeyboardModifiers&) override { log += "mods "; }
     std::string log;
 };
 
@@ -74,8 +75,7 @@ struct Rig
     ViewerInputRouter router{&observer, &tool, &host};
     Rig()
     {
-        observer.m_rigModifier.reset();
-        observer.m_cameraModifier = modifier;
+        observer.setCameraModifier(modifier);
         router.setSize(200, 100);
         router.setRightDragBlindTool(ObjectSelection::staticMetaObject.className());
     }
