@@ -15,7 +15,7 @@ HudElement::~HudElement() { std::cout << "HudElement destructor" << std::endl; }
 
 namespace {
 
-CustomizableHud::Column make_column()
+CustomizableHud::Column hud_make_column()
 {
     auto* layout = new QVBoxLayout();
     auto* spacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
@@ -33,14 +33,14 @@ CustomizableHud::CustomizableHud(StatusBar* statusBar, QWidget* parent)
     m_leftColumns.resize(1);
     mp_mainLayout = new QHBoxLayout(this);
     for (Column& column : m_leftColumns) {
-        column = make_column();
+        column = hud_make_column();
         mp_mainLayout->addLayout(column.first, 0);
     }
     mp_centreSpacer = new QSpacerItem(20, 0, QSizePolicy::Expanding, QSizePolicy::Expanding);
     mp_mainLayout->addItem(mp_centreSpacer);
     // Column 0 is the outermost column on both sides.
     for (auto it = m_rightColumns.rbegin(); it != m_rightColumns.rend(); ++it) {
-        *it = make_column();
+        *it = hud_make_column();
         mp_mainLayout->addLayout(it->first, 0);
     }
     disable_all();

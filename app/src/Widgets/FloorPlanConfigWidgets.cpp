@@ -16,7 +16,7 @@ namespace Xol {
 
 namespace {
 
-void setup_panel(QWidget* panel, const char* name, int width, int height)
+void floor_plan_setup_panel(QWidget* panel, const char* name, int width, int height)
 {
     if (panel->objectName().isEmpty()) panel->setObjectName(name);
     panel->resize(width, height);
@@ -31,7 +31,7 @@ void setup_panel(QWidget* panel, const char* name, int width, int height)
     panel->setAutoFillBackground(false);
 }
 
-QWidget* central_widget(QWidget* panel)
+QWidget* floor_plan_central_widget(QWidget* panel)
 {
     auto* central = new QWidget(panel);
     central->setObjectName("mCentralWidget");
@@ -40,7 +40,7 @@ QWidget* central_widget(QWidget* panel)
     return central;
 }
 
-QFont monospace_font()
+QFont floor_plan_monospace_font()
 {
     QFont font;
     font.setFamily("Monospace");
@@ -53,11 +53,11 @@ QFont monospace_font()
 
 void FloorPlanBaseConfigForm::setupUi(QWidget* panel)
 {
-    setup_panel(panel, "FloorPlanBaseConfigWidgetUI", 337, 80);
+    floor_plan_setup_panel(panel, "FloorPlanBaseConfigWidgetUI", 337, 80);
     verticalLayout = new QVBoxLayout(panel);
     verticalLayout->setObjectName("verticalLayout");
     verticalLayout->setContentsMargins(1, 1, 1, 1);
-    mCentralWidget = central_widget(panel);
+    mCentralWidget = floor_plan_central_widget(panel);
     verticalLayout->addWidget(mCentralWidget);
     verticalLayout_2 = new QVBoxLayout(mCentralWidget);
     verticalLayout_2->setObjectName("verticalLayout_2");
@@ -107,11 +107,11 @@ void FloorPlanBaseConfigWidget::slotConfigChanged() { emit signalConfigChanged()
 
 void FloorPlanComputeGuidelinesForm::setupUi(QWidget* panel)
 {
-    setup_panel(panel, "FloorPlanComputeGuidelinesWidgetUI", 337, 322);
+    floor_plan_setup_panel(panel, "FloorPlanComputeGuidelinesWidgetUI", 337, 322);
     verticalLayout_2 = new QVBoxLayout(panel);
     verticalLayout_2->setObjectName("verticalLayout_2");
     verticalLayout_2->setContentsMargins(1, 1, 1, 1);
-    mCentralWidget = central_widget(panel);
+    mCentralWidget = floor_plan_central_widget(panel);
     verticalLayout_2->addWidget(mCentralWidget);
     verticalLayout = new QVBoxLayout(mCentralWidget);
     verticalLayout->setObjectName("verticalLayout");
@@ -146,7 +146,7 @@ FloorPlanComputeGuidlinesWidget::FloorPlanComputeGuidlinesWidget(QWidget* parent
 {
     mp_form->setupUi(this);
     mp_form->mp_l_guideline_infotext->setTextFormat(Qt::RichText);
-    mp_form->mp_l_guideline_infotext->setFont(monospace_font());
+    mp_form->mp_l_guideline_infotext->setFont(floor_plan_monospace_font());
     connect(mp_form->mp_cb_guideline_name, &QComboBox::currentIndexChanged, this,
             &FloorPlanComputeGuidlinesWidget::slotUpdateGuidelineDescription);
     connect(mp_form->mp_b_guidelines_import, &QPushButton::clicked, this,

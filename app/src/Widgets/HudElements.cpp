@@ -14,12 +14,12 @@ namespace Xol {
 
 namespace {
 
-QString rgb_text(const Vec3uc& c) { return QString::asprintf("%d,%d,%d", int(c[0]), int(c[1]), int(c[2])); }
+QString hud_rgb_text(const Vec3uc& c) { return QString::asprintf("%d,%d,%d", int(c[0]), int(c[1]), int(c[2])); }
 
 // hovered() to the HUD's slotButtonHover(), left() to its slotFocusParent(); nothing when the
 // parent is no HUD.
 template <class Element>
-void connect_to_hud(Element* element, QObject* parent)
+void hud_connect_element(Element* element, QObject* parent)
 {
     auto* hud = qobject_cast<CustomizableHud*>(parent);
     if (!hud) return;
@@ -55,7 +55,7 @@ QPixmap* hud_icon(const QString& path) { return new QPixmap(pixmap_from_file(pat
 HudStyleColors HudStyleColors::fromPalette()
 {
     const auto& fixed = ColorPalette::instance().m_fixedColors;
-    return {rgb_text(fixed[2]), rgb_text(fixed[3]), rgb_text(fixed[8])};
+    return {hud_rgb_text(fixed[2]), hud_rgb_text(fixed[3]), hud_rgb_text(fixed[8])};
 }
 
 QString hud_multi_select_style_sheet(const HudStyleColors& colors)
@@ -96,7 +96,7 @@ HudPushButton::HudPushButton(CustomizableHud* parent, const QString& iconPath, c
         mp_pixmapChecked = hud_icon(checkedIconPath);
         connect(this, &QPushButton::toggled, this, &HudPushButton::slotToggled);
     }
-    connect_to_hud(this, parent);
+    hud_connect_element(this, parent);
 }
 
 HudPushButton::~HudPushButton()
@@ -143,7 +143,7 @@ HudFilterWidget::HudFilterWidget(CustomizableHud* parent) : QWidget(parent)
     mp_frameLayout->addWidget(mp_slider, 0, 1);
     connect(mp_slider, &QSlider::valueChanged, this, &HudFilterWidget::slotSliderChanged);
     connect(mp_slider, &QSlider::sliderReleased, this, &HudFilterWidget::slotSliderReleased);
-    connect_to_hud(this, parent);
+    hud_connect_element(this, parent);
     setMinimumWidth(300);
     setMaximumWidth(300);
 }
@@ -171,7 +171,7 @@ HudTextWidget::HudTextWidget(CustomizableHud* parent) : QLabel(parent)
     font.setItalic(false);
     font.setStyleHint(QFont::TypeWriter);
     setFont(font);
-    connect_to_hud(this, parent);
+    hud_connect_element(this, parent);
 }
 
 void HudTextWidget::reset()
@@ -190,7 +190,7 @@ HudMultiSelectWidget::HudMultiSelectWidget(CustomizableHud* parent) : MultiSelec
     setStyleSheet(hud_multi_select_style_sheet(HudStyleColors::fromPalette()));
     setMinimumWidth(300);
     setMaximumWidth(300);
-    connect_to_hud(this, parent);
+    hud_connect_element(this, parent);
 }
 
 XOL_HUD_ENTER_LEAVE(HudMultiSelectWidget, MultiSelectBox)
@@ -201,12 +201,12 @@ XOL_HUD_SWALLOW_WHEEL(HudMultiSelectWidget, MultiSelectBox)
 namespace {
 
 template <class Panel>
-void setup_hud_panel(Panel* panel, QObject* parent)
+void hud_setup_panel(Panel* panel, QObject* parent)
 {
     panel->setStyleSheet(hud_panel_style_sheet(HudStyleColors::fromPalette()));
     panel->setMinimumWidth(300);
     panel->setMaximumWidth(300);
-    connect_to_hud(panel, parent);
+    hud_connect_element(panel, parent);
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ void setup_hud_panel(Panel* panel, QObject* parent)
 HudModelingElementsConfigWidget::HudModelingElementsConfigWidget(QWidget* parent)
     : ModelingElementsConfigWidget(parent)
 {
-    setup_hud_panel(this, parent);
+    hud_setup_panel(this, parent);
 }
 
 XOL_HUD_ENTER_LEAVE(HudModelingElementsConfigWidget, ModelingElementsConfigWidget)
@@ -222,7 +222,7 @@ XOL_HUD_SWALLOW_WHEEL(HudModelingElementsConfigWidget, ModelingElementsConfigWid
 
 HudFloorPlanBaseConfigWidget::HudFloorPlanBaseConfigWidget(QWidget* parent) : FloorPlanBaseConfigWidget(parent)
 {
-    setup_hud_panel(this, parent);
+    hud_setup_panel(this, parent);
 }
 
 XOL_HUD_ENTER_LEAVE(HudFloorPlanBaseConfigWidget, FloorPlanBaseConfigWidget)
@@ -231,7 +231,7 @@ XOL_HUD_SWALLOW_WHEEL(HudFloorPlanBaseConfigWidget, FloorPlanBaseConfigWidget)
 HudFloorPlanComputeGuidelinesWidget::HudFloorPlanComputeGuidelinesWidget(QWidget* parent)
     : FloorPlanComputeGuidlinesWidget(parent)
 {
-    setup_hud_panel(this, parent);
+    hud_setup_panel(this, parent);
 }
 
 XOL_HUD_ENTER_LEAVE(HudFloorPlanComputeGuidelinesWidget, FloorPlanComputeGuidlinesWidget)

@@ -82,7 +82,15 @@ struct HudPanelRow
     bool right;
 };
 
-enum HudPanel : int { DensityFilter, UserLabels, MultiSelect, Info, ElementsConfig, FloorPlanBase, Guidelines };
+enum HudPanel : int {
+    HudPanelDensityFilter,
+    HudPanelUserLabels,
+    HudPanelMultiSelect,
+    HudPanelInfo,
+    HudPanelElementsConfig,
+    HudPanelFloorPlanBase,
+    HudPanelGuidelines
+};
 
 const HudPanelRow kHudPanels[HudWidget::panel_count] = {
     {"density_point_filter_widget", true},   {"user_labels_widget", false},
@@ -91,7 +99,7 @@ const HudPanelRow kHudPanels[HudWidget::panel_count] = {
     {"floorplan_guidelines_widget", false},
 };
 
-void print_factory(const char* name) { std::cout << "Xol::HudWidget::" << name << std::endl; }
+void hud_print_factory(const char* name) { std::cout << "Xol::HudWidget::" << name << std::endl; }
 
 }  // namespace
 
@@ -106,6 +114,11 @@ HudWidget::~HudWidget() = default;
 void HudWidget::reset()
 {
     std::cout << "HudWidget::reset" << std::endl;
+    // The guideline sets live only in their panel; they must not go with it.
+    if (m_panelIndex[HudPanelGuidelines] != -1)
+        m_guidelinesText = static_cast<HudFloorPlanComputeGuidelinesWidget*>(
+                               m_elements[std::size_t(m_panelIndex[HudPanelGuidelines])])
+                               ->guidelines_text();
     clear_elements();
     m_buttonIndex.fill(-1);
     m_panelIndex.fill(-1);
@@ -117,7 +130,7 @@ HudPushButton* HudWidget::button(int row)
     if (index == -1) {
         const HudButtonRow& spec = kHudButtons[row];
         // Deleting objects is asked for on every idle transition; it stays quiet.
-        if (row != 5) print_factory(spec.name);
+        if (row != 5) hud_print_factory(spec.name);
         const QString tip = spec.toolTip ? QCoreApplication::translate("Xol::HudWidget", spec.toolTip) : QString();
         auto* element = new HudPushButton(this, QString::fromLatin1(spec.icon), tip, spec.checkable, QString());
         index = add_element(element, spec.right, 0);
@@ -130,7 +143,7 @@ Element* HudWidget::panel(int row)
 {
     int& index = m_panelIndex[std::size_t(row)];
     if (index == -1) {
-        print_factory(kHudPanels[row].name);
+        hud_print_factory(kHudPanels[row].name);
         index = add_element(new Element(this), kHudPanels[row].right, 0);
     }
     return static_cast<Element*>(m_elements[std::size_t(index)]);
@@ -184,21 +197,24 @@ HudPushButton* HudWidget::button_constraint_orthogonal() { return button(44); }
 HudPushButton* HudWidget::button_constraint_point_position() { return button(45); }
 HudPushButton* HudWidget::button_auto_rectification() { return button(46); }
 
-HudFilterWidget* HudWidget::density_point_filter_widget() { return panel<HudFilterWidget>(DensityFilter); }
-HudMultiSelectWidget* HudWidget::user_labels_widget() { return panel<HudMultiSelectWidget>(UserLabels); }
-HudMultiSelectWidget* HudWidget::multi_select_widget() { return panel<HudMultiSelectWidget>(MultiSelect); }
-HudTextWidget* HudWidget::info_widget() { return panel<HudTextWidget>(Info); }
+HudFilterWidget* HudWidget::density_point_filter_widget() { return panel<HudFilterWidget>(HudPanelDensityFilter); }
+HudMultiSelectWidget* HudWidget::user_labels_widget() { return panel<HudMultiSelectWidget>(HudPanelUserLabels); }
+HudMultiSelectWidget* HudWidget::multi_select_widget() { return panel<HudMultiSelectWidget>(HudPanelMultiSelect); }
+HudTextWidget* HudWidget::info_widget() { return panel<HudTextWidget>(HudPanelInfo); }
 HudModelingElementsConfigWidget* HudWidget::elements_config_widget()
 {
-    return panel<HudModelingElementsConfigWidget>(ElementsConfig);
+    return panel<HudModelingElementsConfigWidget>(HudPanelElementsConfig);
 }
 HudFloorPlanBaseConfigWidget* HudWidget::floorplan_base_config_widget()
 {
-    return panel<HudFloorPlanBaseConfigWidget>(FloorPlanBase);
+    return panel<HudFloorPlanBaseConfigWidget>(HudPanelFloorPlanBase);
 }
 HudFloorPlanComputeGuidelinesWidget* HudWidget::floorplan_guidelines_widget()
 {
-    return panel<HudFloorPlanComputeGuidelinesWidget>(Guidelines);
+    const bool created = m_panelIndex[HudPanelGuidelines] == -1;
+    HudFloorPlanComputeGuidelinesWidget* widget = panel<HudFloorPlanComputeGuidelinesWidget>(HudPanelGuidelines);
+    if (created && !m_guidelinesText.empty()) widget->set_guidelines(m_guidelinesText);
+    return widget;
 }
 
 void HudWidget::update_user_labels(const UserLabelMap& labels)

@@ -29,7 +29,8 @@ public:
     HudWidget(StatusBar* statusBar, QWidget* parent);
     ~HudWidget() override;
 
-    // Removes every element and forgets every cached element ("HudWidget::reset").
+    // Removes every element and forgets every cached element ("HudWidget::reset"). The
+    // guideline sets of the guidelines panel survive: the next panel created gets them back.
     void reset();
 
     // Buttons (72 x 72, icon, translated tool tip).
@@ -123,6 +124,8 @@ private:
 
     std::array<int, button_count> m_buttonIndex;
     std::array<int, panel_count> m_panelIndex;
+    // The encoded guideline sets of the last guidelines panel a reset removed ("" none).
+    std::string m_guidelinesText;
 };
 
 }  // namespace Xol

@@ -12,8 +12,8 @@ namespace Xol {
 
 namespace {
 
-enum : int { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
-enum : int { NoButton = 0, LeftMouse = 1, MouseWheel = 8 };
+enum : int { kHintNoModifier = 0, kHintShift = 1, kHintCtrl = 2, kHintAlt = 4 };
+enum : int { kHintNoButton = 0, kHintLeftMouse = 1, kHintMouseWheel = 8 };
 
 struct CleanupHint
 {
@@ -23,40 +23,40 @@ struct CleanupHint
 };
 
 const CleanupHint kLassoHints[] = {
-    {NoModifier, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Define a selection lasso. Double-Click to close")},
-    {Shift, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
+    {kHintNoModifier, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Define a selection lasso. Double-Click to close")},
+    {kHintShift, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
 const CleanupHint kSphereHints[] = {
-    {NoModifier, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Select points within the sphere")},
-    {Alt, MouseWheel, QT_TRANSLATE_NOOP("Cleanup", "Change radius of sphere")},
-    {Shift, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
-const CleanupHint kPlaneFittedHints[] = {{Ctrl, NoButton, QT_TRANSLATE_NOOP("Cleanup", "Move plane back and forth")}};
+    {kHintNoModifier, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Select points within the sphere")},
+    {kHintAlt, kHintMouseWheel, QT_TRANSLATE_NOOP("Cleanup", "Change radius of sphere")},
+    {kHintShift, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
+const CleanupHint kPlaneFittedHints[] = {{kHintCtrl, kHintNoButton, QT_TRANSLATE_NOOP("Cleanup", "Move plane back and forth")}};
 const CleanupHint kPlaneMovedHints[] = {
-    {Ctrl, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Select points behind plane (Enter)")},
-    {Shift, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
+    {kHintCtrl, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Select points behind plane (Enter)")},
+    {kHintShift, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
 const CleanupHint kPlaneNoneHints[] = {
-    {NoModifier, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Pick some points to define a plane")},
-    {Alt, MouseWheel, QT_TRANSLATE_NOOP("Cleanup", "Change radius of sphere")}};
+    {kHintNoModifier, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Pick some points to define a plane")},
+    {kHintAlt, kHintMouseWheel, QT_TRANSLATE_NOOP("Cleanup", "Change radius of sphere")}};
 const CleanupHint kExtrudeHints[] = {
-    {Ctrl, NoButton, QT_TRANSLATE_NOOP("Cleanup", "Extrude the base polygon")},
-    {Ctrl, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Accept selection (Enter)")},
-    {Shift, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
+    {kHintCtrl, kHintNoButton, QT_TRANSLATE_NOOP("Cleanup", "Extrude the base polygon")},
+    {kHintCtrl, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Accept selection (Enter)")},
+    {kHintShift, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
 const CleanupHint kOffsetHints[] = {
-    {Ctrl, NoButton, QT_TRANSLATE_NOOP("Cleanup", "Move base polygon back and forth")},
-    {Ctrl, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Accept first offset (Enter)")}};
+    {kHintCtrl, kHintNoButton, QT_TRANSLATE_NOOP("Cleanup", "Move base polygon back and forth")},
+    {kHintCtrl, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Accept first offset (Enter)")}};
 const CleanupHint kPolygonOpenHints[] = {
-    {NoModifier, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Pick some points to define a polygon. Double-Click to close")}};
+    {kHintNoModifier, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Pick some points to define a polygon. Double-Click to close")}};
 const CleanupHint kRemoveStepsHints[] = {
-    {NoModifier, LeftMouse,
+    {kHintNoModifier, kHintLeftMouse,
      QT_TRANSLATE_NOOP("Cleanup", "Select red parts to identify cleanup operations to remove. Remove operations by "
                                   "hitting the accept button")},
-    {Alt, MouseWheel, QT_TRANSLATE_NOOP("Cleanup", "Change radius of sphere")},
-    {Shift, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
+    {kHintAlt, kHintMouseWheel, QT_TRANSLATE_NOOP("Cleanup", "Change radius of sphere")},
+    {kHintShift, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
 const CleanupHint kFlatRegionHints[] = {
-    {NoModifier, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Pick flat regions to select points")},
-    {Shift, LeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
+    {kHintNoModifier, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Pick flat regions to select points")},
+    {kHintShift, kHintLeftMouse, QT_TRANSLATE_NOOP("Cleanup", "Hold to unselect")}};
 
 template <std::size_t N>
-std::vector<CleanupHint> hints(const CleanupHint (&table)[N])
+std::vector<CleanupHint> cleanup_hint_list(const CleanupHint (&table)[N])
 {
     return std::vector<CleanupHint>(table, table + N);
 }
@@ -65,17 +65,17 @@ std::vector<CleanupHint> hints(const CleanupHint (&table)[N])
 std::vector<CleanupHint> cleanup_hints(const CleanupHudTool& tool)
 {
     switch (tool.selection_mode()) {
-    case 0: return hints(kLassoHints);
-    case 1: return hints(kSphereHints);
+    case 0: return cleanup_hint_list(kLassoHints);
+    case 1: return cleanup_hint_list(kSphereHints);
     case 2:
-        if (tool.plane_fitted() && !tool.plane_moved()) return hints(kPlaneFittedHints);
-        if (tool.plane_moved()) return hints(kPlaneMovedHints);
-        return hints(kPlaneNoneHints);
+        if (tool.plane_fitted() && !tool.plane_moved()) return cleanup_hint_list(kPlaneFittedHints);
+        if (tool.plane_moved()) return cleanup_hint_list(kPlaneMovedHints);
+        return cleanup_hint_list(kPlaneNoneHints);
     case 3:
-        if (!tool.polygon_closed()) return hints(kPolygonOpenHints);
-        return tool.first_offset_accepted() ? hints(kExtrudeHints) : hints(kOffsetHints);
-    case 5: return hints(kRemoveStepsHints);
-    case 6: return hints(kFlatRegionHints);
+        if (!tool.polygon_closed()) return cleanup_hint_list(kPolygonOpenHints);
+        return tool.first_offset_accepted() ? cleanup_hint_list(kExtrudeHints) : cleanup_hint_list(kOffsetHints);
+    case 5: return cleanup_hint_list(kRemoveStepsHints);
+    case 6: return cleanup_hint_list(kFlatRegionHints);
     default: return {};
     }
 }

@@ -18,34 +18,36 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace Xol {
 
 namespace {
 
 template <class W>
-W* named(QWidget* parent, const char* name)
+W* elements_named(QWidget* parent, const char* name)
 {
     auto* w = new W(parent);
     w->setObjectName(name);
     return w;
 }
 
-QFrame* sunken_line(QWidget* parent, const char* name)
+QFrame* elements_sunken_line(QWidget* parent, const char* name)
 {
-    auto* line = named<QFrame>(parent, name);
+    auto* line = elements_named<QFrame>(parent, name);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
 
-QPushButton* attached_button(QWidget* parent, const char* name)
+QPushButton* elements_attached_button(QWidget* parent, const char* name)
 {
-    auto* button = named<QPushButton>(parent, name);
+    auto* button = elements_named<QPushButton>(parent, name);
     button->setCheckable(true);
     return button;
 }
 
-void setup_length(LengthSpinBox* box, double value)
+void elements_setup_length(LengthSpinBox* box, double value)
 {
     box->setDecimals(2);
     box->setMinimum(0.05);
@@ -54,7 +56,34 @@ void setup_length(LengthSpinBox* box, double value)
     box->setValue(value);
 }
 
-QString tr_form(const char* text) { return QCoreApplication::translate("ModelingElementConfigWidgetUI", text); }
+// Rows 0 to 3 of a tab's grid: type, walls (1 to 2), fixed depth and fixed width with their
+// length boxes; the combo box gets `types` empty items (texts come with the translation).
+void elements_add_rows(QGridLayout* grid, QWidget* tab, const std::array<const char*, 8>& names, int types, int walls,
+                      QLabel*& typeLabel, QComboBox*& type, QLabel*& wallsLabel, QSpinBox*& wallsBox,
+                      QCheckBox*& fixDepth, LengthSpinBox*& depth, QCheckBox*& fixWidth, LengthSpinBox*& width)
+{
+    typeLabel = elements_named<QLabel>(tab, names[0]);
+    grid->addWidget(typeLabel, 0, 0);
+    type = elements_named<QComboBox>(tab, names[1]);
+    for (int i = 0; i < types; ++i) type->addItem(QString());
+    grid->addWidget(type, 0, 1);
+    wallsLabel = elements_named<QLabel>(tab, names[2]);
+    grid->addWidget(wallsLabel, 1, 0);
+    wallsBox = elements_named<QSpinBox>(tab, names[3]);
+    wallsBox->setRange(1, 2);
+    wallsBox->setValue(walls);
+    grid->addWidget(wallsBox, 1, 1);
+    fixDepth = elements_named<QCheckBox>(tab, names[4]);
+    grid->addWidget(fixDepth, 2, 0);
+    depth = elements_named<LengthSpinBox>(tab, names[5]);
+    grid->addWidget(depth, 2, 1);
+    fixWidth = elements_named<QCheckBox>(tab, names[6]);
+    grid->addWidget(fixWidth, 3, 0);
+    width = elements_named<LengthSpinBox>(tab, names[7]);
+    grid->addWidget(width, 3, 1);
+}
+
+QString elements_tr(const char* text) { return QCoreApplication::translate("ModelingElementConfigWidgetUI", text); }
 
 }  // namespace
 
@@ -69,80 +98,66 @@ void ModelingElementsConfigForm::setupUi(QWidget* panel)
     verticalLayout_4->setObjectName("verticalLayout_4");
     verticalLayout_4->setSpacing(0);
     verticalLayout_4->setContentsMargins(1, 1, 1, 1);
-    mCentralWidget = named<QWidget>(panel, "mCentralWidget");
+    mCentralWidget = elements_named<QWidget>(panel, "mCentralWidget");
     verticalLayout_4->addWidget(mCentralWidget);
     verticalLayout_2 = new QVBoxLayout(mCentralWidget);
     verticalLayout_2->setObjectName("verticalLayout_2");
-    mTabWidget = named<QTabWidget>(mCentralWidget, "mTabWidget");
+    mTabWidget = elements_named<QTabWidget>(mCentralWidget, "mTabWidget");
     verticalLayout_2->addWidget(mTabWidget);
 
     // Doors.
-    mTabDoors = named<QWidget>(nullptr, "mTabDoors");
+    mTabDoors = elements_named<QWidget>(nullptr, "mTabDoors");
     verticalLayout_5 = new QVBoxLayout(mTabDoors);
     verticalLayout_5->setObjectName("verticalLayout_5");
-    mp_doors_line1 = sunken_line(mTabDoors, "mp_doors_line1");
+    mp_doors_line1 = elements_sunken_line(mTabDoors, "mp_doors_line1");
     verticalLayout_5->addWidget(mp_doors_line1);
     gridLayout_4 = new QGridLayout();
     gridLayout_4->setObjectName("gridLayout_4");
-    label_2 = named<QLabel>(mTabDoors, "label_2");
-    gridLayout_4->addWidget(label_2, 0, 0);
-    mp_cb_door_type = named<QComboBox>(mTabDoors, "mp_cb_door_type");
-    for (int i = 0; i < 4; ++i) mp_cb_door_type->addItem(QString());
-    gridLayout_4->addWidget(mp_cb_door_type, 0, 1);
-    label_3 = named<QLabel>(mTabDoors, "label_3");
-    gridLayout_4->addWidget(label_3, 1, 0);
-    mp_sb_door_walls = named<QSpinBox>(mTabDoors, "mp_sb_door_walls");
-    mp_sb_door_walls->setRange(1, 2);
-    mp_sb_door_walls->setValue(2);
-    gridLayout_4->addWidget(mp_sb_door_walls, 1, 1);
-    mp_cb_door_fix_depth = named<QCheckBox>(mTabDoors, "mp_cb_door_fix_depth");
-    gridLayout_4->addWidget(mp_cb_door_fix_depth, 2, 0);
-    mp_sb_door_depth = named<LengthSpinBox>(mTabDoors, "mp_sb_door_depth");
-    gridLayout_4->addWidget(mp_sb_door_depth, 2, 1);
-    mp_cb_door_fix_width = named<QCheckBox>(mTabDoors, "mp_cb_door_fix_width");
-    gridLayout_4->addWidget(mp_cb_door_fix_width, 3, 0);
-    mp_sb_door_width = named<LengthSpinBox>(mTabDoors, "mp_sb_door_width");
-    gridLayout_4->addWidget(mp_sb_door_width, 3, 1);
+    elements_add_rows(gridLayout_4, mTabDoors, {"label_2", "mp_cb_door_type", "label_3", "mp_sb_door_walls",
+                                                "mp_cb_door_fix_depth", "mp_sb_door_depth", "mp_cb_door_fix_width",
+                                                "mp_sb_door_width"},
+                     4, 2, label_2, mp_cb_door_type, label_3, mp_sb_door_walls, mp_cb_door_fix_depth, mp_sb_door_depth,
+                     mp_cb_door_fix_width, mp_sb_door_width);
     verticalLayout_5->addLayout(gridLayout_4);
-    mp_doors_line2 = sunken_line(mTabDoors, "mp_doors_line2");
+    mp_doors_line2 = elements_sunken_line(mTabDoors, "mp_doors_line2");
     verticalLayout_5->addWidget(mp_doors_line2);
 
     gridLayout_3 = new QGridLayout();
     gridLayout_3->setObjectName("gridLayout_3");
     gridLayout_3->setVerticalSpacing(0);
-    mp_g_attached_edges = named<QGroupBox>(mTabDoors, "mp_g_attached_edges");
+    mp_g_attached_edges = elements_named<QGroupBox>(mTabDoors, "mp_g_attached_edges");
     gridLayout_2 = new QGridLayout(mp_g_attached_edges);
     gridLayout_2->setObjectName("gridLayout_2");
-    mp_pb_back_left = attached_button(mp_g_attached_edges, "mp_pb_back_left");
+    mp_pb_back_left = elements_attached_button(mp_g_attached_edges, "mp_pb_back_left");
     gridLayout_2->addWidget(mp_pb_back_left, 0, 0);
-    mp_pb_back_right = attached_button(mp_g_attached_edges, "mp_pb_back_right");
+    mp_pb_back_right = elements_attached_button(mp_g_attached_edges, "mp_pb_back_right");
     gridLayout_2->addWidget(mp_pb_back_right, 0, 1);
-    mp_pb_front_left = attached_button(mp_g_attached_edges, "mp_pb_front_left");
+    mp_pb_front_left = elements_attached_button(mp_g_attached_edges, "mp_pb_front_left");
     gridLayout_2->addWidget(mp_pb_front_left, 1, 0);
-    mp_pb_front_right = attached_button(mp_g_attached_edges, "mp_pb_front_right");
+    mp_pb_front_right = elements_attached_button(mp_g_attached_edges, "mp_pb_front_right");
     gridLayout_2->addWidget(mp_pb_front_right, 1, 1);
     gridLayout_3->addWidget(mp_g_attached_edges, 0, 0);
 
-    mp_g_opening_direction = named<QGroupBox>(mTabDoors, "mp_g_opening_direction");
+    mp_g_opening_direction = elements_named<QGroupBox>(mTabDoors, "mp_g_opening_direction");
     verticalLayout_3 = new QVBoxLayout(mp_g_opening_direction);
     verticalLayout_3->setObjectName("verticalLayout_3");
-    mp_sb_door_opening_angle = named<QDoubleSpinBox>(mp_g_opening_direction, "mp_sb_door_opening_angle");
+    mp_sb_door_opening_angle = elements_named<QDoubleSpinBox>(mp_g_opening_direction, "mp_sb_door_opening_angle");
     mp_sb_door_opening_angle->setDecimals(0);
     mp_sb_door_opening_angle->setRange(15.0, 90.0);
     mp_sb_door_opening_angle->setSingleStep(15.0);
     mp_sb_door_opening_angle->setValue(90.0);
     verticalLayout_3->addWidget(mp_sb_door_opening_angle);
-    mp_cb_door_inwards = named<QCheckBox>(mp_g_opening_direction, "mp_cb_door_inwards");
+    mp_cb_door_inwards = elements_named<QCheckBox>(mp_g_opening_direction, "mp_cb_door_inwards");
     verticalLayout_3->addWidget(mp_cb_door_inwards);
     verticalLayout_3->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     gridLayout_3->addWidget(mp_g_opening_direction, 0, 1, 2, 1);
 
-    mp_g_attached_sides = named<QGroupBox>(mTabDoors, "mp_g_attached_sides");
+    mp_g_attached_sides = elements_named<QGroupBox>(mTabDoors, "mp_g_attached_sides");
     horizontalLayout = new QHBoxLayout(mp_g_attached_sides);
     horizontalLayout->setObjectName("horizontalLayout");
-    mp_pb_left = attached_button(mp_g_attached_sides, "mp_pb_left");
+    mp_pb_left = elements_attached_button(mp_g_attached_sides, "mp_pb_left");
     horizontalLayout->addWidget(mp_pb_left);
-    mp_pb_right = attached_button(mp_g_attached_sides, "mp_pb_right");
+    mp_pb_right = elements_attached_button(mp_g_attached_sides, "mp_pb_right");
     horizontalLayout->addWidget(mp_pb_right);
     gridLayout_3->addWidget(mp_g_attached_sides, 1, 0);
     verticalLayout_5->addLayout(gridLayout_3);
@@ -150,35 +165,21 @@ void ModelingElementsConfigForm::setupUi(QWidget* panel)
     mTabWidget->addTab(mTabDoors, QString());
 
     // Windows.
-    mTabWindows = named<QWidget>(nullptr, "mTabWindows");
+    mTabWindows = elements_named<QWidget>(nullptr, "mTabWindows");
     verticalLayout = new QVBoxLayout(mTabWindows);
     verticalLayout->setObjectName("verticalLayout");
-    line_5 = sunken_line(mTabWindows, "line_5");
+    line_5 = elements_sunken_line(mTabWindows, "line_5");
     verticalLayout->addWidget(line_5);
     gridLayout = new QGridLayout();
     gridLayout->setObjectName("gridLayout");
-    label = named<QLabel>(mTabWindows, "label");
-    gridLayout->addWidget(label, 0, 0);
-    mp_cb_window_type = named<QComboBox>(mTabWindows, "mp_cb_window_type");
-    for (int i = 0; i < 2; ++i) mp_cb_window_type->addItem(QString());
-    gridLayout->addWidget(mp_cb_window_type, 0, 1);
-    label_6 = named<QLabel>(mTabWindows, "label_6");
-    gridLayout->addWidget(label_6, 1, 0);
-    mp_sb_window_walls = named<QSpinBox>(mTabWindows, "mp_sb_window_walls");
-    mp_sb_window_walls->setRange(1, 2);
-    mp_sb_window_walls->setValue(1);
-    gridLayout->addWidget(mp_sb_window_walls, 1, 1);
-    mp_cb_window_fix_depth = named<QCheckBox>(mTabWindows, "mp_cb_window_fix_depth");
-    gridLayout->addWidget(mp_cb_window_fix_depth, 2, 0);
-    mp_sb_window_depth = named<LengthSpinBox>(mTabWindows, "mp_sb_window_depth");
-    gridLayout->addWidget(mp_sb_window_depth, 2, 1);
-    mp_cb_window_fix_width = named<QCheckBox>(mTabWindows, "mp_cb_window_fix_width");
-    gridLayout->addWidget(mp_cb_window_fix_width, 3, 0);
-    mp_sb_window_width = named<LengthSpinBox>(mTabWindows, "mp_sb_window_width");
-    gridLayout->addWidget(mp_sb_window_width, 3, 1);
-    mp_l_window_parts = named<QLabel>(mTabWindows, "mp_l_window_parts");
+    elements_add_rows(gridLayout, mTabWindows, {"label", "mp_cb_window_type", "label_6", "mp_sb_window_walls",
+                                               "mp_cb_window_fix_depth", "mp_sb_window_depth", "mp_cb_window_fix_width",
+                                               "mp_sb_window_width"},
+                     2, 1, label, mp_cb_window_type, label_6, mp_sb_window_walls, mp_cb_window_fix_depth,
+                     mp_sb_window_depth, mp_cb_window_fix_width, mp_sb_window_width);
+    mp_l_window_parts = elements_named<QLabel>(mTabWindows, "mp_l_window_parts");
     gridLayout->addWidget(mp_l_window_parts, 4, 0);
-    mp_sb_window_parts = named<QSpinBox>(mTabWindows, "mp_sb_window_parts");
+    mp_sb_window_parts = elements_named<QSpinBox>(mTabWindows, "mp_sb_window_parts");
     mp_sb_window_parts->setMinimum(1);
     mp_sb_window_parts->setValue(1);
     gridLayout->addWidget(mp_sb_window_parts, 4, 1);
@@ -192,28 +193,28 @@ void ModelingElementsConfigForm::setupUi(QWidget* panel)
 
 void ModelingElementsConfigForm::retranslateUi(QWidget*)
 {
-    mTabWidget->setTabText(0, tr_form("Doors"));
-    mTabWidget->setTabText(1, tr_form("Windows"));
-    label_2->setText(tr_form("Type"));
+    mTabWidget->setTabText(0, elements_tr("Doors"));
+    mTabWidget->setTabText(1, elements_tr("Windows"));
+    label_2->setText(elements_tr("Type"));
     const char* doorTypes[] = {"Default", "Sliding door", "Lifting sliding door", "Garage door"};
-    for (int i = 0; i < 4; ++i) mp_cb_door_type->setItemText(i, tr_form(doorTypes[i]));
-    label_3->setText(tr_form("Walls"));
-    mp_cb_door_fix_depth->setText(tr_form("Fix Depth"));
-    mp_cb_door_fix_width->setText(tr_form("Fix Width"));
-    mp_g_attached_edges->setTitle(tr_form("Attached"));
-    mp_g_opening_direction->setTitle(tr_form("Opening"));
-    mp_sb_door_opening_angle->setPrefix(tr_form("Angle: "));
-    mp_sb_door_opening_angle->setSuffix(tr_form("\u00b0"));
-    mp_cb_door_inwards->setText(tr_form("Inwards"));
-    mp_g_attached_sides->setTitle(tr_form("Attached"));
-    label->setText(tr_form("Type"));
-    mp_cb_window_type->setItemText(0, tr_form("Default"));
-    mp_cb_window_type->setItemText(1, tr_form("Dormer"));
-    label_6->setText(tr_form("Walls"));
-    mp_cb_window_fix_depth->setText(tr_form("Fix Depth"));
-    mp_cb_window_fix_width->setText(tr_form("Fix Width"));
-    mp_l_window_parts->setText(tr_form("Parts"));
-    const QString tip = tr_form("Hold down Ctrl to place the element at multiple sides");
+    for (int i = 0; i < 4; ++i) mp_cb_door_type->setItemText(i, elements_tr(doorTypes[i]));
+    label_3->setText(elements_tr("Walls"));
+    mp_cb_door_fix_depth->setText(elements_tr("Fix Depth"));
+    mp_cb_door_fix_width->setText(elements_tr("Fix Width"));
+    mp_g_attached_edges->setTitle(elements_tr("Attached"));
+    mp_g_opening_direction->setTitle(elements_tr("Opening"));
+    mp_sb_door_opening_angle->setPrefix(elements_tr("Angle: "));
+    mp_sb_door_opening_angle->setSuffix(elements_tr("\u00b0"));
+    mp_cb_door_inwards->setText(elements_tr("Inwards"));
+    mp_g_attached_sides->setTitle(elements_tr("Attached"));
+    label->setText(elements_tr("Type"));
+    mp_cb_window_type->setItemText(0, elements_tr("Default"));
+    mp_cb_window_type->setItemText(1, elements_tr("Dormer"));
+    label_6->setText(elements_tr("Walls"));
+    mp_cb_window_fix_depth->setText(elements_tr("Fix Depth"));
+    mp_cb_window_fix_width->setText(elements_tr("Fix Width"));
+    mp_l_window_parts->setText(elements_tr("Parts"));
+    const QString tip = elements_tr("Hold down Ctrl to place the element at multiple sides");
     for (QPushButton* b : {mp_pb_back_left, mp_pb_back_right, mp_pb_front_left, mp_pb_front_right, mp_pb_left, mp_pb_right})
         b->setToolTip(tip);
 }
@@ -235,10 +236,10 @@ ModelingElementsConfigWidget::ModelingElementsConfigWidget(QWidget* parent)
         button->setIconSize(QSize(36, 36));
         connect(button, &QPushButton::toggled, this, [this, b = button] { slotAttachedButtonToggled(b); });
     }
-    setup_length(ui.mp_sb_door_depth, 0.15);
-    setup_length(ui.mp_sb_door_width, 0.8);
-    setup_length(ui.mp_sb_window_depth, 0.15);
-    setup_length(ui.mp_sb_window_width, 0.5);
+    elements_setup_length(ui.mp_sb_door_depth, 0.15);
+    elements_setup_length(ui.mp_sb_door_width, 0.8);
+    elements_setup_length(ui.mp_sb_window_depth, 0.15);
+    elements_setup_length(ui.mp_sb_window_width, 0.5);
 
     connect(ui.mp_cb_door_type, &QComboBox::currentIndexChanged, this, &ModelingElementsConfigWidget::slotConfigChanged);
     connect(ui.mp_cb_window_type, &QComboBox::currentIndexChanged, this, &ModelingElementsConfigWidget::slotConfigChanged);

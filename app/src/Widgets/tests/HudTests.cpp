@@ -96,7 +96,7 @@ struct HudTestScene
 QImage hud_icon_image(const QAbstractButton* button) { return button->icon().pixmap(72, 72).toImage(); }
 
 // A wheel turn as the window system delivers it (only those travel on to parent widgets).
-void send_wheel(QWidget* target, QPoint local)
+void hud_send_wheel(QWidget* target, QPoint local)
 {
     QWheelEvent wheel(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -250,12 +250,12 @@ TEST(CustomizableHud, InputOverEmptyPartsIsReemittedAndReachesTheViewer)
     EXPECT_EQ(scene.viewer->presses, 1);
 
     // The wheel travels on over a button, stops over a panel.
-    send_wheel(b, QPoint(36, 36));
+    hud_send_wheel(b, QPoint(36, 36));
     EXPECT_EQ(wheels.count(), 1);
     EXPECT_EQ(scene.viewer->wheels, 1);
     QWidget* label = panel->form().label_2;
-    send_wheel(label, QPoint(2, 2));
-    send_wheel(panel, QPoint(2, 2));
+    hud_send_wheel(label, QPoint(2, 2));
+    hud_send_wheel(panel, QPoint(2, 2));
     EXPECT_EQ(wheels.count(), 1);
     EXPECT_EQ(scene.viewer->wheels, 1);
 }

@@ -260,6 +260,21 @@ TEST(HudWidget, UserLabelsAreListedByTextThenId)
     EXPECT_TRUE(list->isHidden());
 }
 
+TEST(HudWidget, GuidelineSetsSurviveAReset)
+{
+    HudBarScene scene;
+    FloorPlanComputeGuidelines sets;
+    sets.guidelines.push_back(FloorPlanComputeGuideline{"NRW", {}});
+    sets.current = 1;
+    testing::internal::CaptureStdout();
+    scene.hud->floorplan_guidelines_widget()->set_guidelines(sets.encode());
+    scene.hud->reset();
+    HudFloorPlanComputeGuidelinesWidget* again = scene.hud->floorplan_guidelines_widget();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(again->guidelines_text(), sets.encode());
+    EXPECT_EQ(again->current_guideline().name, "NRW");
+}
+
 // --- cleanup HUD -------------------------------------------------------------------------------
 
 namespace {
