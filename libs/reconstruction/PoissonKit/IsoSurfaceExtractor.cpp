@@ -10,7 +10,7 @@ namespace Xol::prkit {
 
 namespace {
 
-constexpr const char* kModule = "Libs/PoissonKit/IsoSurfaceExtractor";
+constexpr const char* kIsoSurfaceExtractorModule = "Libs/PoissonKit/IsoSurfaceExtractor";
 
 // Vertex keys: the integer coordinates of a tree vertex at the deepest leaf depth M (0 to 2^M),
 // 20 bits each. Edge keys: the key of the lower end shifted by 2, or'ed with the edge's axis.
@@ -73,7 +73,7 @@ public:
             slot = (slot + 1) & m_mask;
         }
         if (m_size >= std::size_t(kNone))
-            PRKIT_ERROR(kModule, "KeyTable", "Too many vertices: ", m_size);
+            PRKIT_ERROR(kIsoSurfaceExtractorModule, "KeyTable", "Too many vertices: ", m_size);
         m_keys[slot] = stored;
         m_ids[slot] = std::uint32_t(m_size++);
         inserted = true;
@@ -236,7 +236,7 @@ struct IsoSurfaceCore::Impl
     {
         const std::uint32_t id = corners.find(key);
         if (id == kNone)
-            PRKIT_ERROR(kModule, "Extract", "Couldn't find vertex in edge map");
+            PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Couldn't find vertex in edge map");
         return values[id];
     }
     bool is_vertex(const Coords& c) const { return corners.find(vertex_key(c)) != kNone; }
@@ -329,7 +329,7 @@ struct IsoSurfaceCore::Impl
         const std::uint64_t* keys = small ? crossingKeys : moreKeys.data();
         const auto isEntering = [&](std::size_t i) { return small ? entering[i] : moreEntering[i] != 0; };
         if (m % 2)
-            PRKIT_ERROR(kModule, "Extract", "Failed to close loop [", m, " crossings on a face]");
+            PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Failed to close loop [", m, " crossings on a face]");
 
         bool cutOutside = false;
         if (m > 2)
@@ -382,7 +382,7 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
             stack.push_back(n->children + c);
     }
     if (d.maxDepth > kMaxDepth)
-        PRKIT_ERROR(kModule, "Extract", "Tree too deep for the extraction: ", d.maxDepth, " > ", kMaxDepth);
+        PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Tree too deep for the extraction: ", d.maxDepth, " > ", kMaxDepth);
 
     d.corners.reserve(d.leaves.size() * 2);
     d.cornerKeys.clear();
@@ -449,22 +449,29 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         std::uint32_t size;
         Coords low;
         d.leaf_box(l, size, low);
-        bool split = false;
+        // The eight corners once: corner c at low + size * (c & 1, c >> 1 & 1, c >> 2).
+        std::uint32_t ids[8];
+        bool in[8];
         bool anyInside = false, anyOutside = false;
+        for (int c = 0; c < 8; ++c)
+        {
+            const Coords p = {low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)};
+            ids[c] = d.corners.find(vertex_key(p));
+            if (ids[c] == kNone)
+                PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Couldn't find vertex in edge map");
+            in[c] = d.inside(d.values[ids[c]]);
+            (in[c] ? anyInside : anyOutside) = true;
+        }
+        bool split = false;
         for (int axis = 0; axis < 3; ++axis)
             for (int e = 0; e < 4; ++e)
             {
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                const int cp = (((e & 1) ? 1 : 0) << u) | (((e & 2) ? 1 : 0) << v);
+                const int cq = cp | (1 << axis);
                 Coords p = low;
-                p[std::size_t((axis + 1) % 3)] += (e & 1) ? size : 0;
-                p[std::size_t((axis + 2) % 3)] += (e & 2) ? size : 0;
-                Coords q = p;
-                q[std::size_t(axis)] += size;
-                const std::uint32_t idP = d.corners.find(vertex_key(p)), idQ = d.corners.find(vertex_key(q));
-                if (idP == kNone || idQ == kNone)
-                    PRKIT_ERROR(kModule, "Extract", "Couldn't find vertex in edge map");
-                const bool inP = d.inside(d.values[idP]), inQ = d.inside(d.values[idQ]);
-                (inP ? anyInside : anyOutside) = true;
-                (inQ ? anyInside : anyOutside) = true;
+                p[std::size_t(u)] += (e & 1) ? size : 0;
+                p[std::size_t(v)] += (e & 2) ? size : 0;
                 if (size >= 2)
                 {
                     Coords mid = p;
@@ -475,8 +482,9 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
                         continue;
                     }
                 }
-                if (inP != inQ)
-                    found[t].push_back(Candidate{edge_key(vertex_key(p), axis), std::uint32_t(l), idP, idQ, size});
+                if (in[cp] != in[cq])
+                    found[t].push_back(
+                        Candidate{edge_key(vertex_key(p), axis), std::uint32_t(l), ids[cp], ids[cq], size});
             }
         d.active[l] = (split || (anyInside && anyOutside)) ? 1 : 0;
     });
@@ -574,7 +582,7 @@ void IsoSurfaceCore::leaf_loops(std::size_t l, LeafLoops& loops, bool flip) cons
     std::sort(segments.begin(), segments.end());
     for (std::size_t i = 1; i < n; ++i)
         if (segments[i][0] == segments[i - 1][0])
-            PRKIT_ERROR(kModule, "Extract", "Failed to close loop [", l, "]: two iso-edges leave vertex ", segments[i][0]);
+            PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Failed to close loop [", l, "]: two iso-edges leave vertex ", segments[i][0]);
     loops.used.assign(n, 0);
     const auto next_of = [&](std::uint64_t key) -> std::size_t {
         const auto it = std::lower_bound(segments.begin(), segments.end(), std::array<std::uint64_t, 2>{key, 0});
@@ -592,7 +600,7 @@ void IsoSurfaceCore::leaf_loops(std::size_t l, LeafLoops& loops, bool flip) cons
             const std::uint64_t key = segments[cur][0];
             const std::uint32_t root = d.rootTable.find(key);
             if (root == kNone)
-                PRKIT_ERROR(kModule, "Extract", "Edge not set: ", key >> 2, "/", key & 3);
+                PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Edge not set: ", key >> 2, "/", key & 3);
             loops.vertices.push_back(root);
             const int axis = int(key & 3);
             const Coords c = key_coords(key >> 2);
@@ -608,7 +616,7 @@ void IsoSurfaceCore::leaf_loops(std::size_t l, LeafLoops& loops, bool flip) cons
             loops.faceMasks.push_back(mask);
             const std::size_t next = next_of(segments[cur][1]);
             if (next == n || (loops.used[next] && next != first))
-                PRKIT_ERROR(kModule, "Extract", "Failed to close loop [", l, "]: no iso-edge leaves vertex ",
+                PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Failed to close loop [", l, "]: no iso-edge leaves vertex ",
                             segments[cur][1]);
             cur = next;
         } while (cur != first);
@@ -632,7 +640,7 @@ bool TriangulateLoop(const Point<float, 3>* positions, const std::uint8_t* faceM
 {
     triangles.clear();
     if (n < 3)
-        PRKIT_ERROR(kModule, "TriangulateLoop", "Minimal area triangulation failed: ", n, " vertices");
+        PRKIT_ERROR(kIsoSurfaceExtractorModule, "TriangulateLoop", "Minimal area triangulation failed: ", n, " vertices");
     if (n == 3)
     {
         triangles.push_back({0, 1, 2});
@@ -675,7 +683,7 @@ bool TriangulateLoop(const Point<float, 3>* positions, const std::uint8_t* faceM
                 }
             }
             if (!std::isfinite(best))
-                PRKIT_ERROR(kModule, "TriangulateLoop", "Minimal area triangulation failed: ", n, " vertices");
+                PRKIT_ERROR(kIsoSurfaceExtractorModule, "TriangulateLoop", "Minimal area triangulation failed: ", n, " vertices");
             cost[i * n + j] = best;
             split[i * n + j] = bestK;
         }
