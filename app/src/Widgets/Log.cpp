@@ -131,6 +131,19 @@ std::vector<LogRecord> Log::records() const
     return m_records;
 }
 
+std::vector<LogRecord> Log::records(size_t first) const
+{
+    std::lock_guard lock(m_mutex);
+    if (first >= m_records.size()) return {};
+    return std::vector<LogRecord>(m_records.begin() + std::ptrdiff_t(first), m_records.end());
+}
+
+size_t Log::record_count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_records.size();
+}
+
 bool Log::set_log_file(const QString& folder, const QString& base_name)
 {
     const QString absolute = QDir(folder).absolutePath();

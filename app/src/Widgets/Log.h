@@ -65,6 +65,9 @@ public:
 
     // A copy of the records so far, taken under the sink's lock (safe from any thread).
     std::vector<LogRecord> records() const;
+    // A copy of the records from index `first` on (none when there are not that many).
+    std::vector<LogRecord> records(size_t first) const;
+    size_t record_count() const;
     void append(LogRecord record);
 
     QString log_folder() const;

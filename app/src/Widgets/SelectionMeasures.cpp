@@ -118,6 +118,42 @@ bool update_selection_labels(const std::string& hash, int state, SurfaceElementO
     return any;
 }
 
+SelectionLabelCounts count_selection_labels(const UserLabelMap& labels, const SurfaceElementObject* surfaces,
+                                            const ScenePointObject* points, const MeasurementsObject* measurements)
+{
+    SelectionLabelCounts result;
+    for (const auto& label : labels) result.counts[label.first] = {0, 0};
+    const auto count = [&result](const std::set<std::string>& carried) {
+        for (auto& [hash, pair] : result.counts) ++(carried.count(hash) ? pair.first : pair.second);
+        ++result.selected;
+    };
+    if (surfaces) {
+        std::vector<SurfaceElementSelection> selected;
+        surfaces->elements.selected_elements(selected);
+        for (const SurfaceElementSelection& s : selected) {
+            const auto it = surfaces->elements.elements().find(s.id);
+            if (it == surfaces->elements.elements().end() || !it->second) continue;
+            if (!s.boundaries.empty() && s.boundaries[0]) result.show_list = true;
+            count(it->second->label_hashes);
+        }
+    }
+    if (points) {
+        std::vector<int> ids;
+        points->points.selected_ids(ids);
+        for (int id : ids)
+            if (auto point = points->points.get_point(id)) count(point->vertex.label_hashes);
+        if (!ids.empty()) result.show_list = true;
+    }
+    if (measurements) {
+        std::vector<int> ids;
+        measurements->measurements.selected_ids(ids);
+        for (int id : ids)
+            if (auto m = measurements->measurements.get_measurement(id)) count(m->label_hashes);
+        if (!ids.empty()) result.show_list = true;
+    }
+    return result;
+}
+
 Qt::CheckState label_check_state(int carrying, int not_carrying)
 {
     if (carrying > 0 && not_carrying == 0) return Qt::Checked;

@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <Qt>
 
 class QAction;
@@ -22,6 +24,7 @@ class MeasurementsObject;
 class ScenePointObject;
 class SurfaceElementMap;
 class SurfaceElementObject;
+class UserLabelMap;
 namespace Units {
 class UnitBase;
 }
@@ -49,6 +52,20 @@ QString selection_measure_text(double area, bool area_measured, const EnclosedVo
 // pushes one undo state.
 bool update_selection_labels(const std::string& hash, int state, SurfaceElementObject* surfaces,
                              ScenePointObject* points, MeasurementsObject* measurements);
+
+// The label list of a selection: per label hash of the map (in key order), the selected
+// objects that carry it and those that do not; the number of selected objects; and whether the
+// list is shown (an element with its outer boundary selected, or a selected scene point or
+// measurement). A surface element counts when any boundary is fully selected. The objects
+// may be null.
+struct SelectionLabelCounts
+{
+    std::map<std::string, std::pair<int, int>> counts;
+    int selected = 0;
+    bool show_list = false;
+};
+SelectionLabelCounts count_selection_labels(const UserLabelMap& labels, const SurfaceElementObject* surfaces,
+                                            const ScenePointObject* points, const MeasurementsObject* measurements);
 
 // Checked when every counted object carries the label, partially when some do, else unchecked.
 Qt::CheckState label_check_state(int carrying, int not_carrying);

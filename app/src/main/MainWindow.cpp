@@ -17,11 +17,15 @@
 #include "main/Startup.h"
 #include "Widgets/AboutBox.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/LogWidget.h"
+#include "Widgets/ParameterImpl.h"
+#include "Widgets/SettingsConfigDialog.h"
 #include "Widgets/SelectionMeasures.h"
 #include "Widgets/StatusBar.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
+#include "Data/UserLabelObject.h"
 #include "Utils/UnitConverter.h"
 
 #include <QApplication>
@@ -97,6 +101,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
       m_sceneObserver(std::make_shared<SceneObserver>()),
       m_renderers(RendererSet::create())
 {
+    const size_t parametersBefore = AppData::instance().gui_parameters.size();
     setupUi(this);
     setProjectLoadOnStart(startFile);
     registerRenderObjectFactories();
@@ -119,6 +124,12 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
                                        &currentInteraction, mp_glWidget);
     mp_glWidget->addViewer(mp_appViewer);
     mp_glWidget->setActiveViewer(0);
+    // Window parameters that travel with the project file (the viewer registered its own).
+    auto& parameters = AppData::instance().gui_parameters;
+    parameters.push_back(std::make_shared<ParameterImpl<QString>>("m_snapshot_info.base_name", "General", false,
+                                                                  &m_snapshot_info.base_name));
+    parameters.push_back(
+        std::make_shared<ParameterImpl<int>>("m_snapshot_info.number", "General", false, &m_snapshot_info.number));
     // Camera flights: every frame repaints, input waits while one runs, its end refreshes picking.
     connect(camera, &CameraController::signalRepaint, mp_glWidget, qOverload<>(&QWidget::update));
     connect(camera, &CameraController::signalFlightRunning, this, &MainWindow::setCameraFlightRunning);
@@ -136,6 +147,11 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
         colors->addAction(action);
         connect(action, &QAction::triggered, this, &MainWindow::slotPointCloudColoringChanged);
     }
+    for (QAction* action : {mp_actionViewColorsPlainWhite, mp_actionViewColorsPlanarRegions,
+                            mp_actionViewColorsTrueColors, mp_actionViewColorsIntensities,
+                            mp_actionViewShowScanPositions, mp_actionViewShowCoordSystem,
+                            mp_actionViewShowPanoramaInvalidPixels})
+        parameters.push_back(std::make_shared<ParameterImpl<QAction>>(action->objectName(), "General", false, action));
     connect(mp_actionHelpAbout, &QAction::triggered, this, &MainWindow::slotAboutClicked);
     mp_progressOverlay = new ProgressBarOverlayWidget(this);
     connect(mp_appViewer, &ViewerBase::signalResized, mp_progressOverlay, &ProgressBarOverlayWidget::slotParentResized);
@@ -149,7 +165,18 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(static_cast<QPushButton*>(mp_getStartedWidget->load_button()), &QPushButton::clicked, this,
             &MainWindow::slotFileLoadProject);
     connect(mp_getStartedWidget, &GetStartedWidget::signalOpenRecent, this, &MainWindow::slotLoadProject);
+    mp_logWidget = new LogWidget(mp_widget_table_and_viewer);
+    mp_logWidget->init(true, true);
+    connect(mp_appViewer, &ViewerBase::signalResized, mp_logWidget, &LogWidget::slotParentResized);
+    connect(mp_actionHelpShowLog, &QAction::triggered, this, &MainWindow::slotShowLogClicked);
     connect(&m_progressBar, &ProgressBar::signalSetStatus, this, &MainWindow::slotProgressBarSetStatus);
+    mp_settingsDialog = new SettingsConfigDialog(&m_instanceRegistry, centralWidget(), mp_widget_toolbox,
+                                                 mp_progressOverlay);
+    connect(mp_appViewer, &ViewerBase::signalResized, mp_settingsDialog, &SettingsConfigDialog::slotParentResized);
+    connect(mp_actionEditSettings, &QAction::triggered, mp_settingsDialog, &SettingsConfigDialog::slotShow);
+    connect(mp_settingsDialog, &SettingsConfigDialog::signalCloseRequested, this, &QWidget::close);
+    connect(mp_settingsDialog, &SettingsConfigDialog::signalRestartRequested, this,
+            &MainWindow::slotRestartApplication);
 
     AppData::instance().app_version = AppData::default_app_version();
     connect(mp_actionFileLoad, &QAction::triggered, this, &MainWindow::slotFileLoadProject);
@@ -180,12 +207,17 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
 
     // Ready: the get-started page; the start file is opened once the event loop runs and the
     // window is up.
+    m_ownParameters.assign(std::next(parameters.begin(), std::ptrdiff_t(parametersBefore)), parameters.end());
+
     mp_getStartedWidget->slotShow();
     QTimer::singleShot(300, this, &MainWindow::slotProcessStartupFile);
 }
 
 MainWindow::~MainWindow()
 {
+    AppData::instance().gui_parameters.remove_if([this](const std::shared_ptr<ParameterBase>& p) {
+        return std::find(m_ownParameters.begin(), m_ownParameters.end(), p) != m_ownParameters.end();
+    });
     stopJobs();
     m_heartbeatThread.quit();
     m_heartbeatThread.wait();
@@ -283,6 +315,10 @@ bool MainWindow::load_project(const QString& path)
     // sets were uploaded while the project loaded.
     for (int kind : {2, 5, 9}) m_renderObjects.set_show_active_object(kind, true);
     slotUploadPointCloud();
+    // The window parameters stored with the project (view options, snapshot name); the cloud
+    // takes the restored colouring.
+    if (!AppData::instance().loadGuiSettings()) LOG_WARNING("Unable to restore settings");
+    slotPointCloudColoringChanged();
     mp_progressOverlay->setMemoryIndicatorVisible(true);
     mp_progressOverlay->hideOverlay();
     return true;
@@ -445,11 +481,26 @@ void MainWindow::slotPointCloudColoringChanged()
 void MainWindow::slotSelectionChanged()
 {
     std::cout << "slotSelectionChanged" << std::endl;
-    // The measures of the selected surface elements; the HUD's label list joins once the HUD
-    // exists.
-    // The selection belongs to the idle state (no tool active).
-    if (currentInteraction) return;
-    auto* surfaces = dynamic_cast<SurfaceElementObject*>(AppData::instance().data_objects.active_surfaces);
+    AppData& project = AppData::instance();
+    DataObjects& objects = project.data_objects;
+    // The project always has a user-label object once something was selected.
+    if (!objects.active_user_labels)
+        if (auto created = objects.createObject(UserLabelObjectType)) objects.active_user_labels = objects.add(std::move(created));
+    const auto* labels = dynamic_cast<UserLabelObject*>(objects.active_user_labels);
+    const UserLabelMap none;
+    const UserLabelMap& labelMap = labels ? labels->labels : none;
+    // The selection belongs to the idle state (no tool active); with a tool nothing is
+    // counted and the label list stays hidden.
+    auto* surfaces = dynamic_cast<SurfaceElementObject*>(objects.active_surfaces);
+    if (currentInteraction) {
+        m_selectionLabels = count_selection_labels(labelMap, nullptr, nullptr, nullptr);
+        emit signalSelectionLabelsChanged();
+        return;
+    }
+    m_selectionLabels = count_selection_labels(labelMap, surfaces, dynamic_cast<ScenePointObject*>(objects.active_scene_points),
+                                               dynamic_cast<MeasurementsObject*>(objects.active_measurements));
+    // The HUD's label list shows these counts and sends its clicks to slotUpdateSelectionLabels.
+    emit signalSelectionLabelsChanged();
     if (!surfaces || !mp_statusBarHints) return;
     const SelectionMeasure measure = measure_selected_surfaces(surfaces->elements, *UnitConverter::instance());
     if (!measure.status_text.isEmpty()) mp_statusBarHints->add_info(StatusBar::Info(measure.status_text), -1);
@@ -467,6 +518,12 @@ void MainWindow::slotUpdateSelectionLabels(QString hash, int state)
                                 dynamic_cast<ScenePointObject*>(project.data_objects.active_scene_points),
                                 dynamic_cast<MeasurementsObject*>(project.data_objects.active_measurements)))
         project.pushState();
+}
+
+void MainWindow::slotShowLogClicked()
+{
+    mp_logWidget->slotShow();
+    mp_logWidget->slotParentResized();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

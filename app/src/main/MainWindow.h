@@ -13,6 +13,7 @@
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/MainWindowForm.h"
 #include "Widgets/ProgressBar.h"
+#include "Widgets/SelectionMeasures.h"
 
 #include <QMainWindow>
 #include <QOffscreenSurface>
@@ -32,6 +33,9 @@ class QGLViewerWidget;
 class SceneObserver;
 class Worker;
 class GetStartedWidget;
+class LogWidget;
+class ParameterBase;
+class SettingsConfigDialog;
 class ImportWidget;
 class StatusBar;
 
@@ -140,6 +144,8 @@ public:
 
 signals:
     void signalHeartbeatPath(const QString& path);
+    // The label counts of the last selection change are ready (selectionLabels()).
+    void signalSelectionLabelsChanged();
 
 public slots:
     void clear();
@@ -167,12 +173,19 @@ public slots:
     void slotSelectionChanged();
     // Adds (state 2) or removes (state 0) a label on every selected object; one undo step.
     void slotUpdateSelectionLabels(QString hash, int state);
+    // Help > Show Log: the log page over the tree and viewer.
+    void slotShowLogClicked();
 
 public:
     ProgressBar& progressBar() { return m_progressBar; }
     StatusBar* statusBarHints() const { return mp_statusBarHints; }
     ProgressBarOverlayWidget* progressOverlay() const { return mp_progressOverlay; }
     GetStartedWidget* getStartedWidget() const { return mp_getStartedWidget; }
+    LogWidget* logWidget() const { return mp_logWidget; }
+    SettingsConfigDialog* settingsDialog() const { return mp_settingsDialog; }
+    // Per user label of the project, the selected objects carrying it and not carrying it, as
+    // the last selection change counted them, with whether the label list is due.
+    const SelectionLabelCounts& selectionLabels() const { return m_selectionLabels; }
     ImportWidget* importWidget() const { return mp_importWidget; }
 
 protected:
@@ -200,6 +213,12 @@ private:
     StatusBar* mp_statusBarHints = nullptr;
     ProgressBarOverlayWidget* mp_progressOverlay = nullptr;
     GetStartedWidget* mp_getStartedWidget = nullptr;
+    LogWidget* mp_logWidget = nullptr;
+    SettingsConfigDialog* mp_settingsDialog = nullptr;
+    SelectionLabelCounts m_selectionLabels;
+    // The project parameters this window and its viewer registered; they leave the list with
+    // the window.
+    std::vector<std::shared_ptr<ParameterBase>> m_ownParameters;
     ImportWidget* mp_importWidget = nullptr;
     bool m_cameraFlightRunning = false;
     std::vector<QPointer<QThread>> m_jobThreads;

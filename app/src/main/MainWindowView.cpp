@@ -2,6 +2,8 @@
 // and the file helpers of snapshots and polygon lists.
 #include "main/MainWindow.h"
 
+#include "Widgets/LogWidget.h"
+#include "Widgets/SettingsConfigDialog.h"
 #include "Widgets/GetStartedWidget.h"
 #include "Widgets/ImportWidget.h"
 
@@ -70,6 +72,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (mp_getStartedWidget) mp_getStartedWidget->slotParentResized();
     if (mp_importWidget) mp_importWidget->slotParentResized();
     if (mp_progressOverlay) mp_progressOverlay->slotParentResized();
+    if (mp_logWidget) mp_logWidget->slotParentResized();
+    if (mp_settingsDialog) mp_settingsDialog->slotParentResized();
     std::cout << "ResizeMainWindow: " << width() << " x " << height() << std::endl;
 }
 

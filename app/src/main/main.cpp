@@ -12,6 +12,7 @@
 #include "Utils/CrashReport.h"
 #include "Utils/Logger.h"
 #include "Utils/UnitConverter.h"
+#include "Widgets/Log.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/MainWindow.h"
 #include "main/Startup.h"
@@ -67,12 +68,12 @@ int applicationMain()
     // 4. The logger takes its own flags out of the vector.
     Logging::init(argc, argv.data(), "-v");
     Logging::set_thread_name("main thread");
+    // The log sink keeps every message from here on for the log page.
+    Log::instance();
     // 5.
     const QString startFile = argc > 1 ? arguments.value(1) : QString();
     // 6.
-    const QString logFolder = default_log_folder(QStringLiteral("Tessarel"));
-    QDir().mkpath(logFolder);
-    Logging::add_file(log_file_path(logFolder, QStringLiteral("Tessarel"), QDateTime::currentDateTime()).toStdString());
+    Log::instance().set_log_file(default_log_folder(QStringLiteral("Tessarel")), QStringLiteral("Tessarel"));
     // 7.
     QCoreApplication::setOrganizationName(QStringLiteral("Tarnu"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessarel"));

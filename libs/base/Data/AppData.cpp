@@ -334,18 +334,7 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
 QJsonObject AppData::gui_settings_json() const
 {
     QJsonObject settings;
-    std::vector<QString> order;
-    std::map<QString, QJsonObject> groups;
-    for (const auto& parameter : gui_parameters)
-    {
-        if (!parameter)
-            continue;
-        if (!groups.count(parameter->group()))
-            order.push_back(parameter->group());
-        parameter->toJson(groups[parameter->group()]);
-    }
-    for (const QString& group : order)
-        settings.insert(group, groups[group]);
+    parameters_to_json(gui_parameters, settings, false);
     return settings;
 }
 
@@ -529,11 +518,7 @@ bool AppData::loadGuiSettings()
         return false;
     if (!root.contains(QLatin1String("GUISettings")))
         return true;
-    const QJsonObject settings = root.value(QLatin1String("GUISettings")).toObject();
-    for (const auto& parameter : gui_parameters)
-        if (parameter && settings.contains(parameter->group()))
-            parameter->fromJson(settings.value(parameter->group()).toObject());
-    return true;
+    return parameters_from_json(gui_parameters, root.value(QLatin1String("GUISettings")).toObject(), false);
 }
 
 }  // namespace Xol

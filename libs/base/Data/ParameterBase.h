@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <list>
+#include <memory>
+
 class QSettings;
 
 namespace Xol {
@@ -38,5 +41,15 @@ protected:
     QString m_group;
     bool m_selected = false;
 };
+
+using ParameterList = std::list<std::shared_ptr<ParameterBase>>;
+
+// Writes the parameters (only the selected ones when selectedOnly) in list order into one
+// object per group (a later parameter with the same key wins) and stores each group object
+// in `object` under its group name. Always true.
+bool parameters_to_json(const ParameterList& list, QJsonObject& object, bool selectedOnly);
+// Reads back every parameter (only the selected ones when selectedOnly) whose group is a
+// member of `object`. Always true.
+bool parameters_from_json(const ParameterList& list, const QJsonObject& object, bool selectedOnly);
 
 }  // namespace Xol

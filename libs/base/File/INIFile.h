@@ -34,6 +34,8 @@ public:
 
     bool is_open() const { return open_; }
     bool read_only() const { return mode_ != 0; }
+    // UTF-8 path of the file last opened (empty before the first open).
+    const std::string& file_name() const { return file_name_; }
 
     bool has_section(const std::string& name) const;
     std::vector<std::string> section_names() const;

@@ -1,8 +1,8 @@
 #pragma once
 // The program's levelled logger (INFO, WARNING, ERROR and verbose levels 1..9) on spdlog.
-// Every line carries the source file and line and the name of the logging thread. Lines go
-// to standard error (filtered by the verbosity from "-v"), to any log files that were added,
-// and to registered callbacks (the log widget, tests).
+// Every line carries the date and time, the uptime, the name of the logging thread and the
+// source file and line. Lines go to standard error (filtered by the verbosity from "-v"), to
+// any log files that were added, and to registered callbacks (the log widget, tests).
 
 #include <fmt/format.h>
 
@@ -21,7 +21,10 @@ struct Message
     int line = 0;
     std::string thread;        // thread name, or the thread id when unnamed
     std::string text;          // the message itself
-    std::string preamble;      // "time thread file:line level| " as written to the sinks
+    // "yyyy-mm-dd HH:MM:SS.mmm (uptime s) [thread] file:line LEVEL| " as written to the sinks,
+    // the uptime in seconds with three decimals and the level name right-aligned in four
+    // characters.
+    std::string preamble;
 };
 
 // Parses and removes the verbosity flag ("-v 1", "-v1", "-v INFO", "-v WARNING", "-v ERROR",

@@ -7,6 +7,7 @@
 #include "RenderObjects/RenderObjectCollections.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/ScenePointObject.h"
+#include "Data/UserLabels.h"
 #include "Utils/UnitConverter.h"
 #include "Utils/Units.h"
 
@@ -105,4 +106,50 @@ TEST(SelectionLabels, AddAndRemoveOnSelectedPointsAndMeasurements)
     EXPECT_FALSE(update_selection_labels("LABEL0001", 2, nullptr, &points, &measurements));
     EXPECT_FALSE(points.modified);
     EXPECT_FALSE(measurements.modified);
+}
+
+TEST(SelectionLabels, CountsPerLabelOverTheSelection)
+{
+    registerRenderObjectFactories();
+    UserLabelMap labels;
+    labels.insert("LABEL000L", std::make_shared<UserLabel>());
+    labels.insert("LABEL000M", std::make_shared<UserLabel>());
+    ScenePointObject points("points");
+    std::vector<ScenePointPtr> created;
+    for (int i = 0; i < 4; ++i) {
+        ScenePointPtr p;
+        points.points.create_point(p);
+        p->selected = i < 3;
+        created.push_back(p);
+    }
+    created[0]->vertex.label_hashes = {"LABEL000L"};
+    created[1]->vertex.label_hashes = {"LABEL000L", "LABEL000M"};
+    created[3]->vertex.label_hashes = {"LABEL000M"};  // not selected
+
+    SelectionLabelCounts counts = count_selection_labels(labels, nullptr, &points, nullptr);
+    EXPECT_EQ(counts.selected, 3);
+    EXPECT_TRUE(counts.show_list);
+    ASSERT_EQ(counts.counts.size(), 2u);
+    EXPECT_EQ(counts.counts["LABEL000L"], std::make_pair(2, 1));
+    EXPECT_EQ(counts.counts["LABEL000M"], std::make_pair(1, 2));
+    EXPECT_EQ(label_check_state(2, 1), Qt::PartiallyChecked);
+
+    created[2]->vertex.label_hashes = {"LABEL000L"};
+    MeasurementsObject measurements("measurements");
+    std::shared_ptr<MeasurementPointPoint> m;
+    measurements.measurements.create_point_point(m);
+    m->selected = true;
+    m->label_hashes = {"LABEL000L"};
+    counts = count_selection_labels(labels, nullptr, &points, &measurements);
+    EXPECT_EQ(counts.selected, 4);
+    EXPECT_EQ(counts.counts["LABEL000L"], std::make_pair(4, 0));
+    EXPECT_EQ(label_check_state(4, 0), Qt::Checked);
+
+    // Nothing selected: zero counts for every label, no list.
+    for (auto& p : created) p->selected = false;
+    m->selected = false;
+    counts = count_selection_labels(labels, nullptr, &points, &measurements);
+    EXPECT_EQ(counts.selected, 0);
+    EXPECT_FALSE(counts.show_list);
+    EXPECT_EQ(counts.counts["LABEL000M"], std::make_pair(0, 0));
 }
