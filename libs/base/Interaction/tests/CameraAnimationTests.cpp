@@ -16,7 +16,7 @@ using namespace Xol;
 
 namespace {
 
-void expectVecNear(const Vec3d& a, const Vec3d& b, double tol, const char* what)
+void expectAnimationVec(const Vec3d& a, const Vec3d& b, double tol, const char* what)
 {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " component " << i;
 }
@@ -58,9 +58,9 @@ TEST(CameraAnimationState, RoundTripThroughEveryQuaternionBranch)
         const Vec3d position(1, 2, 3);
         const Vec3d target = position + c.direction * 4.0;
         const CameraAnimationState state(position, target, c.direction, c.right);
-        expectVecNear(state.viewDirection(), c.direction, 1e-12, c.name);
-        expectVecNear(state.rightVector(), c.right, 1e-12, c.name);
-        expectVecNear(state.target(), target, 1e-12, c.name);
+        expectAnimationVec(state.viewDirection(), c.direction, 1e-12, c.name);
+        expectAnimationVec(state.rightVector(), c.right, 1e-12, c.name);
+        expectAnimationVec(state.target(), target, 1e-12, c.name);
         EXPECT_NEAR(state.distance, 4.0, 1e-12) << c.name;
         EXPECT_FALSE(state.end);
         EXPECT_FALSE(state.camera);
@@ -75,7 +75,7 @@ TEST(CameraAnimationState, TargetBesideTheRayWarnsAndKeepsTheNearestPoint)
     ASSERT_EQ(services.diag->errLines.size(), 1u);
     EXPECT_EQ(services.diag->errLines[0], "WARNING: target deviates from requested viewing direction by: 1");
     EXPECT_NEAR(state.distance, 5.0, 1e-12);
-    expectVecNear(state.target(), Vec3d(0, 5, 0), 1e-12, "target");
+    expectAnimationVec(state.target(), Vec3d(0, 5, 0), 1e-12, "target");
 
     GLCamera camera;
     camera.set_fov(33.0f);
@@ -123,13 +123,13 @@ TEST(CameraAnimator, FramesFollowTheEasedTimeAndTheLastFrameComesBeforeFinished)
     EXPECT_TRUE(services.saidOut("animation_start"));
     // Time 0: the start state.
     ASSERT_EQ(frames.size(), 1u);
-    expectVecNear(frames[0].position, path.start.position, 1e-12, "start");
+    expectAnimationVec(frames[0].position, path.start.position, 1e-12, "start");
     // Half time: InOutQuad gives half the way; the projection is the mean of both (explicit).
     animator.animation().setCurrentTime(25);
     ASSERT_EQ(frames.size(), 2u);
     const CameraAnimationState& mid = frames[1];
-    expectVecNear(mid.position, Vec3d(5, -5, 0), 1e-12, "middle");
-    expectVecNear(mid.viewDirection(), Vec3d(-std::sqrt(0.5), std::sqrt(0.5), 0.0), 1e-9, "middle direction");
+    expectAnimationVec(mid.position, Vec3d(5, -5, 0), 1e-12, "middle");
+    expectAnimationVec(mid.viewDirection(), Vec3d(-std::sqrt(0.5), std::sqrt(0.5), 0.0), 1e-9, "middle direction");
     ASSERT_TRUE(mid.camera);
     EXPECT_EQ(mid.camera->projection_mode(), GLCamera::Explicit);
     const Matrix4x4 p0 = path.start.camera->projection_matrix(), p1 = path.goal.camera->projection_matrix();
@@ -138,7 +138,7 @@ TEST(CameraAnimator, FramesFollowTheEasedTimeAndTheLastFrameComesBeforeFinished)
     animator.animation().setCurrentTime(50);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_TRUE(frames[2].end);
-    expectVecNear(frames[2].position, path.goal.position, 1e-12, "goal");
+    expectAnimationVec(frames[2].position, path.goal.position, 1e-12, "goal");
     EXPECT_EQ(frames[2].camera->projection_mode(), GLCamera::Perspective);
     EXPECT_NEAR(frames[2].camera->vertical_fov(), 95.0, 1e-3);
     EXPECT_EQ(order, "frame frame last finished ");
@@ -174,12 +174,12 @@ TEST(CameraAnimator, RequestDuringAFlightIsDropped)
     EXPECT_TRUE(services.saidErr("Animation in progress. skip"));
     animator.animation().setCurrentTime(100);
     EXPECT_TRUE(last.end);
-    expectVecNear(last.position, first.goal.position, 1e-12, "first goal kept");
+    expectAnimationVec(last.position, first.goal.position, 1e-12, "first goal kept");
     // Afterwards a new flight is accepted.
     animator.slotFly(second);
     EXPECT_TRUE(animator.inProgress());
     animator.animation().setCurrentTime(100);
-    expectVecNear(last.position, Vec3d(99, 99, 99), 1e-12, "second flight");
+    expectAnimationVec(last.position, Vec3d(99, 99, 99), 1e-12, "second flight");
 }
 
 TEST(CameraAnimator, WaitForFinished)
