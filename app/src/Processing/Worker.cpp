@@ -58,6 +58,9 @@ QString currentExceptionText()
     }
 }
 
+namespace {
+
+// The log line of the exception being handled (only inside a catch block).
 void logCurrentException()
 {
     try {
@@ -70,6 +73,8 @@ void logCurrentException()
         LOG_ERROR("Caught exception: unknown");
     }
 }
+
+}  // namespace
 
 bool Worker::runGuarded(int errorType, const std::function<void()>& body)
 {
@@ -311,9 +316,18 @@ void Worker::slotImportProcessThreadFinished(int index, int code)
             m_cellQueue.cellKeys.clear();
             m_cellQueue.stopped = true;
         }
-        joinProcessor(size_t(index));
+        QString message;
+        if (ImportTaskProcess* processor = m_processorThreads[size_t(index)].second; processor && processor->exception) {
+            // The reporting processor has returned from its loop: its exception is settled.
+            try {
+                std::rethrow_exception(processor->exception);
+            } catch (...) {
+                logCurrentException();
+                message = currentExceptionText();
+            }
+        }
         stopProcessors();
-        finishWithError(1, m_processFailure);
+        finishWithError(1, message);
         return;
     }
     joinProcessor(size_t(index));
@@ -369,15 +383,6 @@ void Worker::joinProcessor(size_t i)
     if (!thread) return;
     thread->quit();
     thread->wait();
-    // The text of a failed cell's exception is kept before its processor goes.
-    if (processor->exception && m_processFailure.isEmpty()) {
-        try {
-            std::rethrow_exception(processor->exception);
-        } catch (...) {
-            logCurrentException();
-            m_processFailure = currentExceptionText();
-        }
-    }
     delete processor;
     delete thread;
     thread = nullptr;

@@ -162,8 +162,6 @@ private:
     bool m_readStageDone = false;
     bool m_processStageDone = false;
     int m_processorLimit = 4;
-    // The user's text of the first processor exception of stage 2 ("" for a plain failure).
-    QString m_processFailure;
     // One entry per reader or processor thread of the running stage; -1 until it reports.
     std::vector<int> m_exitCodes;
     ImportReadQueue m_readQueue;

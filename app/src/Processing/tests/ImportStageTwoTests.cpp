@@ -16,6 +16,7 @@
 #include "Processing/RegionExtraction.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
+#include "Processing/WorkerJob.h"
 #include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/WorkerJobRun.h"
 #include "ScanProject/tests/LogLines.h"
@@ -27,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -473,6 +475,47 @@ TEST_F(StageTwoImport, NoRegionEndsWithTypeTwoAndAnEmptyMessage)
     EXPECT_EQ(run.errors[0].type, 2);
     EXPECT_TRUE(run.errors[0].message.isEmpty());
     EXPECT_EQ(run.order, (std::vector<std::string>{"error", "finished"}));
+}
+
+// Quitting the job's thread mid-stage (closing the main window) destroys the Worker, which
+// empties the cell queue and joins every processor before its queue goes away.
+TEST_F(StageTwoImport, QuittingTheJobThreadMidStageJoinsEveryProcessor)
+{
+    PointData floor = stageTwoFloor(-7.4, 7.4, -0.5, 0.5, 0.02);
+    const QString file = dir.filePath("floor.e57");
+    ASSERT_TRUE(writeStageTwoE57(floor, file));
+    ASSERT_TRUE(stageOne({file}));
+    const size_t cells = importData(AppData::instance())->ooc->grid.size();
+    ASSERT_GE(cells, 5u);
+
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    QuietStdout quiet;
+    WorkerJob job = bindWorkerJob(&progress, [calls](Worker& w) {
+        w.cellQueue().cellFault = [calls](const ImportCellKey&) {
+            calls->fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return true;
+        };
+        w.processChunks();
+    });
+    QPointer<QThread> thread = job.thread;
+    QPointer<Worker> worker = job.worker;
+    std::vector<std::string> seenSignals;
+    QObject receiver;
+    QObject::connect(job.worker, &Worker::result, &receiver, [&seenSignals](int) { seenSignals.push_back("result"); });
+    QObject::connect(job.worker, &Worker::finished, &receiver, [&seenSignals] { seenSignals.push_back("finished"); });
+    QObject::connect(job.worker, &Worker::error, &receiver, [&seenSignals](WorkerError) { seenSignals.push_back("error"); });
+    job.thread->start(QThread::InheritPriority);
+    // The job slot runs before the thread's event loop, which then ends at once.
+    thread->quit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 60000));
+    EXPECT_TRUE(worker.isNull());
+    // The processors may stop before their first cell; they never work through the queue.
+    const int seen = calls->load();
+    EXPECT_LT(size_t(seen), cells) << "the queue's rest was not processed";
+    QTest::qWait(300);
+    EXPECT_EQ(calls->load(), seen) << "no processor runs after the Worker went";
+    EXPECT_TRUE(seenSignals.empty());
 }
 
 // --- failures injected into one cell while the other processors run -----------------------
