@@ -2,6 +2,7 @@
 
 #include "Geometry/GLCamera.h"
 #include "Interaction/CameraModifier.h"
+#include "Interaction/CameraModifierImagePlane.h"
 #include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/SceneObserver.h"
@@ -13,6 +14,29 @@
 #include <limits>
 
 namespace Xol {
+
+bool modifierPose(const CameraModifierBase& modifier, Vec3d& position, Vec3d& target, Vec3d& direction, Vec3d& right)
+{
+    if (const auto* orbit = dynamic_cast<const CameraModifierPositionTarget*>(&modifier)) {
+        position = orbit->position();
+        target = orbit->target();
+        direction = orbit->viewDirection();
+        right = orbit->right();
+        return true;
+    }
+    if (const auto* plane = dynamic_cast<const CameraModifierImagePlane*>(&modifier)) {
+        plane->getPose(position, target, direction, right);
+        return true;
+    }
+    if (const auto* ext = dynamic_cast<const CameraModifierExtern*>(&modifier)) {
+        position = ext->eye();
+        direction = -ext->back();
+        target = position + direction;
+        right = ext->right();
+        return true;
+    }
+    return false;
+}
 
 CameraController::CameraController(std::shared_ptr<SceneObserver> observer,
                                    const std::array<std::shared_ptr<ObjectPrimitiveColorPicking>, 3>& pickers,

@@ -26,6 +26,14 @@ class ObjectPrimitiveColorPicking;
 class RigModifierIdentity;
 class SceneObserver;
 
+class CameraModifierBase;
+
+// The current pose of a camera modifier as eye, target, viewing direction and right axis, the
+// ends of a flight from one modifier to another: the orbit modifier's own pose, the image-plane
+// modifier's pose over its plane, the external modifier's eye with the target one unit ahead.
+// False for another kind of modifier.
+bool modifierPose(const CameraModifierBase& modifier, Vec3d& position, Vec3d& target, Vec3d& direction, Vec3d& right);
+
 class CameraController : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "Geometry/GLCamera.h"
 #include "Interaction/CameraController.h"
 #include "Interaction/CameraModifier.h"
+#include "Interaction/CameraModifierImagePlane.h"
 #include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
@@ -201,4 +202,43 @@ TEST(CameraController, SettingsFrameAndTargetForTheTool)
     EXPECT_EQ(tool.calls, 1);
     EXPECT_EQ(tool.last, Vec3f(1, 2, 3));
     EXPECT_TRUE(tool.lastValid);
+}
+
+TEST(CameraController, PoseOfEveryModifierKindForAFlightBetweenThem)
+{
+    cameratest::CapturedServices services;
+    Vec3d position, target, direction, right;
+
+    CameraModifierPositionTarget orbit;
+    ASSERT_TRUE(modifierPose(orbit, position, target, direction, right));
+    expectControllerVec(position, Vec3d(0, 1, 1), 1e-12, "orbit eye");
+    expectControllerVec(target, Vec3d(0, 0, 0), 1e-12, "orbit target");
+
+    CameraModifierImagePlane plane;
+    plane.fitImage(Vec3d(0, 0, 0), Vec3d(2, 0, 0), Vec3d(0, 2, 0), Vec3d(0, 0, 0));
+    ASSERT_TRUE(modifierPose(plane, position, target, direction, right));
+    expectControllerVec(target, Vec3d(1, 1, 0), 1e-12, "plane centre");
+    expectControllerVec(direction, Vec3d(0, 0, -1), 1e-12, "towards the plane");
+    EXPECT_NEAR((position - target).norm(), plane.distance(), 1e-9);
+
+    CameraModifierExtern ext;
+    ext.setPose(Vec3d(1, 2, 3), Vec3d(0, 1, 0), Vec3d(1, 0, 0));
+    ASSERT_TRUE(modifierPose(ext, position, target, direction, right));
+    expectControllerVec(target, Vec3d(1, 3, 3), 1e-12, "one unit ahead");
+    expectControllerVec(right, Vec3d(1, 0, 0), 1e-12, "extern right");
+
+    // A flight between two of them: states without camera go to the external modifier.
+    ControllerRig rig;
+    rig.observer->setCameraModifier(rig.controller->externPointer());
+    modifierPose(orbit, position, target, direction, right);
+    CameraAnimationPath path;
+    path.start = CameraAnimationState(position, target, direction, right);
+    modifierPose(plane, position, target, direction, right);
+    path.goal = CameraAnimationState(position, target, direction, right);
+    path.duration = 800;
+    rig.controller->animator().slotFly(path);
+    rig.finishFlight();
+    Vec3d eye, t, d, r;
+    modifierPose(plane, eye, t, d, r);
+    expectControllerVec(rig.observer->camera()->position(), eye, 1e-9, "arrived over the plane");
 }
