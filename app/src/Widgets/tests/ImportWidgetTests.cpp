@@ -722,7 +722,11 @@ TEST(ImportPage, RegistrationProjectOffersCleanupsAndExistingClouds)
     ASSERT_TRUE(project.write(false));
     ImportPageHost h;
     const ImportWidgetForm& ui = h.ui();
+    ::testing::internal::CaptureStdout();
     h.page->show(QString(), project.fixture.trfFile);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("File not found: " + (project.dataFolder + "/Cleanups/CleanB002.3dedit").toStdString()),
+              std::string::npos);
     EXPECT_TRUE(ui.mp_advanced_options->isChecked());
 
     EXPECT_EQ(importComboTexts(ui.mp_cb_cleanup),
@@ -770,7 +774,11 @@ TEST(ImportPage, RegistrationProjectWithOlderCleanupsInTheTrfDataFolder)
     ASSERT_TRUE(project.write(true, true));
     ImportPageHost h;
     const ImportWidgetForm& ui = h.ui();
+    ::testing::internal::CaptureStdout();
     h.page->show(QString(), project.fixture.trfFile);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("File not found: " + (project.dataFolder + "/Cleanups/OldMiss01.3dedit").toStdString()),
+              std::string::npos);
     // Older entries in timestamp order; the missing one skipped.
     EXPECT_EQ(importComboTexts(ui.mp_cb_cleanup),
               (QStringList{"No Cleanup", "[2023-11-14 22:13:20] second", "[2023-11-14 22:13:21] first"}));

@@ -137,4 +137,24 @@ TEST(MainWindowImport, InputWithoutScansEndsWithTheErrorBox)
     window.importWidget()->slotOkClicked();
     EXPECT_EQ(window.recentFiles().files, recent);
     EXPECT_EQ(boxes.errors.size(), 1);
+
+    // Two registration projects at once are refused with their own message.
+    MainWindow::setSaveFileDialogHook(
+        [&](QWidget*, const QString&, const QString&, const QString&) { return dir.path() + "/two.tmf"; });
+    QStringList projects;
+    for (const char* name : {"/a.trf", "/b.trf"}) {
+        QFile f(dir.path() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+        projects << dir.path() + name;
+    }
+    window.slotFileCreateProject();
+    dropOntoImportPage(*window.importWidget(), projects);
+    ASSERT_EQ(window.importWidget()->getInputFilenames(), projects);
+    window.importWidget()->slotOkClicked();
+    ASSERT_EQ(boxes.errors.size(), 2);
+    EXPECT_EQ(boxes.errors.back(), importInputProblem(projects));
+    EXPECT_FALSE(boxes.errors.back().isEmpty());
+    EXPECT_TRUE(importTasks().tasks.empty());
+    EXPECT_EQ(window.runningJobs(), 0);
 }
