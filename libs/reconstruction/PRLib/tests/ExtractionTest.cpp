@@ -2,6 +2,7 @@
 #include "PRLib/PRInterface.h"
 #include "PRLib/PRPipeline.h"
 #include "PRLib/PRPipelineSetup.h"
+#include "PRLib/tests/PRTestParameters.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/tests/MeshTopology.h"
@@ -31,22 +32,6 @@ using namespace Xol;
 namespace fs = std::filesystem;
 
 namespace {
-
-PoissonParameters& extParams() { return PoissonParameters::instance(); }
-
-template <class P, class V>
-void ext_set(P& p, V value)
-{
-    p.value = value;
-    p.set = true;
-}
-
-void ext_clear_parameters()
-{
-    for (PRParams::ParameterBase* p : extParams().parameterList)
-        p->set = false;
-    extParams().restore_defaults_of_unset();
-}
 
 struct ExtVec
 {
@@ -140,7 +125,7 @@ class PoissonExtractionTest : public ::testing::Test
 public:
     void SetUp() override
     {
-        ext_clear_parameters();
+        prtest::clear_parameters();
         PoissonInput::instance().reset();
         PoissonOutput::instance().reset();
         prkit::Messages::set_output_sink([this](std::string_view t) { out += t; });
@@ -154,7 +139,7 @@ public:
         prkit::ThreadPool::terminate();
         PoissonInput::instance().reset();
         PoissonOutput::instance().reset();
-        ext_clear_parameters();
+        prtest::clear_parameters();
     }
 
     void add(const ExtVec& p, const ExtVec& n, std::uint8_t use = 1)
@@ -190,10 +175,10 @@ public:
     ExtMesh run(float width, int threads = 0)
     {
         publish(!mask.empty() && std::find(mask.begin(), mask.end(), 0) != mask.end());
-        ext_set(extParams().width, width);
+        prtest::set_param(prtest::params().width, width);
         if (threads > 0)
-            ext_set(extParams().threads, threads);
-        extParams().verbose.set = true;
+            prtest::set_param(prtest::params().threads, threads);
+        prtest::params().verbose.set = true;
         PoissonOutput::instance().reset();
         EXPECT_TRUE(PoissonRecon::run());
         return ExtMesh::from_output();
@@ -217,13 +202,13 @@ TEST_F(PoissonExtractionTest, TempFilePrefixJoinsThePathWithoutLengthLimit)
     for (const Case& c : {Case{true, "/tmp", "/tmp/PR_"}, Case{true, "/tmp/", "/tmp/PR_"}, Case{true, "", "./PR_"},
                           Case{true, "rel/dir", "rel/dir/PR_"}, Case{true, longFolder, longFolder + "/PR_"}})
     {
-        ext_clear_parameters();
-        extParams().tempDir.value = c.folder;
-        extParams().tempDir.set = c.set;
-        EXPECT_EQ(temp_file_prefix(extParams()), c.prefix) << c.folder;
+        prtest::clear_parameters();
+        prtest::params().tempDir.value = c.folder;
+        prtest::params().tempDir.set = c.set;
+        EXPECT_EQ(temp_file_prefix(prtest::params()), c.prefix) << c.folder;
     }
-    ext_clear_parameters();
-    EXPECT_EQ(temp_file_prefix(extParams()), (fs::temp_directory_path() / "PR_").string());
+    prtest::clear_parameters();
+    EXPECT_EQ(temp_file_prefix(prtest::params()), (fs::temp_directory_path() / "PR_").string());
 }
 
 TEST_F(PoissonExtractionTest, FileBackedAndInCoreRunsGiveTheSameMeshAndLeaveNoFile)
@@ -242,9 +227,9 @@ TEST_F(PoissonExtractionTest, FileBackedAndInCoreRunsGiveTheSameMeshAndLeaveNoFi
     for (int k = 0; k < 3; ++k)
     {
         SCOPED_TRACE(k);
-        ext_clear_parameters();
-        ext_set(extParams().tempDir, (k == 2 ? deep : folder.path).string());
-        extParams().inCore.set = k == 1;
+        prtest::clear_parameters();
+        prtest::set_param(prtest::params().tempDir, (k == 2 ? deep : folder.path).string());
+        prtest::params().inCore.set = k == 1;
         run(0.1f, 1);
         vertices[k] = PoissonOutput::instance().vertices;
         polygons[k] = PoissonOutput::instance().polygons;
@@ -265,10 +250,10 @@ TEST_F(PoissonExtractionTest, FailuresLeaveNoTempFileAndAnEmptyOutput)
     ExtTempFolder folder("failures");
 
     // A folder that does not exist: the first file cannot be created.
-    ext_set(extParams().tempDir, (folder.path / "missing").string());
+    prtest::set_param(prtest::params().tempDir, (folder.path / "missing").string());
     PoissonOutput::instance().vertices = {1.f, 2.f, 3.f};
     publish();
-    ext_set(extParams().width, 0.1f);
+    prtest::set_param(prtest::params().width, 0.1f);
     try
     {
         PoissonRecon::run();
@@ -283,16 +268,16 @@ TEST_F(PoissonExtractionTest, FailuresLeaveNoTempFileAndAnEmptyOutput)
     EXPECT_NE(err.find("Failed to open file: "), std::string::npos) << err;
     EXPECT_TRUE(PoissonOutput::instance().vertices.empty());
     // In core, the folder does not matter.
-    extParams().inCore.set = true;
+    prtest::params().inCore.set = true;
     EXPECT_TRUE(PoissonRecon::run());
     EXPECT_FALSE(PoissonOutput::instance().vertices.empty());
 
     // A failure after the files were written: every file goes, the output stays empty.
-    ext_clear_parameters();
-    ext_set(extParams().tempDir, folder.path.string());
-    ext_set(extParams().width, 0.1f);
-    ext_set(extParams().threads, 3);
-    extParams().verbose.set = true;
+    prtest::clear_parameters();
+    prtest::set_param(prtest::params().tempDir, folder.path.string());
+    prtest::set_param(prtest::params().width, 0.1f);
+    prtest::set_param(prtest::params().threads, 3);
+    prtest::params().verbose.set = true;
     std::size_t filesAtFailure = 0;
     prkit::Messages::set_output_sink([&](std::string_view t) {
         if (t.find("Vertices / Polygons:") != std::string_view::npos)
@@ -317,10 +302,10 @@ TEST_F(PoissonExtractionTest, CountStatisticsAndTimingLinesMatchTheOutput)
     add_sphere(3000, {0, 0, 0}, 1.0);
     for (const bool polygonMesh : {false, true})
     {
-        ext_clear_parameters();
+        prtest::clear_parameters();
         out.clear();
-        extParams().polygonMesh.set = polygonMesh;
-        extParams().inCore.set = true;
+        prtest::params().polygonMesh.set = polygonMesh;
+        prtest::params().inCore.set = true;
         const ExtMesh mesh = run(0.1f);
         std::smatch m;
         ASSERT_TRUE(std::regex_search(
@@ -341,10 +326,10 @@ TEST_F(PoissonExtractionTest, CountStatisticsAndTimingLinesMatchTheOutput)
             << out;
     }
     // A `normals` value that chooses no extraction: nothing is extracted, the run says so.
-    ext_clear_parameters();
-    ext_set(extParams().normals, 3);
+    prtest::clear_parameters();
+    prtest::set_param(prtest::params().normals, 3);
     publish();
-    ext_set(extParams().width, 0.1f);
+    prtest::set_param(prtest::params().width, 0.1f);
     PoissonOutput::instance().reset();
     EXPECT_FALSE(PoissonRecon::run());
     EXPECT_TRUE(PoissonOutput::instance().vertices.empty());
@@ -431,7 +416,7 @@ TEST_F(PoissonExtractionTest, TorusFlippedNormalsAndAMaskedSphere)
         positions.clear();
         normals.clear();
         mask.clear();
-        ext_clear_parameters();
+        prtest::clear_parameters();
         add_sphere(8000, {0, 0, 0}, 1.0, -1.0);
         const ExtMesh mesh = run(0.05f);
         EXPECT_TRUE(mesh.topology.closed_oriented_manifold());
@@ -443,7 +428,7 @@ TEST_F(PoissonExtractionTest, TorusFlippedNormalsAndAMaskedSphere)
         positions.clear();
         normals.clear();
         mask.clear();
-        ext_clear_parameters();
+        prtest::clear_parameters();
         add_sphere(8000, {-1.5, 0, 0}, 1.0, 1.0, nullptr, 1, 2);
         add_sphere(8000, {1.5, 0, 0}, 1.0, 1.0, nullptr, 0, 3);
         const ExtMesh mesh = run(0.05f);
@@ -462,9 +447,9 @@ TEST_F(PoissonExtractionTest, AdaptiveSamplingDensityStillClosesWithoutCracks)
     add_sphere(2000, {0, 0, 0}, 1.0, 1.0, [](const ExtVec& d) { return d.x <= 0.0; }, 1, 5);
     for (const bool nonManifold : {false, true})
     {
-        ext_clear_parameters();
-        extParams().nonManifold.set = nonManifold;
-        extParams().inCore.set = true;
+        prtest::clear_parameters();
+        prtest::params().nonManifold.set = nonManifold;
+        prtest::params().inCore.set = true;
         const ExtMesh mesh = run(0.04f);
         const auto& t = mesh.topology;
         EXPECT_EQ(t.boundaryEdges, 0u);
@@ -504,7 +489,7 @@ ExtValueMesh ext_extract_with_density()
     prkit::CoredVectorMeshData<Vertex, PRMeshIndex> mesh(prkit::ThreadPool::num_threads());
     prkit::ExtractIsoSurface<Vertex, PRMeshIndex, PipelineState<Aux>::Data>(
         *state.tree, state.signature, state.solutionVector, state.isoValue, state.densityEstimator.get(), nullptr,
-        state.dataFactory(), mesh, FillPositionValue(), extraction_options(extParams()));
+        state.dataFactory(), mesh, FillPositionValue(), extraction_options(prtest::params()));
     ExtValueMesh result;
     const prkit::VertexTransform<float> toModel(state.modelFromCube);
     Factory factory;
@@ -544,12 +529,12 @@ TEST_F(PoissonExtractionTest, OpenHemisphereClosesAndItsDensityTrimsBackToTheEqu
         EXPECT_EQ(mesh.topology.euler(), 2);
     }
 
-    ext_clear_parameters();
-    ext_set(extParams().width, w);
-    extParams().density.set = true;
+    prtest::clear_parameters();
+    prtest::set_param(prtest::params().width, w);
+    prtest::params().density.set = true;
     publish();
     prkit::ThreadPool::init(prkit::ThreadPool::ParallelType::ThreadPool, 4);
-    derive_parameters(extParams());
+    derive_parameters(prtest::params());
     const ExtValueMesh mesh = ext_extract_with_density();
     std::vector<float> cap, sampled;
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
@@ -673,10 +658,10 @@ TEST_F(PoissonExtractionTest, RealFragmentLiesOnItsOwnTriangles)
     normals = ply.normals;
     publish();
     // Depth 8 (not 9) keeps the test quick; the bounds are in cells of that depth.
-    ext_set(extParams().depth, 8);
-    extParams().density.set = true;
+    prtest::set_param(prtest::params().depth, 8);
+    prtest::params().density.set = true;
     prkit::ThreadPool::init(prkit::ThreadPool::ParallelType::ThreadPool, 4);
-    derive_parameters(extParams());
+    derive_parameters(prtest::params());
     const ExtValueMesh mesh = ext_extract_with_density();
     ASSERT_GT(mesh.vertices.size(), 1000u);
     EXPECT_TRUE(prkit::kittest::mesh_topology(mesh.polygons, mesh.vertices.size()).closed_oriented_manifold());
@@ -743,4 +728,62 @@ TEST_F(PoissonExtractionTest, RealFragmentLiesOnItsOwnTriangles)
     std::sort(distances.begin(), distances.end());
     EXPECT_LT(distances[distances.size() / 2], cell);
     EXPECT_LT(distances[distances.size() * 9 / 10], 2.0 * cell);
+}
+
+// --- the six vertex forms -----------------------------------------------------------------------
+
+TEST_F(PoissonExtractionTest, VertexFormsFillTheirPartsAndEveryVariantGivesTheSameSurface)
+{
+    using Aux = PRVertex::PlainAuxFactory;
+    using Data = PipelineState<Aux>::Data;
+    Data s;
+    s.get<0>() = Point3f{{0.5f, -1.f, 2.f}};
+    const Point3f p{{0.1f, 0.2f, 0.3f}}, g{{8.f, -16.f, 4.f}};
+    prtest::set_param(prtest::params().depth, 3);
+
+    PRVertex::PositionVertexFactory<Aux>::VertexType position;
+    FillPosition()(position, p, g, 7.f, s);
+    EXPECT_EQ(position.get<0>(), p);
+    PRVertex::PositionValueVertexFactory<Aux>::VertexType positionValue;
+    FillPositionValue()(positionValue, p, g, 7.f, s);
+    EXPECT_EQ(positionValue.get<0>(), p);
+    EXPECT_EQ(positionValue.get<1>(), 7.f);
+    PRVertex::PositionNormalValueVertexFactory<Aux>::VertexType normalValue;
+    FillSampleNormal<true>()(normalValue, p, g, 7.f, s);
+    EXPECT_EQ(normalValue.get<1>(), s.get<0>());
+    EXPECT_EQ(normalValue.get<2>(), 7.f);
+    // The gradient normal: -g / 2^depth, not normalised.
+    FillGradientNormal<true>()(normalValue, p, g, 5.f, s);
+    EXPECT_EQ(normalValue.get<1>(), (Point3f{{-1.f, 2.f, -0.5f}}));
+    EXPECT_EQ(normalValue.get<2>(), 5.f);
+    PRVertex::PositionNormalVertexFactory<Aux>::VertexType normal;
+    FillGradientNormal<false>()(normal, p, g, 5.f, s);
+    EXPECT_EQ(normal.get<1>(), (Point3f{{-1.f, 2.f, -0.5f}}));
+
+    // The positions do not depend on the form: all six runs give one mesh, with the sample-data
+    // field built for normals 1 (data 1) and gradients computed for normals 2.
+    add_sphere(3000, {0, 0, 0}, 1.0);
+    std::vector<float> vertices;
+    std::vector<std::vector<std::uint32_t>> polygons;
+    for (int normalsMode = 0; normalsMode <= 2; ++normalsMode)
+        for (const bool density : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "normals " << normalsMode << " density " << density);
+            prtest::clear_parameters();
+            prtest::set_param(prtest::params().normals, normalsMode);
+            prtest::params().density.set = density;
+            prtest::params().inCore.set = true;
+            const ExtMesh mesh = run(0.1f, 1);
+            EXPECT_TRUE(mesh.topology.closed_oriented_manifold());
+            if (vertices.empty())
+            {
+                vertices = PoissonOutput::instance().vertices;
+                polygons = PoissonOutput::instance().polygons;
+                ASSERT_FALSE(vertices.empty());
+                continue;
+            }
+            EXPECT_EQ(PoissonOutput::instance().vertices, vertices);
+            EXPECT_EQ(PoissonOutput::instance().polygons, polygons);
+        }
+    EXPECT_TRUE(err.empty()) << err;
 }

@@ -1,6 +1,7 @@
 #include "PRLib/PRInterface.h"
 #include "PRLib/PRPipeline.h"
 #include "PRLib/PRPipelineSetup.h"
+#include "PRLib/tests/PRTestParameters.h"
 #include "PoissonKit/FEMEvaluator.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/ThreadPool.h"
@@ -33,22 +34,9 @@ const std::string kStars = "****************************************************
 const std::string kBanner =
     kStars + kStars + "** Running Screened Poisson Reconstruction (Version 13.8) **\n" + kStars + kStars;
 
-PoissonParameters& params() { return PoissonParameters::instance(); }
-
-template <class P, class V>
-void set_param(P& p, V value)
-{
-    p.value = value;
-    p.set = true;
-}
-
-// Every parameter unset and at its default.
-void clear_parameters()
-{
-    for (PRParams::ParameterBase* p : params().parameterList)
-        p->set = false;
-    params().restore_defaults_of_unset();
-}
+using prtest::clear_parameters;
+using prtest::params;
+using prtest::set_param;
 
 // Captures the kit's output and reports; owns the point arrays that PoissonInput points at.
 class PoissonPipelineTest : public ::testing::Test

@@ -13,6 +13,7 @@
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/VertexFactory.h"
+#include "PoissonKit/bench/BenchSphere.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,20 +41,9 @@ struct IsoBenchSphere
 
     IsoBenchSphere(int count, int depth)
     {
-        std::mt19937 rng(1);
-        std::normal_distribution<float> g;
-        std::vector<FEMTreeNode*> sampleNodes;
-        for (int i = 0; i < count; ++i)
-        {
-            Point<float, 3> n{};
-            n[0] = g(rng), n[1] = g(rng), n[2] = g(rng);
-            n /= std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            Point<float, 3> p = n * 0.25f;
-            for (int d = 0; d < 3; ++d)
-                p[d] += 0.5f;
-            FEMTreeNode* node = node_at_depth(tree, tree.spaceRoot(), p, depth, true);
-            node->scratch = 1;
-        }
+        bench::for_each_sphere_sample(count, [&](const Point<float, 3>& p, const Point<float, 3>&) {
+            node_at_depth(tree, tree.spaceRoot(), p, depth, true)->scratch = 1;
+        });
         tree.reset_indices();
         const MultigridFinalization f =
             FinalizeForMultigrid(tree, 5, 5, [](const FEMTreeNode& n) { return n.scratch == 1; });

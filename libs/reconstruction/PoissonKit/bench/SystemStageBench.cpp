@@ -10,6 +10,7 @@
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/PointInterpolation.h"
 #include "PoissonKit/ThreadPool.h"
+#include "PoissonKit/bench/BenchSphere.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,23 +46,14 @@ struct SphereSystem
     SphereSystem(int depth, int count)
     {
         std::vector<Point<float, 3>> normals;
-        std::mt19937 rng(1);
-        std::normal_distribution<float> g;
-        for (int i = 0; i < count; ++i)
-        {
-            Point<float, 3> n{};
-            n[0] = g(rng), n[1] = g(rng), n[2] = g(rng);
-            n /= std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            Point<float, 3> p = n * 0.25f;
-            for (int d = 0; d < 3; ++d)
-                p[d] += 0.5f;
+        bench::for_each_sphere_sample(count, [&](const Point<float, 3>& p, const Point<float, 3>& n) {
             NodeAndPointSample<float> s;
             s.node = node_at_depth(tree, tree.spaceRoot(), p, depth, true);
             s.sample.data = p;
             s.sample.weight = 1.f;
             samples.push_back(s);
             normals.push_back(n);
-        }
+        });
         tree.reset_indices();
 
         auto t = std::chrono::steady_clock::now();
