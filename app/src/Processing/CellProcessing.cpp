@@ -224,11 +224,11 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         auto normals = std::make_shared<GridNormals>(&cloud, parameters.normalEstimation, nullptr, false);
         normals->build_cells();
         {
-            // One estimation at a time, on this thread.
+            // One estimation at a time; it spreads its cells over one thread per CPU.
             const auto waiting = std::chrono::steady_clock::now();
             std::lock_guard<std::mutex> lock(mp_queue->normalsMutex);
             mp_queue->normalsWaitNs += nanosecondsSince(waiting);
-            normals->process_cells(0);
+            normals->process_cells(2);
         }
         normals->write_normals_and_cliplines();
     }
