@@ -4,6 +4,7 @@
 #include "PoissonKit/MultigridFinalizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Xol::prkit {
@@ -79,6 +80,46 @@ public:
         inserted = true;
         return m_ids[slot];
     }
+    // Many threads at once, into a table whose reserve() leaves room: inserts the key unless it is
+    // there; the thread that inserts it records `owner` in its slot and gets true. Returns false
+    // with `full` set when no free slot is found.
+    bool insert_concurrent(std::uint64_t key, std::uint32_t owner, bool& full)
+    {
+        std::size_t slot = mix_bits(key) & m_mask;
+        const std::uint64_t stored = key + 1;
+        for (std::size_t probes = 0; probes <= m_mask; ++probes)
+        {
+            std::atomic_ref<std::uint64_t> cell(m_keys[slot]);
+            std::uint64_t current = cell.load(std::memory_order_relaxed);
+            if (current == 0 && cell.compare_exchange_strong(current, stored, std::memory_order_relaxed))
+            {
+                m_ids[slot] = owner;
+                return true;
+            }
+            if (current == stored)
+                return false;
+            slot = (slot + 1) & m_mask;
+        }
+        full = true;
+        return false;
+    }
+    // After concurrent inserts of `count` keys: dense ids in slot order; the owners and keys in
+    // id order go to the two lists.
+    void finish_concurrent(std::vector<std::uint32_t>& owners, std::vector<std::uint64_t>& keys)
+    {
+        owners.clear();
+        keys.clear();
+        m_size = 0;
+        for (std::size_t slot = 0; slot < m_keys.size(); ++slot)
+            if (m_keys[slot] != 0)
+            {
+                owners.push_back(m_ids[slot]);
+                keys.push_back(m_keys[slot] - 1);
+                m_ids[slot] = std::uint32_t(m_size++);
+            }
+    }
+    std::size_t capacity() const { return m_keys.size(); }
+
     std::uint32_t find(std::uint64_t key) const
     {
         std::size_t slot = mix_bits(key) & m_mask;
@@ -384,26 +425,53 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
     if (d.maxDepth > kMaxDepth)
         PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Tree too deep for the extraction: ", d.maxDepth, " > ", kMaxDepth);
 
-    d.corners.reserve(d.leaves.size() * 2);
-    d.cornerKeys.clear();
-    d.cornerLeaf.clear();
-    for (std::size_t l = 0; l < d.leaves.size(); ++l)
-    {
+    const auto corner_key = [&d](std::size_t l, int c) {
         std::uint32_t size;
         Coords low;
         d.leaf_box(l, size, low);
+        return vertex_key({low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)});
+    };
+    // The table on the pool's threads; the leaf that inserts a corner owns it. A table that would
+    // pass three quarters full (more corners than leaves could give in a usual tree) is built
+    // again on one thread, growing as it goes.
+    d.corners.reserve(d.leaves.size() * 2);
+    const unsigned threads = std::max(1u, ThreadPool::num_threads());
+    std::vector<std::size_t> inserted(threads, 0);
+    std::vector<char> full(threads, 0);
+    ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned t, std::size_t l) {
+        bool isFull = false;
         for (int c = 0; c < 8; ++c)
-        {
-            const Coords p = {low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)};
-            const std::uint64_t key = vertex_key(p);
-            bool inserted = false;
-            d.corners.insert(key, inserted);
-            if (inserted)
+            if (d.corners.insert_concurrent(corner_key(l, c), std::uint32_t(l), isFull))
+                ++inserted[t];
+        if (isFull)
+            full[t] = 1;
+    });
+    std::size_t total = 0;
+    bool overflow = false;
+    for (unsigned t = 0; t < threads; ++t)
+    {
+        total += inserted[t];
+        overflow = overflow || full[t];
+    }
+    if (!overflow && 4 * total <= 3 * d.corners.capacity())
+        d.corners.finish_concurrent(d.cornerLeaf, d.cornerKeys);
+    else
+    {
+        d.corners.reserve(std::max(total, d.leaves.size()) * 2);
+        d.cornerKeys.clear();
+        d.cornerLeaf.clear();
+        for (std::size_t l = 0; l < d.leaves.size(); ++l)
+            for (int c = 0; c < 8; ++c)
             {
-                d.cornerKeys.push_back(key);
-                d.cornerLeaf.push_back(std::uint32_t(l));
+                const std::uint64_t key = corner_key(l, c);
+                bool isNew = false;
+                d.corners.insert(key, isNew);
+                if (isNew)
+                {
+                    d.cornerKeys.push_back(key);
+                    d.cornerLeaf.push_back(std::uint32_t(l));
+                }
             }
-        }
     }
     stats.setTableSeconds += wall_time() - start;
 
@@ -413,18 +481,27 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
     d.gradients.assign(withGradients ? count : 0, Point<float, 3>{});
     MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, std::max(1u, ThreadPool::num_threads()));
     const double scale = std::ldexp(1.0, -d.maxDepth);
-    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
-        const Coords c = key_coords(d.cornerKeys[i]);
-        const Point<float, 3> p{{float(c[0] * scale), float(c[1] * scale), float(c[2] * scale)}};
-        const FEMTreeNode* hint = d.leaves[d.cornerLeaf[i]];
-        if (withGradients)
+    // Leaf by leaf, each corner by its owner: neighbouring corners one after the other, so the
+    // evaluator reuses its walk down the tree.
+    ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned t, std::size_t l) {
+        for (int c = 0; c < 8; ++c)
         {
-            double g[3];
-            d.values[i] = float(evaluator.value_and_gradient(p, t, g, hint));
-            d.gradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
+            const std::uint64_t key = corner_key(l, c);
+            const std::uint32_t i = d.corners.find(key);
+            if (i == kNone || d.cornerLeaf[i] != std::uint32_t(l))
+                continue;
+            const Coords k = key_coords(key);
+            const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
+            const FEMTreeNode* hint = d.leaves[l];
+            if (withGradients)
+            {
+                double g[3];
+                d.values[i] = float(evaluator.value_and_gradient(p, t, g, hint));
+                d.gradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
+            }
+            else
+                d.values[i] = float(evaluator.value(p, t, hint));
         }
-        else
-            d.values[i] = float(evaluator.value(p, t, hint));
     });
     std::vector<std::uint32_t>().swap(d.cornerLeaf);
     stats.cornersSeconds += wall_time() - start;
