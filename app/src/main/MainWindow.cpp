@@ -95,6 +95,8 @@ void MainWindow::setWarningBoxHook(WarningBox hook) { warningBox() = std::move(h
 
 void MainWindow::setDetachedLauncherHook(DetachedLauncher hook) { detachedLauncher() = std::move(hook); }
 
+void MainWindow::showWarningBox(const QString& title, const QString& text) { warningBox()(nullptr, title, text); }
+
 MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     : QMainWindow(parent),
       m_instanceRegistry(QStringLiteral(XOL_BUILD_REVISION)),
@@ -103,6 +105,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
 {
     const size_t parametersBefore = AppData::instance().gui_parameters.size();
     setupUi(this);
+    setupDataTree();
     setProjectLoadOnStart(startFile);
     registerRenderObjectFactories();
     // Render jobs make their OpenGL contexts on this surface.
@@ -186,7 +189,8 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
 
     const auto rgb = [](const Vec3uc& c) { return QString("%1,%2,%3").arg(c[0]).arg(c[1]).arg(c[2]); };
     const auto& fixed = ColorPalette::instance().m_fixedColors;
-    mp_app_data_tree->setStyleSheet("QTreeWidget{ background-color: rgba(" + rgb(fixed[3]) + ",0) }");
+    mp_app_data_tree->setStyleSheet(mp_app_data_tree->styleSheet() + "QTreeWidget{ background-color: rgba(" +
+                                    rgb(fixed[3]) + ",0) }");
     mp_menuBar->setStyleSheet("QMenu{ background-color: rgba(" + rgb(fixed[3]) + ",255);}");
     mp_menuBar->setStyleSheet(mp_menuBar->styleSheet() + "QMenu{ selection-background-color: rgba(" +
                               rgb(fixed[8]) + ",255); }");
@@ -251,6 +255,7 @@ void MainWindow::clear()
     emit signalHeartbeatPath(QString());
     if (mp_appViewer) mp_appViewer->slotRedrawAll();
     if (mp_glWidget) mp_glWidget->update();
+    slotUpdateSceneWidget();
     setWindowTitle(applicationTitle());
 }
 
@@ -314,6 +319,7 @@ bool MainWindow::load_project(const QString& path)
     // The active surface model, scene points and measurements show with the cloud; their
     // sets were uploaded while the project loaded.
     for (int kind : {2, 5, 9}) m_renderObjects.set_show_active_object(kind, true);
+    slotUpdateSceneWidget();
     slotUploadPointCloud();
     // The window parameters stored with the project (view options, snapshot name); the cloud
     // takes the restored colouring.

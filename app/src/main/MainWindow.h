@@ -13,8 +13,10 @@
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/MainWindowForm.h"
 #include "Widgets/ProgressBar.h"
+#include "Interaction/ToolRecords.h"
 #include "Widgets/SelectionMeasures.h"
 
+#include <QAbstractButton>
 #include <QMainWindow>
 #include <QOffscreenSurface>
 #include <QPointer>
@@ -38,6 +40,11 @@ class ParameterBase;
 class SettingsConfigDialog;
 class ImportWidget;
 class StatusBar;
+class DataObject;
+class HashedMiniAssetMap;
+class SurfaceElement;
+template <class Element>
+class SurfaceBoundaryTreeT;
 
 // Refreshes this instance's entry in the instance registry every 500 ms on a thread of its
 // own, with the canonical path of the open project (given by queued signal).
@@ -233,6 +240,76 @@ private:
     InteractionBase* currentInteraction = nullptr;
     QGLViewerWidget* mp_glWidget = nullptr;
     AppViewerWidget* mp_appViewer = nullptr;
+    // --- The side panel (data tree) and the slots through which the side panel's rows and
+    // the tools' accepted results change the project (MainWindowSceneTree.cpp,
+    // MainWindowEditing.cpp).
+public:
+    // The indices the data tree gave the nine categories.
+    struct CategoryIndex
+    {
+        int constructions = -1, views = -1, clipping = -1, cleanups = -1, surfaces = -1, points = -1,
+            measurements = -1, meshes = -1, sketches = -1;
+    };
+    const CategoryIndex& categoryIndex() const { return m_categoryIndex; }
+    // A modal warning box without parent and with one Ok button, through the warning hook.
+    static void showWarningBox(const QString& title, const QString& text);
+    // Makes `tool` (owned from now on; null: none) the current tool, deleting the previous one.
+    void setCurrentTool(InteractionBase* tool);
+    InteractionBase* currentTool() const { return currentInteraction; }
+    // The HUD's flip button of the selection tool (its toggle runs the flip slot).
+    void setFlipOrientationButton(QAbstractButton* button);
+    // The edge tree over the active surface elements' boundaries.
+    const SurfaceBoundaryTreeT<SurfaceElement>& surfaceBoundaryTree() const { return *m_surfaceBoundaryTree; }
+
+signals:
+    void signalConstructionPlaneCandidateSelected(Xol::Vec3d position, Xol::Vec3d normal);
+    void signalConstructionPlaneSelected(Xol::Vec3d position, Xol::Vec3d normal);
+
+public slots:
+    void slotUpdateSceneWidget();
+    void slotActivateClipplanes(bool checked, int id);
+    void slotActivateCleanup(bool checked, int id);
+    void slotActivateSceneView(int id);
+    void slotActiveSurfaceSelected(bool show, int index);
+    void slotActiveScenePointsSelected(bool show, int index);
+    void slotActiveMeasurementsSelected(bool show, int index);
+    void slotAddDataObject(int category);
+    void slotSetSceneView(int id);
+    void slotUseConstruction(int id);
+    void slotRemoveMiniAsset(Xol::HashedMiniAssetMap& map, int id);
+    void slotTextChangedMiniAsset(Xol::HashedMiniAssetMap& map, int id, QString text);
+
+    void slotAddNewSurface(Xol::ConstraintVertexVec vertices);
+    void slotAddPolygonExtruded();
+    void slotAddNewScenePoints(std::vector<Xol::ConstraintVertex> vertices);
+    void slotAddNewMeasurement();
+    void slotAddConstructionPlane(Xol::Vec3d position, Xol::Vec3d normal);
+    void slotNodeCorrect(std::vector<Xol::ToolRecords::SurfacePoint> _move_points, Xol::ConstraintVertex _p);
+    void slotNodeDelete(std::vector<Xol::ToolRecords::SurfacePoint> _points);
+    void slotSplitEdge(std::vector<Xol::ToolRecords::InsertionEdge> _edges, Xol::ConstraintVertex _p);
+    void slotIntersectSurfaces(Xol::ToolRecords::SurfaceBoundary _primary, Xol::ToolRecords::SurfaceBoundary _hole);
+    void slotTransformToStairs(int id);
+    void slotDeleteSelectedElements();
+    void slotFlipOrientationSelectedSurfaceElement();
+    void slotUpdateSnapVertices();
+    void slotUpdateSurfaceBoundaryTree();
+
+private:
+    void setupDataTree();
+    // The plane of construction asset `id` (position and normal); false when it has none.
+    bool constructionPlane(int id, Vec3d& position, Vec3d& normal) const;
+    // Creates, adds and activates a data object of the type (2, 5 or 9); the new object.
+    DataObject* addActiveDataObject(int type);
+    // The shared refresh steps of the result slots.
+    void refreshViewerPicking();
+    void markSurfacesModified();
+    // Inserts the keys of the HUD label list's checked entries (labels that tag new surfaces).
+    void tagWithCheckedLabels(std::set<std::string>& labels) const;
+
+    CategoryIndex m_categoryIndex;
+    std::shared_ptr<SurfaceBoundaryTreeT<SurfaceElement>> m_surfaceBoundaryTree;
+    QPointer<QAbstractButton> mp_flipButton;
+    QMetaObject::Connection m_flipConnection;
 };
 
 }  // namespace Xol
