@@ -14,6 +14,17 @@
 #
 #   xol_add_bench(<target> SOURCES ... [LIBS ...])
 #     A Google Benchmark executable; built with the project, never run by the tests.
+#
+#   Test and benchmark executables are unity builds: their sources are compiled in batches
+#   of XOL_UNITY_BATCH_SIZE files, so GoogleTest, Qt and mesh headers are parsed once per
+#   batch instead of once per file. Names at file scope (static functions and constants,
+#   anonymous-namespace helpers and fixtures) must therefore be unique within one folder's
+#   tests/ (and bench/), and a .cpp file must not leave behind
+#   what would change the next file of its batch: using-directives of namespaces that hold
+#   names the other files use (a namespace called "testing" inside Xol makes GoogleTest's
+#   "testing::" ambiguous), or macros. A file that cannot share a batch sets
+#   set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+#   -DXOL_UNITY_BUILD=OFF compiles every file on its own again.
 
 set(XOL_INCLUDE_ROOTS
     ${CMAKE_SOURCE_DIR}/libs/base
@@ -23,6 +34,17 @@ set(XOL_INCLUDE_ROOTS
     ${CMAKE_SOURCE_DIR}/libs/reconstruction
     ${CMAKE_SOURCE_DIR}/libs
     ${CMAKE_SOURCE_DIR}/app/src)
+
+option(XOL_UNITY_BUILD "Compile test and benchmark sources in unity batches" ON)
+set(XOL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch of a test or benchmark target")
+
+# Turns a test or benchmark executable into a unity build (see above).
+function(xol_unity_target target)
+  if(XOL_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${XOL_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
 
 get_filename_component(XOL_TESTDATA_DIR ${CMAKE_SOURCE_DIR}/../shared/testdata ABSOLUTE)
 set(XOL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
@@ -70,6 +92,7 @@ function(xol_add_tests target)
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
   endif()
+  xol_unity_target(${target})
   include(GoogleTest)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
@@ -84,6 +107,7 @@ function(xol_add_bench target)
   add_executable(${target} ${A_SOURCES})
   target_include_directories(${target} PRIVATE ${XOL_INCLUDE_ROOTS})
   target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark_main)
+  xol_unity_target(${target})
 endfunction()
 
 #   xol_folder_library(<target> [QT] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...])

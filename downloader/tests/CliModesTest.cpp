@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kChannelError = "Error: Unable to create a channel to the device. Is it connected?\n";
+const char* const kCliChannelError = "Error: Unable to create a channel to the device. Is it connected?\n";
 
 const char* const kInfoLines = "  \"device_name\": \"KYX-H1\",\n"
                                "  \"api_version\": \"1.4.0\",\n"
@@ -163,7 +163,7 @@ TEST_F(CliTest, NoConnectionTypeMakesNoRequest)
     const CliRun r = run({"-s", kAccessCode, "-l"});
     EXPECT_EQ(r.exitCode, 252);
     EXPECT_EQ(r.out, "No valid connection type specified\n");
-    EXPECT_EQ(r.err, kChannelError);
+    EXPECT_EQ(r.err, kCliChannelError);
     EXPECT_EQ(device->httpRequests(), 0);
 }
 
@@ -197,7 +197,7 @@ TEST_F(CliTest, CertificateFetchFailuresGiveNoChannel)
         const CliRun r = runWithCode({"-d"});
         EXPECT_EQ(r.exitCode, 252) << c.name;
         EXPECT_EQ(r.out, "Failed to create a channel\n") << c.name;
-        EXPECT_EQ(r.err, c.err + kChannelError) << c.name;
+        EXPECT_EQ(r.err, c.err + kCliChannelError) << c.name;
         EXPECT_LT(r.seconds, 20.0) << c.name;
         EXPECT_TRUE(device->requests().empty()) << c.name;
     }

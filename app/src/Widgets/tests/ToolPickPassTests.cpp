@@ -46,7 +46,7 @@ QImage labelImage(const ObjectPrimitiveColorPicking& picking, const PointData& c
 
 TEST_F(ToolPickPass, SyntheticSceneThroughTheViewersPickPass)
 {
-    const Xol::testing::SyntheticScene synthetic;
+    const Xol::InteractionTest::SyntheticScene synthetic;
     ViewerScene scene(320, 240);
     CloudObject* cloud = scene.addCloud();
     DrawableSplatData* data = cloud->create_splat_data();

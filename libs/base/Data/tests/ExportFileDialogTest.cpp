@@ -180,7 +180,7 @@ TEST_F(ExportFileDialogTest, UncheckedEmbedSketchDisablesUserCoordinates)
 
 TEST_F(ExportFileDialogTest, SurfaceModelExportedWithTheDialogsAnswers)
 {
-    surface_test::RecordingFactories factories;
+    surface_test::SurfaceRecordingFactories factories;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SurfaceElementObject model("SURFACE01");

@@ -22,7 +22,7 @@ using namespace render_test;
 
 namespace {
 
-constexpr int kFirst = 0x30000;
+constexpr int kFirstObjectId = 0x30000;
 
 // The parts of a written DXF drawing the tests look at.
 struct DxfLine
@@ -237,9 +237,9 @@ TEST_F(MeasurementsObjectTest, SnapshotsRestoreCleanCopies)
     MeasurementsObject entry("ABCDEFGHI");
     auto m = add_point_point(entry, Vec3d(0, 0, 0), Vec3d(1, 0, 0));
     add_point_point(entry, Vec3d(0, 0, 0), Vec3d(2, 0, 0));
-    entry.measurements.erase(kFirst);
+    entry.measurements.erase(kFirstObjectId);
     m->set_selected(true);
-    entry.measurements.insert_or_assign(kFirst + 4, m->clone(kFirst + 4));
+    entry.measurements.insert_or_assign(kFirstObjectId + 4, m->clone(kFirstObjectId + 4));
 
     MeasurementsObject::DataSnapshot snapshot;
     entry.take_snapshot(snapshot);
@@ -247,7 +247,7 @@ TEST_F(MeasurementsObjectTest, SnapshotsRestoreCleanCopies)
     ASSERT_EQ(snapshot.measurements.size(), 2u);
 
     // Later edits of the live measurements do not reach the snapshot.
-    std::dynamic_pointer_cast<MeasurementPointPoint>(entry.measurements.get_measurement(kFirst + 1))->point_2 =
+    std::dynamic_pointer_cast<MeasurementPointPoint>(entry.measurements.get_measurement(kFirstObjectId + 1))->point_2 =
         Vec3d(9, 9, 9);
     entry.measurements.set_all_selected(true);
     entry.measurements.set_all_unpickable(true);
@@ -257,7 +257,7 @@ TEST_F(MeasurementsObjectTest, SnapshotsRestoreCleanCopies)
         entry.restore_snapshot(snapshot);
         EXPECT_TRUE(entry.modified);
         ASSERT_EQ(entry.measurements.size(), 2u);
-        auto restored = std::dynamic_pointer_cast<MeasurementPointPoint>(entry.measurements.get_measurement(kFirst + 1));
+        auto restored = std::dynamic_pointer_cast<MeasurementPointPoint>(entry.measurements.get_measurement(kFirstObjectId + 1));
         ASSERT_TRUE(restored);
         EXPECT_EQ(restored->point_2, Vec3d(2, 0, 0));
         for (const auto& e : entry.measurements)
@@ -290,14 +290,14 @@ TEST_F(MeasurementsObjectTest, MergeFillsGapsWithNewIds)
     merged.merge(second);
     EXPECT_TRUE(merged.modified);
     ASSERT_EQ(merged.measurements.size(), 3u);
-    auto last = std::dynamic_pointer_cast<MeasurementPointPoint>(merged.measurements.get_measurement(kFirst + 2));
+    auto last = std::dynamic_pointer_cast<MeasurementPointPoint>(merged.measurements.get_measurement(kFirstObjectId + 2));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->point_2, Vec3d(3, 0, 0));
-    EXPECT_EQ(last->id, kFirst + 2);
+    EXPECT_EQ(last->id, kFirstObjectId + 2);
     EXPECT_EQ(last->label_hashes, (LabelHashSet{"L"}));
     EXPECT_EQ(recording(*last)->uploads, 1);
     EXPECT_EQ(second.measurements.size(), 1u);  // the other entry is unchanged
-    EXPECT_NE(second.measurements.get_measurement(kFirst), nullptr);
+    EXPECT_NE(second.measurements.get_measurement(kFirstObjectId), nullptr);
 
     // An empty entry merged still marks modified; merging an entry into itself doubles it.
     merged.modified = false;
@@ -312,20 +312,20 @@ TEST_F(MeasurementsObjectTest, DuplicateKeepsIdsAndLabelSetsAreCollected)
     MeasurementsObject source("AAAAAAAAA");
     add_point_point(source, Vec3d(0, 0, 0), Vec3d(1, 0, 0));
     add_point_point(source, Vec3d(0, 0, 0), Vec3d(2, 0, 0))->label_hashes = {"L1"};
-    source.measurements.erase(kFirst);
+    source.measurements.erase(kFirstObjectId);
     MeasurementsObject copy("BBBBBBBBB");
     copy.modified = false;
     ASSERT_TRUE(copy.copy_elements_from(source));
     EXPECT_TRUE(copy.modified);
     ASSERT_EQ(copy.measurements.size(), 1u);
-    EXPECT_NE(copy.measurements.get_measurement(kFirst + 1), source.measurements.get_measurement(kFirst + 1));
+    EXPECT_NE(copy.measurements.get_measurement(kFirstObjectId + 1), source.measurements.get_measurement(kFirstObjectId + 1));
     UserLabelObject labels("LLLLLLLLL");
     EXPECT_FALSE(copy.copy_elements_from(labels));
 
     std::vector<LabelHashSet*> sets;
     copy.collect_label_hash_sets(sets);
     ASSERT_EQ(sets.size(), 1u);
-    EXPECT_EQ(sets[0], &copy.measurements.get_measurement(kFirst + 1)->label_hashes);
+    EXPECT_EQ(sets[0], &copy.measurements.get_measurement(kFirstObjectId + 1)->label_hashes);
 }
 
 TEST_F(MeasurementsObjectTest, KindsAreCreatedByTypeCode)

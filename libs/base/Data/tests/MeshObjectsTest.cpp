@@ -18,7 +18,7 @@ namespace {
 using DataTest::quiet;
 
 template <class Mesh>
-void two_triangles(Mesh& mesh)
+void two_triangle_mesh(Mesh& mesh)
 {
     const auto a = mesh.add_vertex(typename Mesh::Point(0, 0, 0));
     const auto b = mesh.add_vertex(typename Mesh::Point(1, 0, 0));
@@ -89,7 +89,7 @@ TEST_F(MeshObjects, AMeshThatFailsToLoadIsNeitherModifiedNorOverwritten)
 TEST_F(MeshObjects, MeshExportsInMillimetresAsPolyfaceAndRefuseBadTargets)
 {
     MeshObject entry("MESH00001");
-    two_triangles(entry.create_mesh_drawable()->mesh);
+    two_triangle_mesh(entry.create_mesh_drawable()->mesh);
     ExportTransform o;
     o.file_name = path("out.obj");
     o.export_in_mm = true;
@@ -124,7 +124,7 @@ TEST_F(MeshObjects, TexturedLayersStopAtTheFirstMissingFile)
     for (int i = 0; i < 3; ++i) {
         TexturedMeshLayer layer;
         layer.mesh.request_vertex_texcoords2D();
-        two_triangles(layer.mesh);
+        two_triangle_mesh(layer.mesh);
         for (const auto vh : layer.mesh.vertices())
             layer.mesh.set_texcoord2D(vh, TriMeshd::TexCoord2D(0.5, 0.25 * i));
         layer.texture = QImage(8, 8, QImage::Format_RGB32);
@@ -177,7 +177,7 @@ TEST_F(MeshObjects, TexturedExportGoesThroughTheInstalledWriter)
     };
     TexturedMeshObject entry("TEXTURED1");
     TexturedMeshLayer layer;
-    two_triangles(layer.mesh);
+    two_triangle_mesh(layer.mesh);
     entry.create_textured_mesh_drawable()->layers.push_back(layer);
     ExportTransform o;
     o.file_name = path("textured.obj");

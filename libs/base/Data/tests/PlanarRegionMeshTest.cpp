@@ -15,7 +15,7 @@ using namespace Xol;
 
 namespace {
 
-std::string read_all(const QString& path)
+std::string read_bytes(const QString& path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -89,7 +89,7 @@ TEST_F(PlanarRegionMeshTest, WriteReadRoundTrip)
     ASSERT_TRUE(mesh.write(file));
 
     // Header: magic, version 1, N, the normals, then the points.
-    const std::string bytes = read_all(file);
+    const std::string bytes = read_bytes(file);
     ASSERT_GT(bytes.size(), 16u + 96u);
     uint32_t magic = 0;
     int32_t version = 0;
@@ -153,7 +153,7 @@ TEST_F(PlanarRegionMeshTest, ZeroRegionsWriteHeaderAndMesh)
     PlanarRegionMesh mesh;
     const QString file = path("empty.prmesh");
     ASSERT_TRUE(mesh.write(file));
-    const std::string bytes = read_all(file);
+    const std::string bytes = read_bytes(file);
     EXPECT_EQ(bytes.substr(16, 2), "OM");
     PlanarRegionMesh back;
     back.regions.resize(3);
@@ -219,7 +219,7 @@ TEST_F(PlanarRegionMeshTest, BadFilesAreRejected)
     PlanarRegionMesh good;
     build(good);
     ASSERT_TRUE(good.write(path("good.prmesh")));
-    const std::string valid = read_all(path("good.prmesh"));
+    const std::string valid = read_bytes(path("good.prmesh"));
 
     std::string unknown = valid;
     unknown[0] = 7;
@@ -284,7 +284,7 @@ TEST_F(PlanarRegionMeshTest, FailedWriteKeepsExistingFile)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open file\n");
 
     ASSERT_TRUE(mesh.write(file));
-    EXPECT_NE(read_all(file), "previous content");
+    EXPECT_NE(read_bytes(file), "previous content");
     // No temporary files are left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.prmesh"});
 }

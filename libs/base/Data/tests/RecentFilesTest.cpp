@@ -11,7 +11,7 @@ using namespace Xol;
 
 namespace {
 
-QString touch(const QTemporaryDir& dir, const QString& name)
+QString touch_file(const QTemporaryDir& dir, const QString& name)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -55,8 +55,8 @@ TEST(RecentFiles, SetFilesKeepsExistingPathsInOrder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString a = touch(dir, "a.tmf");
-    const QString b = touch(dir, "b.tmf");
+    const QString a = touch_file(dir, "a.tmf");
+    const QString b = touch_file(dir, "b.tmf");
     const QString gone = dir.filePath("deleted.tmf");
     const QString folder = dir.filePath("site.tmf.data");
     QDir().mkpath(folder);

@@ -16,7 +16,7 @@ using namespace render_test;
 
 namespace {
 
-constexpr int kFirst = 0x20000;
+constexpr int kFirstPointId = 0x20000;
 
 class ScenePointTest : public ::testing::Test
 {
@@ -46,7 +46,7 @@ protected:
     }
 };
 
-std::vector<int> keys_of(const ScenePointPtrMap& map)
+std::vector<int> point_keys_of(const ScenePointPtrMap& map)
 {
     std::vector<int> keys;
     for (const auto& entry : map)
@@ -64,11 +64,11 @@ TEST_F(ScenePointTest, LowestFreeIdFillsGaps)
         int expected;
     };
     const Case cases[] = {
-        {{}, kFirst},
-        {{kFirst, kFirst + 1, kFirst + 3}, kFirst + 2},
-        {{kFirst, kFirst + 2}, kFirst + 1},
-        {{kFirst + 1}, kFirst},
-        {{kFirst, kFirst + 1, kFirst + 2}, kFirst + 3},
+        {{}, kFirstPointId},
+        {{kFirstPointId, kFirstPointId + 1, kFirstPointId + 3}, kFirstPointId + 2},
+        {{kFirstPointId, kFirstPointId + 2}, kFirstPointId + 1},
+        {{kFirstPointId + 1}, kFirstPointId},
+        {{kFirstPointId, kFirstPointId + 1, kFirstPointId + 2}, kFirstPointId + 3},
     };
     for (const Case& c : cases)
     {
@@ -89,25 +89,25 @@ TEST_F(ScenePointTest, RemovedIdsAreGivenAgainLowestFirst)
     ScenePointPtr p;
     for (int i = 0; i < 6; ++i)
         map.create_point(p);
-    EXPECT_EQ(map.next_free_id(), kFirst + 6);
-    map.remove_point(kFirst + 3);
-    map.remove_point(kFirst + 1);
-    map.remove_point(kFirst + 42);  // unknown: nothing happens
+    EXPECT_EQ(map.next_free_id(), kFirstPointId + 6);
+    map.remove_point(kFirstPointId + 3);
+    map.remove_point(kFirstPointId + 1);
+    map.remove_point(kFirstPointId + 42);  // unknown: nothing happens
     EXPECT_EQ(map.size(), 4u);
-    EXPECT_EQ(map.create_point(p), kFirst + 1);
-    EXPECT_EQ(map.create_point(p), kFirst + 3);
-    EXPECT_EQ(map.create_point(p), kFirst + 6);
+    EXPECT_EQ(map.create_point(p), kFirstPointId + 1);
+    EXPECT_EQ(map.create_point(p), kFirstPointId + 3);
+    EXPECT_EQ(map.create_point(p), kFirstPointId + 6);
     // Erasing through an iterator and clearing keep the allocation right as well.
-    map.erase(map.find(kFirst));
-    EXPECT_EQ(map.next_free_id(), kFirst);
+    map.erase(map.find(kFirstPointId));
+    EXPECT_EQ(map.next_free_id(), kFirstPointId);
     map.clear();
-    EXPECT_EQ(map.next_free_id(), kFirst);
-    EXPECT_EQ(map.get_point(kFirst + 2), nullptr);
+    EXPECT_EQ(map.next_free_id(), kFirstPointId);
+    EXPECT_EQ(map.get_point(kFirstPointId + 2), nullptr);
 }
 
 TEST_F(ScenePointTest, FlagsNotifyOnlyOnChange)
 {
-    ScenePoint point(kFirst);
+    ScenePoint point(kFirstPointId);
     RecordingROS* set = recording(point);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->uploads, 0);  // no upload at construction
@@ -154,7 +154,7 @@ TEST_F(ScenePointTest, MapWideFlagsNotifyOnlyChangedPoints)
         EXPECT_TRUE(p->is_unpickable());
     }
     EXPECT_EQ(recording(*a)->updates, 1);  // the plain flags do not notify
-    EXPECT_EQ(recording(*map.get_point(kFirst))->uploads, 0);
+    EXPECT_EQ(recording(*map.get_point(kFirstPointId))->uploads, 0);
 }
 
 TEST_F(ScenePointTest, SelectedIdsAscending)
@@ -166,15 +166,15 @@ TEST_F(ScenePointTest, SelectedIdsAscending)
     ScenePointPtr p;
     for (int i = 0; i < 4; ++i)
         map.create_point(p);
-    map.get_point(kFirst + 3)->set_selected(true);
-    map.get_point(kFirst + 1)->set_selected(true);
+    map.get_point(kFirstPointId + 3)->set_selected(true);
+    map.get_point(kFirstPointId + 1)->set_selected(true);
     map.selected_ids(ids);
-    EXPECT_EQ(ids, (std::vector<int>{kFirst + 1, kFirst + 3}));
+    EXPECT_EQ(ids, (std::vector<int>{kFirstPointId + 1, kFirstPointId + 3}));
 }
 
 TEST_F(ScenePointTest, SetVertexCopiesAndUploads)
 {
-    ScenePoint point(kFirst);
+    ScenePoint point(kFirstPointId);
     ConstraintVertex v(Vec3d(1, 2, 3));
     v.label_hashes.insert("abcdefghi");
     point.set_vertex(v);
@@ -190,7 +190,7 @@ TEST_F(ScenePointTest, SetVertexCopiesAndUploads)
 
 TEST_F(ScenePointTest, CopyTakesTheVertexButNotTheFlags)
 {
-    ScenePoint original(kFirst + 4);
+    ScenePoint original(kFirstPointId + 4);
     original.vertex.position = Vec3d(5, 6, 7);
     original.vertex.label_hashes.insert("h");
     original.set_selected(true);
@@ -199,8 +199,8 @@ TEST_F(ScenePointTest, CopyTakesTheVertexButNotTheFlags)
     original.unpickable = true;
     original.hovered = true;
 
-    ScenePoint copy(kFirst + 9, original);
-    EXPECT_EQ(copy.id, kFirst + 9);
+    ScenePoint copy(kFirstPointId + 9, original);
+    EXPECT_EQ(copy.id, kFirstPointId + 9);
     EXPECT_EQ(copy.vertex.position, Vec3d(5, 6, 7));
     EXPECT_EQ(copy.vertex.label_hashes, original.vertex.label_hashes);
     EXPECT_FALSE(copy.selected || copy.highlighted || copy.unpickable || copy.hovered);
@@ -213,15 +213,15 @@ TEST_F(ScenePointTest, CopyTakesTheVertexButNotTheFlags)
 TEST_F(ScenePointTest, SaveAndLoadRenumbersInFileOrder)
 {
     ScenePointPtrMap map;
-    for (int id : {kFirst, kFirst + 5, kFirst + 9})
+    for (int id : {kFirstPointId, kFirstPointId + 5, kFirstPointId + 9})
     {
         auto p = std::make_shared<ScenePoint>(id);
-        p->vertex.position = Vec3d(id - kFirst, 1.5, -2.0);
+        p->vertex.position = Vec3d(id - kFirstPointId, 1.5, -2.0);
         map.insert_or_assign(id, p);
     }
-    map.get_point(kFirst + 5)->vertex.label_hashes.insert("Lbl000001");
-    map.get_point(kFirst + 5)->set_selected(true);
-    map.get_point(kFirst + 9)->unpickable = true;
+    map.get_point(kFirstPointId + 5)->vertex.label_hashes.insert("Lbl000001");
+    map.get_point(kFirstPointId + 5)->set_selected(true);
+    map.get_point(kFirstPointId + 9)->unpickable = true;
     const QString path = file("points.json");
     ASSERT_TRUE(map.save(path));
 
@@ -242,18 +242,18 @@ TEST_F(ScenePointTest, SaveAndLoadRenumbersInFileOrder)
     loaded.create_point(stale);
     stale->vertex.position = Vec3d(99, 99, 99);
     ASSERT_TRUE(loaded.load(path));
-    EXPECT_EQ(keys_of(loaded), (std::vector<int>{kFirst, kFirst + 1, kFirst + 2}));
+    EXPECT_EQ(point_keys_of(loaded), (std::vector<int>{kFirstPointId, kFirstPointId + 1, kFirstPointId + 2}));
     const double xs[] = {0.0, 5.0, 9.0};
     for (int i = 0; i < 3; ++i)
     {
-        const ScenePointPtr p = loaded.get_point(kFirst + i);
-        EXPECT_EQ(p->id, kFirst + i);
+        const ScenePointPtr p = loaded.get_point(kFirstPointId + i);
+        EXPECT_EQ(p->id, kFirstPointId + i);
         EXPECT_EQ(p->vertex.position, Vec3d(xs[i], 1.5, -2.0));
         EXPECT_FALSE(p->selected || p->highlighted || p->unpickable || p->hovered);
         EXPECT_TRUE(p->enabled);
         EXPECT_EQ(recording(*p)->uploads, 1);
     }
-    EXPECT_EQ(loaded.get_point(kFirst + 1)->vertex.label_hashes.count("Lbl000001"), 1u);
+    EXPECT_EQ(loaded.get_point(kFirstPointId + 1)->vertex.label_hashes.count("Lbl000001"), 1u);
 }
 
 TEST_F(ScenePointTest, SavesKeepOlderVersions)
@@ -279,7 +279,7 @@ TEST_F(ScenePointTest, ReadsVersionOneFiles)
     ScenePointPtrMap map;
     ASSERT_TRUE(map.load(file("v1.json")));
     ASSERT_EQ(map.size(), 2u);
-    EXPECT_EQ(map.get_point(kFirst + 1)->vertex.position, Vec3d(2.0, 0.0, 0.0));
+    EXPECT_EQ(map.get_point(kFirstPointId + 1)->vertex.position, Vec3d(2.0, 0.0, 0.0));
 }
 
 TEST_F(ScenePointTest, BadFiles)
@@ -320,8 +320,8 @@ TEST_F(ScenePointTest, BadFiles)
     // The third point of the last case stays with a default vertex.
     ScenePointPtrMap map;
     map.load(file("bad.json"));
-    EXPECT_EQ(map.get_point(kFirst + 2)->vertex.position, Vec3d(0.0, 0.0, 0.0));
-    EXPECT_EQ(map.get_point(kFirst + 1)->vertex.position, Vec3d(2.0, 0.0, 0.0));
+    EXPECT_EQ(map.get_point(kFirstPointId + 2)->vertex.position, Vec3d(0.0, 0.0, 0.0));
+    EXPECT_EQ(map.get_point(kFirstPointId + 1)->vertex.position, Vec3d(2.0, 0.0, 0.0));
 
     EXPECT_FALSE(map.load(file("missing.json")));
     EXPECT_TRUE(map.empty());

@@ -29,7 +29,7 @@ std::shared_ptr<SurfaceElement> add(SurfaceElementMap& map, const std::vector<st
     return e;
 }
 
-std::vector<int32_t> ids(const SurfaceElementMap& map)
+std::vector<int32_t> element_ids(const SurfaceElementMap& map)
 {
     std::vector<int32_t> out;
     for (const auto& [id, e] : map)
@@ -66,7 +66,7 @@ TEST(SurfaceElementMap, IdsAreTheLowestFreeFrom0x10000)
     EXPECT_FALSE(map.insert_element(std::make_shared<SurfaceElement>(0x10005)));
     EXPECT_FALSE(map.insert_element(std::make_shared<SurfaceElement>(0x0FFFF)));
     EXPECT_FALSE(map.insert_element(nullptr));
-    EXPECT_EQ(ids(map), (std::vector<int32_t>{0x10000, 0x10001, 0x10002, 0x10003, 0x10004, 0x10005}));
+    EXPECT_EQ(element_ids(map), (std::vector<int32_t>{0x10000, 0x10001, 0x10002, 0x10003, 0x10004, 0x10005}));
 
     map.clear();
     EXPECT_EQ(map.next_free_id(), 0x10000);
@@ -104,15 +104,15 @@ TEST(SurfaceElementMap, SelectionQueries)
 
 TEST(SurfaceElementMap, BulkStateOperationsNotifyOnlyChanges)
 {
-    RecordingFactories factories;
+    SurfaceRecordingFactories factories;
     SurfaceElementMap map;
     auto a = add(map, {rect(0, 0, 10, 10), rect(2, 2, 3, 3)});
     auto b = add(map, {rect(20, 0, 30, 10)});
     a->boundaries[1].set_all_state_bit2(true);
     auto updates = [&] {
-        return std::vector<int>{RecordingFactories::of(a->boundaries[0]).updates,
-                                RecordingFactories::of(a->boundaries[1]).updates,
-                                RecordingFactories::of(b->boundaries[0]).updates};
+        return std::vector<int>{SurfaceRecordingFactories::of(a->boundaries[0]).updates,
+                                SurfaceRecordingFactories::of(a->boundaries[1]).updates,
+                                SurfaceRecordingFactories::of(b->boundaries[0]).updates};
     };
     EXPECT_EQ(updates(), (std::vector<int>{0, 1, 0}));
     map.set_all_state_bit2(false);
@@ -123,11 +123,11 @@ TEST(SurfaceElementMap, BulkStateOperationsNotifyOnlyChanges)
 
     // Hover: the element set is refreshed when one of its boundaries changed.
     map.set_all_hovered(false);
-    EXPECT_EQ(RecordingFactories::of(*a).updates, 0);
+    EXPECT_EQ(SurfaceRecordingFactories::of(*a).updates, 0);
     b->boundaries[0].set_hovered(true);
     map.set_all_hovered(true);
-    EXPECT_EQ(RecordingFactories::of(*a).updates, 1);
-    EXPECT_EQ(RecordingFactories::of(*b).updates, 0);
+    EXPECT_EQ(SurfaceRecordingFactories::of(*a).updates, 1);
+    EXPECT_EQ(SurfaceRecordingFactories::of(*b).updates, 0);
     EXPECT_TRUE(a->boundaries[1].is_hovered());
 
     map.set_all_enabled(false);
@@ -145,7 +145,7 @@ TEST(SurfaceElementMap, PlanarRegionMeshOfAllElements)
     auto c = add(map, {{vtx(0, 0, 0), vtx(0, 2, 0), vtx(0, 2, 3), vtx(0, 0, 3)}});
 
     PlanarRegionMesh out;
-    LogCapture log;
+    ErrorLogCapture log;
     map.to_planar_region_mesh(out);
     EXPECT_TRUE(log.has("Could not get primary plane"));
     ASSERT_EQ(out.regions.size(), 3u);
@@ -233,7 +233,7 @@ TEST_F(SurfaceElementFile, RoundTripRenumbersAndResetsDisplayState)
     }
     for (const int32_t gone : {0x10001, 0x10002, 0x10003, 0x10004, 0x10006})
         map.remove_element(gone);
-    ASSERT_EQ(ids(map), (std::vector<int32_t>{0x10000, 0x10005, 0x10007}));
+    ASSERT_EQ(element_ids(map), (std::vector<int32_t>{0x10000, 0x10005, 0x10007}));
     auto a = map.get_element(0x10000);
     auto b = map.get_element(0x10005);
     auto c = map.get_element(0x10007);
@@ -285,7 +285,7 @@ TEST_F(SurfaceElementFile, RoundTripRenumbersAndResetsDisplayState)
     EXPECT_NE(out.find("Insert tag: LLLLLLLLL\n"), std::string::npos);
     EXPECT_EQ(out.substr(out.size() - 5), "done\n");
 
-    ASSERT_EQ(ids(loaded), (std::vector<int32_t>{0x10000, 0x10001, 0x10002}));
+    ASSERT_EQ(element_ids(loaded), (std::vector<int32_t>{0x10000, 0x10001, 0x10002}));
     const auto la = loaded.get_element(0x10000);
     const auto lb = loaded.get_element(0x10001);
     const auto lc = loaded.get_element(0x10002);
@@ -381,7 +381,7 @@ TEST_F(SurfaceElementFile, LoadResults)
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(map.size(), row.elements);
         if (row.elements > 0) {
-            EXPECT_EQ(ids(map).back(), 0x10000 + static_cast<int32_t>(row.elements) - 1);
+            EXPECT_EQ(element_ids(map).back(), 0x10000 + static_cast<int32_t>(row.elements) - 1);
             EXPECT_DOUBLE_EQ(map.begin()->second->area, 1.0);
             row.last(*std::prev(map.end())->second);
         }
@@ -395,7 +395,7 @@ TEST_F(SurfaceElementFile, SaveFailureKeepsTheMap)
     QFile blocker(path("plain-file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    LogCapture log;
+    ErrorLogCapture log;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(map.save(path("plain-file/surfaces.json")));
     testing::internal::GetCapturedStderr();

@@ -29,7 +29,7 @@ bool has_attributes(const ConstraintVertex& v)
     return !v.constraint_points.empty() || !v.label_hashes.empty() || v.properties.contains("tag");
 }
 
-uint64_t entry(uint64_t boundary, uint64_t vertex)
+uint64_t map_entry(uint64_t boundary, uint64_t vertex)
 {
     return (vertex << 32) | boundary;
 }
@@ -65,7 +65,7 @@ TEST(SurfaceElementMerge, IntoAnEmptyElementTheMapIsTheIdentity)
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(e.boundaries[0].vertices[i].label_hashes, polygon[i].label_hashes);
         EXPECT_TRUE(has_attributes(e.boundaries[0].vertices[i]));
-        EXPECT_EQ(map[i], entry(0, i));
+        EXPECT_EQ(map[i], map_entry(0, i));
     }
     EXPECT_DOUBLE_EQ(e.area, 4.0);
 }
@@ -82,7 +82,7 @@ TEST(SurfaceElementMerge, PolygonInsideBecomesAHoleWithItsAttributes)
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(e.boundaries[1].vertices[i].label_hashes, hole[i].label_hashes);
         EXPECT_TRUE(has_attributes(e.boundaries[1].vertices[i]));
-        EXPECT_EQ(map[i], entry(1, i));
+        EXPECT_EQ(map[i], map_entry(1, i));
     }
     EXPECT_DOUBLE_EQ(e.area, 96.0);
 
@@ -122,7 +122,7 @@ TEST(SurfaceElementMerge, ClockwiseSquareOnAnEdgeCutsANotch)
         const int k = index_of(b, notch[i].position);
         ASSERT_GE(k, 0);
         EXPECT_FALSE(has_attributes(b.vertices[static_cast<size_t>(k)]));
-        EXPECT_EQ(map[i], entry(0, static_cast<uint64_t>(k)));
+        EXPECT_EQ(map[i], map_entry(0, static_cast<uint64_t>(k)));
     }
     // The corners on the primary edge are clipping points: full copies of the unmoved
     // secondary vertices, but not part of the result as such.
@@ -229,7 +229,7 @@ TEST(SurfaceElementMerge, FailureTable)
         SurfaceElement e(0x10000);
         row.setup(e);
         const auto before = snapshot(e);
-        LogCapture log;
+        ErrorLogCapture log;
         QString error;
         std::vector<uint64_t> map = {42};
         testing::internal::CaptureStderr();

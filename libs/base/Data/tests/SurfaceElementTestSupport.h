@@ -53,10 +53,10 @@ struct RecordingSet : public RenderObjectBase
 };
 
 // Fills the table entries of boundaries and elements with recording sets while it lives.
-class RecordingFactories
+class SurfaceRecordingFactories
 {
 public:
-    RecordingFactories()
+    SurfaceRecordingFactories()
     {
         auto& table = RenderObjectFactoryTable::instance();
         table.set(SurfaceBoundaryEntry, [](void* item) -> std::shared_ptr<RenderObjectBase> {
@@ -66,32 +66,32 @@ public:
             return std::make_shared<RecordingSet>(static_cast<DrawableData*>(item));
         });
     }
-    ~RecordingFactories()
+    ~SurfaceRecordingFactories()
     {
         auto& table = RenderObjectFactoryTable::instance();
         table.set(SurfaceBoundaryEntry, {});
         table.set(SurfaceElementEntry, {});
     }
-    RecordingFactories(const RecordingFactories&) = delete;
-    RecordingFactories& operator=(const RecordingFactories&) = delete;
+    SurfaceRecordingFactories(const SurfaceRecordingFactories&) = delete;
+    SurfaceRecordingFactories& operator=(const SurfaceRecordingFactories&) = delete;
 
     static RecordingSet& of(const DrawableData& d) { return *static_cast<RecordingSet*>(d.render_object()); }
 };
 
 // Collects the texts of the error lines logged while it lives.
-class LogCapture
+class ErrorLogCapture
 {
 public:
-    LogCapture()
+    ErrorLogCapture()
     {
         m_id = Logging::add_callback([this](const Logging::Message& m) {
             if (m.level == -2)
                 errors.push_back(m.text);
         });
     }
-    ~LogCapture() { Logging::remove_callback(m_id); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    ~ErrorLogCapture() { Logging::remove_callback(m_id); }
+    ErrorLogCapture(const ErrorLogCapture&) = delete;
+    ErrorLogCapture& operator=(const ErrorLogCapture&) = delete;
 
     bool has(const std::string& text) const
     {

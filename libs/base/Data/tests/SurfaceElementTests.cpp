@@ -76,9 +76,9 @@ TEST(SurfaceBoundary, StateBytesAndCounters)
 
 TEST(SurfaceBoundary, NotifiesItsSetOnlyWhenAByteChanges)
 {
-    RecordingFactories factories;
+    SurfaceRecordingFactories factories;
     SurfaceBoundary b = square(0, 0);
-    RecordingSet& set = RecordingFactories::of(b);
+    RecordingSet& set = SurfaceRecordingFactories::of(b);
     b.set_all_state_bit2(false);  // all clear already
     EXPECT_EQ(set.updates, 0);
     b.set_all_state_bit2(true);
@@ -99,7 +99,7 @@ TEST(SurfaceBoundary, NotifiesItsSetOnlyWhenAByteChanges)
         SurfaceBoundary copy(b);
         ASSERT_NE(copy.render_object(), nullptr);
         EXPECT_NE(copy.render_object(), b.render_object());
-        EXPECT_EQ(RecordingFactories::of(copy).element(), &copy);
+        EXPECT_EQ(SurfaceRecordingFactories::of(copy).element(), &copy);
     }
     EXPECT_EQ(b.render_object(), &set);
     EXPECT_EQ(set.element(), &b);
@@ -116,9 +116,9 @@ TEST(SurfaceElement, LivesWithoutRenderSets)
 
 TEST(SurfaceElement, UploadsAfterEverySuccessfulTriangulation)
 {
-    RecordingFactories factories;
+    SurfaceRecordingFactories factories;
     SurfaceElement e(0x10000);
-    RecordingSet& set = RecordingFactories::of(e);
+    RecordingSet& set = SurfaceRecordingFactories::of(e);
     ASSERT_TRUE(merge_boundaries(e, rect(0, 0, 4, 4), nullptr, nullptr));
     EXPECT_EQ(set.uploads, 1);
     EXPECT_FALSE(e.replace_boundary({vtx(0, 0), vtx(1, 0)}, 0));  // restored: one upload
@@ -127,7 +127,7 @@ TEST(SurfaceElement, UploadsAfterEverySuccessfulTriangulation)
 
     e.boundaries[0].set_vertex_flag(0, 2, true);
     e.set_all_state_bit2(false);
-    EXPECT_EQ(RecordingFactories::of(e.boundaries[0]).updates, 2);
+    EXPECT_EQ(SurfaceRecordingFactories::of(e.boundaries[0]).updates, 2);
 }
 
 TEST(SurfaceElement, CopyConstructorTakesDataButNotStateOrFlags)
@@ -160,7 +160,7 @@ TEST(SurfaceElement, CopyConstructorTakesDataButNotStateOrFlags)
 
 TEST(SurfaceElement, CopyConstructorOfAnEmptyElementLogsAndGoesOn)
 {
-    LogCapture log;
+    ErrorLogCapture log;
     SurfaceElement empty(0);
     SurfaceElement copy(1, empty);
     EXPECT_TRUE(copy.boundaries.empty());
@@ -211,7 +211,7 @@ TEST(SurfaceElement, SetBoundariesRestoresWhenTheResultCannotBeTriangulated)
     ASSERT_TRUE(merge_boundaries(e, rect(0, 0, 4, 4), nullptr, nullptr));
     ASSERT_TRUE(merge_boundaries(e, rect(1, 1, 2, 2), nullptr, nullptr));
     e.set_all_state_bit2(true);
-    LogCapture log;
+    ErrorLogCapture log;
     // The hole now crosses the outline.
     EXPECT_FALSE(e.set_boundaries({rect(0, 0, 4, 4), rect(3, 1, 5, 2)}));
     EXPECT_TRUE(log.has("triangulate: Holes intersecting with boundary"));
@@ -238,7 +238,7 @@ TEST(SurfaceElement, ReplaceBoundary)
     }
 
     // A collinear primary boundary has no plane: every boundary comes back, without state.
-    LogCapture log;
+    ErrorLogCapture log;
     EXPECT_FALSE(e.replace_boundary({vtx(0, 0), vtx(1, 0), vtx(2, 0)}, 0));
     EXPECT_TRUE(log.has("Could not get primary polygon plane."));
     EXPECT_EQ(positions(e.boundaries[0]), positions(SurfaceBoundary(rect(0, 0, 4, 4))));

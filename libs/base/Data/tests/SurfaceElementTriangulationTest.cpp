@@ -29,7 +29,7 @@ std::map<std::pair<int, int>, Vec3d> labelled_positions(const SurfaceElement& e)
     return out;
 }
 
-void expect_near(const Vec3d& a, const Vec3d& b, double tol = 1e-12)
+void expect_vec_near(const Vec3d& a, const Vec3d& b, double tol = 1e-12)
 {
     EXPECT_NEAR(a[0], b[0], tol);
     EXPECT_NEAR(a[1], b[1], tol);
@@ -58,12 +58,12 @@ TEST(SurfaceElementPlane, AxisChoiceOfThePlaneFrame)
         e.boundaries.emplace_back(c.polygon);
         PlaneFrame frame;
         ASSERT_TRUE(e.get_primary_plane(frame)) << c.name;
-        expect_near(frame.normal(), c.normal);
-        expect_near(frame.x_axis(), c.u);
-        expect_near(frame.y_axis(), c.v);
+        expect_vec_near(frame.normal(), c.normal);
+        expect_vec_near(frame.x_axis(), c.u);
+        expect_vec_near(frame.y_axis(), c.v);
     }
 
-    LogCapture log;
+    ErrorLogCapture log;
     SurfaceElement empty(0);
     PlaneFrame frame;
     EXPECT_FALSE(empty.get_primary_plane(frame));
@@ -113,7 +113,7 @@ TEST(SurfaceElementTriangulation, FailuresKeepOrLeaveTheMeshAsSpecified)
 {
     SurfaceElement e(0x10000);
     {
-        LogCapture log;
+        ErrorLogCapture log;
         EXPECT_FALSE(e.update_triangulation());
         EXPECT_TRUE(log.has("triangulate: Boundaries empty"));
     }
@@ -124,7 +124,7 @@ TEST(SurfaceElementTriangulation, FailuresKeepOrLeaveTheMeshAsSpecified)
     // A hole across the outline: the previous mesh and area stay.
     e.boundaries.emplace_back(rect(3, 1, 5, 2));
     {
-        LogCapture log;
+        ErrorLogCapture log;
         EXPECT_FALSE(e.update_triangulation());
         EXPECT_TRUE(log.has("triangulate: Holes intersecting with boundary"));
     }
@@ -134,7 +134,7 @@ TEST(SurfaceElementTriangulation, FailuresKeepOrLeaveTheMeshAsSpecified)
     // A hole of two points cannot be triangulated.
     e.boundaries[1].set_vertices({vtx(1, 1), vtx(2, 2)});
     {
-        LogCapture log;
+        ErrorLogCapture log;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(e.update_triangulation());
         testing::internal::GetCapturedStderr();
@@ -146,7 +146,7 @@ TEST(SurfaceElementTriangulation, FailuresKeepOrLeaveTheMeshAsSpecified)
     SurfaceElement doubled(0x10001);
     doubled.boundaries.emplace_back(std::vector<ConstraintVertex>{vtx(0, 0), vtx(4, 0), vtx(4.0001, 0), vtx(4, 4), vtx(0, 4)});
     {
-        LogCapture log;
+        ErrorLogCapture log;
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         EXPECT_FALSE(doubled.update_triangulation());
@@ -177,12 +177,12 @@ TEST(SurfaceElementPlane, FitPlaneFollowsThePrimaryNormal)
         e.boundaries.emplace_back(outline);
         Vec3d centroid, normal;
         ASSERT_TRUE(e.fit_plane(&centroid, &normal));
-        expect_near(centroid, Vec3d(1.0, 1.5, 1.5));
-        expect_near(normal, Vec3d(0, 0, flipped ? -1.0 : 1.0), 1e-9);
+        expect_vec_near(centroid, Vec3d(1.0, 1.5, 1.5));
+        expect_vec_near(normal, Vec3d(0, 0, flipped ? -1.0 : 1.0), 1e-9);
     }
     SurfaceElement empty(0);
     Vec3d c, n;
-    LogCapture log;
+    ErrorLogCapture log;
     EXPECT_FALSE(empty.fit_plane(&c, &n));
 }
 
@@ -199,8 +199,8 @@ TEST(SurfaceElementPlane, BoundaryPolygonsAndPlaneOfAList)
 
     Vec3d point, normal;
     ASSERT_TRUE(surface_plane_from_boundary(rect(0, 0, 2, 3, 1.0), &point, &normal));
-    expect_near(point, Vec3d(1, 1.5, 1));
-    expect_near(normal, Vec3d(0, 0, 1));
+    expect_vec_near(point, Vec3d(1, 1.5, 1));
+    expect_vec_near(normal, Vec3d(0, 0, 1));
     EXPECT_FALSE(surface_plane_from_boundary({vtx(0, 0), vtx(1, 1)}, &point, &normal));
 
     Polygon3D p3;

@@ -13,11 +13,11 @@ using namespace Xol;
 
 namespace {
 
-std::vector<Vec2d> square(double x0, double y0, double x1, double y1) {
+std::vector<Vec2d> square_ring(double x0, double y0, double x1, double y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
-std::vector<Vec2d> reversed(std::vector<Vec2d> p) {
+std::vector<Vec2d> reversed_ring(std::vector<Vec2d> p) {
     std::reverse(p.begin(), p.end());
     return p;
 }
@@ -59,7 +59,7 @@ std::vector<Vec2d> circle(size_t n, double r, double cx = 0.0, double cy = 0.0) 
 
 TEST(ConstrainedDelaunay, Square) {
     ConstrainedDelaunay cdt;
-    cdt.set_boundary(square(0, 0, 1, 1));
+    cdt.set_boundary(square_ring(0, 0, 1, 1));
     ASSERT_TRUE(cdt.prepare());
     TriMeshd mesh;
     ASSERT_TRUE(cdt.triangulate(mesh, 0.001));
@@ -75,7 +75,7 @@ TEST(ConstrainedDelaunay, Square) {
 TEST(ConstrainedDelaunay, ConcaveBoundaryStaysInside) {
     // A U shape: the notch must stay empty.
     const std::vector<Vec2d> u{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
-    for (const auto& ring : {u, reversed(u)}) {
+    for (const auto& ring : {u, reversed_ring(u)}) {
         ConstrainedDelaunay cdt;
         cdt.set_boundary(ring);
         TriMeshd mesh;
@@ -87,7 +87,7 @@ TEST(ConstrainedDelaunay, ConcaveBoundaryStaysInside) {
 
 TEST(ConstrainedDelaunay, HoleIdsContinueAfterTheBoundary) {
     ConstrainedDelaunay cdt;
-    cdt.set_boundary(square(0, 0, 10, 10));
+    cdt.set_boundary(square_ring(0, 0, 10, 10));
     cdt.add_hole({{4, 4}, {6, 4}, {5, 6}});
     ASSERT_TRUE(cdt.prepare());
     TriMeshd mesh;
@@ -109,8 +109,8 @@ TEST(ConstrainedDelaunay, HoleIdsContinueAfterTheBoundary) {
 
 TEST(ConstrainedDelaunay, FacesAsSetsForAPentagonWithAHole) {
     ConstrainedDelaunay cdt;
-    cdt.set_boundary(square(0, 0, 4, 4));
-    cdt.add_hole(square(1, 1, 3, 3));
+    cdt.set_boundary(square_ring(0, 0, 4, 4));
+    cdt.add_hole(square_ring(1, 1, 3, 3));
     TriMeshd mesh;
     ASSERT_TRUE(cdt.triangulate(mesh, 0.001));
     const auto faces = face_sets(mesh);
@@ -172,12 +172,12 @@ TEST(ConstrainedDelaunay, CrossingEdges) {
         const char* name;
     };
     const Case cases[] = {
-        {square(0, 0, 4, 4), {square(1, 1, 2, 2)}, true, "hole inside"},
+        {square_ring(0, 0, 4, 4), {square_ring(1, 1, 2, 2)}, true, "hole inside"},
         {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {}, false, "bow-tie"},
-        {square(0, 0, 4, 4), {square(3, 1, 5, 2)}, false, "hole crossing the boundary"},
-        {square(0, 0, 4, 4), {square(1, 1, 2, 2), square(1.5, 1.5, 3, 3)}, false, "crossing holes"},
-        {square(0, 0, 4, 4), {{{0, 0}, {1, 1}, {1, 0.5}}}, true, "hole touching at a corner"},
-        {square(0, 0, 4, 4), {{{2, 0}, {3, 1}, {1, 1}}}, true, "hole vertex on a boundary edge"},
+        {square_ring(0, 0, 4, 4), {square_ring(3, 1, 5, 2)}, false, "hole crossing the boundary"},
+        {square_ring(0, 0, 4, 4), {square_ring(1, 1, 2, 2), square_ring(1.5, 1.5, 3, 3)}, false, "crossing holes"},
+        {square_ring(0, 0, 4, 4), {{{0, 0}, {1, 1}, {1, 0.5}}}, true, "hole touching at a corner"},
+        {square_ring(0, 0, 4, 4), {{{2, 0}, {3, 1}, {1, 1}}}, true, "hole vertex on a boundary edge"},
         {{}, {}, true, "empty"},
     };
     for (const Case& c : cases) {
@@ -215,7 +215,7 @@ TEST(ConstrainedDelaunay, BadInput) {
     }
     {
         ConstrainedDelaunay cdt;
-        cdt.set_boundary(square(0, 0, 4, 4));
+        cdt.set_boundary(square_ring(0, 0, 4, 4));
         cdt.add_hole({{1, 1}, {2, 2}});
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
@@ -233,8 +233,8 @@ TEST(ConstrainedDelaunay, BadInput) {
     }
     {
         ConstrainedDelaunay cdt;
-        cdt.set_boundary(square(0, 0, 4, 4));
-        cdt.add_hole(square(3, 1, 5, 2));
+        cdt.set_boundary(square_ring(0, 0, 4, 4));
+        cdt.add_hole(square_ring(3, 1, 5, 2));
         testing::internal::CaptureStderr();
         EXPECT_FALSE(cdt.triangulate(mesh, 0.001));
         testing::internal::GetCapturedStderr();
@@ -259,7 +259,7 @@ TEST(ConstrainedDelaunay, BadInput) {
         EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
 
         ConstrainedDelaunay clean;
-        clean.set_boundary(square(0, 0, 1, 1));
+        clean.set_boundary(square_ring(0, 0, 1, 1));
         EXPECT_TRUE(clean.triangulate(mesh, tolerance));
         EXPECT_EQ(mesh.n_faces(), 2u);
     }

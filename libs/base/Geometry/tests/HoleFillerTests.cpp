@@ -16,7 +16,7 @@ using VH = OpenMesh::VertexHandle;
 namespace {
 
 // Tetrahedron with the faces listed by index into (A, B, C, D); the others are holes.
-TriMeshd tetrahedron(const std::vector<std::array<int, 3>>& faces) {
+TriMeshd tetrahedron_with_faces(const std::vector<std::array<int, 3>>& faces) {
     TriMeshd mesh;
     const std::vector<Vec3d> p{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     std::vector<VH> v;
@@ -25,7 +25,7 @@ TriMeshd tetrahedron(const std::vector<std::array<int, 3>>& faces) {
     return mesh;
 }
 
-// The four faces of the tetrahedron, oriented outwards.
+// The four faces of the tetrahedron_with_faces, oriented outwards.
 const std::array<int, 3> kF0{0, 2, 1}, kF1{0, 1, 3}, kF2{1, 2, 3}, kF3{0, 3, 2};
 
 OpenMesh::EdgeHandle first_boundary_edge(const TriMeshd& mesh) {
@@ -100,7 +100,7 @@ TriMeshd annulus(int n, double r = 2.0) {
 }  // namespace
 
 TEST(HoleFiller, TriangleHoleGetsExactlyOneFace) {
-    TriMeshd mesh = tetrahedron({kF1, kF2, kF3});
+    TriMeshd mesh = tetrahedron_with_faces({kF1, kF2, kF3});
     MeshHoleFiller filler(mesh);
     ASSERT_TRUE(filler.fill_hole(first_boundary_edge(mesh), 1));
     EXPECT_EQ(filler.hole_triangles().size(), 1u);
@@ -131,7 +131,7 @@ TEST(HoleFiller, SquareHoleTakesTheDiagonalAlongTheRidge) {
 TEST(HoleFiller, CandidateOnAnExistingInnerEdgeIsRejected) {
     // Without faces 0 and 2 the hole is the loop A-B-D-C, and its diagonal A-D is an edge with
     // faces on both sides (faces 1 and 3).
-    TriMeshd mesh = tetrahedron({kF1, kF3});
+    TriMeshd mesh = tetrahedron_with_faces({kF1, kF3});
     const VH A(0), B(1), C(2), D(3);
     ASSERT_FALSE(mesh.is_boundary(mesh.edge_handle(mesh.find_halfedge(A, D))));
     MeshHoleFiller filler(mesh);
@@ -148,7 +148,7 @@ TEST(HoleFiller, CandidateOnAnExistingInnerEdgeIsRejected) {
 }
 
 TEST(HoleFiller, RefusesEdgesWithoutHoleAndLeavesClosedMeshesAlone) {
-    TriMeshd mesh = tetrahedron({kF0, kF1, kF2, kF3});
+    TriMeshd mesh = tetrahedron_with_faces({kF0, kF1, kF2, kF3});
     MeshHoleFiller filler(mesh);
     EXPECT_FALSE(filler.fill_hole(OpenMesh::EdgeHandle(0), 1));
     EXPECT_FALSE(filler.fill_hole(OpenMesh::EdgeHandle(), 1));
@@ -160,7 +160,7 @@ TEST(HoleFiller, RefusesEdgesWithoutHoleAndLeavesClosedMeshesAlone) {
 }
 
 TEST(HoleFiller, OnlyItsOwnPropertiesAreRemoved) {
-    TriMeshd mesh = tetrahedron({kF1, kF2, kF3});
+    TriMeshd mesh = tetrahedron_with_faces({kF1, kF2, kF3});
     OpenMesh::VPropHandleT<double> scale;
     mesh.add_property(scale, "scale");
     for (auto v : mesh.vertices()) mesh.property(scale, v) = 0.0;

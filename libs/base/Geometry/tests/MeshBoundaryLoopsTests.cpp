@@ -9,7 +9,7 @@ using namespace Xol;
 
 namespace {
 
-std::unique_ptr<TriMeshd> tetrahedron() {
+std::unique_ptr<TriMeshd> open_tetrahedron() {
     auto m = std::make_unique<TriMeshd>();
     TriMeshd::VertexHandle v[4] = {m->add_vertex(Vec3d(0, 0, 0)), m->add_vertex(Vec3d(1, 0, 0)),
                                    m->add_vertex(Vec3d(0, 1, 0)), m->add_vertex(Vec3d(0, 0, 1))};
@@ -50,12 +50,12 @@ TEST(MeshBoundaryLoops, LoopsInOrder) {
 
     // A closed mesh has none.
     std::vector<std::vector<OpenMesh::HalfedgeHandle>> none;
-    get_boundary_loops(*tetrahedron(), none);
+    get_boundary_loops(*open_tetrahedron(), none);
     EXPECT_TRUE(none.empty());
 }
 
 TEST(MeshBoundaryLoops, SkipsDeletedHalfedges) {
-    auto m = tetrahedron();
+    auto m = open_tetrahedron();
     m->delete_face(TriMeshd::FaceHandle(0), false);
     std::vector<std::vector<OpenMesh::HalfedgeHandle>> loops;
     get_boundary_loops(*m, loops);

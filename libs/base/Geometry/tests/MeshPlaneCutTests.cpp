@@ -14,12 +14,12 @@ using namespace Xol;
 
 namespace {
 
-using VH = OpenMesh::VertexHandle;
+using CutVH = OpenMesh::VertexHandle;
 
 // A strip of 2 x 1 unit quads in the plane z = 0 (x from 0 to 2), each quad two triangles.
 TriMeshd strip() {
     TriMeshd m;
-    VH v[6];
+    CutVH v[6];
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 3; ++i) v[j * 3 + i] = m.add_vertex(Vec3d(i, j, 0));
     m.add_face(v[0], v[1], v[4]);
@@ -31,7 +31,7 @@ TriMeshd strip() {
 
 TriMeshd tetrahedron() {
     TriMeshd m;
-    VH v[4] = {m.add_vertex(Vec3d(0, 0, 0)), m.add_vertex(Vec3d(1, 0, 0)), m.add_vertex(Vec3d(0, 1, 0)),
+    CutVH v[4] = {m.add_vertex(Vec3d(0, 0, 0)), m.add_vertex(Vec3d(1, 0, 0)), m.add_vertex(Vec3d(0, 1, 0)),
                m.add_vertex(Vec3d(0, 0, 1))};
     m.add_face(v[0], v[2], v[1]);
     m.add_face(v[0], v[1], v[3]);
@@ -40,7 +40,7 @@ TriMeshd tetrahedron() {
     return m;
 }
 
-bool flag(const TriMeshd& m, VH v) {
+bool flag(const TriMeshd& m, CutVH v) {
     OpenMesh::VPropHandleT<bool> h;
     EXPECT_TRUE(m.get_property_handle(h, kCutVertexProperty));
     return m.property(h, v);
@@ -122,17 +122,17 @@ TEST(MeshPlaneCut, SnapPrefersFirstEnd) {
     // One short edge whose crossing lies within the tolerance of both ends. With a normal of
     // length 10 the ends' signed distances exceed the tolerance, so only the snap flags one.
     TriMeshd m;
-    VH a = m.add_vertex(Vec3d(0, 0, 0)), b = m.add_vertex(Vec3d(0, 0, 0)), c = m.add_vertex(Vec3d(-0.01, 1, 0));
+    CutVH a = m.add_vertex(Vec3d(0, 0, 0)), b = m.add_vertex(Vec3d(0, 0, 0)), c = m.add_vertex(Vec3d(-0.01, 1, 0));
     m.add_face(a, b, c);
     // Find the edge between a and b and its first end A = target of halfedge 2e.
     int edge = -1;
     for (auto e : m.edges()) {
-        const VH p = m.to_vertex_handle(m.halfedge_handle(e, 0)), q = m.to_vertex_handle(m.halfedge_handle(e, 1));
+        const CutVH p = m.to_vertex_handle(m.halfedge_handle(e, 0)), q = m.to_vertex_handle(m.halfedge_handle(e, 1));
         if ((p == a && q == b) || (p == b && q == a)) edge = e.idx();
     }
     ASSERT_GE(edge, 0);
-    const VH A = m.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * edge));
-    const VH B = m.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * edge + 1));
+    const CutVH A = m.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * edge));
+    const CutVH B = m.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * edge + 1));
     m.set_point(A, Vec3d(-0.01, 0, 0));
     m.set_point(B, Vec3d(0.01, 0, 0));
     cut_mesh_along_plane(m, Vec3d(0, 0, 0), Vec3d(10, 0, 0), 0.05);
@@ -146,7 +146,7 @@ TEST(MeshPlaneCut, SnapPrefersFirstEnd) {
 TEST(MeshPlaneCut, TextureCoordinatesAlongTheEdge) {
     TriMeshd m;
     m.request_vertex_texcoords2D();
-    VH a = m.add_vertex(Vec3d(0, 0, 0)), b = m.add_vertex(Vec3d(4, 0, 0)), c = m.add_vertex(Vec3d(0, 4, 0));
+    CutVH a = m.add_vertex(Vec3d(0, 0, 0)), b = m.add_vertex(Vec3d(4, 0, 0)), c = m.add_vertex(Vec3d(0, 4, 0));
     m.set_texcoord2D(a, OpenMesh::Vec2f(0, 0));
     m.set_texcoord2D(b, OpenMesh::Vec2f(1, 0));
     m.set_texcoord2D(c, OpenMesh::Vec2f(0, 1));
@@ -228,7 +228,7 @@ TEST(MeshPlaneCut, BoundaryLoopBadStartVertexIsSkipped) {
             break;
         }
     ASSERT_TRUE(first.is_valid());
-    m.set_vertex_handle(m.opposite_halfedge_handle(first), VH());
+    m.set_vertex_handle(m.opposite_halfedge_handle(first), CutVH());
     std::vector<std::vector<int>> loops;
     testing::internal::CaptureStdout();
     get_boundary_loops(m, loops);
@@ -239,7 +239,7 @@ TEST(MeshPlaneCut, BoundaryLoopBadStartVertexIsSkipped) {
 TEST(MeshPlaneCut, ConnectedParts) {
     // Two triangles sharing only a vertex are two parts.
     TriMeshd bowtie;
-    VH c = bowtie.add_vertex(Vec3d(0, 0, 0));
+    CutVH c = bowtie.add_vertex(Vec3d(0, 0, 0));
     bowtie.add_face(c, bowtie.add_vertex(Vec3d(1, 0, 0)), bowtie.add_vertex(Vec3d(1, 1, 0)));
     bowtie.add_face(c, bowtie.add_vertex(Vec3d(-1, 0, 0)), bowtie.add_vertex(Vec3d(-1, -1, 0)));
     std::vector<std::vector<int>> parts;
@@ -254,7 +254,7 @@ TEST(MeshPlaneCut, ConnectedParts) {
     // A strip and a separate triangle whose index lies between the strip's faces: parts in
     // the order of their lowest face, each breadth-first from it; appended to the list.
     TriMeshd m;
-    VH v[6];
+    CutVH v[6];
     for (int i = 0; i < 6; ++i) v[i] = m.add_vertex(Vec3d(i % 3, i / 3, 0));
     m.add_face(v[0], v[1], v[4]);  // 0
     m.add_face(m.add_vertex(Vec3d(9, 9, 0)), m.add_vertex(Vec3d(10, 9, 0)), m.add_vertex(Vec3d(9, 10, 0)));  // 1

@@ -17,7 +17,7 @@ using GeometryTest::make_polygon;
 
 Polygon2D unit_square() { return make_polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}}); }
 
-Polygon2D reversed(const Polygon2D& p) {
+Polygon2D reversed_polygon(const Polygon2D& p) {
     std::vector<Vec2f> pts(p.points.rbegin(), p.points.rend());
     return make_polygon(pts);
 }
@@ -100,7 +100,7 @@ TEST(Polygon2D, ContainmentIsHalfOpen) {
         {{1.0f, 0.5f}, false}, {{0.5f, 1.0f}, false}, {{1.5f, 0.5f}, false}, {{-0.1f, 0.5f}, false},
         {{1.0f, 1.0f}, false},
     };
-    for (const Polygon2D& poly : {unit_square(), reversed(unit_square())})
+    for (const Polygon2D& poly : {unit_square(), reversed_polygon(unit_square())})
         for (const Case& c : cases)
             EXPECT_EQ(poly.contains_point(c.p), c.inside) << c.p[0] << ", " << c.p[1];
 }
@@ -120,7 +120,7 @@ TEST(Polygon2D, SignedDistance) {
 
 TEST(Polygon2D, Orientation) {
     EXPECT_EQ(unit_square().orientation(), 1);
-    EXPECT_EQ(reversed(unit_square()).orientation(), -1);
+    EXPECT_EQ(reversed_polygon(unit_square()).orientation(), -1);
     EXPECT_EQ(make_polygon({{0, 0}, {1, 1}, {2, 2}}).orientation(), 0);
     EXPECT_EQ(make_polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}}).orientation(), 1);
     EXPECT_EQ(make_polygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 1}}).orientation(), 1);
@@ -170,7 +170,7 @@ TEST(Polygon2D, SegmentsCrossStrictly) {
 }
 
 TEST(Polygon2D, CentroidCell) {
-    for (const Polygon2D& p : {unit_square(), reversed(unit_square())}) {
+    for (const Polygon2D& p : {unit_square(), reversed_polygon(unit_square())}) {
         const ProbeCell c = p.centroid_cell();
         EXPECT_FLOAT_EQ(c.center[0], 0.5f);
         EXPECT_FLOAT_EQ(c.center[1], 0.5f);

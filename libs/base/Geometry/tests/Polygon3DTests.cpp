@@ -10,16 +10,16 @@ using namespace Xol;
 
 namespace {
 
-Polygon3D make_polygon(const std::vector<Vec3f>& pts) {
+Polygon3D make_polygon3d(const std::vector<Vec3f>& pts) {
     Polygon3D p;
     for (const Vec3f& v : pts) p.add_point(v);
     return p;
 }
 
-Polygon3D unit_square(float z = 0.0f) { return make_polygon({{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}}); }
+Polygon3D unit_square3d(float z = 0.0f) { return make_polygon3d({{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}}); }
 
-Polygon3D reversed(const Polygon3D& p) {
-    return make_polygon(std::vector<Vec3f>(p.points.rbegin(), p.points.rend()));
+Polygon3D reversed3d(const Polygon3D& p) {
+    return make_polygon3d(std::vector<Vec3f>(p.points.rbegin(), p.points.rend()));
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ TEST(Polygon3D, BoxEditing) {
 
 TEST(Polygon3D, TriangulateSquare) {
     TriMeshd mesh;
-    ASSERT_TRUE(unit_square().triangulate(mesh));
+    ASSERT_TRUE(unit_square3d().triangulate(mesh));
     EXPECT_EQ(mesh.n_vertices(), 4u);
     EXPECT_EQ(mesh.n_faces(), 2u);
     for (const auto fh : mesh.faces()) {
@@ -58,49 +58,49 @@ TEST(Polygon3D, TriangulateSquare) {
 
 TEST(Polygon3D, TriangulateFailures) {
     TriMeshd mesh;
-    ASSERT_TRUE(unit_square().triangulate(mesh));
+    ASSERT_TRUE(unit_square3d().triangulate(mesh));
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(make_polygon({{0, 0, 0}, {1, 0, 0}}).triangulate(mesh));
+    EXPECT_FALSE(make_polygon3d({{0, 0, 0}, {1, 0, 0}}).triangulate(mesh));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to triangulate polygon\n");
     EXPECT_EQ(mesh.n_faces(), 2u);  // untouched
 
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(make_polygon({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}).triangulate(mesh));
+    EXPECT_FALSE(make_polygon3d({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}).triangulate(mesh));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "triangulate(): degenerated normal (1)\n");
 }
 
 TEST(Polygon3D, GetPlane) {
     Vec3d point, normal;
-    ASSERT_TRUE(unit_square().get_plane(point, normal));
+    ASSERT_TRUE(unit_square3d().get_plane(point, normal));
     EXPECT_NEAR((point - Vec3d(0.5, 0.5, 0)).norm(), 0.0, 1e-12);
     EXPECT_NEAR((normal - Vec3d(0, 0, 1)).norm(), 0.0, 1e-12);
 
-    ASSERT_TRUE(reversed(unit_square()).get_plane(point, normal));
+    ASSERT_TRUE(reversed3d(unit_square3d()).get_plane(point, normal));
     EXPECT_NEAR((normal - Vec3d(0, 0, -1)).norm(), 0.0, 1e-12);
 
     // A tilted L-shape (several reflex-free ears) keeps its right-hand normal.
-    const Polygon3D l = make_polygon({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}});
+    const Polygon3D l = make_polygon3d({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}});
     ASSERT_TRUE(l.get_plane(point, normal));
     EXPECT_NEAR((normal - Vec3d(0, -1, 0)).norm(), 0.0, 1e-12);
 
     point = Vec3d(9, 9, 9);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(make_polygon({{0, 0, 0}, {1, 0, 0}}).get_plane(point, normal));
+    EXPECT_FALSE(make_polygon3d({{0, 0, 0}, {1, 0, 0}}).get_plane(point, normal));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(point, Vec3d(9, 9, 9));
 
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(make_polygon({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}).get_plane(point, normal));
+    EXPECT_FALSE(make_polygon3d({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}).get_plane(point, normal));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "triangulate(): degenerated normal (1)\n");
 }
 
 TEST(Polygon3D, OrientAwayFromViewer) {
     // Identity projection: the viewer looks along +z.
     const ScreenProjection projection;
-    Polygon3D facing = reversed(unit_square(5.0f));  // normal -z: towards the viewer
+    Polygon3D facing = reversed3d(unit_square3d(5.0f));  // normal -z: towards the viewer
     const std::vector<Vec3f> before = facing.points;
     bool flipped = false;
     ASSERT_TRUE(facing.orient_away_from_viewer(projection, &flipped));
@@ -110,7 +110,7 @@ TEST(Polygon3D, OrientAwayFromViewer) {
     EXPECT_FALSE(flipped);
     EXPECT_TRUE(facing.orient_away_from_viewer(projection));
 
-    Polygon3D two = make_polygon({{0, 0, 0}, {1, 0, 0}});
+    Polygon3D two = make_polygon3d({{0, 0, 0}, {1, 0, 0}});
     flipped = true;
     EXPECT_FALSE(two.orient_away_from_viewer(projection, &flipped));
     EXPECT_FALSE(flipped);
@@ -124,7 +124,7 @@ TEST(Polygon3D, OrientFailsWhenThePointDoesNotProject) {
     m(2, 3) = 1.0;
     const ScreenProjection projection(m);
     ASSERT_TRUE(projection.valid());
-    Polygon3D p = reversed(unit_square(0.0f));
+    Polygon3D p = reversed3d(unit_square3d(0.0f));
     const std::vector<Vec3f> before = p.points;
     EXPECT_FALSE(p.orient_away_from_viewer(projection));
     EXPECT_EQ(p.points, before);

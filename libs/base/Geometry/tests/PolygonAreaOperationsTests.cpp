@@ -15,7 +15,7 @@ namespace {
 
 using GeometryTest::make_polygon;
 
-Polygon2D square(float x0, float y0, float x1, float y1) {
+Polygon2D area_square(float x0, float y0, float x1, float y1) {
     return make_polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
 }
 
@@ -58,24 +58,24 @@ TEST(PolygonAreaOperations, ScalingToIntegerPaths) {
 
 TEST(PolygonAreaOperations, UniteAndIntersect) {
     Polygon2D out;
-    ASSERT_TRUE(unite_polygons(square(0, 0, 2, 2), square(1, 1, 3, 3), out));
+    ASSERT_TRUE(unite_polygons(area_square(0, 0, 2, 2), area_square(1, 1, 3, 3), out));
     EXPECT_NEAR(std::fabs(area(out)), 7.0, 1e-6);
     EXPECT_EQ(out.points.size(), 8u);
 
-    ASSERT_TRUE(intersect_polygons(square(0, 0, 2, 2), square(1, 1, 3, 3), out));
+    ASSERT_TRUE(intersect_polygons(area_square(0, 0, 2, 2), area_square(1, 1, 3, 3), out));
     EXPECT_NEAR(std::fabs(area(out)), 1.0, 1e-6);
     EXPECT_EQ(out.bb_min, Vec2f(1, 1));
     EXPECT_EQ(out.bb_max, Vec2f(2, 2));
 
     const Polygon2D kept = out;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(unite_polygons(square(0, 0, 1, 1), square(2, 2, 3, 3), out));
+    EXPECT_FALSE(unite_polygons(area_square(0, 0, 1, 1), area_square(2, 2, 3, 3), out));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "union results in multiple or non polygons. This function requires such output: 2\n");
     EXPECT_EQ(out.points, kept.points);
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(intersect_polygons(square(0, 0, 1, 1), square(2, 2, 3, 3), out));
+    EXPECT_FALSE(intersect_polygons(area_square(0, 0, 1, 1), area_square(2, 2, 3, 3), out));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "intersection results in multiple or non polygons. This function requires such output: 0\n");
     EXPECT_EQ(out.points, kept.points);
@@ -83,7 +83,7 @@ TEST(PolygonAreaOperations, UniteAndIntersect) {
 
 TEST(PolygonAreaOperations, Offset) {
     Polygon2D out;
-    ASSERT_TRUE(offset_polygon(square(0, 0, 1, 1), out, 0.1));
+    ASSERT_TRUE(offset_polygon(area_square(0, 0, 1, 1), out, 0.1));
     EXPECT_EQ(out.points.size(), 4u);  // sharp corners
     EXPECT_NEAR(out.bb_min[0], -0.1f, 1e-6);
     EXPECT_NEAR(out.bb_min[1], -0.1f, 1e-6);
@@ -95,12 +95,12 @@ TEST(PolygonAreaOperations, Offset) {
     ASSERT_TRUE(offset_polygon(cw, out, 0.1));
     EXPECT_NEAR(std::fabs(area(out)), 1.44, 1e-6);
 
-    ASSERT_TRUE(offset_polygon(square(0, 0, 1, 1), out, 0.0));
-    EXPECT_EQ(out.points, square(0, 0, 1, 1).points);
+    ASSERT_TRUE(offset_polygon(area_square(0, 0, 1, 1), out, 0.0));
+    EXPECT_EQ(out.points, area_square(0, 0, 1, 1).points);
 
     const Polygon2D kept = out;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(offset_polygon(square(0, 0, 1, 1), out, -0.6));
+    EXPECT_FALSE(offset_polygon(area_square(0, 0, 1, 1), out, -0.6));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Offsetting polygon results in multiple or non polygons. Not handled\n");
     EXPECT_EQ(out.points, kept.points);
@@ -112,10 +112,10 @@ TEST(PolygonAreaOperations, OutOfRangeInputFailsCleanly) {
     const Polygon2D huge = make_polygon({{0, 0}, {1e36f, 0}, {0, 1}});
     Polygon2D out;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(unite_polygons(bad, square(0, 0, 1, 1), out));
-    EXPECT_FALSE(intersect_polygons(square(0, 0, 1, 1), huge, out));
+    EXPECT_FALSE(unite_polygons(bad, area_square(0, 0, 1, 1), out));
+    EXPECT_FALSE(intersect_polygons(area_square(0, 0, 1, 1), huge, out));
     EXPECT_FALSE(offset_polygon(bad, out, 1.0));
-    EXPECT_FALSE(offset_polygon(square(0, 0, 1, 1), out, 1e300));
+    EXPECT_FALSE(offset_polygon(area_square(0, 0, 1, 1), out, 1e300));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Coordinate outside allowed range"), std::string::npos);
     EXPECT_TRUE(out.points.empty());
@@ -125,7 +125,7 @@ TEST(PolygonAreaOperations, WallBandsOfOneRoom) {
     // A 4 x 4 room: the outer wall band of thickness 0.5 and an inner band of 0.25.
     AreaPolygonUnion u;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(add_area_polygons(u, {square(0, 0, 4, 4), square(1, 1, 3, 3)}, 0.5, 0.25));
+    ASSERT_TRUE(add_area_polygons(u, {area_square(0, 0, 4, 4), area_square(1, 1, 3, 3)}, 0.5, 0.25));
     std::vector<Polygon2D> out;
     compute_area_polygons(u, out);
     const std::string log = testing::internal::GetCapturedStdout();
@@ -142,7 +142,7 @@ TEST(PolygonAreaOperations, WallBandsOfOneRoom) {
     EXPECT_EQ(u.offset_inner.size(), 1u);
 
     // Cutting away a door-sized piece of the outer band.
-    add_clip_polygon(u, square(1.5f, -1, 2.5f, 0.1f));
+    add_clip_polygon(u, area_square(1.5f, -1, 2.5f, 0.1f));
     testing::internal::CaptureStdout();
     compute_area_polygons(u, out);
     testing::internal::GetCapturedStdout();
@@ -152,8 +152,8 @@ TEST(PolygonAreaOperations, WallBandsOfOneRoom) {
 TEST(PolygonAreaOperations, WallBandsOfTwoTouchingRooms) {
     AreaPolygonUnion u;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(add_area_polygons(u, {square(0, 0, 4, 4)}, 0.5, 0.0));
-    ASSERT_TRUE(add_area_polygons(u, {square(4, 0, 8, 4)}, 0.5, 0.0));
+    ASSERT_TRUE(add_area_polygons(u, {area_square(0, 0, 4, 4)}, 0.5, 0.0));
+    ASSERT_TRUE(add_area_polygons(u, {area_square(4, 0, 8, 4)}, 0.5, 0.0));
     std::vector<Polygon2D> out;
     compute_area_polygons(u, out);
     testing::internal::GetCapturedStdout();
@@ -164,7 +164,7 @@ TEST(PolygonAreaOperations, WallBandsOfTwoTouchingRooms) {
 TEST(PolygonAreaOperations, VanishingInnerPolygonKeepsItsWholeArea) {
     AreaPolygonUnion u;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(add_area_polygons(u, {square(0, 0, 10, 10), square(2, 2, 2.4f, 2.4f)}, 0.0, 0.5));
+    ASSERT_TRUE(add_area_polygons(u, {area_square(0, 0, 10, 10), area_square(2, 2, 2.4f, 2.4f)}, 0.0, 0.5));
     std::vector<Polygon2D> out;
     compute_area_polygons(u, out);
     testing::internal::GetCapturedStdout();
@@ -182,7 +182,7 @@ TEST(PolygonAreaOperations, AddAreaEdgeCases) {
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(add_area_polygons(u, {square(0, 0, 1, 1)}, -0.6, 0.0));
+    EXPECT_FALSE(add_area_polygons(u, {area_square(0, 0, 1, 1)}, -0.6, 0.0));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Offsetting outer polygon failed.\n");
     EXPECT_TRUE(u.offset_outer.empty() && u.plain_outer.empty());
@@ -194,14 +194,14 @@ TEST(PolygonAreaOperations, OuterPolygon) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "outer_polygon_id: _polygons empty\n");
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(outer_polygon_id({square(0, 0, 1, 1)}), 0);
+    EXPECT_EQ(outer_polygon_id({area_square(0, 0, 1, 1)}), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(outer_polygon_id({square(0, 0, 1, 1), square(2, 2, 3, 3)}), -1);
+    EXPECT_EQ(outer_polygon_id({area_square(0, 0, 1, 1), area_square(2, 2, 3, 3)}), -1);
     testing::internal::GetCapturedStdout();
 
-    std::vector<Polygon2D> list{square(1, 1, 2, 2), square(3, 3, 4, 4), square(0, 0, 10, 10)};
+    std::vector<Polygon2D> list{area_square(1, 1, 2, 2), area_square(3, 3, 4, 4), area_square(0, 0, 10, 10)};
     list[2].closed = false;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(move_outer_polygon_first(list));
@@ -213,7 +213,7 @@ TEST(PolygonAreaOperations, OuterPolygon) {
     EXPECT_EQ(list[2].bb_max, Vec2f(2, 2));
 
     testing::internal::CaptureStdout();
-    std::vector<Polygon2D> none{square(0, 0, 1, 1), square(2, 2, 3, 3)};
+    std::vector<Polygon2D> none{area_square(0, 0, 1, 1), area_square(2, 2, 3, 3)};
     EXPECT_FALSE(move_outer_polygon_first(none));
     testing::internal::GetCapturedStdout();
 }
@@ -226,12 +226,12 @@ TEST(PolygonAreaOperations, Containment) {
     };
     const Case cases[] = {
         {{}, {}, "empty"},
-        {{square(0, 0, 10, 10), square(1, 1, 2, 2), square(20, 0, 30, 10), square(3, 3, 4, 4),
-          square(21, 1, 22, 2)},
+        {{area_square(0, 0, 10, 10), area_square(1, 1, 2, 2), area_square(20, 0, 30, 10), area_square(3, 3, 4, 4),
+          area_square(21, 1, 22, 2)},
          {{0, 1, 3}, {2, 4}},
          "two outer polygons"},
         // A polygon never takes over an earlier one.
-        {{square(1, 1, 2, 2), square(0, 0, 10, 10)}, {{0}, {1}}, "inner first"},
+        {{area_square(1, 1, 2, 2), area_square(0, 0, 10, 10)}, {{0}, {1}}, "inner first"},
     };
     for (const Case& c : cases) {
         std::vector<std::vector<int>> groups{{42}};

@@ -16,7 +16,7 @@ using namespace Xol;
 
 namespace {
 
-ColorImage uniform(int bits, int space, int w, int h, const Vec3f& c)
+ColorImage uniform_image(int bits, int space, int w, int h, const Vec3f& c)
 {
     ColorImage image(bits, space);
     image.resize(w, h);
@@ -121,7 +121,7 @@ std::shared_ptr<PanoramaStitcher::SingleImage> photo(const Vec3f& color, int bit
 {
     auto p = std::make_shared<PanoramaStitcher::SingleImage>();
     p->set_projection({4, 0, 3.5, 0, 4, 3.5, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, 8, 8);
-    p->image = uniform(bits, space, 8, 8, color);
+    p->image = uniform_image(bits, space, 8, 8, color);
     return p;
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace Xol;
-using namespace Xol::testing;
+using namespace Xol::InteractionTest;
 
 namespace {
 

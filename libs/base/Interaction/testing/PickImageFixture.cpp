@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace Xol::testing {
+namespace Xol::InteractionTest {
 
 Matrix4x4 look_at(const Vec3d& eye, const Vec3d& target, const Vec3d& up)
 {
@@ -59,4 +59,4 @@ void PickImageFixture::paint(int x0, int y0, int x1, int y1, int objectId, int p
         }
 }
 
-}  // namespace Xol::testing
+}  // namespace Xol::InteractionTest

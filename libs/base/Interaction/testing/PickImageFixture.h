@@ -8,7 +8,7 @@
 #include "OpenGL/ViewState.h"
 #include "Utils/VectorTypes.h"
 
-namespace Xol::testing {
+namespace Xol::InteractionTest {
 
 // Right-handed look-at and OpenGL perspective matrices.
 Matrix4x4 look_at(const Vec3d& eye, const Vec3d& target, const Vec3d& up);
@@ -38,4 +38,4 @@ private:
     ObjectPrimitiveColorPicking m_picking;
 };
 
-}  // namespace Xol::testing
+}  // namespace Xol::InteractionTest

@@ -2,7 +2,7 @@
 
 #include "Interaction/testing/PickImageFixture.h"
 
-namespace Xol::testing {
+namespace Xol::InteractionTest {
 
 SyntheticScene::SyntheticScene() : m_cloud(std::make_shared<PointData>())
 {
@@ -39,4 +39,4 @@ ViewState SyntheticScene::view(int width, int height) const
     return camera_view_state(eye(), target(), Vec3d(0, 0, 1), 50.0, width, height, 0.05, 20.0);
 }
 
-}  // namespace Xol::testing
+}  // namespace Xol::InteractionTest

@@ -11,7 +11,7 @@
 #include <array>
 #include <memory>
 
-namespace Xol::testing {
+namespace Xol::InteractionTest {
 
 struct SyntheticPlane
 {
@@ -46,4 +46,4 @@ private:
     std::array<SyntheticPlane, 3> m_planes;
 };
 
-}  // namespace Xol::testing
+}  // namespace Xol::InteractionTest

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-namespace Xol::testing {
+namespace Xol::InteractionTest {
 
 ToolDriver::ToolDriver(InteractionBase* tool, int width, int height)
     : mp_tool(tool), m_router(&m_observer, &mp_tool, this), m_width(width), m_height(height)
@@ -95,4 +95,4 @@ void ToolDriver::toolRadiusChanged(double radius)
     hostLog += "radius ";
 }
 
-}  // namespace Xol::testing
+}  // namespace Xol::InteractionTest

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace Xol::testing {
+namespace Xol::InteractionTest {
 
 class ToolDriver : public ViewerInputHost
 {
@@ -56,4 +56,4 @@ private:
     Qt::MouseButtons m_buttons = Qt::NoButton;
 };
 
-}  // namespace Xol::testing
+}  // namespace Xol::InteractionTest

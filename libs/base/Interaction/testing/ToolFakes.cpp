@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Xol::testing {
+namespace Xol::InteractionTest {
 
 int FakeHud::addButton(const std::string& name)
 {
@@ -79,4 +79,4 @@ bool ScriptedDialogs::askYesNo(QWidget*, const QString& title, const QString&)
 
 void ScriptedDialogs::information(QWidget*, const QString& title, const QString&) { asked.push_back(title); }
 
-}  // namespace Xol::testing
+}  // namespace Xol::InteractionTest

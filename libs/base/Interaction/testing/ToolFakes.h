@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Xol::testing {
+namespace Xol::InteractionTest {
 
 // HUD buttons in creation order with their visibility and enabled state.
 class FakeHud
@@ -87,4 +87,4 @@ public:
     std::vector<std::string> outLines, errLines;
 };
 
-}  // namespace Xol::testing
+}  // namespace Xol::InteractionTest

@@ -14,7 +14,7 @@
 #include <set>
 
 using namespace Xol;
-using namespace Xol::testing;
+using namespace Xol::InteractionTest;
 
 namespace {
 

@@ -28,7 +28,7 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-std::shared_ptr<SelectionBase> sphere(float x, float r, bool inside, int op)
+std::shared_ptr<SelectionBase> sphere_op(float x, float r, bool inside, int op)
 {
     return std::make_shared<SphereSelection>(Vec3f(x, 0, 0), r, inside, op);
 }
@@ -90,12 +90,12 @@ TEST(SelectionOps, NormalizeTable)
     };
     const Case cases[] = {
         {"empty list", list_of({}), "7+ "},
-        {"leading union", list_of({sphere(0, 1, true, U)}), "7+ 2+ "},
-        {"leading intersection starts from all points", list_of({sphere(0, 1, true, I)}), "7+^ 2* "},
-        {"one leading empty made union", list_of({empty(false, I), sphere(0, 1, true, I)}), "7+^ 2* "},
-        {"several empties keep the last", list_of({empty(true), empty(false), empty(true, I), sphere(0, 1, false, U)}),
+        {"leading union", list_of({sphere_op(0, 1, true, U)}), "7+ 2+ "},
+        {"leading intersection starts from all points", list_of({sphere_op(0, 1, true, I)}), "7+^ 2* "},
+        {"one leading empty made union", list_of({empty(false, I), sphere_op(0, 1, true, I)}), "7+^ 2* "},
+        {"several empties keep the last", list_of({empty(true), empty(false), empty(true, I), sphere_op(0, 1, false, U)}),
          "7+ 2+^ "},
-        {"empties later stay", list_of({sphere(0, 1, true, U), empty(false)}), "7+ 2+ 7+^ "},
+        {"empties later stay", list_of({sphere_op(0, 1, true, U), empty(false)}), "7+ 2+ 7+^ "},
     };
     for (Case c : cases) {
         c.list.normalize();
@@ -115,8 +115,8 @@ TEST(SelectionOps, NormalizeDoesNotChangeASharedEmptyOperation)
 TEST(SelectionOps, EvaluateCombinesInOrder)
 {
     const int U = SelectionBase::Union, I = SelectionBase::Intersection;
-    // (sphere around 0 of radius 2) minus (sphere around 1 of radius 0.5)
-    SelectionOps ops = list_of({sphere(0, 2, true, U), sphere(1, 0.5f, false, I)});
+    // (sphere_op around 0 of radius 2) minus (sphere_op around 1 of radius 0.5)
+    SelectionOps ops = list_of({sphere_op(0, 2, true, U), sphere_op(1, 0.5f, false, I)});
     ops.normalize();
     EXPECT_TRUE(selects(ops, 0));
     EXPECT_FALSE(selects(ops, 1));
@@ -125,7 +125,7 @@ TEST(SelectionOps, EvaluateCombinesInOrder)
     EXPECT_EQ(ops.countIntersections(), 1);
 
     // A leading intersection starts from all points.
-    SelectionOps outside = list_of({sphere(0, 1, false, I)});
+    SelectionOps outside = list_of({sphere_op(0, 1, false, I)});
     outside.normalize();
     EXPECT_TRUE(selects(outside, 5));
     EXPECT_FALSE(selects(outside, 0));
@@ -134,7 +134,7 @@ TEST(SelectionOps, EvaluateCombinesInOrder)
 TEST(SelectionOps, EarlyExitOnlyMattersWithIntersections)
 {
     const int U = SelectionBase::Union, I = SelectionBase::Intersection;
-    SelectionOps ops = list_of({sphere(0, 2, true, U), sphere(0, 1, false, I)});
+    SelectionOps ops = list_of({sphere_op(0, 2, true, U), sphere_op(0, 1, false, I)});
     ops.normalize();
     // The union selects 0; the intersection takes it away again, which the early exit skips.
     EXPECT_FALSE(selects(ops, 0, false));
@@ -144,7 +144,7 @@ TEST(SelectionOps, EarlyExitOnlyMattersWithIntersections)
 TEST(SelectionOps, InvertTwiceRestoresAndInvertSelectsTheComplement)
 {
     const int U = SelectionBase::Union, I = SelectionBase::Intersection;
-    SelectionOps ops = list_of({sphere(0, 2, true, U), sphere(1, 0.5f, false, I), sphere(5, 1, true, U)});
+    SelectionOps ops = list_of({sphere_op(0, 2, true, U), sphere_op(1, 0.5f, false, I), sphere_op(5, 1, true, U)});
     ops.normalize();
     SelectionOps inverted = ops;
     inverted.invert();
@@ -160,7 +160,7 @@ TEST(SelectionOps, InvertTwiceRestoresAndInvertSelectsTheComplement)
 
 TEST(SelectionOps, InvertLeavesSharedAndCopiedListsAlone)
 {
-    auto shared = sphere(0, 1, true, SelectionBase::Union);
+    auto shared = sphere_op(0, 1, true, SelectionBase::Union);
     SelectionOps a = list_of({shared});
     SelectionOps b = list_of({shared});
     a.normalize();
@@ -175,7 +175,7 @@ TEST(SelectionOps, InvertLeavesSharedAndCopiedListsAlone)
 
 TEST(SelectionOps, CopyClonesAndKeepsTheTimestamp)
 {
-    SelectionOps ops = list_of({sphere(0, 1, true, SelectionBase::Union)});
+    SelectionOps ops = list_of({sphere_op(0, 1, true, SelectionBase::Union)});
     ops.timestamp = 1234;
     const SelectionOps copy(ops);
     EXPECT_EQ(copy.timestamp, 1234);
@@ -192,8 +192,8 @@ TEST(SelectionOps, CopyClonesAndKeepsTheTimestamp)
 TEST(SelectionOps, PrintLineIsExactUtf8)
 {
     const int U = SelectionBase::Union, I = SelectionBase::Intersection;
-    SelectionOps ops = list_of({sphere(0, 1, true, U), sphere(0, 1, false, I), sphere(0, 1, false, U),
-                                sphere(0, 1, true, I), std::make_shared<LabelSelection>(3, true, 5)});
+    SelectionOps ops = list_of({sphere_op(0, 1, true, U), sphere_op(0, 1, false, I), sphere_op(0, 1, false, U),
+                                sphere_op(0, 1, true, I), std::make_shared<LabelSelection>(3, true, 5)});
     ops.normalize();
     CaptureStdout();
     printSelectionOps(ops);
@@ -212,7 +212,7 @@ TEST(SelectionOps, PrintLineIsExactUtf8)
 TEST(SelectionOpsJson, RoundTripKeepsOrderAndLeadingEmpty)
 {
     const int U = SelectionBase::Union, I = SelectionBase::Intersection;
-    SelectionOps ops = list_of({sphere(0, 2, true, I), std::make_shared<LabelSelection>(4, false, U)});
+    SelectionOps ops = list_of({sphere_op(0, 2, true, I), std::make_shared<LabelSelection>(4, false, U)});
     ops.normalize();
     ops.timestamp = 1700000000123;
     QJsonObject object;
@@ -261,7 +261,7 @@ TEST(SelectionOpsJson, LegacyLassosComeFirstAndUnknownTypesAreSkipped)
         .write(lasso);
     lasso.remove("type");
     QJsonObject sphereJson;
-    sphere(0, 1, true, SelectionBase::Union)->write(sphereJson);
+    sphere_op(0, 1, true, SelectionBase::Union)->write(sphereJson);
     QJsonObject noType = sphereJson;
     noType.remove("type");
     QJsonObject type8 = sphereJson;
@@ -285,7 +285,7 @@ TEST(SelectionOpsJson, LegacyLassosComeFirstAndUnknownTypesAreSkipped)
 
 TEST(SelectionOpsJson, ReadReplacesTheOperations)
 {
-    SelectionOps ops = list_of({sphere(0, 1, true, SelectionBase::Union)});
+    SelectionOps ops = list_of({sphere_op(0, 1, true, SelectionBase::Union)});
     ops.normalize();
     readSelectionOps(ops, QJsonObject{{"timestamp", "3"}});
     EXPECT_EQ(shape(ops), "7+ ");
@@ -306,7 +306,7 @@ TEST(SelectionOpsList, ChangesSetModifiedAndCopiesAreDeep)
 {
     SelectionOpsList steps;
     EXPECT_FALSE(steps.modified);
-    steps.append(finished({sphere(0, 1, true, SelectionBase::Union)}, 10));
+    steps.append(finished({sphere_op(0, 1, true, SelectionBase::Union)}, 10));
     EXPECT_TRUE(steps.modified);
     steps.modified = false;
     steps.back().timestamp = 11;
@@ -336,8 +336,8 @@ TEST(SelectionOpsList, ChangesSetModifiedAndCopiesAreDeep)
 TEST(SelectionOpsList, ContainsPointSkipsUnfinishedLists)
 {
     SelectionOpsList steps;
-    steps.append(finished({sphere(0, 1, true, SelectionBase::Union)}, -1));
-    steps.append(finished({sphere(5, 1, true, SelectionBase::Union)}, 20));
+    steps.append(finished({sphere_op(0, 1, true, SelectionBase::Union)}, -1));
+    steps.append(finished({sphere_op(5, 1, true, SelectionBase::Union)}, 20));
     const std::vector<std::int64_t> counts = steps.intersectionCounts();
     for (const std::vector<std::int64_t>* c : {static_cast<const std::vector<std::int64_t>*>(nullptr), &counts}) {
         const Vec3f a(0, 0, 0), b(5, 0, 0), far(9, 0, 0);
@@ -350,8 +350,8 @@ TEST(SelectionOpsList, ContainsPointSkipsUnfinishedLists)
 TEST(SelectionOpsList, WriteSkipsUnfinishedAndReadClearsModified)
 {
     SelectionOpsList steps;
-    steps.append(finished({sphere(0, 1, true, SelectionBase::Union)}, 100));
-    steps.append(finished({sphere(1, 1, true, SelectionBase::Union)}, -1));
+    steps.append(finished({sphere_op(0, 1, true, SelectionBase::Union)}, 100));
+    steps.append(finished({sphere_op(1, 1, true, SelectionBase::Union)}, -1));
     steps.append(finished({std::make_shared<LabelSelection>(2, true, SelectionBase::Intersection)}, 200));
     QJsonObject object;
     CaptureStdout();
@@ -392,7 +392,7 @@ TEST(SelectionOpsList, LegacyListsComeFirst)
 QJsonObject entry(const char* name, const char* hash, std::int64_t stamp)
 {
     SelectionOpsList steps;
-    steps.append(finished({sphere(0, 1, true, SelectionBase::Union)}, stamp));
+    steps.append(finished({sphere_op(0, 1, true, SelectionBase::Union)}, stamp));
     QJsonObject object;
     writeSelectionOpsList(steps, object);
     if (name)
@@ -493,8 +493,8 @@ TEST(SelectionOpsList, CleanupFileRoundTripAppliesTheSteps)
 
     // Two clouds; each cloud's entry carries its identifying text as name and hash.
     SelectionOpsList first, second;
-    first.append(finished({sphere(0, 1.5f, true, SelectionBase::Union)}, 1000));
-    second.append(finished({sphere(3, 0.5f, true, SelectionBase::Union)}, 1000));
+    first.append(finished({sphere_op(0, 1.5f, true, SelectionBase::Union)}, 1000));
+    second.append(finished({sphere_op(3, 0.5f, true, SelectionBase::Union)}, 1000));
     second.append(finished({std::make_shared<LabelSelection>(7, true, SelectionBase::Union)}, 2000));
     QJsonArray selections;
     for (const auto& [id, steps] : {std::pair{"cloud-a", &first}, std::pair{"cloud-b", &second}}) {

@@ -13,7 +13,7 @@
 #include <cmath>
 
 using namespace Xol;
-using namespace Xol::testing;
+using namespace Xol::InteractionTest;
 
 namespace {
 

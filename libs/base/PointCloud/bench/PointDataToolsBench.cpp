@@ -24,7 +24,7 @@ using namespace Xol;
 
 namespace {
 
-constexpr size_t kPoints = 10000000;
+constexpr size_t kToolPoints = 10000000;
 
 // A room-sized scan: points on the walls, floor and ceiling of a box around the origin, with
 // intensities and 8-bit colours.
@@ -32,7 +32,7 @@ const PointData& scan()
 {
     static const PointData cloud = [] {
         PointData c;
-        c.resize(kPoints);
+        c.resize(kToolPoints);
         c.request_points();
         c.request_colors();
         std::mt19937 rng(1);
@@ -41,7 +41,7 @@ const PointData& scan()
         const Vec3f half(8.0f, 6.0f, 3.0f);
         auto& pts = *c.points();
         auto& rgb = *c.rgb8();
-        for (size_t i = 0; i < kPoints; ++i) {
+        for (size_t i = 0; i < kToolPoints; ++i) {
             const int face = static_cast<int>(i % 6);
             Vec3f p(u(rng) * half[0], u(rng) * half[1], u(rng) * half[2]);
             const int axis = face / 2;
@@ -62,7 +62,7 @@ void BM_EstimateNormals_k30(benchmark::State& state)
         estimate_normals(cloud, 0.0f, 30, false);
         benchmark::DoNotOptimize(cloud.normals()->data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kToolPoints));
 }
 
 // The same work written directly: nanoflann k-nearest search, an Eigen covariance of the
@@ -78,7 +78,7 @@ void BM_EstimateNormals_k30_PlainNanoflannEigen(benchmark::State& state)
         plain_knn_normals(tree, pts, 30, normals);
         benchmark::DoNotOptimize(normals.data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kToolPoints));
 }
 
 void BM_Transform(benchmark::State& state)
@@ -92,7 +92,7 @@ void BM_Transform(benchmark::State& state)
         cloud.transform(m);
         benchmark::DoNotOptimize(cloud.points()->data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kToolPoints));
 }
 
 void BM_ColorCodeIntensities(benchmark::State& state)
@@ -109,7 +109,7 @@ void BM_ColorCodeIntensities(benchmark::State& state)
         cloud.color_code_intensities(&grading);
         benchmark::DoNotOptimize(cloud.rgb8()->data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kToolPoints));
 }
 
 void BM_WhiteBalance(benchmark::State& state)
@@ -128,7 +128,7 @@ void BM_WhiteBalance(benchmark::State& state)
         const bool ok = cloud.white_balance(grading, 0.01);
         benchmark::DoNotOptimize(ok);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kToolPoints));
 }
 
 void BM_PointPlaneDistances_1MRadiusSearches(benchmark::State& state)

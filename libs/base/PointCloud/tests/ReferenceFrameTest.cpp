@@ -17,7 +17,7 @@ QJsonArray arr(double a, double b, double c)
     return QJsonArray{a, b, c};
 }
 
-void expect_vec(const Vec3d& a, const Vec3d& b, double tol = 1e-12)
+void expect_frame_vec(const Vec3d& a, const Vec3d& b, double tol = 1e-12)
 {
     EXPECT_NEAR((a - b).norm(), 0.0, tol) << a << " vs " << b;
 }
@@ -29,8 +29,8 @@ TEST(ReferenceFrame, DefaultsAndIsTransformed)
     ReferenceFrame f;
     EXPECT_EQ(f.extent(), 200.0);
     EXPECT_FALSE(f.is_transformed());
-    expect_vec(f.axis(0), Vec3d(1, 0, 0));
-    expect_vec(f.origin(), Vec3d(0, 0, 0));
+    expect_frame_vec(f.axis(0), Vec3d(1, 0, 0));
+    expect_frame_vec(f.origin(), Vec3d(0, 0, 0));
     StreamCapture out(std::cout);
     f.set_from_axes(Vec3d(0, 0, 1e-9), Vec3d(1, 0, 0), Vec3d(0, 1, 0), Vec3d(0, 0, 1));
     EXPECT_FALSE(f.is_transformed());
@@ -69,22 +69,22 @@ TEST(ReferenceFrame, JsonRoundTripAndRefusals)
     for (const QJsonObject& bad : {missing, short_axis}) {
         EXPECT_FALSE(g.from_json(bad));
         EXPECT_EQ(g.transform(), before);
-        expect_vec(g.scene_translation(), Vec3d(5, 6, 7));
+        expect_frame_vec(g.scene_translation(), Vec3d(5, 6, 7));
     }
 
     QJsonObject no_translation = o;
     no_translation.remove("SceneTranslation");
     no_translation["origin"] = arr(4, 5, 6);
     ASSERT_TRUE(g.from_json(no_translation));
-    expect_vec(g.origin(), Vec3d(4, 5, 6));
-    expect_vec(g.axis(0), Vec3d(1, 0, 0));
-    expect_vec(g.scene_translation(), Vec3d(5, 6, 7));
+    expect_frame_vec(g.origin(), Vec3d(4, 5, 6));
+    expect_frame_vec(g.axis(0), Vec3d(1, 0, 0));
+    expect_frame_vec(g.scene_translation(), Vec3d(5, 6, 7));
 
     g.reset_axes();
-    expect_vec(g.scene_translation(), Vec3d(5, 6, 7));
+    expect_frame_vec(g.scene_translation(), Vec3d(5, 6, 7));
     g.set_extent(50.0);
     g.reset();
-    expect_vec(g.scene_translation(), Vec3d(0, 0, 0));
+    expect_frame_vec(g.scene_translation(), Vec3d(0, 0, 0));
     EXPECT_EQ(g.extent(), 50.0);
 }
 
@@ -94,7 +94,7 @@ TEST(ReferenceFrame, InverseOfSingularFrameIsTheFrame)
     StreamCapture out(std::cout);
     f.set_from_axes(Vec3d(1, 0, 0), Vec3d(2, 0, 0), Vec3d(0, 2, 0), Vec3d(0, 0, 2));
     const Matrix4x4 inv = f.inverse();
-    expect_vec(inv.transform_point(Vec3d(3, 2, 2)), Vec3d(1, 1, 1));
+    expect_frame_vec(inv.transform_point(Vec3d(3, 2, 2)), Vec3d(1, 1, 1));
     f.set_from_axes(Vec3d(1, 0, 0), Vec3d(1, 0, 0), Vec3d(1, 0, 0), Vec3d(0, 0, 1));
     EXPECT_EQ(f.inverse(), f.transform());
 }
@@ -118,9 +118,9 @@ TEST(ReferenceFrame, OrientPlaneNormal)
         Vec3d a, b, n;
         StreamCapture out(std::cout);
         ASSERT_TRUE(orient_plane_normal(identity, c.n, c.sign, a, b, n));
-        expect_vec(a, c.a, 0.02);
-        expect_vec(b, c.b, 1e-12);
-        expect_vec(n, c.normal);
+        expect_frame_vec(a, c.a, 0.02);
+        expect_frame_vec(b, c.b, 1e-12);
+        expect_frame_vec(n, c.normal);
     }
     {
         StreamCapture out(std::cout);
@@ -130,5 +130,5 @@ TEST(ReferenceFrame, OrientPlaneNormal)
     }
     Vec3d a(7, 7, 7), b = a, n = a;
     EXPECT_FALSE(orient_plane_normal(identity, Vec3d(0, 0, 0), 1, a, b, n));
-    expect_vec(a, Vec3d(7, 7, 7));
+    expect_frame_vec(a, Vec3d(7, 7, 7));
 }

@@ -15,7 +15,7 @@ using namespace Xol;
 namespace {
 
 // Random points in a box, with unit normals, and labels holding the original index.
-PointData random_cloud(size_t n, float extent, unsigned seed, bool with_normals = true)
+PointData random_part_cloud(size_t n, float extent, unsigned seed, bool with_normals = true)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<float> u(-extent, extent);
@@ -159,7 +159,7 @@ TEST(SpacePartitionTest, LevelListsCountsAndIterator)
 
 TEST(SpacePartitionerTest, SingleLevelKeepsIndexOrderPerCell)
 {
-    PointData c = random_cloud(3000, 5.0f, 1, false);
+    PointData c = random_part_cloud(3000, 5.0f, 1, false);
     SpacePartitionParams params;
     params.levels = 1;
     params.cell_size = 2.0f;
@@ -200,7 +200,7 @@ TEST(SpacePartitionerTest, OneCellAndCellBoundaries)
     // The cloud itself is not reordered by the computation.
     EXPECT_EQ((*c.points())[0], Vec3f(0.5f, 0, 0));
 
-    PointData one = random_cloud(500, 0.4f, 2);
+    PointData one = random_part_cloud(500, 0.4f, 2);
     params.levels = 3;
     ASSERT_TRUE(one.build_space_partition(params));
     const SpacePartition& q = *one.space_partition();
@@ -211,7 +211,7 @@ TEST(SpacePartitionerTest, OneCellAndCellBoundaries)
 
 TEST(SpacePartitionerTest, BaseVoxelSizeDividesTheCell)
 {
-    PointData c = random_cloud(10, 1.0f, 3);
+    PointData c = random_part_cloud(10, 1.0f, 3);
     SpacePartitionParams params;
     params.base_voxel_size = 0.02f;
     params.cell_size = 2.0f;
@@ -273,7 +273,7 @@ TEST(SpacePartitionerTest, ThinWallKeepsBothFaces)
 TEST(SpacePartitionerTest, ModesOnRandomClouds)
 {
     for (int mode : {int(SpacePartitionParams::BASE), int(SpacePartitionParams::PREVIOUS)}) {
-        PointData c = random_cloud(20000, 6.0f, 7);
+        PointData c = random_part_cloud(20000, 6.0f, 7);
         c.build_kdtree();
         SpacePartitionParams params;
         params.levels = 5;
@@ -322,7 +322,7 @@ TEST(SpacePartitionerTest, RefusesBadInputAndLeavesTheCloud)
         {"mode", [](PointData&, SpacePartitionParams& p) { p.filter_mode = 5; }},
     };
     for (const Case& k : cases) {
-        PointData c = random_cloud(100, 3.0f, 11);
+        PointData c = random_part_cloud(100, 3.0f, 11);
         SpacePartitionParams prm = params;
         k.spoil(c, prm);
         c.build_kdtree();
@@ -346,7 +346,7 @@ TEST(SpacePartitionerTest, EmptyCloudAndSetPartition)
     ASSERT_TRUE(empty.build_space_partition(params));
     EXPECT_TRUE(empty.space_partition()->cells.empty());
 
-    PointData c = random_cloud(200, 2.0f, 5);
+    PointData c = random_part_cloud(200, 2.0f, 5);
     c.build_kdtree();
     const std::vector<int> labels = *c.labels();
     c.set_space_partition(*empty.space_partition());
@@ -366,7 +366,7 @@ TEST(SpacePartitionerTest, EmptyCloudAndSetPartition)
 
 TEST(SpacePartitionerTest, SelectVoxelRepresentativesNeedsItsProperty)
 {
-    PointData c = random_cloud(10, 1.0f, 9);
+    PointData c = random_part_cloud(10, 1.0f, 9);
     std::vector<size_t> out;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(select_voxel_representatives(c, {0, 1, 2}, out, 0.5f, 1));
@@ -382,7 +382,7 @@ TEST(SpacePartitionerTest, SelectVoxelRepresentativesNeedsItsProperty)
 
 TEST(SpacePartitionerTest, VerboseReportLinesInOrder)
 {
-    PointData c = random_cloud(25000, 3.0f, 13);
+    PointData c = random_part_cloud(25000, 3.0f, 13);
     SpacePartitionParams params;
     params.levels = 3;
     params.cell_size = 2.0f;

@@ -35,7 +35,7 @@ Matrix4x4 product(const Matrix4x4& a, const Matrix4x4& b)
     return Matrix4x4(columns);
 }
 
-void expect_near(const Matrix4x4& a, const Matrix4x4& b, double tol = 1e-12)
+void expect_pose_near(const Matrix4x4& a, const Matrix4x4& b, double tol = 1e-12)
 {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(a[i], b[i], tol) << "value " << i;
@@ -141,7 +141,7 @@ TEST(Trajectory, MatrixAndQuaternionRoundTripInEveryBranch)
         pose.timestamp = 3.5;
         pose.weight = 0.25f;
         pose.from_matrix(m);
-        expect_near(pose.to_matrix(), m);
+        expect_pose_near(pose.to_matrix(), m);
         EXPECT_NEAR(pose.rotation.norm(), 1.0, 1e-12);
         EXPECT_EQ(pose.timestamp, 3.5);
         EXPECT_EQ(pose.weight, 0.25f);
@@ -177,8 +177,8 @@ TEST(Trajectory, TransformComposesWithEveryPose)
     EXPECT_NEAR(trajectory[0].position[1], 1.0, 1e-12);
     EXPECT_EQ(trajectory[0].timestamp, 4.0);
     EXPECT_EQ(trajectory[0].weight, 0.5f);
-    expect_near(trajectory[0].to_matrix(), product(m, a.to_matrix()));
-    expect_near(trajectory[1].to_matrix(), product(m, b.to_matrix()));
+    expect_pose_near(trajectory[0].to_matrix(), product(m, a.to_matrix()));
+    expect_pose_near(trajectory[1].to_matrix(), product(m, b.to_matrix()));
 
     // A projective bottom row divides the positions (a true division: 5 / 3 and 5 * (1 / 3)
     // differ in the last bit); w = 0 leaves them undivided.

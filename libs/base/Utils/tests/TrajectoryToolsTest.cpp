@@ -37,7 +37,7 @@ Matrix4x4 translation(double x, double y, double z)
     return Matrix4x4(std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
 }
 
-Trajectory timed(const std::vector<double>& times)
+Trajectory timed_trajectory(const std::vector<double>& times)
 {
     Trajectory trajectory;
     for (double t : times) {
@@ -63,7 +63,7 @@ TEST(TrajectoryTools, RegistersSinglePosesAndTrajectories)
     EXPECT_EQ(registry.trajectory[0].rotation, Vec4d(1, 0, 0, 0));
     EXPECT_EQ(registry.trajectory[0].timestamp, -1.0);
 
-    ASSERT_TRUE(TrajectoryTools::merge_poses(registry, 0, timed({10, 11, 12})));
+    ASSERT_TRUE(TrajectoryTools::merge_poses(registry, 0, timed_trajectory({10, 11, 12})));
     EXPECT_EQ(registry.cloud_pose_ids.at(0), (Ids{1, 2, 3}));
     ASSERT_EQ(registry.trajectory.size(), 4u);
     EXPECT_EQ(registry.trajectory[3].timestamp, 12.0);
@@ -97,7 +97,7 @@ TEST(TrajectoryTools, RefusedCloudIdsLeaveTheRegistryUnchanged)
     for (const Case& c : cases) {
         ErrorLog log;
         const bool ok = c.single_pose ? TrajectoryTools::add_poses(registry, c.id, translation(1, 1, 1))
-                                      : TrajectoryTools::merge_poses(registry, c.id, timed({1, 2}));
+                                      : TrajectoryTools::merge_poses(registry, c.id, timed_trajectory({1, 2}));
         EXPECT_FALSE(ok) << c.id;
         EXPECT_EQ(log.lines, std::vector<std::string>{c.message}) << c.id;
         EXPECT_EQ(registry.cloud_pose_ids.size(), 1u);
@@ -110,9 +110,9 @@ TEST(TrajectoryTools, RefusedCloudIdsLeaveTheRegistryUnchanged)
 TEST(TrajectoryTools, RemapsLocalPoseIndicesToGlobalIds)
 {
     CloudPoseRegistry registry;
-    ASSERT_TRUE(TrajectoryTools::merge_poses(registry, 2, timed({0, 1, 2})));
+    ASSERT_TRUE(TrajectoryTools::merge_poses(registry, 2, timed_trajectory({0, 1, 2})));
     ASSERT_TRUE(TrajectoryTools::add_poses(registry, 9, translation(5, 0, 0)));
-    ASSERT_TRUE(TrajectoryTools::merge_poses(registry, 1, timed({3, 4})));
+    ASSERT_TRUE(TrajectoryTools::merge_poses(registry, 1, timed_trajectory({3, 4})));
 
     const std::vector<uint16_t> clouds = {2, 2, 9, 1, 9, 2, 1};
     std::vector<uint32_t> poses = {2, 0, 0, 1, 1, 1, 0};
@@ -133,7 +133,7 @@ TEST(TrajectoryTools, RemapsLocalPoseIndicesToGlobalIds)
 
 TEST(TrajectoryTools, CaptureOriginsTakeTheNearestPoseInTime)
 {
-    const Trajectory trajectory = timed({0.0, 1.0, 2.0, 3.0});
+    const Trajectory trajectory = timed_trajectory({0.0, 1.0, 2.0, 3.0});
     const std::vector<double> times = {-4.0, 0.5, 0.51, 1.9, 2.5, 3.0, 100.0};
     std::vector<uint32_t> indices(times.size(), 99);
 
@@ -162,7 +162,7 @@ TEST(TrajectoryTools, CaptureOriginsTakeTheNearestPoseInTime)
 
 TEST(TrajectoryTools, CaptureOriginsReportUnplaceableTimes)
 {
-    const Trajectory trajectory = timed({0.0, 1.0});
+    const Trajectory trajectory = timed_trajectory({0.0, 1.0});
     const std::vector<double> times = {std::nan(""), 0.7};
     std::vector<uint32_t> indices(2, 99);
     testing::internal::CaptureStderr();

@@ -20,7 +20,7 @@ using namespace Xol::Testing;
 
 namespace {
 
-bool glReady(benchmark::State& state)
+bool polygonGlReady(benchmark::State& state)
 {
     GLTestContext& context = mainContext();
     if (!context.isValid() || !GLContextMap::instance().makeCurrent(context.surface())) {
@@ -40,7 +40,7 @@ const TriMeshd& millionTriangles()
 
 void BM_PolygonFlatUpload1M(benchmark::State& state)
 {
-    if (!glReady(state))
+    if (!polygonGlReady(state))
         return;
     const TriMeshd& mesh = millionTriangles();
     MeshRenderObject object;
@@ -54,7 +54,7 @@ BENCHMARK(BM_PolygonFlatUpload1M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PolygonMeshPickPass1M(benchmark::State& state)
 {
-    if (!glReady(state))
+    if (!polygonGlReady(state))
         return;
     const TriMeshd& mesh = millionTriangles();
     auto object = std::make_shared<MeshRenderObject>();
@@ -79,7 +79,7 @@ BENCHMARK(BM_PolygonMeshPickPass1M)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_PolygonSsaoBlurHalfScale1080p(benchmark::State& state)
 {
-    if (!glReady(state))
+    if (!polygonGlReady(state))
         return;
     const int W = 1920, H = 1080;
     std::ostringstream sink;

@@ -34,7 +34,7 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-bool glReady(benchmark::State& state)
+bool splatGlReady(benchmark::State& state)
 {
     Testing::GLTestContext& context = Testing::mainContext();
     if (!context.isValid() || !GLContextMap::instance().makeCurrent(context.surface())) {
@@ -171,7 +171,7 @@ SplatRenderer& renderer()
 // Pack and upload; counters in milliseconds per million points.
 void BM_SplatUploadPointData(benchmark::State& state)
 {
-    if (!glReady(state))
+    if (!splatGlReady(state))
         return;
     const std::int64_t n = state.range(0);
     auto cloud = cachedTerrain(n, 32);
@@ -193,7 +193,7 @@ BENCHMARK(BM_SplatUploadPointData)->Arg(1000000)->Arg(5000000)->Unit(benchmark::
 // The CPU side of the level-of-detail choice of one frame: frustum test and level per cell.
 void BM_SplatLODSelection(benchmark::State& state)
 {
-    if (!glReady(state))
+    if (!splatGlReady(state))
         return;
     auto cloud = cachedTerrain(state.range(0), int(state.range(1)));
     auto object = uploaded(*cloud, true);
@@ -211,7 +211,7 @@ BENCHMARK(BM_SplatLODSelection)->Args({20000000, 128})->Unit(benchmark::kMillise
 // One "Billboards Blend" frame at 1280 x 720 (depth pass, accumulation, normalize).
 void BM_SplatBlendFrame(benchmark::State& state)
 {
-    if (!glReady(state))
+    if (!splatGlReady(state))
         return;
     const int cells = int(state.range(1));
     const bool lod = state.range(2) != 0;
@@ -240,7 +240,7 @@ BENCHMARK(BM_SplatBlendFrame)
 // One single-pass frame of 1M splats: point sprites against instanced strips.
 void BM_SplatSinglePassFrame(benchmark::State& state)
 {
-    if (!glReady(state))
+    if (!splatGlReady(state))
         return;
     static const char* const modes[] = {"Billboards", "Billboards Instancing", "Points", "Points One Color"};
     const char* mode = modes[state.range(0)];
@@ -265,7 +265,7 @@ BENCHMARK(BM_SplatSinglePassFrame)->DenseRange(0, 3)->Unit(benchmark::kMilliseco
 // The splat pick pass of one cloud at 1280 x 720.
 void BM_SplatPickPass(benchmark::State& state)
 {
-    if (!glReady(state))
+    if (!splatGlReady(state))
         return;
     auto cloud = cachedTerrain(state.range(0), 32);
     auto object = uploaded(*cloud, false);

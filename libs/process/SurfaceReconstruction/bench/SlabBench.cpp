@@ -52,7 +52,7 @@ SplatCloudIntersection::Intersection horizontal_slab(double z, double half)
 }
 
 // 10 million points on the walls, floor and ceiling of a 10 x 8 x 3 m room with normals.
-const PointData& room_cloud()
+const PointData& slab_room_cloud()
 {
     static const PointData cloud = [] {
         const size_t n = 10000000;
@@ -84,7 +84,7 @@ const PointData& room_cloud()
 // through the walls at 1 cm cells.
 void BM_RemovePointsOutsideAndProject(benchmark::State& state)
 {
-    const PointData& cloud = room_cloud();
+    const PointData& cloud = slab_room_cloud();
     SplatCloudIntersection cut(horizontal_slab(1.5, 0.5), nullptr);
     Sketch2D sketch;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "SurfaceReconstruction/BivariatePolynomial.h"
 #include "SurfaceReconstruction/PlaneFinder.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
+#include "StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,7 @@ void add_sheet(PlaneFinder& f, int n, double z0, const Vec3d& view)
         }
 }
 
-struct Capture
-{
-    std::ostringstream text;
-    std::streambuf* old;
-    Capture() : old(std::cout.rdbuf(text.rdbuf())) {}
-    ~Capture() { std::cout.rdbuf(old); }
-};
+using ProcessingTest::Capture;
 
 TEST(PlaneFinderDraw, BoundedDrawsStayInRangeAndCoverIt)
 {

@@ -1,6 +1,7 @@
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/PoissonMeshCleanup.h"
 #include "SurfaceReconstruction/TriangleSampler.h"
+#include "StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ namespace {
 using VH = OpenMesh::VertexHandle;
 using FH = OpenMesh::FaceHandle;
 
-struct Capture
-{
-    std::ostringstream text;
-    std::streambuf* old;
-    Capture() : old(std::cout.rdbuf(text.rdbuf())) {}
-    ~Capture() { std::cout.rdbuf(old); }
-};
+using ProcessingTest::Capture;
 
 // (nx + 1) x (ny + 1) vertices at origin + i u + j v, each quad split into two triangles.
 void add_grid(TriMeshf& mesh, const Vec3f& origin, const Vec3f& u, const Vec3f& v, int nx, int ny)

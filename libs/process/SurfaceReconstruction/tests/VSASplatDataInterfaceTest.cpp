@@ -1,6 +1,7 @@
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
+#include "StdoutCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,7 @@
 namespace Xol {
 namespace {
 
-struct Capture
-{
-    std::ostringstream text;
-    std::streambuf* old;
-    Capture() : old(std::cout.rdbuf(text.rdbuf())) {}
-    ~Capture() { std::cout.rdbuf(old); }
-};
+using ProcessingTest::Capture;
 
 // Points on the x axis at 0, 1, 2, ... n - 1.
 void line_cloud(PointData& cloud, size_t n)

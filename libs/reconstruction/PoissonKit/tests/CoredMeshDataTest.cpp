@@ -14,9 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Factory = VertexFactory::Factory<float, VertexFactory::PositionFactory<float, 3>, VertexFactory::ValueFactory<float>,
+using CoredFactory = VertexFactory::Factory<float, VertexFactory::PositionFactory<float, 3>, VertexFactory::ValueFactory<float>,
                                        VertexFactory::EmptyFactory<float>>;
-using Vertex = Factory::VertexType;
+using Vertex = CoredFactory::VertexType;
 using Mesh = CoredMeshData<Vertex>;
 
 Vertex vertex(float x)
@@ -106,7 +106,7 @@ TEST(CoredMeshData, InMemoryAndFileBackedHoldTheSameMesh)
 
     TempFolder folder;
     {
-        CoredFileMeshData<Factory> inFiles(Factory(), (folder.path / "PR_").string(), 4);
+        CoredFileMeshData<CoredFactory> inFiles(CoredFactory(), (folder.path / "PR_").string(), 4);
         EXPECT_EQ(folder.files(), 5u);  // one vertex file, one polygon file per thread
         for (const auto& entry : fs::directory_iterator(folder.path))
         {
@@ -133,7 +133,7 @@ TEST(CoredMeshData, NoTempFileRemainsAfterErrors)
     // A folder that does not exist: the first file fails, nothing is created.
     try
     {
-        CoredFileMeshData<Factory> mesh(Factory(), (folder.path / "missing" / "PR_").string(), 2);
+        CoredFileMeshData<CoredFactory> mesh(CoredFactory(), (folder.path / "missing" / "PR_").string(), 2);
         FAIL() << "no throw";
     }
     catch (const PoissonError& e)
@@ -145,7 +145,7 @@ TEST(CoredMeshData, NoTempFileRemainsAfterErrors)
     // A failure while the mesh is being built: the files go with the mesh data.
     try
     {
-        CoredFileMeshData<Factory> mesh(Factory(), (folder.path / "PR_").string(), 3);
+        CoredFileMeshData<CoredFactory> mesh(CoredFactory(), (folder.path / "PR_").string(), 3);
         mesh.add_out_of_core_point(vertex(1));
         EXPECT_EQ(folder.files(), 4u);
         throw std::runtime_error("injected failure");

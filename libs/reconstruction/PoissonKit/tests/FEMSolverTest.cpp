@@ -22,7 +22,7 @@ namespace {
 using kittest::depth_sum;
 using kittest::refine_completely;
 
-Point<float, 3> pt(double x, double y, double z) { return kittest::pt(float(x), float(y), float(z)); }
+Point<float, 3> ptd(double x, double y, double z) { return kittest::pt(float(x), float(y), float(z)); }
 
 // Relative L2 difference of two coefficient sets as functions, over random points.
 double relative_difference(const FEMTree& tree, int signature, const DenseNodeData<float>& a,
@@ -34,7 +34,7 @@ double relative_difference(const FEMTree& tree, int signature, const DenseNodeDa
     double diff = 0.0, ref = 0.0;
     for (int i = 0; i < 2000; ++i)
     {
-        const Point<float, 3> p = pt(u(rng), u(rng), u(rng));
+        const Point<float, 3> p = ptd(u(rng), u(rng), u(rng));
         const double va = ea.value(p, 0), vb = eb.value(p, 0);
         diff += (va - vb) * (va - vb);
         ref += vb * vb;
@@ -138,7 +138,7 @@ struct SphereTree
         {
             double v[3] = {g(rng), g(rng), g(rng)};
             const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-            const Point<float, 3> p = pt(0.5 + 0.3 * v[0] / l, 0.5 + 0.3 * v[1] / l, 0.5 + 0.3 * v[2] / l);
+            const Point<float, 3> p = ptd(0.5 + 0.3 * v[0] / l, 0.5 + 0.3 * v[1] / l, 0.5 + 0.3 * v[2] / l);
             FEMTreeNode* node = &tree.spaceRoot();
             while (tree.depth(*node) < kDepth)
             {

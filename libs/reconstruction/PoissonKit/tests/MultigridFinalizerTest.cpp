@@ -17,9 +17,9 @@ using namespace Xol::prkit;
 
 namespace {
 
-using Key = std::tuple<int, std::uint32_t, std::uint32_t, std::uint32_t>;
+using NodeKey = std::tuple<int, std::uint32_t, std::uint32_t, std::uint32_t>;
 
-Key key_of(const FEMTree& tree, const FEMTreeNode& n)
+NodeKey key_of(const FEMTree& tree, const FEMTreeNode& n)
 {
     return {tree.depth(n), n.offset[0], n.offset[1], n.offset[2]};
 }
@@ -85,15 +85,15 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
     SphereField s;
     const int fullDepth = 3;
     // The data by cell before, and a density checksum.
-    std::map<Key, Point<float, 3>> before;
-    std::map<Key, float> densityBefore;
+    std::map<NodeKey, Point<float, 3>> before;
+    std::map<NodeKey, float> densityBefore;
     s.tree.for_each_node([&](const FEMTreeNode& n) {
         if (const Point<float, 3>* v = s.field(n))
             before[key_of(s.tree, n)] = *v;
         if (const float* v = s.density->values()(n))
             densityBefore[key_of(s.tree, n)] = *v;
     });
-    std::vector<Key> dataNodes;
+    std::vector<NodeKey> dataNodes;
     s.tree.for_each_node([&](const FEMTreeNode& n) {
         if (s.has_data(n))
             dataNodes.push_back(key_of(s.tree, n));
@@ -106,7 +106,7 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
     s.density->values().remap(f.newIndex, std::size_t(f.nodeCount));
 
     // Carried data unchanged, found through the new indices.
-    std::map<Key, const FEMTreeNode*> byKey;
+    std::map<NodeKey, const FEMTreeNode*> byKey;
     s.tree.for_each_node([&](const FEMTreeNode& n) { byKey[key_of(s.tree, n)] = &n; });
     std::size_t entries = 0;
     s.tree.for_each_node([&](const FEMTreeNode& n) {
@@ -127,7 +127,7 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
     EXPECT_EQ(shallow, std::size_t(1 + 8 + 64 + 512));
 
     // Every data node's neighbours inside the cube exist and are active.
-    for (const Key& k : dataNodes)
+    for (const NodeKey& k : dataNodes)
     {
         const auto [d, x, y, z] = k;
         const std::int64_t cells = std::int64_t(1) << d;
@@ -139,7 +139,7 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
                     const std::int64_t o[3] = {std::int64_t(x) + dx, std::int64_t(y) + dy, std::int64_t(z) + dz};
                     if (o[0] < 0 || o[1] < 0 || o[2] < 0 || o[0] >= cells || o[1] >= cells || o[2] >= cells)
                         continue;
-                    const auto it = byKey.find(Key{d, std::uint32_t(o[0]), std::uint32_t(o[1]), std::uint32_t(o[2])});
+                    const auto it = byKey.find(NodeKey{d, std::uint32_t(o[0]), std::uint32_t(o[1]), std::uint32_t(o[2])});
                     ASSERT_NE(it, byKey.end());
                     EXPECT_FALSE(is_ghost(*it->second));
                 }

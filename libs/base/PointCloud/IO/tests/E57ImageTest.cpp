@@ -22,7 +22,7 @@ namespace {
 using namespace Xol;
 using namespace e57imagetest;
 
-const std::string kData = XOL_TESTDATA_DIR;
+const std::string kImageData = XOL_TESTDATA_DIR;
 
 using iotest::LogCapture;
 
@@ -52,7 +52,7 @@ const std::string kSphericalFields =
 TEST(E57ImageTest, TinyFileWithImages)
 {
     E57Reader r;
-    ASSERT_TRUE(r.open(kData + "/e57/tiny_pc_and_images.e57"));
+    ASSERT_TRUE(r.open(kImageData + "/e57/tiny_pc_and_images.e57"));
     EXPECT_EQ(r.n_images(), 4u);
     ImageScanGuidMap map;
     r.get_image_scan_guids(map);
@@ -80,7 +80,7 @@ TEST(E57ImageTest, TinyFileWithImages)
     {
         LogCapture log;
         EXPECT_FALSE(r.get_image(2, pinhole));
-        EXPECT_TRUE(log.contains("Error converting image data: " + kData + "/e57/tiny_pc_and_images.e57"));
+        EXPECT_TRUE(log.contains("Error converting image data: " + kImageData + "/e57/tiny_pc_and_images.e57"));
     }
 
     // Visual-reference and cylindrical images have no representation this reader takes.
@@ -88,14 +88,14 @@ TEST(E57ImageTest, TinyFileWithImages)
         LogCapture log;
         E57Image image;
         EXPECT_FALSE(r.get_image_properties(index, image));
-        EXPECT_TRUE(log.contains("No image representation found: " + kData + "/e57/tiny_pc_and_images.e57"));
+        EXPECT_TRUE(log.contains("No image representation found: " + kImageData + "/e57/tiny_pc_and_images.e57"));
     }
 }
 
 TEST(E57ImageTest, PumpFileAndDistortionExtension)
 {
     E57Reader r;
-    ASSERT_TRUE(r.open(kData + "/e57/pumpAVisualReferenceImage.e57"));
+    ASSERT_TRUE(r.open(kImageData + "/e57/pumpAVisualReferenceImage.e57"));
     EXPECT_EQ(r.n_images(), 1u);
     E57Image image;
     LogCapture log;
@@ -105,7 +105,7 @@ TEST(E57ImageTest, PumpFileAndDistortionExtension)
 
     // Three 1 x 1 pinhole JPEGs with elements of an unknown extension beside them; their
     // pixel sizes are 0, so no intrinsics can be formed (and nothing divides by zero).
-    ASSERT_TRUE(r.open(kData + "/e57/PinholeImageWithDistortionParameters.e57"));
+    ASSERT_TRUE(r.open(kImageData + "/e57/PinholeImageWithDistortionParameters.e57"));
     ASSERT_EQ(r.n_images(), 3u);
     for (int i = 0; i < 3; ++i) {
         E57Image p;
@@ -133,12 +133,12 @@ TEST(E57ImageTest, ReaderWithoutFileAndEmptyImageList)
         EXPECT_TRUE(log.contains("E57Reader: No file open"));
     }
     // empty.e57 has an empty "/images2D".
-    ASSERT_TRUE(r.open(kData + "/e57/empty.e57"));
+    ASSERT_TRUE(r.open(kImageData + "/e57/empty.e57"));
     LogCapture log;
     EXPECT_EQ(r.n_images(), 0u);
     E57Image image;
     EXPECT_FALSE(r.get_image_properties(0, image));
-    EXPECT_TRUE(log.contains("File doesn't contain valid informations: " + kData + "/e57/empty.e57"));
+    EXPECT_TRUE(log.contains("File doesn't contain valid informations: " + kImageData + "/e57/empty.e57"));
 }
 
 // ---------------------------------------------------------------------------------------

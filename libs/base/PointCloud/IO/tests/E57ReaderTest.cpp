@@ -24,20 +24,20 @@ using namespace Xol;
 using namespace e57test;
 namespace fs = std::filesystem;
 
-const std::string kData = XOL_TESTDATA_DIR;
+const std::string kReaderData = XOL_TESTDATA_DIR;
 
 using iotest::facts;
 using iotest::LogCapture;
 
-struct Bounds
+struct E57Bounds
 {
     Vec3d lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
 };
 
 // Bounds of "Points" (plus "cartesianOffset") over the points whose invalid bit is clear.
-Bounds pointBounds(const PointData& cloud)
+E57Bounds pointBounds(const PointData& cloud)
 {
-    Bounds b;
+    E57Bounds b;
     double off[3] = {0, 0, 0};
     cloud.cloud_properties().get_fixed_array("cartesianOffset", off, 3);
     const auto* fb = cloud.filter_bits();
@@ -60,7 +60,7 @@ TEST_P(E57ReaderRealFiles, ReadsAsExpected)
 {
     const QJsonObject f = facts(GetParam());
     ASSERT_FALSE(f.isEmpty());
-    const std::string path = kData + "/" + GetParam();
+    const std::string path = kReaderData + "/" + GetParam();
     E57Reader reader;
     if (!f.value("badCrcPages").toArray().isEmpty()) {
         // A damaged page: refused when opening, or when the damaged part is read.
@@ -107,7 +107,7 @@ TEST_P(E57ReaderRealFiles, ReadsAsExpected)
         if (sf.contains("localBoundsMin")) {
             ASSERT_NE(cloud.points(), nullptr);
             EXPECT_EQ(cloud.points_d(), nullptr);
-            const Bounds b = pointBounds(cloud);
+            const E57Bounds b = pointBounds(cloud);
             const QJsonArray lo = sf.value("localBoundsMin").toArray(), hi = sf.value("localBoundsMax").toArray();
             for (int a = 0; a < 3; ++a) {
                 const double tol = 2e-6 + 1e-5 * std::max(std::fabs(lo.at(a).toDouble()), std::fabs(hi.at(a).toDouble()));
@@ -148,7 +148,7 @@ TEST_P(E57ReaderRealFiles, ReadsAsExpected)
 
 std::vector<std::string> allE57Files()
 {
-    QFile f(QString::fromStdString(kData + "/expected.json"));
+    QFile f(QString::fromStdString(kReaderData + "/expected.json"));
     std::vector<std::string> out;
     if (!f.open(QIODevice::ReadOnly)) return out;
     const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
@@ -170,7 +170,7 @@ TEST(E57ReaderRealFileDetails, PoseGridIntensitiesAndSphericals)
 {
     {
         E57Reader r;
-        ASSERT_TRUE(r.open(kData + "/e57/translationWithoutRotation.e57"));
+        ASSERT_TRUE(r.open(kReaderData + "/e57/translationWithoutRotation.e57"));
         E57ScanHeader h;
         ASSERT_TRUE(r.get_scan_metadata(0, h));
         EXPECT_EQ(h.pose, Matrix4x4::translation(Vec3d(4, 5, 6)));
@@ -183,7 +183,7 @@ TEST(E57ReaderRealFileDetails, PoseGridIntensitiesAndSphericals)
     }
     {
         E57Reader r;
-        ASSERT_TRUE(r.open(kData + "/e57/pumpAVisualReferenceImage.e57"));
+        ASSERT_TRUE(r.open(kReaderData + "/e57/pumpAVisualReferenceImage.e57"));
         PointData cloud;
         ASSERT_TRUE(r.get_range_data(0, &cloud));
         int64_t rows = 0, cols = 0;
@@ -215,7 +215,7 @@ TEST(E57ReaderRealFileDetails, PoseGridIntensitiesAndSphericals)
     }
     {
         E57Reader r;
-        ASSERT_TRUE(r.open(kData + "/e57/integer_intensity.e57"));
+        ASSERT_TRUE(r.open(kReaderData + "/e57/integer_intensity.e57"));
         PointData cloud;
         ASSERT_TRUE(r.get_range_data(0, &cloud));
         EXPECT_FLOAT_EQ((*cloud.intensities32())[0], -1.0f);  // -66 / 66
@@ -224,14 +224,14 @@ TEST(E57ReaderRealFileDetails, PoseGridIntensitiesAndSphericals)
     {
         // Float intensity declared 0..0: the values are kept, not divided by zero.
         E57Reader r;
-        ASSERT_TRUE(r.open(kData + "/e57/pdal_A4.e57"));
+        ASSERT_TRUE(r.open(kReaderData + "/e57/pdal_A4.e57"));
         PointData cloud;
         ASSERT_TRUE(r.get_range_data(0, &cloud));
         for (float v : *cloud.intensities32()) EXPECT_TRUE(std::isfinite(v));
     }
     {
         E57Reader r;
-        ASSERT_TRUE(r.open(kData + "/e57/tiny_spherical.e57"));
+        ASSERT_TRUE(r.open(kReaderData + "/e57/tiny_spherical.e57"));
         PointData cloud;
         ASSERT_TRUE(r.get_range_data(0, &cloud));
         EXPECT_EQ(cloud.points(), nullptr);
@@ -249,7 +249,7 @@ TEST(E57ReaderRealFileDetails, PoseGridIntensitiesAndSphericals)
     }
     {
         E57Reader r;
-        ASSERT_TRUE(r.open(kData + "/e57/cartesian_invalid_state_single.e57"));
+        ASSERT_TRUE(r.open(kReaderData + "/e57/cartesian_invalid_state_single.e57"));
         PointData cloud;
         ASSERT_TRUE(r.get_range_data(0, &cloud));
         EXPECT_EQ((*cloud.filter_bits())[0], 0);
@@ -258,11 +258,11 @@ TEST(E57ReaderRealFileDetails, PoseGridIntensitiesAndSphericals)
     }
     {
         E57Reader r;
-        ASSERT_TRUE(r.open(kData + "/e57/las2e57_ColourRepresentation.e57"));
+        ASSERT_TRUE(r.open(kReaderData + "/e57/las2e57_ColourRepresentation.e57"));
         LogCapture log;
         PointData cloud;
         EXPECT_FALSE(r.get_range_data(0, &cloud));
-        EXPECT_TRUE(log.contains("Unsupported color format: " + kData + "/e57/las2e57_ColourRepresentation.e57"));
+        EXPECT_TRUE(log.contains("Unsupported color format: " + kReaderData + "/e57/las2e57_ColourRepresentation.e57"));
     }
 }
 
@@ -595,11 +595,11 @@ TEST_F(E57ReaderFixtures, IndexChecksAndMissingData)
     }
     // The empty vector of a real file: no scans and no complaint.
     E57Reader empty;
-    ASSERT_TRUE(empty.open(kData + "/e57/empty.e57"));
+    ASSERT_TRUE(empty.open(kReaderData + "/e57/empty.e57"));
     EXPECT_EQ(empty.n_scans(), 0u);
     // A scan whose points hold no record.
     E57Reader zero;
-    ASSERT_TRUE(zero.open(kData + "/e57/ZeroPoints.e57"));
+    ASSERT_TRUE(zero.open(kReaderData + "/e57/ZeroPoints.e57"));
     {
         LogCapture log;
         EXPECT_FALSE(zero.get_range_data(0, &cloud));
@@ -612,7 +612,7 @@ TEST_F(E57ReaderFixtures, OpenFailuresLeaveNoFile)
     E57Reader r;
     {
         LogCapture log;
-        EXPECT_FALSE(r.open(kData + "/e57/bad-crc.e57"));
+        EXPECT_FALSE(r.open(kReaderData + "/e57/bad-crc.e57"));
         EXPECT_TRUE(log.contains("Error during reading file: "));
         EXPECT_EQ(r.file_name(), "");
     }
@@ -621,7 +621,7 @@ TEST_F(E57ReaderFixtures, OpenFailuresLeaveNoFile)
         EXPECT_EQ(r.n_scans(), 0u);
         EXPECT_TRUE(log.contains("E57Reader: No file open"));
     }
-    ASSERT_TRUE(r.open(kData + "/e57/pdal_A_B.e57"));
+    ASSERT_TRUE(r.open(kReaderData + "/e57/pdal_A_B.e57"));
     EXPECT_EQ(r.n_scans(), 2u);
     const std::string notE57 = (m_dir / "text.e57").string();
     writeFile(notE57, Bytes(2048, 'a'));

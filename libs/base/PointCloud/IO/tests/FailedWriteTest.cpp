@@ -37,7 +37,7 @@ namespace {
 constexpr rlim_t kFileSizeLimit = 4096;
 const std::string kOldContent = "the previous file, which must survive";
 
-PointData makeCloud(size_t n)
+PointData makeFailCloud(size_t n)
 {
     PointData cloud;
     cloud.resize(n);
@@ -75,9 +75,9 @@ struct WriterCase
 std::vector<WriterCase> writers()
 {
     return {
-        {"point file", [](const std::string& p) { return PointDataIO::save_point_data(makeCloud(20000), p, 0); }},
-        {"PLY", [](const std::string& p) { return PointDataIO::save_ply(makeCloud(20000), p, nullptr); }},
-        {"ASCII", [](const std::string& p) { return PointDataIO::save_ascii(makeCloud(20000), p.c_str(), nullptr); }},
+        {"point file", [](const std::string& p) { return PointDataIO::save_point_data(makeFailCloud(20000), p, 0); }},
+        {"PLY", [](const std::string& p) { return PointDataIO::save_ply(makeFailCloud(20000), p, nullptr); }},
+        {"ASCII", [](const std::string& p) { return PointDataIO::save_ascii(makeFailCloud(20000), p.c_str(), nullptr); }},
         {"trajectory",
          [](const std::string& p) {
              Trajectory t;
@@ -115,7 +115,7 @@ std::vector<WriterCase> writers()
          }},
         {"E57",
          [](const std::string& p) {
-             PointData cloud = makeCloud(20000);
+             PointData cloud = makeFailCloud(20000);
              E57Writer w;
              // The scan may already fail to go out; either way the file must not be reported made.
              const bool added = w.open(p, true) && w.add_cloud(cloud);

@@ -30,7 +30,7 @@ TEST(GeomFile, EmptyRecordIs32Bytes)
     TempFolder folder;
     GeomFile geom;
     ASSERT_TRUE(geom.write(folder.file("a.geom")));
-    EXPECT_EQ(read_file(folder.file("a.geom")), Bytes().u32(1).u32(2).u32(1).u32(1).u32(0).u32(2).u32(1).u32(0).data);
+    EXPECT_EQ(read_file(folder.file("a.geom")), LeBytes().u32(1).u32(2).u32(1).u32(1).u32(0).u32(2).u32(1).u32(0).data);
 }
 
 TEST(GeomFile, RoundTripAndSinglePrimitiveFiles)
@@ -48,7 +48,7 @@ TEST(GeomFile, RoundTripAndSinglePrimitiveFiles)
     EXPECT_EQ(back.items2, geom.items2);
 
     // A file with only kind 2 replaces array 2 and keeps array 1.
-    Bytes only2;
+    LeBytes only2;
     only2.u32(1).u32(1).u32(2).u32(1).u32(1);
     const auto i2 = item2(9);
     only2.raw(std::vector<std::uint8_t>(i2.begin(), i2.end()));
@@ -69,17 +69,17 @@ TEST(GeomFile, DamagedFiles)
         const char* out;
     };
     const std::vector<Case> cases = {
-        {"version_2", Bytes().u32(2).u32(2).data, "", "2\n"},
+        {"version_2", LeBytes().u32(2).u32(2).data, "", "2\n"},
         {"empty", {}, "open_binary_file() ifs is bad after reading header", ""},
-        {"count_missing", Bytes().u32(1).data, "open_binary_file() ifs is bad after reading header", ""},
-        {"items_short", Bytes().u32(1).u32(1).u32(1).u32(1).u32(2).raw(std::vector<std::uint8_t>(20)).data,
+        {"count_missing", LeBytes().u32(1).data, "open_binary_file() ifs is bad after reading header", ""},
+        {"items_short", LeBytes().u32(1).u32(1).u32(1).u32(1).u32(2).raw(std::vector<std::uint8_t>(20)).data,
          "open_binary_file() ifs is bad after reading header", ""},
-        {"item_count_oversized", Bytes().u32(1).u32(1).u32(2).u32(1).u32(0xFFFFFFFF).data,
+        {"item_count_oversized", LeBytes().u32(1).u32(1).u32(2).u32(1).u32(0xFFFFFFFF).data,
          "open_binary_file() ifs is bad after reading header", ""},
-        {"primitive_missing", Bytes().u32(1).u32(2).u32(1).u32(1).u32(0).data,
+        {"primitive_missing", LeBytes().u32(1).u32(2).u32(1).u32(1).u32(0).data,
          "open_binary_file() ifs is bad after reading header", ""},
-        {"primitive_version_2", Bytes().u32(1).u32(1).u32(1).u32(2).u32(0).data, "Unhandled primitive version", ""},
-        {"unknown_kind", Bytes().u32(1).u32(1).u32(3).u32(1).u32(1).raw(std::vector<std::uint8_t>(12)).data,
+        {"primitive_version_2", LeBytes().u32(1).u32(1).u32(1).u32(2).u32(0).data, "Unhandled primitive version", ""},
+        {"unknown_kind", LeBytes().u32(1).u32(1).u32(3).u32(1).u32(1).raw(std::vector<std::uint8_t>(12)).data,
          "Unhandled primitive kind: 3", ""},
     };
     for (const auto& tc : cases)

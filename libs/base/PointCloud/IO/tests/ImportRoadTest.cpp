@@ -114,7 +114,7 @@ void expect_bounds(const Vec3d& lo, const Vec3d& hi, const Vec3d& want_lo, const
     asciitest::expect_near(hi, want_hi, abs_tol + 1e-5 * want_hi.max_abs(), what + " maximum");
 }
 
-QJsonObject properties_json(const PointData& c)
+QJsonObject road_properties_json(const PointData& c)
 {
     QJsonObject o;
     c.cloud_properties().to_json(o);
@@ -241,7 +241,7 @@ TEST_P(ImportRoadPointFile, EveryCloudRoundTripsWithAndWithoutAccelerationStruct
             ASSERT_EQ(back.size(), cloud.size());
             pftest::expect_same_properties(cloud, back);
             pftest::expect_same_trajectory(cloud.trajectory(), back.trajectory());
-            EXPECT_EQ(properties_json(cloud), properties_json(back));
+            EXPECT_EQ(road_properties_json(cloud), road_properties_json(back));
 
             ASSERT_EQ(back.has_space_partition(), cloud.has_space_partition());
             if (cloud.has_space_partition())
@@ -374,7 +374,7 @@ TEST(ImportRoadE57, RealScansWrittenByOurWriterReadBackTheSame)
             EXPECT_EQ(lo_a, lo_b);
             EXPECT_EQ(hi_a, hi_b);
             for (const char* key : {"name", "numRows", "numColumns"}) {
-                const QJsonObject ja = properties_json(originals[s]), jb = properties_json(b);
+                const QJsonObject ja = road_properties_json(originals[s]), jb = road_properties_json(b);
                 EXPECT_EQ(ja.value(key), jb.value(key)) << key;
             }
             Matrix4x4 sop_a, sop_b;

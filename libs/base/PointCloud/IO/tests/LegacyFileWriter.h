@@ -49,14 +49,14 @@ inline std::vector<std::uint8_t> encode_array(const std::vector<std::uint8_t>& b
 inline std::vector<std::uint8_t> splat_data_fixed(std::uint32_t type, std::uint32_t points,
                                                   const std::vector<std::vector<std::uint8_t>>& arrays)
 {
-    Bytes b;
+    LeBytes b;
     b.u32(type).u32(points);
     for (const auto& a : arrays)
         b.raw(encode_array(a, type == 1 ? ArrayForm::Raw : ArrayForm::SnappyBlock));
     return b.data;
 }
 
-inline void put_named_arrays(Bytes& b, const std::vector<LegacyArray>& arrays, ArrayForm form)
+inline void put_named_arrays(LeBytes& b, const std::vector<LegacyArray>& arrays, ArrayForm form)
 {
     b.u32(static_cast<std::uint32_t>(arrays.size()));
     for (const auto& a : arrays)
@@ -70,7 +70,7 @@ inline void put_named_arrays(Bytes& b, const std::vector<LegacyArray>& arrays, A
 inline std::vector<std::uint8_t> splat_data_named(std::uint32_t type, std::uint32_t points,
                                                   const std::vector<LegacyArray>& arrays)
 {
-    Bytes b;
+    LeBytes b;
     b.u32(type).u32(points);
     put_named_arrays(b, arrays, type == 3 ? ArrayForm::SnappyBlock : ArrayForm::SnappyChunks);
     return b.data;
@@ -80,7 +80,7 @@ inline std::vector<std::uint8_t> splat_data_named(std::uint32_t type, std::uint3
 inline std::vector<std::uint8_t> range_data(std::uint32_t type, const std::string& header, std::uint32_t points,
                                             const std::vector<LegacyArray>& arrays)
 {
-    Bytes b;
+    LeBytes b;
     b.u32(type).u32(static_cast<std::uint32_t>(header.size())).text(header).u32(points);
     put_named_arrays(b, arrays, type == 0 ? ArrayForm::SnappyBlock : ArrayForm::SnappyChunks);
     return b.data;

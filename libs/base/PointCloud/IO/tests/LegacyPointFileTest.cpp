@@ -243,7 +243,7 @@ TEST(LegacyFile, DamagedSplatDataFiles)
         {"named_array_short", truncated(splat_data_named(3, 3, {legacy_array("Radii", 0, a.radii)}), 1),
          "read_byte_array(): bad stream"},
         {"chunk_of_wrong_length", wrong_chunk, "This should not happen. Property: 0"},
-        {"name_length_beyond_file", Bytes().u32(3).u32(3).u32(1).u32(0x7FFFFFFF).data,
+        {"name_length_beyond_file", LeBytes().u32(3).u32(3).u32(1).u32(0x7FFFFFFF).data,
          "open_binary_file() error reading binary file"},
     };
     TempFolder folder;
@@ -356,7 +356,7 @@ TEST(LegacyFile, DamagedRangeDataFiles)
         {"header_beyond_file", header_beyond, "could not open header"},
         {"count_beyond_file", count_beyond, "points cannot fit the file"},
         {"chunk_of_wrong_length", wrong_chunk, "This should not happen. Property: 0"},
-        {"array_short", Bytes().raw(range_data(0, "{}", 3, {legacy_array("V", 0, values)})).data, ""},
+        {"array_short", LeBytes().raw(range_data(0, "{}", 3, {legacy_array("V", 0, values)})).data, ""},
     };
     TempFolder folder;
     for (auto tc : cases)

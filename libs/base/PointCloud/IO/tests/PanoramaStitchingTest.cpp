@@ -23,7 +23,7 @@ namespace {
 using namespace Xol;
 using namespace e57imagetest;
 
-const std::string kData = XOL_TESTDATA_DIR;
+const std::string kPanoramaData = XOL_TESTDATA_DIR;
 
 using iotest::LogCapture;
 
@@ -296,7 +296,7 @@ TEST_F(PanoramaFileTest, ThirdPartySphericalImage)
 {
     // The spherical PNG of this file (100 x 100) belongs to its only scan.
     std::vector<std::shared_ptr<PanoramaImage>> out;
-    ASSERT_TRUE(panoramas(kData + "/e57/tiny_pc_and_images.e57", 0, out, 2048));
+    ASSERT_TRUE(panoramas(kPanoramaData + "/e57/tiny_pc_and_images.e57", 0, out, 2048));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0]->tile_size, 32);  // 100 / 4 = 25 lies above 1.5 x 16
     for (int s = 0; s < 6; ++s) {

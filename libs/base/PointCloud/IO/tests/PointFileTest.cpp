@@ -39,7 +39,7 @@ std::vector<std::uint8_t> zstd_frame(const std::vector<std::uint8_t>& content)
 // A frame of one raw block holding `byte`, whose header claims `claimed` bytes of content.
 std::vector<std::uint8_t> crafted_frame(std::uint64_t claimed, std::uint8_t byte)
 {
-    Bytes b;
+    LeBytes b;
     b.raw({0x28, 0xB5, 0x2F, 0xFD, 0xE0});  // magic; 8-byte content size, single segment
     b.u64(claimed);
     b.raw({0x09, 0x00, 0x00, byte});  // last block, raw, 1 byte
@@ -276,7 +276,7 @@ TEST(PointFile, StreamFormsMatchTheFileForm)
 // Metadata {"CloudProperties": {}, "Version": 1} as CBOR.
 std::vector<std::uint8_t> fixture_metadata()
 {
-    Bytes b;
+    LeBytes b;
     b.raw({0xA2, 0x6F}).text("CloudProperties").raw({0xA0, 0x67}).text("Version").raw({0x01});
     return b.data;
 }
@@ -285,7 +285,7 @@ std::vector<std::uint8_t> fixture_metadata()
 //                     "name": {"type": "string", "value": "FilterBits"}}]} as CBOR.
 std::vector<std::uint8_t> fixture_property_table()
 {
-    Bytes b;
+    LeBytes b;
     b.raw({0xA1, 0x6D}).text("PropertyTable").raw({0x81, 0xA2});
     b.raw({0x6B}).text("STDPropType").raw({0xA2, 0x64}).text("type").raw({0x63}).text("int");
     b.raw({0x65}).text("value").raw({0x62}).text("21");
@@ -297,7 +297,7 @@ std::vector<std::uint8_t> fixture_property_table()
 // Points 0..3 of FilterBits {1, 2, 3}: one chunk, Snappy literal block 03 08 01 02 03.
 std::vector<std::uint8_t> fixture_points()
 {
-    Bytes b;
+    LeBytes b;
     b.u64(0).u64(3).u64(5).raw({0x03, 0x08, 0x01, 0x02, 0x03});
     return b.data;
 }
@@ -307,7 +307,7 @@ TEST(PointFileFixture, WriterProducesTheHandWrittenBytes)
     ASSERT_EQ(fixture_metadata().size(), 27u);
     ASSERT_EQ(fixture_property_table().size(), 83u);
     ASSERT_EQ(fixture_points().size(), 29u);
-    Bytes file;
+    LeBytes file;
     file.raw({0xD4, 0x14, 0x94, 0xB7, 0xC8, 0x3A, 0x2D, 0x93}).u64(1).u64(3);
     file.u32(1).u64(84).u64(27);
     file.u32(2).u64(111).u64(83);
@@ -329,7 +329,7 @@ TEST(PointFileFixture, WriterProducesTheHandWrittenBytes)
 TEST(PointFileFixture, BlocksInAnyOrderWithUnknownEntries)
 {
     // Version 2; entries of type 0 and 9 (20 bytes each); blocks stored in reverse order.
-    Bytes file;
+    LeBytes file;
     file.raw({0xD4, 0x14, 0x94, 0xB7, 0xC8, 0x3A, 0x2D, 0x93}).u64(2).u64(5);
     file.u32(0).u64(0).u64(0);
     file.u32(5).u64(124).u64(29);
@@ -432,7 +432,7 @@ std::vector<DamageCase> damage_cases()
          ""},
         {"trajectory_unparsable", true,
          [](V& b) {
-             Bytes t;
+             LeBytes t;
              t.u32(5).u64(1);
              replace_block(b, 6, zstd_frame(t.data));
          },
@@ -533,7 +533,7 @@ TEST(PointFileLoad, MissingRangeDataFileIsReportedTwice)
 TEST(PointFileLoad, ExtensionCaseAndUnknownExtensions)
 {
     TempFolder folder;
-    Bytes not_a_point_file;
+    LeBytes not_a_point_file;
     not_a_point_file.u32(1).u32(0);
     for (const char* name : {"a.BIN", "a.RBIN", "a.xyz", "short.rbin"})
     {

@@ -147,30 +147,30 @@ inline void expect_same_partition(const SpacePartition& a, const SpacePartition&
 }
 
 // Little-endian byte builder.
-struct Bytes
+struct LeBytes
 {
     std::vector<std::uint8_t> data;
 
     template <typename T>
-    Bytes& put(T value)
+    LeBytes& put(T value)
     {
         const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
         data.insert(data.end(), p, p + sizeof(T));
         return *this;
     }
-    Bytes& u32(std::uint32_t v) { return put(v); }
-    Bytes& u64(std::uint64_t v) { return put(v); }
-    Bytes& raw(std::initializer_list<std::uint8_t> bytes)
+    LeBytes& u32(std::uint32_t v) { return put(v); }
+    LeBytes& u64(std::uint64_t v) { return put(v); }
+    LeBytes& raw(std::initializer_list<std::uint8_t> bytes)
     {
         data.insert(data.end(), bytes);
         return *this;
     }
-    Bytes& raw(const std::vector<std::uint8_t>& bytes)
+    LeBytes& raw(const std::vector<std::uint8_t>& bytes)
     {
         data.insert(data.end(), bytes.begin(), bytes.end());
         return *this;
     }
-    Bytes& text(const std::string& s)
+    LeBytes& text(const std::string& s)
     {
         data.insert(data.end(), s.begin(), s.end());
         return *this;

@@ -180,7 +180,7 @@ TEST(PointRange, RefusedTablesAndRanges)
         VariantEntryMap entry;
         entry.set_name("X");
         table.append(entry);
-        Bytes block;
+        LeBytes block;
         block.u64(0).u64(1);
         std::istringstream in(std::string(block.data.begin(), block.data.end()));
         PointData target;

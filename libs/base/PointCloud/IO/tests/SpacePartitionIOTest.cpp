@@ -67,7 +67,7 @@ TEST(SpacePartitionIO, StoredBytesOfOneCell)
     SpacePartition p;
     p.init(Vec3d(1, 2, 3), 1, 1, 1, 4.0, 1, 0.5);
     p.add_cell(0, 0, 0)->add_range(5, 9, 1);
-    Bytes expected;
+    LeBytes expected;
     const double marker = std::numeric_limits<double>::max();
     expected.put(marker).put(marker).put(marker).u32(1);
     expected.put(1.0).put(2.0).put(3.0).put(std::int32_t(1)).put(std::int32_t(1)).put(std::int32_t(1));
@@ -80,7 +80,7 @@ TEST(SpacePartitionIO, StoredBytesOfOneCell)
 
 TEST(SpacePartitionIO, OlderFormKeepsTheBaseVoxelSize)
 {
-    Bytes older;
+    LeBytes older;
     older.put(1.0).put(2.0).put(3.0).put(std::int32_t(2)).put(std::int32_t(1)).put(std::int32_t(1));
     older.put(0.5).put(std::int32_t(3)).u64(1);
     older.put(std::int32_t(1)).put(std::int32_t(0)).put(std::int32_t(0)).u64(2).raw({1, 2}).u64(0).u64(4).u64(4).u64(6);
