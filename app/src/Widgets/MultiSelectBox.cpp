@@ -17,6 +17,22 @@
 
 namespace Xol {
 
+namespace {
+
+// An entry's box: a user click goes straight from unchecked or partially checked to checked and
+// from checked to unchecked, so every click reports exactly one state (a tri-state box would
+// pass through the partial state first and report it as a change of its own).
+class MultiSelectCheckBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+
+}  // namespace
+
 void MultiSelectBoxForm::setupUi(QWidget* box)
 {
     if (box->objectName().isEmpty()) box->setObjectName("MultiSelectBoxUI");
@@ -129,7 +145,7 @@ bool MultiSelectBox::add_item(const Entry& entry, Qt::CheckState state)
     }
     QListWidget* list = mp_form->mListWidget;
     auto item = std::make_shared<MultiSelectBoxItem>(key);
-    auto* box = new QCheckBox(text, list);
+    auto* box = new MultiSelectCheckBox(text, list);
     box->setStyleSheet("background-color: rgba(0,0,0,0);");
     box->setMinimumWidth(list->width());
     item->mp_checkBox = box;

@@ -40,7 +40,7 @@ FloorPlanComputeGuidelines three_guideline_sets(int current)
 
 struct ElementsPanelFixture : public ::testing::Test
 {
-    void SetUp() override { ensureWidgetApp(); }
+    QApplication* app = ensureWidgetApp();  // before the panel
     ModelingElementsConfigWidget panel;
     const ModelingElementsConfigForm& ui = panel.form();
 };

@@ -23,8 +23,6 @@ namespace {
 
 struct MultiSelectFixture : public ::testing::Test
 {
-    void SetUp() override { ensureWidgetApp(); }
-
     void add(const QString& text, const QString& key, Qt::CheckState state = Qt::Unchecked)
     {
         ASSERT_TRUE(box.add_item({text, key}, state));
@@ -41,6 +39,7 @@ struct MultiSelectFixture : public ::testing::Test
     }
     int selected_rows() { return int(box.form().mListWidget->selectedItems().size()); }
 
+    QApplication* app = ensureWidgetApp();  // before the box
     MultiSelectBox box;
 };
 
@@ -103,8 +102,16 @@ TEST_F(MultiSelectFixture, StateChangesAreReportedOnceAddedAndCheckedEntriesAtOn
     box.set_shaded(false);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    states.clear();
     QTest::mouseClick(check("k2"), Qt::LeftButton, Qt::NoModifier, QPoint(8, check("k2")->height() / 2));
     EXPECT_EQ(check("k2")->checkState(), Qt::Checked);
+    // Each click reports one state: checked, then unchecked, then checked again.
+    QTest::mouseClick(check("k2"), Qt::LeftButton, Qt::NoModifier, QPoint(8, check("k2")->height() / 2));
+    QTest::mouseClick(check("k2"), Qt::LeftButton, Qt::NoModifier, QPoint(8, check("k2")->height() / 2));
+    ASSERT_EQ(states.count(), 3);
+    EXPECT_EQ(states.at(0).at(1).toInt(), int(Qt::Checked));
+    EXPECT_EQ(states.at(1).at(1).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(states.at(2).at(1).toInt(), int(Qt::Checked));
 }
 
 TEST_F(MultiSelectFixture, SearchFiltersByPrefixAndReturnTogglesTheOnlyMatch)
