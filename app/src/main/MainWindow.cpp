@@ -17,6 +17,7 @@
 #include "main/Startup.h"
 #include "Widgets/AboutBox.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/HudWidget.h"
 #include "Widgets/LogWidget.h"
 #include "Widgets/ParameterImpl.h"
 #include "Widgets/SettingsConfigDialog.h"
@@ -75,6 +76,7 @@ const QString kRecentProjectFiles = QStringLiteral("Tessarel/MainWindow/RecentPr
 const QString kImportDirectory = QStringLiteral("Tessarel/MainWindow/ImportDirectory");
 const QString kWindowMaximized = QStringLiteral("Tessarel/MainWindow/WindowMaximized");
 const QString kUserColors = QStringLiteral("Tessarel/AppColorsUserColors");
+const QString kFloorPlanGuidelines = QStringLiteral("Tessarel/FloorPlanComputeGuidelines");
 
 }  // namespace
 
@@ -143,6 +145,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     setupToolButtonImages(*this);
     delete mp_statusBarHints;
     mp_statusBarHints = new StatusBar(mp_statusBar);
+    setupHud();
     auto* colors = new QActionGroup(this);
     colors->setExclusive(true);
     for (QAction* action : {mp_actionViewColorsPlainWhite, mp_actionViewColorsPlanarRegions,
@@ -272,6 +275,11 @@ void MainWindow::readSettings()
     QSettings settings;
     m_recentFiles.set_files(settings.value(kRecentProjectFiles, QStringList()).toStringList());
     m_importDirectory = settings.value(kImportDirectory, m_importDirectory).toString();
+    if (settings.contains(kFloorPlanGuidelines)) {
+        HudFloorPlanComputeGuidelinesWidget* guidelines = mp_hud->floorplan_guidelines_widget();
+        guidelines->set_guidelines(settings.value(kFloorPlanGuidelines).toString().toStdString());
+        guidelines->set_visible(false);  // shown by the floor-plan tools
+    }
     if (settings.contains(kUserColors))
         ColorPalette::instance().readUserColors(settings.value(kUserColors).toString().toStdString());
     if (settings.value(kWindowMaximized, true).toBool()) setWindowState(windowState() | Qt::WindowMaximized);
@@ -283,6 +291,8 @@ void MainWindow::writeSettings()
     settings.setValue(kRecentProjectFiles, m_recentFiles.files);
     settings.setValue(kImportDirectory, m_importDirectory);
     settings.setValue(kWindowMaximized, bool(windowState() & Qt::WindowMaximized));
+    settings.setValue(kFloorPlanGuidelines,
+                      QString::fromStdString(mp_hud->floorplan_guidelines_widget()->guidelines_text()));
     settings.setValue(kUserColors, QString::fromStdString(ColorPalette::instance().writeUserColors()));
 }
 

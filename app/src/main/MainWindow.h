@@ -35,6 +35,7 @@ class QGLViewerWidget;
 class SceneObserver;
 class Worker;
 class GetStartedWidget;
+class HudWidget;
 class LogWidget;
 class ParameterBase;
 class SettingsConfigDialog;
@@ -180,6 +181,10 @@ public slots:
     void slotSelectionChanged();
     // Adds (state 2) or removes (state 0) a label on every selected object; one undo step.
     void slotUpdateSelectionLabels(QString hash, int state);
+    // A label typed into the label list's new-item field: trimmed; an empty text or one that is
+    // already a label is refused. Otherwise the label is added to the project's labels and,
+    // checked, to the list; the project is saved.
+    void slotAddUserLabel(QString text);
     // Help > Show Log: the log page over the tree and viewer.
     void slotShowLogClicked();
 
@@ -188,6 +193,8 @@ public:
     StatusBar* statusBarHints() const { return mp_statusBarHints; }
     ProgressBarOverlayWidget* progressOverlay() const { return mp_progressOverlay; }
     GetStartedWidget* getStartedWidget() const { return mp_getStartedWidget; }
+    // The head-up tool bar over the 3-D viewer.
+    HudWidget* hud() const { return mp_hud; }
     LogWidget* logWidget() const { return mp_logWidget; }
     SettingsConfigDialog* settingsDialog() const { return mp_settingsDialog; }
     // Per user label of the project, the selected objects carrying it and not carrying it, as
@@ -205,6 +212,11 @@ private:
     void showProgressOverlayNow();
     void hideProgressOverlay();
     void showGetStartedPage();
+    // The HUD over the 3-D viewer, following its size and showing the selection's labels.
+    void setupHud();
+    // Refills the HUD's label list from the last selection's label counts and, when something
+    // is selected, sends its clicks and new labels to this window.
+    void showSelectionLabels();
     // Shows the import page for a folder and a default registration-project file.
     void showImportPage(const QString& directory, const QString& defaultFile);
     // Replaces the active tool by the idle state (none: no tool).
@@ -220,6 +232,7 @@ private:
     StatusBar* mp_statusBarHints = nullptr;
     ProgressBarOverlayWidget* mp_progressOverlay = nullptr;
     GetStartedWidget* mp_getStartedWidget = nullptr;
+    HudWidget* mp_hud = nullptr;
     LogWidget* mp_logWidget = nullptr;
     SettingsConfigDialog* mp_settingsDialog = nullptr;
     SelectionLabelCounts m_selectionLabels;

@@ -5,6 +5,7 @@
 #include "Widgets/LogWidget.h"
 #include "Widgets/SettingsConfigDialog.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/HudWidget.h"
 #include "Widgets/ImportWidget.h"
 
 #include "Data/PolygonObject.h"
@@ -72,6 +73,7 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (mp_getStartedWidget) mp_getStartedWidget->slotParentResized();
     if (mp_importWidget) mp_importWidget->slotParentResized();
     if (mp_progressOverlay) mp_progressOverlay->slotParentResized();
+    if (mp_hud) mp_hud->slotParentResized();
     if (mp_logWidget) mp_logWidget->slotParentResized();
     if (mp_settingsDialog) mp_settingsDialog->slotParentResized();
     std::cout << "ResizeMainWindow: " << width() << " x " << height() << std::endl;
