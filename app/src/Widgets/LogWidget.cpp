@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextStream>
@@ -190,12 +191,20 @@ void LogWidget::init(bool translucent, bool compact)
             mp_cb_sessions->addItem(text, path);
     mp_cb_sessions->setCurrentIndex(0);
     connect(mp_cb_sessions, &QComboBox::currentIndexChanged, this, &LogWidget::slotUpdateLog);
-    // Always queued: the view is never built inside the logger's lock.
-    connect(&Log::instance(), &Log::signalLogChanged, this, &LogWidget::slotLogChanged, Qt::QueuedConnection);
+    // Always queued, and only once until the GUI thread has taken it: the view is never built
+    // inside the logger's lock, and a burst of records costs the GUI thread one event.
+    connect(
+        &Log::instance(), &Log::signalLogChanged, this,
+        [this] {
+            if (!m_updatePending.exchange(true))
+                QMetaObject::invokeMethod(this, &LogWidget::slotLogChanged, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 void LogWidget::slotLogChanged()
 {
+    m_updatePending = false;
     if (isHidden() || mp_updateTimer->isActive()) return;
     mp_updateTimer->start();
 }
@@ -205,12 +214,26 @@ void LogWidget::appendNewRecords()
     if (isHidden()) return;
     const std::vector<LogRecord> records = Log::instance().records(m_shownRecords);
     if (records.empty()) return;
-    QString html;
-    for (const LogRecord& record : records) html += log_record_html(record, m_compact);
-    m_shownRecords += records.size();
+    // One paragraph per record: the view lays out only the new lines (the page's HTML keeps
+    // the whole session in one paragraph, which would be laid out again on every append).
     QTextCursor cursor(mp_te_log->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertHtml(html);
+    cursor.beginEditBlock();
+    QTextCharFormat format;
+    for (const LogRecord& record : records) {
+        switch (record.verbosity) {
+            case -1: format.setForeground(QColor(0xFF, 0xEB, 0x3B)); break;
+            case -2: format.setForeground(QColor(0xF4, 0x43, 0x36)); break;
+            case 0: format.setForeground(Qt::white); break;
+            default:
+                std::cout << "Unhandled error case!" << std::endl;
+                format.setForeground(Qt::white);
+        }
+        cursor.insertBlock();
+        cursor.insertText(QString::fromStdString(record.format(m_compact)), format);
+    }
+    cursor.endEditBlock();
+    m_shownRecords += records.size();
     mp_te_log->moveCursor(QTextCursor::End);
     mp_te_log->ensureCursorVisible();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <atomic>
+
 class QComboBox;
 class QPushButton;
 class QTextEdit;
@@ -36,6 +38,8 @@ public:
     QWidget* panel() const { return mp_widget; }
     // How often the whole view was built (for tests and benchmarks).
     int rebuildCount() const { return m_rebuilds; }
+    // How many of the sink's records the running session's view holds.
+    size_t shownRecordCount() const { return m_shownRecords; }
 
     // Where "Download Logs" asks for the destination; tests replace it. An empty result
     // cancels.
@@ -64,6 +68,7 @@ private:
     QTextEdit* mp_te_log = nullptr;
     QTimer* mp_updateTimer = nullptr;
     bool m_compact = false;
+    std::atomic<bool> m_updatePending{false};
     size_t m_shownRecords = 0;
     int m_rebuilds = 0;
 };

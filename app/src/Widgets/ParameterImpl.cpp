@@ -17,7 +17,7 @@ QString ini_folder(const QString& ini_file_name) { return QFileInfo(ini_file_nam
 
 QString ini_file_name_of(const INIFile& file) { return QString::fromStdString(file.file_name()); }
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+std::string parameter_utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
 
@@ -73,11 +73,14 @@ void ParameterImpl<int>::fromSettings(QSettings& settings) { *mp_value = setting
 void ParameterImpl<int>::fromIniFile(const INIFile& file)
 {
     int value = 0;
-    if (file.get_int(value, utf8(m_group), utf8(m_key))) *mp_value = value;
+    if (file.get_int(value, parameter_utf8(m_group), parameter_utf8(m_key))) *mp_value = value;
 }
 void ParameterImpl<int>::toJson(QJsonObject& group) const { group[m_key] = *mp_value; }
 void ParameterImpl<int>::toSettings(QSettings& settings) const { settings.setValue(m_key, *mp_value); }
-void ParameterImpl<int>::toIniFile(INIFile& file) const { file.set_int(utf8(m_group), utf8(m_key), *mp_value); }
+void ParameterImpl<int>::toIniFile(INIFile& file) const
+{
+    file.set_int(parameter_utf8(m_group), parameter_utf8(m_key), *mp_value);
+}
 
 // float
 
@@ -86,13 +89,13 @@ void ParameterImpl<float>::fromSettings(QSettings& settings) { *mp_value = float
 void ParameterImpl<float>::fromIniFile(const INIFile& file)
 {
     double value = 0.0;
-    if (file.get_double(value, utf8(m_group), utf8(m_key))) *mp_value = float(value);
+    if (file.get_double(value, parameter_utf8(m_group), parameter_utf8(m_key))) *mp_value = float(value);
 }
 void ParameterImpl<float>::toJson(QJsonObject& group) const { group[m_key] = double(*mp_value); }
 void ParameterImpl<float>::toSettings(QSettings& settings) const { settings.setValue(m_key, *mp_value); }
 void ParameterImpl<float>::toIniFile(INIFile& file) const
 {
-    file.set_double(utf8(m_group), utf8(m_key), double(*mp_value));
+    file.set_double(parameter_utf8(m_group), parameter_utf8(m_key), double(*mp_value));
 }
 
 // QString
@@ -102,14 +105,15 @@ void ParameterImpl<QString>::fromSettings(QSettings& settings) { *mp_value = set
 void ParameterImpl<QString>::fromIniFile(const INIFile& file)
 {
     std::string stored;
-    if (!file.get_string(stored, utf8(m_group), utf8(m_key))) return;
+    if (!file.get_string(stored, parameter_utf8(m_group), parameter_utf8(m_key))) return;
     *mp_value = ini_text_to_value(QString::fromStdString(stored), ini_file_name_of(file));
 }
 void ParameterImpl<QString>::toJson(QJsonObject& group) const { group[m_key] = *mp_value; }
 void ParameterImpl<QString>::toSettings(QSettings& settings) const { settings.setValue(m_key, *mp_value); }
 void ParameterImpl<QString>::toIniFile(INIFile& file) const
 {
-    file.set_string(utf8(m_group), utf8(m_key), utf8(ini_text_to_store(*mp_value, ini_file_name_of(file))));
+    file.set_string(parameter_utf8(m_group), parameter_utf8(m_key),
+                    parameter_utf8(ini_text_to_store(*mp_value, ini_file_name_of(file))));
 }
 
 // QAction: the checked state; every state read is announced by the action's changed().
@@ -129,7 +133,7 @@ void ParameterImpl<QAction>::fromSettings(QSettings& settings)
 void ParameterImpl<QAction>::fromIniFile(const INIFile& file)
 {
     bool checked = false;
-    if (!file.get_bool(checked, utf8(m_group), utf8(m_key))) return;
+    if (!file.get_bool(checked, parameter_utf8(m_group), parameter_utf8(m_key))) return;
     mp_value->setChecked(checked);
     emit mp_value->changed();
 }
@@ -137,7 +141,7 @@ void ParameterImpl<QAction>::toJson(QJsonObject& group) const { group[m_key] = m
 void ParameterImpl<QAction>::toSettings(QSettings& settings) const { settings.setValue(m_key, mp_value->isChecked()); }
 void ParameterImpl<QAction>::toIniFile(INIFile& file) const
 {
-    file.set_bool(utf8(m_group), utf8(m_key), mp_value->isChecked());
+    file.set_bool(parameter_utf8(m_group), parameter_utf8(m_key), mp_value->isChecked());
 }
 
 }  // namespace Xol

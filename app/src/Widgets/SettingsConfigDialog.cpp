@@ -25,7 +25,7 @@ const QString kRotationMode = QStringLiteral("Navigation/DefaultRotationMode");
 const QStringList kViewCubeTexts = {"Small", "Normal", "Large", "Deactivated"};
 const QStringList kRotationTexts = {"Target Mode", "Panorama Mode"};
 
-void refill(QComboBox* box, const QStringList& texts, const QString& selected)
+void refill_settings_combo(QComboBox* box, const QStringList& texts, const QString& selected)
 {
     box->clear();
     box->addItems(texts);
@@ -62,10 +62,11 @@ SettingsConfigDialog::SettingsConfigDialog(InstanceRegistry* registry, QWidget* 
     mp_background_widget = new QWidget(this);
     mp_background_widget->setObjectName(QStringLiteral("mp_background_widget"));
     mp_background_widget->setAttribute(Qt::WA_StyledBackground);
-    mp_background_widget->setStyleSheet(QStringLiteral("QWidget#mp_background_widget {background-color: rgba(%1,%2,%3,180)}")
-                                            .arg(c[0])
-                                            .arg(c[1])
-                                            .arg(c[2]));
+    mp_background_widget->setStyleSheet(
+        QStringLiteral("QWidget#mp_background_widget {background-color: rgba(%1,%2,%3,180)}")
+            .arg(c[0])
+            .arg(c[1])
+            .arg(c[2]));
     outer->addWidget(mp_background_widget);
 
     auto* layout = new QVBoxLayout(mp_background_widget);
@@ -112,9 +113,10 @@ void SettingsConfigDialog::slotShow()
     if (settings.contains(kInvertMouseWheel)) wheel->setChecked(settings.value(kInvertMouseWheel).toBool());
     wheel->setContentsMargins(40, 0, 0, 0);
 
-    refill(mp_form->mp_cb_view_cube, kViewCubeTexts, settings.value(kViewCube, QStringLiteral("Normal")).toString());
-    refill(mp_form->mp_cb_default_rotation, kRotationTexts,
-           settings.value(kRotationMode, QStringLiteral("Target Mode")).toString());
+    refill_settings_combo(mp_form->mp_cb_view_cube, kViewCubeTexts,
+                          settings.value(kViewCube, QStringLiteral("Normal")).toString());
+    refill_settings_combo(mp_form->mp_cb_default_rotation, kRotationTexts,
+                          settings.value(kRotationMode, QStringLiteral("Target Mode")).toString());
 
     // The languages: the entry of the running language is selected, English when that is
     // unknown.
@@ -128,7 +130,8 @@ void SettingsConfigDialog::slotShow()
     mp_form->mp_cb_languages->addItems(m_languageNames);
     mp_form->mp_cb_languages->setCurrentIndex(english);
     const QString running = running_language(language);
-    if (m_languageCodes.contains(running)) mp_form->mp_cb_languages->setCurrentIndex(int(m_languageCodes.indexOf(running)));
+    if (m_languageCodes.contains(running))
+        mp_form->mp_cb_languages->setCurrentIndex(int(m_languageCodes.indexOf(running)));
 
     const auto& unit = UnitConverter::instance();
     const int unitIndex = mp_form->mp_cb_units->findData(int(unit->m_unitType));
@@ -159,7 +162,8 @@ void SettingsConfigDialog::slotApply()
     AppLanguage language;
     const QString code = AppLanguage::lookup_by_code(m_languageCodes, m_languageNames,
                                                      mp_form->mp_cb_languages->currentText());
-    const bool languageChanged = !code.isEmpty() && code != running_language(language) && language.has_translation(code);
+    const bool languageChanged =
+        !code.isEmpty() && code != running_language(language) && language.has_translation(code);
 
     int type = 0, standard = 0;
     UnitConverter::read_combo_boxes(mp_form->mp_cb_units, mp_form->mp_cb_foot_standard, type, standard);

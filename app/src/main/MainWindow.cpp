@@ -501,7 +501,8 @@ void MainWindow::slotSelectionChanged()
     DataObjects& objects = project.data_objects;
     // The project always has a user-label object once something was selected.
     if (!objects.active_user_labels)
-        if (auto created = objects.createObject(UserLabelObjectType)) objects.active_user_labels = objects.add(std::move(created));
+        if (auto created = objects.createObject(UserLabelObjectType))
+            objects.active_user_labels = objects.add(std::move(created));
     const auto* labels = dynamic_cast<UserLabelObject*>(objects.active_user_labels);
     const UserLabelMap none;
     const UserLabelMap& labelMap = labels ? labels->labels : none;
@@ -513,8 +514,9 @@ void MainWindow::slotSelectionChanged()
         emit signalSelectionLabelsChanged();
         return;
     }
-    m_selectionLabels = count_selection_labels(labelMap, surfaces, dynamic_cast<ScenePointObject*>(objects.active_scene_points),
-                                               dynamic_cast<MeasurementsObject*>(objects.active_measurements));
+    m_selectionLabels =
+        count_selection_labels(labelMap, surfaces, dynamic_cast<ScenePointObject*>(objects.active_scene_points),
+                               dynamic_cast<MeasurementsObject*>(objects.active_measurements));
     // The HUD's label list shows these counts and sends its clicks to slotUpdateSelectionLabels.
     emit signalSelectionLabelsChanged();
     if (!surfaces || !mp_statusBarHints) return;

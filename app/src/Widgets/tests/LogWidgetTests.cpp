@@ -177,7 +177,14 @@ TEST(LogPage, FollowsRecordsFromWorkerThreadsWithoutRebuilding)
     EXPECT_EQ(page.rebuildCount(), rebuilds);
     // The view holds exactly the records, in order, once each.
     EXPECT_EQ(page.textView()->toPlainText().count("worker 2 line 17\n"), 1);
-    EXPECT_EQ(page.textView()->toPlainText().trimmed(), ("Current session\n\n" + runningRecordsText()).trimmed());
+    QStringList shown = page.textView()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(shown.takeFirst(), "Current session");
+    EXPECT_EQ(shown, runningRecordsText().split('\n', Qt::SkipEmptyParts));
+    // Warnings arriving later are yellow as well.
+    LOG_WARNING("late warning");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.textView()->toPlainText().contains("late warning"); }, 2000));
+    EXPECT_TRUE(page.textView()->toHtml().contains("color:#ffeb3b;\">" + QString::fromStdString(
+                                                       Log::instance().records().back().format(true))));
 
     // Closed, new records are not followed; the next show rebuilds.
     QTest::mouseClick(page.findChildren<QPushButton*>().last(), Qt::LeftButton);

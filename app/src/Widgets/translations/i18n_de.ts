@@ -85,9 +85,8 @@
     <name>DialogStartScreen</name>
     <message>
         <location filename="../DialogStartScreen.ui" line="13"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_DialogStartScreen.h" line="151"/>
         <source>Get Started</source>
-        <translation type="unfinished"></translation>
+        <translation>Los geht&apos;s</translation>
     </message>
 </context>
 <context>
@@ -120,657 +119,547 @@
     <name>MainWindow</name>
     <message>
         <location filename="../MainWindow.ui" line="7"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="510"/>
         <source>Tessarel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="681"/>
         <source>Modelling</source>
-        <translation type="unfinished"></translation>
+        <translation>Modellierung</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="683"/>
         <source>Add new planar surface polygons (A)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="687"/>
         <source>A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="690"/>
         <source>Add new 3D points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="697"/>
         <source>Intersect two surface polygons (I)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="701"/>
         <source>I</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="704"/>
         <source>Extrude an existing surface polygon (E)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="708"/>
         <source>E</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="711"/>
         <source>Move vertices of surface polygons (M)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="715"/>
         <source>M</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="718"/>
         <source>Split edges of surface polygons (S)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="722"/>
         <source>S</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="725"/>
         <source>Model special elements like doors and windows</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
         <location filename="../MainWindow.ui" line="34"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="728"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="760"/>
         <source>Generate</source>
-        <translation type="unfinished"></translation>
+        <translation>Erzeugen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="730"/>
         <source>Generate a 2D Sketch by projecting the faces of the selected surface elements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="734"/>
         <source>Generate a 2D Sketch by intersecting a plane with existing surface elements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="738"/>
         <source>Generate a 2D Sketch by intersecting a plane with the point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="741"/>
         <source>Measurement</source>
-        <translation type="unfinished"></translation>
+        <translation>Messung</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="743"/>
         <source>Measure distances and angles between objects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="747"/>
         <source>Generate a textured mesh to visualize the deviation between model and point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="30"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="750"/>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="751"/>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="752"/>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportieren</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="754"/>
         <source>Load recent project</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt geöffnetes Projekt laden</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="756"/>
         <source>Load Recent</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt geöffnet</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="32"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="757"/>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbeiten</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="33"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="758"/>
         <source>View</source>
-        <translation type="unfinished"></translation>
+        <translation>Ansicht</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="33"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="759"/>
         <source>Point Cloud Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Punktwolkenfarben</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="34"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="761"/>
         <source>Bounding Box</source>
-        <translation type="unfinished"></translation>
+        <translation>Begrenzungsquader</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="37"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="514"/>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="38"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="515"/>
         <source>Create</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="38"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="517"/>
         <source>Create new project</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Projekt erstellen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="39"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="519"/>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Laden</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="39"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="521"/>
         <source>Load existing project</source>
-        <translation type="unfinished"></translation>
+        <translation>Vorhandenes Projekt laden</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="40"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="523"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="524"/>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="526"/>
         <source>Undo last modelling step</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzten Modellierschritt rückgängig machen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="529"/>
         <source>Ctrl+Z</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="531"/>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="533"/>
         <source>Redo last modelling step</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzten Modellierschritt wiederholen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="536"/>
         <source>Ctrl+Y</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="538"/>
         <source>Show Scan-Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>Scanpositionen anzeigen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="540"/>
         <source>Show / Hide Scan-Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>Scanpositionen ein-/ausblenden</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="543"/>
         <source>P</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="545"/>
         <source>Inspect</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="547"/>
         <source>Inspect generated 3D Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Erzeugtes 3D-Modell prüfen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="550"/>
         <source>V</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="552"/>
         <source>Show Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Koordinatensystem anzeigen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="554"/>
         <source>Show / Hide Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Koordinatensystem ein-/ausblenden</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="557"/>
         <source>C</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="46"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="559"/>
         <source>Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Koordinatensystem</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="46"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="561"/>
         <source>Define a coordinate system for generated meshes and sketches.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="563"/>
         <source>Highlight Regions</source>
-        <translation type="unfinished"></translation>
+        <translation>Regionen hervorheben</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="565"/>
         <source>Planar regions are visualized in separate colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebene Regionen werden in eigenen Farben dargestellt</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="568"/>
         <source>F2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="570"/>
         <source>True Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Echtfarben</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="572"/>
         <source>Uses point colors to colorize point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Färbt die Punktwolke mit den Punktfarben</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="575"/>
         <source>F3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="577"/>
         <source>Plain White</source>
-        <translation type="unfinished"></translation>
+        <translation>Einfach weiß</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="579"/>
         <source>Plain white and shaded point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Weiße, schattierte Punktwolke</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="582"/>
         <source>F1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="584"/>
         <source>Toggle Overview</source>
-        <translation type="unfinished"></translation>
+        <translation>Übersicht umschalten</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="586"/>
         <source>Zoom out / Dive into Scene</source>
-        <translation type="unfinished"></translation>
+        <translation>Herauszoomen / in die Szene eintauchen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="589"/>
         <source>Space</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="591"/>
         <source>Nearest Scan-Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Nächste Scanposition</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="593"/>
         <source>Fly to nearest Scan-Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Zur nächsten Scanposition fliegen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="596"/>
         <source>N</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="52"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="598"/>
         <source>Show Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokoll anzeigen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="52"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="600"/>
         <source>Show session log or previous logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokoll dieser oder früherer Sitzungen anzeigen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="53"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="602"/>
         <source>Add Construction Plane</source>
-        <translation type="unfinished"></translation>
+        <translation>Konstruktionsebene hinzufügen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="53"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="604"/>
         <source>Construct planes for modeling and measurements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="54"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="606"/>
         <source>Area Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Flächenbericht</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="54"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="608"/>
         <source>Create a table listing the areas of the modelled surfaces.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="55"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="610"/>
         <source>Set Snapshot Filename</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateiname für Schnappschüsse festlegen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="55"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="612"/>
         <source>Set the base name of the snapshot image. Snapshots then have consecutive numbers.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="614"/>
         <source>Take Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnappschuss aufnehmen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="616"/>
         <source>Take a snapshot and store it as specified by the filename.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="619"/>
         <source>F5</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="57"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="621"/>
         <source>Show Invalid Panorama Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>Ungültige Panoramapixel anzeigen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="57"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="623"/>
         <source>Highlight pixels not lying on originally scanned geometry. Such pixels usually show ghosting or parallax artifacts.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="58"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="625"/>
         <source>Projection Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Projektionsart</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="58"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="627"/>
         <source>O</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="59"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="629"/>
         <source>Backface Culling</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückseiten ausblenden</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="59"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="631"/>
         <source>Hide surfaces seen from behind</source>
-        <translation type="unfinished"></translation>
+        <translation>Von hinten gesehene Flächen ausblenden</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="60"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="633"/>
         <source>Point Cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Punktwolke</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="60"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="635"/>
         <source>Save merged point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Zusammengeführte Punktwolke speichern</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="61"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="637"/>
         <source>Floorplan</source>
-        <translation type="unfinished"></translation>
+        <translation>Grundriss</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="61"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="639"/>
         <source>Derive Floorplan from 3D model</source>
-        <translation type="unfinished"></translation>
+        <translation>Grundriss aus dem 3D-Modell ableiten</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="62"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="641"/>
         <source>Dense Surface Mesh</source>
-        <translation type="unfinished"></translation>
+        <translation>Dichtes Oberflächennetz</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="62"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="643"/>
         <source>Generate a dense surface mesh from visible point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="63"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="645"/>
         <source>Colorize Surfaces</source>
-        <translation type="unfinished"></translation>
+        <translation>Flächen einfärben</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="63"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="647"/>
         <source>Generate a textured mesh by projecting the colored point cloud onto the modeled surfaces</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="64"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="649"/>
         <source>Labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschriftungen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="64"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="651"/>
         <source>Edit user defined labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzerdefinierte Beschriftungen bearbeiten</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="65"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="653"/>
         <source>Living Space Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Wohnflächenbericht</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="65"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="655"/>
         <source>Save Living Space Reports from multiple Floorplans</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="66"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="657"/>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="66"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="659"/>
         <source>Change global application settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Globale Programmeinstellungen ändern</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="67"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="661"/>
         <source>Axis aligned</source>
-        <translation type="unfinished"></translation>
+        <translation>Achsenparallel</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="67"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="663"/>
         <source>Compute an axis aligned bounding box from visible points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="68"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="665"/>
         <source>Object oriented</source>
-        <translation type="unfinished"></translation>
+        <translation>Objektorientiert</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="68"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="667"/>
         <source>Compute an object oriented bounding box from visible points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="69"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="669"/>
         <source>Support</source>
-        <translation type="unfinished"></translation>
+        <translation>Support</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="70"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="670"/>
         <source>User Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Benutzerhandbuch</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="70"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="672"/>
         <source>Visit the user manual website</source>
-        <translation type="unfinished"></translation>
+        <translation>Webseite des Benutzerhandbuchs öffnen</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="674"/>
         <source>Intensities</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensitäten</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="676"/>
         <source>Uses point intensities to colorize point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Färbt die Punktwolke mit den Punktintensitäten</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="679"/>
         <source>F4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -806,12 +695,12 @@
     <message>
         <location filename="../ProgressBar.cpp" line="223"/>
         <source>Memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicher</translation>
     </message>
     <message>
         <location filename="../ProgressBar.cpp" line="245"/>
         <source>Estimated remaining time</source>
-        <translation type="unfinished"></translation>
+        <translation>Geschätzte Restzeit</translation>
     </message>
 </context>
 <context>
@@ -828,21 +717,97 @@
     </message>
 </context>
 <context>
+    <name>QMessageBox</name>
+    <message>
+        <location filename="../../main/Startup.cpp" line="19"/>
+        <source>Current OpenGL version: %1.%2 should be &gt;= 3.3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/Startup.cpp" line="23"/>
+        <source>You can proceed, but this might cause visualization problems</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/main.cpp" line="124"/>
+        <source>System does not meet recommended requirements.</source>
+        <translation>Das System erfüllt nicht die empfohlenen Anforderungen.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsConfigWidget</name>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="21"/>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="35"/>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="39"/>
+        <source>Orientation Gizmo</source>
+        <translation>Orientierungswürfel</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="41"/>
+        <source>Default Rotation</source>
+        <translation>Standarddrehung</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="43"/>
+        <source>Reverse Mousewheel</source>
+        <translation>Mausrad umkehren</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="59"/>
+        <source>Language and Metric</source>
+        <translation>Sprache und Maßeinheit</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="63"/>
+        <source>Switch to</source>
+        <translation>Wechseln zu</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="65"/>
+        <source>Unit of length</source>
+        <translation>Längeneinheit</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="67"/>
+        <source>Foot Standard</source>
+        <translation>Fuß-Standard</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="81"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="82"/>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+</context>
+<context>
     <name>Xol::GetStartedWidget</name>
     <message>
         <location filename="../GetStartedWidget.cpp" line="74"/>
         <source>Create</source>
-        <translation type="unfinished"></translation>
+        <translation>Erstellen</translation>
     </message>
     <message>
         <location filename="../GetStartedWidget.cpp" line="75"/>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Laden</translation>
     </message>
     <message>
         <location filename="../GetStartedWidget.cpp" line="88"/>
         <source>Recent files</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt verwendete Dateien</translation>
     </message>
 </context>
 <context>
@@ -1064,7 +1029,7 @@
     <message>
         <location filename="../ImportWidget.cpp" line="349"/>
         <source>Point Cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Punktwolke</translation>
     </message>
     <message>
         <location filename="../ImportWidget.cpp" line="351"/>
@@ -1279,87 +1244,115 @@
     </message>
 </context>
 <context>
+    <name>Xol::LogWidget</name>
+    <message>
+        <location filename="../LogWidget.cpp" line="35"/>
+        <source>Save Logs to Archive</source>
+        <translation>Protokolle in Archiv speichern</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="141"/>
+        <source>Displayed Log</source>
+        <translation>Angezeigtes Protokoll</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="144"/>
+        <source>Current Session</source>
+        <translation>Aktuelle Sitzung</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="146"/>
+        <source>Download Logs</source>
+        <translation>Protokolle herunterladen</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="153"/>
+        <source>Close Log Viewer</source>
+        <translation>Protokollansicht schließen</translation>
+    </message>
+</context>
+<context>
     <name>Xol::MainWindow</name>
     <message>
         <location filename="../MainWindowForm.cpp" line="14"/>
         <source>Orthographic Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Orthografische Projektion</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="15"/>
         <source>Switch to orthographic projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Zur orthografischen Projektion wechseln</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="17"/>
         <source>Perspective Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Perspektivische Projektion</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="18"/>
         <source>Switch to perspective projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Zur perspektivischen Projektion wechseln</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="26"/>
         <source>Add Surface</source>
-        <translation type="unfinished"></translation>
+        <translation>Fläche hinzufügen</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="27"/>
         <source>Add Points</source>
-        <translation type="unfinished"></translation>
+        <translation>Punkte hinzufügen</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="28"/>
         <source>Move Vertex</source>
-        <translation type="unfinished"></translation>
+        <translation>Eckpunkt verschieben</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="29"/>
         <source>Split Edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Kante teilen</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="30"/>
         <source>Extrude</source>
-        <translation type="unfinished"></translation>
+        <translation>Extrudieren</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="31"/>
         <source>Elements</source>
-        <translation type="unfinished"></translation>
+        <translation>Elemente</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="32"/>
         <source>Intersect</source>
-        <translation type="unfinished"></translation>
+        <translation>Verschneiden</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="33"/>
         <source>Visualize Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Abweichung anzeigen</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="35"/>
         <source>Surface Intersection</source>
-        <translation type="unfinished"></translation>
+        <translation>Flächenschnitt</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="37"/>
         <source>Point Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Punktprojektion</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="39"/>
         <source>Surface Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Flächenprojektion</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="40"/>
         <location filename="../SelectionMeasures.cpp" line="68"/>
         <source>Measure</source>
-        <translation type="unfinished"></translation>
+        <translation>Messen</translation>
     </message>
     <message>
         <location filename="../AboutBox.cpp" line="37"/>
@@ -1379,17 +1372,145 @@
     <message>
         <location filename="../AboutBox.cpp" line="48"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Über</translation>
     </message>
     <message>
         <location filename="../SelectionMeasures.cpp" line="64"/>
         <source>Measure: area</source>
-        <translation type="unfinished"></translation>
+        <translation>Messung: Fläche</translation>
     </message>
     <message>
         <location filename="../SelectionMeasures.cpp" line="69"/>
         <source>volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="160"/>
+        <source>Create a new modelling project by importing registered point-clouds.</source>
+        <translation>Erstellen Sie ein neues Modellierprojekt, indem Sie registrierte Punktwolken importieren.</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="161"/>
+        <source>Go back to an existing project and continue modelling.</source>
+        <translation>Öffnen Sie ein vorhandenes Projekt und modellieren Sie weiter.</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="289"/>
+        <source>The project is currently in use</source>
+        <translation>Das Projekt wird gerade verwendet</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="290"/>
+        <source>Please close the other instance working on this project</source>
+        <translation>Bitte schließen Sie die andere Programminstanz, die an diesem Projekt arbeitet</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="299"/>
+        <source>Loading ...</source>
+        <translation>Laden ...</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="305"/>
+        <source>Error loading project</source>
+        <translation>Fehler beim Laden des Projekts</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="305"/>
+        <source>The project is corrupted or could not be loaded</source>
+        <translation>Das Projekt ist beschädigt oder konnte nicht geladen werden</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="329"/>
+        <source>Load project</source>
+        <translation>Projekt laden</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="394"/>
+        <source>saved ...</source>
+        <translation>gespeichert ...</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="394"/>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="450"/>
+        <source>Clear List</source>
+        <translation>Liste leeren</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="36"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="68"/>
+        <source>Save project as</source>
+        <translation>Projekt speichern unter</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="99"/>
+        <source>Could not open input file(s). Please avoid special characters.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="199"/>
+        <source>Reading point clouds failed</source>
+        <translation>Lesen der Punktwolken fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="200"/>
+        <source>Merging point clouds failed</source>
+        <translation>Zusammenführen der Punktwolken fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="201"/>
+        <source>Computing regions failed</source>
+        <translation>Berechnen der Regionen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="202"/>
+        <source>Mesh generation failed</source>
+        <translation>Netzerzeugung fehlgeschlagen</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="203"/>
+        <source>Sketch2D generation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Xol::SettingsConfigDialog</name>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="172"/>
+        <source>Changing the language and the unit of length requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Eine Änderung der Sprache und der Längeneinheit erfordert einen Neustart des Programms. Möchten Sie das Programm jetzt beenden und neu starten?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="175"/>
+        <source>Changing the language requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Eine Änderung der Sprache erfordert einen Neustart des Programms. Möchten Sie das Programm jetzt beenden und neu starten?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="178"/>
+        <source>Changing the unit of length requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Eine Änderung der Längeneinheit erfordert einen Neustart des Programms. Möchten Sie das Programm jetzt beenden und neu starten?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="180"/>
+        <source>Restart needed</source>
+        <translation>Neustart erforderlich</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="181"/>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="182"/>
+        <source>No</source>
+        <translation>Nein</translation>
     </message>
 </context>
 <context>

@@ -85,9 +85,8 @@
     <name>DialogStartScreen</name>
     <message>
         <location filename="../DialogStartScreen.ui" line="13"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_DialogStartScreen.h" line="151"/>
         <source>Get Started</source>
-        <translation type="unfinished"></translation>
+        <translation>Get Started</translation>
     </message>
 </context>
 <context>
@@ -120,657 +119,547 @@
     <name>MainWindow</name>
     <message>
         <location filename="../MainWindow.ui" line="7"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="510"/>
         <source>Tessarel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="681"/>
         <source>Modelling</source>
-        <translation type="unfinished"></translation>
+        <translation>Modelling</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="683"/>
         <source>Add new planar surface polygons (A)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="687"/>
         <source>A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="690"/>
         <source>Add new 3D points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="697"/>
         <source>Intersect two surface polygons (I)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="701"/>
         <source>I</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="704"/>
         <source>Extrude an existing surface polygon (E)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="708"/>
         <source>E</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="711"/>
         <source>Move vertices of surface polygons (M)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="715"/>
         <source>M</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="718"/>
         <source>Split edges of surface polygons (S)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="722"/>
         <source>S</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="725"/>
         <source>Model special elements like doors and windows</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
         <location filename="../MainWindow.ui" line="34"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="728"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="760"/>
         <source>Generate</source>
-        <translation type="unfinished"></translation>
+        <translation>Generate</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="730"/>
         <source>Generate a 2D Sketch by projecting the faces of the selected surface elements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="734"/>
         <source>Generate a 2D Sketch by intersecting a plane with existing surface elements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="738"/>
         <source>Generate a 2D Sketch by intersecting a plane with the point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="741"/>
         <source>Measurement</source>
-        <translation type="unfinished"></translation>
+        <translation>Measurement</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="743"/>
         <source>Measure distances and angles between objects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="747"/>
         <source>Generate a textured mesh to visualize the deviation between model and point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="30"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="750"/>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="751"/>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>File</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="752"/>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Export</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="754"/>
         <source>Load recent project</source>
-        <translation type="unfinished"></translation>
+        <translation>Load recent project</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="756"/>
         <source>Load Recent</source>
-        <translation type="unfinished"></translation>
+        <translation>Load Recent</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="32"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="757"/>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="33"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="758"/>
         <source>View</source>
-        <translation type="unfinished"></translation>
+        <translation>View</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="33"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="759"/>
         <source>Point Cloud Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Point Cloud Colors</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="34"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="761"/>
         <source>Bounding Box</source>
-        <translation type="unfinished"></translation>
+        <translation>Bounding Box</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="37"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="514"/>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="38"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="515"/>
         <source>Create</source>
-        <translation type="unfinished"></translation>
+        <translation>Create</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="38"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="517"/>
         <source>Create new project</source>
-        <translation type="unfinished"></translation>
+        <translation>Create new project</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="39"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="519"/>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Load</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="39"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="521"/>
         <source>Load existing project</source>
-        <translation type="unfinished"></translation>
+        <translation>Load existing project</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="40"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="523"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="524"/>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Undo</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="526"/>
         <source>Undo last modelling step</source>
-        <translation type="unfinished"></translation>
+        <translation>Undo last modelling step</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="529"/>
         <source>Ctrl+Z</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="531"/>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Redo</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="533"/>
         <source>Redo last modelling step</source>
-        <translation type="unfinished"></translation>
+        <translation>Redo last modelling step</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="536"/>
         <source>Ctrl+Y</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="538"/>
         <source>Show Scan-Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>Show Scan-Positions</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="540"/>
         <source>Show / Hide Scan-Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>Show / Hide Scan-Positions</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="543"/>
         <source>P</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="545"/>
         <source>Inspect</source>
-        <translation type="unfinished"></translation>
+        <translation>Inspect</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="547"/>
         <source>Inspect generated 3D Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Inspect generated 3D Model</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="550"/>
         <source>V</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="552"/>
         <source>Show Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Show Coordinate System</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="554"/>
         <source>Show / Hide Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Show / Hide Coordinate System</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="557"/>
         <source>C</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="46"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="559"/>
         <source>Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Coordinate System</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="46"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="561"/>
         <source>Define a coordinate system for generated meshes and sketches.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="563"/>
         <source>Highlight Regions</source>
-        <translation type="unfinished"></translation>
+        <translation>Highlight Regions</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="565"/>
         <source>Planar regions are visualized in separate colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Planar regions are visualized in separate colors</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="568"/>
         <source>F2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="570"/>
         <source>True Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>True Colors</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="572"/>
         <source>Uses point colors to colorize point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Uses point colors to colorize point cloud</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="575"/>
         <source>F3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="577"/>
         <source>Plain White</source>
-        <translation type="unfinished"></translation>
+        <translation>Plain White</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="579"/>
         <source>Plain white and shaded point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Plain white and shaded point cloud</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="582"/>
         <source>F1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="584"/>
         <source>Toggle Overview</source>
-        <translation type="unfinished"></translation>
+        <translation>Toggle Overview</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="586"/>
         <source>Zoom out / Dive into Scene</source>
-        <translation type="unfinished"></translation>
+        <translation>Zoom out / Dive into Scene</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="589"/>
         <source>Space</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="591"/>
         <source>Nearest Scan-Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Nearest Scan-Position</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="593"/>
         <source>Fly to nearest Scan-Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Fly to nearest Scan-Position</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="596"/>
         <source>N</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="52"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="598"/>
         <source>Show Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Show Log</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="52"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="600"/>
         <source>Show session log or previous logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Show session log or previous logs</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="53"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="602"/>
         <source>Add Construction Plane</source>
-        <translation type="unfinished"></translation>
+        <translation>Add Construction Plane</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="53"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="604"/>
         <source>Construct planes for modeling and measurements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="54"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="606"/>
         <source>Area Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Area Report</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="54"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="608"/>
         <source>Create a table listing the areas of the modelled surfaces.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="55"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="610"/>
         <source>Set Snapshot Filename</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Snapshot Filename</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="55"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="612"/>
         <source>Set the base name of the snapshot image. Snapshots then have consecutive numbers.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="614"/>
         <source>Take Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Take Snapshot</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="616"/>
         <source>Take a snapshot and store it as specified by the filename.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="619"/>
         <source>F5</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="57"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="621"/>
         <source>Show Invalid Panorama Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>Show Invalid Panorama Pixels</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="57"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="623"/>
         <source>Highlight pixels not lying on originally scanned geometry. Such pixels usually show ghosting or parallax artifacts.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="58"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="625"/>
         <source>Projection Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Projection Mode</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="58"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="627"/>
         <source>O</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="59"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="629"/>
         <source>Backface Culling</source>
-        <translation type="unfinished"></translation>
+        <translation>Backface Culling</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="59"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="631"/>
         <source>Hide surfaces seen from behind</source>
-        <translation type="unfinished"></translation>
+        <translation>Hide surfaces seen from behind</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="60"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="633"/>
         <source>Point Cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Point Cloud</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="60"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="635"/>
         <source>Save merged point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Save merged point cloud</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="61"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="637"/>
         <source>Floorplan</source>
-        <translation type="unfinished"></translation>
+        <translation>Floorplan</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="61"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="639"/>
         <source>Derive Floorplan from 3D model</source>
-        <translation type="unfinished"></translation>
+        <translation>Derive Floorplan from 3D model</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="62"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="641"/>
         <source>Dense Surface Mesh</source>
-        <translation type="unfinished"></translation>
+        <translation>Dense Surface Mesh</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="62"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="643"/>
         <source>Generate a dense surface mesh from visible point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="63"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="645"/>
         <source>Colorize Surfaces</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorize Surfaces</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="63"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="647"/>
         <source>Generate a textured mesh by projecting the colored point cloud onto the modeled surfaces</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="64"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="649"/>
         <source>Labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Labels</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="64"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="651"/>
         <source>Edit user defined labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit user defined labels</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="65"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="653"/>
         <source>Living Space Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Living Space Report</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="65"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="655"/>
         <source>Save Living Space Reports from multiple Floorplans</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="66"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="657"/>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="66"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="659"/>
         <source>Change global application settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Change global application settings</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="67"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="661"/>
         <source>Axis aligned</source>
-        <translation type="unfinished"></translation>
+        <translation>Axis aligned</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="67"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="663"/>
         <source>Compute an axis aligned bounding box from visible points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="68"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="665"/>
         <source>Object oriented</source>
-        <translation type="unfinished"></translation>
+        <translation>Object oriented</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="68"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="667"/>
         <source>Compute an object oriented bounding box from visible points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="69"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="669"/>
         <source>Support</source>
-        <translation type="unfinished"></translation>
+        <translation>Support</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="70"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="670"/>
         <source>User Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>User Manual</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="70"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="672"/>
         <source>Visit the user manual website</source>
-        <translation type="unfinished"></translation>
+        <translation>Visit the user manual website</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="674"/>
         <source>Intensities</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensities</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="676"/>
         <source>Uses point intensities to colorize point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Uses point intensities to colorize point cloud</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="679"/>
         <source>F4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -806,12 +695,12 @@
     <message>
         <location filename="../ProgressBar.cpp" line="223"/>
         <source>Memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Memory</translation>
     </message>
     <message>
         <location filename="../ProgressBar.cpp" line="245"/>
         <source>Estimated remaining time</source>
-        <translation type="unfinished"></translation>
+        <translation>Estimated remaining time</translation>
     </message>
 </context>
 <context>
@@ -828,21 +717,97 @@
     </message>
 </context>
 <context>
+    <name>QMessageBox</name>
+    <message>
+        <location filename="../../main/Startup.cpp" line="19"/>
+        <source>Current OpenGL version: %1.%2 should be &gt;= 3.3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/Startup.cpp" line="23"/>
+        <source>You can proceed, but this might cause visualization problems</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/main.cpp" line="124"/>
+        <source>System does not meet recommended requirements.</source>
+        <translation>System does not meet recommended requirements.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsConfigWidget</name>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="21"/>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="35"/>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="39"/>
+        <source>Orientation Gizmo</source>
+        <translation>Orientation Gizmo</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="41"/>
+        <source>Default Rotation</source>
+        <translation>Default Rotation</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="43"/>
+        <source>Reverse Mousewheel</source>
+        <translation>Reverse Mousewheel</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="59"/>
+        <source>Language and Metric</source>
+        <translation>Language and Metric</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="63"/>
+        <source>Switch to</source>
+        <translation>Switch to</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="65"/>
+        <source>Unit of length</source>
+        <translation>Unit of length</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="67"/>
+        <source>Foot Standard</source>
+        <translation>Foot Standard</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="81"/>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="82"/>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
     <name>Xol::GetStartedWidget</name>
     <message>
         <location filename="../GetStartedWidget.cpp" line="74"/>
         <source>Create</source>
-        <translation type="unfinished"></translation>
+        <translation>Create</translation>
     </message>
     <message>
         <location filename="../GetStartedWidget.cpp" line="75"/>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Load</translation>
     </message>
     <message>
         <location filename="../GetStartedWidget.cpp" line="88"/>
         <source>Recent files</source>
-        <translation type="unfinished"></translation>
+        <translation>Recent files</translation>
     </message>
 </context>
 <context>
@@ -1064,7 +1029,7 @@
     <message>
         <location filename="../ImportWidget.cpp" line="349"/>
         <source>Point Cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Point Cloud</translation>
     </message>
     <message>
         <location filename="../ImportWidget.cpp" line="351"/>
@@ -1279,87 +1244,115 @@
     </message>
 </context>
 <context>
+    <name>Xol::LogWidget</name>
+    <message>
+        <location filename="../LogWidget.cpp" line="35"/>
+        <source>Save Logs to Archive</source>
+        <translation>Save Logs to Archive</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="141"/>
+        <source>Displayed Log</source>
+        <translation>Displayed Log</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="144"/>
+        <source>Current Session</source>
+        <translation>Current Session</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="146"/>
+        <source>Download Logs</source>
+        <translation>Download Logs</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="153"/>
+        <source>Close Log Viewer</source>
+        <translation>Close Log Viewer</translation>
+    </message>
+</context>
+<context>
     <name>Xol::MainWindow</name>
     <message>
         <location filename="../MainWindowForm.cpp" line="14"/>
         <source>Orthographic Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Orthographic Projection</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="15"/>
         <source>Switch to orthographic projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Switch to orthographic projection</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="17"/>
         <source>Perspective Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Perspective Projection</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="18"/>
         <source>Switch to perspective projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Switch to perspective projection</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="26"/>
         <source>Add Surface</source>
-        <translation type="unfinished"></translation>
+        <translation>Add Surface</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="27"/>
         <source>Add Points</source>
-        <translation type="unfinished"></translation>
+        <translation>Add Points</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="28"/>
         <source>Move Vertex</source>
-        <translation type="unfinished"></translation>
+        <translation>Move Vertex</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="29"/>
         <source>Split Edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Split Edge</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="30"/>
         <source>Extrude</source>
-        <translation type="unfinished"></translation>
+        <translation>Extrude</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="31"/>
         <source>Elements</source>
-        <translation type="unfinished"></translation>
+        <translation>Elements</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="32"/>
         <source>Intersect</source>
-        <translation type="unfinished"></translation>
+        <translation>Intersect</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="33"/>
         <source>Visualize Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Visualize Error</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="35"/>
         <source>Surface Intersection</source>
-        <translation type="unfinished"></translation>
+        <translation>Surface Intersection</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="37"/>
         <source>Point Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Point Projection</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="39"/>
         <source>Surface Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Surface Projection</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="40"/>
         <location filename="../SelectionMeasures.cpp" line="68"/>
         <source>Measure</source>
-        <translation type="unfinished"></translation>
+        <translation>Measure</translation>
     </message>
     <message>
         <location filename="../AboutBox.cpp" line="37"/>
@@ -1379,17 +1372,145 @@
     <message>
         <location filename="../AboutBox.cpp" line="48"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
     <message>
         <location filename="../SelectionMeasures.cpp" line="64"/>
         <source>Measure: area</source>
-        <translation type="unfinished"></translation>
+        <translation>Measure: area</translation>
     </message>
     <message>
         <location filename="../SelectionMeasures.cpp" line="69"/>
         <source>volume</source>
+        <translation>volume</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="160"/>
+        <source>Create a new modelling project by importing registered point-clouds.</source>
+        <translation>Create a new modelling project by importing registered point-clouds.</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="161"/>
+        <source>Go back to an existing project and continue modelling.</source>
+        <translation>Go back to an existing project and continue modelling.</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="289"/>
+        <source>The project is currently in use</source>
+        <translation>The project is currently in use</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="290"/>
+        <source>Please close the other instance working on this project</source>
+        <translation>Please close the other instance working on this project</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="299"/>
+        <source>Loading ...</source>
+        <translation>Loading ...</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="305"/>
+        <source>Error loading project</source>
+        <translation>Error loading project</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="305"/>
+        <source>The project is corrupted or could not be loaded</source>
+        <translation>The project is corrupted or could not be loaded</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="329"/>
+        <source>Load project</source>
+        <translation>Load project</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="394"/>
+        <source>saved ...</source>
+        <translation>saved ...</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="394"/>
+        <source>Project</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="450"/>
+        <source>Clear List</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="36"/>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="68"/>
+        <source>Save project as</source>
+        <translation>Save project as</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="99"/>
+        <source>Could not open input file(s). Please avoid special characters.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="199"/>
+        <source>Reading point clouds failed</source>
+        <translation>Reading point clouds failed</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="200"/>
+        <source>Merging point clouds failed</source>
+        <translation>Merging point clouds failed</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="201"/>
+        <source>Computing regions failed</source>
+        <translation>Computing regions failed</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="202"/>
+        <source>Mesh generation failed</source>
+        <translation>Mesh generation failed</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="203"/>
+        <source>Sketch2D generation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Xol::SettingsConfigDialog</name>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="172"/>
+        <source>Changing the language and the unit of length requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Changing the language and the unit of length requires a restart of the application. Do you want to quit and restart the application now?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="175"/>
+        <source>Changing the language requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Changing the language requires a restart of the application. Do you want to quit and restart the application now?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="178"/>
+        <source>Changing the unit of length requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Changing the unit of length requires a restart of the application. Do you want to quit and restart the application now?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="180"/>
+        <source>Restart needed</source>
+        <translation>Restart needed</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="181"/>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="182"/>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>

@@ -85,9 +85,8 @@
     <name>DialogStartScreen</name>
     <message>
         <location filename="../DialogStartScreen.ui" line="13"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_DialogStartScreen.h" line="151"/>
         <source>Get Started</source>
-        <translation type="unfinished"></translation>
+        <translation>Comenzar</translation>
     </message>
 </context>
 <context>
@@ -120,657 +119,547 @@
     <name>MainWindow</name>
     <message>
         <location filename="../MainWindow.ui" line="7"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="510"/>
         <source>Tessarel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="681"/>
         <source>Modelling</source>
-        <translation type="unfinished"></translation>
+        <translation>Modelado</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="683"/>
         <source>Add new planar surface polygons (A)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="687"/>
         <source>A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="690"/>
         <source>Add new 3D points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="697"/>
         <source>Intersect two surface polygons (I)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="701"/>
         <source>I</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="704"/>
         <source>Extrude an existing surface polygon (E)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="708"/>
         <source>E</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="711"/>
         <source>Move vertices of surface polygons (M)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="715"/>
         <source>M</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="718"/>
         <source>Split edges of surface polygons (S)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="722"/>
         <source>S</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="725"/>
         <source>Model special elements like doors and windows</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
         <location filename="../MainWindow.ui" line="34"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="728"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="760"/>
         <source>Generate</source>
-        <translation type="unfinished"></translation>
+        <translation>Generar</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="730"/>
         <source>Generate a 2D Sketch by projecting the faces of the selected surface elements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="734"/>
         <source>Generate a 2D Sketch by intersecting a plane with existing surface elements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="738"/>
         <source>Generate a 2D Sketch by intersecting a plane with the point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="741"/>
         <source>Measurement</source>
-        <translation type="unfinished"></translation>
+        <translation>Medición</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="743"/>
         <source>Measure distances and angles between objects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="747"/>
         <source>Generate a textured mesh to visualize the deviation between model and point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="30"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="750"/>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Ayuda</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="751"/>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivo</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="752"/>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Exportar</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="754"/>
         <source>Load recent project</source>
-        <translation type="unfinished"></translation>
+        <translation>Cargar proyecto reciente</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="756"/>
         <source>Load Recent</source>
-        <translation type="unfinished"></translation>
+        <translation>Recientes</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="32"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="757"/>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="33"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="758"/>
         <source>View</source>
-        <translation type="unfinished"></translation>
+        <translation>Ver</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="33"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="759"/>
         <source>Point Cloud Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Colores de la nube de puntos</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="34"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="761"/>
         <source>Bounding Box</source>
-        <translation type="unfinished"></translation>
+        <translation>Caja envolvente</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="37"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="514"/>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Salir</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="38"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="515"/>
         <source>Create</source>
-        <translation type="unfinished"></translation>
+        <translation>Crear</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="38"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="517"/>
         <source>Create new project</source>
-        <translation type="unfinished"></translation>
+        <translation>Crear un proyecto nuevo</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="39"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="519"/>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Cargar</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="39"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="521"/>
         <source>Load existing project</source>
-        <translation type="unfinished"></translation>
+        <translation>Cargar un proyecto existente</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="40"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="523"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca de</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="524"/>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Deshacer</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="526"/>
         <source>Undo last modelling step</source>
-        <translation type="unfinished"></translation>
+        <translation>Deshacer el último paso de modelado</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="529"/>
         <source>Ctrl+Z</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="531"/>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rehacer</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="533"/>
         <source>Redo last modelling step</source>
-        <translation type="unfinished"></translation>
+        <translation>Rehacer el último paso de modelado</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="536"/>
         <source>Ctrl+Y</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="538"/>
         <source>Show Scan-Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar posiciones de escaneo</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="540"/>
         <source>Show / Hide Scan-Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar / ocultar posiciones de escaneo</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="543"/>
         <source>P</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="545"/>
         <source>Inspect</source>
-        <translation type="unfinished"></translation>
+        <translation>Inspeccionar</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="547"/>
         <source>Inspect generated 3D Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Inspeccionar el modelo 3D generado</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="550"/>
         <source>V</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="552"/>
         <source>Show Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar sistema de coordenadas</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="554"/>
         <source>Show / Hide Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar / ocultar sistema de coordenadas</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="557"/>
         <source>C</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="46"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="559"/>
         <source>Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema de coordenadas</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="46"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="561"/>
         <source>Define a coordinate system for generated meshes and sketches.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="563"/>
         <source>Highlight Regions</source>
-        <translation type="unfinished"></translation>
+        <translation>Resaltar regiones</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="565"/>
         <source>Planar regions are visualized in separate colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Las regiones planas se muestran en colores distintos</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="568"/>
         <source>F2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="570"/>
         <source>True Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Colores reales</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="572"/>
         <source>Uses point colors to colorize point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorea la nube de puntos con los colores de los puntos</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="575"/>
         <source>F3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="577"/>
         <source>Plain White</source>
-        <translation type="unfinished"></translation>
+        <translation>Blanco liso</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="579"/>
         <source>Plain white and shaded point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Nube de puntos blanca y sombreada</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="582"/>
         <source>F1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="584"/>
         <source>Toggle Overview</source>
-        <translation type="unfinished"></translation>
+        <translation>Alternar vista general</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="586"/>
         <source>Zoom out / Dive into Scene</source>
-        <translation type="unfinished"></translation>
+        <translation>Alejar / sumergirse en la escena</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="589"/>
         <source>Space</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="591"/>
         <source>Nearest Scan-Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Posición de escaneo más cercana</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="593"/>
         <source>Fly to nearest Scan-Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Volar a la posición de escaneo más cercana</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="596"/>
         <source>N</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="52"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="598"/>
         <source>Show Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar registro</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="52"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="600"/>
         <source>Show session log or previous logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar el registro de la sesión o registros anteriores</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="53"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="602"/>
         <source>Add Construction Plane</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir plano de construcción</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="53"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="604"/>
         <source>Construct planes for modeling and measurements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="54"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="606"/>
         <source>Area Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Informe de áreas</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="54"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="608"/>
         <source>Create a table listing the areas of the modelled surfaces.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="55"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="610"/>
         <source>Set Snapshot Filename</source>
-        <translation type="unfinished"></translation>
+        <translation>Definir nombre de archivo de captura</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="55"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="612"/>
         <source>Set the base name of the snapshot image. Snapshots then have consecutive numbers.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="614"/>
         <source>Take Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Tomar captura</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="616"/>
         <source>Take a snapshot and store it as specified by the filename.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="619"/>
         <source>F5</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="57"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="621"/>
         <source>Show Invalid Panorama Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostrar píxeles de panorama no válidos</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="57"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="623"/>
         <source>Highlight pixels not lying on originally scanned geometry. Such pixels usually show ghosting or parallax artifacts.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="58"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="625"/>
         <source>Projection Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modo de proyección</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="58"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="627"/>
         <source>O</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="59"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="629"/>
         <source>Backface Culling</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocultar caras traseras</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="59"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="631"/>
         <source>Hide surfaces seen from behind</source>
-        <translation type="unfinished"></translation>
+        <translation>Ocultar superficies vistas desde atrás</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="60"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="633"/>
         <source>Point Cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Nube de puntos</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="60"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="635"/>
         <source>Save merged point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar la nube de puntos fusionada</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="61"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="637"/>
         <source>Floorplan</source>
-        <translation type="unfinished"></translation>
+        <translation>Plano de planta</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="61"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="639"/>
         <source>Derive Floorplan from 3D model</source>
-        <translation type="unfinished"></translation>
+        <translation>Derivar el plano de planta del modelo 3D</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="62"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="641"/>
         <source>Dense Surface Mesh</source>
-        <translation type="unfinished"></translation>
+        <translation>Malla de superficie densa</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="62"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="643"/>
         <source>Generate a dense surface mesh from visible point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="63"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="645"/>
         <source>Colorize Surfaces</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorear superficies</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="63"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="647"/>
         <source>Generate a textured mesh by projecting the colored point cloud onto the modeled surfaces</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="64"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="649"/>
         <source>Labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Etiquetas</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="64"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="651"/>
         <source>Edit user defined labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Editar etiquetas definidas por el usuario</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="65"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="653"/>
         <source>Living Space Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Informe de superficie habitable</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="65"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="655"/>
         <source>Save Living Space Reports from multiple Floorplans</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="66"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="657"/>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Configuración</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="66"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="659"/>
         <source>Change global application settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambiar la configuración global de la aplicación</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="67"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="661"/>
         <source>Axis aligned</source>
-        <translation type="unfinished"></translation>
+        <translation>Alineada con los ejes</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="67"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="663"/>
         <source>Compute an axis aligned bounding box from visible points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="68"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="665"/>
         <source>Object oriented</source>
-        <translation type="unfinished"></translation>
+        <translation>Orientada al objeto</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="68"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="667"/>
         <source>Compute an object oriented bounding box from visible points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="69"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="669"/>
         <source>Support</source>
-        <translation type="unfinished"></translation>
+        <translation>Soporte</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="70"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="670"/>
         <source>User Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Manual de usuario</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="70"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="672"/>
         <source>Visit the user manual website</source>
-        <translation type="unfinished"></translation>
+        <translation>Visitar el sitio web del manual de usuario</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="674"/>
         <source>Intensities</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensidades</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="676"/>
         <source>Uses point intensities to colorize point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Colorea la nube de puntos con las intensidades</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="679"/>
         <source>F4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -806,12 +695,12 @@
     <message>
         <location filename="../ProgressBar.cpp" line="223"/>
         <source>Memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Memoria</translation>
     </message>
     <message>
         <location filename="../ProgressBar.cpp" line="245"/>
         <source>Estimated remaining time</source>
-        <translation type="unfinished"></translation>
+        <translation>Tiempo restante estimado</translation>
     </message>
 </context>
 <context>
@@ -828,21 +717,97 @@
     </message>
 </context>
 <context>
+    <name>QMessageBox</name>
+    <message>
+        <location filename="../../main/Startup.cpp" line="19"/>
+        <source>Current OpenGL version: %1.%2 should be &gt;= 3.3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/Startup.cpp" line="23"/>
+        <source>You can proceed, but this might cause visualization problems</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/main.cpp" line="124"/>
+        <source>System does not meet recommended requirements.</source>
+        <translation>El sistema no cumple los requisitos recomendados.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsConfigWidget</name>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="21"/>
+        <source>Settings</source>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="35"/>
+        <source>Navigation</source>
+        <translation>Navegación</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="39"/>
+        <source>Orientation Gizmo</source>
+        <translation>Cubo de orientación</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="41"/>
+        <source>Default Rotation</source>
+        <translation>Rotación predeterminada</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="43"/>
+        <source>Reverse Mousewheel</source>
+        <translation>Invertir rueda del ratón</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="59"/>
+        <source>Language and Metric</source>
+        <translation>Idioma y unidades</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="63"/>
+        <source>Switch to</source>
+        <translation>Cambiar a</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="65"/>
+        <source>Unit of length</source>
+        <translation>Unidad de longitud</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="67"/>
+        <source>Foot Standard</source>
+        <translation>Estándar de pie</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="81"/>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="82"/>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+</context>
+<context>
     <name>Xol::GetStartedWidget</name>
     <message>
         <location filename="../GetStartedWidget.cpp" line="74"/>
         <source>Create</source>
-        <translation type="unfinished"></translation>
+        <translation>Crear</translation>
     </message>
     <message>
         <location filename="../GetStartedWidget.cpp" line="75"/>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Cargar</translation>
     </message>
     <message>
         <location filename="../GetStartedWidget.cpp" line="88"/>
         <source>Recent files</source>
-        <translation type="unfinished"></translation>
+        <translation>Archivos recientes</translation>
     </message>
 </context>
 <context>
@@ -1064,7 +1029,7 @@
     <message>
         <location filename="../ImportWidget.cpp" line="349"/>
         <source>Point Cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Nube de puntos</translation>
     </message>
     <message>
         <location filename="../ImportWidget.cpp" line="351"/>
@@ -1279,87 +1244,115 @@
     </message>
 </context>
 <context>
+    <name>Xol::LogWidget</name>
+    <message>
+        <location filename="../LogWidget.cpp" line="35"/>
+        <source>Save Logs to Archive</source>
+        <translation>Guardar registros en un archivo</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="141"/>
+        <source>Displayed Log</source>
+        <translation>Registro mostrado</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="144"/>
+        <source>Current Session</source>
+        <translation>Sesión actual</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="146"/>
+        <source>Download Logs</source>
+        <translation>Descargar registros</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="153"/>
+        <source>Close Log Viewer</source>
+        <translation>Cerrar el visor de registros</translation>
+    </message>
+</context>
+<context>
     <name>Xol::MainWindow</name>
     <message>
         <location filename="../MainWindowForm.cpp" line="14"/>
         <source>Orthographic Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Proyección ortográfica</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="15"/>
         <source>Switch to orthographic projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambiar a proyección ortográfica</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="17"/>
         <source>Perspective Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Proyección en perspectiva</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="18"/>
         <source>Switch to perspective projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambiar a proyección en perspectiva</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="26"/>
         <source>Add Surface</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir superficie</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="27"/>
         <source>Add Points</source>
-        <translation type="unfinished"></translation>
+        <translation>Añadir puntos</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="28"/>
         <source>Move Vertex</source>
-        <translation type="unfinished"></translation>
+        <translation>Mover vértice</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="29"/>
         <source>Split Edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Dividir arista</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="30"/>
         <source>Extrude</source>
-        <translation type="unfinished"></translation>
+        <translation>Extruir</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="31"/>
         <source>Elements</source>
-        <translation type="unfinished"></translation>
+        <translation>Elementos</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="32"/>
         <source>Intersect</source>
-        <translation type="unfinished"></translation>
+        <translation>Intersecar</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="33"/>
         <source>Visualize Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Visualizar error</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="35"/>
         <source>Surface Intersection</source>
-        <translation type="unfinished"></translation>
+        <translation>Intersección de superficies</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="37"/>
         <source>Point Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Proyección de puntos</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="39"/>
         <source>Surface Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Proyección de superficies</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="40"/>
         <location filename="../SelectionMeasures.cpp" line="68"/>
         <source>Measure</source>
-        <translation type="unfinished"></translation>
+        <translation>Medir</translation>
     </message>
     <message>
         <location filename="../AboutBox.cpp" line="37"/>
@@ -1379,17 +1372,145 @@
     <message>
         <location filename="../AboutBox.cpp" line="48"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Acerca de</translation>
     </message>
     <message>
         <location filename="../SelectionMeasures.cpp" line="64"/>
         <source>Measure: area</source>
-        <translation type="unfinished"></translation>
+        <translation>Medida: área</translation>
     </message>
     <message>
         <location filename="../SelectionMeasures.cpp" line="69"/>
         <source>volume</source>
+        <translation>volumen</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="160"/>
+        <source>Create a new modelling project by importing registered point-clouds.</source>
+        <translation>Cree un proyecto de modelado nuevo importando nubes de puntos registradas.</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="161"/>
+        <source>Go back to an existing project and continue modelling.</source>
+        <translation>Vuelva a un proyecto existente y continúe modelando.</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="289"/>
+        <source>The project is currently in use</source>
+        <translation>El proyecto está en uso</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="290"/>
+        <source>Please close the other instance working on this project</source>
+        <translation>Cierre la otra instancia que trabaja en este proyecto</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="299"/>
+        <source>Loading ...</source>
+        <translation>Cargando ...</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="305"/>
+        <source>Error loading project</source>
+        <translation>Error al cargar el proyecto</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="305"/>
+        <source>The project is corrupted or could not be loaded</source>
+        <translation>El proyecto está dañado o no se pudo cargar</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="329"/>
+        <source>Load project</source>
+        <translation>Cargar proyecto</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="394"/>
+        <source>saved ...</source>
+        <translation>guardado ...</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="394"/>
+        <source>Project</source>
+        <translation>Proyecto</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="450"/>
+        <source>Clear List</source>
+        <translation>Vaciar lista</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="36"/>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="68"/>
+        <source>Save project as</source>
+        <translation>Guardar proyecto como</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="99"/>
+        <source>Could not open input file(s). Please avoid special characters.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="199"/>
+        <source>Reading point clouds failed</source>
+        <translation>Error al leer las nubes de puntos</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="200"/>
+        <source>Merging point clouds failed</source>
+        <translation>Error al fusionar las nubes de puntos</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="201"/>
+        <source>Computing regions failed</source>
+        <translation>Error al calcular las regiones</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="202"/>
+        <source>Mesh generation failed</source>
+        <translation>Error al generar la malla</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="203"/>
+        <source>Sketch2D generation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Xol::SettingsConfigDialog</name>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="172"/>
+        <source>Changing the language and the unit of length requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Cambiar el idioma y la unidad de longitud requiere reiniciar la aplicación. ¿Desea salir y reiniciar la aplicación ahora?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="175"/>
+        <source>Changing the language requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Cambiar el idioma requiere reiniciar la aplicación. ¿Desea salir y reiniciar la aplicación ahora?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="178"/>
+        <source>Changing the unit of length requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>Cambiar la unidad de longitud requiere reiniciar la aplicación. ¿Desea salir y reiniciar la aplicación ahora?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="180"/>
+        <source>Restart needed</source>
+        <translation>Es necesario reiniciar</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="181"/>
+        <source>Yes</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="182"/>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>

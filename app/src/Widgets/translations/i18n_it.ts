@@ -85,9 +85,8 @@
     <name>DialogStartScreen</name>
     <message>
         <location filename="../DialogStartScreen.ui" line="13"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_DialogStartScreen.h" line="151"/>
         <source>Get Started</source>
-        <translation type="unfinished"></translation>
+        <translation>Inizia</translation>
     </message>
 </context>
 <context>
@@ -120,657 +119,547 @@
     <name>MainWindow</name>
     <message>
         <location filename="../MainWindow.ui" line="7"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="510"/>
         <source>Tessarel</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="681"/>
         <source>Modelling</source>
-        <translation type="unfinished"></translation>
+        <translation>Modellazione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="683"/>
         <source>Add new planar surface polygons (A)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="687"/>
         <source>A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="690"/>
         <source>Add new 3D points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="697"/>
         <source>Intersect two surface polygons (I)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="701"/>
         <source>I</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="704"/>
         <source>Extrude an existing surface polygon (E)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="708"/>
         <source>E</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="711"/>
         <source>Move vertices of surface polygons (M)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="715"/>
         <source>M</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="718"/>
         <source>Split edges of surface polygons (S)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="722"/>
         <source>S</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="17"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="725"/>
         <source>Model special elements like doors and windows</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
         <location filename="../MainWindow.ui" line="34"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="728"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="760"/>
         <source>Generate</source>
-        <translation type="unfinished"></translation>
+        <translation>Genera</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="730"/>
         <source>Generate a 2D Sketch by projecting the faces of the selected surface elements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="734"/>
         <source>Generate a 2D Sketch by intersecting a plane with existing surface elements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="18"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="738"/>
         <source>Generate a 2D Sketch by intersecting a plane with the point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="741"/>
         <source>Measurement</source>
-        <translation type="unfinished"></translation>
+        <translation>Misurazione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="743"/>
         <source>Measure distances and angles between objects</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="19"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="747"/>
         <source>Generate a textured mesh to visualize the deviation between model and point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="30"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="750"/>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Aiuto</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="751"/>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>File</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="752"/>
         <source>Export</source>
-        <translation type="unfinished"></translation>
+        <translation>Esporta</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="754"/>
         <source>Load recent project</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica progetto recente</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="31"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="756"/>
         <source>Load Recent</source>
-        <translation type="unfinished"></translation>
+        <translation>Recenti</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="32"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="757"/>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifica</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="33"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="758"/>
         <source>View</source>
-        <translation type="unfinished"></translation>
+        <translation>Visualizza</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="33"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="759"/>
         <source>Point Cloud Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Colori della nuvola di punti</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="34"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="761"/>
         <source>Bounding Box</source>
-        <translation type="unfinished"></translation>
+        <translation>Riquadro di delimitazione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="37"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="514"/>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Esci</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="38"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="515"/>
         <source>Create</source>
-        <translation type="unfinished"></translation>
+        <translation>Crea</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="38"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="517"/>
         <source>Create new project</source>
-        <translation type="unfinished"></translation>
+        <translation>Crea un nuovo progetto</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="39"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="519"/>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="39"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="521"/>
         <source>Load existing project</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica un progetto esistente</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="40"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="523"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="524"/>
         <source>Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="526"/>
         <source>Undo last modelling step</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla l&apos;ultimo passo di modellazione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="41"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="529"/>
         <source>Ctrl+Z</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="531"/>
         <source>Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripeti</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="533"/>
         <source>Redo last modelling step</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripeti l&apos;ultimo passo di modellazione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="42"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="536"/>
         <source>Ctrl+Y</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="538"/>
         <source>Show Scan-Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra posizioni di scansione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="540"/>
         <source>Show / Hide Scan-Positions</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra / nascondi posizioni di scansione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="43"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="543"/>
         <source>P</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="545"/>
         <source>Inspect</source>
-        <translation type="unfinished"></translation>
+        <translation>Ispeziona</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="547"/>
         <source>Inspect generated 3D Model</source>
-        <translation type="unfinished"></translation>
+        <translation>Ispeziona il modello 3D generato</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="44"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="550"/>
         <source>V</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="552"/>
         <source>Show Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra sistema di coordinate</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="554"/>
         <source>Show / Hide Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra / nascondi sistema di coordinate</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="45"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="557"/>
         <source>C</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="46"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="559"/>
         <source>Coordinate System</source>
-        <translation type="unfinished"></translation>
+        <translation>Sistema di coordinate</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="46"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="561"/>
         <source>Define a coordinate system for generated meshes and sketches.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="563"/>
         <source>Highlight Regions</source>
-        <translation type="unfinished"></translation>
+        <translation>Evidenzia regioni</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="565"/>
         <source>Planar regions are visualized in separate colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Le regioni planari sono visualizzate in colori distinti</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="47"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="568"/>
         <source>F2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="570"/>
         <source>True Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Colori reali</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="572"/>
         <source>Uses point colors to colorize point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Colora la nuvola di punti con i colori dei punti</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="48"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="575"/>
         <source>F3</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="577"/>
         <source>Plain White</source>
-        <translation type="unfinished"></translation>
+        <translation>Bianco semplice</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="579"/>
         <source>Plain white and shaded point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuvola di punti bianca e ombreggiata</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="49"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="582"/>
         <source>F1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="584"/>
         <source>Toggle Overview</source>
-        <translation type="unfinished"></translation>
+        <translation>Attiva/disattiva panoramica</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="586"/>
         <source>Zoom out / Dive into Scene</source>
-        <translation type="unfinished"></translation>
+        <translation>Allontana / immergiti nella scena</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="50"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="589"/>
         <source>Space</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="591"/>
         <source>Nearest Scan-Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Posizione di scansione più vicina</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="593"/>
         <source>Fly to nearest Scan-Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Vola alla posizione di scansione più vicina</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="51"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="596"/>
         <source>N</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="52"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="598"/>
         <source>Show Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra registro</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="52"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="600"/>
         <source>Show session log or previous logs</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra il registro della sessione o i registri precedenti</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="53"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="602"/>
         <source>Add Construction Plane</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiungi piano di costruzione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="53"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="604"/>
         <source>Construct planes for modeling and measurements</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="54"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="606"/>
         <source>Area Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Report delle aree</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="54"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="608"/>
         <source>Create a table listing the areas of the modelled surfaces.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="55"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="610"/>
         <source>Set Snapshot Filename</source>
-        <translation type="unfinished"></translation>
+        <translation>Imposta nome file istantanea</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="55"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="612"/>
         <source>Set the base name of the snapshot image. Snapshots then have consecutive numbers.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="614"/>
         <source>Take Snapshot</source>
-        <translation type="unfinished"></translation>
+        <translation>Scatta istantanea</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="616"/>
         <source>Take a snapshot and store it as specified by the filename.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="56"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="619"/>
         <source>F5</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="57"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="621"/>
         <source>Show Invalid Panorama Pixels</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra pixel di panorama non validi</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="57"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="623"/>
         <source>Highlight pixels not lying on originally scanned geometry. Such pixels usually show ghosting or parallax artifacts.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="58"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="625"/>
         <source>Projection Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Modalità di proiezione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="58"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="627"/>
         <source>O</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="59"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="629"/>
         <source>Backface Culling</source>
-        <translation type="unfinished"></translation>
+        <translation>Nascondi facce posteriori</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="59"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="631"/>
         <source>Hide surfaces seen from behind</source>
-        <translation type="unfinished"></translation>
+        <translation>Nascondi le superfici viste da dietro</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="60"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="633"/>
         <source>Point Cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuvola di punti</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="60"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="635"/>
         <source>Save merged point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Salva la nuvola di punti unita</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="61"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="637"/>
         <source>Floorplan</source>
-        <translation type="unfinished"></translation>
+        <translation>Pianta</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="61"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="639"/>
         <source>Derive Floorplan from 3D model</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricava la pianta dal modello 3D</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="62"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="641"/>
         <source>Dense Surface Mesh</source>
-        <translation type="unfinished"></translation>
+        <translation>Mesh di superficie densa</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="62"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="643"/>
         <source>Generate a dense surface mesh from visible point cloud</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="63"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="645"/>
         <source>Colorize Surfaces</source>
-        <translation type="unfinished"></translation>
+        <translation>Colora superfici</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="63"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="647"/>
         <source>Generate a textured mesh by projecting the colored point cloud onto the modeled surfaces</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="64"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="649"/>
         <source>Labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Etichette</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="64"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="651"/>
         <source>Edit user defined labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifica le etichette definite dall&apos;utente</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="65"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="653"/>
         <source>Living Space Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Report della superficie abitabile</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="65"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="655"/>
         <source>Save Living Space Reports from multiple Floorplans</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="66"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="657"/>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="66"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="659"/>
         <source>Change global application settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifica le impostazioni globali dell&apos;applicazione</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="67"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="661"/>
         <source>Axis aligned</source>
-        <translation type="unfinished"></translation>
+        <translation>Allineato agli assi</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="67"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="663"/>
         <source>Compute an axis aligned bounding box from visible points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="68"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="665"/>
         <source>Object oriented</source>
-        <translation type="unfinished"></translation>
+        <translation>Orientato all&apos;oggetto</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="68"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="667"/>
         <source>Compute an object oriented bounding box from visible points</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="69"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="669"/>
         <source>Support</source>
-        <translation type="unfinished"></translation>
+        <translation>Supporto</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="70"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="670"/>
         <source>User Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Manuale utente</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="70"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="672"/>
         <source>Visit the user manual website</source>
-        <translation type="unfinished"></translation>
+        <translation>Visita il sito del manuale utente</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="674"/>
         <source>Intensities</source>
-        <translation type="unfinished"></translation>
+        <translation>Intensità</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="676"/>
         <source>Uses point intensities to colorize point cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Colora la nuvola di punti con le intensità</translation>
     </message>
     <message>
         <location filename="../MainWindow.ui" line="71"/>
-        <location filename="../../../../build-49/app/src/Widgets/XolAppWidgets_autogen/include/ui_MainWindow.h" line="679"/>
         <source>F4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -806,12 +695,12 @@
     <message>
         <location filename="../ProgressBar.cpp" line="223"/>
         <source>Memory</source>
-        <translation type="unfinished"></translation>
+        <translation>Memoria</translation>
     </message>
     <message>
         <location filename="../ProgressBar.cpp" line="245"/>
         <source>Estimated remaining time</source>
-        <translation type="unfinished"></translation>
+        <translation>Tempo rimanente stimato</translation>
     </message>
 </context>
 <context>
@@ -828,21 +717,97 @@
     </message>
 </context>
 <context>
+    <name>QMessageBox</name>
+    <message>
+        <location filename="../../main/Startup.cpp" line="19"/>
+        <source>Current OpenGL version: %1.%2 should be &gt;= 3.3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/Startup.cpp" line="23"/>
+        <source>You can proceed, but this might cause visualization problems</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/main.cpp" line="124"/>
+        <source>System does not meet recommended requirements.</source>
+        <translation>Il sistema non soddisfa i requisiti consigliati.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsConfigWidget</name>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="21"/>
+        <source>Settings</source>
+        <translation>Impostazioni</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="35"/>
+        <source>Navigation</source>
+        <translation>Navigazione</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="39"/>
+        <source>Orientation Gizmo</source>
+        <translation>Cubo di orientamento</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="41"/>
+        <source>Default Rotation</source>
+        <translation>Rotazione predefinita</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="43"/>
+        <source>Reverse Mousewheel</source>
+        <translation>Inverti rotellina del mouse</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="59"/>
+        <source>Language and Metric</source>
+        <translation>Lingua e unità</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="63"/>
+        <source>Switch to</source>
+        <translation>Passa a</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="65"/>
+        <source>Unit of length</source>
+        <translation>Unità di lunghezza</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="67"/>
+        <source>Foot Standard</source>
+        <translation>Standard del piede</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="81"/>
+        <source>Close</source>
+        <translation>Chiudi</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigWidget.ui" line="82"/>
+        <source>Apply</source>
+        <translation>Applica</translation>
+    </message>
+</context>
+<context>
     <name>Xol::GetStartedWidget</name>
     <message>
         <location filename="../GetStartedWidget.cpp" line="74"/>
         <source>Create</source>
-        <translation type="unfinished"></translation>
+        <translation>Crea</translation>
     </message>
     <message>
         <location filename="../GetStartedWidget.cpp" line="75"/>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica</translation>
     </message>
     <message>
         <location filename="../GetStartedWidget.cpp" line="88"/>
         <source>Recent files</source>
-        <translation type="unfinished"></translation>
+        <translation>File recenti</translation>
     </message>
 </context>
 <context>
@@ -1064,7 +1029,7 @@
     <message>
         <location filename="../ImportWidget.cpp" line="349"/>
         <source>Point Cloud</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuvola di punti</translation>
     </message>
     <message>
         <location filename="../ImportWidget.cpp" line="351"/>
@@ -1279,87 +1244,115 @@
     </message>
 </context>
 <context>
+    <name>Xol::LogWidget</name>
+    <message>
+        <location filename="../LogWidget.cpp" line="35"/>
+        <source>Save Logs to Archive</source>
+        <translation>Salva i registri in un archivio</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="141"/>
+        <source>Displayed Log</source>
+        <translation>Registro visualizzato</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="144"/>
+        <source>Current Session</source>
+        <translation>Sessione corrente</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="146"/>
+        <source>Download Logs</source>
+        <translation>Scarica registri</translation>
+    </message>
+    <message>
+        <location filename="../LogWidget.cpp" line="153"/>
+        <source>Close Log Viewer</source>
+        <translation>Chiudi visualizzatore registri</translation>
+    </message>
+</context>
+<context>
     <name>Xol::MainWindow</name>
     <message>
         <location filename="../MainWindowForm.cpp" line="14"/>
         <source>Orthographic Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Proiezione ortografica</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="15"/>
         <source>Switch to orthographic projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Passa alla proiezione ortografica</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="17"/>
         <source>Perspective Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Proiezione prospettica</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="18"/>
         <source>Switch to perspective projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Passa alla proiezione prospettica</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="26"/>
         <source>Add Surface</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiungi superficie</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="27"/>
         <source>Add Points</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggiungi punti</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="28"/>
         <source>Move Vertex</source>
-        <translation type="unfinished"></translation>
+        <translation>Sposta vertice</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="29"/>
         <source>Split Edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Dividi spigolo</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="30"/>
         <source>Extrude</source>
-        <translation type="unfinished"></translation>
+        <translation>Estrudi</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="31"/>
         <source>Elements</source>
-        <translation type="unfinished"></translation>
+        <translation>Elementi</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="32"/>
         <source>Intersect</source>
-        <translation type="unfinished"></translation>
+        <translation>Interseca</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="33"/>
         <source>Visualize Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Visualizza errore</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="35"/>
         <source>Surface Intersection</source>
-        <translation type="unfinished"></translation>
+        <translation>Intersezione di superfici</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="37"/>
         <source>Point Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Proiezione di punti</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="39"/>
         <source>Surface Projection</source>
-        <translation type="unfinished"></translation>
+        <translation>Proiezione di superfici</translation>
     </message>
     <message>
         <location filename="../MainWindowForm.cpp" line="40"/>
         <location filename="../SelectionMeasures.cpp" line="68"/>
         <source>Measure</source>
-        <translation type="unfinished"></translation>
+        <translation>Misura</translation>
     </message>
     <message>
         <location filename="../AboutBox.cpp" line="37"/>
@@ -1379,17 +1372,145 @@
     <message>
         <location filename="../AboutBox.cpp" line="48"/>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni</translation>
     </message>
     <message>
         <location filename="../SelectionMeasures.cpp" line="64"/>
         <source>Measure: area</source>
-        <translation type="unfinished"></translation>
+        <translation>Misura: area</translation>
     </message>
     <message>
         <location filename="../SelectionMeasures.cpp" line="69"/>
         <source>volume</source>
+        <translation>volume</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="160"/>
+        <source>Create a new modelling project by importing registered point-clouds.</source>
+        <translation>Crea un nuovo progetto di modellazione importando nuvole di punti registrate.</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="161"/>
+        <source>Go back to an existing project and continue modelling.</source>
+        <translation>Torna a un progetto esistente e continua la modellazione.</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="289"/>
+        <source>The project is currently in use</source>
+        <translation>Il progetto è attualmente in uso</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="290"/>
+        <source>Please close the other instance working on this project</source>
+        <translation>Chiudi l&apos;altra istanza che sta lavorando su questo progetto</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="299"/>
+        <source>Loading ...</source>
+        <translation>Caricamento ...</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="305"/>
+        <source>Error loading project</source>
+        <translation>Errore durante il caricamento del progetto</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="305"/>
+        <source>The project is corrupted or could not be loaded</source>
+        <translation>Il progetto è danneggiato o non è stato possibile caricarlo</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="329"/>
+        <source>Load project</source>
+        <translation>Carica progetto</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="394"/>
+        <source>saved ...</source>
+        <translation>salvato ...</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="394"/>
+        <source>Project</source>
+        <translation>Progetto</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindow.cpp" line="450"/>
+        <source>Clear List</source>
+        <translation>Svuota elenco</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="36"/>
+        <source>Error</source>
+        <translation>Errore</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="68"/>
+        <source>Save project as</source>
+        <translation>Salva progetto come</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="99"/>
+        <source>Could not open input file(s). Please avoid special characters.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="199"/>
+        <source>Reading point clouds failed</source>
+        <translation>Lettura delle nuvole di punti non riuscita</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="200"/>
+        <source>Merging point clouds failed</source>
+        <translation>Unione delle nuvole di punti non riuscita</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="201"/>
+        <source>Computing regions failed</source>
+        <translation>Calcolo delle regioni non riuscito</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="202"/>
+        <source>Mesh generation failed</source>
+        <translation>Generazione della mesh non riuscita</translation>
+    </message>
+    <message>
+        <location filename="../../main/MainWindowJobs.cpp" line="203"/>
+        <source>Sketch2D generation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Xol::SettingsConfigDialog</name>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="172"/>
+        <source>Changing the language and the unit of length requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>La modifica della lingua e dell&apos;unità di lunghezza richiede il riavvio dell&apos;applicazione. Vuoi uscire e riavviare l&apos;applicazione ora?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="175"/>
+        <source>Changing the language requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>La modifica della lingua richiede il riavvio dell&apos;applicazione. Vuoi uscire e riavviare l&apos;applicazione ora?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="178"/>
+        <source>Changing the unit of length requires a restart of the application. Do you want to quit and restart the application now?</source>
+        <translation>La modifica dell&apos;unità di lunghezza richiede il riavvio dell&apos;applicazione. Vuoi uscire e riavviare l&apos;applicazione ora?</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="180"/>
+        <source>Restart needed</source>
+        <translation>Riavvio necessario</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="181"/>
+        <source>Yes</source>
+        <translation>Sì</translation>
+    </message>
+    <message>
+        <location filename="../SettingsConfigDialog.cpp" line="182"/>
+        <source>No</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
