@@ -12,6 +12,7 @@
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
+#include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/WorkerJobRun.h"
 #include "Utils/Logger.h"
 
@@ -95,16 +96,11 @@ struct StagesBenchRun
 StagesBenchRun runStages(const StagesBenchInput& input, int processors, const QString& folder)
 {
     StagesBenchRun run;
-    AppData& project = AppData::instance();
-    project.clear();
-    project.working_cloud.reset();
-    if (!project.createProject(folder + "/bench.tmf")) return run;
+    if (!Testing::startImportProject(folder + "/bench.tmf")) return run;
     ImportParameters& parameters = importParameters();
-    parameters.resetPageChoices();
     parameters.pointSpacing = 0.015;
     parameters.updateProcessingParameters();
     parameters.inputFiles = input.files;
-    importTasks() = ImportTaskList();
     createImportTasks(importTasks());
 
     const auto start = std::chrono::steady_clock::now();
@@ -130,7 +126,7 @@ StagesBenchRun runStages(const StagesBenchInput& input, int processors, const QS
     run.seconds = run.stageOne + run.stageTwo;
     run.waitShare = busy > 0 ? double(wait) / double(busy) : 0.0;
     run.ok = one.results == std::vector<int>{0} && two.results == std::vector<int>{3};
-    if (CloudObject* cloud = activeProjectCloud(project))
+    if (CloudObject* cloud = activeProjectCloud(AppData::instance()))
         if (cloud->splat_data()) run.projectPoints = cloud->splat_data()->points.size();
     return run;
 }
@@ -148,32 +144,28 @@ struct StagesBenchQuiet
     }
 };
 
-void stagesBenchSetup()
+// The input of n points, or null (with the benchmark marked failed) when it cannot be written.
+const StagesBenchInput* stagesBenchStart(benchmark::State& state, size_t n)
 {
-    Testing::ensureCoreApp();
-    static const bool registered = [] {
-        CloudObject::register_kind();
-        return true;
-    }();
-    (void)registered;
+    Testing::prepareImportRun();
+    const StagesBenchInput& input = stagesBenchInput(n);
+    if (input.files.size() == 4) return &input;
+    state.SkipWithError("cannot write the scans");
+    return nullptr;
 }
 
 void BM_ImportBothStages(benchmark::State& state)
 {
-    stagesBenchSetup();
     StagesBenchQuiet quiet;
-    const StagesBenchInput& input = stagesBenchInput(size_t(state.range(0)));
-    if (input.files.size() != 4) {
-        state.SkipWithError("cannot write the scans");
-        return;
-    }
+    const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)));
+    if (!start) return;
+    const StagesBenchInput& input = *start;
     StagesBenchRun run;
     for (auto _ : state) {
         QTemporaryDir folder;
         run = runStages(input, int(state.range(1)), folder.path());
         state.SetIterationTime(run.seconds);
-        AppData::instance().clear();
-        AppData::instance().working_cloud.reset();
+        Testing::dropImportProject();
     }
     if (!run.ok) state.SkipWithError("an import stage failed");
     state.counters["points"] = double(input.points);
@@ -191,13 +183,10 @@ BENCHMARK(BM_ImportBothStages)
 
 void BM_ImportRegions(benchmark::State& state)
 {
-    stagesBenchSetup();
     StagesBenchQuiet quiet;
-    const StagesBenchInput& input = stagesBenchInput(size_t(state.range(0)));
-    if (input.files.size() != 4) {
-        state.SkipWithError("cannot write the scans");
-        return;
-    }
+    const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)));
+    if (!start) return;
+    const StagesBenchInput& input = *start;
     size_t regions = 0;
     bool ok = false;
     for (auto _ : state) {
@@ -212,8 +201,7 @@ void BM_ImportRegions(benchmark::State& state)
         if (CloudObject* cloud = activeProjectCloud(AppData::instance()))
             if (cloud->splat_data() && cloud->splat_data()->region_graph())
                 regions = cloud->splat_data()->region_graph()->nodes.size();
-        AppData::instance().clear();
-        AppData::instance().working_cloud.reset();
+        Testing::dropImportProject();
     }
     if (!ok) state.SkipWithError("the region job failed");
     state.counters["regions"] = double(regions);

@@ -151,26 +151,14 @@ class StageTwoImport : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Testing::ensureCoreApp();
-        static const bool registered = [] {
-            CloudObject::register_kind();
-            return true;
-        }();
-        (void)registered;
         ASSERT_TRUE(dir.isValid());
-        AppData& project = AppData::instance();
-        project.clear();
-        project.working_cloud.reset();
         projectFile = dir.filePath("site.tmf");
-        ASSERT_TRUE(project.createProject(projectFile));
-        importParameters().resetPageChoices();
-        importTasks() = ImportTaskList();
+        ASSERT_TRUE(Testing::startImportProject(projectFile));
         setSpacing(0.015);
     }
     void TearDown() override
     {
-        AppData::instance().clear();
-        AppData::instance().working_cloud.reset();
+        Testing::dropImportProject();
         // Later tests expect the record as on first use.
         importParameters() = ImportParameters();
         importTasks() = ImportTaskList();

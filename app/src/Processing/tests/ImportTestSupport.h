@@ -1,6 +1,12 @@
-// Test support of the import tests: the shared test files, their recorded facts and a guard
-// that silences standard output (parameter records, timing lines).
+// Test support of the import tests and benchmarks: the shared test files, their recorded
+// facts, a guard that silences standard output (parameter records, timing lines) and a fresh
+// project to import into.
 #pragma once
+
+#include "CloudObject/CloudObject.h"
+#include "Data/AppData.h"
+#include "Processing/PointCloudImport.h"
+#include "Processing/tests/WorkerJobRun.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -12,8 +18,6 @@
 
 namespace Xol::Testing {
 
-inline const QString kData = QStringLiteral(XOL_TESTDATA_DIR);
-
 struct QuietStdout
 {
     std::ostringstream sink;
@@ -22,6 +26,39 @@ struct QuietStdout
     ~QuietStdout() { std::cout.rdbuf(old); }
 };
 
+// A core application with the point-cloud entries registered (once per process).
+inline void prepareImportRun()
+{
+    ensureCoreApp();
+    static const bool registered = [] {
+        CloudObject::register_kind();
+        return true;
+    }();
+    (void)registered;
+}
+
+// Drops the open project and its import record.
+inline void dropImportProject()
+{
+    AppData::instance().clear();
+    AppData::instance().working_cloud.reset();
+}
+
+// prepareImportRun, then a new empty project at `projectFile` with the import's page choices
+// and task list reset. False when the project cannot be created.
+inline bool startImportProject(const QString& projectFile)
+{
+    prepareImportRun();
+    dropImportProject();
+    if (!AppData::instance().createProject(projectFile)) return false;
+    importParameters().resetPageChoices();
+    importTasks() = ImportTaskList();
+    return true;
+}
+
+#ifdef XOL_TESTDATA_DIR
+inline const QString kData = QStringLiteral(XOL_TESTDATA_DIR);
+
 // The facts of the shared test files ("expected.json"); empty when unreadable.
 inline QJsonObject expectedFacts()
 {
@@ -29,5 +66,7 @@ inline QJsonObject expectedFacts()
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(file.readAll()).object();
 }
+
+#endif
 
 }  // namespace Xol::Testing

@@ -82,19 +82,8 @@ class ImportStageOne : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Testing::ensureCoreApp();
-        static const bool registered = [] {
-            CloudObject::register_kind();
-            return true;
-        }();
-        (void)registered;
         ASSERT_TRUE(dir.isValid());
-        AppData& project = AppData::instance();
-        project.clear();
-        project.working_cloud.reset();
-        ASSERT_TRUE(project.createProject(dir.filePath("site.tmf")));
-        importParameters().resetPageChoices();
-        importTasks() = ImportTaskList();
+        ASSERT_TRUE(Testing::startImportProject(dir.filePath("site.tmf")));
     }
     void TearDown() override
     {
