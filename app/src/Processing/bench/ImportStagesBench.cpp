@@ -46,7 +46,8 @@ StagesBenchInput& stagesBenchInput(size_t n)
     static std::map<size_t, StagesBenchInput> inputs;
     StagesBenchInput& input = inputs[n];
     if (!input.files.isEmpty()) return input;
-    const double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {10.0, 8.0, 3.0};
+    // The scanner (the origin of scans without pose) stands inside the room.
+    const double lo[3] = {-5.0, -4.0, -1.5}, hi[3] = {5.0, 4.0, 1.5};
     const double area = 2.0 * (10.0 * 8.0 + 10.0 * 3.0 + 8.0 * 3.0);
     const double step = std::sqrt(area / double(n));
     std::vector<Vec3f> scans[4];
