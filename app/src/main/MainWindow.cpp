@@ -17,6 +17,7 @@
 #include "main/Startup.h"
 #include "Widgets/AboutBox.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/ImportWidget.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/LogWidget.h"
 #include "Widgets/ParameterImpl.h"
@@ -171,6 +172,10 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(static_cast<QPushButton*>(mp_getStartedWidget->load_button()), &QPushButton::clicked, this,
             &MainWindow::slotFileLoadProject);
     connect(mp_getStartedWidget, &GetStartedWidget::signalOpenRecent, this, &MainWindow::slotLoadProject);
+    mp_importWidget = new ImportWidget(mp_widget_table_and_viewer);
+    connect(mp_appViewer, &ViewerBase::signalResized, mp_importWidget, &ImportWidget::slotParentResized);
+    connect(mp_importWidget, &ImportWidget::signalOkClicked, this, &MainWindow::slotFileCreateProjectInternal);
+    connect(mp_actionFileCreate, &QAction::triggered, this, &MainWindow::slotFileCreateProject);
     mp_logWidget = new LogWidget(mp_widget_table_and_viewer);
     mp_logWidget->init(true, true);
     connect(mp_appViewer, &ViewerBase::signalResized, mp_logWidget, &LogWidget::slotParentResized);
@@ -387,8 +392,7 @@ void MainWindow::slotFileCreateProject()
 
 void MainWindow::showImportPage(const QString& directory, const QString& defaultFile)
 {
-    // The import page takes the folder and the default scan file once the window hosts it.
-    LOG_INFO("Import page: {} {}", directory.toStdString(), defaultFile.toStdString());
+    mp_importWidget->show(directory, defaultFile);
 }
 
 void MainWindow::slotRestartApplication()
