@@ -15,11 +15,11 @@
 #   xol_add_bench(<target> SOURCES ... [LIBS ...])
 #     A Google Benchmark executable; built with the project, never run by the tests.
 #
-#   Test and benchmark executables are unity builds: their sources are compiled in batches
-#   of XOL_UNITY_BATCH_SIZE files, so GoogleTest, Qt and mesh headers are parsed once per
-#   batch instead of once per file. Names at file scope (static functions and constants,
-#   anonymous-namespace helpers and fixtures) must therefore be unique within one folder's
-#   tests/ (and bench/), and a .cpp file must not leave behind
+#   Libraries, test and benchmark executables are unity builds: their sources are compiled
+#   in batches of XOL_UNITY_BATCH_SIZE files, so GoogleTest, Qt and mesh headers are parsed
+#   once per batch instead of once per file. Names at file scope (static functions and
+#   constants, anonymous-namespace helpers and fixtures) must therefore be unique within one
+#   library folder and within its tests/ (and bench/), and a .cpp file must not leave behind
 #   what would change the next file of its batch: using-directives of namespaces that hold
 #   names the other files use (a namespace called "testing" inside Xol makes GoogleTest's
 #   "testing::" ambiguous), or macros. A file that cannot share a batch sets
@@ -35,10 +35,10 @@ set(XOL_INCLUDE_ROOTS
     ${CMAKE_SOURCE_DIR}/libs
     ${CMAKE_SOURCE_DIR}/app/src)
 
-option(XOL_UNITY_BUILD "Compile test and benchmark sources in unity batches" ON)
-set(XOL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch of a test or benchmark target")
+option(XOL_UNITY_BUILD "Compile library, test and benchmark sources in unity batches" ON)
+set(XOL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch of a library, test or benchmark target")
 
-# Turns a test or benchmark executable into a unity build (see above).
+# Turns a library, test or benchmark target into a unity build (see above).
 function(xol_unity_target target)
   if(XOL_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON
@@ -74,6 +74,7 @@ function(xol_add_library target)
   if(A_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON AUTOUIC ON)
   endif()
+  xol_unity_target(${target})
 endfunction()
 
 # The shared entry of every test executable (isolated HOME and XDG folders).

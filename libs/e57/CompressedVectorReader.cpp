@@ -68,7 +68,7 @@ size_t SourceDestBuffer::stride() const { return m_impl->stride; }
 
 namespace {
 
-constexpr size_t kChunk = 1024;  // values decoded per inner step
+constexpr size_t kDecodeChunk = 1024;  // values decoded per inner step
 constexpr size_t kPad = 16;      // zero bytes kept after the stream data (64-bit loads)
 
 void integralLimits(MemoryRepresentation r, int64_t& lo, int64_t& hi)
@@ -279,9 +279,9 @@ CompressedVectorReaderImpl::CompressedVectorReaderImpl(const std::shared_ptr<Nod
         m_nextPacket = m_sectionEnd;
     }
     m_packet.resize(kMaxPacketLength);
-    m_raw.resize(kChunk);
-    m_ints.resize(kChunk);
-    m_reals.resize(kChunk);
+    m_raw.resize(kDecodeChunk);
+    m_ints.resize(kDecodeChunk);
+    m_reals.resize(kDecodeChunk);
 }
 
 void CompressedVectorReaderImpl::readPacket()
@@ -386,7 +386,7 @@ void CompressedVectorReaderImpl::deliverReals(Stream& s, size_t destIndex, const
 void CompressedVectorReaderImpl::decode(Stream& s, size_t destIndex, size_t n)
 {
     while (n > 0) {
-        const size_t k = std::min(n, kChunk);
+        const size_t k = std::min(n, kDecodeChunk);
         if (s.isFloat) {
             double* d = m_reals.data();
             const uint8_t* p = s.data.data() + (s.bitPos >> 3);

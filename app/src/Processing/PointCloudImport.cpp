@@ -113,7 +113,7 @@ ImportTaskList& importTasks()
 namespace {
 
 // Exact, case-sensitive comparison with a Latin-1 literal.
-bool suffixIs(const QString& suffix, const char* lower, const char* upper)
+bool hasSuffixPair(const QString& suffix, const char* lower, const char* upper)
 {
     return suffix == QLatin1String(lower) || suffix == QLatin1String(upper);
 }
@@ -216,7 +216,7 @@ void addRegistrationProjectTasks(const QString& path, const QJsonObject& cleanup
 QString importInputProblem(const QStringList& inputFiles)
 {
     const auto projects = std::count_if(inputFiles.begin(), inputFiles.end(), [](const QString& file) {
-        return suffixIs(QFileInfo(file).suffix(), "trf", "TRF");
+        return hasSuffixPair(QFileInfo(file).suffix(), "trf", "TRF");
     });
     if (projects > 1)
         return QCoreApplication::translate("PointCloudImport",
@@ -240,20 +240,20 @@ void createImportTasks(ImportTaskList& list)
     } else {
         for (const QString& path : parameters.inputFiles) {
             const QString suffix = QFileInfo(path).suffix();
-            if (suffixIs(suffix, "e57", "E57"))
+            if (hasSuffixPair(suffix, "e57", "E57"))
                 addE57Tasks(path, list.tasks);
-            else if (suffixIs(suffix, "rcp", "RCP"))
+            else if (hasSuffixPair(suffix, "rcp", "RCP"))
                 addReCapProjectTasks(path, list.tasks);
-            else if (suffixIs(suffix, "rcs", "RCS"))
+            else if (hasSuffixPair(suffix, "rcs", "RCS"))
                 addReCapScanTask(path, list.tasks);
-            else if (suffixIs(suffix, "ptx", "PTX"))
+            else if (hasSuffixPair(suffix, "ptx", "PTX"))
                 addPtxTask(path, parameters.inputUnit.get(), list.tasks);
-            else if (suffixIs(suffix, "xyz", "XYZ")) {
+            else if (hasSuffixPair(suffix, "xyz", "XYZ")) {
                 ImportTask task;
                 task.path = path;
                 task.scanIndex = 0;
                 list.tasks.push_back(task);
-            } else if (suffixIs(suffix, "trf", "TRF"))
+            } else if (hasSuffixPair(suffix, "trf", "TRF"))
                 addRegistrationProjectTasks(path, cleanup, list);
         }
     }

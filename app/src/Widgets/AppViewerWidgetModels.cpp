@@ -29,7 +29,7 @@ namespace Xol {
 
 namespace {
 
-QOpenGLFunctions_4_3_Core* gl() { return glFunctions("AppViewerWidget"); }
+QOpenGLFunctions_4_3_Core* modelsGl() { return glFunctions("AppViewerWidget"); }
 
 const Vec4f kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -62,7 +62,7 @@ void AppViewerWidget::drawShadedSurfaces(const ModelElements& elements)
     if (!mp_objects->m_showSurfaceElements || m_surfaceDisplay != DisplayMode(4, 0)) return;
     const ViewState& vs = mp_observer->m_viewState;
     RendererSet& r = *mp_renderers;
-    auto* f = gl();
+    auto* f = modelsGl();
     m_sceneFBO.bind();
     r.m_meshRenderer->Bind("smooth", vs);
     for (SurfaceElement* e : elements.surfaces) {
@@ -102,7 +102,7 @@ void AppViewerWidget::drawModelOverlays(const ModelElements& elements)
 {
     const ViewState& vs = mp_observer->m_viewState;
     RendererSet& r = *mp_renderers;
-    auto* f = gl();
+    auto* f = modelsGl();
     const bool surfaces = mp_objects->m_showSurfaceElements && m_surfaceDisplay == DisplayMode(3, 2);
 
     if (surfaces) {
@@ -337,7 +337,7 @@ void AppViewerWidget::renderScanPositionPickIds(std::string& report)
     collection->add(QStringLiteral("ScanPosIcons"), mp_objects->mp_scanPosIcons);
     report += "ScanPositions";
     mp_renderers->m_meshRenderer->RenderPickIds(collection, m_pickFBO, vs, "pick_icons");
-    gl()->glFinish();
+    modelsGl()->glFinish();
 }
 
 }  // namespace Xol

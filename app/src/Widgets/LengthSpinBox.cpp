@@ -33,7 +33,7 @@ void fitToText(QWidget* box, QLineEdit* edit)
     box->setFixedWidth(edit->fontMetrics().horizontalAdvance(edit->text()) + 12);
 }
 
-QString rgbText(const Vec3uc& c)
+QString spinRgbText(const Vec3uc& c)
 {
     return QString("%1,%2,%3").arg(int(c[0])).arg(int(c[1])).arg(int(c[2]));
 }
@@ -231,8 +231,8 @@ LengthSpinBox::LengthSpinBox(QWidget* parent)
     : QWidget(parent)
 {
     const ColorPalette& palette = ColorPalette::instance();
-    setStyleSheet("QWidget#mp_backgroundWidget{ border: 1px solid rgba(" + rgbText(palette.m_fixedColors[4]) +
-                  ",255); border-radius: 3px; background-color: rgba(" + rgbText(palette.m_fixedColors[3]) +
+    setStyleSheet("QWidget#mp_backgroundWidget{ border: 1px solid rgba(" + spinRgbText(palette.m_fixedColors[4]) +
+                  ",255); border-radius: 3px; background-color: rgba(" + spinRgbText(palette.m_fixedColors[3]) +
                   ",255)}");
 
     mp_backgroundWidget = new QWidget(this);

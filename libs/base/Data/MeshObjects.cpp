@@ -47,7 +47,7 @@ QString labelled(const char* label, const QString& name)
 }
 
 template <class Mesh>
-void grow_box(const Mesh& mesh, Vec3d& lo, Vec3d& hi)
+void grow_mesh_box(const Mesh& mesh, Vec3d& lo, Vec3d& hi)
 {
     for (const auto vh : mesh.vertices()) {
         const auto& p = mesh.point(vh);
@@ -285,7 +285,7 @@ void MeshObject::reset_bounding_box()
         constexpr double kMax = std::numeric_limits<double>::max();
         bbox_min = Vec3d(kMax, kMax, kMax);
         bbox_max = Vec3d(-kMax, -kMax, -kMax);
-        grow_box(m_drawable->mesh, bbox_min, bbox_max);
+        grow_mesh_box(m_drawable->mesh, bbox_min, bbox_max);
     }
 }
 
@@ -449,7 +449,7 @@ void TexturedMeshObject::reset_bounding_box()
     bbox_min = Vec3d(kMax, kMax, kMax);
     bbox_max = Vec3d(-kMax, -kMax, -kMax);
     for (const TexturedMeshLayer& layer : m_drawable->layers)
-        grow_box(layer.mesh, bbox_min, bbox_max);
+        grow_mesh_box(layer.mesh, bbox_min, bbox_max);
 }
 
 QString TexturedMeshObject::type_name() const

@@ -26,8 +26,8 @@ namespace Xol {
 
 namespace {
 
-std::mutex g_exporter_mutex;
-std::shared_ptr<SurfaceGeometryExporter> g_exporter;
+std::mutex g_surface_exporter_mutex;
+std::shared_ptr<SurfaceGeometryExporter> g_surface_exporter;
 
 bool boundary_selected(const SurfaceBoundary& b)
 {
@@ -77,14 +77,14 @@ const UserLabelMap* active_labels()
 
 void set_surface_geometry_exporter(std::shared_ptr<SurfaceGeometryExporter> exporter)
 {
-    std::lock_guard<std::mutex> lock(g_exporter_mutex);
-    g_exporter = std::move(exporter);
+    std::lock_guard<std::mutex> lock(g_surface_exporter_mutex);
+    g_surface_exporter = std::move(exporter);
 }
 
 std::shared_ptr<SurfaceGeometryExporter> surface_geometry_exporter()
 {
-    std::lock_guard<std::mutex> lock(g_exporter_mutex);
-    return g_exporter;
+    std::lock_guard<std::mutex> lock(g_surface_exporter_mutex);
+    return g_surface_exporter;
 }
 
 void build_surface_elements_mesh(const SurfaceElementMap& elements, bool selected_only, TriMeshd& out)

@@ -52,7 +52,7 @@ std::vector<T> read_list(const QJsonValue& value, Reader reader)
 // Text up to its first zero byte, decoded as UTF-8.
 QString to_qstring(const std::string& text) { return QString::fromUtf8(text.c_str()); }
 
-QJsonValue write_value(const VariantEntryMap::Value& value)
+QJsonValue write_variant_value(const VariantEntryMap::Value& value)
 {
     switch (value.index()) {
     case Int:
@@ -236,7 +236,7 @@ bool VariantEntryMap::to_json(QJsonObject& object) const
         }
         QJsonObject entry;
         entry.insert("type", QLatin1String(kTypeNames[value.index()]));
-        entry.insert("value", write_value(value));
+        entry.insert("value", write_variant_value(value));
         object.insert(to_qstring(key), entry);
     }
     return true;

@@ -24,7 +24,7 @@
 namespace Xol {
 namespace {
 
-std::string utf8(const QString& text)
+std::string utf8_path(const QString& text)
 {
     return text.toStdString();
 }
@@ -129,7 +129,7 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
     {
-        std::cerr << "Couldn't open json file: " << utf8(path) << std::endl;
+        std::cerr << "Couldn't open json file: " << utf8_path(path) << std::endl;
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -144,7 +144,7 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
         if (ok && !root.isEmpty())
         {
             if (verbose)
-                std::cout << "loadJsonRoot: compressed binary: " << utf8(path) << std::endl;
+                std::cout << "loadJsonRoot: compressed binary: " << utf8_path(path) << std::endl;
             return true;
         }
     }
@@ -154,7 +154,7 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
     if (ok && !root.isEmpty())
     {
         if (verbose)
-            std::cout << "loadJsonRoot: binary: " << utf8(path) << std::endl;
+            std::cout << "loadJsonRoot: binary: " << utf8_path(path) << std::endl;
         return true;
     }
 
@@ -164,10 +164,10 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
     if (error.error == QJsonParseError::NoError && !root.isEmpty())
     {
         if (verbose)
-            std::cout << "loadJsonRoot: plain json: " << utf8(path) << std::endl;
+            std::cout << "loadJsonRoot: plain json: " << utf8_path(path) << std::endl;
         return true;
     }
-    std::cout << "loadJsonRoot: warning: empty root: " << utf8(path) << std::endl;
+    std::cout << "loadJsonRoot: warning: empty root: " << utf8_path(path) << std::endl;
     return true;
 }
 
@@ -187,7 +187,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
     // own folder could remove the temporary file of this very save.
     if (keep_versions && same_folder(versions, folder))
     {
-        std::cerr << "saveJsonRoot: versions folder is the folder of: " << utf8(path) << std::endl;
+        std::cerr << "saveJsonRoot: versions folder is the folder of: " << utf8_path(path) << std::endl;
         return false;
     }
 
@@ -201,7 +201,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     {
-        std::cerr << "Couldn't save json file: " << utf8(path) << std::endl;
+        std::cerr << "Couldn't save json file: " << utf8_path(path) << std::endl;
         return false;
     }
     const qint64 written = file.write(bytes);
@@ -209,7 +209,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
     file.close();
     if (written != bytes.size() || written <= 0 || !flushed || file.error() != QFileDevice::NoError)
     {
-        std::cerr << "Couldn't save json file: " << utf8(path) << std::endl;
+        std::cerr << "Couldn't save json file: " << utf8_path(path) << std::endl;
         QFile::remove(temporary);   // a partial document is of no use to anyone
         return false;
     }
@@ -218,7 +218,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
     {
         if (!QFileInfo::exists(versions) && !create_directory_path(versions))
         {
-            std::cerr << "Could not create directory: " << utf8(versions) << std::endl;
+            std::cerr << "Could not create directory: " << utf8_path(versions) << std::endl;
             QFile::remove(temporary);
             return false;
         }
@@ -230,7 +230,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
                                      : remove_path(version);
             if (!cleared || !keep_version(path, version))
             {
-                std::cerr << "Could not move file to: " << utf8(version) << std::endl;
+                std::cerr << "Could not move file to: " << utf8_path(version) << std::endl;
                 QFile::remove(temporary);
                 return false;
             }
@@ -254,17 +254,17 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
                 if (QFile::remove(entry))
                     ++removed;
                 else
-                    std::cout << "WARNING: version not removed: " << utf8(entry) << std::endl;
+                    std::cout << "WARNING: version not removed: " << utf8_path(entry) << std::endl;
             }
             if (removed > 0)
-                std::cout << "Removed " << removed << " previous versions of:  " << utf8(path) << std::endl;
+                std::cout << "Removed " << removed << " previous versions of:  " << utf8_path(path) << std::endl;
         }
     }
 
     if (!replace_file(temporary, path))
     {
         // The new document stays in the temporary file; the old one is still at path.
-        std::cerr << "Unable to rename temporary file to: " << utf8(path) << std::endl;
+        std::cerr << "Unable to rename temporary file to: " << utf8_path(path) << std::endl;
         return false;
     }
     sync_folder(folder);

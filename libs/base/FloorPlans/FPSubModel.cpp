@@ -11,7 +11,7 @@ namespace Xol {
 namespace {
 
 template <class Handle>
-void get_or_add(RectifyableMesh& mesh, Handle& handle, const char* name)
+void get_or_add_handle(RectifyableMesh& mesh, Handle& handle, const char* name)
 {
     if (!mesh.get_property_handle(handle, name))
         mesh.add_property(handle, name);  // new storage holds default (invalid) handles
@@ -67,9 +67,9 @@ void FPSubModel::build_full_mesh_maps(std::size_t fullVertexCount, std::size_t f
 
 void FPSubModel::init_full_mesh_links()
 {
-    get_or_add(m_mesh, m_hFullVertex, "FullMeshVHandles");
-    get_or_add(m_mesh, m_hFullFace, "FullMeshFHandles");
-    get_or_add(m_mesh, m_hFullHalfedge, "FullMeshHHandles");
+    get_or_add_handle(m_mesh, m_hFullVertex, "FullMeshVHandles");
+    get_or_add_handle(m_mesh, m_hFullFace, "FullMeshFHandles");
+    get_or_add_handle(m_mesh, m_hFullHalfedge, "FullMeshHHandles");
 }
 
 void FPSubModel::set_mesh(const TriMeshd& source)

@@ -270,7 +270,7 @@ bool WatertightConvert::compute_possibilities(uint64_t k) {
     Pairing chosen;
     const bool odd = m % 2 == 1;
 
-    auto emit = [&]() {
+    auto keep_pairing = [&]() {
         Pairing kept;
         for (const auto& pair : chosen)
             if (linked[pair.first * m + pair.second]) kept.push_back(pair);
@@ -281,7 +281,7 @@ bool WatertightConvert::compute_possibilities(uint64_t k) {
     // `single`: the first remaining member stays single.
     auto walk = [&](auto&& self, std::vector<size_t>& rest, bool single) -> void {
         if (rest.size() <= 1) {
-            emit();
+            keep_pairing();
             return;
         }
         auto pair_with = [&](size_t t) {

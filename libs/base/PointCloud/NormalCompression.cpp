@@ -7,7 +7,7 @@ namespace Xol {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kPiF = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
 unsigned char quantise_angle(float scaled)
@@ -44,7 +44,7 @@ void compress_normal_to_bytes(const Vec3f& normal, unsigned char* bytes)
             azimuth = kTwoPi - azimuth;
     }
     bytes[0] = quantise_angle(azimuth * 255.0f / kTwoPi + 0.5f);
-    bytes[1] = quantise_angle(polar * 255.0f / kPi + 0.5f);
+    bytes[1] = quantise_angle(polar * 255.0f / kPiF + 0.5f);
 }
 
 OpenMesh::Vec2uc compress_normal_to_bytes(const Vec3f& normal)
@@ -56,7 +56,7 @@ OpenMesh::Vec2uc compress_normal_to_bytes(const Vec3f& normal)
 
 Vec3f decompress_normal_from_bytes(unsigned char azimuth_code, unsigned char polar_code)
 {
-    const float polar = static_cast<float>(polar_code) * kPi / 255.0f;
+    const float polar = static_cast<float>(polar_code) * kPiF / 255.0f;
     const float azimuth = static_cast<float>(azimuth_code) * kTwoPi / 255.0f;
     const float s = std::sin(polar);
     return Vec3f(std::cos(azimuth) * s, std::sin(azimuth) * s, std::cos(polar));

@@ -130,20 +130,20 @@ void select_representatives(const Vec3f* points, const Vec3f* normals, const siz
         }
     }
     const unsigned char bit = static_cast<unsigned char>(1u << level);
-    auto emit = [&](std::int64_t rep) {
+    auto emit_rep = [&](std::int64_t rep) {
         const size_t point = input[rep];
         output.push_back(point);
         mask[ids ? ids[point] : point] |= bit;
     };
     for (const Voxel& vx : voxels) {
         if (vx.single) {
-            emit(vx.rep[0]);
+            emit_rep(vx.rep[0]);
             if (vx.rep[1] >= 0)
-                emit(vx.rep[1]);
+                emit_rep(vx.rep[1]);
         } else if (vx.rep[1] < 0 || vx.dist[0] < vx.dist[1]) {
-            emit(vx.rep[0]);
+            emit_rep(vx.rep[0]);
         } else {
-            emit(vx.rep[1]);
+            emit_rep(vx.rep[1]);
         }
     }
 }

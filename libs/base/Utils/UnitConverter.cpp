@@ -21,7 +21,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("UnitConverter", text);
 }
 
-int to_int(const QVariant& v)
+int variant_to_int(const QVariant& v)
 {
     bool ok = false;
     const int i = v.toInt(&ok);
@@ -70,8 +70,8 @@ void UnitConverter::load_from_settings(UnitPtr& unit)
     QSettings settings;
     if (!settings.contains(kUnitKey) || !settings.contains(kStandardKey))
         return;
-    const int type = to_int(settings.value(kUnitKey));
-    const int standard = to_int(settings.value(kStandardKey));
+    const int type = variant_to_int(settings.value(kUnitKey));
+    const int standard = variant_to_int(settings.value(kStandardKey));
     std::cout << "UnitConverter: from settings: " << type << ", " << standard << std::endl;
     create_unit(unit, type, standard);
 }
@@ -79,8 +79,8 @@ void UnitConverter::load_from_settings(UnitPtr& unit)
 bool UnitConverter::store_to_settings(int type, int standard)
 {
     QSettings settings;
-    const int storedType = to_int(settings.value(kUnitKey, 0));
-    const int storedStandard = to_int(settings.value(kStandardKey, 0));
+    const int storedType = variant_to_int(settings.value(kUnitKey, 0));
+    const int storedStandard = variant_to_int(settings.value(kStandardKey, 0));
     if (storedType == type && storedStandard == standard)
     {
         std::cout << "No metric switch needed. Metric is: " << type << ", " << standard << std::endl;

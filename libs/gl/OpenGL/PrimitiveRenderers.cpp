@@ -10,7 +10,7 @@ namespace Xol {
 
 namespace {
 
-const char* const kFolder = "PolygonRenderer";
+const char* const kPolygonFolder = "PolygonRenderer";
 const std::vector<ProgramBinding> kForwardOutput = {{0, "FragColor"}};
 const std::vector<ProgramBinding> kPickOutputs = {{0, "FragDataColorPrimitive"}, {1, "FragDataColorObject"}};
 
@@ -40,7 +40,7 @@ void PrimitiveRendererBase::LoadShaders()
 {
     for (ProgramSlot& slot : m_programs)
         if (IsShaderLoadRequested(slot.name))
-            slot.program = loadBoundProgram(kFolder, slot.name, slot.attributes, slot.outputs);
+            slot.program = loadBoundProgram(kPolygonFolder, slot.name, slot.attributes, slot.outputs);
 }
 
 std::shared_ptr<GLSL::Program> PrimitiveRendererBase::program(const std::string& name) const

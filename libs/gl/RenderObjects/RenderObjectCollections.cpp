@@ -41,7 +41,7 @@ Vec4f with_alpha(const Vec3f& c, float alpha)
     return Vec4f(c[0], c[1], c[2], alpha);
 }
 
-void make_current()
+void make_collection_context_current()
 {
     GLContextMap::instance().makeCurrent();
 }
@@ -95,7 +95,7 @@ bool DrawableSplatDataROS::uploadGL(const VariantEntryMap*)
         LOG_ERROR("DrawableSplatDataROS::uploadGL: cloud is null or has no space partition");
         return false;
     }
-    make_current();
+    make_collection_context_current();
     PointData& cloud = splat->points;
     const SpacePartition* partition = cloud.space_partition();
 
@@ -135,7 +135,7 @@ bool DrawableSplatDataROS::updateGL()
     checkThread();
     auto* splat = dynamic_cast<DrawableSplatData*>(m_element);
     if (!mp_splats || !mp_splats->m_lodData || !splat) return false;
-    make_current();
+    make_collection_context_current();
     return mp_splats->m_lodData->updateStatusBits(splat->points, false);
 }
 
@@ -157,7 +157,7 @@ bool ScenePointMapROS::uploadGL(const VariantEntryMap*)
     checkThread();
     auto* map = dynamic_cast<ScenePointPtrMap*>(m_element);
     if (!map || !map->points_data) return false;
-    make_current();
+    make_collection_context_current();
     mp_splats->m_lodData->uploadPointData(*map->points_data, true, -1);
     return true;
 }
@@ -242,7 +242,7 @@ void ScanDataROS::poseIndexRange(int first, int last, std::size_t poseCount, int
 bool ScanDataROS::uploadGL(const VariantEntryMap*)
 {
     checkThread();
-    make_current();
+    make_collection_context_current();
     mp_splats.reset();
     m_positionIcons.clear();
     mp_trajectory.reset();
@@ -376,7 +376,7 @@ bool ScanDataROS::updateGLPart(int code)
     }
     case 1:
         if (mp_splats && mp_splats->m_lodData && data->cloud) {
-            make_current();
+            make_collection_context_current();
             return mp_splats->m_lodData->updateStatusBits(*data->cloud, false);
         }
         return false;
@@ -384,7 +384,7 @@ bool ScanDataROS::updateGLPart(int code)
         rebuildResiduals();
         return true;
     case 3:
-        make_current();
+        make_collection_context_current();
         m_residuals.mp_lines->clear();
         m_residuals.mp_markers->clear();
         m_residuals.mp_lines->upload();
@@ -392,7 +392,7 @@ bool ScanDataROS::updateGLPart(int code)
         return true;
     case 4:
         if (mp_splats && mp_splats->m_lodData && data->cloud) {
-            make_current();
+            make_collection_context_current();
             return mp_splats->m_lodData->setColorSource(*data->cloud, data->colorSource);
         }
         return false;
@@ -405,7 +405,7 @@ void ScanDataROS::rebuildResiduals()
 {
     ScanData* data = scan();
     if (!data || !data->residuals || !data->residualStatistics) return;
-    make_current();
+    make_collection_context_current();
     m_residuals.mp_lines->clear();
     m_residuals.mp_markers->clear();
 

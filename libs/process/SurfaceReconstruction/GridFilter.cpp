@@ -16,7 +16,7 @@ namespace Xol {
 
 namespace {
 
-constexpr double kLargestFloat = 3.4028234663852886e38;
+constexpr double kGridLargestFloat = 3.4028234663852886e38;
 
 // The overall nearest point and, when indices are given, the nearest point whose index value
 // is not -1; strict comparisons, so the first (lowest) point wins a tie.
@@ -40,8 +40,8 @@ public:
 
 private:
     const std::vector<int>* m_indices;
-    double m_best_all = kLargestFloat;
-    double m_best_preferred = kLargestFloat;
+    double m_best_all = kGridLargestFloat;
+    double m_best_preferred = kGridLargestFloat;
     std::int64_t m_all = -1;
     std::int64_t m_preferred = -1;
 };

@@ -21,7 +21,7 @@ namespace Xol {
 
 namespace {
 
-constexpr float kLargestFloat = 3.4028234663852886e38f;
+constexpr float kIntersectionLargestFloat = 3.4028234663852886e38f;
 
 bool finite(const Vec3d& p)
 {
@@ -31,7 +31,7 @@ bool finite(const Vec3d& p)
 // A record of the projection's 2-D cell table.
 struct ProjectionCell
 {
-    float best_d2 = kLargestFloat;
+    float best_d2 = kIntersectionLargestFloat;
     float weight = 0.0f;
     Vec2f best{0.0f, 0.0f};
     Vec2i key{0, 0};
@@ -58,7 +58,7 @@ bool edge_meets_slab(double lo, double hi, double m, double M)
     return (lo <= m && (hi >= M || hi > m)) || (lo < M && hi >= M) || (m < lo && lo < M && m < hi && hi < M);
 }
 
-std::string progress_caption(const char* text)
+std::string intersection_caption(const char* text)
 {
     return QCoreApplication::translate("Progress", text).toStdString();
 }
@@ -201,7 +201,7 @@ bool SplatCloudIntersection::clip_cloud_from_ooc_data(PointDataOOC& store, Point
 
     // No selected cell: nothing to report (the progress total would be cells - 1).
     if (m_progress && !cells.empty())
-        m_progress->start(cells.size() - 1, 10, progress_caption("Collecting high-resolution data"));
+        m_progress->start(cells.size() - 1, 10, intersection_caption("Collecting high-resolution data"));
 
     // One result slot per cell, filled in parallel and joined in cell order afterwards.
     std::vector<CellResult> results(cells.size());

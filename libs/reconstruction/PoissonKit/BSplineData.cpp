@@ -13,7 +13,7 @@ namespace Xol::prkit {
 
 namespace {
 
-constexpr const char* kModule = "BSplineData";
+constexpr const char* kBSplineDataModule = "BSplineData";
 
 using Poly = std::array<Rational, 5>;  // coefficients of 1, u, ..., u^4
 
@@ -162,16 +162,16 @@ Rational operator*(const Rational& a, const Rational& b)
 int checked_signature(int degree, int boundary)
 {
     if (degree < 0 || degree > kMaxFEMDegree)
-        Error(kModule, __LINE__, "checked_signature", "Unsupported B-spline degree: ", degree);
+        Error(kBSplineDataModule, __LINE__, "checked_signature", "Unsupported B-spline degree: ", degree);
     if (boundary < 0 || boundary > 2)
-        Error(kModule, __LINE__, "checked_signature", "Unsupported boundary type: ", boundary);
+        Error(kBSplineDataModule, __LINE__, "checked_signature", "Unsupported boundary type: ", boundary);
     return 3 * degree + boundary;
 }
 
 int signature_degree(int signature)
 {
     if (signature < 0 || signature > 3 * kMaxFEMDegree + 2)
-        Error(kModule, __LINE__, "signature_degree", "Unsupported finite-element signature: ", signature);
+        Error(kBSplineDataModule, __LINE__, "signature_degree", "Unsupported finite-element signature: ", signature);
     return signature / 3;
 }
 

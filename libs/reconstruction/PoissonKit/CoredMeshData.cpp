@@ -7,7 +7,7 @@
 
 namespace Xol::prkit {
 namespace {
-constexpr const char* kModule = "Libs/PoissonKit/CoredMeshData";
+constexpr const char* kCoredMeshDataModule = "Libs/PoissonKit/CoredMeshData";
 }
 
 BufferedReadWriteFile::BufferedReadWriteFile(const std::string& pattern)
@@ -16,14 +16,14 @@ BufferedReadWriteFile::BufferedReadWriteFile(const std::string& pattern)
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        PRKIT_ERROR(kModule, "BufferedReadWriteFile", "Failed to open file: ", pattern);
+        PRKIT_ERROR(kCoredMeshDataModule, "BufferedReadWriteFile", "Failed to open file: ", pattern);
     m_path.assign(name.data());
     m_file = ::fdopen(fd, "w+b");
     if (!m_file)
     {
         ::close(fd);
         ::unlink(m_path.c_str());
-        PRKIT_ERROR(kModule, "BufferedReadWriteFile", "Failed to open file: ", m_path);
+        PRKIT_ERROR(kCoredMeshDataModule, "BufferedReadWriteFile", "Failed to open file: ", m_path);
     }
     m_buffer.reset(new char[kBufferSize]);
     std::setvbuf(m_file, m_buffer.get(), _IOFBF, kBufferSize);
@@ -42,11 +42,11 @@ void BufferedReadWriteFile::write(const void* data, std::size_t size)
     if (!m_writing)
     {
         if (std::fseek(m_file, 0, SEEK_END) != 0)
-            PRKIT_ERROR(kModule, "BufferedReadWriteFile::write", "Failed to write file: ", m_path);
+            PRKIT_ERROR(kCoredMeshDataModule, "BufferedReadWriteFile::write", "Failed to write file: ", m_path);
         m_writing = true;
     }
     if (size && std::fwrite(data, 1, size, m_file) != size)
-        PRKIT_ERROR(kModule, "BufferedReadWriteFile::write", "Failed to write file: ", m_path);
+        PRKIT_ERROR(kCoredMeshDataModule, "BufferedReadWriteFile::write", "Failed to write file: ", m_path);
 }
 
 bool BufferedReadWriteFile::read(void* data, std::size_t size)
@@ -55,7 +55,7 @@ bool BufferedReadWriteFile::read(void* data, std::size_t size)
     {
         // Switching from writing to reading: flush, then go to the read cursor.
         if (std::fflush(m_file) != 0)
-            PRKIT_ERROR(kModule, "BufferedReadWriteFile::read", "Failed to write file: ", m_path);
+            PRKIT_ERROR(kCoredMeshDataModule, "BufferedReadWriteFile::read", "Failed to write file: ", m_path);
         if (std::fseek(m_file, long(m_readPosition), SEEK_SET) != 0)
             return false;
         m_writing = false;

@@ -21,7 +21,7 @@ namespace Xol::prkit {
 
 namespace {
 
-constexpr const char* kModule = "Libs/PoissonKit/FEMSolver";
+constexpr const char* kFEMSolverModule = "Libs/PoissonKit/FEMSolver";
 
 using RowMatrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
 using ColMatrix = Eigen::SparseMatrix<double>;
@@ -39,7 +39,7 @@ struct Context
 {
     Context(const FEMTree& t, int signature, const SystemOperator& o, const PointInterpolationInfo* i)
         : tree(t), basis(BSplineBasis::get(signature)), op(o), info(i), integrals(signature, signature),
-          radius(basis.degree()), width(2 * radius + 1), slots(width * width * width),
+          radius(basis.degree()), width(2 * radius + 1), slot_count(width * width * width),
           centre(radius + width * radius + width * width * radius), local(std::size_t(t.node_count()), -1)
     {
         tree.for_each_node([&](const FEMTreeNode& n) {
@@ -97,17 +97,17 @@ struct Context
     SystemOperator op;
     const PointInterpolationInfo* info;
     CrossDepthIntegrals integrals;
-    int radius, width, slots, centre;
+    int radius, width, slot_count, centre;
     std::vector<std::vector<const FEMTreeNode*>> byDepth;  // the unknowns of each depth
     std::vector<std::int32_t> local;                       // node index -> row in its depth, -1 for none
 };
 
-// The system of one depth: a fixed stencil of slots per row (same_depth_neighbors order).
+// The system of one depth: a fixed stencil of slot_count per row (same_depth_neighbors order).
 struct Level
 {
     int depth = 0;
     std::size_t rows = 0;
-    std::vector<std::int32_t> cols;  // rows * slots, -1 for none
+    std::vector<std::int32_t> cols;  // rows * slot_count, -1 for none
     std::vector<double> vals;
     std::vector<double> b, x;
     std::vector<std::vector<std::int32_t>> colours;
@@ -121,8 +121,8 @@ void build_level(const Context& c, int depth, Level& level)
     const std::vector<const FEMTreeNode*>& nodes = c.nodes(depth);
     level.depth = depth;
     level.rows = nodes.size();
-    level.cols.assign(level.rows * std::size_t(c.slots), -1);
-    level.vals.assign(level.rows * std::size_t(c.slots), 0.0);
+    level.cols.assign(level.rows * std::size_t(c.slot_count), -1);
+    level.vals.assign(level.rows * std::size_t(c.slot_count), 0.0);
     std::vector<NeighborKey> keys(ThreadPool::num_threads());
     ThreadPool::Parallel_for(0, level.rows, [&](unsigned thread, std::size_t r) {
         const FEMTreeNode* around[125];
@@ -131,11 +131,11 @@ void build_level(const Context& c, int depth, Level& level)
         c.tree.depth_and_offset(*nodes[r], d, o);
         double t[3 * 5 * 4];
         c.axis_integrals(*nodes[r], d, o, c.radius, t);
-        for (int s = 0; s < c.slots; ++s)
+        for (int s = 0; s < c.slot_count; ++s)
             if (around[s] && c.row(*around[s]) >= 0)
             {
-                level.cols[r * std::size_t(c.slots) + std::size_t(s)] = c.row(*around[s]);
-                level.vals[r * std::size_t(c.slots) + std::size_t(s)] =
+                level.cols[r * std::size_t(c.slot_count) + std::size_t(s)] = c.row(*around[s]);
+                level.vals[r * std::size_t(c.slot_count) + std::size_t(s)] =
                     c.entry(t, c.width, s % c.width, (s / c.width) % c.width, s / (c.width * c.width));
             }
     });
@@ -180,7 +180,7 @@ void build_level(const Context& c, int depth, Level& level)
                         continue;
                     const auto& ra = level.pointRows[first + std::size_t(a)];
                     const auto& rb = level.pointRows[first + std::size_t(b)];
-                    level.vals[std::size_t(ra.first) * std::size_t(c.slots) + std::size_t(slot)] +=
+                    level.vals[std::size_t(ra.first) * std::size_t(c.slot_count) + std::size_t(slot)] +=
                         c.info->system(pt, rb.second) * ra.second;
                 }
         }
@@ -219,8 +219,8 @@ void for_rows(std::size_t count, F&& f)
 double row_residual(const Context& c, const Level& level, std::size_t r)
 {
     double sum = level.b[r];
-    const std::size_t base = r * std::size_t(c.slots);
-    for (int s = 0; s < c.slots; ++s)
+    const std::size_t base = r * std::size_t(c.slot_count);
+    for (int s = 0; s < c.slot_count; ++s)
         if (level.cols[base + std::size_t(s)] >= 0)
             sum -= level.vals[base + std::size_t(s)] * level.x[std::size_t(level.cols[base + std::size_t(s)])];
     return sum;
@@ -253,7 +253,7 @@ void relax(const Context& c, Level& level, int sweeps)
         for (const std::vector<std::int32_t>& rows : level.colours)
             for_rows(rows.size(), [&](std::size_t i) {
                 const std::size_t r = std::size_t(rows[i]);
-                const double diagonal = level.vals[r * std::size_t(c.slots) + std::size_t(c.centre)];
+                const double diagonal = level.vals[r * std::size_t(c.slot_count) + std::size_t(c.centre)];
                 if (!(diagonal > 0.0))
                     return;
                 level.x[r] += row_residual(c, level, r) / diagonal;
@@ -264,11 +264,11 @@ void relax(const Context& c, Level& level, int sweeps)
 RowMatrix to_matrix(const Context& c, const Level& level)
 {
     std::vector<Eigen::Triplet<double>> triplets;
-    triplets.reserve(level.rows * std::size_t(c.slots));
+    triplets.reserve(level.rows * std::size_t(c.slot_count));
     for (std::size_t r = 0; r < level.rows; ++r)
-        for (int s = 0; s < c.slots; ++s)
+        for (int s = 0; s < c.slot_count; ++s)
         {
-            const std::size_t k = r * std::size_t(c.slots) + std::size_t(s);
+            const std::size_t k = r * std::size_t(c.slot_count) + std::size_t(s);
             if (level.cols[k] >= 0 && level.vals[k] != 0.0)
                 triplets.emplace_back(int(r), level.cols[k], level.vals[k]);
         }
@@ -554,10 +554,10 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
 {
     const int treeDepth = tree.max_depth();
     if (maxSolveDepth > treeDepth)
-        PRKIT_ERROR(kModule, "SolveSystem", "Solver depth cannot exceed maximum depth: ", maxSolveDepth, " <= ",
+        PRKIT_ERROR(kFEMSolverModule, "SolveSystem", "Solver depth cannot exceed maximum depth: ", maxSolveDepth, " <= ",
                     treeDepth);
     if (constraints.size() != std::size_t(tree.node_count()))
-        PRKIT_ERROR(kModule, "SolveSystem", "Constraints are the wrong size: ", constraints.size(),
+        PRKIT_ERROR(kFEMSolverModule, "SolveSystem", "Constraints are the wrong size: ", constraints.size(),
                     " != ", tree.node_count());
     const Context c(tree, signature, op, interpolation);
     const int baseDepth = std::clamp(settings.baseDepth, 0, std::max(maxSolveDepth, 0));

@@ -10,7 +10,7 @@
 
 namespace Xol::prkit {
 namespace {
-constexpr const char* kModule = "Libs/PoissonKit/FEMTree";
+constexpr const char* kFEMTreeModule = "Libs/PoissonKit/FEMTree";
 }
 
 NodeAllocator::NodeAllocator(std::size_t blockSize) : m_blockSize(std::max<std::size_t>(blockSize, 8)) {}
@@ -18,7 +18,7 @@ NodeAllocator::NodeAllocator(std::size_t blockSize) : m_blockSize(std::max<std::
 FEMTreeNode* NodeAllocator::allocate(std::size_t count)
 {
     if (count > m_blockSize)
-        PRKIT_ERROR(kModule, "NodeAllocator::allocate", "Allocation larger than the block size: ", count, " > ",
+        PRKIT_ERROR(kFEMTreeModule, "NodeAllocator::allocate", "Allocation larger than the block size: ", count, " > ",
                     m_blockSize);
     if (m_blocks.empty() || m_used + count > m_blockSize)
     {
@@ -37,7 +37,7 @@ FEMTreeNode* NodeAllocator::allocate(std::size_t count)
 void NodeInitializer::operator()(FEMTreeNode& node) const
 {
     if (*mp_count == std::numeric_limits<node_index_type>::max())
-        PRKIT_ERROR(kModule, "NodeInitializer", "Too many tree nodes: ", *mp_count);
+        PRKIT_ERROR(kFEMTreeModule, "NodeInitializer", "Too many tree nodes: ", *mp_count);
     node.nodeIndex = (*mp_count)++;
 }
 
@@ -47,7 +47,7 @@ void init_children(FEMTreeNode& node, NodeAllocator& allocator, const NodeInitia
         return;
     // Offsets at level L are below 2^L and held in 32 bits.
     if (node.level >= kMaxTreeLevel)
-        PRKIT_ERROR(kModule, "init_children", "Tree depth limit reached: ", int(node.level));
+        PRKIT_ERROR(kFEMTreeModule, "init_children", "Tree depth limit reached: ", int(node.level));
     FEMTreeNode* children = allocator.allocate(8);
     for (int c = 0; c < 8; ++c)
     {

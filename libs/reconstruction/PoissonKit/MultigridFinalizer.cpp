@@ -10,7 +10,7 @@ namespace Xol::prkit {
 
 namespace {
 
-constexpr const char* kModule = "Libs/PoissonKit/MultigridFinalizer";
+constexpr const char* kMultigridFinalizerModule = "Libs/PoissonKit/MultigridFinalizer";
 
 void complete_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
 {
@@ -57,7 +57,7 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
                                            const std::function<bool(const FEMTreeNode&)>& nodeHasData)
 {
     if (baseDepth > fullDepth)
-        PRKIT_ERROR(kModule, "FinalizeForMultigrid", "Base depth cannot exceed full depth: ", baseDepth, " <= ", fullDepth);
+        PRKIT_ERROR(kMultigridFinalizerModule, "FinalizeForMultigrid", "Base depth cannot exceed full depth: ", baseDepth, " <= ", fullDepth);
     const node_index_type oldCount = tree.node_count();
 
     // Own data, read with the old indices before the tree grows.

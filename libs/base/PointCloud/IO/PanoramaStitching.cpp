@@ -17,7 +17,7 @@ namespace Xol {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPanoPi = 3.14159265358979323846;
 
 // The pixel width computed from a range matches the file's when they agree to 1e-4.
 bool matches(double computed, double given) { return computed * 1e-4 > std::fabs(computed - given); }
@@ -69,10 +69,10 @@ std::int32_t clamp_resolution(std::int64_t r)
 
 void SphericalImageMapping::set_defaults(std::int32_t width, std::int32_t height)
 {
-    azimuth_max = kPi;
-    pixel_width = 2.0 * kPi / width;
-    elevation_max = kPi / 2.0;
-    pixel_height = kPi / height;
+    azimuth_max = kPanoPi;
+    pixel_width = 2.0 * kPanoPi / width;
+    elevation_max = kPanoPi / 2.0;
+    pixel_height = kPanoPi / height;
 }
 
 bool SphericalImageMapping::project(const Vec3d& direction, double& u, double& v) const
@@ -83,13 +83,13 @@ bool SphericalImageMapping::project(const Vec3d& direction, double& u, double& v
     const double elevation = std::asin(std::clamp(d[2], -1.0, 1.0));
     double azimuth = std::atan2(d[1], d[0]) + azimuth_offset;
     switch (vendor) {
-    case SphericalImageVendor::Faro: azimuth -= kPi / 2.0; break;
-    case SphericalImageVendor::ReCap: azimuth += kPi / 2.0; break;
+    case SphericalImageVendor::Faro: azimuth -= kPanoPi / 2.0; break;
+    case SphericalImageVendor::ReCap: azimuth += kPanoPi / 2.0; break;
     case SphericalImageVendor::NavVis: azimuth -= azimuth_offset; break;
     case SphericalImageVendor::Other: break;
     }
-    while (azimuth > kPi) azimuth -= 2.0 * kPi;
-    while (azimuth < -kPi) azimuth += 2.0 * kPi;
+    while (azimuth > kPanoPi) azimuth -= 2.0 * kPanoPi;
+    while (azimuth < -kPanoPi) azimuth += 2.0 * kPanoPi;
     u = (azimuth_max - azimuth) / pixel_width;
     v = (elevation_max - elevation) / pixel_height;
     return true;
@@ -218,7 +218,7 @@ bool E57Reader::get_panorama_images(int scanIndex, const ImageScanGuidMap& map,
         }
         const Vec3d x_direction(to_scan(0, 0), to_scan(1, 0), to_scan(2, 0));
         const Vec3d centre = to_scan.transform_point(Vec3d(0.0, 0.0, 0.0));
-        mapping.azimuth_offset = -std::atan2(x_direction[1], x_direction[0]) - kPi / 2.0;
+        mapping.azimuth_offset = -std::atan2(x_direction[1], x_direction[0]) - kPanoPi / 2.0;
         mapping.vendor = detect_vendor(header, image);
 
         const std::int32_t side = spherical_cube_resolution(w);
