@@ -17,6 +17,7 @@
 #include "main/Startup.h"
 #include "Widgets/AboutBox.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/ImportWidget.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/LogWidget.h"
 #include "Widgets/ParameterImpl.h"
@@ -177,6 +178,10 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(static_cast<QPushButton*>(mp_getStartedWidget->load_button()), &QPushButton::clicked, this,
             &MainWindow::slotFileLoadProject);
     connect(mp_getStartedWidget, &GetStartedWidget::signalOpenRecent, this, &MainWindow::slotLoadProject);
+    mp_importWidget = new ImportWidget(mp_widget_table_and_viewer);
+    connect(mp_appViewer, &ViewerBase::signalResized, mp_importWidget, &ImportWidget::slotParentResized);
+    connect(mp_importWidget, &ImportWidget::signalOkClicked, this, &MainWindow::slotFileCreateProjectInternal);
+    connect(mp_actionFileCreate, &QAction::triggered, this, &MainWindow::slotFileCreateProject);
     mp_logWidget = new LogWidget(mp_widget_table_and_viewer);
     mp_logWidget->init(true, true);
     connect(mp_appViewer, &ViewerBase::signalResized, mp_logWidget, &LogWidget::slotParentResized);
@@ -393,8 +398,7 @@ void MainWindow::slotFileCreateProject()
 
 void MainWindow::showImportPage(const QString& directory, const QString& defaultFile)
 {
-    // The import page takes the folder and the default scan file once the window hosts it.
-    LOG_INFO("Import page: {} {}", directory.toStdString(), defaultFile.toStdString());
+    mp_importWidget->show(directory, defaultFile);
 }
 
 void MainWindow::slotRestartApplication()
@@ -507,7 +511,8 @@ void MainWindow::slotSelectionChanged()
     DataObjects& objects = project.data_objects;
     // The project always has a user-label object once something was selected.
     if (!objects.active_user_labels)
-        if (auto created = objects.createObject(UserLabelObjectType)) objects.active_user_labels = objects.add(std::move(created));
+        if (auto created = objects.createObject(UserLabelObjectType))
+            objects.active_user_labels = objects.add(std::move(created));
     const auto* labels = dynamic_cast<UserLabelObject*>(objects.active_user_labels);
     const UserLabelMap none;
     const UserLabelMap& labelMap = labels ? labels->labels : none;
@@ -519,8 +524,9 @@ void MainWindow::slotSelectionChanged()
         emit signalSelectionLabelsChanged();
         return;
     }
-    m_selectionLabels = count_selection_labels(labelMap, surfaces, dynamic_cast<ScenePointObject*>(objects.active_scene_points),
-                                               dynamic_cast<MeasurementsObject*>(objects.active_measurements));
+    m_selectionLabels =
+        count_selection_labels(labelMap, surfaces, dynamic_cast<ScenePointObject*>(objects.active_scene_points),
+                               dynamic_cast<MeasurementsObject*>(objects.active_measurements));
     // The HUD's label list shows these counts and sends its clicks to slotUpdateSelectionLabels.
     emit signalSelectionLabelsChanged();
     if (!surfaces || !mp_statusBarHints) return;
