@@ -29,6 +29,7 @@ struct ScanData
         std::optional<Vec3f> position;
         bool highlighted = false;
         int pickId = 0;
+        int geoTagIndex = -1;  // kind GeoTag: the tag's index in its scan position's geo-tag list
     };
     struct Residual
     {

@@ -90,6 +90,7 @@ public:
     Vec3f m_color{0.0f, 0.0f, 1.0f};  // hue, saturation, lightness
     QString m_name;
     QString m_hash;
+    std::int64_t m_creationTime = 0;  // seconds since 1970 (UTC); 0 or less: unknown
     bool m_hasTrajectory = false;
     bool m_shown = false;
     bool m_lodEnabled = false;
