@@ -158,6 +158,7 @@ LogWidget::LogWidget(QWidget* parent) : QWidget(parent)
     mp_te_log = new QTextEdit(mp_widget);
     mp_te_log->setObjectName(QStringLiteral("mp_te_log"));
     mp_te_log->setReadOnly(true);
+    mp_te_log->setUndoRedoEnabled(false);
     QFont font(QStringLiteral("Monospace"));
     font.setStyleHint(QFont::TypeWriter);
     mp_te_log->setFont(font);
@@ -219,19 +220,31 @@ void LogWidget::appendNewRecords()
     QTextCursor cursor(mp_te_log->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    QTextCharFormat format;
+    // Consecutive records of one colour go in with one insertion.
+    QColor runColour;
+    QString run;
+    const auto flush = [&cursor, &run, &runColour] {
+        if (run.isEmpty()) return;
+        QTextCharFormat format;
+        format.setForeground(runColour);
+        cursor.insertText(run, format);
+        run.clear();
+    };
     for (const LogRecord& record : records) {
+        QColor colour = Qt::white;
         switch (record.verbosity) {
-            case -1: format.setForeground(QColor(0xFF, 0xEB, 0x3B)); break;
-            case -2: format.setForeground(QColor(0xF4, 0x43, 0x36)); break;
-            case 0: format.setForeground(Qt::white); break;
-            default:
-                std::cout << "Unhandled error case!" << std::endl;
-                format.setForeground(Qt::white);
+            case -1: colour = QColor(0xFF, 0xEB, 0x3B); break;
+            case -2: colour = QColor(0xF4, 0x43, 0x36); break;
+            case 0: break;
+            default: std::cout << "Unhandled error case!" << std::endl;
         }
-        cursor.insertBlock();
-        cursor.insertText(QString::fromStdString(record.format(m_compact)), format);
+        if (colour != runColour) {
+            flush();
+            runColour = colour;
+        }
+        run += QLatin1Char('\n') + QString::fromStdString(record.format(m_compact));
     }
+    flush();
     cursor.endEditBlock();
     m_shownRecords += records.size();
     mp_te_log->moveCursor(QTextCursor::End);
