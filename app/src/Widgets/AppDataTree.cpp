@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -17,6 +18,28 @@
 #include <iostream>
 
 namespace Xol {
+
+namespace {
+
+// The icon of a row button: the picture for the normal mode and its tinted copy for the
+// disabled mode. Rebuilds of large projects add thousands of buttons with a handful of
+// pictures, so each picture is loaded and tinted once per colour.
+QIcon row_icon(const QString& path, const QColor& disabledText)
+{
+    static QHash<QString, QIcon> cache;
+    const QString key = path + QLatin1Char('|') + disabledText.name(QColor::HexArgb);
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    const QPixmap pixmap(path);
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    icon.addPixmap(QPixmap::fromImage(AppDataTree::disabled_icon_image(pixmap.toImage(), disabledText)),
+                   QIcon::Disabled, QIcon::Off);
+    cache.insert(key, icon);
+    return icon;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Rows
@@ -76,14 +99,12 @@ QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkabl
     }
     if (column >= tree->columnCount()) {
         tree->setColumnCount(column + 1);
-        for (int c = 1; c <= column; ++c) tree->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        auto* own = qobject_cast<AppDataTree*>(tree);
+        const auto mode = own && own->in_batch() ? QHeaderView::Fixed : QHeaderView::ResizeToContents;
+        for (int c = 1; c <= column; ++c) tree->header()->setSectionResizeMode(c, mode);
     }
     const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
-    const QPixmap pixmap(iconPath);
-    QIcon icon;
-    icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
-    icon.addPixmap(QPixmap::fromImage(AppDataTree::disabled_icon_image(pixmap.toImage(), disabledText)),
-                   QIcon::Disabled, QIcon::Off);
+    const QIcon icon = row_icon(iconPath, disabledText);
 
     auto* container = new QWidget();
     auto* button = new QIdPushButton(container, id);
@@ -210,6 +231,29 @@ AppDataTreeCategoryItem* AppDataTree::category(int index) const
 {
     if (index < 0 || index >= int(m_categories.size())) return nullptr;
     return m_categories[std::size_t(index)];
+}
+
+void AppDataTree::begin_batch()
+{
+    if (m_batch_depth++ > 0) return;
+    m_updates_were_enabled = updatesEnabled();
+    setUpdatesEnabled(false);
+    for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::Fixed);
+    // Rows inserted under an expanded category lay out the whole view each time.
+    m_expanded_before_batch.clear();
+    for (AppDataTreeCategoryItem* category : m_categories) {
+        m_expanded_before_batch.push_back(category->isExpanded());
+        category->setExpanded(false);
+    }
+}
+
+void AppDataTree::end_batch()
+{
+    if (m_batch_depth == 0 || --m_batch_depth > 0) return;
+    for (std::size_t i = 0; i < m_categories.size() && i < m_expanded_before_batch.size(); ++i)
+        m_categories[i]->setExpanded(m_expanded_before_batch[i]);
+    for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    setUpdatesEnabled(m_updates_were_enabled);
 }
 
 void AppDataTree::connect_own_signals()

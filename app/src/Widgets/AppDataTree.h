@@ -129,6 +129,12 @@ public:
     // to the event loop (a row's own button may be the sender of the rebuild).
     void clear_items();
 
+    // Many rows at once: while one is open, repaints are off and the button columns do not
+    // resize to their contents row by row; closing the last one restores both (one pass).
+    void begin_batch();
+    void end_batch();
+    bool in_batch() const { return m_batch_depth > 0; }
+
     // Prepares the category's menu for a right click on `item`: connects the actions to the
     // clicked row and the selection and shows merge/copy by the number of selected ids.
     // Returns the number of usable entries (0: no menu).
@@ -156,6 +162,9 @@ private:
     void disconnect_own_signals();
 
     std::vector<AppDataTreeCategoryItem*> m_categories;
+    int m_batch_depth = 0;
+    bool m_updates_were_enabled = true;
+    std::vector<bool> m_expanded_before_batch;
     // The one connection per category action made by the last right click.
     std::map<QAction*, QMetaObject::Connection> m_action_connections;
     QMetaObject::Connection m_selection_connection;

@@ -11,6 +11,7 @@
 #include "Data/ConstructionAssets.h"
 #include "Data/SceneViewAsset.h"
 #include "Geometry/GLCamera.h"
+#include "Interaction/CameraController.h"
 #include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/ModelingTools.h"
 #include "Interaction/SceneObserver.h"
@@ -108,6 +109,7 @@ void MainWindow::slotUpdateSceneWidget()
 {
     AppDataTree* tree = mp_app_data_tree;
     AppData& project = AppData::instance();
+    tree->begin_batch();
     tree->clear_items();
     const QSignalBlocker blocker(tree);
     for (int index : {m_categoryIndex.meshes, m_categoryIndex.sketches, m_categoryIndex.surfaces,
@@ -236,6 +238,7 @@ void MainWindow::slotUpdateSceneWidget()
         }
         object->update_tree_item();
     }
+    tree->end_batch();
 }
 
 bool MainWindow::constructionPlane(int id, Vec3d& position, Vec3d& normal) const
@@ -446,9 +449,18 @@ void MainWindow::slotActivateSceneView(int id)
     goal.set_viewport(viewport[0], viewport[1]);
     const Vec3d direction = (target - position).normalized();
     const int mode = goal.projection_mode();
+    // When the view brings the other projection, the projection action is relabelled once the
+    // flight has ended.
+    if (mode != current->projection_mode()) {
+        if (auto* camera = findChild<CameraController*>())
+            connect(
+                &camera->animator(), &CameraAnimator::signalFinished, this,
+                [this, mode] { updateProjectionActionText(mp_actionViewProjectionMode, mode); },
+                Qt::SingleShotConnection);
+        else
+            updateProjectionActionText(mp_actionViewProjectionMode, mode);
+    }
     orbit->flyToPose(position, target, direction, right, goal);
-    // The projection action names the projection the view brings.
-    if (mode != current->projection_mode()) updateProjectionActionText(mp_actionViewProjectionMode, mode);
 }
 
 void MainWindow::setCurrentTool(InteractionBase* tool)

@@ -17,6 +17,8 @@ using namespace Xol::Testing;
 
 namespace {
 
+const int kSpObjects = qEnvironmentVariableIsSet("SP_OBJECTS") ? qEnvironmentVariableIntValue("SP_OBJECTS") : 1000;
+
 MainWindow& sp_window()
 {
     static std::unique_ptr<MainWindowRun> run;
@@ -40,11 +42,11 @@ void BM_SidePanelRebuild(benchmark::State& state)
     MainWindow& w = sp_window();
     AppData& project = AppData::instance();
     project.clear();
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < kSpObjects; ++i) {
         const int type = i % 3 == 0 ? SurfaceElementObjectType : i % 3 == 1 ? ScenePointObjectType : MeasurementsObjectType;
         project.data_objects.add(project.data_objects.createObject(type));
     }
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < kSpObjects / 20; ++i) {
         project.clip_planes.add(std::make_shared<ClipPlanesAsset>());
         project.cleanups.add(std::make_shared<AppDataCleanupAsset>());
         project.scene_views.add(std::make_shared<SceneViewAsset>());
@@ -60,7 +62,7 @@ void BM_SidePanelRebuild(benchmark::State& state)
     project.clear();
     w.slotUpdateSceneWidget();
 }
-BENCHMARK(BM_SidePanelRebuild)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SidePanelRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SidePanelAddNewSurface(benchmark::State& state)
 {

@@ -279,7 +279,9 @@ TEST(MainWindowSceneTree, PanelShowsTheProjectAndItsButtonsChangeTheView)
     const auto path = flights.at(0).at(0).value<CameraAnimationPath>();
     EXPECT_LT((path.goal.position - stored).norm(), 1e-6);
     EXPECT_EQ(path.duration, 400);
-    QTest::qWait(600);
+    // The window's animator flies the camera there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (orbit->position() - stored).norm() < 1e-3; }, 5000))
+        << "camera still " << (orbit->position() - stored).norm() << " from the view";
 
     QDir().mkpath(XOL_TEST_OUTPUT_DIR);
     const QImage panel = tree->grab().toImage();
