@@ -73,49 +73,65 @@ QString selection_measure_text(double area, bool area_measured, const EnclosedVo
     return text;
 }
 
-bool update_selection_labels(const std::string& hash, int state, SurfaceElementObject* surfaces,
-                             ScenePointObject* points, MeasurementsObject* measurements)
+namespace {
+
+// Which of the three objects had a selection.
+struct SelectedKinds
 {
-    const bool change = state == 2 || state == 0;
-    const bool insert = state == 2;
-    bool any = false;
+    bool surfaces = false, points = false, measurements = false;
+};
+
+// Calls visit(labels, surface, outer_selected) with the label set of every selected surface
+// element (any boundary fully selected; outer_selected when its outer boundary is), scene
+// point and measurement of the given objects (each may be null).
+template <class Visit>
+SelectedKinds for_each_selected_label_set(const SurfaceElementObject* surfaces, const ScenePointObject* points,
+                                          const MeasurementsObject* measurements, Visit visit)
+{
+    SelectedKinds kinds;
     if (surfaces) {
         std::vector<SurfaceElementSelection> selected;
         surfaces->elements.selected_elements(selected);
         for (const SurfaceElementSelection& s : selected) {
             const auto it = surfaces->elements.elements().find(s.id);
             if (it == surfaces->elements.elements().end() || !it->second) continue;
-            if (change) update_tags(it->second->label_hashes, hash, insert);
-            print_labels(it->second->label_hashes);
+            visit(it->second->label_hashes, true, !s.boundaries.empty() && s.boundaries[0]);
         }
-        if (!selected.empty()) {
-            surfaces->modified = true;
-            any = true;
-        }
+        kinds.surfaces = !selected.empty();
     }
     if (points) {
         std::vector<int> ids;
         points->points.selected_ids(ids);
         for (int id : ids)
-            if (auto point = points->points.get_point(id); point && change)
-                update_tags(point->vertex.label_hashes, hash, insert);
-        if (!ids.empty()) {
-            points->modified = true;
-            any = true;
-        }
+            if (auto point = points->points.get_point(id)) visit(point->vertex.label_hashes, false, true);
+        kinds.points = !ids.empty();
     }
     if (measurements) {
         std::vector<int> ids;
         measurements->measurements.selected_ids(ids);
         for (int id : ids)
-            if (auto m = measurements->measurements.get_measurement(id); m && change)
-                update_tags(m->label_hashes, hash, insert);
-        if (!ids.empty()) {
-            measurements->modified = true;
-            any = true;
-        }
+            if (auto m = measurements->measurements.get_measurement(id)) visit(m->label_hashes, false, true);
+        kinds.measurements = !ids.empty();
     }
-    return any;
+    return kinds;
+}
+
+}  // namespace
+
+bool update_selection_labels(const std::string& hash, int state, SurfaceElementObject* surfaces,
+                             ScenePointObject* points, MeasurementsObject* measurements)
+{
+    const bool change = state == 2 || state == 0;
+    const bool insert = state == 2;
+    const SelectedKinds kinds = for_each_selected_label_set(
+        surfaces, points, measurements, [&](std::set<std::string>& labels, bool surface, bool) {
+            if (change) update_tags(labels, hash, insert);
+            if (surface) print_labels(labels);
+        });
+    if (kinds.surfaces) surfaces->modified = true;
+    if (kinds.points) points->modified = true;
+    if (kinds.measurements) measurements->modified = true;
+    return kinds.surfaces || kinds.points || kinds.measurements;
 }
 
 SelectionLabelCounts count_selection_labels(const UserLabelMap& labels, const SurfaceElementObject* surfaces,
@@ -123,34 +139,13 @@ SelectionLabelCounts count_selection_labels(const UserLabelMap& labels, const Su
 {
     SelectionLabelCounts result;
     for (const auto& label : labels) result.counts[label.first] = {0, 0};
-    const auto count = [&result](const std::set<std::string>& carried) {
-        for (auto& [hash, pair] : result.counts) ++(carried.count(hash) ? pair.first : pair.second);
-        ++result.selected;
-    };
-    if (surfaces) {
-        std::vector<SurfaceElementSelection> selected;
-        surfaces->elements.selected_elements(selected);
-        for (const SurfaceElementSelection& s : selected) {
-            const auto it = surfaces->elements.elements().find(s.id);
-            if (it == surfaces->elements.elements().end() || !it->second) continue;
-            if (!s.boundaries.empty() && s.boundaries[0]) result.show_list = true;
-            count(it->second->label_hashes);
-        }
-    }
-    if (points) {
-        std::vector<int> ids;
-        points->points.selected_ids(ids);
-        for (int id : ids)
-            if (auto point = points->points.get_point(id)) count(point->vertex.label_hashes);
-        if (!ids.empty()) result.show_list = true;
-    }
-    if (measurements) {
-        std::vector<int> ids;
-        measurements->measurements.selected_ids(ids);
-        for (int id : ids)
-            if (auto m = measurements->measurements.get_measurement(id)) count(m->label_hashes);
-        if (!ids.empty()) result.show_list = true;
-    }
+    for_each_selected_label_set(surfaces, points, measurements,
+                                [&result](const std::set<std::string>& carried, bool, bool shows_list) {
+                                    for (auto& [hash, pair] : result.counts)
+                                        ++(carried.count(hash) ? pair.first : pair.second);
+                                    ++result.selected;
+                                    if (shows_list) result.show_list = true;
+                                });
     return result;
 }
 

@@ -26,16 +26,6 @@ using namespace Xol;
 
 namespace {
 
-QString logPageOutputDir()
-{
-#ifdef XOL_TEST_OUTPUT_DIR
-    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
-    return XOL_TEST_OUTPUT_DIR;
-#else
-    return QDir::tempPath();
-#endif
-}
-
 void writeLogFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -150,7 +140,7 @@ TEST(LogPage, RunningSessionColouredAndEscaped)
     EXPECT_EQ(page.geometry(), QRect(QPoint(0, 0), f.parent.size()));
     EXPECT_EQ(page.panel()->height(), 300);
     QTest::qWait(50);
-    EXPECT_TRUE(f.parent.grab().save(logPageOutputDir() + "/log_page.png"));
+    EXPECT_TRUE(f.parent.grab().save(widgetTestOutputDir() + "/log_page.png"));
 }
 
 TEST(LogPage, FollowsRecordsFromWorkerThreadsWithoutRebuilding)

@@ -15,20 +15,6 @@
 
 using namespace Xol;
 
-namespace {
-
-QString outputDir()
-{
-#ifdef XOL_TEST_OUTPUT_DIR
-    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
-    return XOL_TEST_OUTPUT_DIR;
-#else
-    return QDir::tempPath();
-#endif
-}
-
-}  // namespace
-
 TEST(ProgressBarTest, StatusesArriveQueuedFromAJobThread)
 {
     ensureWidgetApp();
@@ -130,7 +116,7 @@ TEST_F(OverlayTest, BarVeilAndPercentClamp)
     EXPECT_EQ(overlay->remainingText().toStdString(), format_remaining_time(3725));
     EXPECT_FALSE(overlay->isTransparent());
     const QImage image = overlay->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    image.save(outputDir() + "/progress_overlay_widget.png");
+    image.save(widgetTestOutputDir() + "/progress_overlay_widget.png");
     const int fh = overlay->fontMetrics().height();
     const int W = window.width(), H = window.height();
     const int e = ProgressBarOverlayWidget::barEnd(W, 50);
@@ -166,7 +152,7 @@ TEST_F(OverlayTest, MemoryGaugeColours)
     overlay->showOverlay(-1);
     QTest::qWait(100);   // a few animation ticks paint the gauge
     EXPECT_TRUE(overlay->animating());
-    overlay->grab().save(outputDir() + "/progress_overlay_memory.png");
+    overlay->grab().save(widgetTestOutputDir() + "/progress_overlay_memory.png");
     overlay->hideOverlay();
     EXPECT_FALSE(overlay->animating());
 }

@@ -22,16 +22,6 @@ using namespace Xol;
 
 namespace {
 
-QString settingsDialogOutputDir()
-{
-#ifdef XOL_TEST_OUTPUT_DIR
-    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
-    return XOL_TEST_OUTPUT_DIR;
-#else
-    return QDir::tempPath();
-#endif
-}
-
 // Answers the next modal message box with the button captioned `answer` and keeps its text;
 // stops looking when it goes out of scope.
 struct RestartQuestionAnswer
@@ -240,7 +230,7 @@ TEST(SettingsPage, CoversItsParentBelowTheReference)
     EXPECT_TRUE(f.form().mp_cb_foot_standard->isEnabled());
     QTest::qWait(50);
     const QImage image = f.central.grab().toImage();
-    EXPECT_TRUE(image.save(settingsDialogOutputDir() + "/settings_dialog.png"));
+    EXPECT_TRUE(image.save(widgetTestOutputDir() + "/settings_dialog.png"));
     // The backdrop is the dark translucent colour, not the parent's background.
     const QColor corner = image.pixelColor(5, image.height() - 5);
     EXPECT_LT(corner.red(), 120);

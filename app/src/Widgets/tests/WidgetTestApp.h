@@ -2,6 +2,8 @@
 // The QApplication of the widget tests (xcb under Xvfb when a display is set), made once.
 
 #include <QApplication>
+#include <QDir>
+#include <QString>
 
 inline QApplication* ensureWidgetApp()
 {
@@ -12,4 +14,15 @@ inline QApplication* ensureWidgetApp()
     static char name[] = "xol-widget-test";
     static char* argv[] = {name, nullptr};
     return new QApplication(argc, argv);
+}
+
+// The folder for the widget tests' screenshots (the build tree's test-output), made on use.
+inline QString widgetTestOutputDir()
+{
+#ifdef XOL_TEST_OUTPUT_DIR
+    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+    return XOL_TEST_OUTPUT_DIR;
+#else
+    return QDir::tempPath();
+#endif
 }
