@@ -220,17 +220,25 @@ void Worker::stopReaders()
     for (size_t i = 0; i < m_readerThreads.size(); ++i) joinReader(i);
 }
 
-void Worker::joinReader(size_t i)
+namespace {
+
+// Quits and joins a stage thread, then deletes it and the object that ran on it.
+template <class Runner>
+void joinStageThread(std::pair<QThread*, Runner*>& entry)
 {
-    auto& [thread, reader] = m_readerThreads[i];
+    auto& [thread, runner] = entry;
     if (!thread) return;
     thread->quit();
     thread->wait();
-    delete reader;
+    delete runner;
     delete thread;
     thread = nullptr;
-    reader = nullptr;
+    runner = nullptr;
 }
+
+}  // namespace
+
+void Worker::joinReader(size_t i) { joinStageThread(m_readerThreads[i]); }
 
 void Worker::processChunks()
 {
@@ -377,17 +385,7 @@ void Worker::stopProcessors()
     for (size_t i = 0; i < m_processorThreads.size(); ++i) joinProcessor(i);
 }
 
-void Worker::joinProcessor(size_t i)
-{
-    auto& [thread, processor] = m_processorThreads[i];
-    if (!thread) return;
-    thread->quit();
-    thread->wait();
-    delete processor;
-    delete thread;
-    thread = nullptr;
-    processor = nullptr;
-}
+void Worker::joinProcessor(size_t i) { joinStageThread(m_processorThreads[i]); }
 
 void Worker::computeRegions()
 {
