@@ -62,9 +62,27 @@ GroupItem::GroupItem(const QString& name) : GroupTreeItemBase(GroupKind, name)
         setCheckState(column, Qt::Unchecked);
 }
 
+bool GroupItem::operator<(const QTreeWidgetItem& other) const
+{
+    const auto* base = dynamic_cast<const GroupTreeItemBase*>(&other);
+    if (!base)
+        return text(0) < other.text(0);
+    if (base->m_itemType == ScanKind)
+        return true;
+    return text(0).toLower() < other.text(0).toLower();
+}
+
 ScanTreeItem::ScanTreeItem(const QString& name, int id) : GroupTreeItemBase(ScanKind, name, id)
 {
     setFlags((flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+}
+
+bool ScanTreeItem::operator<(const QTreeWidgetItem& other) const
+{
+    const auto* base = dynamic_cast<const GroupTreeItemBase*>(&other);
+    if (base && base->m_itemType == GroupKind)
+        return false;
+    return text(0) < other.text(0);
 }
 
 }  // namespace Xol

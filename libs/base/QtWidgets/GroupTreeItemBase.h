@@ -60,6 +60,10 @@ class GroupItem : public GroupTreeItemBase
 {
 public:
     explicit GroupItem(const QString& name);
+
+    // Sorting order: groups before leaves, groups by lower-cased name; items of another
+    // kind by their plain column-0 text.
+    bool operator<(const QTreeWidgetItem& other) const override;
 };
 
 // A leaf for a scan: checkable in the check columns.
@@ -67,6 +71,9 @@ class ScanTreeItem : public GroupTreeItemBase
 {
 public:
     ScanTreeItem(const QString& name, int id);
+
+    // Leaves come after groups; among themselves by column-0 text.
+    bool operator<(const QTreeWidgetItem& other) const override;
 };
 
 }  // namespace Xol

@@ -43,12 +43,22 @@ public:
 
     // A new group below `parent` (the root when null) named baseName, baseName 1, ... .
     GroupTreeItemBase* createGroup(QTreeWidgetItem* parent, const QString& baseName);
-    // Moves the items into the group `target` (nothing unless it is a group).
+    // Moves the items into the group `target` (nothing unless it is a group), then sorts the
+    // tree. The target itself, the root, the target's ancestors (a group never goes inside
+    // itself) and items of another tree stay where they are.
     void regroupItems(const QList<QTreeWidgetItem*>& items, QTreeWidgetItem* target);
+    // Calls refresh on the items and everything below them.
+    void refreshItems(QList<QTreeWidgetItem*> items);
 
 signals:
     void signalColumnChanged(int _column, int _id, bool _val);
     void signalGroupCollapsed(QTreeWidgetItem* _group_item);
+    // Leaf id -> new selection for the leaves whose selection changed since the last
+    // correction; emitted after every correction, even when empty.
+    void signalLeafSelectionChanged(std::map<int, bool> _newSelection);
+    void signalLeafItemDoubleClicked(int _id);
+    void signalLeafItemClicked(int _id);
+    void signalGroupItemClicked(std::vector<std::string> _hierarchy);
     void signalGroupMoved(std::vector<std::string> _oldHierarchy, std::vector<std::string> _newHierarchy);
     void signalGroupDeleted(std::vector<std::string> _oldHierarchy);
 
@@ -61,15 +71,36 @@ public slots:
 
 private slots:
     void slotItemChanged(QTreeWidgetItem* _item, int _column);
+    void slotItemClicked(QTreeWidgetItem* _item, int _column);
+    void slotItemDoubleClicked(QTreeWidgetItem* _item, int _column);
+    // Deselects everything inside a selected item and reports the leaves whose selection
+    // changed.
+    void slotCorrectItemSelection();
+    // A header click on a check column inverts every leaf's check.
+    void slotToggledColumn(int column);
     void slotItemCollapsed(QTreeWidgetItem* _item);
 
+protected:
+    // Visits the items and everything below them in walk order.
+    void walk(const QList<QTreeWidgetItem*>& start, const std::function<void(QTreeWidgetItem*)>& visit) const;
+    // The root's children, the start of walks over the tree without the root.
+    QList<QTreeWidgetItem*> topGroupChildren() const;
+    // One trace line on standard output, flushed at once.
+    static void trace(const QString& line);
+    // Called for a dissolved group just before it is destroyed, so that subclasses can forget it.
+    virtual void itemAboutToBeDestroyed(QTreeWidgetItem* /*item*/) {}
+
 private:
+    void resetTree();
+    void connectSelectionCorrection();
     void updateChildrenCheckStates(QTreeWidgetItem* item, int column);
     void updateParentCheckStates(QTreeWidgetItem* item, int column);
-    void walk(const QList<QTreeWidgetItem*>& start, const std::function<void(QTreeWidgetItem*)>& visit) const;
 
     GroupTreeItemBase* mp_rootItem = nullptr;
     bool m_updating = false;
+    QMetaObject::Connection m_selectionConnection;
+    QMetaObject::Connection m_changedConnection;
+    QMetaObject::Connection m_collapsedConnection;
 };
 
 }  // namespace Xol

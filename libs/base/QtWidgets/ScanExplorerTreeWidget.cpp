@@ -1,41 +1,71 @@
 #include "QtWidgets/ScanExplorerTreeWidget.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QSet>
+
 namespace Xol {
 
 ScanExplorerTreeWidget::ScanExplorerTreeWidget(QWidget* parent) : GroupTreeWidget(parent)
 {
-    // Cut items must not outlive their place in the tree.
-    connect(this, &GroupTreeWidget::signalGroupDeleted, this, [this](const std::vector<std::string>&) {
-        m_cutItems.clear();
-    });
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+}
+
+void ScanExplorerTreeWidget::itemAboutToBeDestroyed(QTreeWidgetItem* item)
+{
+    // A dissolved group leaves the tree: neither list may keep pointing at it.
+    m_cutItems.removeAll(item);
+    m_dragItems.removeAll(item);
+}
+
+void ScanExplorerTreeWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    m_dragItems = selectedItems();
+    GroupTreeWidget::dragEnterEvent(event);
+}
+
+void ScanExplorerTreeWidget::dropEvent(QDropEvent* event)
+{
+    // The only move is the regroup below: the view's own drop handling is not run and the
+    // event is not accepted, so the drag source removes nothing.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTreeWidgetItem* target = index.isValid() ? itemFromIndex(index) : rootItem();
+    if (!isGroupItem(target))
+        return;
+    regroupItems(m_dragItems, target);
+    target->setExpanded(true);
 }
 
 void ScanExplorerTreeWidget::slotCutSelection()
 {
-    m_cutItems.clear();
-    for (QTreeWidgetItem* item : selectedItems())
-        if (item != rootItem())
-            m_cutItems.append(item);
+    m_cutItems = selectedItems();
+    for (QTreeWidgetItem* item : m_cutItems)
+        item->setSelected(false);
+    updateCutMarks();
+    trace(QStringLiteral("Cut %1 items.").arg(m_cutItems.size()));
 }
 
-void ScanExplorerTreeWidget::slotPasteSelection()
+bool ScanExplorerTreeWidget::slotPasteSelection()
 {
-    QTreeWidgetItem* target = currentItem();
-    if (!target)
-        target = rootItem();
-    if (isScanItem(target))
-        target = target->parent();
-    // A group never goes into itself or below itself.
-    QList<QTreeWidgetItem*> items;
-    for (QTreeWidgetItem* item : m_cutItems) {
-        bool inside = false;
-        for (QTreeWidgetItem* t = target; t && !inside; t = t->parent())
-            inside = t == item;
-        if (!inside)
-            items.append(item);
-    }
-    regroupItems(items, target);
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.size() != 1 || !isGroupItem(selected.front()) || m_cutItems.isEmpty())
+        return false;
+    QTreeWidgetItem* group = selected.front();
+    regroupItems(m_cutItems, group);
+    trace(QStringLiteral("Paste %1 under ").arg(m_cutItems.size()) + group->text(0));
     m_cutItems.clear();
+    updateCutMarks();
+    return true;
+}
+
+void ScanExplorerTreeWidget::updateCutMarks()
+{
+    const QBrush cut(cutMarkColor());
+    const QSet<QTreeWidgetItem*> marked(m_cutItems.cbegin(), m_cutItems.cend());
+    walk(topGroupChildren(), [&](QTreeWidgetItem* item) { item->setBackground(0, marked.contains(item) ? cut : QBrush()); });
 }
 
 }  // namespace Xol
