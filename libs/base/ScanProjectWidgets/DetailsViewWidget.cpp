@@ -322,7 +322,7 @@ void DetailsViewWidget::addPinRow(int geoTagId, const GeoTag& tag)
 {
     QTableWidget* t = m_tables[kMainList];
     const int row = t->rowCount();
-    t->insertRow(row);
+    t->setRowCount(row + 1);
     auto* icon = fixed_item(new QTableWidgetItem(pin_icon(tag), QString()));
     icon->setTextAlignment(Qt::AlignCenter);
     icon->setData(Qt::UserRole, geoTagId);
@@ -391,10 +391,12 @@ void DetailsViewWidget::showScanDetails(int scanId)
         m_listLabel->setText(tr("Geo Tags"));
         m_listLabel->show();
         prepareMainList();
+        m_tables[kMainList]->setUpdatesEnabled(false);
         for (std::size_t k = 0; k < pos->geoTags.size(); ++k) {
             static const GeoTag empty;
             addPinRow(int(k), pos->geoTags[k] ? *pos->geoTags[k] : empty);
         }
+        m_tables[kMainList]->setUpdatesEnabled(true);
         m_tables[kMainList]->resizeColumnsToContents();
         m_tables[kMainList]->setColumnWidth(0, kIconColumnWidth);
         m_tables[kMainList]->horizontalHeader()->setStretchLastSection(true);

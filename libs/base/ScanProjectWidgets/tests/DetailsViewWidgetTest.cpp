@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Xol;
 
 namespace {
@@ -613,6 +615,67 @@ TEST_F(DetailsViewTest, SelectedRowsHighlightTheirGeoTagMarkers)
     EXPECT_TRUE(shown[1].highlighted);
     EXPECT_FALSE(shown[2].highlighted);
     EXPECT_FALSE(shown[3].highlighted);
+}
+
+// The darkest pixel of an image, as lightness 0..255.
+int details_darkest(const QImage& image)
+{
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, image.pixelColor(x, y).lightness());
+    return darkest;
+}
+
+TEST_F(DetailsViewTest, ScreenshotsOfTheThreeViewsShowSwatchAndGreyedText)
+{
+    const QString out = QStringLiteral(XOL_TEST_OUTPUT_DIR);
+    QDir().mkpath(out);
+
+    // Scan view of a hidden scan: the info label is disabled and drawn greyed.
+    load_cloud(0, "KyxTG2");
+    scans_->scan_by_id(0)->m_shown = false;
+    view_->showScanDetails(0);
+    QApplication::processEvents();
+    const QImage scan_shot = view_->grab().toImage();
+    EXPECT_TRUE(scan_shot.save(out + "/details-scan.png"));
+    QLabel* info = view_->infoLabel();
+    ASSERT_FALSE(info->isEnabled());
+    const int greyed = details_darkest(info->grab().toImage());
+    info->setEnabled(true);
+    const int normal = details_darkest(info->grab().toImage());
+    EXPECT_GT(greyed, normal + 30) << greyed << " vs " << normal;
+
+    view_->showGroupDetails({"Floor 1", "Kitchen"});
+    QApplication::processEvents();
+    EXPECT_TRUE(view_->grab().toImage().save(out + "/details-group.png"));
+
+    // Geo-tag view with a red category value: its swatch is drawn inside the cell, its
+    // rounded corner leaves the cell's own background.
+    auto value = std::make_shared<GeoTagCategoryManager::CategoryValue>();
+    value->header.set_string("value", "Severe");
+    value->header.set_string("color", "0xff0000");
+    GeoTag& tag = *project_->scanPositions[0]->geoTags[0];
+    tag.categories.begin()->second = value;
+    view_->showGeoTagDetails(0, 0, false, {});
+    QApplication::processEvents();
+    const QImage tag_shot = view_->grab().toImage();
+    EXPECT_TRUE(tag_shot.save(out + "/details-geotag.png"));
+    QTableWidget* t = view_->table(DetailsViewWidget::kCategoriesTable);
+    ASSERT_NE(t->item(0, 0), nullptr);
+    const QRect cell = t->visualItemRect(t->item(0, 0));
+    const QPoint origin = t->viewport()->mapTo(view_.get(), cell.topLeft());
+    const QRect in_shot(origin, cell.size());
+    int red = 0;
+    for (int y = in_shot.top(); y <= in_shot.bottom(); ++y)
+        for (int x = in_shot.left(); x <= in_shot.right(); ++x) {
+            const QColor c = tag_shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 100 && c.blue() < 100)
+                ++red;
+        }
+    EXPECT_GT(red, 20);
+    const QColor corner = tag_shot.pixelColor(in_shot.topLeft());
+    EXPECT_FALSE(corner.red() > 200 && corner.green() < 100);
 }
 
 }  // namespace
