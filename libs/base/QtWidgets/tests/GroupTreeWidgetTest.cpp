@@ -32,19 +32,11 @@ protected:
     {
         widget_test_app();
         tree_ = std::make_unique<GroupTreeWidget>();
-        tree_->addColumn("Show");
-        tree_->resize(400, 400);
-        for (int id = 0; id < 5; ++id) {
-            leaves_[id] = new ScanTreeItem(QString("s%1").arg(id), id);
-            leaves_[id]->setCheckState(1, Qt::Unchecked);
-        }
-        a_ = tree_->createGroup(nullptr, "A");
-        b_ = tree_->createGroup(a_, "B");
-        c_ = tree_->createGroup(nullptr, "C");
-        a_->addChildren({leaves_[0], leaves_[1]});
-        b_->addChild(leaves_[2]);
-        tree_->rootItem()->addChildren({leaves_[3], leaves_[4]});
-        tree_->expandAll();
+        const SampleGroupTree sample(*tree_);
+        std::copy(std::begin(sample.leaves), std::end(sample.leaves), leaves_);
+        a_ = sample.a;
+        b_ = sample.b;
+        c_ = sample.c;
     }
 
     QTreeWidgetItem* leaf(int id) const { return leaves_[id]; }
