@@ -7,6 +7,7 @@
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
 #include "QtWidgets/ScanExplorerTreeWidget.h"
+#include "QtWidgets/tests/WidgetTestApp.h"
 #include "ScanProject/GeoTag.h"
 #include "ScanProject/ScanManager.h"
 #include "ScanProject/ScanProjectAccessor.h"
@@ -38,19 +39,6 @@
 using namespace Xol;
 
 namespace {
-
-QApplication* details_gui_app()
-{
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    static int argc = 1;
-    static char name[] = "XolScanProjectWidgetsTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives until the process ends
-    return app;
-}
 
 class DetailsScriptedPrompt : public UserPrompt
 {
@@ -95,7 +83,7 @@ class DetailsViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(details_gui_app(), nullptr);
+        ASSERT_NE(widget_test_app(), nullptr);
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(fixture_.write(dir_.path()));
         project_ = std::make_shared<ScanProjectData>();
