@@ -1,6 +1,8 @@
 #pragma once
 // The QApplication of the widget tests (xcb under Xvfb when a display is set), made once.
 
+#include "Utils/tests/IsolatedUserFolders.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QString>
@@ -8,6 +10,7 @@
 inline QApplication* ensureWidgetApp()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+    Xol::Testing::isolateUserFolders();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     static int argc = 1;

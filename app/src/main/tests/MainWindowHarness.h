@@ -8,6 +8,8 @@
 #include "OpenGL/GLSLProgram.h"
 #include "main/MainWindow.h"
 
+#include "Utils/tests/IsolatedUserFolders.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
@@ -20,24 +22,12 @@
 
 namespace Xol::Testing {
 
-// Settings, data and runtime folders under one temporary folder for the whole test run.
-inline const QTemporaryDir& isolatedHome()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 inline QApplication* ensureMainApp()
 {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    const QString home = isolatedHome().path();
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        const QString folder = home + "/" + name;
-        QDir().mkpath(folder);
-        qputenv(name, folder.toLocal8Bit());
-    }
+    isolateUserFolders();
     static int argc = 1;
     static char name[] = "xol-main-window-test";
     static char* argv[] = {name, nullptr};

@@ -212,7 +212,7 @@ namespace {
 bool startProgram(QProcess& process, const QString& project, QByteArray& output)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = isolatedHome().path();
+    const QString home = isolateUserFolders();
     env.insert("XDG_CONFIG_HOME", home + "/child-config");
     env.insert("XDG_DATA_HOME", home + "/child-data");
     if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "xcb");

@@ -3,6 +3,7 @@
 // offscreen without one), and the small tree most tree tests start from.
 
 #include "QtWidgets/GroupTreeWidget.h"
+#include "Utils/tests/IsolatedUserFolders.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ inline QApplication* widget_test_app()
 {
     if (QCoreApplication::instance())
         return qobject_cast<QApplication*>(QCoreApplication::instance());
+    Testing::isolateUserFolders();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
     static int argc = 1;
