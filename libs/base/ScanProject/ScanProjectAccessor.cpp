@@ -663,6 +663,9 @@ std::string geoTagAttachmentFilename(const Project& p, unsigned position, unsign
     }
     std::string uri;
     if (a->header.get_string("Uri", uri)) {
+        // Renamed attachments are stored relative to their folder as "./name".
+        if (uri.size() > 2 && uri[0] == '.' && is_separator(uri[1]))
+            uri.erase(0, 2);
         if (!is_plain_name(uri))
             return {};
         const std::string folder = geo_tag_folder(p, position, group, kind);

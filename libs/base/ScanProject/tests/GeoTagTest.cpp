@@ -274,6 +274,17 @@ TEST(GeoTag, AccessorFunctions)
     CaptureStdout();
     EXPECT_EQ(SPA::geoTagAttachmentFilename(p, 0, 0, 4, false, I), "");
     EXPECT_EQ(GetCapturedStdout(), "WARNING: _attachment_id 4 out of range.\n");
+
+    // A name relative to the folder ("./name", as a rename stores it) is the same file; only that
+    // one leading step is taken off.
+    const std::string folder = SPA::geo_tag_folder(p, 0, false, I);
+    const std::pair<const char*, std::string> relative[] = {
+        {"./photo.jpg", folder + "photo.jpg"}, {".\\photo.jpg", folder + "photo.jpg"},
+        {"./", ""}, {"./../x", ""}, {"././x", ""}, {"./a/b", ""}};
+    for (const auto& [uri, expected] : relative) {
+        escaping->header.set_string("Uri", uri);
+        EXPECT_EQ(SPA::geoTagAttachmentFilename(p, 0, 0, 3, false, I), expected) << uri;
+    }
 }
 
 TEST(GeoTag, ConversionOfOlderEntries)
