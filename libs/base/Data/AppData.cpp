@@ -7,6 +7,7 @@
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Data/UserLabelObject.h"
+#include "Data/TrajectoryObject.h"
 #include "File/FileTools.h"
 #include "File/JsonFile.h"
 #include "Utils/Logger.h"
@@ -430,6 +431,7 @@ void AppData::register_kinds()
     MeasurementsObject::register_kind();
     MeshObject::register_kind();
     TexturedMeshObject::register_kind();
+    TrajectoryObject::register_kind();
 }
 
 void AppData::pushState()
