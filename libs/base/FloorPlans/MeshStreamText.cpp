@@ -1,16 +1,63 @@
 #include "FloorPlans/MeshStreamText.h"
 
 #include "Data/OmBodyCheck.h"
+#include "FloorPlans/LayerId.h"
+#include "FloorPlans/SectionBoundaryInfo.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
+#include <OpenMesh/Core/Utils/PropertyCreator.hh>
 
 #include <QByteArray>
 #include <QJsonValue>
 
 #include <new>
+#include <set>
 #include <sstream>
 
+// The mesh library creates a stored property that the mesh being read lacks only for types
+// registered by name; the floor-plan types are registered here, beside the reader.
+OM_REGISTER_PROPERTY_TYPE(Xol::SectionBoundaryInfo)
+
+OM_REGISTER_PROPERTY_TYPE(Xol::LayerId)
+
 namespace Xol {
+
+namespace {
+
+// Names of the mesh's properties, each prefixed by its element kind.
+std::set<std::string> mesh_stream_property_names(const TriMeshd& mesh)
+{
+    std::set<std::string> names;
+    const auto collect = [&names](char kind, auto begin, auto end) {
+        for (auto it = begin; it != end; ++it)
+            if (*it)
+                names.insert(kind + (*it)->name());
+    };
+    collect('v', mesh.vprops_begin(), mesh.vprops_end());
+    collect('h', mesh.hprops_begin(), mesh.hprops_end());
+    collect('e', mesh.eprops_begin(), mesh.eprops_end());
+    collect('f', mesh.fprops_begin(), mesh.fprops_end());
+    collect('m', mesh.mprops_begin(), mesh.mprops_end());
+    return names;
+}
+
+// A property the reader created came from the stream, which carries persistent ones only:
+// it stays persistent, so the next write keeps it.
+void mark_read_properties_persistent(TriMeshd& mesh, const std::set<std::string>& before)
+{
+    const auto mark = [&before](char kind, auto begin, auto end) {
+        for (auto it = begin; it != end; ++it)
+            if (*it && !before.count(kind + (*it)->name()))
+                (*it)->set_persistent(true);
+    };
+    mark('v', mesh.vprops_begin(), mesh.vprops_end());
+    mark('h', mesh.hprops_begin(), mesh.hprops_end());
+    mark('e', mesh.eprops_begin(), mesh.eprops_end());
+    mark('f', mesh.fprops_begin(), mesh.fprops_end());
+    mark('m', mesh.mprops_begin(), mesh.mprops_end());
+}
+
+}  // namespace
 
 bool report_failure(QString* why, const QString& text)
 {
@@ -49,8 +96,10 @@ bool mesh_from_base64(const QJsonValue& value, TriMeshd& mesh, QString* why)
         TriMeshd read = mesh;
         std::istringstream stream(std::move(body), std::ios::binary);
         OpenMesh::IO::Options options = OpenMesh::IO::Options::Default;
+        const std::set<std::string> before = mesh_stream_property_names(read);
         if (!OpenMesh::IO::read_mesh(read, stream, ".om", options, true))
             return report_failure(why, QStringLiteral("mesh data cannot be read"));
+        mark_read_properties_persistent(read, before);
         mesh = std::move(read);
         return true;
     } catch (const std::bad_alloc&) {

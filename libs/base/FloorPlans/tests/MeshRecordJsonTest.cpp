@@ -1,5 +1,6 @@
 #include "FloorPlans/AreaSection.h"
 #include "FloorPlans/FPSubModel.h"
+#include "FloorPlans/LayerId.h"
 #include "FloorPlans/MeshStreamText.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
@@ -103,6 +104,49 @@ TEST(AreaSectionJson, RoundTripKeepsEveryField)
     EXPECT_TRUE(back.sectionPlane.is_valid());
     EXPECT_EQ(back.sectionPlane.origin(), section.sectionPlane.origin());
     EXPECT_EQ(back.sectionPlane.x_axis(), section.sectionPlane.x_axis());
+}
+
+TEST(AreaSectionJson, StoredMeshesKeepPropertiesTheReaderDoesNotHaveYet)
+{
+    // The projected mesh is a copy of the area mesh with its "BoundaryInfo"; a freshly made
+    // section's projected mesh has no such property, the stored one must bring it back.
+    const AreaSection section = make_section();
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> written;
+    ASSERT_TRUE(section.projectedMesh.get_property_handle(written, "BoundaryInfo"));
+    QJsonObject object;
+    section.to_json(object);
+
+    AreaSection back;
+    ASSERT_TRUE(back.from_json(object));
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> read;
+    ASSERT_TRUE(back.projectedMesh.get_property_handle(read, "BoundaryInfo"));
+    EXPECT_TRUE(back.projectedMesh.property(read).persistent());
+    for (auto hh : section.projectedMesh.halfedges())
+        EXPECT_EQ(back.projectedMesh.property(read, hh), section.projectedMesh.property(written, hh)) << hh.idx();
+
+    // The same for a sub-model whose mesh had a layer per face, and a second write keeps both.
+    FPSubModel model;
+    model.set_mesh(section.projectedMesh);
+    OpenMesh::FPropHandleT<LayerId> layer;
+    model.mesh().add_property(layer, "LayerId");
+    model.mesh().property(layer).set_persistent(true);
+    for (auto fh : model.mesh().faces())
+        model.mesh().property(layer, fh) = LayerId{fh.idx() % 2};
+    QJsonObject modelObject;
+    model.to_json(modelObject);
+    FPSubModel modelBack;
+    ASSERT_TRUE(modelBack.from_json(modelObject));
+    QJsonObject again;
+    modelBack.to_json(again);
+    FPSubModel twice;
+    ASSERT_TRUE(twice.from_json(again));
+    OpenMesh::FPropHandleT<LayerId> layerBack;
+    ASSERT_TRUE(twice.mesh().get_property_handle(layerBack, "LayerId"));
+    ASSERT_TRUE(twice.mesh().get_property_handle(read, "BoundaryInfo"));
+    for (auto fh : twice.mesh().faces())
+        EXPECT_EQ(twice.mesh().property(layerBack, fh).value, fh.idx() % 2);
+    for (auto hh : twice.mesh().halfedges())
+        EXPECT_EQ(twice.mesh().property(read, hh), section.projectedMesh.property(written, hh)) << hh.idx();
 }
 
 TEST(AreaSectionJson, MissingOptionalKeysGiveUnsetHeightAndRebuiltProjection)
