@@ -16,12 +16,25 @@ Vec3f to_f(const Vec3d& v)
 
 }  // namespace
 
-ConstraintVertex SnappingPoint::to_vertex() const
+ConstraintVertex SnappingPoint::toConstraintVertex() const
 {
     return ConstraintVertex(Vec3d(position[0], position[1], position[2]));
 }
 
-ConstraintVertex ScenePointSnappingPoint::to_vertex() const
+ConstraintVertex SurfaceElementSnappingPoint::toConstraintVertex() const
+{
+    if (elements && boundary >= 0 && vertex >= 0) {
+        if (const std::shared_ptr<SurfaceElement> element = elements->get_element(id)) {
+            if (std::size_t(boundary) < element->boundaries.size()) {
+                const auto& vertices = element->boundaries[std::size_t(boundary)].vertices;
+                if (std::size_t(vertex) < vertices.size()) return vertices[std::size_t(vertex)];
+            }
+        }
+    }
+    return SnappingPoint::toConstraintVertex();
+}
+
+ConstraintVertex ScenePointSnappingPoint::toConstraintVertex() const
 {
     if (points) {
         if (const ScenePointPtr point = points->get_point(id)) {
@@ -31,7 +44,7 @@ ConstraintVertex ScenePointSnappingPoint::to_vertex() const
             return v;
         }
     }
-    return SnappingPoint::to_vertex();
+    return SnappingPoint::toConstraintVertex();
 }
 
 void collect_surface_element_snapping_points(SnappingPointList& out, const SurfaceElementMap& elements)

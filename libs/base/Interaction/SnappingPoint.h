@@ -23,7 +23,8 @@ public:
     SnappingPoint(const Vec3f& position, int kind, int id) : position(position), kind(kind), id(id) {}
     virtual ~SnappingPoint() = default;
     // The vertex a tool snaps to: by default one at the position with nothing else.
-    virtual ConstraintVertex to_vertex() const;
+    virtual ConstraintVertex toConstraintVertex() const;
+    ConstraintVertex to_vertex() const { return toConstraintVertex(); }
 
     Vec3f position;
     int kind = 0;
@@ -40,6 +41,9 @@ public:
         : SnappingPoint(position, 2, id), boundary(boundary), vertex(vertex), elements(map)
     {
     }
+    // The boundary vertex record itself (constraints, labels and properties included) while
+    // the element, the boundary and the vertex exist; a vertex at the stored position otherwise.
+    ConstraintVertex toConstraintVertex() const override;
     int boundary = 0;
     int vertex = 0;
     const SurfaceElementMap* elements = nullptr;
@@ -54,7 +58,7 @@ public:
     }
     // A copy of the point's current vertex without labels and properties; a vertex at the
     // stored position when the point is gone.
-    ConstraintVertex to_vertex() const override;
+    ConstraintVertex toConstraintVertex() const override;
     const ScenePointPtrMap* points = nullptr;
 };
 

@@ -20,7 +20,7 @@ public:
     bool uploadGL(const VariantEntryMap*) override { return true; }
 };
 
-class SnappingPoints : public testing::Test
+class SnappingPointCollect : public testing::Test
 {
 protected:
     void SetUp() override
@@ -40,7 +40,7 @@ protected:
     std::vector<RenderObjectFactoryTable::Factory> m_saved;
 };
 
-TEST_F(SnappingPoints, CollectorsAppendInOrderWithKindsAndEnds)
+TEST_F(SnappingPointCollect, CollectorsAppendInOrderWithKindsAndEnds)
 {
     SurfaceElementMap elements;
     std::shared_ptr<SurfaceElement> e;
@@ -102,6 +102,58 @@ TEST_F(SnappingPoints, CollectorsAppendInOrderWithKindsAndEnds)
     EXPECT_EQ(list[4]->to_vertex().position, Vec3d(6, 6, 6));
     points.remove_point(p->id);
     EXPECT_EQ(list[4]->to_vertex().position, Vec3d(5, 5, 5));
+}
+
+TEST_F(SnappingPointCollect, ConstraintVertexPerKind)
+{
+    SurfaceElementMap elements;
+    std::shared_ptr<SurfaceElement> e;
+    elements.create_element(e);
+    ConstraintVertex corner(Vec3d(1.25, 2.5, 0.1));
+    corner.constraint_normals = {Vec3d(0, 0, 1), Vec3d(1, 0, 0), Vec3d(0, 1, 0)};
+    corner.constraint_points = {Vec3d(0, 0, 0.1), Vec3d(1.25, 0, 0), Vec3d(0, 2.5, 0)};
+    corner.label_hashes = {"h"};
+    corner.properties.set_double("w", 2.0);
+    e->boundaries.emplace_back(std::vector<ConstraintVertex>{ConstraintVertex(Vec3d(0, 0, 0)), corner});
+
+    // The boundary vertex record replaces everything.
+    const ConstraintVertex snapped = SurfaceElementSnappingPoint(Vec3f(9, 9, 9), e->id, 0, 1, &elements).toConstraintVertex();
+    EXPECT_EQ(snapped.position, corner.position);
+    EXPECT_EQ(snapped.constraint_normals, corner.constraint_normals);
+    EXPECT_EQ(snapped.constraint_points, corner.constraint_points);
+    EXPECT_EQ(snapped.label_hashes, corner.label_hashes);
+    double w = 0.0;
+    EXPECT_TRUE(snapped.properties.get_double("w", w));
+    // Failed lookups give the plain position.
+    for (const SurfaceElementSnappingPoint& missing :
+         {SurfaceElementSnappingPoint(Vec3f(9, 9, 9), e->id, 0, -1, &elements),
+          SurfaceElementSnappingPoint(Vec3f(9, 9, 9), e->id, 0, 2, &elements),
+          SurfaceElementSnappingPoint(Vec3f(9, 9, 9), e->id, 1, 0, &elements),
+          SurfaceElementSnappingPoint(Vec3f(9, 9, 9), e->id + 1, 0, 0, &elements),
+          SurfaceElementSnappingPoint(Vec3f(9, 9, 9), e->id, 0, 1, nullptr)}) {
+        const ConstraintVertex plain = missing.toConstraintVertex();
+        EXPECT_EQ(plain.position, Vec3d(9, 9, 9));
+        EXPECT_TRUE(plain.constraint_points.empty());
+        EXPECT_TRUE(plain.label_hashes.empty());
+    }
+
+    // A scene point gives its stored double position and constraints, without labels.
+    ScenePointPtrMap points;
+    ScenePointPtr p;
+    points.create_point(p);
+    p->vertex = corner;
+    p->vertex.position = Vec3d(0.1, 0.2, 0.3);
+    const ScenePointSnappingPoint withMap(Vec3f(0.1f, 0.2f, 0.3f), p->id, &points);
+    const ConstraintVertex scene = withMap.toConstraintVertex();
+    EXPECT_EQ(scene.position, Vec3d(0.1, 0.2, 0.3));
+    EXPECT_EQ(scene.constraint_normals.size(), 3u);
+    EXPECT_TRUE(scene.label_hashes.empty());
+    EXPECT_FALSE(scene.properties.contains("w"));
+    const ConstraintVertex without = ScenePointSnappingPoint(Vec3f(0.1f, 0.2f, 0.3f), p->id, nullptr).toConstraintVertex();
+    EXPECT_EQ(without.position, Vec3d(double(0.1f), double(0.2f), double(0.3f)));
+    EXPECT_NE(without.position, Vec3d(0.1, 0.2, 0.3));
+    EXPECT_TRUE(without.constraint_normals.empty());
+    EXPECT_EQ(MeasurementSnappingPoint(Vec3f(1, 2, 3), 0, 1, nullptr).toConstraintVertex().position, Vec3d(1, 2, 3));
 }
 
 }  // namespace
