@@ -1,4 +1,4 @@
-#include "Widgets/LengthSpinBox.h"
+#include "QtWidgets/LengthSpinBox.h"
 
 #include "Utils/ColorPalette.h"
 #include "Utils/UnitConverter.h"
