@@ -13,6 +13,7 @@
 #include <limits>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -202,6 +203,18 @@ public:
         auto found = m_entries.find(key);
         if (found == m_entries.end())
             throw std::range_error("No such element in the cache");
+        m_policy.touch(key);
+        return found->second;
+    }
+
+    // One locked find-and-touch: the value with one more use, or nothing for a key that is
+    // not cached (no use is counted then).
+    std::optional<Value> find(const Key& key)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_entries.find(key);
+        if (found == m_entries.end())
+            return std::nullopt;
         m_policy.touch(key);
         return found->second;
     }
