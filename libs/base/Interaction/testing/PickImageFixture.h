@@ -26,6 +26,9 @@ public:
     // Paints the rectangle [x0, x1) x [y0, y1) (pixels, y from the top) with the ids; a
     // primitive id of -1 leaves the primitive image cleared there.
     void paint(int x0, int y0, int x1, int y1, int objectId, int primitiveId);
+    // Paints a (2 half + 1) pixel square around the pixel where p is seen and returns that
+    // pixel as viewport fractions.
+    Vec2f paint_at(const ViewState& vs, const Vec3f& p, int objectId, int primitiveId, int half = 1);
     // Pixel centre of (x, y) as viewport fractions that pick() rounds back to the pixel.
     static float fraction(int pixel, int size) { return float(pixel) / float(size); }
 
