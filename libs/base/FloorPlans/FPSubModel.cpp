@@ -21,15 +21,21 @@ void get_or_add_handle(RectifyableMesh& mesh, Handle& handle, const char* name)
 
 bool FPSubModel::from_json(const QJsonObject& object)
 {
+    QString why;
+    if (read_mesh_json(object, &why))
+        return true;
+    std::cerr << "Floor model mesh: " << why.toStdString() << std::endl;
+    return false;
+}
+
+bool FPSubModel::read_mesh_json(const QJsonObject& object, QString* why)
+{
     m_fullToSubVertex.clear();
     m_fullToSubFace.clear();
     if (!object.contains(QStringLiteral("MeshData")))
+        return report_failure(why, QStringLiteral("no \"MeshData\""));
+    if (!mesh_from_base64(object.value(QStringLiteral("MeshData")), m_mesh, why))
         return false;
-    QString why;
-    if (!mesh_from_base64(object.value(QStringLiteral("MeshData")), m_mesh, &why)) {
-        std::cerr << "Floor model mesh: " << why.toStdString() << std::endl;
-        return false;
-    }
     init_full_mesh_links();
     // The links are not stored: whatever the copy held before is cleared.
     for (auto vh : m_mesh.vertices())

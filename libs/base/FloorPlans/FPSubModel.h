@@ -9,6 +9,7 @@
 #include <vector>
 
 class QJsonObject;
+class QString;
 
 namespace Xol {
 
@@ -18,6 +19,8 @@ public:
     FPSubModel() = default;
     FPSubModel(const FPSubModel&) = default;
     FPSubModel& operator=(const FPSubModel&) = default;
+    FPSubModel(FPSubModel&&) = default;
+    FPSubModel& operator=(FPSubModel&&) = default;
     virtual ~FPSubModel() = default;
 
     // Replaces the mesh by a copy of source (connectivity, points and every property with its
@@ -28,6 +31,8 @@ public:
     // same names are restored; every link is unset afterwards and both full-to-sub maps are
     // empty. False, mesh unchanged, without "MeshData" or for data that cannot be read.
     virtual bool from_json(const QJsonObject& object);
+    // from_json with the reason of a failure in why (when given) instead of on standard error.
+    bool read_mesh_json(const QJsonObject& object, QString* why);
     // Adds "Version" 1 and "MeshData".
     virtual void to_json(QJsonObject& object) const;
 

@@ -1,8 +1,13 @@
 #include "FloorPlans/FloorAreaProperties.h"
 
+#include "FloorPlans/MeshStreamText.h"
+
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <algorithm>
+#include <iostream>
 
 namespace Xol {
 
@@ -17,6 +22,7 @@ constexpr const char* kCeilingHeight = "CeilingHeight";
 constexpr const char* kIsAttic = "IsAttic";
 constexpr const char* kCustomText = "CustomText";
 constexpr const char* kCustomFontSize = "CustomFontSizeInMM";
+constexpr const char* kLabelAnchor = "LabelAnchor";
 
 double double_or(const VariantEntryMap& map, const char* key, double fallback)
 {
@@ -37,6 +43,78 @@ std::string string_or(const VariantEntryMap& map, const char* key, const std::st
 FloorAreaProperties::FloorAreaProperties(int type) : m_type(type) {}
 
 void FloorAreaProperties::update_report_items() { m_reportItems.clear(); }
+
+void FloorAreaProperties::to_json(QJsonObject& object) const
+{
+    object.insert(QStringLiteral("Version"), 1);
+    object.insert(QStringLiteral("Type"), m_type);
+    object.insert(QStringLiteral("BaseMeshData"), mesh_to_base64(m_baseMesh));
+    QJsonObject properties;
+    m_properties.to_json(properties);
+    object.insert(QStringLiteral("Properties"), properties);
+    QJsonObject stamp;
+    m_stamp.to_json(stamp);
+    object.insert(QStringLiteral("RoomStamp"), stamp);
+}
+
+bool FloorAreaProperties::read_area_record(const QJsonObject& object, RecordFields& fields, QString* why) const
+{
+    if (!object.contains(QStringLiteral("BaseMeshData")))
+        return report_failure(why, QStringLiteral("area without \"BaseMeshData\""));
+    fields.properties = m_properties;
+    if (object.contains(QStringLiteral("Properties")) &&
+        !fields.properties.from_json(object.value(QStringLiteral("Properties")).toObject()))
+        return report_failure(why, QStringLiteral("area with unreadable \"Properties\""));
+
+    // Older records kept these three at the top level.
+    if (object.contains(QStringLiteral("LabelHash"))) {
+        const std::string hash = object.value(QStringLiteral("LabelHash")).toString().toStdString();
+        if (hash.empty())
+            fields.properties.remove(kLabelHash);
+        else
+            fields.properties.set_string(kLabelHash, hash);
+    }
+    if (object.contains(QStringLiteral("BaseArea")))
+        fields.properties.set_double(kBaseArea, object.value(QStringLiteral("BaseArea")).toDouble());
+    if (object.contains(QStringLiteral("LabelAnchor"))) {
+        const QJsonArray anchor = object.value(QStringLiteral("LabelAnchor")).toArray();
+        if (anchor.size() != 2)
+            return report_failure(why, QStringLiteral("area whose \"LabelAnchor\" is not two numbers"));
+        const double xy[2] = {anchor.at(0).toDouble(), anchor.at(1).toDouble()};
+        fields.properties.set_double_vector(kLabelAnchor, xy, 2);
+    }
+
+    fields.stamp = m_stamp;
+    if (object.contains(QStringLiteral("RoomStamp")) &&
+        !fields.stamp.from_json(object.value(QStringLiteral("RoomStamp")).toObject()))
+        return report_failure(why, QStringLiteral("area with unreadable \"RoomStamp\""));
+
+    QString problem;
+    if (!mesh_from_base64(object.value(QStringLiteral("BaseMeshData")), fields.baseMesh, &problem))
+        return report_failure(why, QStringLiteral("area \"BaseMeshData\": ") + problem);
+
+    for (const char* key : {kLabelHash, kLabelAnchor, kBaseArea})
+        if (!fields.properties.contains(key))
+            return report_failure(why, QStringLiteral("area without \"%1\"").arg(QLatin1String(key)));
+    return true;
+}
+
+void FloorAreaProperties::take_area_record(RecordFields&& fields)
+{
+    m_baseMesh = std::move(fields.baseMesh);
+    m_properties = std::move(fields.properties);
+    m_stamp = std::move(fields.stamp);
+}
+
+bool FloorAreaProperties::from_json(const QJsonObject& object, QString* why)
+{
+    RecordFields fields;
+    if (!read_area_record(object, fields, why))
+        return false;
+    take_area_record(std::move(fields));
+    update_report_items();
+    return true;
+}
 
 void FloorAreaProperties::set_item(FloorAreaReportItem& item, const char* text, bool shownByDefault)
 {
@@ -98,6 +176,47 @@ void FloorAreaProperties::set_report_item_shown(const FloorAreaReportItem& item,
 }
 
 FloorRoomProperties::FloorRoomProperties() : FloorAreaProperties(Room) { update_report_items(); }
+
+void FloorRoomProperties::to_json(QJsonObject& object) const
+{
+    FloorAreaProperties::to_json(object);
+    QJsonArray sections;
+    for (const AreaSection& section : m_sections) {
+        QJsonObject record;
+        section.to_json(record);
+        sections.append(record);
+    }
+    object.insert(QStringLiteral("Sections"), sections);
+}
+
+bool FloorRoomProperties::from_json(const QJsonObject& object, QString* why)
+{
+    RecordFields fields;
+    if (!read_area_record(object, fields, why))
+        return false;
+    if (!object.contains(QStringLiteral("Sections")))
+        return report_failure(why, QStringLiteral("room without \"Sections\""));
+    const QJsonArray records = object.value(QStringLiteral("Sections")).toArray();
+    std::vector<AreaSection> sections(std::size_t(records.size()));
+    // Sections of older records have no height; the first three are cut at fixed heights.
+    static constexpr double kDefaultHeights[] = {1.0, 2.0, 2.2};
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QString problem;
+        if (!sections[std::size_t(i)].from_json(records.at(i).toObject(), &problem))
+            return report_failure(why, QStringLiteral("room section %1: %2").arg(i).arg(problem));
+        if (sections[std::size_t(i)].height == -1.0) {
+            if (i >= 3) {
+                std::cerr << "Unhandled case: i == " << i << std::endl;
+                return report_failure(why, QStringLiteral("room section %1 without \"Height\"").arg(i));
+            }
+            sections[std::size_t(i)].height = kDefaultHeights[i];
+        }
+    }
+    take_area_record(std::move(fields));
+    m_sections = std::move(sections);
+    update_report_items();
+    return true;
+}
 
 void FloorRoomProperties::update_report_items()
 {

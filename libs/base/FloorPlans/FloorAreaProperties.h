@@ -14,8 +14,12 @@
 #include "FloorPlans/AreaSection.h"
 #include "Geometry/MeshTypes.h"
 
+#include <QString>
+
 #include <string>
 #include <vector>
+
+class QJsonObject;
 
 namespace Xol {
 
@@ -35,6 +39,16 @@ public:
     FloorAreaProperties(const FloorAreaProperties&) = delete;
     FloorAreaProperties& operator=(const FloorAreaProperties&) = delete;
     virtual ~FloorAreaProperties() = default;
+
+    // Reads an area record: "BaseMeshData" (required, base64 OM stream), "Properties" and
+    // "RoomStamp" when present (each replacing its map), and the older top-level "LabelHash"
+    // (empty removes it), "BaseArea" and "LabelAnchor" (exactly two numbers) moved into the
+    // property map. The map must end up with "LabelHash", "LabelAnchor" and "BaseArea". On
+    // success the report items are rebuilt; on failure the area is unchanged, why (when given)
+    // says what was wrong and false is returned.
+    virtual bool from_json(const QJsonObject& object, QString* why = nullptr);
+    // Adds "Version" 1, "Type", "BaseMeshData", "Properties" and "RoomStamp".
+    virtual void to_json(QJsonObject& object) const;
 
     // Rebuilds the item list (and the items' texts and defaults) from the current values.
     virtual void update_report_items();
@@ -72,6 +86,15 @@ public:
     VariantEntryMap m_properties;
 
 protected:
+    // What an area record holds, read whole before it replaces the area's own fields.
+    struct RecordFields {
+        TriMeshd baseMesh;
+        VariantEntryMap properties;
+        VariantEntryMap stamp;
+    };
+    bool read_area_record(const QJsonObject& object, RecordFields& fields, QString* why) const;
+    void take_area_record(RecordFields&& fields);
+
     // An item with its untranslated and translated ("FloorPlan" context) texts.
     static void set_item(FloorAreaReportItem& item, const char* text, bool shownByDefault);
 
@@ -84,6 +107,12 @@ class FloorRoomProperties : public FloorAreaProperties
 public:
     FloorRoomProperties();
 
+    // The area record plus "Sections" (required), each an AreaSection record; a section
+    // without "Height" gets 1.0, 2.0 or 2.2 m by its position 0, 1 or 2, a later one fails the
+    // read ("Unhandled case: i == " and its position on standard error). On failure the room
+    // is unchanged.
+    bool from_json(const QJsonObject& object, QString* why = nullptr) override;
+    void to_json(QJsonObject& object) const override;
     // "Floor area", "Usable area", "Living area", "Window area" (only with "WindowArea"),
     // "Volume", "Height" (only when "IsAttic" is absent or 0), "Warnings".
     void update_report_items() override;

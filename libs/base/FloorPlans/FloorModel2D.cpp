@@ -1,5 +1,10 @@
 #include "FloorPlans/FloorModel2D.h"
 
+#include "FloorPlans/MeshStreamText.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -299,6 +304,129 @@ bool FloorModel2D::boundary_next_vertex(int start, int end, std::vector<int>& pa
             break;
     }
     return path.back() == end;
+}
+
+void FloorModel2D::to_json(QJsonObject& object) const
+{
+    FPSubModel::to_json(object);
+    QJsonArray elements;
+    for (const ArchitecturalElementProperties& element : m_architecturalInfos) {
+        QJsonObject record;
+        element.to_json(record);
+        elements.append(record);
+    }
+    object.insert(QStringLiteral("ArchitecturalInfos"), elements);
+    QJsonArray areas;
+    for (const auto& area : m_areaProperties) {
+        QJsonObject record;
+        area->to_json(record);
+        areas.append(record);
+    }
+    object.insert(QStringLiteral("AreaProperties"), areas);
+    QJsonObject plane;
+    m_basePlane.to_json(plane);
+    object.insert(QStringLiteral("BasePlane"), plane);
+    object.insert(QStringLiteral("UseRectifiedPositions"), m_useRectifiedPositions ? 1 : 0);
+    QJsonObject settings;
+    m_settings.to_json(settings);
+    object.insert(QStringLiteral("Settings"), settings);
+}
+
+bool FloorModel2D::from_json(const QJsonObject& object)
+{
+    QString why;
+    if (read_json(object, &why))
+        return true;
+    std::cerr << "Floor model: " << why.toStdString() << std::endl;
+    return false;
+}
+
+bool FloorModel2D::read_json(const QJsonObject& object, QString* why)
+{
+    std::cout << "Restoring floor model..." << std::flush;
+    // Read into a fresh model that replaces this one only once everything was read and checked.
+    FloorModel2D read(m_basePlane);
+    read.m_areaProperties = m_areaProperties;  // kept when the record has no areas
+    read.init_properties();
+
+    read.m_settings = FloorPlanComputeGuideline{};
+    if (object.contains(QStringLiteral("Settings")) &&
+        !read.m_settings.from_json(object.value(QStringLiteral("Settings")).toObject()))
+        return report_failure(why, QStringLiteral("unreadable \"Settings\""));
+
+    if (!read.read_mesh_json(object, why))
+        return false;
+    read.init_properties();  // a stream without some of the properties gets their defaults
+
+    if (!object.contains(QStringLiteral("BasePlane")) ||
+        !read.m_basePlane.from_json(object.value(QStringLiteral("BasePlane")).toObject()))
+        return report_failure(why, QStringLiteral("missing or unreadable \"BasePlane\""));
+
+    if (object.contains(QStringLiteral("ArchitecturalInfos"))) {
+        const QJsonArray records = object.value(QStringLiteral("ArchitecturalInfos")).toArray();
+        read.m_architecturalInfos.resize(std::size_t(records.size()));
+        for (qsizetype i = 0; i < records.size(); ++i)
+            if (!read.m_architecturalInfos[std::size_t(i)].from_json(records.at(i).toObject()))
+                return report_failure(why, QStringLiteral("unreadable element record %1").arg(i));
+    }
+
+    if (object.contains(QStringLiteral("AreaProperties"))) {
+        read.m_areaProperties.clear();
+        const QJsonArray records = object.value(QStringLiteral("AreaProperties")).toArray();
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const QJsonObject record = records.at(i).toObject();
+            if (!record.contains(QStringLiteral("Type")))
+                return report_failure(why, QStringLiteral("area record %1 without \"Type\"").arg(i));
+            std::shared_ptr<AreaProperties> area;
+            const int type = record.value(QStringLiteral("Type")).toInt();
+            if (type == AreaProperties::Room)
+                area = std::make_shared<RoomProperties>();
+            else if (type == AreaProperties::Balcony)
+                area = std::make_shared<BalconyProperties>();
+            else
+                continue;  // a kind of area this version does not know
+            QString problem;
+            if (!area->from_json(record, &problem))
+                return report_failure(why, QStringLiteral("area record %1: %2").arg(i).arg(problem));
+            read.m_areaProperties.push_back(std::move(area));
+        }
+    }
+
+    if (!read.check_indices(why))
+        return false;
+
+    bool rectified = true;
+    if (object.contains(QStringLiteral("UseRectifiedPositions")))
+        rectified = object.value(QStringLiteral("UseRectifiedPositions")).toInt() != 0;
+    read.set_use_rectified_positions(rectified);
+
+    *this = std::move(read);
+    std::cout << "ok" << std::endl;
+    return true;
+}
+
+bool FloorModel2D::check_indices(QString* why) const
+{
+    const int elements = int(m_architecturalInfos.size());
+    for (auto fh : m_mesh.faces()) {
+        const int element = m_mesh.property(m_hArchitecturalInfoId, fh);
+        if (element < -1 || element >= elements)
+            return report_failure(why, QStringLiteral("face %1 names element %2 of %3").arg(fh.idx()).arg(element).arg(elements));
+    }
+    const int vertices = int(m_mesh.n_vertices());
+    for (auto hh : m_mesh.halfedges()) {
+        const int corner = m_mesh.property(m_hToElementVertexId, hh);
+        if (corner < -1 || corner >= vertices)
+            return report_failure(why, QStringLiteral("half-edge %1 names corner %2").arg(hh.idx()).arg(corner));
+    }
+    const int areas = int(m_areaProperties.size());
+    for (int i = 0; i < elements; ++i) {
+        int64_t area = -1;
+        m_architecturalInfos[std::size_t(i)].m_properties.get_int("AreaId", area);
+        if (area < -1 || area >= areas)
+            return report_failure(why, QStringLiteral("element %1 names area %2 of %3").arg(i).arg(area).arg(areas));
+    }
+    return true;
 }
 
 }  // namespace Xol

@@ -42,7 +42,25 @@ public:
     // Empty element and area lists, the base plane, an empty guideline; the mesh properties
     // are not registered yet and the positions count as unrectified.
     explicit FloorModel2D(const PlaneFrame& basePlane);
+    FloorModel2D(const FloorModel2D&) = default;
+    FloorModel2D& operator=(const FloorModel2D&) = default;
+    FloorModel2D(FloorModel2D&&) = default;
+    FloorModel2D& operator=(FloorModel2D&&) = default;
     ~FloorModel2D() override;
+
+    // Reads the model object: "Restoring floor model..." on standard output, then "Settings"
+    // (an empty guideline when absent), "MeshData", "BasePlane" (required), the element records
+    // "ArchitecturalInfos", the areas "AreaProperties" ("Type" 0 room, 1 balcony, others
+    // skipped, none fails; an absent key keeps the areas), and "UseRectifiedPositions" (an
+    // integer, 1 when absent), applied to every mesh; then "ok". Element indices of faces,
+    // corner numbers of halfedges and area ids of elements must name something that exists.
+    // On failure the model is unchanged and the reason is one line on standard error.
+    bool from_json(const QJsonObject& object) override;
+    // from_json with the reason of a failure in why (when given) instead of on standard error.
+    bool read_json(const QJsonObject& object, QString* why);
+    // Writes "Version", "MeshData", "ArchitecturalInfos", "AreaProperties", "BasePlane",
+    // "UseRectifiedPositions" (0 or 1) and "Settings".
+    void to_json(QJsonObject& object) const override;
 
     // Registers the mesh properties that are missing (sized to the mesh, filled with their
     // defaults, persistent) and the position properties; present ones keep their values.
@@ -89,6 +107,8 @@ public:
     static constexpr double kMaxBoundaryDistance = 0.01;
 
 protected:
+    // Whether every stored index names an existing element, corner or area.
+    bool check_indices(QString* why) const;
     int element_area_id(int element) const;
     int face_element(OpenMesh::FaceHandle fh) const;
 

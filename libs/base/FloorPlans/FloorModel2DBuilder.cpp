@@ -4,12 +4,12 @@ namespace Xol {
 
 namespace {
 
-void fill_rectangle(TriMeshd& mesh, double x0, double y0, double x1, double y1)
+void fill_rectangle(TriMeshd& mesh, double x0, double y0, double x1, double y1, double z = 0.0)
 {
-    const auto a = mesh.add_vertex(Vec3d(x0, y0, 0));
-    const auto b = mesh.add_vertex(Vec3d(x1, y0, 0));
-    const auto c = mesh.add_vertex(Vec3d(x1, y1, 0));
-    const auto d = mesh.add_vertex(Vec3d(x0, y1, 0));
+    const auto a = mesh.add_vertex(Vec3d(x0, y0, z));
+    const auto b = mesh.add_vertex(Vec3d(x1, y0, z));
+    const auto c = mesh.add_vertex(Vec3d(x1, y1, z));
+    const auto d = mesh.add_vertex(Vec3d(x0, y1, z));
     mesh.add_face(a, b, c);
     mesh.add_face(a, c, d);
 }
@@ -23,9 +23,17 @@ void store_positions(RectifyableMesh& mesh)
     }
 }
 
+// The ground plane z = 0 with the world's x and y axes, over 100 x 100 m.
+PlaneFrame ground_plane()
+{
+    PlaneFrame plane;
+    plane.set_frame(Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(0, 1, 0), 100, 100, false);
+    return plane;
+}
+
 }  // namespace
 
-FloorModel2DBuilder::FloorModel2DBuilder() : m_model(std::make_shared<FloorModel2D>(PlaneFrame{}))
+FloorModel2DBuilder::FloorModel2DBuilder() : m_model(std::make_shared<FloorModel2D>(ground_plane()))
 {
     m_model->init_properties();
 }
@@ -76,14 +84,24 @@ int FloorModel2DBuilder::add_room(double x0, double y0, double x1, double y1)
     room->m_properties.set_double("BaseArea", area);
     const double anchor[2] = {0.5 * (x0 + x1), 0.5 * (y0 + y1)};
     room->m_properties.set_double_vector("LabelAnchor", anchor, 2);
+    room->m_properties.set_string("LabelHash", "room-" + std::to_string(m_model->m_areaProperties.size()));
     fill_rectangle(room->m_baseMesh, x0, y0, x1, y1);
     for (double height : {1.0, 2.0, 2.2, 1.5}) {
         AreaSection section;
         section.height = height;
         section.area = area;
-        fill_rectangle(section.areaMesh, x0, y0, x1, y1);
-        fill_rectangle(section.projectedMesh, x0, y0, x1, y1);
-        store_positions(section.projectedMesh);
+        // The cut lies in the horizontal plane at the section's height (the floor at z = 0).
+        section.sectionPlane.set_frame(Vec3d(0, 0, height), Vec3d(1, 0, 0), Vec3d(0, 1, 0), 100, 100, false);
+        fill_rectangle(section.areaMesh, x0, y0, x1, y1, height);
+        // Every boundary edge is an outer wall whose normal is the edge turned to the right.
+        for (auto hh : section.areaMesh.halfedges()) {
+            if (!section.areaMesh.is_boundary(hh))
+                continue;
+            const Vec3d d = section.areaMesh.calc_edge_vector(hh).normalized();
+            section.areaMesh.property(section.boundaryInfo, hh) =
+                SectionBoundaryInfo{Vec3d(d[1], -d[0], 0), SectionBoundaryInfo::Outer};
+        }
+        section.update_projected_mesh();
         room->m_sections.push_back(std::move(section));
     }
     room->update_report_items();
@@ -98,6 +116,7 @@ int FloorModel2DBuilder::add_balcony(double x0, double y0, double x1, double y1)
     balcony->m_properties.set_double("BaseArea", (x1 - x0) * (y1 - y0));
     const double anchor[2] = {0.5 * (x0 + x1), 0.5 * (y0 + y1)};
     balcony->m_properties.set_double_vector("LabelAnchor", anchor, 2);
+    balcony->m_properties.set_string("LabelHash", "balcony-" + std::to_string(m_model->m_areaProperties.size()));
     fill_rectangle(balcony->m_baseMesh, x0, y0, x1, y1);
     const int areaId = int(m_model->m_areaProperties.size());
     m_model->m_areaProperties.push_back(balcony);

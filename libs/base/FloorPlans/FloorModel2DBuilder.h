@@ -17,8 +17,10 @@ class FloorModel2DBuilder
 public:
     FloorModel2DBuilder();
 
+    // The model's base plane is the ground plane z = 0 with the world's axes.
     // Each returns the new element's index. Rooms and balconies also add an area (the area id
-    // is the number of areas before the call); base area and label anchor are set.
+    // is the number of areas before the call); base area, label anchor and a label hash
+    // ("room-<area id>", "balcony-<area id>") are set.
     int add_room(double x0, double y0, double x1, double y1);
     int add_balcony(double x0, double y0, double x1, double y1);
     // Kind 2 door, 1 window, 3 stairs (layer 1); area id -1.

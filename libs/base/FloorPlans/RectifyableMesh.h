@@ -13,6 +13,8 @@ public:
     RectifyableMesh() = default;
     RectifyableMesh(const RectifyableMesh&) = default;
     RectifyableMesh& operator=(const RectifyableMesh&) = default;
+    RectifyableMesh(RectifyableMesh&&) = default;
+    RectifyableMesh& operator=(RectifyableMesh&&) = default;
     virtual ~RectifyableMesh() = default;
 
     // Makes sure both position properties exist: each is looked up by name and, when absent,
