@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Xol {
@@ -103,22 +104,39 @@ void ExtractIsoMesh(const prkit::FEMTree& tree, int signature, const prkit::Dens
     mesh.reset();
 }
 
-// The vertex-filling forms. Output vertices: position, [normal], [value], aux.
+// The sample data's auxiliary part (its colour in the colour instances) into the vertex's last
+// part, copied as it is: no rounding, no clamping. Nothing for vertices without that part.
+template <class V, class D>
+void fill_sample_aux(V& v, const D& s)
+{
+    if constexpr (V::part_count >= 2 && D::part_count >= 2)
+    {
+        using Last = std::remove_cvref_t<decltype(v.template get<V::part_count - 1>())>;
+        using Aux = std::remove_cvref_t<decltype(s.template get<1>())>;
+        if constexpr (std::is_same_v<Last, Aux>)
+            v.template get<V::part_count - 1>() = s.template get<1>();
+    }
+}
+
+// The vertex-filling forms. Output vertices: position, [normal], [value], aux (the colour of the
+// sample data in the colour instances).
 struct FillPosition
 {
     template <class V, class D>
-    void operator()(V& v, const Point3f& p, const Point3f&, float, const D&) const
+    void operator()(V& v, const Point3f& p, const Point3f&, float, const D& s) const
     {
         v.template get<0>() = p;
+        fill_sample_aux(v, s);
     }
 };
 struct FillPositionValue
 {
     template <class V, class D>
-    void operator()(V& v, const Point3f& p, const Point3f&, float w, const D&) const
+    void operator()(V& v, const Point3f& p, const Point3f&, float w, const D& s) const
     {
         v.template get<0>() = p;
         v.template get<1>() = w;
+        fill_sample_aux(v, s);
     }
 };
 template <bool WithValue>
@@ -131,19 +149,21 @@ struct FillSampleNormal
         v.template get<1>() = s.template get<0>();
         if constexpr (WithValue)
             v.template get<2>() = w;
+        fill_sample_aux(v, s);
     }
 };
 template <bool WithValue>
 struct FillGradientNormal
 {
     template <class V, class D>
-    void operator()(V& v, const Point3f& p, const Point3f& g, float w, const D&) const
+    void operator()(V& v, const Point3f& p, const Point3f& g, float w, const D& s) const
     {
         const float cells = float(1 << PoissonParameters::instance().depth.value);
         v.template get<0>() = p;
         v.template get<1>() = Point3f{{-g[0] / cells, -g[1] / cells, -g[2] / cells}};
         if constexpr (WithValue)
             v.template get<2>() = w;
+        fill_sample_aux(v, s);
     }
 };
 

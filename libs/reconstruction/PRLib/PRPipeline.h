@@ -453,28 +453,39 @@ void AverageIsoValue(PipelineState<Aux>& state)
     prkit::FEMTree& tree = *state.tree;
     state.stageTimer.reset();
     {
-        // One evaluation state and one pair of sums per pool thread: every index the loop hands
-        // out is covered, whatever the hardware has.
+        // One evaluation state per pool thread: every index the loop hands out is covered,
+        // whatever the hardware has. The sums are taken per fixed block of samples and the
+        // blocks added in order, so the iso-value does not depend on the threads or on which
+        // thread took which block: the same input always gives the same surface.
         const unsigned threads = prkit::ThreadPool::num_threads();
         prkit::MultiThreadedEvaluator evaluator(tree, state.solutionVector, state.signature, threads);
-        std::vector<double> valueSums(threads, 0.0);
-        std::vector<double> weightSums(threads, 0.0);
         const auto& samples = *state.pointSamples;
-        prkit::ThreadPool::Parallel_for(0, samples.size(), [&](unsigned t, std::size_t j) {
-            const float w = samples[j].sample.weight;
-            if (!(w > 0.f))
-                return;
-            weightSums[t] += double(w);
-            const Point3f p = samples[j].sample.data / w;
-            const prkit::FEMTreeNode* node = samples[j].node ? samples[j].node : tree.leaf(p);
-            const float v = float(evaluator.value(p, t, node));
-            valueSums[t] += double(v * w);
-        });
+        constexpr std::size_t kIsoBlock = 4096;
+        const std::size_t blocks = (samples.size() + kIsoBlock - 1) / kIsoBlock;
+        std::vector<double> valueSums(blocks, 0.0);
+        std::vector<double> weightSums(blocks, 0.0);
+        prkit::ThreadPool::Parallel_for(0, blocks, [&](unsigned t, std::size_t b) {
+            double values = 0.0, weights = 0.0;
+            const std::size_t end = std::min(samples.size(), (b + 1) * kIsoBlock);
+            for (std::size_t j = b * kIsoBlock; j < end; ++j)
+            {
+                const float w = samples[j].sample.weight;
+                if (!(w > 0.f))
+                    continue;
+                weights += double(w);
+                const Point3f p = samples[j].sample.data / w;
+                const prkit::FEMTreeNode* node = samples[j].node ? samples[j].node : tree.leaf(p);
+                const float v = float(evaluator.value(p, t, node));
+                values += double(v * w);
+            }
+            valueSums[b] = values;
+            weightSums[b] = weights;
+        }, prkit::ThreadPool::Schedule::Dynamic, 1);
         double valueSum = 0.0, weightSum = 0.0;
-        for (unsigned t = 0; t < threads; ++t)
+        for (std::size_t b = 0; b < blocks; ++b)
         {
-            valueSum += valueSums[t];
-            weightSum += weightSums[t];
+            valueSum += valueSums[b];
+            weightSum += weightSums[b];
         }
         state.isoValue = float(valueSum / weightSum);
         if (!state.withNormalData && !state.withAuxData)

@@ -88,7 +88,7 @@ ExtrapolatedDataField<Data> SetExtrapolatedDataField(const FEMTree& tree,
         value.data = attributes[i];
         value.weight = w;
         // SparseNodeData::at needs a mutable node only for its index.
-        for (const FEMTreeNode* n = node; n; n = n->parent)
+        for (const FEMTreeNode* n = node; n && tree.depth(*n) >= 0; n = n->parent)
             field.at(*n) += value;
     }
     return field;

@@ -249,7 +249,7 @@ struct IsoSurfaceCore::Impl
 
     KeyTable corners;
     std::vector<std::uint64_t> cornerKeys;
-    std::vector<std::uint32_t> cornerLeaf;  // the leaf that first had the corner
+    std::vector<std::uint32_t> cornerLeaf;  // the leaf that evaluates the corner
     std::vector<float> values;
     std::vector<Point<float, 3>> gradients;
 
@@ -472,6 +472,29 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
                     d.cornerLeaf.push_back(std::uint32_t(l));
                 }
             }
+    }
+    // The owner of a corner evaluates it: the finest leaf that has the corner (the lowest leaf
+    // index among equals), so the value takes in every depth around the corner and does not
+    // depend on which thread inserted it first.
+    {
+        std::vector<std::uint64_t> best(d.cornerKeys.size(), ~std::uint64_t(0));
+        ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned, std::size_t l) {
+            const std::uint64_t rank =
+                (std::uint64_t(kMaxDepth + 1 - d.tree.depth(*d.leaves[l])) << 32) | std::uint64_t(l);
+            for (int c = 0; c < 8; ++c)
+            {
+                const std::uint32_t i = d.corners.find(corner_key(l, c));
+                if (i == kNone)
+                    continue;
+                std::atomic_ref<std::uint64_t> cell(best[i]);
+                std::uint64_t current = cell.load(std::memory_order_relaxed);
+                while (rank < current && !cell.compare_exchange_weak(current, rank, std::memory_order_relaxed))
+                {
+                }
+            }
+        });
+        for (std::size_t i = 0; i < best.size(); ++i)
+            d.cornerLeaf[i] = std::uint32_t(best[i] & 0xffffffffu);
     }
     stats.setTableSeconds += wall_time() - start;
 
