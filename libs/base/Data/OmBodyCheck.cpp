@@ -1,6 +1,7 @@
 #include "Data/OmBodyCheck.h"
 
 #include <OpenMesh/Core/Mesh/BaseKernel.hh>
+#include <OpenMesh/Core/Utils/PropertyCreator.hh>
 
 #include <cstring>
 #include <vector>
@@ -224,8 +225,9 @@ private:
                 return fail(why, "vertex half-edge does not leave the vertex");
         return true;
     }
-    // A custom property: skipped by the reader unless the mesh has one of that name, which
-    // then must take exactly the bytes stored.
+    // A custom property: skipped by the reader unless the mesh has one of that name, or the
+    // reader can create one for its stored type name; that property must then take exactly
+    // the bytes stored.
     bool custom(unsigned entity, const std::string& name, uint64_t count, std::string& why)
     {
         std::string typeName;
@@ -246,8 +248,42 @@ private:
         case 6: property = m_mesh._get_hprop(name); break;
         default: break;
         }
+        const OpenMesh::BaseProperty* meshProperty = property;
+        // What the reader would create for a property the mesh lacks, made in a scratch kernel.
+        OpenMesh::BaseKernel scratch;
+        if (!property && !typeName.empty()) {
+            switch (entity) {
+            case 0:
+                OpenMesh::create_property_from_string<OpenMesh::VertexHandle>(scratch, typeName, name);
+                property = scratch._get_vprop(name);
+                break;
+            case 1:
+                OpenMesh::create_property_from_string<OpenMesh::MeshHandle>(scratch, typeName, name);
+                property = scratch._get_mprop(name);
+                break;
+            case 2:
+                OpenMesh::create_property_from_string<OpenMesh::FaceHandle>(scratch, typeName, name);
+                property = scratch._get_fprop(name);
+                break;
+            case 4:
+                OpenMesh::create_property_from_string<OpenMesh::EdgeHandle>(scratch, typeName, name);
+                property = scratch._get_eprop(name);
+                break;
+            case 6:
+                OpenMesh::create_property_from_string<OpenMesh::HalfedgeHandle>(scratch, typeName, name);
+                property = scratch._get_hprop(name);
+                break;
+            default: break;
+            }
+        }
+        const bool created = property && property != meshProperty;
         if (property) {
             const size_t element = property->element_size();
+            // A created property of a type without fixed size is left to the reader, as before.
+            if (created && element == OpenMesh::BaseProperty::UnknownSize) {
+                m_at += bytes;
+                return true;
+            }
             if (element == OpenMesh::BaseProperty::UnknownSize || bytes != count * element)
                 return fail(why, "property size does not match the mesh");
         }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 using namespace Xol;
@@ -147,6 +148,35 @@ TEST(AreaSectionJson, StoredMeshesKeepPropertiesTheReaderDoesNotHaveYet)
         EXPECT_EQ(twice.mesh().property(layerBack, fh).value, fh.idx() % 2);
     for (auto hh : twice.mesh().halfedges())
         EXPECT_EQ(twice.mesh().property(read, hh), section.projectedMesh.property(written, hh)) << hh.idx();
+}
+
+TEST(AreaSectionJson, PropertyTheReaderCreatesMustFitItsStoredSize)
+{
+    // The stored boundary information of one half-edge is cut out of the stream (byte count
+    // and bytes): a mesh without that property would get it created and read past its chunk.
+    const AreaSection section = make_section();
+    std::string bytes = om_bytes(section.areaMesh);
+    const std::string type = "SectionBoundaryInfo";
+    const std::size_t at = bytes.find(type);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t countAt = at + type.size();
+    uint32_t count = 0;
+    std::memcpy(&count, bytes.data() + countAt, 4);
+    ASSERT_EQ(count, 25u * section.areaMesh.n_halfedges());
+    count -= 25;
+    std::memcpy(bytes.data() + countAt, &count, 4);
+    bytes.erase(countAt + 4, 25);
+
+    TriMeshd plain;
+    plain.add_vertex(Vec3d(1, 2, 3));
+    QString why;
+    EXPECT_FALSE(mesh_from_base64(base64(bytes), plain, &why));
+    EXPECT_TRUE(why.contains("property size")) << why.toStdString();
+    EXPECT_EQ(plain.n_vertices(), 1u);
+    // The intact stream reads into the same plain mesh, the property created.
+    ASSERT_TRUE(mesh_from_base64(base64(om_bytes(section.areaMesh)), plain, &why)) << why.toStdString();
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> info;
+    EXPECT_TRUE(plain.get_property_handle(info, "BoundaryInfo"));
 }
 
 TEST(AreaSectionJson, MissingOptionalKeysGiveUnsetHeightAndRebuiltProjection)
