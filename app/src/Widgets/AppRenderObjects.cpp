@@ -4,12 +4,14 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/AppData.h"
 #include "OpenGL/MeshRenderer.h"
+#include "OpenGL/PanoramaImageRenderer.h"
 #include "OpenGL/PrimitiveRenderers.h"
 #include "OpenGL/ScreenSpaceRenderer.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
 #include "OpenGL/TextRenderObject.h"
 #include "RenderObjects/MeshRenderObject.h"
+#include "RenderObjects/PanoramaRenderObjects.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "RenderObjects/RenderObjectCollections.h"
 
@@ -27,6 +29,7 @@ RendererSet RendererSet::create()
     set.m_planeRenderer = std::make_shared<PlaneRenderer>();
     set.m_screenSpaceRenderer = std::make_shared<ScreenSpaceRenderer>();
     set.m_textRenderer = std::make_shared<TextRenderer>();
+    set.m_panoramaRenderer = std::make_shared<PanoramaImageRenderer>();
     return set;
 }
 
@@ -38,7 +41,8 @@ AppRenderObjects::AppRenderObjects()
       mp_coordLines(std::make_shared<LineRenderObject>()),
       mp_coordPlane(std::make_shared<PlaneRenderObject>()),
       mp_openBoundaryLines(std::make_shared<LineRenderObject>()),
-      mp_openBoundaryPoints(std::make_shared<VertexRenderObject>())
+      mp_openBoundaryPoints(std::make_shared<VertexRenderObject>()),
+      mp_panoramaCache(std::make_shared<PanoramaRenderObjectCache>(5))
 {
 }
 
@@ -82,10 +86,33 @@ void AppRenderObjects::clear()
     mp_openBoundaryLines->clear();
     mp_openBoundaryPoints->clear();
     mp_scanPosIcons->releaseBuffers();
+    mp_currentPanorama.reset();
+    mp_panoramaCache->clear();
     m_showCloud = true;
     m_showSurfaceElements = false;
     m_showScenePoints = false;
     m_showMeasurements = false;
+}
+
+}  // namespace Xol
+
+namespace Xol {
+
+bool AppRenderObjects::update_current_panorama(int index)
+{
+    AppData& project = app_data();
+    auto* cloud = dynamic_cast<CloudObject*>(project.data_objects.active_cloud);
+    if (!cloud)
+        return bool(mp_currentPanorama);
+    mp_currentPanorama = mp_panoramaCache->getForPanorama(
+        cloud->locations, project.dataDirectory(), index);
+    return bool(mp_currentPanorama);
+}
+
+void AppRenderObjects::show_panorama_invalid_pixels(bool show)
+{
+    if (mp_currentPanorama)
+        mp_currentPanorama->setBrushColor(show ? Vec4f(0.8f, 0.0f, 0.0f, 0.7f) : Vec4f(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace Xol

@@ -14,6 +14,9 @@ class LineRenderObject;
 class LineRenderer;
 class MeshRenderObject;
 class MeshRenderer;
+class PanoramaImageRenderObject;
+class PanoramaImageRenderer;
+class PanoramaRenderObjectCache;
 class PlaneRenderObject;
 class PlaneRenderer;
 class ScreenSpaceRenderer;
@@ -33,6 +36,7 @@ struct RendererSet
     std::shared_ptr<PlaneRenderer> m_planeRenderer;
     std::shared_ptr<ScreenSpaceRenderer> m_screenSpaceRenderer;
     std::shared_ptr<TextRenderer> m_textRenderer;
+    std::shared_ptr<PanoramaImageRenderer> m_panoramaRenderer;
     // Applied by every renderer of the set; the viewer switches it on and off.
     ClipPlanes m_clipPlanes;
 
@@ -58,6 +62,9 @@ struct AppRenderObjects
     bool m_showCoordinateSystem = true;
     std::shared_ptr<LineRenderObject> mp_openBoundaryLines;
     std::shared_ptr<VertexRenderObject> mp_openBoundaryPoints;
+    // Panoramas of the scan positions (capacity 5) and the one the camera stands in (or none).
+    std::shared_ptr<PanoramaRenderObjectCache> mp_panoramaCache;
+    std::shared_ptr<PanoramaImageRenderObject> mp_currentPanorama;
 
     bool m_showCloud = false;
     bool m_showSurfaceElements = false;
@@ -74,6 +81,13 @@ struct AppRenderObjects
     // The splat object of the active cloud's set (null as above).
     SplatRenderObject* active_cloud_splats() const;
     void clear();
+
+    // Makes the panorama of location `index` of the active cloud the current one (loaded
+    // through the cache, with the location's pose); none for an index outside the list or
+    // without active cloud. True when there is a current panorama afterwards.
+    bool update_current_panorama(int index);
+    // The invalid pixels of the current panorama in (0.8, 0, 0, 0.7), or not shown.
+    void show_panorama_invalid_pixels(bool show);
 
     AppData& app_data() const;
 };

@@ -13,12 +13,14 @@
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/MeshRenderer.h"
+#include "OpenGL/PanoramaImageRenderer.h"
 #include "OpenGL/PrimitiveRenderers.h"
 #include "OpenGL/ScreenSpaceRenderer.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
 #include "OpenGL/TextRenderObject.h"
 #include "RenderObjects/MeshRenderObject.h"
+#include "RenderObjects/PanoramaRenderObjects.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
@@ -135,7 +137,7 @@ AppViewerWidget::AppViewerWidget(std::shared_ptr<SceneObserver> observer, ColorP
         for (Renderer* r : std::initializer_list<Renderer*>{
                  mp_renderers->m_splatRenderer.get(), mp_renderers->m_meshRenderer.get(),
                  mp_renderers->m_lineRenderer.get(), mp_renderers->m_vertexRenderer.get(),
-                 mp_renderers->m_planeRenderer.get()})
+                 mp_renderers->m_planeRenderer.get(), mp_renderers->m_panoramaRenderer.get()})
             if (r) r->SetClipPlaneState(clip);
     }
 }
@@ -172,6 +174,7 @@ void AppViewerWidget::initialize()
     r.m_vertexRenderer->Initialize();
     r.m_planeRenderer->Initialize();
     r.m_textRenderer->Initialize();
+    if (r.m_panoramaRenderer) r.m_panoramaRenderer->Initialize();
 
     for (int i = 0; i < LayerCount; ++i) m_layerHandles[std::size_t(i)] = m_layers.addLayer(kLayers[i].unit, kLayers[i].format);
     createFramebuffers();
@@ -284,6 +287,7 @@ void AppViewerWidget::reloadShaders()
     r.m_vertexRenderer->LoadShaders();
     r.m_planeRenderer->LoadShaders();
     r.m_textRenderer->LoadShaders();
+    if (r.m_panoramaRenderer) r.m_panoramaRenderer->LoadShaders();
 }
 
 void AppViewerWidget::setSplatSizeOffset(float base)
@@ -338,6 +342,19 @@ void AppViewerWidget::syncClipPlanes()
         clip.add_plane({n[0], n[1], n[2], -OpenMesh::dot(n, plane.point())});
     }
     clip.set_enabled(true);
+}
+
+float AppViewerWidget::panoramaDistance(const ViewState& vs) const
+{
+    const auto& panorama = mp_objects ? mp_objects->mp_currentPanorama : nullptr;
+    if (!panorama || !panorama->hasTexture()) return std::numeric_limits<float>::max();
+    const Vec3d eye(vs.m_eyePosition[0], vs.m_eyePosition[1], vs.m_eyePosition[2]);
+    return float((eye - panorama->position()).norm());
+}
+
+float AppViewerWidget::panoramaAlpha(float distance)
+{
+    return distance < 0.8f ? 1.0f : 1.0f - (distance - 0.8f) / 0.19999999f;
 }
 
 std::string AppViewerWidget::splatDrawModeName(int style, float panoramaDistance)
@@ -429,13 +446,35 @@ void AppViewerWidget::drawCachedScene(const Vec4f& background)
     if (cloud && m_cloudDisplay.second == 0 && m_cloudDisplay.first != 0) {
         r.m_splatRenderer->ClearSplatFramebuffer();
         cloud->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, 1.0f);
-        // No panorama is shown by this viewer yet: the distance to it is unbounded.
-        const float distance = std::numeric_limits<float>::max();
+        const std::shared_ptr<PanoramaImageRenderObject>& panorama = mp_objects->mp_currentPanorama;
+        const float distance = panoramaDistance(vs);
         r.m_splatRenderer->SetHighlightStatus(4);
         r.m_splatRenderer->DrawSplatObject(splatDrawModeName(m_cloudDisplay.first, distance), cloud, m_sceneFBO, vs);
         ++m_splatDrawCount;
         r.m_splatRenderer->SetHighlightStatus(0);
         ambientOcclusion(0.5f);
+
+        const std::shared_ptr<GLCamera>& camera = mp_observer->camera();
+        if (m_cloudDisplay.first == 2 && distance < 1.0f && r.m_panoramaRenderer && camera &&
+            camera->projection_mode() == 1) {
+            // Standing in the panorama it covers the splats; it fades out over the last 0.2.
+            f->glDepthMask(GL_FALSE);
+            f->glDisable(GL_DEPTH_TEST);
+            blendAlpha();
+            m_sceneFBO.bind();
+            // The pass writes colour only: the normals attachment is left out for it.
+            GLint drawBuffers[2] = {GL_NONE, GL_NONE};
+            f->glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffers[0]);
+            f->glGetIntegerv(GL_DRAW_BUFFER1, &drawBuffers[1]);
+            f->glDrawBuffer(GL_COLOR_ATTACHMENT0);
+            panorama->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, panoramaAlpha(distance));
+            r.m_panoramaRenderer->BindPanoramaProgram("PanoramaParalax", panorama, vs, &layerTexture(SceneDepth));
+            const GLenum restored[2] = {GLenum(drawBuffers[0]), GLenum(drawBuffers[1])};
+            f->glDrawBuffers(2, restored);
+            unbindFramebuffer();
+            f->glDepthMask(GL_TRUE);
+            f->glEnable(GL_DEPTH_TEST);
+        }
     }
 
     if (mp_objects->mp_extraSplats) {

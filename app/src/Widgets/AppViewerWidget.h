@@ -28,6 +28,7 @@ class ViewerInputHost;
 class ViewerInputRouter;
 struct AppRenderObjects;
 struct RendererSet;
+struct ViewState;
 
 // The three pickers of the viewer: splats (and scene points, measurements), surface elements,
 // scan-position icons.
@@ -73,6 +74,10 @@ public:
 
     // The draw mode of the active cloud for a cloud display style and a panorama distance.
     static std::string splatDrawModeName(int style, float panoramaDistance);
+    // The distance from the eye to the current panorama; the largest float without one.
+    float panoramaDistance(const ViewState& vs) const;
+    // The panorama's opacity at an eye distance: 1 below 0.8, fading to 0 at 1.
+    static float panoramaAlpha(float distance);
     // Tool radius after an Alt-wheel step (x angle delta) with the scene radius.
     static double wheelRadius(double radius, double sceneRadius, double angleDeltaX);
     // Splat size offset after a Control-wheel step (y angle delta), clamped to [-0.75, 0.5] base.
