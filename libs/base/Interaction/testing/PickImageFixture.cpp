@@ -59,13 +59,20 @@ void PickImageFixture::paint(int x0, int y0, int x1, int y1, int objectId, int p
         }
 }
 
-Vec2f PickImageFixture::paint_at(const ViewState& vs, const Vec3f& p, int objectId, int primitiveId, int half)
+Vec2f PickImageFixture::seen_at(const ViewState& vs, const Vec3f& p) const
 {
     const Vec3f ndc = vs.m_viewProjection.transform_point(p);
     const int px = int(std::lround((ndc[0] + 1.0f) * 0.5f * float(m_width)));
     const int py = int(std::lround((1.0f - ndc[1]) * 0.5f * float(m_height)));
-    paint(px - half, py - half, px + half + 1, py + half + 1, objectId, primitiveId);
     return Vec2f(fraction(px, m_width), fraction(py, m_height));
+}
+
+Vec2f PickImageFixture::paint_at(const ViewState& vs, const Vec3f& p, int objectId, int primitiveId, int half)
+{
+    const Vec2f at = seen_at(vs, p);
+    const int px = int(std::lround(at[0] * float(m_width))), py = int(std::lround(at[1] * float(m_height)));
+    paint(px - half, py - half, px + half + 1, py + half + 1, objectId, primitiveId);
+    return at;
 }
 
 }  // namespace Xol::InteractionTest

@@ -29,6 +29,8 @@ public:
     // Paints a (2 half + 1) pixel square around the pixel where p is seen and returns that
     // pixel as viewport fractions.
     Vec2f paint_at(const ViewState& vs, const Vec3f& p, int objectId, int primitiveId, int half = 1);
+    // The pixel where p is seen, as viewport fractions.
+    Vec2f seen_at(const ViewState& vs, const Vec3f& p) const;
     // Pixel centre of (x, y) as viewport fractions that pick() rounds back to the pixel.
     static float fraction(int pixel, int size) { return float(pixel) / float(size); }
 
