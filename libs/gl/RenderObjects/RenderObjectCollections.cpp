@@ -10,6 +10,7 @@
 #include "PointProcessing/VSARegionGraph.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "RenderObjects/ModelRenderObjects.h"
+#include "RenderObjects/SketchRenderObjects.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
 #include "Utils/ColorConversion.h"
@@ -69,6 +70,7 @@ void registerRenderObjectFactories()
     table.set_drawable<ScenePointPtrMap, ScenePointMapROS>(ScenePointMapEntry);
     table.set_drawable<DrawableSplatData, DrawableSplatDataROS>(DrawableSplatDataEntry);
     registerModelRenderObjectFactories();
+    registerSketchRenderObjectFactory();
     // The scan element carries its DrawableData part behind the scan record: the cast from
     // the drawable adjusts the pointer back to the element.
     table.set(ScanDataEntry, [](void* item) -> std::shared_ptr<RenderObjectBase> {
