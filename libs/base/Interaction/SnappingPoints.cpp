@@ -11,11 +11,13 @@
 namespace Xol {
 
 // Presents the list to the kd-tree: coordinate k of point i is component k of its position.
+// The positions are copied once into one array (the list is replaced, never changed in
+// place), so that the per-move scan and the tree read memory in order.
 struct SnappingPoints::Cloud
 {
-    const PointList* list = nullptr;
-    std::size_t kdtree_get_point_count() const { return list->size(); }
-    double kdtree_get_pt(std::size_t i, std::size_t k) const { return double((*list)[i]->position[int(k)]); }
+    std::vector<Vec3f> positions;
+    std::size_t kdtree_get_point_count() const { return positions.size(); }
+    double kdtree_get_pt(std::size_t i, std::size_t k) const { return double(positions[i][int(k)]); }
     template <class BBox>
     bool kdtree_get_bbox(BBox&) const
     {
@@ -46,7 +48,8 @@ void SnappingPoints::set_points(PointListPtr list)
     mp_points = std::move(list);
     if (!mp_points) return;
     mp_cloud = std::make_unique<Cloud>();
-    mp_cloud->list = mp_points.get();
+    mp_cloud->positions.reserve(mp_points->size());
+    for (const SnappingPointPtr& point : *mp_points) mp_cloud->positions.push_back(point->position);
     mp_index = std::make_unique<Index>(*mp_cloud);  // built by the constructor (one thread)
 }
 
@@ -70,16 +73,18 @@ bool SnappingPoints::find_candidates(double radius, const Vec3d& o, const Vec3d&
     // The foot on the ray of the point nearest to the ray line, among feet beyond the near plane.
     double best = 3.4028234663852886e38;
     Vec3d q(0.0, 0.0, 0.0);
-    for (const SnappingPointPtr& point : *mp_points) {
-        const Vec3f& p = point->position;
-        const Vec3f w(float(double(p[0]) - o[0]), float(double(p[1]) - o[1]), float(double(p[2]) - o[2]));
-        const double t = double(w[0]) * d[0] + double(w[1]) * d[1] + double(w[2]) * d[2];
-        const Vec3d f = o + t * d;
-        const double dx = f[0] - double(p[0]), dy = f[1] - double(p[1]), dz = f[2] - double(p[2]);
-        const double s = dx * dx + dy * dy + dz * dz;
-        if (s < best && is_beyond_near_plane(*view, Vec3f(float(f[0]), float(f[1]), float(f[2])))) {
+    const double ox = o[0], oy = o[1], oz = o[2], dx = d[0], dy = d[1], dz = d[2];
+    for (const Vec3f& p : mp_cloud->positions) {
+        const double px = p[0], py = p[1], pz = p[2];
+        // w = p - o in double, stored in single precision.
+        const float wx = float(px - ox), wy = float(py - oy), wz = float(pz - oz);
+        const double t = double(wx) * dx + double(wy) * dy + double(wz) * dz;
+        const double fx = ox + t * dx, fy = oy + t * dy, fz = oz + t * dz;
+        const double ex = fx - px, ey = fy - py, ez = fz - pz;
+        const double s = ex * ex + ey * ey + ez * ez;
+        if (s < best && is_beyond_near_plane(*view, Vec3f(float(fx), float(fy), float(fz)))) {
             best = s;
-            q = f;
+            q = Vec3d(fx, fy, fz);
         }
     }
     const double r2 = radius * radius;
