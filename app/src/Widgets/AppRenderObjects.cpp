@@ -92,6 +92,7 @@ void AppRenderObjects::clear()
     m_showSurfaceElements = false;
     m_showScenePoints = false;
     m_showMeasurements = false;
+    mp_shownSketch = nullptr;
 }
 
 }  // namespace Xol

@@ -17,6 +17,7 @@ class MeshRenderer;
 class PanoramaImageRenderObject;
 class PanoramaImageRenderer;
 class PanoramaRenderObjectCache;
+class Sketch2DROS;
 class PlaneRenderObject;
 class PlaneRenderer;
 class ScreenSpaceRenderer;
@@ -73,6 +74,8 @@ struct AppRenderObjects
 
     // The project whose active entries are drawn (the process-wide one unless set).
     AppData* mp_appData = nullptr;
+    // The sketch drawn over the scene, or null.
+    Sketch2DROS* mp_shownSketch = nullptr;
 
     // Kind 1 cloud, 2 surface elements, 5 scene points, 9 measurements.
     void set_show_active_object(int kind, bool show);

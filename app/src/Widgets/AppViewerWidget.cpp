@@ -609,6 +609,7 @@ void AppViewerWidget::drawOverlays()
         r.m_vertexRenderer->DrawVertices(o.mp_targetMarker, vs);
         r.m_vertexRenderer->Release();
     }
+    drawShownSketch();
     unbindFramebuffer();
 }
 

@@ -139,6 +139,8 @@ private:
     ModelElements collectModelElements() const;
     void drawShadedSurfaces(const ModelElements& elements);
     void drawModelOverlays(const ModelElements& elements);
+    // The shown sketch's tiles, background, lines, markers, points and labels.
+    void drawShownSketch();
     void renderModelPickIds(ObjectPrimitiveColorPicking* picker1, std::string& report);
     void renderSurfacePickIds(ObjectPrimitiveColorPicking* picker2, std::string& report);
     void renderScanPositionPickIds(std::string& report);
