@@ -36,37 +36,29 @@ void FPMergedModel::append_mesh(const RectifyableMesh& source, int area, int sec
         if (sourceUnrectified.is_valid())
             property(unrectified, vh) = source.property(sourceUnrectified, sv);
         property(m_vertexLink, vh) = VertexLink{area, section, int(l)};
-        m_vertexMap[{area, section, int(l)}] = vh.idx();
+        m_vertexMap.insert_or_assign(m_vertexMap.end(), Key{area, section, int(l)}, vh.idx());
         merged[l] = vh;
     }
 
-    for (std::size_t f = 0; f < source.n_faces(); ++f) {
-        const OpenMesh::FaceHandle sf{int(f)};
-        OpenMesh::HalfedgeHandle sourceHalfedges[3];
+    for (auto sf : source.faces()) {
         OpenMesh::VertexHandle corners[3];
-        auto sh = source.halfedge_handle(sf);
-        for (int k = 0; k < 3; ++k, sh = source.next_halfedge_handle(sh)) {
-            sourceHalfedges[k] = sh;
-            corners[k] = merged[std::size_t(source.from_vertex_handle(sh).idx())];
-        }
-        const auto fh = add_face(corners[0], corners[1], corners[2]);
-        if (!fh.is_valid())
-            continue;  // the mesh library has reported the face it cannot add
-        for (auto hh : fh_range(fh)) {
-            const int a = property(m_vertexLink, from_vertex_handle(hh)).index;
-            const int b = property(m_vertexLink, to_vertex_handle(hh)).index;
-            for (const auto& sourceHalfedge : sourceHalfedges) {
-                const int s = source.from_vertex_handle(sourceHalfedge).idx();
-                const int t = source.to_vertex_handle(sourceHalfedge).idx();
-                if ((s == a && t == b) || (s == b && t == a)) {
-                    const int sourceEdge = source.edge_handle(sourceHalfedge).idx();
-                    const auto eh = edge_handle(hh);
-                    property(m_edgeLink, eh) = EdgeLink{area, section, sourceEdge};
-                    m_edgeMap[{area, section, sourceEdge}] = eh.idx();
-                    break;
-                }
-            }
-        }
+        int k = 0;
+        for (auto sv : source.fv_range(sf))
+            corners[k++] = merged[std::size_t(sv.idx())];
+        add_face(corners[0], corners[1], corners[2]);  // a face it cannot add, the library reports
+    }
+
+    // Each source edge's copy, found between the copies of its end points; in source order the
+    // keys grow, so they go in at the maps' end.
+    for (auto se : source.edges()) {
+        const auto sh = source.halfedge_handle(se, 0);
+        const auto hh = find_halfedge(merged[std::size_t(source.from_vertex_handle(sh).idx())],
+                                      merged[std::size_t(source.to_vertex_handle(sh).idx())]);
+        if (!hh.is_valid())
+            continue;
+        const auto eh = edge_handle(hh);
+        property(m_edgeLink, eh) = EdgeLink{area, section, se.idx()};
+        m_edgeMap.insert_or_assign(m_edgeMap.end(), Key{area, section, se.idx()}, eh.idx());
     }
 }
 

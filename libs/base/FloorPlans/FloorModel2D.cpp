@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -427,6 +428,151 @@ bool FloorModel2D::check_indices(QString* why) const
             return report_failure(why, QStringLiteral("element %1 names area %2 of %3").arg(i).arg(area).arg(areas));
     }
     return true;
+}
+
+RectifyableMesh* FloorModel2D::getMesh(const FPMergedModel::Link& link)
+{
+    return getMesh(link.area, link.section);
+}
+
+const RectifyableMesh* FloorModel2D::linked_mesh(const FPMergedModel::Link& link) const
+{
+    if (link.area == -1)
+        return &m_mesh;
+    if (link.area < 0 || link.area >= int(m_areaProperties.size()))
+        return nullptr;
+    const auto* room = dynamic_cast<const RoomProperties*>(m_areaProperties[std::size_t(link.area)].get());
+    if (!room || link.section < 0 || link.section >= int(room->m_sections.size()))
+        return nullptr;
+    return &room->m_sections[std::size_t(link.section)].projectedMesh;
+}
+
+void FloorModel2D::build_merged_model(FPMergedModel& merged)
+{
+    merged.clear();
+    merged.m_vertexMap.clear();
+    merged.m_edgeMap.clear();
+    merged.append_mesh(m_mesh, -1, -1);
+    for (std::size_t area = 0; area < m_areaProperties.size(); ++area) {
+        const auto* room = dynamic_cast<const RoomProperties*>(m_areaProperties[area].get());
+        if (!room)
+            continue;
+        const std::size_t count = std::min<std::size_t>(room->m_sections.size(), 3);
+        for (std::size_t section = 0; section < count; ++section)
+            merged.append_mesh(room->m_sections[section].projectedMesh, int(area), int(section));
+    }
+}
+
+void FloorModel2D::pull_merged_positions(FPMergedModel& merged)
+{
+    const auto rectified = merged.rectified_handle();
+    FPMergedModel::Link last{-2, -2, -1};
+    RectifyableMesh* source = nullptr;
+    OpenMesh::VPropHandleT<Vec3d> sourceRectified;
+    for (auto vh : merged.vertices()) {
+        const FPMergedModel::Link& link = merged.vertex_link(vh);
+        // Consecutive merged vertices mostly come from the same source mesh.
+        if (link.area != last.area || link.section != last.section) {
+            last = link;
+            source = getMesh(link);
+            sourceRectified = source ? source->rectified_handle() : OpenMesh::VPropHandleT<Vec3d>();
+        }
+        if (!source || link.index < 0 || link.index >= int(source->n_vertices()))
+            continue;
+        const OpenMesh::VertexHandle sv(link.index);
+        merged.set_point(vh, source->point(sv));
+        if (rectified.is_valid() && sourceRectified.is_valid())
+            merged.property(rectified, vh) = source->property(sourceRectified, sv);
+    }
+}
+
+OpenMesh::EdgeHandle FloorModel2D::source_edge(const FPMergedModel& merged, int edge, const RectifyableMesh*& mesh,
+                                               FPMergedModel::Link& link) const
+{
+    mesh = nullptr;
+    if (edge < 0 || edge >= int(merged.n_edges()))
+        return {};
+    link = merged.edge_link(EdgeHandle(edge));
+    mesh = linked_mesh(link);
+    if (!mesh || link.index < 0 || link.index >= int(mesh->n_edges()))
+        return {};
+    return EdgeHandle(link.index);
+}
+
+int FloorModel2D::source_halfedge(const FPMergedModel& merged, int halfedge) const
+{
+    if (halfedge < 0 || halfedge >= int(merged.n_halfedges()))
+        return -1;
+    const HalfedgeHandle hh(halfedge);
+    const RectifyableMesh* mesh = nullptr;
+    FPMergedModel::Link link;
+    const EdgeHandle eh = source_edge(merged, merged.edge_handle(hh).idx(), mesh, link);
+    if (!eh.is_valid())
+        return -1;
+    const int target = merged.vertex_link(merged.to_vertex_handle(hh)).index;
+    for (int k = 0; k < 2; ++k) {
+        const HalfedgeHandle sh = mesh->halfedge_handle(eh, k);
+        if (mesh->to_vertex_handle(sh).idx() == target)
+            return sh.idx();
+    }
+    return -1;
+}
+
+bool FloorModel2D::is_boundary_edge(const FPMergedModel& merged, int edge) const
+{
+    const RectifyableMesh* mesh = nullptr;
+    FPMergedModel::Link link;
+    const EdgeHandle eh = source_edge(merged, edge, mesh, link);
+    if (!eh.is_valid())
+        return false;
+    if (link.area == -1) {
+        const int sh = source_halfedge(merged, 2 * edge);
+        return sh >= 0 && is_element_boundary(sh);
+    }
+    return mesh->is_boundary(mesh->halfedge_handle(eh, 0)) || mesh->is_boundary(mesh->halfedge_handle(eh, 1));
+}
+
+bool FloorModel2D::is_boundary_halfedge(const FPMergedModel& merged, int halfedge) const
+{
+    const int sh = source_halfedge(merged, halfedge);
+    if (sh < 0)
+        return false;
+    const FPMergedModel::Link& link = merged.edge_link(merged.edge_handle(HalfedgeHandle(halfedge)));
+    if (link.area == -1)
+        return is_element_boundary(sh);
+    const RectifyableMesh* mesh = linked_mesh(link);
+    const HalfedgeHandle hh(sh);
+    return mesh->is_boundary(hh) || mesh->is_boundary(mesh->opposite_halfedge_handle(hh));
+}
+
+int FloorModel2D::outer_halfedge(const FPMergedModel& merged, int edge) const
+{
+    const RectifyableMesh* mesh = nullptr;
+    FPMergedModel::Link link;
+    const EdgeHandle eh = source_edge(merged, edge, mesh, link);
+    if (!eh.is_valid())
+        return -1;
+    const HalfedgeHandle h0 = mesh->halfedge_handle(eh, 0);
+    const HalfedgeHandle h1 = mesh->halfedge_handle(eh, 1);
+    HalfedgeHandle chosen;
+    if (mesh->is_boundary(h0))
+        chosen = h0;
+    else if (mesh->is_boundary(h1))
+        chosen = h1;
+    else if (link.area == -1) {
+        const bool inArea0 = face_area_id(mesh->face_handle(h0).idx()) != -1;
+        const bool inArea1 = face_area_id(mesh->face_handle(h1).idx()) != -1;
+        if (!inArea0 && inArea1)
+            chosen = h0;
+        else if (inArea0 && !inArea1)
+            chosen = h1;
+    }
+    if (!chosen.is_valid())
+        return -1;
+    for (int k = 0; k < 2; ++k)
+        if (source_halfedge(merged, 2 * edge + k) == chosen.idx())
+            return 2 * edge + k;
+    return -1;
 }
 
 }  // namespace Xol

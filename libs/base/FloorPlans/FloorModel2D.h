@@ -19,6 +19,7 @@
 
 #include "Data/ArchitecturalElementProperties.h"
 #include "Data/FloorPlanComputeGuidelines.h"
+#include "FloorPlans/FPMergedModel.h"
 #include "FloorPlans/FPSubModel.h"
 #include "FloorPlans/FloorAreaProperties.h"
 #include "FloorPlans/LayerId.h"
@@ -88,6 +89,28 @@ public:
     // The projected mesh that an (area, section) pair addresses: area -1 is the model's own
     // mesh. Null, with one line on standard error, when the pair addresses nothing.
     RectifyableMesh* getMesh(int areaId, int sectionId);
+    // The mesh a link of the merged model addresses, as getMesh(area, section).
+    RectifyableMesh* getMesh(const FPMergedModel::Link& link);
+
+    // Empties merged, then appends the model's mesh as (-1, -1) and the projected meshes of
+    // sections 0, 1 and 2 of every room, in area order, as (area, section). Section 3 is never
+    // merged.
+    void build_merged_model(FPMergedModel& merged);
+    // Copies each merged vertex's point and rectified position from the source vertex its link
+    // names; vertices whose source no longer exists are left as they are.
+    void pull_merged_positions(FPMergedModel& merged);
+    // The source halfedge of a merged halfedge: of the two halfedges of the linked source edge,
+    // the one ending at the linked source vertex; -1 when neither does or there is no source.
+    int source_halfedge(const FPMergedModel& merged, int halfedge) const;
+    // Whether a merged edge bounds something: for the model's mesh an element boundary, for a
+    // section an edge on the section's mesh boundary. False without a source.
+    bool is_boundary_edge(const FPMergedModel& merged, int edge) const;
+    // The same test addressed by a merged halfedge.
+    bool is_boundary_halfedge(const FPMergedModel& merged, int halfedge) const;
+    // The merged halfedge of an edge that faces away from the area it bounds: a source
+    // halfedge without a face, or (model mesh) the one whose face is in no area while the
+    // other's is; -1 otherwise.
+    int outer_halfedge(const FPMergedModel& merged, int edge) const;
 
     // A vertex closer than 1e-4 to the world point mapped into the base plane, or a new
     // vertex there splitting the nearest boundary edge. -1 when there is no boundary edge, and
@@ -107,6 +130,12 @@ public:
     static constexpr double kMaxBoundaryDistance = 0.01;
 
 protected:
+    // The source mesh of a link without the messages of getMesh; null when there is none.
+    const RectifyableMesh* linked_mesh(const FPMergedModel::Link& link) const;
+    // The source edge of a merged edge in its source mesh, or invalid.
+    OpenMesh::EdgeHandle source_edge(const FPMergedModel& merged, int edge, const RectifyableMesh*& mesh,
+                                     FPMergedModel::Link& link) const;
+
     // Whether every stored index names an existing element, corner or area.
     bool check_indices(QString* why) const;
     int element_area_id(int element) const;
