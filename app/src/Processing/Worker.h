@@ -128,6 +128,12 @@ public slots:
     // Planar regions of the project cloud; saves the project. result(4) then finished(), or
     // error{2, ...} and finished().
     void computeRegions();
+    // Dense surface of the active cloud: the Poisson reconstruction with width L, cleaned,
+    // smoothed and remeshed uniformly (0.7 L to 1.4 L) into a new mesh object of the project.
+    // result(5) then finished(); error{4, text, mesh object id} then finished() on failure
+    // (also for a cloud that cannot be loaded or has no normals, and while another Poisson
+    // job runs); only finished() without an active cloud.
+    void computePoissonMesh(double _target_edge_length);
     // Emits finished() and nothing else.
     void testProcess();
 

@@ -150,7 +150,10 @@ void split_mesh_by_plane(const TriMeshd& mesh, TriMeshd& lower, TriMeshd& upper,
     }
 }
 
-void get_connected_parts(const TriMeshd& mesh, std::vector<std::vector<int>>& parts) {
+namespace {
+
+template <class Mesh>
+void plane_cut_connected_parts(const Mesh& mesh, std::vector<std::vector<int>>& parts) {
     const size_t nf = mesh.n_faces();
     std::vector<char> done(nf, 0), queued(nf, 0), inPart(nf, 0);
     std::deque<int> queue;
@@ -179,6 +182,16 @@ void get_connected_parts(const TriMeshd& mesh, std::vector<std::vector<int>>& pa
         for (int g : part) done[g] = 1;
         parts.push_back(std::move(part));
     }
+}
+
+}  // namespace
+
+void get_connected_parts(const TriMeshd& mesh, std::vector<std::vector<int>>& parts) {
+    plane_cut_connected_parts(mesh, parts);
+}
+
+void get_connected_parts(const TriMeshf& mesh, std::vector<std::vector<int>>& parts) {
+    plane_cut_connected_parts(mesh, parts);
 }
 
 }  // namespace Xol

@@ -36,5 +36,6 @@ void split_mesh_by_plane(const TriMeshd& mesh, TriMeshd& lower, TriMeshd& upper,
 // breadth-first order from its lowest face; parts come in the order of their lowest face.
 // Faces sharing only a vertex are not connected. Deleted faces are not skipped.
 void get_connected_parts(const TriMeshd& mesh, std::vector<std::vector<int>>& parts);
+void get_connected_parts(const TriMeshf& mesh, std::vector<std::vector<int>>& parts);
 
 }  // namespace Xol
