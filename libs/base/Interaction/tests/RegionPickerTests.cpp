@@ -3,6 +3,7 @@
 #include "Interaction/RegionPicker.h"
 #include "Interaction/testing/RegionGraphFixture.h"
 #include "Interaction/testing/SyntheticScene.h"
+#include "PointProcessing/VSARegionGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +217,31 @@ TEST(RegionPicker, RadiusCarriesOverToTheNextTool)
     RegionPicker second(nullptr, nullptr, nullptr, nullptr, 0.0, 1, 1);
     EXPECT_EQ(second.radius(), 0.42);
     interactionSettings().remove("RegionPicker.radius");
+}
+
+TEST(RegionPicker, ReadsTheSegmentationGraph)
+{
+    const SyntheticScene scene;
+    PointData cloud = scene.cloud();
+    cloud.build_kdtree(10);
+    VSARegionGraph graph;
+    for (const SyntheticPlane& plane : scene.planes()) {
+        auto region = std::make_shared<VSASplatRegion>(&cloud);
+        region->normal = Vec3d(plane.normal[0], plane.normal[1], plane.normal[2]);
+        region->centroid = Vec3d(0.5, 0.5, 0.5) - 0.5 * region->normal;
+        graph.add_node(region);
+    }
+    for (std::size_t i = 0; i < cloud.size(); ++i) graph.nodes[std::size_t((*cloud.labels())[i])]->points.push_back(i);
+    const RegionGraphViewT<VSARegionGraph> view(&graph);
+    EXPECT_EQ(view.node_count(), 3u);
+    EXPECT_EQ(view.points(2).size(), 400u);
+    RegionPicker picker(nullptr, &cloud, &view, nullptr, 5.0, 3, 1);
+    picker.setRadius(0.15);
+    RegionPicker::ConstraintList found;
+    picker.findRegionConstraints(Vec3f(0.1f, 0.1f, 0.1f), found, 0.9);
+    ASSERT_EQ(region_picker_labels(found), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(found[1]->normal(), Vec3d(1, 0, 0));
+    EXPECT_EQ(found[1]->position(), Vec3d(0, 0.5, 0.5));
+    const RegionGraphViewT<VSARegionGraph> empty;
+    EXPECT_EQ(empty.node_count(), 0u);
 }
