@@ -371,3 +371,59 @@ TEST(PoissonMeshRoutines, ComponentsAreEdgeConnectedInVisitingOrder)
 
 }  // namespace
 }  // namespace Xol
+
+namespace Xol {
+namespace {
+
+// The whole job through the real reconstruction kit: 50,000 points on the unit sphere with
+// L = 0.05 give one closed surface on the sphere, remeshed towards L.
+TEST_F(PoissonMeshJobTest, RealReconstructionOfASampledSphere)
+{
+    AppData& project = AppData::instance();
+    std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
+    auto* cloud = dynamic_cast<CloudObject*>(created.get());
+    const QString hash = cloud->hash_id();
+    project.data_objects.add(std::move(created));
+    project.data_objects.setActiveDataObject(1, hash, false);
+    PointData& points = cloud->create_splat_data()->points;
+    points.request_points();
+    points.request_normals();
+    const std::size_t n = 50000;
+    points.resize(n);
+    const double golden = M_PI * (3.0 - std::sqrt(5.0));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double z = 1.0 - 2.0 * (double(i) + 0.5) / double(n);
+        const double r = std::sqrt(1.0 - z * z);
+        const Vec3f d(float(r * std::cos(golden * double(i))), float(r * std::sin(golden * double(i))), float(z));
+        (*points.points())[i] = d;
+        (*points.normals())[i] = d;
+    }
+    Testing::QuietStdout quiet;
+    Testing::JobRun r([](Worker& w) { w.computePoissonMesh(0.05); }, nullptr, nullptr, 300000);
+    ASSERT_TRUE(r.threadGone);
+    EXPECT_EQ(r.order, (std::vector<std::string>{"result", "finished"}));
+    MeshObject* object = resultMesh();
+    ASSERT_NE(object, nullptr);
+    const TriMeshf& mesh = object->drawable()->mesh;
+    EXPECT_GT(mesh.n_faces(), 5000u);
+    std::vector<std::vector<int>> parts;
+    face_connected_components(mesh, parts);
+    EXPECT_EQ(parts.size(), 1u);
+    double worst = 0;
+    for (auto v : mesh.vertices()) {
+        worst = std::max(worst, std::fabs(double(mesh.point(v).norm()) - 1.0));
+        EXPECT_FALSE(mesh.is_boundary(v));
+    }
+    EXPECT_LT(worst, 0.02);
+    std::size_t inside = 0;
+    for (auto e : mesh.edges()) {
+        const double l = mesh.calc_edge_length(e);
+        if (l >= 0.6 * 0.05 && l <= 1.5 * 0.05) ++inside;
+    }
+    EXPECT_GT(double(inside) / double(mesh.n_edges()), 0.95);
+    // Outward faces.
+    for (auto f : mesh.faces()) EXPECT_GT(mesh.calc_face_normal(f) | mesh.calc_face_centroid(f), 0.0f);
+}
+
+}  // namespace
+}  // namespace Xol
