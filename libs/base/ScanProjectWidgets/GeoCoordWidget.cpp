@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <cmath>
+
 namespace Xol {
 
 namespace {
@@ -194,8 +196,10 @@ void GeoCoordWidget::slotShowStatistics(int _id)
 
     const QMargins textMargins = text->contentsMargins();
     const QMargins gridMargins = mp_statisticsPanel->mp_gridLayout->contentsMargins();
-    const int width = int(text->document()->idealWidth() + textMargins.left() + textMargins.right() +
-                          gridMargins.left() + gridMargins.right());
+    // Rounded up: a width cut below the text's fractional ideal width shows a scroll bar over the
+    // last visible line.
+    const int width = int(std::ceil(text->document()->idealWidth() + textMargins.left() + textMargins.right() +
+                                    gridMargins.left() + gridMargins.right()));
     mp_statisticsPanel->resize(width, height());
     mp_statisticsPanel->move(x() + this->width() + 9, y());
     mp_statisticsPanel->updateGeometry();
