@@ -300,6 +300,19 @@ bool Sketch2D::read_label(const QJsonObject& object, VariantEntryMap& label)
 void Sketch2D::write_to_bytes(std::vector<std::uint8_t>& bytes) const
 {
     bytes.clear();
+    // One allocation for the whole file: a growing buffer would hold its old and new blocks
+    // at once, which for a large photo doubles the peak memory of a save.
+    std::size_t estimate = 4096 + 12 * density_points.size() + 8 * (segments.size() + points.size());
+    for (const auto* list : {&polygons, &polylines})
+        for (const Polygon2D& p : *list)
+            estimate += 4 + 8 * p.size();
+    for (const auto& entry : ortho_tiles.tiles()) {
+        estimate += 20 + 8 * entry.second.levels.size();
+        for (const auto& level : entry.second.levels)
+            estimate += level.size();
+    }
+    estimate += 256 * labels.size() + 64 * height_level_hashes.size();
+    bytes.reserve(estimate);
     SketchBytesOut out(bytes);
     out.value<std::uint32_t>(kSketchFileFormat);
     for (const Vec3f* v : {&origin, &x_axis, &y_axis})
@@ -312,7 +325,6 @@ void Sketch2D::write_to_bytes(std::vector<std::uint8_t>& bytes) const
     out.vec2_list(points);
     out.value<std::uint32_t>(static_cast<std::uint32_t>(density_points.size()));
     out.value<float>(density_threshold);
-    bytes.reserve(bytes.size() + density_points.size() * 12);
     for (const Vec3f& p : density_points)
         for (int k = 0; k < 3; ++k)
             out.value<float>(p[k]);
