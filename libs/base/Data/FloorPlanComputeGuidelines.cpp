@@ -1,5 +1,7 @@
 #include "Data/FloorPlanComputeGuidelines.h"
 
+#include "File/INIFile.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCborMap>
@@ -33,6 +35,65 @@ bool FloorPlanComputeGuideline::from_json(const QJsonObject& json)
         name = json.value("Name").toString().toUtf8().toStdString();
     else
         name = "Guideline";
+    return true;
+}
+
+void FloorPlanComputeGuideline::set_min_room_height(double height)
+{
+    if (height == 2.2)
+        properties.remove("MinRoomHeight");
+    else
+        properties.set_double("MinRoomHeight", height);
+}
+
+void FloorPlanComputeGuideline::set_min_window_floor_ratio(double ratio)
+{
+    if (ratio == 0.1)
+        properties.remove("MinWindowFloorRatio");
+    else
+        properties.set_double("MinWindowFloorRatio", ratio);
+}
+
+bool FloorPlanComputeGuidelines::read_guideline(const QJsonObject& json, FloorPlanComputeGuideline& guideline)
+{
+    return guideline.from_json(json);
+}
+
+void FloorPlanComputeGuidelines::write_guideline(const FloorPlanComputeGuideline& guideline, QJsonObject& json)
+{
+    guideline.to_json(json);
+}
+
+bool FloorPlanComputeGuidelines::import_ini(const QString& path, std::vector<std::string>& errors)
+{
+    INIFile file(1);
+    if (!file.open(path))
+        return false;
+    errors.clear();
+    std::vector<FloorPlanComputeGuideline> imported;
+    for (const auto& [section, values] : file.sections()) {
+        (void)values;
+        FloorPlanComputeGuideline guideline;
+        guideline.name = section;
+        double value = 0.0;
+        if (file.get_double(value, section, "MinWindowFloorRatio"))
+            guideline.set_min_window_floor_ratio(value);
+        else
+            errors.push_back("[" + section + "] MinWindowFloorRatio = ?");
+        if (file.get_double(value, section, "MinRoomHeight"))
+            guideline.set_min_room_height(value);
+        else
+            errors.push_back("[" + section + "] MinRoomHeight = ?");
+        std::cout << "Guideline found: " << guideline.name << std::endl;
+        imported.push_back(std::move(guideline));
+    }
+    // A file without sections would leave no entry to choose.
+    if (imported.empty())
+        errors.push_back("No [SECTION_NAME] sections");
+    if (!errors.empty())
+        return false;
+    guidelines = std::move(imported);
+    current = 0;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QJsonObject;
+class QString;
 
 namespace Xol {
 
@@ -27,6 +28,11 @@ public:
     // Empties the properties, reads "Properties" when present (false, name unchanged, when
     // the property reader rejects it), then the name from "Name" or else "Guideline".
     bool from_json(const QJsonObject& json);
+    // A height other than 2.2 is stored as "MinRoomHeight"; 2.2, the default, removes the key.
+    void set_min_room_height(double height);
+    // A ratio other than 0.1 is stored as "MinWindowFloorRatio"; 0.1, the default, removes it.
+    void set_min_window_floor_ratio(double ratio);
+
     // Rich text for a monospaced label: "MinWindowFloorRatio = %.2f<br>MinRoomHeight       = %.2f"
     // (0.1 and 2.2 when the properties lack them).
     std::string description() const;
@@ -57,6 +63,17 @@ public:
     // "guidelines". Entries that cannot be read are skipped; an empty result falls back to
     // the defaults; a current position out of range selects 0.
     bool decode(const std::string& text);
+
+    // One entry's record, as FloorPlanComputeGuideline::from_json and to_json.
+    static bool read_guideline(const QJsonObject& json, FloorPlanComputeGuideline& guideline);
+    static void write_guideline(const FloorPlanComputeGuideline& guideline, QJsonObject& json);
+
+    // Replaces the entries by the sections of an .ini file (ascending by name), each with its
+    // "MinWindowFloorRatio" and "MinRoomHeight" (values equal to the defaults not stored);
+    // current becomes 0. Every missing or non-numeric key adds "[<section>] <key> = ?" to
+    // errors, and a file without sections adds one line too: then false and the list is
+    // unchanged. A file that cannot be read: false, list and errors unchanged.
+    bool import_ini(const QString& path, std::vector<std::string>& errors);
 
     // The HTML help of a guideline import (what an import file holds, with a two-set example);
     // texts translated in the context "FloorPlanComputeGuidelines".
