@@ -2,10 +2,7 @@
 // fine adjustment and construction planes, with the corner and the log lines it emits.
 #include "Interaction/CornerPicker.h"
 #include "Interaction/InteractionSettings.h"
-#include "Interaction/SplatCloudPickingObject.h"
-#include "Interaction/testing/PickImageFixture.h"
-#include "Interaction/testing/RegionGraphFixture.h"
-#include "Interaction/testing/SyntheticScene.h"
+#include "Interaction/testing/PickerScene.h"
 #include "Interaction/testing/ToolDriver.h"
 #include "Interaction/testing/ToolFakes.h"
 
@@ -41,11 +38,8 @@ protected:
     void SetUp() override
     {
         interactionSettings().remove("RegionPicker.radius");
-        add_room_corner_regions(scene, graph);
-        scene.cloud().build_kdtree(10);
-        fixture.picking().add_object(std::make_shared<SplatCloudPickingObject>(&scene.cloud()), 0);
         previousDiag = set_diag(sink);
-        tool = std::make_unique<CornerPicker>(&view, &scene.cloud(), &graph, &fixture.picking(), 5.0, 3);
+        tool = std::make_unique<CornerPicker>(&view, &scene.cloud(), &room.graph, &fixture.picking(), 5.0, 3);
         driver.setTool(tool.get());
         QObject::connect(tool.get(), &CornerPicker::signalCornerSet, [this](const ConstraintVertex& v) {
             corners.push_back(v);
@@ -60,18 +54,17 @@ protected:
         tool.reset();
         interactionSettings().remove("RegionPicker.radius");
     }
-    // Paints the cloud point's pixel and returns it as viewport fractions.
-    Vec2f at(int index) { return fixture.paint_at(view, (*scene.cloud().points())[std::size_t(index)], 0, index); }
+    Vec2f at(int index) { return room.at(index); }
     void click(int index, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         const Vec2f p = at(index);
         driver.click(p[0], p[1], mods);
     }
 
-    SyntheticScene scene;
-    RegionGraphFixture graph;
-    ViewState view = scene.view(kCornerW, kCornerH);
-    PickImageFixture fixture{kCornerW, kCornerH};
+    PickerScene room{kCornerW, kCornerH};
+    SyntheticScene& scene = room.scene;
+    const ViewState& view = room.view;
+    PickImageFixture& fixture = room.fixture;
     std::shared_ptr<RecordingDiag> sink = std::make_shared<RecordingDiag>();
     std::shared_ptr<Diag> previousDiag;
     std::unique_ptr<CornerPicker> tool;
@@ -80,9 +73,8 @@ protected:
     std::string events;
 };
 
-// Floor, wall x = 0 and wall y = 0 points far from the other planes, and the floor point
-// next to the corner.
-constexpr int kFloorFar = 210, kWallXFar = 610, kWallYFar = 810, kFloorCorner = 0;
+constexpr int kFloorFar = PickerScene::kFloorFar, kWallXFar = PickerScene::kWallXFar,
+              kWallYFar = PickerScene::kWallYFar, kFloorCorner = PickerScene::kFloorCorner;
 
 bool corner_line_is(const std::string& line, const std::string& prefix, const Vec3d& expected)
 {
@@ -262,4 +254,19 @@ TEST_F(CornerPickerTest, ConstructionCandidatesAndInvalidation)
     EXPECT_FALSE(tool->rayValid());
     EXPECT_TRUE(tool->candidates().empty());
     EXPECT_EQ(tool->constraints().size(), 1u);
+}
+
+TEST_F(CornerPickerTest, CloudWithoutNormalsStillGivesTheCorner)
+{
+    // The pick falls back to a splat facing the viewer; the region search needs no normals.
+    scene.cloud().remove_property(scene.cloud().normals_handle());
+    ASSERT_EQ(scene.cloud().normals(), nullptr);
+    if (!scene.cloud().has_kdtree()) scene.cloud().build_kdtree(10);
+    const Vec2f p = at(kFloorCorner);
+    driver.move(p[0], p[1]);
+    ASSERT_TRUE(tool->picked());
+    EXPECT_EQ(tool->candidates().size(), 3u) << tool->pickedPoint();
+    driver.click(p[0], p[1]);
+    ASSERT_EQ(corners.size(), 1u);
+    EXPECT_LT(corners[0].position.norm(), 1e-12);
 }

@@ -2,10 +2,7 @@
 // typed, dragged and taken from a picked point with Control, and the plane limit.
 #include "Interaction/CutPlanePicker.h"
 #include "Interaction/InteractionSettings.h"
-#include "Interaction/SplatCloudPickingObject.h"
-#include "Interaction/testing/PickImageFixture.h"
-#include "Interaction/testing/RegionGraphFixture.h"
-#include "Interaction/testing/SyntheticScene.h"
+#include "Interaction/testing/PickerScene.h"
 #include "Interaction/testing/ToolDriver.h"
 #include "Interaction/testing/ToolFakes.h"
 
@@ -17,7 +14,7 @@ using namespace Xol::InteractionTest;
 namespace {
 
 constexpr int kCutW = 320, kCutH = 240;
-constexpr int kCutFloor = 210, kCutWallX = 610;  // (0.525, 0.525, 0) and (0, 0.525, 0.525)
+constexpr int kCutFloor = PickerScene::kFloorFar, kCutWallX = PickerScene::kWallXFar;
 
 // Exposes the state for the messages of states that are never set.
 class CutPlaneStateProbe : public CutPlaneRegionPicker
@@ -33,11 +30,8 @@ class CutPlanePickerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        add_room_corner_regions(scene, graph);
-        graph.planeNormals[0] = Vec3d(0, 0, -1);  // a floor region whose fit points down
-        scene.cloud().build_kdtree(10);
+        room.graph.planeNormals[0] = Vec3d(0, 0, -1);  // a floor region whose fit points down
         frame.set_from_axes(Vec3d(0.3, 0.3, 0.7), Vec3d(1, 0, 0), Vec3d(0, 1, 0), Vec3d(0, 0, 1));
-        fixture.picking().add_object(std::make_shared<SplatCloudPickingObject>(&scene.cloud()), 0);
         previousDiag = set_diag(sink);
     }
     void TearDown() override
@@ -47,14 +41,14 @@ protected:
     }
     std::unique_ptr<CutPlaneStateProbe> make(unsigned long long maxPlanes)
     {
-        auto tool =
-            std::make_unique<CutPlaneStateProbe>(&view, &scene.cloud(), &graph, &fixture.picking(), &frame, maxPlanes);
+        auto tool = std::make_unique<CutPlaneStateProbe>(&view, &room.scene.cloud(), &room.graph, &fixture.picking(),
+                                                         &frame, maxPlanes);
         QObject::connect(tool.get(), &CutPlaneRegionPicker::signalCandidateValueChanged, [this] { ++valueChanged; });
         QObject::connect(tool.get(), &CutPlaneRegionPicker::signalNewPlaneAdded, [this] { ++planesAdded; });
         driver.setTool(tool.get());
         return tool;
     }
-    Vec2f at(int index) { return fixture.paint_at(view, (*scene.cloud().points())[std::size_t(index)], 0, index); }
+    Vec2f at(int index) { return room.at(index); }
     // Fixes the floor with a click on it.
     void fixFloor()
     {
@@ -62,11 +56,10 @@ protected:
         driver.click(p[0], p[1]);
     }
 
-    SyntheticScene scene;
-    RegionGraphFixture graph;
+    PickerScene room{kCutW, kCutH};
+    const ViewState& view = room.view;
+    PickImageFixture& fixture = room.fixture;
     ReferenceFrame frame;
-    ViewState view = scene.view(kCutW, kCutH);
-    PickImageFixture fixture{kCutW, kCutH};
     std::shared_ptr<RecordingDiag> sink = std::make_shared<RecordingDiag>();
     std::shared_ptr<Diag> previousDiag;
     ToolDriver driver{nullptr, kCutW, kCutH};
