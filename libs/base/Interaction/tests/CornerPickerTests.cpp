@@ -73,8 +73,8 @@ protected:
     std::string events;
 };
 
-constexpr int kFloorFar = PickerScene::kFloorFar, kWallXFar = PickerScene::kWallXFar,
-              kWallYFar = PickerScene::kWallYFar, kFloorCorner = PickerScene::kFloorCorner;
+constexpr int kCornerFloorFar = PickerScene::kFloorFar, kCornerWallXFar = PickerScene::kWallXFar,
+              kCornerWallYFar = PickerScene::kWallYFar, kCornerFloorCorner = PickerScene::kFloorCorner;
 
 bool corner_line_is(const std::string& line, const std::string& prefix, const Vec3d& expected)
 {
@@ -89,7 +89,7 @@ bool corner_line_is(const std::string& line, const std::string& prefix, const Ve
 
 TEST_F(CornerPickerTest, RoomCornerInOneClick)
 {
-    const Vec2f p = at(kFloorCorner);
+    const Vec2f p = at(kCornerFloorCorner);
     driver.move(p[0], p[1]);
     ASSERT_EQ(tool->candidates().size(), 3u);
     Vec3f corner;
@@ -110,12 +110,12 @@ TEST_F(CornerPickerTest, RoomCornerInOneClick)
 
 TEST_F(CornerPickerTest, TwoPlanesThenAThird)
 {
-    click(kFloorFar);
+    click(kCornerFloorFar);
     EXPECT_EQ(tool->constraints().size(), 1u);
-    click(kWallXFar);
+    click(kCornerWallXFar);
     EXPECT_EQ(tool->constraints().size(), 2u);
     EXPECT_EQ(events, "changed changed ");  // accepted, no corner yet
-    click(kWallYFar);
+    click(kCornerWallYFar);
     EXPECT_EQ(events, "changed changed corner changed ");
     ASSERT_EQ(corners.size(), 1u);
     EXPECT_LT(corners[0].position.norm(), 1e-12);
@@ -132,9 +132,9 @@ TEST_F(CornerPickerTest, TwoPlanesThenAThird)
 
 TEST_F(CornerPickerTest, ParallelPlanesGiveNoCorner)
 {
-    click(kFloorFar);
+    click(kCornerFloorFar);
     tool->slotAddConstructionConstraint(Vec3d(0, 0, 1), Vec3d(0, 0, 1));  // parallel to the floor
-    click(kWallXFar);
+    click(kCornerWallXFar);
     EXPECT_EQ(tool->constraints().size(), 3u);
     EXPECT_TRUE(corners.empty());
     EXPECT_EQ(events, "changed changed ");
@@ -148,13 +148,13 @@ TEST_F(CornerPickerTest, SnappingFirstThenShiftTakesRegions)
 {
     auto list = std::make_shared<SnappingPoints::PointList>();
     list->push_back(std::make_shared<SnappingPoint>(Vec3f(3, 3, 3), 5, 1));
-    list->push_back(std::make_shared<CornerTestSnap>((*scene.cloud().points())[kFloorFar]));
+    list->push_back(std::make_shared<CornerTestSnap>((*scene.cloud().points())[kCornerFloorFar]));
     tool->acceptConstraint(std::make_shared<RegionPicker::ConstructionConstraint>(Vec3d(), Vec3d(0, 0, 1)));
     tool->setSnappingPoints(list);
     EXPECT_TRUE(tool->constraints().empty());  // reset
     EXPECT_EQ(tool->snappingPointCopy().size(), 2u);
 
-    const Vec2f p = at(kFloorFar);
+    const Vec2f p = at(kCornerFloorFar);
     driver.move(p[0], p[1]);
     EXPECT_TRUE(tool->isSnappingActive());
     ASSERT_EQ(tool->snapping().get_candidate_index(0), 1);
@@ -179,7 +179,7 @@ TEST_F(CornerPickerTest, SnappingFirstThenShiftTakesRegions)
 TEST_F(CornerPickerTest, FreeModeFollowsTheCursor)
 {
     // Nothing accepted: the picked point; over empty space nothing.
-    click(kFloorFar, Qt::ControlModifier);
+    click(kCornerFloorFar, Qt::ControlModifier);
     EXPECT_TRUE(tool->freeMode());
     ASSERT_EQ(corners.size(), 1u);
     EXPECT_LT((corners[0].position - Vec3d(0.525, 0.525, 0)).norm(), 0.01);
@@ -205,7 +205,7 @@ TEST_F(CornerPickerTest, FreeModeFollowsTheCursor)
     // Two planes: the point of their line nearest to the view ray.
     driver.move(0.98f, 0.02f);
     tool->slotAddConstructionConstraint(Vec3d(0, 0, 0), Vec3d(1, 0, 0));
-    const Vec2f q = fixture.paint_at(view, Vec3f(0.0f, 0.3f, 0.0f), 0, kFloorCorner);
+    const Vec2f q = fixture.paint_at(view, Vec3f(0.0f, 0.3f, 0.0f), 0, kCornerFloorCorner);
     driver.click(q[0], q[1], Qt::ControlModifier);
     ASSERT_EQ(corners.size(), 3u);
     EXPECT_NEAR(corners[2].position[0], 0.0, 1e-6);
@@ -237,7 +237,7 @@ TEST_F(CornerPickerTest, FreeModeRayAlongThePlaneGivesNone)
 
 TEST_F(CornerPickerTest, ConstructionCandidatesAndInvalidation)
 {
-    click(kFloorFar);
+    click(kCornerFloorFar);
     events.clear();
     tool->slotSetConstructionConstraintCandidate(Vec3d(0, 0, 2), Vec3d(0, 0, 1));  // parallel: refused
     EXPECT_TRUE(tool->candidates().empty());
@@ -245,7 +245,7 @@ TEST_F(CornerPickerTest, ConstructionCandidatesAndInvalidation)
     tool->slotSetConstructionConstraintCandidate(Vec3d(1, 0, 0), Vec3d(1, 0, 0));
     ASSERT_EQ(tool->candidates().size(), 1u);
     EXPECT_FALSE(tool->picked());
-    const Vec2f p = at(kWallYFar);
+    const Vec2f p = at(kCornerWallYFar);
     driver.move(p[0], p[1]);
     EXPECT_TRUE(tool->picked());
     EXPECT_EQ(tool->snapping().candidate_count(), 0u);
@@ -262,7 +262,7 @@ TEST_F(CornerPickerTest, CloudWithoutNormalsStillGivesTheCorner)
     scene.cloud().remove_property(scene.cloud().normals_handle());
     ASSERT_EQ(scene.cloud().normals(), nullptr);
     if (!scene.cloud().has_kdtree()) scene.cloud().build_kdtree(10);
-    const Vec2f p = at(kFloorCorner);
+    const Vec2f p = at(kCornerFloorCorner);
     driver.move(p[0], p[1]);
     ASSERT_TRUE(tool->picked());
     EXPECT_EQ(tool->candidates().size(), 3u) << tool->pickedPoint();
