@@ -20,25 +20,14 @@ using namespace Xol;
 
 namespace {
 
-// Resident-set high-water mark in bytes (VmHWM), reset by writing 5 to clear_refs.
-long long sketch_bench_peak_rss()
+// A size line of /proc/self/status in bytes: "VmHWM" (the high-water mark, reset by writing 5
+// to clear_refs) or "VmRSS".
+long long sketch_bench_status_bytes(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) {
-            std::istringstream in(line.substr(6));
-            long long kb = 0;
-            in >> kb;
-            return kb * 1024;
-        }
-    return 0;
-}
-long long sketch_bench_rss()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) {
-            std::istringstream in(line.substr(6));
+        if (line.rfind(key + ":", 0) == 0) {
+            std::istringstream in(line.substr(key.size() + 1));
             long long kb = 0;
             in >> kb;
             return kb * 1024;
@@ -73,14 +62,14 @@ void BM_SketchSaveLoad2MPoints400Tiles(benchmark::State& state)
     const double file_bytes = double(QFileInfo(path).size());
     double peak_ratio = 0.0;
     for (auto _ : state) {
-        const long long base = sketch_bench_rss();
+        const long long base = sketch_bench_status_bytes("VmRSS");
         sketch_bench_reset_peak();
         {
             Sketch2D sketch;
             benchmark::DoNotOptimize(sketch.load(path));
             benchmark::DoNotOptimize(sketch.save(path));
         }
-        peak_ratio = double(sketch_bench_peak_rss() - base) / file_bytes;
+        peak_ratio = double(sketch_bench_status_bytes("VmHWM") - base) / file_bytes;
     }
     state.counters["file_MB"] = file_bytes / 1048576.0;
     state.counters["peak_over_file"] = peak_ratio;

@@ -2,6 +2,7 @@
 
 #include "Data/ScenePoint.h"
 #include "Data/Sketch2D.h"
+#include "Data/tests/DxfAudit.h"
 #include "Data/tests/RenderRecording.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/PointData.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,11 +27,6 @@ namespace {
 // model-space entity with its layer and its defining values. Empty without ezdxf.
 std::string sketch_export_listing(const QString& path)
 {
-    QStringList pythons;
-#ifdef XOL_PYTHON
-    pythons << QStringLiteral(XOL_PYTHON);
-#endif
-    pythons << QStringLiteral("python3");
     const char* script =
         "import sys\n"
         "try:\n import ezdxf\nexcept ImportError:\n sys.exit(2)\n"
@@ -50,17 +45,7 @@ std::string sketch_export_listing(const QString& path)
         " elif t == 'POLYLINE': print(t, l, 'closed' if e.is_closed else 'open', len(list(e.vertices)), f(list(e.points())[0]))\n"
         " elif t == 'IMAGE': print(t, l, e.image_def.dxf.filename, '|', f(e.dxf.insert), '|', f(e.dxf.u_pixel))\n"
         " else: print(t, l)\n";
-    for (const QString& python : pythons) {
-        if (python.isEmpty() || python.endsWith(QLatin1String("NOTFOUND")))
-            continue;
-        QProcess run;
-        run.start(python, {"-c", script, path});
-        if (!run.waitForFinished(120000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() == 2)
-            continue;
-        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-        return run.readAllStandardOutput().toStdString();
-    }
-    return {};
+    return dxf_audit::run_ezdxf_script(script, path);
 }
 
 std::vector<std::string> sketch_export_lines(const std::string& text, const std::string& prefix = {})
