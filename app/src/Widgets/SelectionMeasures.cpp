@@ -9,6 +9,7 @@
 #include "Data/UserLabels.h"
 #include "Geometry/WatertightElements.h"
 #include "Interaction/SceneObserver.h"
+#include "Sketch/Sketch2DObject.h"
 #include "OpenGL/SplatLOD.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "RenderObjects/RenderObjectCollections.h"
@@ -156,9 +157,9 @@ Qt::CheckState label_check_state(int carrying, int not_carrying)
     return Qt::Unchecked;
 }
 
-double density_threshold_from_slider(int s) { return std::exp(s / 20.0) - 1.0; }
+double density_threshold_from_slider(int s) { return Sketch2DObject::density_threshold_from_slider_position(s); }
 
-int slider_from_density_threshold(double t) { return int(20.0 * std::log(1.0 + t) + 0.5); }
+int slider_from_density_threshold(double t) { return Sketch2DObject::slider_position_from_density_threshold(t); }
 
 int point_coloring_view_mode(bool plainWhite, bool planarRegions)
 {
