@@ -7,6 +7,7 @@
 #include <OpenMesh/Core/System/omstream.hh>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -229,12 +230,28 @@ bool BaseRemesherT<Mesh>::remesh(unsigned iterations, unsigned area_iterations, 
 }
 
 template <class Mesh>
-void BaseRemesherT<Mesh>::lock_from_vertex_selection() {
+void BaseRemesherT<Mesh>::begin_selection_step() {
     m_mesh.request_vertex_status();
     m_mesh.request_edge_status();
     m_mesh.request_face_status();
     m_prepared = true;
     m_nothingSelected = true;
+}
+
+template <class Mesh>
+void BaseRemesherT<Mesh>::finish_selection_step() {
+    for (auto v : m_mesh.vertices())
+        if (m_mesh.status(v).feature() && remesh_feature_edge_count(m_mesh, v) != 2)
+            m_mesh.status(v).set_locked(true);
+    build_reference();
+    m_mesh.add_property(m_valences, "Valences");
+    m_mesh.add_property(m_update, "Update");
+    m_mesh.add_property(m_area, "Area");
+}
+
+template <class Mesh>
+void BaseRemesherT<Mesh>::lock_from_vertex_selection() {
+    begin_selection_step();
     for (auto v : m_mesh.vertices())
         if (m_mesh.status(v).selected()) {
             m_nothingSelected = false;
@@ -248,22 +265,12 @@ void BaseRemesherT<Mesh>::lock_from_vertex_selection() {
         m_mesh.status(e).set_locked(m_mesh.status(m_mesh.to_vertex_handle(h)).locked() ||
                                     m_mesh.status(m_mesh.from_vertex_handle(h)).locked());
     }
-    for (auto v : m_mesh.vertices())
-        if (m_mesh.status(v).feature() && remesh_feature_edge_count(m_mesh, v) != 2)
-            m_mesh.status(v).set_locked(true);
-    build_reference();
-    m_mesh.add_property(m_valences, "Valences");
-    m_mesh.add_property(m_update, "Update");
-    m_mesh.add_property(m_area, "Area");
+    finish_selection_step();
 }
 
 template <class Mesh>
 void BaseRemesherT<Mesh>::lock_from_face_selection() {
-    m_mesh.request_vertex_status();
-    m_mesh.request_edge_status();
-    m_mesh.request_face_status();
-    m_prepared = true;
-    m_nothingSelected = true;
+    begin_selection_step();
     for (auto f : m_mesh.faces())
         if (m_mesh.status(f).selected()) {
             m_nothingSelected = false;
@@ -291,13 +298,7 @@ void BaseRemesherT<Mesh>::lock_from_face_selection() {
     }
     if (m_nothingSelected)
         for (auto f : m_mesh.faces()) m_mesh.status(f).set_selected(false);
-    for (auto v : m_mesh.vertices())
-        if (m_mesh.status(v).feature() && remesh_feature_edge_count(m_mesh, v) != 2)
-            m_mesh.status(v).set_locked(true);
-    build_reference();
-    m_mesh.add_property(m_valences, "Valences");
-    m_mesh.add_property(m_update, "Update");
-    m_mesh.add_property(m_area, "Area");
+    finish_selection_step();
 }
 
 template <class Mesh>
@@ -730,86 +731,109 @@ void BaseRemesherT<Mesh>::flip_edges() {
 template <class Mesh>
 void BaseRemesherT<Mesh>::smooth_tangential(bool use_projection) {
     const int nv = static_cast<int>(m_mesh.n_vertices());
-    std::vector<VertexHandle> movable;
+    // The connectivity does not change during the call: the movable vertices, their
+    // neighbours and their feature neighbours, and the corners of the faces to check are
+    // gathered once.
+    std::vector<int> movable;
+    std::vector<int> firstNeighbour{0};
+    std::vector<int> neighbours;
+    // Per movable vertex: the two feature neighbours (-1 when not exactly two), or a fixed
+    // vertex (-2) when the number of its feature edges is neither 0 nor 2.
+    std::vector<std::array<int, 2>> featureNeighbours;
     for (int i = 0; i < nv; ++i) {
         const VertexHandle v(i);
         auto& st = m_mesh.status(v);
         const bool tag = !st.deleted() && !st.locked() && !st.feature() && !remesh_is_boundary_vertex(m_mesh, v);
         st.set_tagged(tag);
-        if (tag) movable.push_back(v);
+        if (!tag) continue;
+        movable.push_back(i);
+        std::array<int, 2> f{-1, -1};
+        int features = 0;
+        for (auto h : m_mesh.voh_range(v)) {
+            const int w = m_mesh.to_vertex_handle(h).idx();
+            neighbours.push_back(w);
+            if (m_mesh.status(m_mesh.edge_handle(h)).feature()) {
+                if (features < 2) f[static_cast<size_t>(features)] = w;
+                ++features;
+            }
+        }
+        if (features != 0 && features != 2) f = {-2, -2};
+        featureNeighbours.push_back(f);
+        firstNeighbour.push_back(static_cast<int>(neighbours.size()));
     }
     m_mesh.update_face_normals();
     const bool faceStatus = m_mesh.has_face_status();
+    std::vector<std::array<int, 3>> corners;
+    std::vector<Point> storedNormals;
+    for (auto f : m_mesh.faces()) {
+        if (faceStatus && m_mesh.status(f).hidden()) continue;
+        VertexHandle c[3];
+        face_corner_vertices(m_mesh, f, c);
+        corners.push_back({c[0].idx(), c[1].idx(), c[2].idx()});
+        storedNormals.push_back(Point(m_mesh.normal(f)));
+    }
     const int nm = static_cast<int>(movable.size());
+    const int nf = static_cast<int>(corners.size());
+    auto& updates = m_mesh.property(m_update).data_vector();
+    std::vector<Point> saved(movable.size());
     double damping = 1.0;
     for (int step = 0; step < 10; ++step) {
+        const Point* pts = m_mesh.points();
 #pragma omp parallel for schedule(dynamic, 1)
         for (int k = 0; k < nm; ++k) {
-            const VertexHandle v = movable[static_cast<size_t>(k)];
+            const int v = movable[static_cast<size_t>(k)];
+            const int begin = firstNeighbour[static_cast<size_t>(k)];
+            const int end = firstNeighbour[static_cast<size_t>(k) + 1];
             Point sum(0, 0, 0);
-            int count = 0;
-            for (auto w : m_mesh.vv_range(v)) {
-                sum += m_mesh.point(w);
-                ++count;
-            }
+            for (int j = begin; j < end; ++j) sum += pts[neighbours[static_cast<size_t>(j)]];
             Point u(0, 0, 0);
-            if (count > 0) {
-                const Point p = m_mesh.point(v);
+            const int count = end - begin;
+            const auto& f = featureNeighbours[static_cast<size_t>(k)];
+            if (count > 0 && f[0] != -2) {
+                const Point& p = pts[v];
                 Point centre;
                 for (int c = 0; c < 3; ++c)
                     centre[c] = static_cast<Scalar>(static_cast<double>(sum[c]) / static_cast<double>(count));
                 u = centre - p;
-                const auto n = m_mesh.normal(v);
+                const auto n = m_mesh.normal(VertexHandle(v));
                 u -= n * (u | n);
-                int features = 0;
-                Point t(0, 0, 0);
-                for (auto h : m_mesh.voh_range(v)) {
-                    if (!m_mesh.status(m_mesh.edge_handle(h)).feature()) continue;
-                    ++features;
-                    const Point w = m_mesh.point(m_mesh.to_vertex_handle(h)) - p;
-                    if ((w | t) > 0)
-                        t += w;
-                    else
-                        t -= w;
-                }
-                if (features == 2) {
+                if (f[0] >= 0) {
+                    // Exactly two feature edges: slide along the feature line.
+                    Point t(0, 0, 0);
+                    for (int w : f) {
+                        const Point d = pts[w] - p;
+                        if ((d | t) > 0)
+                            t += d;
+                        else
+                            t -= d;
+                    }
                     const auto l2 = t.sqrnorm();
                     if (l2 > 0) t /= std::sqrt(l2);
                     u = t * (u | t);
-                } else if (features != 0) {
-                    u = Point(0, 0, 0);
                 }
             }
-            m_mesh.property(m_update, v) = u;
+            updates[static_cast<size_t>(v)] = u;
         }
-        auto apply = [&](double sign) {
-            for (const VertexHandle v : movable) {
-                Point p = m_mesh.point(v);
-                const Point& u = m_mesh.property(m_update, v);
-                for (int c = 0; c < 3; ++c)
-                    p[c] = static_cast<Scalar>(static_cast<double>(p[c]) + sign * damping * static_cast<double>(u[c]));
-                m_mesh.set_point(v, p);
-            }
-        };
-        const std::vector<Point> saved = [&] {
-            std::vector<Point> s;
-            s.reserve(movable.size());
-            for (const VertexHandle v : movable) s.push_back(m_mesh.point(v));
-            return s;
-        }();
-        apply(1.0);
+        for (int k = 0; k < nm; ++k) {
+            const VertexHandle v(movable[static_cast<size_t>(k)]);
+            Point& p = m_mesh.point(v);
+            saved[static_cast<size_t>(k)] = p;
+            const Point& u = updates[static_cast<size_t>(v.idx())];
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<Scalar>(static_cast<double>(p[c]) + damping * static_cast<double>(u[c]));
+        }
         bool turned = false;
-        for (auto f : m_mesh.faces()) {
-            if (faceStatus && m_mesh.status(f).hidden()) continue;
-            const auto n = m_mesh.calc_face_normal(f);
-            if ((n | m_mesh.normal(f)) < 0) {
-                turned = true;
-                break;
-            }
+        pts = m_mesh.points();
+#pragma omp parallel for schedule(static) reduction(|| : turned)
+        for (int i = 0; i < nf; ++i) {
+            const auto& c = corners[static_cast<size_t>(i)];
+            const Point& p0 = pts[c[0]];
+            const Point n = (pts[c[1]] - p0) % (pts[c[2]] - p0);
+            if ((n | storedNormals[static_cast<size_t>(i)]) < 0) turned = true;
         }
         if (turned) {
-            // Undo exactly: restore the positions from before this step.
-            for (size_t k = 0; k < movable.size(); ++k) m_mesh.set_point(movable[k], saved[k]);
+            // Undo the step exactly: the positions from before it come back.
+            for (int k = 0; k < nm; ++k) m_mesh.set_point(VertexHandle(movable[static_cast<size_t>(k)]), saved[static_cast<size_t>(k)]);
             damping *= 0.5;
             std::cout << "Revert update. Damping = " << damping << std::endl;
         }

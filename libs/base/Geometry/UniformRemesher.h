@@ -124,6 +124,11 @@ public:
     bool nothing_selected() const { return m_nothingSelected; }
 
 protected:
+    // The shared start and end of both selection steps: status requested; feature corners
+    // (feature vertices without exactly two feature edges) locked, reference built,
+    // properties added.
+    void begin_selection_step();
+    void finish_selection_step();
     // Throws the "not built" error when the tree has no root (checked before parallel loops,
     // so that nothing throws inside them).
     void require_reference_tree() const;

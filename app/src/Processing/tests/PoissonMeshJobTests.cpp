@@ -120,7 +120,8 @@ protected:
 
     // A cloud of n points on the sphere (Fibonacci spiral) with outward normals; every
     // tenth point carries the deleted mark when `deletedMarks` is set.
-    PointData& addSphereCloud(std::size_t n, bool normals = true, bool deletedMarks = false)
+    PointData& addSphereCloud(std::size_t n, bool normals = true, bool deletedMarks = false,
+                              double radius = kPoissonJobRadius)
     {
         AppData& project = AppData::instance();
         std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
@@ -138,8 +139,7 @@ protected:
             const double z = 1.0 - 2.0 * (double(i) + 0.5) / double(n);
             const double r = std::sqrt(1.0 - z * z);
             const Vec3d d(r * std::cos(golden * double(i)), r * std::sin(golden * double(i)), z);
-            (*points.points())[i] = Vec3f(float(d[0] * kPoissonJobRadius), float(d[1] * kPoissonJobRadius),
-                                          float(d[2] * kPoissonJobRadius));
+            (*points.points())[i] = Vec3f(float(d[0] * radius), float(d[1] * radius), float(d[2] * radius));
             if (normals) (*points.normals())[i] = Vec3f(float(d[0]), float(d[1]), float(d[2]));
             if (deletedMarks && i % 10 == 0) (*points.status_bits())[i] = PointStatusDeleted;
         }
@@ -379,25 +379,7 @@ namespace {
 // L = 0.05 give one closed surface on the sphere, remeshed towards L.
 TEST_F(PoissonMeshJobTest, RealReconstructionOfASampledSphere)
 {
-    AppData& project = AppData::instance();
-    std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
-    auto* cloud = dynamic_cast<CloudObject*>(created.get());
-    const QString hash = cloud->hash_id();
-    project.data_objects.add(std::move(created));
-    project.data_objects.setActiveDataObject(1, hash, false);
-    PointData& points = cloud->create_splat_data()->points;
-    points.request_points();
-    points.request_normals();
-    const std::size_t n = 50000;
-    points.resize(n);
-    const double golden = M_PI * (3.0 - std::sqrt(5.0));
-    for (std::size_t i = 0; i < n; ++i) {
-        const double z = 1.0 - 2.0 * (double(i) + 0.5) / double(n);
-        const double r = std::sqrt(1.0 - z * z);
-        const Vec3f d(float(r * std::cos(golden * double(i))), float(r * std::sin(golden * double(i))), float(z));
-        (*points.points())[i] = d;
-        (*points.normals())[i] = d;
-    }
+    addSphereCloud(50000, true, false, 1.0);
     Testing::QuietStdout quiet;
     Testing::JobRun r([](Worker& w) { w.computePoissonMesh(0.05); }, nullptr, nullptr, 300000);
     ASSERT_TRUE(r.threadGone);

@@ -1,4 +1,5 @@
 #include "Geometry/UniformRemesher.h"
+#include "RemesherTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,46 +13,26 @@ namespace {
 using Remeshing::UniformRemesherd;
 using Remeshing::UniformRemesherf;
 
-// A flat grid of n x n unit-size-s squares, each split along its diagonal; vertex (i, j) has
-// index j * (n + 1) + i.
-template <class Mesh>
-Mesh smoothing_test_grid(int n, double s) {
-    Mesh mesh;
-    using P = typename Mesh::Point;
-    using S = typename Mesh::Scalar;
-    std::vector<OpenMesh::VertexHandle> vs;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) vs.push_back(mesh.add_vertex(P(S(i * s), S(j * s), S(0))));
-    auto at = [&](int i, int j) { return vs[size_t(j * (n + 1) + i)]; };
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            mesh.add_face(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            mesh.add_face(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
-    mesh.update_normals();
-    return mesh;
-}
 
-OpenMesh::VertexHandle smoothing_test_vertex(int n, int i, int j) { return OpenMesh::VertexHandle(j * (n + 1) + i); }
 
 TEST(RemesherSmoothing, FixedVerticesStayAndFeatureVerticesSlideAlongTheirLine) {
     const int n = 6;
-    auto mesh = smoothing_test_grid<TriMeshd>(n, 1.0);
+    auto mesh = RemesherTest::grid<TriMeshd>(n, 1.0);
     // Feature line along y = 3; vertex (2, 3) pushed off along x and y.
     for (int i = 0; i < n; ++i) {
         const auto e = mesh.edge_handle(
-            mesh.find_halfedge(smoothing_test_vertex(n, i, 3), smoothing_test_vertex(n, i + 1, 3)));
+            mesh.find_halfedge(RemesherTest::grid_vertex(n, i, 3), RemesherTest::grid_vertex(n, i + 1, 3)));
         mesh.status(e).set_feature(true);
     }
-    const auto onLine = smoothing_test_vertex(n, 2, 3);
+    const auto onLine = RemesherTest::grid_vertex(n, 2, 3);
     mesh.point(onLine) += TriMeshd::Point(0.3, 0, 0);
     // A vertex with one feature edge does not move; nor does an unselected (locked) one.
-    const auto single = smoothing_test_vertex(n, 2, 1);
+    const auto single = RemesherTest::grid_vertex(n, 2, 1);
     mesh.point(single) += TriMeshd::Point(0.2, 0.2, 0);
-    mesh.status(mesh.edge_handle(mesh.find_halfedge(single, smoothing_test_vertex(n, 3, 1)))).set_feature(true);
-    const auto free = smoothing_test_vertex(n, 4, 5);
+    mesh.status(mesh.edge_handle(mesh.find_halfedge(single, RemesherTest::grid_vertex(n, 3, 1)))).set_feature(true);
+    const auto free = RemesherTest::grid_vertex(n, 4, 5);
     mesh.point(free) += TriMeshd::Point(0.25, -0.2, 0);
-    const auto lockedV = smoothing_test_vertex(n, 5, 2);
+    const auto lockedV = RemesherTest::grid_vertex(n, 5, 2);
     mesh.point(lockedV) += TriMeshd::Point(-0.2, 0.1, 0);
     for (auto v : mesh.vertices()) mesh.status(v).set_selected(v != lockedV);
     mesh.update_normals();
@@ -82,8 +63,8 @@ TEST(RemesherSmoothing, TurnedFaceUndoesTheStepWithHalfTheDamping) {
     // The centre of a 2 x 2 grid dragged outside its ring: moving it back turns its faces
     // relative to the stored normals, so the step is undone with half the damping until the
     // step is short enough.
-    auto mesh = smoothing_test_grid<TriMeshd>(2, 1.0);
-    const auto centre = smoothing_test_vertex(2, 1, 1);
+    auto mesh = RemesherTest::grid<TriMeshd>(2, 1.0);
+    const auto centre = RemesherTest::grid_vertex(2, 1, 1);
     mesh.set_point(centre, {2.5, 1.0, 0});
     mesh.update_face_normals();
     for (auto v : mesh.vertices()) mesh.set_normal(v, {0, 0, 1});
@@ -107,9 +88,9 @@ TEST(RemesherSmoothing, TurnedFaceUndoesTheStepWithHalfTheDamping) {
 
 TEST(RemesherSmoothing, AreaBalancingKeepsTheBorderRingsAndEvensOutAreas) {
     const int n = 8;
-    auto mesh = smoothing_test_grid<TriMeshf>(n, 1.0);
+    auto mesh = RemesherTest::grid<TriMeshf>(n, 1.0);
     // Shift an inner vertex: its neighbours get uneven areas.
-    mesh.point(smoothing_test_vertex(n, 4, 4)) += TriMeshf::Point(0.4f, 0.3f, 0);
+    mesh.point(RemesherTest::grid_vertex(n, 4, 4)) += TriMeshf::Point(0.4f, 0.3f, 0);
     mesh.update_normals();
     const auto before = mesh;
     UniformRemesherf remesher(mesh);
@@ -130,9 +111,9 @@ TEST(RemesherSmoothing, AreaBalancingKeepsTheBorderRingsAndEvensOutAreas) {
     }
     EXPECT_GT(moved, 1u);
     // The marks stay on the vertices: tagged = movable, tagged2 = weights computed.
-    EXPECT_TRUE(mesh.status(smoothing_test_vertex(n, 4, 4)).tagged());
-    EXPECT_TRUE(mesh.status(smoothing_test_vertex(n, 1, 1)).tagged2());
-    EXPECT_FALSE(mesh.status(smoothing_test_vertex(n, 0, 0)).tagged2());
+    EXPECT_TRUE(mesh.status(RemesherTest::grid_vertex(n, 4, 4)).tagged());
+    EXPECT_TRUE(mesh.status(RemesherTest::grid_vertex(n, 1, 1)).tagged2());
+    EXPECT_FALSE(mesh.status(RemesherTest::grid_vertex(n, 0, 0)).tagged2());
     remesher.finish_run();
 }
 
@@ -225,7 +206,7 @@ TEST(RemesherProgress, IterationsAndAreaIterationsAdvanceTheProgress) {
         int steps;
     };
     for (const Row& r : {Row{0, 0, 0}, Row{2, 0, 2}, Row{0, 3, 3}, Row{2, 3, 5}}) {
-        auto mesh = smoothing_test_grid<TriMeshf>(3, 0.1);
+        auto mesh = RemesherTest::grid<TriMeshf>(3, 0.1);
         int steps = 0;
         UniformRemesherf remesher(mesh, Remeshing::ProgressStep([&](std::uint64_t s) { steps += int(s); }));
         remesher.set_edge_lengths(0.07f, 0.15f);

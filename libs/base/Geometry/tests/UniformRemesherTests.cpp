@@ -1,5 +1,6 @@
 #include "Geometry/GeneratedMeshes.h"
 #include "Geometry/UniformRemesher.h"
+#include "RemesherTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,24 +39,6 @@ TriMeshf remesher_test_sphere(int subdivisions) {
     return remesher_test_to_float(*make_icosphere(subdivisions, 1.0));
 }
 
-// A flat grid of n x n squares of size s in the plane z = 0, each split along its diagonal.
-template <class Mesh>
-Mesh remesher_test_grid(int n, double s) {
-    Mesh mesh;
-    using P = typename Mesh::Point;
-    using S = typename Mesh::Scalar;
-    std::vector<OpenMesh::VertexHandle> vs;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) vs.push_back(mesh.add_vertex(P(S(i * s), S(j * s), S(0))));
-    auto at = [&](int i, int j) { return vs[size_t(j * (n + 1) + i)]; };
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            mesh.add_face(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-            mesh.add_face(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-        }
-    mesh.update_normals();
-    return mesh;
-}
 
 template <class Mesh>
 void remesher_test_edge_range(const Mesh& mesh, double& lo, double& hi) {
@@ -181,7 +164,7 @@ TEST_F(UniformRemesherTest, LockedRegionStaysBitIdentical) {
 }
 
 TEST_F(UniformRemesherTest, FaceSelectionLocksTheUnselectedFaces) {
-    auto mesh = remesher_test_grid<TriMeshd>(4, 0.25);
+    auto mesh = RemesherTest::grid<TriMeshd>(4, 0.25);
     // Select the left half of the faces.
     for (auto f : mesh.faces()) mesh.status(f).set_selected(mesh.calc_face_centroid(f)[0] < 0.5);
     std::map<int, TriMeshd::Point> before;
@@ -271,7 +254,7 @@ TEST(UniformRemesherSplitOrder, ContinuationEdgeIndexAfterSplit) {
 }
 
 TEST_F(UniformRemesherTest, SplitFeatureEdgeStaysAFeatureLineAndPidsFollow) {
-    TriMeshf mesh = remesher_test_grid<TriMeshf>(1, 1.0);  // two triangles, diagonal (0,0)-(1,1)
+    TriMeshf mesh = RemesherTest::grid<TriMeshf>(1, 1.0);  // two triangles, diagonal (0,0)-(1,1)
     mesh.request_vertex_status();
     OpenMesh::FPropHandleT<Remeshing::NastranPid> pids;
     mesh.add_property(pids, Remeshing::kNastranPidsProperty);
@@ -381,7 +364,7 @@ TEST(UniformRemesherFlip, FoldTestAndValenceGain) {
 }
 
 TEST_F(UniformRemesherTest, MeshAlreadyInsideTheBandKeepsItsVertices) {
-    auto mesh = remesher_test_grid<TriMeshd>(5, 0.1);  // edges 0.1 and 0.141
+    auto mesh = RemesherTest::grid<TriMeshd>(5, 0.1);  // edges 0.1 and 0.141
     const size_t nv = mesh.n_vertices();
     UniformRemesherd remesher(mesh);
     remesher.set_edge_lengths(0.09, 0.15);
@@ -391,7 +374,7 @@ TEST_F(UniformRemesherTest, MeshAlreadyInsideTheBandKeepsItsVertices) {
 }
 
 TEST_F(UniformRemesherTest, DegenerateFacesDoNotCrash) {
-    TriMeshf mesh = remesher_test_grid<TriMeshf>(4, 0.25);
+    TriMeshf mesh = RemesherTest::grid<TriMeshf>(4, 0.25);
     // Squash one row of vertices onto the next: zero-area faces and zero-length edges.
     for (auto v : mesh.vertices())
         if (std::fabs(mesh.point(v)[1] - 0.5f) < 1e-6f) mesh.point(v)[1] = 0.25f;
@@ -411,7 +394,7 @@ TEST(UniformRemesherStatistics, BlockFormat) {
     Remeshing::print_mesh_statistics(mesh, "", out);
     EXPECT_NE(out.str().find("Mesh (v,f,e) = 0, 0, 0\n"), std::string::npos);
     EXPECT_NE(out.str().find("\tbounding box : 0 0 0, 0 0 0 (0)\n"), std::string::npos);
-    mesh = remesher_test_grid<TriMeshd>(1, 2.0);
+    mesh = RemesherTest::grid<TriMeshd>(1, 2.0);
     out.str("");
     Remeshing::print_mesh_statistics(mesh, "RefMesh", out);
     EXPECT_NE(out.str().find("RefMesh (v,f,e) = 4, 2, 5\n"), std::string::npos);
