@@ -12,6 +12,7 @@
 #include "RenderObjects/ModelRenderObjects.h"
 #include "RenderObjects/SketchRenderObjects.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
+#include "RenderObjects/RegistrationRenderObjects.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
@@ -70,6 +71,7 @@ void registerRenderObjectFactories()
     table.set_drawable<ScenePointPtrMap, ScenePointMapROS>(ScenePointMapEntry);
     table.set_drawable<DrawableSplatData, DrawableSplatDataROS>(DrawableSplatDataEntry);
     registerModelRenderObjectFactories();
+    registerRegistrationRenderObjectFactories();
     registerSketchRenderObjectFactory();
     // The scan element carries its DrawableData part behind the scan record: the cast from
     // the drawable adjusts the pointer back to the element.
