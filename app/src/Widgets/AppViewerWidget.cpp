@@ -1,4 +1,5 @@
 #include "Widgets/AppViewerWidget.h"
+#include "Widgets/ViewCubePanel.h"
 
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/AppData.h"
@@ -32,6 +33,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
+#include <QSettings>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -112,6 +114,7 @@ AppViewerWidget::AppViewerWidget(std::shared_ptr<SceneObserver> observer, ColorP
       mp_objects(objects),
       mp_currentTool(currentTool)
 {
+    mp_viewCube = std::make_unique<ViewCubePanel>();
     mp_inputHost = std::make_unique<InputHost>(this);
     mp_router = std::make_unique<ViewerInputRouter>(mp_observer.get(), mp_currentTool, mp_inputHost.get());
     if (mp_objects)
@@ -154,6 +157,7 @@ AppViewerWidget::~AppViewerWidget()
         m_viewportFBO.destroy();
         m_outputFBO.destroy();
         m_pickFBO.destroy();
+        mp_viewCube.reset();
     }
 }
 
@@ -177,6 +181,8 @@ void AppViewerWidget::initialize()
     if (r.m_panoramaRenderer) r.m_panoramaRenderer->Initialize();
 
     for (int i = 0; i < LayerCount; ++i) m_layerHandles[std::size_t(i)] = m_layers.addLayer(kLayers[i].unit, kLayers[i].format);
+    mp_viewCube->initializeGL();
+    mp_viewCube->setFromSetting(QSettings().value("Navigation/ViewCubeVisualization", "Normal").toString());
     createFramebuffers();
 
     if (mp_objects) {
@@ -623,6 +629,7 @@ void AppViewerWidget::compose(const Vec4f& background)
     f->glDisable(GL_DEPTH_TEST);
     blendAlpha();
     r.m_screenSpaceRenderer->CopyColor(m_viewportFBO.id(), vs.m_width, vs.m_height, layerTexture(MeshColor), 1.0f);
+    mp_viewCube->draw(m_viewportFBO, r.m_meshRenderer, r.m_lineRenderer, vs);
 
     f->glViewport(0, 0, vs.m_width, vs.m_height);
     r.m_screenSpaceRenderer->DrawWithFxaa(vs.m_width, vs.m_height, m_viewportFBO.id(), layerTexture(ViewportColor),
@@ -707,6 +714,7 @@ void AppViewerWidget::slotUpdatePickBuffer()
     if (icons)
         m_layers.getPickImages(m_layerHandles[PickPrimitiveIds], m_layerHandles[PickObjectIds],
                                icons->primitive_id_image(), icons->object_id_image());
+    mp_viewCube->renderPickIds(mp_renderers->m_meshRenderer, vs);
 }
 
 void AppViewerWidget::slotUpdatePickerRenderObjects()
@@ -735,11 +743,38 @@ void AppViewerWidget::controlWheel(QWheelEvent* event)
     m_redrawAll = true;
 }
 
-void AppViewerWidget::mousePress(QMouseEvent* event) { router().mousePress(event); }
+void AppViewerWidget::mousePress(QMouseEvent* event)
+{
+    // A right press on the view cube is its click; elsewhere it goes on to the camera.
+    if (event->button() == Qt::RightButton && m_width > 0 && m_height > 0 &&
+        mp_viewCube->containsPoint(float(event->position().x() / m_width), float(event->position().y() / m_height))) {
+        m_viewCubePress = true;
+        mp_viewCube->handleClick();
+        return;
+    }
+    router().mousePress(event);
+}
 
-void AppViewerWidget::mouseMove(QMouseEvent* event) { router().mouseMove(event); }
+void AppViewerWidget::mouseMove(QMouseEvent* event)
+{
+    if (m_width > 0 && m_height > 0) {
+        const Vec4f before = mp_viewCube->homeColor(), turn0 = mp_viewCube->turnColor(0), turn1 = mp_viewCube->turnColor(1);
+        mp_viewCube->containsPoint(float(event->position().x() / m_width), float(event->position().y() / m_height));
+        if (before != mp_viewCube->homeColor() || turn0 != mp_viewCube->turnColor(0) ||
+            turn1 != mp_viewCube->turnColor(1))
+            if (mp_widget) mp_widget->update();
+    }
+    router().mouseMove(event);
+}
 
-void AppViewerWidget::mouseRelease(QMouseEvent* event) { router().mouseRelease(event); }
+void AppViewerWidget::mouseRelease(QMouseEvent* event)
+{
+    if (m_viewCubePress && event->button() == Qt::RightButton) {
+        m_viewCubePress = false;
+        return;
+    }
+    router().mouseRelease(event);
+}
 
 void AppViewerWidget::mouseDoubleClick(QMouseEvent* event) { router().mouseDoubleClick(event); }
 

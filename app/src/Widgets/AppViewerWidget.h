@@ -26,6 +26,7 @@ struct ScenePoint;
 class SceneObserver;
 class ViewerInputHost;
 class ViewerInputRouter;
+class ViewCubePanel;
 struct AppRenderObjects;
 struct RendererSet;
 struct ViewState;
@@ -100,6 +101,8 @@ public:
     const QTimer* pickTimer() const { return mp_pickTimer; }
     int pickBufferUpdateCount() const { return m_pickBufferUpdates; }
     ColorPickerSet* pickers() const { return mp_pickers; }
+    // The orientation cube in the lower right corner (built with the GL objects).
+    ViewCubePanel* viewCube() const { return mp_viewCube.get(); }
 
     DisplayMode m_cloudDisplay{3, 0};
     DisplayMode m_surfaceDisplay{3, 2};
@@ -170,6 +173,9 @@ private:
     int m_scenePassCount = 0;
     int m_splatDrawCount = 0;
     int m_pickBufferUpdates = 0;
+    std::unique_ptr<ViewCubePanel> mp_viewCube;
+    // A right press taken by the view cube: its release does not reach the camera either.
+    bool m_viewCubePress = false;
 };
 
 }  // namespace Xol

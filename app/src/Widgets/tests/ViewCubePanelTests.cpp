@@ -5,10 +5,10 @@
 // lower right corner.
 #include "Widgets/ViewCubePanel.h"
 
-#include "OpenGL/GLSLProgram.h"
-#include "OpenGL/MeshRenderer.h"
-#include "OpenGL/PrimitiveRenderers.h"
-#include "OpenGL/testing/GLTestFixture.h"
+#include "Interaction/SceneObserver.h"
+#include "Widgets/AppViewerWidget.h"
+#include "Widgets/QGLViewerWidget.h"
+#include "ViewerTestScene.h"
 #include "Utils/ColorPalette.h"
 
 #include <QCoreApplication>
@@ -158,68 +158,67 @@ TEST(ViewCubeRules, SettingsBeforeInitialisationAndUnknownTexts)
     EXPECT_FALSE(panel.containsPoint(0.99f, 0.99f));
 }
 
-class ViewCubeGL : public Xol::Testing::GLTest
+// The panel of a real viewer (640 x 480) looking along -d from 5 away.
+class ViewCubeGL : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
-        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
-        meshes = std::make_shared<MeshRenderer>();
-        lines = std::make_shared<LineRenderer>();
+        ASSERT_TRUE(scene.show());
+        panel = scene.viewer->viewCube();
+        ASSERT_NE(panel, nullptr);
+        panel->setEnabled(true);
         ::testing::internal::CaptureStdout();
-        meshes->Initialize();
-        lines->Initialize();
-        panel.initializeGL();
-        panel.setFromSetting("Normal");
+        scene.widget->makeCurrent();
+        panel->setFromSetting("Normal");
         ::testing::internal::GetCapturedStdout();
     }
 
-    void look(const Vec3d& d, const Vec3d& r)
+    void look(const Vec3d& d)
     {
-        setRenderCamera(viewer, viewCubeModel(d, r), Matrix4x4(), W, H, 0.1f, 100.0f, 60.0f, 40.0f, 0);
-        panel.renderPickIds(meshes, viewer);
+        scene.lookAt(d * 5.0, Vec3d(0, 0, 0));
+        ::testing::internal::CaptureStdout();
+        scene.viewer->slotUpdatePickBuffer();
+        ::testing::internal::GetCapturedStdout();
     }
 
     // The viewer position of a panel pixel.
     std::pair<float, float> at(int px, int py) const
     {
-        return {float(W - panel.panelWidth() + px) / float(W), float(H - panel.panelHeight() + py) / float(H)};
+        return {float(W - panel->panelWidth() + px) / float(W), float(H - panel->panelHeight() + py) / float(H)};
     }
 
     // The first panel pixel (row by row) whose pick is the object.
     std::optional<std::pair<float, float>> find(int object)
     {
-        for (int y = 0; y < panel.panelHeight(); ++y)
-            for (int x = 0; x < panel.panelWidth(); ++x) {
+        for (int y = 0; y < panel->panelHeight(); ++y)
+            for (int x = 0; x < panel->panelWidth(); ++x) {
                 const auto p = at(x, y);
-                panel.containsPoint(p.first, p.second);
-                if (panel.pickedObject() == object) return p;
+                panel->containsPoint(p.first, p.second);
+                if (panel->pickedObject() == object) return p;
             }
         return std::nullopt;
     }
 
-    static constexpr int W = 1280, H = 720;
-    std::shared_ptr<MeshRenderer> meshes;
-    std::shared_ptr<LineRenderer> lines;
-    ViewCubePanel panel;
-    ViewState viewer;
+    static constexpr int W = 640, H = 480;
+    Xol::Testing::ViewerScene scene{W, H};
+    ViewCubePanel* panel = nullptr;
 };
 
 TEST_F(ViewCubeGL, FrontViewPicksAndClicks)
 {
-    EXPECT_EQ(panel.panelHeight(), 160);
-    EXPECT_GT(panel.panelWidth(), 0);
+    EXPECT_EQ(panel->panelHeight(), 160);
+    EXPECT_GT(panel->panelWidth(), 0);
     qRegisterMetaType<Vec3d>("Xol::Vec3d");
-    QSignalSpy fly(&panel, &ViewCubePanel::flyToPose);
-    QSignalSpy home(&panel, &ViewCubePanel::viewAll);
-    look(Vec3d(0, -1, 0), Vec3d(1, 0, 0));
+    QSignalSpy fly(panel, &ViewCubePanel::flyToPose);
+    QSignalSpy home(panel, &ViewCubePanel::viewAll);
+    look(Vec3d(0, -1, 0));
 
     // The panel's centre is the cube's front face.
-    const auto centre = at(panel.panelWidth() / 2, panel.panelHeight() / 2);
-    EXPECT_TRUE(panel.containsPoint(centre.first, centre.second));
-    ASSERT_EQ(panel.pickedObject(), 0);
-    panel.handleClick();
+    const auto centre = at(panel->panelWidth() / 2, panel->panelHeight() / 2);
+    EXPECT_TRUE(panel->containsPoint(centre.first, centre.second));
+    ASSERT_EQ(panel->pickedObject(), 0);
+    panel->handleClick();
     ASSERT_EQ(fly.count(), 1);
     EXPECT_LT((fly.at(0).at(0).value<Vec3d>() - Vec3d(0, -1, 0)).norm(), 1e-12);
     EXPECT_LT((fly.at(0).at(1).value<Vec3d>() - Vec3d(1, 0, 0)).norm(), 1e-12);
@@ -228,14 +227,14 @@ TEST_F(ViewCubeGL, FrontViewPicksAndClicks)
     for (int button : {1, 2, 3, 4}) ASSERT_TRUE(find(button)) << button;
     EXPECT_FALSE(find(5)) << "no turn buttons outside a plan view";
     const auto right = *find(1);
-    panel.containsPoint(right.first, right.second);
-    panel.handleClick();
+    panel->containsPoint(right.first, right.second);
+    panel->handleClick();
     ASSERT_EQ(fly.count(), 2);
     EXPECT_LT((fly.at(1).at(0).value<Vec3d>() - Vec3d(1, 0, 0)).norm(), 1e-12);
     EXPECT_LT((fly.at(1).at(1).value<Vec3d>() - Vec3d(0, 1, 0)).norm(), 1e-12);
     const auto up = *find(2);
-    panel.containsPoint(up.first, up.second);
-    panel.handleClick();
+    panel->containsPoint(up.first, up.second);
+    panel->handleClick();
     ASSERT_EQ(fly.count(), 3);
     EXPECT_LT((fly.at(2).at(0).value<Vec3d>() - Vec3d(0, 0, 1)).norm(), 1e-12);
 
@@ -243,39 +242,36 @@ TEST_F(ViewCubeGL, FrontViewPicksAndClicks)
     // -1 outside the panel.
     const auto house = find(7);
     ASSERT_TRUE(house);
-    panel.containsPoint(house->first, house->second);
+    panel->containsPoint(house->first, house->second);
     const Vec3uc blue = ColorPalette::instance().m_fixedColors[8];
-    EXPECT_NEAR(panel.homeColor()[2], float(blue[2]) / 255.0f, 1e-6);
-    panel.handleClick();
+    EXPECT_NEAR(panel->homeColor()[2], float(blue[2]) / 255.0f, 1e-6);
+    panel->handleClick();
     EXPECT_EQ(home.count(), 1);
-    EXPECT_FALSE(panel.containsPoint(0.1f, 0.1f));
-    EXPECT_EQ(panel.pickedObject(), -1);
-    EXPECT_EQ(panel.homeColor(), Vec4f(1, 1, 1, 1));
-    panel.handleClick();
+    EXPECT_FALSE(panel->containsPoint(0.1f, 0.1f));
+    EXPECT_EQ(panel->pickedObject(), -1);
+    EXPECT_EQ(panel->homeColor(), Vec4f(1, 1, 1, 1));
+    panel->handleClick();
     EXPECT_EQ(fly.count(), 3);
     EXPECT_EQ(home.count(), 1);
 }
 
 TEST_F(ViewCubeGL, PlanViewShowsTurnButtonsAndTheTopFaceIsBlue)
 {
-    look(Vec3d(0, 0, 1), Vec3d(1, 0, 0));
+    look(Vec3d(0, 0, 1));
     ASSERT_TRUE(find(5));
     ASSERT_TRUE(find(6));
     const auto turn = *find(5);
-    panel.containsPoint(turn.first, turn.second);
-    EXPECT_NE(panel.turnColor(0), Vec4f(1, 1, 1, 1)) << "hover colour";
+    panel->containsPoint(turn.first, turn.second);
+    EXPECT_NE(panel->turnColor(0), Vec4f(1, 1, 1, 1)) << "hover colour";
 
-    Xol::Testing::GLTestTarget target(W, H);
-    target.clear(QColor(0, 0, 0, 255));
-    panel.draw(target.fbo(), meshes, lines, viewer);
-    const QImage image = target.readColor();
+    scene.viewer->slotRedrawAll();
+    const QImage image = scene.grab();
     QDir().mkpath(XOL_TEST_OUTPUT_DIR);
     image.save(QString(XOL_TEST_OUTPUT_DIR) + "/view_cube_top.png");
-    // The panel sits in the lower right corner; the rest stays as it was.
-    const QColor c = image.pixelColor(W - panel.panelWidth() / 2, H - panel.panelHeight() / 2);
+    // The panel sits in the lower right corner, above it the empty scene.
+    const QColor background = image.pixelColor(W / 2, H / 2);
+    const QColor c = image.pixelColor(W - panel->panelWidth() / 2, H - panel->panelHeight() / 2);
     EXPECT_GT(c.blue(), c.red() + 30) << c.name().toStdString();
     EXPECT_GT(c.blue(), c.green() + 30) << c.name().toStdString();
-    EXPECT_TRUE(Xol::Testing::pixelNear(image, W / 2, H / 2, QColor(0, 0, 0, 255), 0));
-    EXPECT_TRUE(Xol::Testing::pixelNear(image, W - panel.panelWidth() / 2, H - panel.panelHeight() - 2,
-                                        QColor(0, 0, 0, 255), 0));
+    EXPECT_EQ(image.pixelColor(W - panel->panelWidth() / 2, H - panel->panelHeight() - 2), background);
 }

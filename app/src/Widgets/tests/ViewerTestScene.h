@@ -19,6 +19,7 @@
 #include "RenderObjects/RenderObjectCollections.h"
 #include "Widgets/AppRenderObjects.h"
 #include "Widgets/AppViewerWidget.h"
+#include "Widgets/ViewCubePanel.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "WidgetTestApp.h"
 
@@ -80,6 +81,8 @@ struct ViewerScene
         const bool exposed = QTest::qWaitForWindowExposed(&frame);
         QTest::qWait(50);
         ::testing::internal::GetCapturedStdout();
+        // The scene alone: the orientation cube would cover much of the small view.
+        viewer->viewCube()->setEnabled(false);
         return exposed && viewer->isInitialized();
     }
 
