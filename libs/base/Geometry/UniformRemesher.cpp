@@ -99,6 +99,8 @@ void print_mesh_statistics(const Mesh& mesh, const std::string& title, std::ostr
     const int ne = static_cast<int>(mesh.n_edges());
     size_t nanV = 0, infV = 0, nanVN = 0, infVN = 0, zeroVN = 0;
     const bool vnormals = mesh.has_vertex_normals();
+    // Counts, minima and maxima do not depend on the order: the walks run in parallel.
+#pragma omp parallel for schedule(static) reduction(+ : nanV, infV, nanVN, infVN, zeroVN)
     for (int i = 0; i < nv; ++i) {
         const OpenMesh::VertexHandle v(i);
         const Point& p = mesh.point(v);
@@ -114,6 +116,7 @@ void print_mesh_statistics(const Mesh& mesh, const std::string& title, std::ostr
     Point lo, hi;
     mesh_bounding_box(mesh, lo, hi);
     float minEdge = FLT_MAX, maxEdge = -FLT_MAX;
+#pragma omp parallel for schedule(static) reduction(min : minEdge) reduction(max : maxEdge)
     for (int i = 0; i < ne; ++i) {
         const auto h = mesh.halfedge_handle(OpenMesh::EdgeHandle(i), 0);
         const auto l = static_cast<float>((mesh.point(mesh.to_vertex_handle(h)) -
@@ -124,6 +127,8 @@ void print_mesh_statistics(const Mesh& mesh, const std::string& title, std::ostr
     double minArea = DBL_MAX, maxArea = -DBL_MAX;
     size_t nanFN = 0, infFN = 0, zeroFN = 0;
     const bool fnormals = mesh.has_face_normals();
+#pragma omp parallel for schedule(static) reduction(min : minArea) reduction(max : maxArea) \
+    reduction(+ : nanFN, infFN, zeroFN)
     for (int i = 0; i < nf; ++i) {
         const OpenMesh::FaceHandle f(i);
         if (!mesh.halfedge_handle(f).is_valid()) continue;
@@ -568,6 +573,7 @@ bool BaseRemesherT<Mesh>::collapse_flips_normals(HalfedgeHandle h) {
 template <class Mesh>
 void BaseRemesherT<Mesh>::collapse_short_edges() {
     int pass = 0;
+    size_t totalCollapses = 0;
     for (; pass < 100; ++pass) {
         std::cout << "\rcollapse short edges: " << pass << "          \r" << std::flush;
         size_t collapses = 0;
@@ -656,10 +662,12 @@ void BaseRemesherT<Mesh>::collapse_short_edges() {
             }
         }
         std::cout << "\rcollapse short edges: " << collapses << " (" << pass << ")            " << std::flush;
+        totalCollapses += collapses;
         if (collapses == 0) break;
     }
     std::cout << std::endl;
-    m_mesh.garbage_collection(true, true, true);
+    // Without deleted elements the collection changes nothing.
+    if (totalCollapses > 0) m_mesh.garbage_collection(true, true, true);
     if (pass >= 100) omlog() << "collapse break\n";
 }
 
@@ -682,6 +690,11 @@ bool BaseRemesherT<Mesh>::flip_folds_triangles(EdgeHandle e) const {
 template <class Mesh>
 void BaseRemesherT<Mesh>::flip_edges() {
     for (auto v : m_mesh.vertices()) m_mesh.property(m_valences, v) = static_cast<int>(m_mesh.valence(v));
+    // Flips do not change which vertices lie on the boundary: the targets are fixed per call.
+    std::vector<std::uint8_t> target(m_mesh.n_vertices(), 6);
+    for (auto v : m_mesh.vertices())
+        if (remesh_is_boundary_vertex(m_mesh, v)) target[static_cast<size_t>(v.idx())] = 4;
+    auto& valences = m_mesh.property(m_valences).data_vector();
     int pass = 0;
     for (; pass < 100; ++pass) {
         std::cout << "\rflip edges: " << pass << "          \r" << std::flush;
@@ -705,8 +718,8 @@ void BaseRemesherT<Mesh>::flip_edges() {
             if (m_mesh.status(a).locked() || m_mesh.status(b).locked() || m_mesh.status(c).locked() ||
                 m_mesh.status(d).locked())
                 continue;
-            auto deviation = [this](VertexHandle v) {
-                return m_mesh.property(m_valences, v) - (remesh_is_boundary_vertex(m_mesh, v) ? 4 : 6);
+            auto deviation = [&](VertexHandle v) {
+                return valences[static_cast<size_t>(v.idx())] - int(target[static_cast<size_t>(v.idx())]);
             };
             const int da = deviation(a), db = deviation(b), dc = deviation(c), dd = deviation(d);
             const int before = da * da + db * db + dc * dc + dd * dd;
@@ -714,10 +727,10 @@ void BaseRemesherT<Mesh>::flip_edges() {
             if (after >= before) continue;
             if (!m_mesh.is_flip_ok(e) || flip_folds_triangles(e)) continue;
             m_mesh.flip(e);
-            --m_mesh.property(m_valences, a);
-            --m_mesh.property(m_valences, b);
-            ++m_mesh.property(m_valences, c);
-            ++m_mesh.property(m_valences, d);
+            --valences[static_cast<size_t>(a.idx())];
+            --valences[static_cast<size_t>(b.idx())];
+            ++valences[static_cast<size_t>(c.idx())];
+            ++valences[static_cast<size_t>(d.idx())];
             ++flips;
         }
         if (flips == 0) break;
