@@ -18,6 +18,25 @@ void FPMergedModel::init_links()
         add_property(m_vertexLink, "VertexLink");
 }
 
+namespace {
+
+// Whether the mesh holds elements marked deleted and not yet collected. (The status arrays
+// are read directly: every single property access pays for a checked cast.)
+bool merged_source_has_deleted(const RectifyableMesh& mesh)
+{
+    const auto deleted = [](const auto& status, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (status[i].deleted())
+                return true;
+        return false;
+    };
+    return deleted(mesh.property(mesh.vertex_status_pph()), mesh.n_vertices()) ||
+           deleted(mesh.property(mesh.edge_status_pph()), mesh.n_edges()) ||
+           deleted(mesh.property(mesh.face_status_pph()), mesh.n_faces());
+}
+
+}  // namespace
+
 void FPMergedModel::append_mesh(const RectifyableMesh& source, int area, int section)
 {
     init_point_positions();
@@ -26,38 +45,78 @@ void FPMergedModel::append_mesh(const RectifyableMesh& source, int area, int sec
     const auto sourceUnrectified = source.unrectified_handle();
     const auto rectified = rectified_handle();
     const auto unrectified = unrectified_handle();
+    const int vertexBase = int(n_vertices());
+    const int edgeBase = int(n_edges());
+    const int faceBase = int(n_faces());
+    const bool sameIndices = !merged_source_has_deleted(source);
 
-    std::vector<OpenMesh::VertexHandle> merged(source.n_vertices());
-    for (std::size_t l = 0; l < source.n_vertices(); ++l) {
-        const OpenMesh::VertexHandle sv{int(l)};
-        const auto vh = add_vertex(source.point(sv));
-        if (sourceRectified.is_valid())
-            property(rectified, vh) = source.property(sourceRectified, sv);
-        if (sourceUnrectified.is_valid())
-            property(unrectified, vh) = source.property(sourceUnrectified, sv);
-        property(m_vertexLink, vh) = VertexLink{area, section, int(l)};
-        m_vertexMap.insert_or_assign(m_vertexMap.end(), Key{area, section, int(l)}, vh.idx());
-        merged[l] = vh;
+    const std::size_t vertexCount = source.n_vertices();
+    for (std::size_t l = 0; l < vertexCount; ++l)
+        new_vertex(source.points()[l]);
+    {
+        // Whole property arrays: a single element access pays for a checked cast each time.
+        auto& links = property(m_vertexLink);
+        auto& rectifiedAll = property(rectified);
+        auto& unrectifiedAll = property(unrectified);
+        const auto* sourceRectifiedAll = sourceRectified.is_valid() ? &source.property(sourceRectified) : nullptr;
+        const auto* sourceUnrectifiedAll = sourceUnrectified.is_valid() ? &source.property(sourceUnrectified) : nullptr;
+        for (std::size_t l = 0; l < vertexCount; ++l) {
+            const std::size_t m = std::size_t(vertexBase) + l;
+            if (sourceRectifiedAll)
+                rectifiedAll[m] = (*sourceRectifiedAll)[l];
+            if (sourceUnrectifiedAll)
+                unrectifiedAll[m] = (*sourceUnrectifiedAll)[l];
+            links[m] = VertexLink{area, section, int(l)};
+            m_vertexMap.insert_or_assign(m_vertexMap.end(), Key{area, section, int(l)}, int(m));
+        }
+    }
+    const auto merged = [vertexBase](OpenMesh::VertexHandle sv) { return OpenMesh::VertexHandle(vertexBase + sv.idx()); };
+
+    auto& edgeLinks = property(m_edgeLink);
+    if (sameIndices) {
+        // The connectivity is copied as it is: source element i becomes merged element base + i.
+        // (Plain index loops: the skipping ranges read every element's status.)
+        const auto halfedge = [edgeBase](OpenMesh::HalfedgeHandle sh) {
+            return sh.is_valid() ? OpenMesh::HalfedgeHandle(2 * edgeBase + sh.idx()) : OpenMesh::HalfedgeHandle();
+        };
+        const int edges = int(source.n_edges());
+        for (int e = 0; e < edges; ++e) {
+            const OpenMesh::HalfedgeHandle sh(2 * e);
+            const auto eh = edge_handle(new_edge(merged(source.from_vertex_handle(sh)), merged(source.to_vertex_handle(sh))));
+            edgeLinks[std::size_t(eh.idx())] = EdgeLink{area, section, e};
+            m_edgeMap.insert_or_assign(m_edgeMap.end(), Key{area, section, e}, eh.idx());
+        }
+        const int faces = int(source.n_faces());
+        for (int f = 0; f < faces; ++f)
+            set_halfedge_handle(new_face(), halfedge(source.halfedge_handle(OpenMesh::FaceHandle(f))));
+        for (int h = 0; h < 2 * edges; ++h) {
+            const OpenMesh::HalfedgeHandle sh(h);
+            const auto hh = halfedge(sh);
+            set_next_halfedge_handle(hh, halfedge(source.next_halfedge_handle(sh)));
+            const auto sf = source.face_handle(sh);
+            set_face_handle(hh, sf.is_valid() ? OpenMesh::FaceHandle(faceBase + sf.idx()) : OpenMesh::FaceHandle());
+        }
+        for (int v = 0; v < int(vertexCount); ++v)
+            set_halfedge_handle(merged(OpenMesh::VertexHandle(v)), halfedge(source.halfedge_handle(OpenMesh::VertexHandle(v))));
+        return;
     }
 
     for (auto sf : source.faces()) {
         OpenMesh::VertexHandle corners[3];
         int k = 0;
         for (auto sv : source.fv_range(sf))
-            corners[k++] = merged[std::size_t(sv.idx())];
+            corners[k++] = merged(sv);
         add_face(corners[0], corners[1], corners[2]);  // a face it cannot add, the library reports
     }
-
     // Each source edge's copy, found between the copies of its end points; in source order the
     // keys grow, so they go in at the maps' end.
     for (auto se : source.edges()) {
         const auto sh = source.halfedge_handle(se, 0);
-        const auto hh = find_halfedge(merged[std::size_t(source.from_vertex_handle(sh).idx())],
-                                      merged[std::size_t(source.to_vertex_handle(sh).idx())]);
+        const auto hh = find_halfedge(merged(source.from_vertex_handle(sh)), merged(source.to_vertex_handle(sh)));
         if (!hh.is_valid())
             continue;
         const auto eh = edge_handle(hh);
-        property(m_edgeLink, eh) = EdgeLink{area, section, se.idx()};
+        edgeLinks[std::size_t(eh.idx())] = EdgeLink{area, section, se.idx()};
         m_edgeMap.insert_or_assign(m_edgeMap.end(), Key{area, section, se.idx()}, eh.idx());
     }
 }

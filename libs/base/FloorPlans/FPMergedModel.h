@@ -45,6 +45,7 @@ public:
 
     const VertexLink& vertex_link(OpenMesh::VertexHandle vh) const { return property(m_vertexLink, vh); }
     const EdgeLink& edge_link(OpenMesh::EdgeHandle eh) const { return property(m_edgeLink, eh); }
+    OpenMesh::VPropHandleT<VertexLink> vertex_link_handle() const { return m_vertexLink; }
 
     std::map<Key, int> m_vertexMap;
     std::map<Key, int> m_edgeMap;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <tuple>
 
 namespace Xol {
 
@@ -449,40 +450,55 @@ const RectifyableMesh* FloorModel2D::linked_mesh(const FPMergedModel::Link& link
 
 void FloorModel2D::build_merged_model(FPMergedModel& merged)
 {
-    merged.clear();
+    // Emptied keeping its storage (clear would free it, and every mode switch rebuilds).
+    merged.resize(0, 0, 0);
     merged.m_vertexMap.clear();
     merged.m_edgeMap.clear();
-    merged.append_mesh(m_mesh, -1, -1);
+    std::vector<std::tuple<const RectifyableMesh*, int, int>> sources{{&m_mesh, -1, -1}};
     for (std::size_t area = 0; area < m_areaProperties.size(); ++area) {
         const auto* room = dynamic_cast<const RoomProperties*>(m_areaProperties[area].get());
         if (!room)
             continue;
         const std::size_t count = std::min<std::size_t>(room->m_sections.size(), 3);
         for (std::size_t section = 0; section < count; ++section)
-            merged.append_mesh(room->m_sections[section].projectedMesh, int(area), int(section));
+            sources.emplace_back(&room->m_sections[section].projectedMesh, int(area), int(section));
     }
+    // Storage for everything at once, rather than growing with every appended mesh.
+    std::size_t vertices = 0, edges = 0, faces = 0;
+    for (const auto& [mesh, area, section] : sources) {
+        vertices += mesh->n_vertices();
+        edges += mesh->n_edges();
+        faces += mesh->n_faces();
+    }
+    merged.reserve(vertices, edges, faces);
+    for (const auto& [mesh, area, section] : sources)
+        merged.append_mesh(*mesh, area, section);
 }
 
 void FloorModel2D::pull_merged_positions(FPMergedModel& merged)
 {
     const auto rectified = merged.rectified_handle();
+    auto* rectifiedAll = rectified.is_valid() ? &merged.property(rectified) : nullptr;
+    const auto& links = merged.property(merged.vertex_link_handle());
+    auto& points = merged.property(merged.points_pph());
     FPMergedModel::Link last{-2, -2, -1};
     RectifyableMesh* source = nullptr;
-    OpenMesh::VPropHandleT<Vec3d> sourceRectified;
-    for (auto vh : merged.vertices()) {
-        const FPMergedModel::Link& link = merged.vertex_link(vh);
+    const OpenMesh::PropertyT<Vec3d>* sourceRectified = nullptr;
+    for (std::size_t v = 0; v < merged.n_vertices(); ++v) {
+        const FPMergedModel::Link& link = links[v];
         // Consecutive merged vertices mostly come from the same source mesh.
         if (link.area != last.area || link.section != last.section) {
             last = link;
             source = getMesh(link);
-            sourceRectified = source ? source->rectified_handle() : OpenMesh::VPropHandleT<Vec3d>();
+            sourceRectified = nullptr;
+            if (source && source->rectified_handle().is_valid())
+                sourceRectified = &source->property(source->rectified_handle());
         }
         if (!source || link.index < 0 || link.index >= int(source->n_vertices()))
             continue;
-        const OpenMesh::VertexHandle sv(link.index);
-        merged.set_point(vh, source->point(sv));
-        if (rectified.is_valid() && sourceRectified.is_valid())
-            merged.property(rectified, vh) = source->property(sourceRectified, sv);
+        points[v] = source->points()[link.index];
+        if (rectifiedAll && sourceRectified)
+            (*rectifiedAll)[v] = (*sourceRectified)[std::size_t(link.index)];
     }
 }
 

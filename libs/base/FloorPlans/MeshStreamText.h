@@ -22,7 +22,8 @@ QString mesh_to_base64(const TriMeshd& mesh);
 // Reads the base64 OM stream in value into mesh, whose persistent properties of the same names
 // are restored. The stream is decoded and checked whole first; on any failure (not a string,
 // not base64, larger than kMaxMeshStreamBytes, a damaged stream, out of memory) the mesh is
-// left as it was, why says what is wrong and false is returned.
+// left as it was (an empty mesh stays empty, though it may have gained empty properties named
+// in the stream), why says what is wrong and false is returned.
 bool mesh_from_base64(const QJsonValue& value, TriMeshd& mesh, QString* why = nullptr);
 
 }  // namespace Xol

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <sstream>
 
 using namespace Xol;
@@ -177,6 +178,43 @@ TEST(AreaSectionJson, PropertyTheReaderCreatesMustFitItsStoredSize)
     ASSERT_TRUE(mesh_from_base64(base64(om_bytes(section.areaMesh)), plain, &why)) << why.toStdString();
     OpenMesh::HPropHandleT<SectionBoundaryInfo> info;
     EXPECT_TRUE(plain.get_property_handle(info, "BoundaryInfo"));
+}
+
+TEST(AreaSectionJson, MeshTextIsStandardBase64)
+{
+    // Streams of every length modulo 3 encode as the toolkit's base64 and read back.
+    TriMeshd mesh;
+    OpenMesh::VPropHandleT<char> pad;
+    mesh.add_property(pad, "Pad");
+    mesh.property(pad).set_persistent(true);
+    std::set<std::size_t> remainders;
+    for (int k = 0; k < 3; ++k) {
+        mesh.add_vertex(Vec3d(k, 0, 0));
+        const std::string bytes = om_bytes(mesh);
+        remainders.insert(bytes.size() % 3);
+        const QString text = mesh_to_base64(mesh);
+        EXPECT_EQ(text, base64(bytes));
+        TriMeshd back;
+        QString why;
+        ASSERT_TRUE(mesh_from_base64(text, back, &why)) << why.toStdString();
+        EXPECT_EQ(back.n_vertices(), mesh.n_vertices());
+        // Without its padding the text still reads.
+        QString bare = text;
+        while (bare.endsWith('='))
+            bare.chop(1);
+        EXPECT_TRUE(mesh_from_base64(bare, back, &why)) << why.toStdString();
+    }
+    EXPECT_EQ(remainders.size(), 3u);
+
+    const QString good = mesh_to_base64(mesh);
+    const QString bad[] = {good.left(8) + "=" + good.mid(9), good.left(8) + " " + good.mid(8),
+                           good.left(8) + QChar(0x00C4) + good.mid(9), good + "A", good.left(good.size() - 4) + "A==="};
+    for (const QString& text : bad) {
+        TriMeshd back;
+        QString why;
+        EXPECT_FALSE(mesh_from_base64(text, back, &why));
+        EXPECT_TRUE(why.contains("base64") || why.contains("damaged")) << why.toStdString();
+    }
 }
 
 TEST(AreaSectionJson, MissingOptionalKeysGiveUnsetHeightAndRebuiltProjection)
