@@ -5,6 +5,7 @@
 #include "OpenGL/PanoramaImageRenderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "RenderObjects/PanoramaRenderObjects.h"
+#include "ShaderFolderGLTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,7 @@ using namespace Xol::Testing;
 
 namespace {
 
-class PanoramaRenderTest : public GLTest
-{
-protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        m_previousShaders = shaderDirectory();
-        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
-    }
-    void TearDown() override
-    {
-        setShaderDirectory(m_previousShaders);
-        GLTest::TearDown();
-    }
-    QString m_previousShaders;
-};
+class PanoramaRenderTest : public ShaderFolderGLTest {};
 
 // One colour per cube side, in side order PX, NX, PY, NY, PZ, NZ.
 const QColor kPanoramaSideColors[6] = {QColor(255, 0, 0),   QColor(0, 255, 0),   QColor(0, 0, 255),

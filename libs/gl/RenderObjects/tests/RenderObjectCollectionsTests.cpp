@@ -1,5 +1,6 @@
 // Render-object sets of clouds, scene points and scans, the coordinate-system objects, and a
 // screenshot of a real scan with its frame and a label.
+#include "ShaderFolderGLTest.h"
 #include "RenderObjects/CoordinateSystemRenderObjects.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
@@ -85,23 +86,11 @@ void make_grid_cloud(PointData& cloud, int n, float spacing)
     ToolsTest::make_partitioned_grid_cloud(cloud, n, spacing, false);
 }
 
-class RenderSets : public GLTest
+class RenderSets : public ShaderFolderGLTest
 {
 protected:
     static void SetUpTestSuite() { registerRenderObjectFactories(); }
     static void TearDownTestSuite() { RenderObjectFactoryTable::instance().clear(); }
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        m_previousShaders = shaderDirectory();
-        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
-    }
-    void TearDown() override
-    {
-        setShaderDirectory(m_previousShaders);
-        GLTest::TearDown();
-    }
-    QString m_previousShaders;
 };
 
 TEST_F(RenderSets, RegistrationFillsTheCloudScenePointAndScanEntries)
