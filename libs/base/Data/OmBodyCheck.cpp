@@ -3,6 +3,7 @@
 #include <OpenMesh/Core/Mesh/BaseKernel.hh>
 #include <OpenMesh/Core/Utils/PropertyCreator.hh>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -22,7 +23,10 @@ namespace {
 class MeshBodyCheck
 {
 public:
-    MeshBodyCheck(const std::string& body, const OpenMesh::BaseKernel& mesh) : m_body(body), m_mesh(mesh) {}
+    MeshBodyCheck(const std::string& body, const OpenMesh::BaseKernel& mesh, bool swap)
+        : m_body(body), m_mesh(mesh), m_swap(swap)
+    {
+    }
 
     bool check(std::string& why)
     {
@@ -46,7 +50,9 @@ public:
                 break;  // the reader stops at the end of the data as well
             if (size - m_at < 2)
                 return fail(why, "truncated chunk header");
-            const unsigned h = uint8_t(m_body[m_at]) | (unsigned(uint8_t(m_body[m_at + 1])) << 8);
+            const unsigned low = uint8_t(m_body[m_at + (m_swap ? 1 : 0)]);
+            const unsigned high = uint8_t(m_body[m_at + (m_swap ? 0 : 1)]);
+            const unsigned h = low | (high << 8);
             m_at += 2;
             const bool named = (h >> 1) & 1;
             const unsigned entity = (h >> 2) & 7;
@@ -135,10 +141,17 @@ private:
         why = text;
         return false;
     }
+    // n bytes at at, in the body's byte order, reversed when it is not the machine's.
+    void load(void* out, uint64_t at, unsigned n) const
+    {
+        std::memcpy(out, m_body.data() + at, n);
+        if (m_swap)
+            std::reverse(static_cast<char*>(out), static_cast<char*>(out) + n);
+    }
     uint32_t u32(uint64_t at) const
     {
         uint32_t v = 0;
-        std::memcpy(&v, m_body.data() + at, 4);
+        load(&v, at, 4);
         return v;
     }
     bool string8(std::string& out)
@@ -156,9 +169,9 @@ private:
     {
         switch (bytes) {
         case 1: return int8_t(m_body[at]);
-        case 2: { int16_t v; std::memcpy(&v, m_body.data() + at, 2); return v; }
-        case 4: { int32_t v; std::memcpy(&v, m_body.data() + at, 4); return v; }
-        default: { int64_t v; std::memcpy(&v, m_body.data() + at, 8); return v; }
+        case 2: { int16_t v; load(&v, at, 2); return v; }
+        case 4: { int32_t v; load(&v, at, 4); return v; }
+        default: { int64_t v; load(&v, at, 8); return v; }
         }
     }
     // Every index must name an element of the mesh (-1 where "none" is allowed).
@@ -293,6 +306,7 @@ private:
 
     const std::string& m_body;
     const OpenMesh::BaseKernel& m_mesh;
+    const bool m_swap;
     std::vector<int64_t> m_next, m_to, m_face, m_faceHalfedge, m_vertexHalfedge;
     bool m_typeNames = true;
     uint64_t m_vertices = 0, m_faces = 0, m_edges = 0;
@@ -301,9 +315,9 @@ private:
 
 }  // namespace
 
-bool check_om_body(const std::string& body, const OpenMesh::BaseKernel& mesh, std::string& why)
+bool check_om_body(const std::string& body, const OpenMesh::BaseKernel& mesh, std::string& why, bool swapped)
 {
-    return MeshBodyCheck(body, mesh).check(why);
+    return MeshBodyCheck(body, mesh, swapped).check(why);
 }
 
 }  // namespace Xol

@@ -12,6 +12,8 @@ namespace Xol {
 // reader can follow, and whose custom properties that the mesh also has (same name) take
 // exactly the bytes that mesh's properties expect. Otherwise false, with why saying what is
 // wrong.
-bool check_om_body(const std::string& body, const OpenMesh::BaseKernel& mesh, std::string& why);
+// swapped: the body's numbers are in the other byte order than the machine's (what the mesh
+// library's reader is told with its Swap option).
+bool check_om_body(const std::string& body, const OpenMesh::BaseKernel& mesh, std::string& why, bool swapped = false);
 
 }  // namespace Xol

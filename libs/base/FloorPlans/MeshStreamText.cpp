@@ -167,10 +167,16 @@ bool mesh_from_base64(const QJsonValue& value, TriMeshd& mesh, QString* why)
         if (!mesh_base64_decode(text, body))
             return report_failure(why, QStringLiteral("mesh data is not base64"));
         std::string problem;
-        if (!check_om_body(body, mesh, problem))
-            return report_failure(why, QStringLiteral("damaged mesh data: ") + QString::fromStdString(problem));
-        std::istringstream stream(std::move(body), std::ios::binary);
         OpenMesh::IO::Options options = OpenMesh::IO::Options::Default;
+        if (!check_om_body(body, mesh, problem)) {
+            // The stream does not say its byte order: one written on a machine of the other
+            // order checks out only with its numbers reversed, and is read so.
+            std::string swappedProblem;
+            if (!check_om_body(body, mesh, swappedProblem, true))
+                return report_failure(why, QStringLiteral("damaged mesh data: ") + QString::fromStdString(problem));
+            options += OpenMesh::IO::Options::Swap;
+        }
+        std::istringstream stream(std::move(body), std::ios::binary);
         // An empty target is read into directly and emptied again on failure; any other is
         // read into a copy with its properties, so that a failure keeps it.
         const bool empty = mesh.n_vertices() == 0 && mesh.n_edges() == 0 && mesh.n_faces() == 0;

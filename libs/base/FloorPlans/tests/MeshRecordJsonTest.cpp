@@ -217,6 +217,33 @@ TEST(AreaSectionJson, MeshTextIsStandardBase64)
     }
 }
 
+TEST(AreaSectionJson, StreamOfTheOtherByteOrderReadsBackEqual)
+{
+    const AreaSection section = make_section();
+    std::ostringstream out;
+    OpenMesh::IO::Options options(OpenMesh::IO::Options::Binary | OpenMesh::IO::Options::Swap);
+    ASSERT_TRUE(OpenMesh::IO::write_mesh(section.projectedMesh, out, ".om", options));
+    const std::string swapped = out.str();
+    ASSERT_NE(swapped, om_bytes(section.projectedMesh));
+
+    RectifyableMesh back;
+    QString why;
+    ASSERT_TRUE(mesh_from_base64(base64(swapped), back, &why)) << why.toStdString();
+    expect_same_mesh(section.projectedMesh, back);
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> written, read;
+    ASSERT_TRUE(section.projectedMesh.get_property_handle(written, "BoundaryInfo"));
+    ASSERT_TRUE(back.get_property_handle(read, "BoundaryInfo"));
+    for (auto hh : section.projectedMesh.halfedges())
+        EXPECT_EQ(back.property(read, hh), section.projectedMesh.property(written, hh));
+    back.init_point_positions();
+    for (auto vh : section.projectedMesh.vertices())
+        EXPECT_EQ(back.property(back.rectified_handle(), vh),
+                  section.projectedMesh.property(section.projectedMesh.rectified_handle(), vh));
+
+    // Damaged in either order, it still fails.
+    EXPECT_FALSE(mesh_from_base64(base64(swapped.substr(0, swapped.size() - 30)), back, &why));
+}
+
 TEST(AreaSectionJson, MissingOptionalKeysGiveUnsetHeightAndRebuiltProjection)
 {
     const AreaSection section = make_section();
