@@ -1,12 +1,16 @@
 #include "PoissonKit/FEMConstraints.h"
 
 #include "PoissonKit/CrossDepthIntegrals.h"
+#include "PoissonKit/FEMStencils.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
+#include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,6 +57,139 @@ double cross_depth_integral(const BSplineBasis& a, int da, int ia, bool derivati
     return sum * h;
 }
 
+namespace {
+
+// The prolongation weights of every function of one depth onto the next, by function index.
+struct ConstraintProlongations
+{
+    int begin = 0;
+    std::vector<BSplineBasis::Prolongation> byIndex;
+
+    ConstraintProlongations(const BSplineBasis& basis, int depth) : begin(basis.begin(depth))
+    {
+        for (int i = basis.begin(depth); i < basis.end(depth); ++i)
+            byIndex.push_back(basis.prolongation(depth, i));
+    }
+    const BSplineBasis::Prolongation* get(int index) const
+    {
+        const int k = index - begin;
+        return k >= 0 && k < int(byIndex.size()) ? &byIndex[std::size_t(k)] : nullptr;
+    }
+};
+
+// Σ over the non-ghost field nodes m in the subtrees of `roots` (depth d - 1) of V · ∫ ∂A_{d,j} B:
+// the constraint of a test function of depth d that has no node of its own. Only nodes whose
+// ancestor at depth d lies within two cells of j can overlap it; the walk visits no others.
+double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integrals,
+                          const SparseNodeData<Point<float, 3>>& field, const std::vector<char>& fieldBelow,
+                          const FEMTreeNode* const* roots, int rootCount, int d, const int j[3])
+{
+    double sum = 0.0;
+    std::vector<const FEMTreeNode*> stack;
+    for (int r = 0; r < rootCount; ++r)
+    {
+        const FEMTreeNode* root = roots[r];
+        if (!root || !root->children || !fieldBelow[std::size_t(root->nodeIndex)])
+            continue;
+        int dr, orr[3];
+        tree.depth_and_offset(*root, dr, orr);
+        bool inRange = true;
+        for (int a = 0; a < 3 && inRange; ++a)
+            inRange = orr[a] >= ((j[a] - 2) >> 1) && orr[a] <= ((j[a] + 2) >> 1);
+        if (inRange)
+            for (int c = 0; c < 8; ++c)
+                stack.push_back(root->children + c);
+    }
+    while (!stack.empty())
+    {
+        const FEMTreeNode* m = stack.back();
+        stack.pop_back();
+        if (is_ghost(*m) || !fieldBelow[std::size_t(m->nodeIndex)])
+            continue;
+        int dm, om[3];
+        tree.depth_and_offset(*m, dm, om);
+        bool inRange = true;
+        for (int a = 0; a < 3 && inRange; ++a)
+            inRange = std::abs((om[a] >> (dm - d)) - j[a]) <= 2;
+        if (!inRange)
+            continue;
+        if (const Point<float, 3>* v = field(*m))
+        {
+            double i1[3][4];
+            for (int a = 0; a < 3; ++a)
+                integrals.get(d, j[a], dm, om[a], i1[a]);
+            sum += double((*v)[0]) * i1[0][2] * i1[1][0] * i1[2][0] + double((*v)[1]) * i1[0][0] * i1[1][2] * i1[2][0] +
+                   double((*v)[2]) * i1[0][0] * i1[1][0] * i1[2][2];
+        }
+        if (m->children)
+            for (int c = 0; c < 8; ++c)
+                stack.push_back(m->children + c);
+    }
+    return sum;
+}
+
+// Σ over the nodes m of `around` (the 5 x 5 x 5 nodes of depth dm around the cell at offset
+// `centre`) with field values of V_m · ∫ ∂A_{dn,on} B_m, from per-axis tables.
+double constraint_from_window(const CrossDepthIntegrals& integrals, const SparseNodeData<Point<float, 3>>& field,
+                              const FEMTreeNode* const* around, int dn, const int on[3], int dm, const int centre[3])
+{
+    double t[3][5][4];
+    for (int a = 0; a < 3; ++a)
+        for (int k = 0; k < 5; ++k)
+            integrals.get(dn, on[a], dm, centre[a] + k - 2, t[a][k]);
+    double sum = 0.0;
+    for (int z = 0; z < 5; ++z)
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+            {
+                const FEMTreeNode* m = around[x + 5 * y + 25 * z];
+                if (!m || is_ghost(*m))
+                    continue;
+                const Point<float, 3>* v = field(*m);
+                if (!v)
+                    continue;
+                sum += double((*v)[0]) * t[0][x][2] * t[1][y][0] * t[2][z][0] +
+                       double((*v)[1]) * t[0][x][0] * t[1][y][2] * t[2][z][0] +
+                       double((*v)[2]) * t[0][x][0] * t[1][y][0] * t[2][z][2];
+            }
+    return sum;
+}
+
+// Constraints of functions without nodes, per thread: the nodes of one depth that follow one
+// another ask for the same functions of the next depth. Direct mapped; cleared per depth.
+struct WalkCache
+{
+    static constexpr std::size_t kSize = 1 << 13;
+    std::vector<std::uint64_t> keys = std::vector<std::uint64_t>(kSize, 0);
+    std::vector<double> values = std::vector<double>(kSize, 0.0);
+
+    static std::uint64_t key_of(const int j[3])
+    {
+        // Indices lie in [-2, 2^20) at the depths the kit builds; +1 keeps 0 free for "empty".
+        return (std::uint64_t(std::uint32_t(j[0] + 4)) | (std::uint64_t(std::uint32_t(j[1] + 4)) << 21) |
+                (std::uint64_t(std::uint32_t(j[2] + 4)) << 42)) + 1;
+    }
+    static std::size_t slot_of(std::uint64_t key)
+    {
+        key ^= key >> 31;
+        key *= 0x9e3779b97f4a7c15ull;
+        return std::size_t(key >> 40) & (kSize - 1);
+    }
+    void clear() { std::fill(keys.begin(), keys.end(), 0); }
+};
+
+}  // namespace
+
+// The constraint of test function n splits by the depth of the field's nodes m:
+//   same depth: the 5 x 5 x 5 nodes around n;
+//   finer:      A_n is the sum of its prolongation weights times functions k of the next depth,
+//               so the finer part of n is that sum over the full constraints R_k of those
+//               functions (same depth and finer), gathered from the finest depth up;
+//   coarser:    the 5 x 5 x 5 nodes around each ancestor that lies near a field node of its own
+//               depth.
+// R is kept per node for every depth; a function of the prolongation that has no node (its
+// cell's parent is a leaf) has its constraint summed over the field nodes below the nodes
+// around it. Each node's sums run in a fixed order, so results do not depend on the threads.
 void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignature,
                        const SparseNodeData<Point<float, 3>>& field, DenseNodeData<float>& constraints, int maxDepth)
 {
@@ -61,53 +198,153 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         PRKIT_ERROR("Libs/PoissonKit/FEMConstraints", "AddFEMConstraints", "Constraints smaller than the tree: ",
                     constraints.size(), " < ", tree.node_count());
     const CrossDepthIntegrals integrals(testSignature, fieldSignature);
-    int fieldDepth = -1, fieldMinDepth = kMaxTreeLevel;
-    std::vector<const FEMTreeNode*> testNodes;
-    tree.for_each_node([&](const FEMTreeNode& n) {
-        if (field(n))
+    const std::size_t nodeCount = std::size_t(tree.node_count());
+    const std::vector<std::vector<const FEMTreeNode*>> byDepth = nodes_by_depth(tree);
+    const int depths = int(byDepth.size());
+
+    // Whether a node or a node below it has a field value; the depths that have field values.
+    std::vector<char> fieldBelow(nodeCount, 0);
+    std::vector<char> fieldAtDepth(std::size_t(depths) + 1, 0);
+    for (int d = depths - 1; d >= 0; --d)
+        for (const FEMTreeNode* n : byDepth[std::size_t(d)])
         {
-            fieldDepth = std::max(fieldDepth, tree.depth(n));
-            fieldMinDepth = std::min(fieldMinDepth, tree.depth(n));
-        }
-        if (!is_ghost(n) && tree.depth(n) <= maxDepth && tree.depth(n) >= 0)
-            testNodes.push_back(&n);
-    });
-    // Whether a node's subtree holds field entries: walks below the others are skipped.
-    std::vector<char> fieldBelow(std::size_t(tree.node_count()), 0);
-    {
-        std::vector<const FEMTreeNode*> order;
-        tree.for_each_node([&](const FEMTreeNode& n) { order.push_back(&n); });
-        for (auto it = order.rbegin(); it != order.rend(); ++it)
-        {
-            const FEMTreeNode& n = **it;
-            char any = field(n) ? 1 : 0;
-            if (n.children)
+            char any = 0;
+            if (!is_ghost(*n) && field(*n))
+            {
+                any = 1;
+                fieldAtDepth[std::size_t(d)] = 1;
+            }
+            if (n->children)
                 for (int c = 0; c < 8 && !any; ++c)
-                    any = fieldBelow[std::size_t(n.children[c].nodeIndex)];
-            fieldBelow[std::size_t(n.nodeIndex)] = any;
+                    any = fieldBelow[std::size_t(n->children[c].nodeIndex)];
+            fieldBelow[std::size_t(n->nodeIndex)] = any;
         }
+    // The root above a padded tree's unit cube: its subtree's field reaches the cube.
+    const unsigned threads = std::max(1u, ThreadPool::num_threads());
+    std::vector<NeighborKey> keys(threads);
+
+    // Nodes within two cells of a non-ghost field node of their own depth.
+    std::vector<char> nearField(nodeCount, 0);
+    for (int d = 0; d < depths; ++d)
+    {
+        if (!fieldAtDepth[std::size_t(d)])
+            continue;
+        const auto& level = byDepth[std::size_t(d)];
+        ThreadPool::Parallel_for(0, level.size(), [&](unsigned t, std::size_t i) {
+            const FEMTreeNode& m = *level[i];
+            if (is_ghost(m) || !field(m))
+                return;
+            const FEMTreeNode* around[125];
+            same_depth_neighbors(m, 2, keys[t], around);
+            for (const FEMTreeNode* n : around)
+                if (n)
+                    std::atomic_ref<char>(nearField[std::size_t(n->nodeIndex)]).store(1, std::memory_order_relaxed);
+        });
     }
-    std::vector<NeighborKey> keys(ThreadPool::num_threads());
-    ThreadPool::Parallel_for(0, testNodes.size(), [&](unsigned thread, std::size_t t) {
-        const FEMTreeNode& n = *testNodes[t];
+
+    std::vector<WalkCache> caches(threads);
+    // R per node: the same-depth and finer part of its function's constraint, finest first.
+    std::vector<double> full(nodeCount, 0.0);
+    for (int d = depths - 1; d >= 0; --d)
+    {
+        const auto& level = byDepth[std::size_t(d)];
+        const bool finer = d + 1 < depths;
+        const ConstraintProlongations prolongations(test, d);
+        for (WalkCache& cache : caches)
+            cache.clear();
+        ThreadPool::Parallel_for(0, level.size(), [&](unsigned t, std::size_t i) {
+            const FEMTreeNode& k = *level[i];
+            int dk, ok[3];
+            tree.depth_and_offset(k, dk, ok);
+            if (!test.valid(dk, ok[0]) || !test.valid(dk, ok[1]) || !test.valid(dk, ok[2]))
+                return;
+            const FEMTreeNode* around[125];
+            same_depth_neighbors(k, 2, keys[t], around);
+            bool any = false;
+            for (const FEMTreeNode* m : around)
+                if (m && fieldBelow[std::size_t(m->nodeIndex)])
+                {
+                    any = true;
+                    break;
+                }
+            if (!any)
+                return;
+            double sum = nearField[std::size_t(k.nodeIndex)]
+                             ? constraint_from_window(integrals, field, around, dk, ok, dk, ok)
+                             : 0.0;
+            if (finer)
+            {
+                const BSplineBasis::Prolongation* p[3];
+                for (int a = 0; a < 3; ++a)
+                    p[a] = prolongations.get(ok[a]);
+                if (p[0] && p[1] && p[2])
+                {
+                    const int n0 = int(p[0]->weights.size()), n1 = int(p[1]->weights.size()),
+                              n2 = int(p[2]->weights.size());
+                    for (int z = 0; z < n2; ++z)
+                        for (int y = 0; y < n1; ++y)
+                            for (int x = 0; x < n0; ++x)
+                            {
+                                const double w = p[0]->weights[std::size_t(x)] * p[1]->weights[std::size_t(y)] *
+                                                 p[2]->weights[std::size_t(z)];
+                                if (w == 0.0)
+                                    continue;
+                                const int j[3] = {p[0]->first + x, p[1]->first + y, p[2]->first + z};
+                                // The node of function j: a child of the node around k that holds it.
+                                const int c[3] = {(j[0] >> 1) - ok[0], (j[1] >> 1) - ok[1], (j[2] >> 1) - ok[2]};
+                                if (c[0] < -2 || c[0] > 2 || c[1] < -2 || c[1] > 2 || c[2] < -2 || c[2] > 2)
+                                    continue;
+                                const FEMTreeNode* parent = around[(c[0] + 2) + 5 * (c[1] + 2) + 25 * (c[2] + 2)];
+                                if (parent && parent->children)
+                                {
+                                    const FEMTreeNode& child =
+                                        parent->children[(j[0] & 1) | ((j[1] & 1) << 1) | ((j[2] & 1) << 2)];
+                                    sum += w * full[std::size_t(child.nodeIndex)];
+                                }
+                                else
+                                {
+                                    WalkCache& cache = caches[t];
+                                    const std::uint64_t key = WalkCache::key_of(j);
+                                    const std::size_t slot = WalkCache::slot_of(key);
+                                    if (cache.keys[slot] != key)
+                                    {
+                                        cache.keys[slot] = key;
+                                        cache.values[slot] = constraint_by_walk(tree, integrals, field, fieldBelow,
+                                                                                around, 125, dk + 1, j);
+                                    }
+                                    sum += w * cache.values[slot];
+                                }
+                            }
+                }
+            }
+            full[std::size_t(k.nodeIndex)] = sum;
+        });
+        RunControl::throw_if_cancelled();
+    }
+
+    // The coarser part and the sums into the constraints of the active test nodes.
+    std::vector<const FEMTreeNode*> testNodes;
+    for (int d = 0; d < depths && d <= maxDepth; ++d)
+        for (const FEMTreeNode* n : byDepth[std::size_t(d)])
+            if (!is_ghost(*n))
+                testNodes.push_back(n);
+    ThreadPool::Parallel_for(0, testNodes.size(), [&](unsigned t, std::size_t i) {
+        const FEMTreeNode& n = *testNodes[i];
         int dn, on[3];
         tree.depth_and_offset(n, dn, on);
         if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
             return;
-        double sum = 0.0;
-        for_each_overlapping_node(tree, n, fieldMinDepth, fieldDepth, keys[thread], [&](const FEMTreeNode& m) {
-            const Point<float, 3>* v = field(m);
-            if (!v)
-                return;
-            int dm, om[3];
-            tree.depth_and_offset(m, dm, om);
-            // [axis][kind]: kind 0 value·value, 2 derivative of the test function·value.
-            double i1[3][4];
-            for (int d = 0; d < 3; ++d)
-                integrals.get(dn, on[d], dm, om[d], i1[d]);
-            sum += double((*v)[0]) * i1[0][2] * i1[1][0] * i1[2][0] + double((*v)[1]) * i1[0][0] * i1[1][2] * i1[2][0] +
-                   double((*v)[2]) * i1[0][0] * i1[1][0] * i1[2][2];
-        }, [&fieldBelow](const FEMTreeNode& m) { return fieldBelow[std::size_t(m.nodeIndex)] != 0; });
+        double sum = full[std::size_t(n.nodeIndex)];
+        for (const FEMTreeNode* a = n.parent; a && tree.depth(*a) >= 0; a = a->parent)
+        {
+            if (!nearField[std::size_t(a->nodeIndex)])
+                continue;
+            int da, oa[3];
+            tree.depth_and_offset(*a, da, oa);
+            const FEMTreeNode* around[125];
+            same_depth_neighbors(*a, 2, keys[t], around);
+            sum += constraint_from_window(integrals, field, around, dn, on, da, oa);
+        }
         constraints[std::size_t(n.nodeIndex)] += float(sum);
     });
 }

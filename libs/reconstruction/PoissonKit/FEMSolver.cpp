@@ -144,47 +144,83 @@ void build_level(const Context& c, int depth, Level& level)
     level.pointRows.clear();
     if (c.info)
     {
+        // The level's functions at every point, in point order (serial: cheap per point).
         NeighborKey key;
         const FEMTreeNode* fn[27];
         double fv[27];
         const auto& points = c.info->points();
         level.pointStart.reserve(points.size() + 1);
+        std::vector<std::uint32_t> cellColour(points.size(), 0);
+        std::vector<node_index_type> cellIndex(points.size(), -1);
         for (std::size_t i = 0; i < points.size(); ++i)
         {
             level.pointStart.push_back(level.pointRows.size());
             const PointInterpolationInfo::Entry& pt = points[i];
-            if (!point_functions(c.tree, c.basis, *pt.node, pt.position, depth, key, fn, fv))
+            const FEMTreeNode* cell = nullptr;
+            if (!point_functions(c.tree, c.basis, *pt.node, pt.position, depth, key, fn, fv, &cell))
                 continue;
-            const std::size_t first = level.pointRows.size();
-            const FEMTreeNode* used[27];
-            int count = 0;
             for (int k = 0; k < 27; ++k)
                 if (fn[k] && c.row(*fn[k]) >= 0)
-                {
                     level.pointRows.emplace_back(c.row(*fn[k]), fv[k]);
-                    used[count++] = fn[k];
-                }
-            for (int a = 0; a < count; ++a)
-                for (int b = 0; b < count; ++b)
-                {
-                    int slot = 0, scale = 1;
-                    bool inside = true;
-                    for (int d = 0; d < 3; ++d)
-                    {
-                        const int diff = int(used[b]->offset[d]) - int(used[a]->offset[d]);
-                        inside = inside && std::abs(diff) <= c.radius;
-                        slot += (diff + c.radius) * scale;
-                        scale *= c.width;
-                    }
-                    if (!inside)
-                        continue;
-                    const auto& ra = level.pointRows[first + std::size_t(a)];
-                    const auto& rb = level.pointRows[first + std::size_t(b)];
-                    level.vals[std::size_t(ra.first) * std::size_t(c.slot_count) + std::size_t(slot)] +=
-                        c.info->system(pt, rb.second) * ra.second;
-                }
+            // The functions of a point sit on the 3 x 3 x 3 nodes around its cell: cells of one
+            // colour (offsets modulo 3) touch disjoint rows.
+            cellColour[i] = (cell->offset[0] % 3u) + 3u * (cell->offset[1] % 3u) + 9u * (cell->offset[2] % 3u);
+            cellIndex[i] = cell->nodeIndex;
         }
         level.pointStart.push_back(level.pointRows.size());
+
+        // The screening products of every pair of a point's functions, colour by colour: the
+        // cells of one colour go to the pool, the points of one cell to one thread in increasing
+        // order, so every row adds its terms in the same order whatever the threads.
+        std::vector<std::vector<std::uint32_t>> byColour(27);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (level.pointStart[i + 1] > level.pointStart[i])
+                byColour[cellColour[i]].push_back(std::uint32_t(i));
+        std::vector<std::uint32_t>().swap(cellColour);
+        const std::vector<const FEMTreeNode*>& rowNodes = c.nodes(depth);
+        for (std::vector<std::uint32_t>& list : byColour)
+        {
+            std::stable_sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return cellIndex[a] < cellIndex[b];
+            });
+            std::vector<std::size_t> groups;
+            for (std::size_t k = 0; k < list.size(); ++k)
+                if (k == 0 || cellIndex[list[k]] != cellIndex[list[k - 1]])
+                    groups.push_back(k);
+            groups.push_back(list.size());
+            ThreadPool::Parallel_for(0, groups.size() - 1, [&](unsigned, std::size_t g) {
+                for (std::size_t k = groups[g]; k < groups[g + 1]; ++k)
+                {
+                    const std::size_t i = list[k];
+                    const PointInterpolationInfo::Entry& pt = points[i];
+                    const std::size_t first = level.pointStart[i];
+                    const int count = int(level.pointStart[i + 1] - first);
+                    for (int a = 0; a < count; ++a)
+                    {
+                        const auto& ra = level.pointRows[first + std::size_t(a)];
+                        const FEMTreeNode& na = *rowNodes[std::size_t(ra.first)];
+                        for (int b = 0; b < count; ++b)
+                        {
+                            const auto& rb = level.pointRows[first + std::size_t(b)];
+                            const FEMTreeNode& nb = *rowNodes[std::size_t(rb.first)];
+                            int slot = 0, scale = 1;
+                            bool inside = true;
+                            for (int d = 0; d < 3; ++d)
+                            {
+                                const int diff = int(nb.offset[d]) - int(na.offset[d]);
+                                inside = inside && std::abs(diff) <= c.radius;
+                                slot += (diff + c.radius) * scale;
+                                scale *= c.width;
+                            }
+                            if (!inside)
+                                continue;
+                            level.vals[std::size_t(ra.first) * std::size_t(c.slot_count) + std::size_t(slot)] +=
+                                c.info->system(pt, rb.second) * ra.second;
+                        }
+                    }
+                }
+            });
+        }
     }
 
     const int m = c.radius + 1;

@@ -4,6 +4,7 @@
 #include "PoissonKit/RunControl.h"
 #include "PoissonKit/Timing.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Xol::prkit {
@@ -92,24 +93,29 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
             dataNodes.push_back(n);
     nodes.clear();
 
-    // Support closure: the neighbours of every data node exist and are needed.
+    // Support closure: the neighbours of every data node exist and are needed. They are marked
+    // as they are found (nodes created on the way get indices past the list, which grows), so
+    // no list of neighbours is kept.
     NeighborKey key;
-    std::vector<FEMTreeNode*> around;
+    std::vector<char> around(needed.size(), 0);
     for (std::size_t i = 0; i < dataNodes.size(); ++i)
     {
         if ((i & 0xffff) == 0xffff)
             RunControl::throw_if_cancelled();
         key.clear();
         const Neighbors& n = key.get_neighbors(*dataNodes[i], tree);
+        if (around.size() < std::size_t(tree.node_count()))
+            around.resize(std::max(std::size_t(tree.node_count()), around.size() * 5 / 4), 0);
         for (int x = 0; x < 3; ++x)
             for (int y = 0; y < 3; ++y)
                 for (int z = 0; z < 3; ++z)
                     if (n.n[x][y][z])
-                        around.push_back(n.n[x][y][z]);
+                        around[std::size_t(n.n[x][y][z]->nodeIndex)] = 1;
     }
     needed.resize(std::size_t(tree.node_count()), 0);
-    for (FEMTreeNode* n : around)
-        needed[std::size_t(n->nodeIndex)] = 1;
+    for (std::size_t i = 0; i < needed.size(); ++i)
+        needed[i] = char(needed[i] | around[i]);
+    std::vector<char>().swap(around);
 
     // Flags: ghosts below the full depth where no child is needed.
     tree.for_each_node([](FEMTreeNode& n) { n.flags = 0; });

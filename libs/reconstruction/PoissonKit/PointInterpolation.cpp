@@ -90,7 +90,7 @@ std::unique_ptr<PointInterpolationInfo> PointInterpolationInfo::exact(const FEMT
 
 bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& from,
                      const Point<float, 3>& p, int depth, NeighborKey& key, const FEMTreeNode* nodes[27],
-                     double values[27])
+                     double values[27], const FEMTreeNode** cellOut)
 {
     const FEMTreeNode* cell = &from;
     while (cell->parent && tree.depth(*cell) > depth)
@@ -105,6 +105,8 @@ bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTr
     }
     if (tree.depth(*cell) != depth)
         return false;
+    if (cellOut)
+        *cellOut = cell;
     same_depth_neighbors(*cell, 1, key, nodes);
     double v[3][3], g[3];
     for (int d = 0; d < 3; ++d)

@@ -88,10 +88,11 @@ private:
 // of that depth that holds p (found from `from`, a node whose cell holds p) and their values
 // at p; nodes[i] is null where the tree has no node, is a ghost or the function does not exist
 // (value 0). Index i = x + 3 y + 9 z for the offsets cell - 1 + (x, y, z). Returns false when
-// the tree has no node of that depth holding p.
+// the tree has no node of that depth holding p. `cell`, when given, receives that cell.
 bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& from,
                      const Point<float, 3>& p, int depth, NeighborKey& key, const FEMTreeNode* nodes[27],
-                     double values[27]);
+                     double values[27],
+                     const FEMTreeNode** cell = nullptr);
 
 // Adds constraint(point) · B_n(p) of every point to constraints[n] for every non-ghost node n of
 // depth at most maxDepth. Runs one depth per pool task; the order of the sums is fixed.

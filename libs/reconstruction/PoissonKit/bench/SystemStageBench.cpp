@@ -93,7 +93,7 @@ struct SphereSystem
 
 static void BM_SystemStage(benchmark::State& state)
 {
-    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 8);
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, state.range(2) > 0 ? unsigned(state.range(2)) : 8u);
     for (auto _ : state)
     {
         const SphereSystem s(int(state.range(0)), int(state.range(1)));
@@ -107,7 +107,7 @@ static void BM_SystemStage(benchmark::State& state)
     }
     ThreadPool::terminate();
 }
-BENCHMARK(BM_SystemStage)->Args({7, 20000})->Args({10, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SystemStage)->Args({7, 20000, 8})->Args({10, 1000000, 8})->Args({10, 1000000, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_Solve(benchmark::State& state)
 {

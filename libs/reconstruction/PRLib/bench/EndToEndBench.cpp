@@ -1,0 +1,181 @@
+// A whole reconstruction through PoissonRecon::run, copy into PoissonOutput included.
+//
+// Input: 1,000,000 oriented points sampled area-weighted from the triangles of the real scan
+// fragment o3d_frag_115.ply (face normals, fixed seed), made once per process.
+// BM_EndToEnd/<depth>/<threads>/<colour>: degree 1, Neumann, pointWeight 2, in core; colour 1
+// gives every point the colour interpolated from the file's vertex colours (or a colour from
+// its position when the file has none). Run one case per process (--benchmark_filter) so the
+// peak (VmHWM) is the run's own. Prints the kit's stage lines, wall and CPU time, peak memory,
+// vertex and polygon counts and the core count.
+// Reference (the method's own tool on an 8-core machine, same input): depth 10 21.7-45.3 s,
+// 562-569 MB, 970,550 vertices / 1,940,881 triangles; depth 12 282 s, 2,137 MB.
+// Targets on 8 cores: depth 10 within 33 s and 565 MB, vertices within 15 % of the reference;
+// a colour run at most 15 % slower than the plain one.
+#include "PRLib/PRInterface.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/Timing.h"
+
+#include <OpenMesh/Core/IO/MeshIO.hh>
+#include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Xol;
+
+namespace {
+
+struct EteInput
+{
+    std::vector<float> positions, normals;
+    std::vector<std::uint8_t> colors;
+};
+
+// 1 M points on the fragment's triangles: a triangle by area, a uniform point in it.
+const EteInput& ete_input()
+{
+    static EteInput input;
+    if (!input.positions.empty())
+        return input;
+    OpenMesh::TriMesh_ArrayKernelT<> mesh;
+    mesh.request_vertex_colors();
+    OpenMesh::IO::Options options = OpenMesh::IO::Options::VertexColor;
+    if (!OpenMesh::IO::read_mesh(mesh, XOL_TESTDATA_DIR "/ply/o3d_frag_115.ply", options))
+    {
+        std::fprintf(stderr, "cannot read o3d_frag_115.ply\n");
+        return input;
+    }
+    const bool fileColors = options.check(OpenMesh::IO::Options::VertexColor);
+    std::vector<std::array<OpenMesh::VertexHandle, 3>> faces;
+    std::vector<double> cumulative;
+    double area = 0.0;
+    for (const auto f : mesh.faces())
+    {
+        std::array<OpenMesh::VertexHandle, 3> v;
+        int k = 0;
+        for (const auto vh : mesh.fv_range(f))
+            if (k < 3)
+                v[std::size_t(k++)] = vh;
+        const auto a = mesh.point(v[0]), b = mesh.point(v[1]), c = mesh.point(v[2]);
+        area += 0.5 * double(((b - a) % (c - a)).norm());
+        faces.push_back(v);
+        cumulative.push_back(area);
+    }
+    std::fprintf(stderr, "fragment: %zu triangles, surface %.3f m^2, colours %s\n", faces.size(), area,
+                 fileColors ? "from the file" : "from positions");
+    std::mt19937_64 rng(20260117);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const std::size_t count = 1000000;
+    input.positions.reserve(3 * count);
+    input.normals.reserve(3 * count);
+    input.colors.reserve(3 * count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const std::size_t t = std::size_t(std::lower_bound(cumulative.begin(), cumulative.end(), u(rng) * area) -
+                                          cumulative.begin());
+        const auto& v = faces[std::min(t, faces.size() - 1)];
+        double r1 = u(rng), r2 = u(rng);
+        if (r1 + r2 > 1.0)
+        {
+            r1 = 1.0 - r1;
+            r2 = 1.0 - r2;
+        }
+        const double w[3] = {1.0 - r1 - r2, r1, r2};
+        const auto a = mesh.point(v[0]), b = mesh.point(v[1]), c = mesh.point(v[2]);
+        auto n = (b - a) % (c - a);
+        n.normalize();
+        for (int k = 0; k < 3; ++k)
+        {
+            input.positions.push_back(float(w[0] * a[k] + w[1] * b[k] + w[2] * c[k]));
+            input.normals.push_back(n[k]);
+            double colour = 0.0;
+            if (fileColors)
+                for (int j = 0; j < 3; ++j)
+                    colour += w[j] * double(mesh.color(v[std::size_t(j)])[k]);
+            else
+                colour = 127.5 + 127.5 * std::sin(40.0 * double(input.positions.back()));
+            input.colors.push_back(std::uint8_t(std::clamp(colour + 0.5, 0.0, 255.0)));
+        }
+    }
+    return input;
+}
+
+// VmHWM of this process in MB.
+double ete_peak_mb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+void BM_EndToEnd(benchmark::State& bench)
+{
+    const EteInput& data = ete_input();
+    const int depth = int(bench.range(0));
+    const int threads = int(bench.range(1));
+    const bool colour = bench.range(2) != 0;
+    for (auto _ : bench)
+    {
+        PoissonParameters& params = PoissonParameters::instance();
+        for (PRParams::ParameterBase* p : params.parameterList)
+            p->set = false;
+        params.restore_defaults_of_unset();
+        params.depth.value = depth;
+        params.depth.set = true;
+        params.degree.value = 1;
+        params.degree.set = true;
+        params.bType.value = 3;
+        params.bType.set = true;
+        params.pointWeight.value = 2.f;
+        params.pointWeight.set = true;
+        params.inCore.set = true;
+        params.threads.value = threads;
+        params.threads.set = true;
+        params.verbose.set = true;
+        params.performance.set = true;
+        PoissonInput& input = PoissonInput::instance();
+        input.reset();
+        input.numPoints = data.positions.size() / 3;
+        input.positions = data.positions.data();
+        input.normals = data.normals.data();
+        input.colors = colour ? data.colors.data() : nullptr;
+        PoissonOutput::instance().reset();
+        prkit::Messages::set_echo(true);
+        const double wall = prkit::wall_time(), cpu = prkit::cpu_time();
+        PoissonRecon::run();
+        bench.counters["wall_s"] = prkit::wall_time() - wall;
+        bench.counters["cpu_s"] = prkit::cpu_time() - cpu;
+    }
+    bench.counters["peak_MB"] = ete_peak_mb();
+    bench.counters["vertices"] = double(PoissonOutput::instance().vertices.size() / 3);
+    bench.counters["polygons"] = double(PoissonOutput::instance().polygons.size());
+    bench.counters["cores"] = double(std::thread::hardware_concurrency());
+    PoissonOutput::instance().reset();
+}
+
+}  // namespace
+
+BENCHMARK(BM_EndToEnd)
+    ->Args({8, 4, 0})
+    ->Args({10, 8, 0})
+    ->Args({10, 8, 1})
+    ->Args({10, 4, 0})
+    ->Args({10, 4, 1})
+    ->Args({10, 2, 0})
+    ->Args({10, 1, 0})
+    ->Args({12, 8, 0})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
