@@ -23,6 +23,15 @@ double geoTargetDoubleOr(const VariantEntryMap& map, const char* key, double fal
     return value;
 }
 
+// Stores `value` under `key`, or removes the key when the value is exactly the default.
+void geoTargetStoreUnlessDefault(VariantEntryMap& map, const char* key, double value, double fallback)
+{
+    if (value == fallback)
+        map.remove(key);
+    else
+        map.set_double(key, value);
+}
+
 Vec3d geoTargetVec3Or0(const VariantEntryMap& map, const char* key)
 {
     double values[3] = {0.0, 0.0, 0.0};
@@ -67,10 +76,7 @@ double GeoreferencedTarget::weight() const
 
 void GeoreferencedTarget::setWeight(double value)
 {
-    if (value == kDefaultWeight)
-        properties.remove(kGeoTargetWeightKey);
-    else
-        properties.set_double(kGeoTargetWeightKey, value);
+    geoTargetStoreUnlessDefault(properties, kGeoTargetWeightKey, value, kDefaultWeight);
 }
 
 double GeoreferencedTarget::size() const
@@ -80,10 +86,7 @@ double GeoreferencedTarget::size() const
 
 void GeoreferencedTarget::setSize(double value)
 {
-    if (value == kDefaultSize)
-        properties.remove(kGeoTargetSizeKey);
-    else
-        properties.set_double(kGeoTargetSizeKey, value);
+    geoTargetStoreUnlessDefault(properties, kGeoTargetSizeKey, value, kDefaultSize);
 }
 
 void GeoreferencedTarget::reset()
