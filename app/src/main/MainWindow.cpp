@@ -119,6 +119,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     for (auto& picker : m_picking) picker = std::make_shared<ObjectPrimitiveColorPicking>();
     // The camera: orbit navigation attached to the observer, flights through one animator.
     auto* camera = new CameraController(m_sceneObserver, m_picking, &currentInteraction, this);
+    mp_cameraController = camera;
     m_renderObjects.mp_appData = &AppData::instance();
 
     auto* layout = new QVBoxLayout(mp_frame_gl_widget);
@@ -209,6 +210,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     mp_menuBar->setStyleSheet(mp_menuBar->styleSheet() + "QMenu{ selection-background-color: rgba(" +
                               rgb(fixed[8]) + ",255); }");
 
+    setupNavigation();
     readSettings();
     clear();
     slotUpdateMenuLoadRecent();

@@ -29,6 +29,8 @@
 
 namespace Xol {
 
+class CameraController;
+class CoordinateSystemRenderObjects;
 class InteractionBase;
 class PolygonObject;
 class QGLViewerWidget;
@@ -323,6 +325,54 @@ private:
     std::shared_ptr<SurfaceBoundaryTreeT<SurfaceElement>> m_surfaceBoundaryTree;
     QPointer<QAbstractButton> mp_flipButton;
     QMetaObject::Connection m_flipConnection;
+
+    // --- View and navigation, closure inspection, modelling undo (MainWindowNavigation.cpp),
+    // bounding-box surfaces and the side panel's item slots (MainWindowAssets.cpp).
+public:
+    CameraController* cameraController() const { return mp_cameraController; }
+    // Whether the coordinate system is drawn (the View menu's check).
+    bool showCoordSystem() const { return m_showCoordSystem; }
+    // The scene region size: extent of the reference frame and of highlighted planes.
+    double sceneRegionSize() const { return m_sceneRegionSize; }
+    // Sets the scene region size from a bounding box: min(3 max(|min - o|, |max - o|),
+    // 5 |max - min|), o the reference frame's origin; rebuilds the coordinate system.
+    void updateSceneRegionSize(const Vec3f& min, const Vec3f& max);
+    // Switches the scene camera to orthographic (0) or perspective (1) projection, at once or
+    // by a camera flight.
+    void setProjectionMode(int mode, bool animate);
+
+public slots:
+    void slotViewAll();
+    void slotViewPose(Xol::Vec3d _direction, Xol::Vec3d _right);
+    void slotTogglePerspectiveMode();
+    void slotOverviewToggled();
+    void slotUpdateActivePanorama(int _collectionId, int _objectId);
+    void slotUpdateViewShowPanoramaInvalidPixels();
+    void slotFocusChanged(QWidget* _old, QWidget* _now);
+    void slotSettingsChanged();
+    void slotViewChanged(bool _animate);
+    void slotEditUndoModelling();
+    void slotEditRedoModelling();
+    void slotGenerateAABB();
+    void slotGenerateOOBB();
+    void slotDuplicateItem(int _category, int _index);
+    void slotMergeItems(int _category, std::vector<int> _ids);
+    void slotCopyItems(int _category, std::vector<int> _ids);
+    void slotHighlightConstruction(int _cIter);
+    void slotUseConstructionAsCandidate(int _id);
+    void slotClipplanesChanged();
+    void slotDefineCoordinateSystem(Xol::Vec3d _origin, Xol::Vec3d _xAxis, Xol::Vec3d _yAxis, Xol::Vec3d _zAxis);
+
+private:
+    // Connects the View and Edit menus, the camera and the settings page to the slots above.
+    void setupNavigation();
+    void stepUndoList(bool forward);
+    void generateBoundingBox(bool axisAligned);
+
+    CameraController* mp_cameraController = nullptr;
+    bool m_showCoordSystem = true;
+    double m_sceneRegionSize = 200.0;
+    std::shared_ptr<CoordinateSystemRenderObjects> mp_coordSystem;
 };
 
 }  // namespace Xol

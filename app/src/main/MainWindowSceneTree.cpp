@@ -134,15 +134,18 @@ void MainWindow::slotUpdateSceneWidget()
             row->set_editable(true);
             connect(remove, &QIdPushButton::signalClicked, this,
                     [this, &constructions](int id) { slotRemoveMiniAsset(constructions, id); });
+            connect(remove, &QIdPushButton::hovered, this, [this, m] { slotHighlightConstruction(m); });
+            connect(remove, &QIdPushButton::left, this, [this] { slotHighlightConstruction(-1); });
         }
         connect(use, &QIdPushButton::signalClicked, this, &MainWindow::slotUseConstruction);
         connect(use, &QIdPushButton::hovered, this, [this, m] {
             Vec3d position, normal;
             if (constructionPlane(m, position, normal)) emit signalConstructionPlaneCandidateSelected(position, normal);
         });
-        // "Show" and hovering "Delete" highlight the plane once the construction highlight
-        // exists; the buttons are in place for it.
-        (void)show;
+        // "Show" clicked or hovered highlights the plane, leaving the button the checked ones.
+        connect(show, &QIdPushButton::signalToggled, this, [this, m] { slotHighlightConstruction(m); });
+        connect(show, &QIdPushButton::hovered, this, [this, m] { slotHighlightConstruction(m); });
+        connect(show, &QIdPushButton::left, this, [this] { slotHighlightConstruction(-1); });
         row->set_text(asset->name);
         if (userPlane)
             connect(row, &AppDataTreeItemBase::signalTextChanged, this,
