@@ -151,7 +151,7 @@ TEST(GeoreferencedTarget, UsedDetectionCountCountsNonZeroInts)
         EXPECT_EQ(target.usedDetectionCount(), expected) << c.kind << " " << c.value;
     }
 
-    // The case named by the records' description: used 1, used 0, no key.
+    // Used 1, used 0, no key: one used detection.
     GeoreferencedTarget three;
     three.detections = {geoTargetDetection("int", 1), geoTargetDetection("int", 0), geoTargetDetection("none", 0)};
     EXPECT_EQ(three.usedDetectionCount(), 1u);
