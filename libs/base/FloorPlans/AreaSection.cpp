@@ -1,5 +1,6 @@
 #include "FloorPlans/AreaSection.h"
 
+#include "FloorPlans/JsonRecords.h"
 #include "FloorPlans/MeshStreamText.h"
 #include "Geometry/MeshBoundaryLoops.h"
 
@@ -21,9 +22,7 @@ void AreaSection::to_json(QJsonObject& object) const
     object.insert(QStringLiteral("Height"), height);
     object.insert(QStringLiteral("AreaMeshData"), mesh_to_base64(areaMesh));
     object.insert(QStringLiteral("ProjectedAreaMeshData"), mesh_to_base64(projectedMesh));
-    QJsonObject plane;
-    sectionPlane.to_json(plane);
-    object.insert(QStringLiteral("SectionPlane"), plane);
+    object.insert(QStringLiteral("SectionPlane"), json_record(sectionPlane));
 }
 
 bool AreaSection::from_json(const QJsonObject& object, QString* why)
@@ -56,16 +55,11 @@ bool AreaSection::from_json(const QJsonObject& object, QString* why)
 void AreaSection::update_projected_mesh()
 {
     static_cast<TriMeshd&>(projectedMesh) = areaMesh;
-    projectedMesh.init_point_positions();
-    const auto unrectified = projectedMesh.unrectified_handle();
-    const auto rectified = projectedMesh.rectified_handle();
     for (auto vh : projectedMesh.vertices()) {
         const Vec2d uv = sectionPlane.to_local(projectedMesh.point(vh));
-        const Vec3d p(uv[0], uv[1], 0.0);
-        projectedMesh.set_point(vh, p);
-        projectedMesh.property(unrectified, vh) = p;
-        projectedMesh.property(rectified, vh) = p;
+        projectedMesh.set_point(vh, Vec3d(uv[0], uv[1], 0.0));
     }
+    projectedMesh.store_point_positions();
 }
 
 void AreaSection::boundary_loops(std::vector<std::vector<int>>& loops,

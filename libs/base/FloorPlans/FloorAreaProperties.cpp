@@ -1,5 +1,6 @@
 #include "FloorPlans/FloorAreaProperties.h"
 
+#include "FloorPlans/JsonRecords.h"
 #include "FloorPlans/MeshStreamText.h"
 
 #include <QCoreApplication>
@@ -49,12 +50,8 @@ void FloorAreaProperties::to_json(QJsonObject& object) const
     object.insert(QStringLiteral("Version"), 1);
     object.insert(QStringLiteral("Type"), m_type);
     object.insert(QStringLiteral("BaseMeshData"), mesh_to_base64(m_baseMesh));
-    QJsonObject properties;
-    m_properties.to_json(properties);
-    object.insert(QStringLiteral("Properties"), properties);
-    QJsonObject stamp;
-    m_stamp.to_json(stamp);
-    object.insert(QStringLiteral("RoomStamp"), stamp);
+    object.insert(QStringLiteral("Properties"), json_record(m_properties));
+    object.insert(QStringLiteral("RoomStamp"), json_record(m_stamp));
 }
 
 bool FloorAreaProperties::read_area_record(const QJsonObject& object, RecordFields& fields, QString* why) const
@@ -180,13 +177,7 @@ FloorRoomProperties::FloorRoomProperties() : FloorAreaProperties(Room) { update_
 void FloorRoomProperties::to_json(QJsonObject& object) const
 {
     FloorAreaProperties::to_json(object);
-    QJsonArray sections;
-    for (const AreaSection& section : m_sections) {
-        QJsonObject record;
-        section.to_json(record);
-        sections.append(record);
-    }
-    object.insert(QStringLiteral("Sections"), sections);
+    object.insert(QStringLiteral("Sections"), json_records(m_sections));
 }
 
 bool FloorRoomProperties::from_json(const QJsonObject& object, QString* why)

@@ -1,5 +1,6 @@
 #include "FloorPlans/FloorModel2D.h"
 
+#include "FloorPlans/JsonRecords.h"
 #include "FloorPlans/MeshStreamText.h"
 
 #include <QJsonArray>
@@ -311,27 +312,11 @@ bool FloorModel2D::boundary_next_vertex(int start, int end, std::vector<int>& pa
 void FloorModel2D::to_json(QJsonObject& object) const
 {
     FPSubModel::to_json(object);
-    QJsonArray elements;
-    for (const ArchitecturalElementProperties& element : m_architecturalInfos) {
-        QJsonObject record;
-        element.to_json(record);
-        elements.append(record);
-    }
-    object.insert(QStringLiteral("ArchitecturalInfos"), elements);
-    QJsonArray areas;
-    for (const auto& area : m_areaProperties) {
-        QJsonObject record;
-        area->to_json(record);
-        areas.append(record);
-    }
-    object.insert(QStringLiteral("AreaProperties"), areas);
-    QJsonObject plane;
-    m_basePlane.to_json(plane);
-    object.insert(QStringLiteral("BasePlane"), plane);
+    object.insert(QStringLiteral("ArchitecturalInfos"), json_records(m_architecturalInfos));
+    object.insert(QStringLiteral("AreaProperties"), json_records(m_areaProperties));
+    object.insert(QStringLiteral("BasePlane"), json_record(m_basePlane));
     object.insert(QStringLiteral("UseRectifiedPositions"), m_useRectifiedPositions ? 1 : 0);
-    QJsonObject settings;
-    m_settings.to_json(settings);
-    object.insert(QStringLiteral("Settings"), settings);
+    object.insert(QStringLiteral("Settings"), json_record(m_settings));
 }
 
 bool FloorModel2D::from_json(const QJsonObject& object)

@@ -14,15 +14,6 @@ void fill_rectangle(TriMeshd& mesh, double x0, double y0, double x1, double y1, 
     mesh.add_face(a, c, d);
 }
 
-void store_positions(RectifyableMesh& mesh)
-{
-    mesh.init_point_positions();
-    for (auto vh : mesh.vertices()) {
-        mesh.property(mesh.unrectified_handle(), vh) = mesh.point(vh);
-        mesh.property(mesh.rectified_handle(), vh) = mesh.point(vh);
-    }
-}
-
 // The ground plane z = 0 with the world's x and y axes, over 100 x 100 m.
 PlaneFrame ground_plane()
 {
@@ -140,7 +131,7 @@ int FloorModel2DBuilder::add_stairs(double x0, double y0, double x1, double y1)
 
 std::shared_ptr<FloorModel2D> FloorModel2DBuilder::build()
 {
-    store_positions(m_model->mesh());
+    m_model->mesh().store_point_positions();
     m_model->set_use_rectified_positions(true);
     return m_model;
 }

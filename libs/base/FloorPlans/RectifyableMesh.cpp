@@ -32,6 +32,17 @@ OpenMesh::VPropHandleT<Vec3d> RectifyableMesh::unrectified_handle() const { retu
 
 OpenMesh::VPropHandleT<Vec3d> RectifyableMesh::rectified_handle() const { return lookup(*this, kRectifiedName); }
 
+void RectifyableMesh::store_point_positions()
+{
+    init_point_positions();
+    auto& unrectified = property(unrectified_handle());
+    auto& rectified = property(rectified_handle());
+    for (auto vh : vertices()) {
+        unrectified[std::size_t(vh.idx())] = point(vh);
+        rectified[std::size_t(vh.idx())] = point(vh);
+    }
+}
+
 void RectifyableMesh::apply_point_positions(bool rectified)
 {
     const auto handle = rectified ? rectified_handle() : unrectified_handle();

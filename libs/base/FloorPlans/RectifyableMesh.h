@@ -26,6 +26,9 @@ public:
     OpenMesh::VPropHandleT<Vec3d> unrectified_handle() const;
     OpenMesh::VPropHandleT<Vec3d> rectified_handle() const;
 
+    // init_point_positions, then both stored positions of every vertex become its point.
+    void store_point_positions();
+
     // Copies the rectified (true) or unrectified (false) stored position of every vertex into
     // its point. Does nothing when the properties do not exist.
     void apply_point_positions(bool rectified);

@@ -4,6 +4,8 @@
 #include "FloorPlans/AreaSection.h"
 #include "FloorPlans/FPMergedModel.h"
 
+#include "FloorBenchGrid.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QJsonObject>
@@ -12,22 +14,8 @@ using namespace Xol;
 
 namespace {
 
-// A planar grid of n x n cells (2 n^2 faces) at height z with both stored positions set.
-void fill_grid(TriMeshd& mesh, int n, double z)
-{
-    std::vector<OpenMesh::VertexHandle> v;
-    v.reserve(std::size_t((n + 1) * (n + 1)));
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-            v.push_back(mesh.add_vertex(Vec3d(0.01 * i, 0.01 * j, z)));
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const auto a = v[std::size_t(j * (n + 1) + i)], b = v[std::size_t(j * (n + 1) + i + 1)];
-            const auto c = v[std::size_t((j + 1) * (n + 1) + i + 1)], d = v[std::size_t((j + 1) * (n + 1) + i)];
-            mesh.add_face(a, b, c);
-            mesh.add_face(a, c, d);
-        }
-}
+// A planar grid of n x n cells (2 n^2 faces) at height z.
+void fill_grid(TriMeshd& mesh, int n, double z) { floor_bench_grid(mesh, n, 0.0, 0.0, z); }
 
 AreaSection grid_section(int n)
 {

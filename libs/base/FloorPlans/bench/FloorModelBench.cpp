@@ -3,6 +3,8 @@
 // model of about 50k vertices built and its positions pulled, as on every editor mode switch.
 #include "FloorPlans/FloorModel2D.h"
 
+#include "FloorBenchGrid.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QJsonObject>
@@ -12,32 +14,6 @@
 using namespace Xol;
 
 namespace {
-
-// An n x n grid of cells of 0.01 m (2 n^2 faces) starting at (x, y, z).
-void floor_bench_grid(TriMeshd& mesh, int n, double x, double y, double z)
-{
-    std::vector<OpenMesh::VertexHandle> v;
-    v.reserve(std::size_t((n + 1) * (n + 1)));
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-            v.push_back(mesh.add_vertex(Vec3d(x + 0.01 * i, y + 0.01 * j, z)));
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const auto a = v[std::size_t(j * (n + 1) + i)], b = v[std::size_t(j * (n + 1) + i + 1)];
-            const auto c = v[std::size_t((j + 1) * (n + 1) + i + 1)], d = v[std::size_t((j + 1) * (n + 1) + i)];
-            mesh.add_face(a, b, c);
-            mesh.add_face(a, c, d);
-        }
-}
-
-void floor_bench_positions(RectifyableMesh& mesh)
-{
-    mesh.init_point_positions();
-    for (auto vh : mesh.vertices()) {
-        mesh.property(mesh.unrectified_handle(), vh) = mesh.point(vh);
-        mesh.property(mesh.rectified_handle(), vh) = mesh.point(vh);
-    }
-}
 
 // rooms rooms of one n x n grid each, side by side, every room with 4 sections of the same grid;
 // floorCells > 0 replaces the floor mesh by one grid of that size.
@@ -84,7 +60,7 @@ std::shared_ptr<FloorModel2D> floor_bench_model(int rooms, int n, int floorCells
         for (auto fh : mesh.faces())
             mesh.property(element, fh) = 0;
     }
-    floor_bench_positions(mesh);
+    mesh.store_point_positions();
     model->set_use_rectified_positions(true);
     return model;
 }
