@@ -158,6 +158,8 @@ void MainWindow::slotUpdateActivePanorama(int _collectionId, int _objectId)
     (void)_collectionId;
     auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
     if (!cloud) return;
+    // The location's panorama (none for an index outside the list) becomes the current one.
+    m_renderObjects.update_current_panorama(_objectId);
     const bool valid = _objectId >= 0 && _objectId < cloud->locations.size();
     if (valid && mp_cameraController->orbitAttached()) {
         const std::shared_ptr<GLCamera>& camera = m_sceneObserver->camera();
@@ -170,7 +172,12 @@ void MainWindow::slotUpdateActivePanorama(int _collectionId, int _objectId)
 
 void MainWindow::slotUpdateViewShowPanoramaInvalidPixels()
 {
-    // The viewer shows no panorama yet: the hint says how invalid pixels become visible.
+    if (m_renderObjects.mp_currentPanorama) {
+        m_renderObjects.show_panorama_invalid_pixels(mp_actionViewShowPanoramaInvalidPixels->isChecked());
+        if (mp_appViewer) mp_appViewer->slotRedrawAll();
+        return;
+    }
+    // Without a panorama the hint says how invalid pixels become visible.
     if (mp_statusBarHints)
         mp_statusBarHints->add_info(
             StatusBar::Info(tr("Move to a scan. Invalid Pixels are shown for 'True Color' rendering")), 3000);
