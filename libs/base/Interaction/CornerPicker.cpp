@@ -31,7 +31,7 @@ std::string corner_picker_line(const char* prefix, const V& p)
 
 CornerPicker::CornerPicker(const ViewState* view, const PointData* data, const RegionGraphView* graph,
                            ObjectPrimitiveColorPicking* picking, double minAngleDeg, unsigned long long maxConstraints)
-    : RegionPicker(view, data, graph, picking, minAngleDeg, maxConstraints, 1)
+    : RegionPicker(view, data, graph, picking, minAngleDeg, maxConstraints, kCornerToolLimits.maxSnapCandidates)
 {
     m_freeMode = false;
     m_snapping.set_enabled(true);

@@ -73,7 +73,9 @@ bool CutPlanePickerBase::fixPlane(const Vec3d& n, const Vec3d& p)
 CutPlaneRegionPicker::CutPlaneRegionPicker(const ViewState* view, const PointData* data, const RegionGraphView* graph,
                                            ObjectPrimitiveColorPicking* picking, const ReferenceFrame* frame,
                                            unsigned long long maxPlanes)
-    : RegionPicker(view, data, graph, picking, 0.0, 1, 1), CutPlanePickerBase(frame, maxPlanes), m_lengthInput(3)
+    : RegionPicker(view, data, graph, picking, kCutPlaneToolLimits.minAngleDeg, kCutPlaneToolLimits.maxConstraints,
+                   kCutPlaneToolLimits.maxSnapCandidates),
+      CutPlanePickerBase(frame, maxPlanes), m_lengthInput(3)
 {
     RegionPicker::reset();
     CutPlanePickerBase::reset();

@@ -24,6 +24,14 @@ class ObjectPrimitiveColorPicking;
 class PointData;
 class RegionGraphView;
 
+// The limits a region-picking tool passes to its RegionPicker.
+struct RegionPickerLimits
+{
+    double minAngleDeg;
+    unsigned long long maxConstraints;
+    int maxSnapCandidates;
+};
+
 class RegionPicker : public InteractionBase
 {
     Q_OBJECT
@@ -131,5 +139,13 @@ protected:
     ConstraintList m_candidates;
     SnappingPoints m_snapping;
 };
+
+// The values of the tools: corner tools (construction plane, reference frame, modelling point
+// tools), the measurement ruler, the cut-plane tools, element placement and extrusion, stairs.
+inline constexpr RegionPickerLimits kCornerToolLimits{5.0, 3, 1};
+inline constexpr RegionPickerLimits kMeasurementRulerLimits{0.001, 3, 1};
+inline constexpr RegionPickerLimits kCutPlaneToolLimits{0.0, 1, 1};
+inline constexpr RegionPickerLimits kElementPlacementLimits{0.0, RegionPicker::kUnbounded, 1};
+inline constexpr RegionPickerLimits kStairsToolLimits{0.0, 1, 0};
 
 }  // namespace Xol

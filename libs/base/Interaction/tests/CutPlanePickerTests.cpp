@@ -72,6 +72,9 @@ TEST_F(CutPlanePickerTest, DownwardFloorBecomesUpwardPlaneThroughTheDroppedOrigi
 {
     auto tool = make(RegionPicker::kUnbounded);
     EXPECT_EQ(tool->planeOrigin(), Vec3d(0.3, 0.3, 0.7));
+    EXPECT_EQ(tool->minAngle(), 0.0);  // the cut-plane tools' limits
+    EXPECT_EQ(tool->maxConstraints(), 1u);
+    EXPECT_EQ(tool->snapping().max_candidates(), 1u);
     // State 0: keys are not consumed; a press over nothing does nothing.
     EXPECT_FALSE(driver.key(Qt::Key_2));
     driver.click(0.98f, 0.02f);
