@@ -140,10 +140,10 @@ TEST(RemesherSmoothing, VoronoiAreaCases) {
 }
 
 // Two triangles over the edge A-B with apex C at angle `degrees` above it and D below.
-struct CapFixture {
+struct RemesherCapFixture {
     TriMeshf mesh;
     OpenMesh::VertexHandle a, b, c, d;
-    explicit CapFixture(double degrees) {
+    explicit RemesherCapFixture(double degrees) {
         const double h = std::tan((180.0 - degrees) / 2 * M_PI / 180.0);
         a = mesh.add_vertex({-1, 0, 0});
         b = mesh.add_vertex({1, 0, 0});
@@ -165,7 +165,7 @@ TEST(RemesherCaps, CapsAbove170DegreesAreFlipped) {
     };
     for (const Row& r : {Row{169.9, false, false, false}, Row{170.5, false, false, true},
                          Row{175.0, true, true, false}, Row{175.0, true, false, true}}) {
-        CapFixture k(r.degrees);
+        RemesherCapFixture k(r.degrees);
         OpenMesh::FPropHandleT<Remeshing::NastranPid> pids;
         k.mesh.add_property(pids, Remeshing::kNastranPidsProperty);
         k.mesh.property(pids, OpenMesh::FaceHandle(0)) = 3;
@@ -192,7 +192,7 @@ TEST(RemesherCaps, CapsAbove170DegreesAreFlipped) {
 }
 
 TEST(RemesherCaps, LockedEdgeIsNotFlipped) {
-    CapFixture k(176.0);
+    RemesherCapFixture k(176.0);
     const auto e = k.mesh.edge_handle(k.mesh.find_halfedge(k.a, k.b));
     k.mesh.status(e).set_locked(true);
     UniformRemesherf remesher(k.mesh);
