@@ -10,7 +10,9 @@
 #include <array>
 #include <map>
 #include <set>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace Xol {
@@ -400,6 +402,60 @@ TEST(UniformRemesherStatistics, BlockFormat) {
     EXPECT_NE(out.str().find("RefMesh (v,f,e) = 4, 2, 5\n"), std::string::npos);
     EXPECT_NE(out.str().find("\tmin/max edge : 4, 8\n"), std::string::npos);
     EXPECT_NE(out.str().find("\tmin/max area : 2, 2\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Xol
+
+namespace Xol {
+namespace {
+
+// A remesher whose length test throws the given exception once the run is under way.
+template <class Exception>
+class RemesherThrowingT : public Remeshing::UniformRemesherf {
+public:
+    using Remeshing::UniformRemesherf::UniformRemesherf;
+    bool too_long(OpenMesh::VertexHandle, OpenMesh::VertexHandle) const override { throw Exception(); }
+};
+
+struct RemesherRuntimeFailure : std::runtime_error {
+    RemesherRuntimeFailure() : std::runtime_error("scripted failure") {}
+};
+
+TEST(UniformRemesherFailures, OutOfMemoryEmptiesTheMeshOtherExceptionsKeepIt) {
+    std::ostringstream errors;
+    omerr().enable();
+    omerr().connect(errors);
+    {
+        TriMeshf mesh = remesher_test_sphere(1);
+        RemesherThrowingT<std::bad_alloc> remesher(mesh);
+        remesher.set_edge_lengths(0.1f, 0.2f);
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(remesher.remesh(2, 0, true, 0));
+        ::testing::internal::GetCapturedStdout();
+        omerr().flush();
+        EXPECT_EQ(mesh.n_vertices(), 0u);
+        EXPECT_EQ(mesh.n_faces(), 0u);
+        EXPECT_NE(errors.str().find("Remeshig: Out of memory\n"), std::string::npos) << errors.str();
+        EXPECT_EQ(remesher.reference_mesh(), nullptr);
+    }
+    {
+        TriMeshf mesh = remesher_test_sphere(1);
+        const size_t faces = mesh.n_faces();
+        RemesherThrowingT<RemesherRuntimeFailure> remesher(mesh);
+        remesher.set_edge_lengths(0.1f, 0.2f);
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(remesher.remesh(2, 0, true, 0));
+        ::testing::internal::GetCapturedStdout();
+        omerr().flush();
+        EXPECT_EQ(mesh.n_faces(), faces);
+        EXPECT_NE(errors.str().find("Exception: scripted failure\n"), std::string::npos) << errors.str();
+        // The run still ended cleanly: no lock and no temporary property left.
+        for (auto v : mesh.vertices()) EXPECT_FALSE(mesh.status(v).locked());
+        OpenMesh::VPropHandleT<typename TriMeshf::Point> update;
+        EXPECT_FALSE(mesh.get_property_handle(update, "Update"));
+    }
+    omerr().disconnect(errors);
 }
 
 }  // namespace
