@@ -599,6 +599,19 @@ void AppViewerWidget::drawOverlays()
 
     drawModelOverlays(collectModelElements());
 
+    // The closure inspection: open edges of the model and the places it could not close.
+    if (o.mp_openBoundaryLines->m_visible || o.mp_openBoundaryPoints->m_visible) {
+        clip.set_enabled(false);
+        f->glEnable(GL_DEPTH_TEST);
+        r.m_lineRenderer->Bind("lines", vs);
+        r.m_lineRenderer->DrawLines(o.mp_openBoundaryLines, vs);
+        r.m_lineRenderer->Release();
+        r.m_vertexRenderer->Bind("vertex", vs);
+        r.m_vertexRenderer->DrawVertices(o.mp_openBoundaryPoints, vs);
+        r.m_vertexRenderer->Release();
+        clip.set_enabled(clipping);
+    }
+
     if (currentTool() && o.m_showCursorSphere) {
         // The tool's cursor sphere; the rest of the tool overlay comes with the overlay record.
         clip.set_enabled(false);

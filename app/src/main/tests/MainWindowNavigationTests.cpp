@@ -21,6 +21,7 @@
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "Widgets/StatusBar.h"
+#include "Widgets/ViewCubePanel.h"
 #include "main/ModelChecks.h"
 
 #include <QMouseEvent>
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #ifndef XOL_TEST_OUTPUT_DIR
 #define XOL_TEST_OUTPUT_DIR "test-output"
@@ -304,6 +306,14 @@ TEST(MainWindowNavigation, EndToEndDragGenerateUndoAndInspect)
     EXPECT_GT(navigationChangedPixels(before, turned), 500);
     turned.save(out + "/navigation_right_drag.png");
 
+    // View all (the cube's home) from outside the cloud's box.
+    ::testing::internal::CaptureStdout();
+    window.slotViewAll();
+    ::testing::internal::GetCapturedStdout();
+    QVariantAnimation& flight = camera->animator().animation();
+    flight.setCurrentTime(flight.duration());
+    const QImage reference = navigationFrame(window);
+
     // Generate > Axis aligned: a new surface model row with six faces, drawn.
     AppDataTree* tree = window.mp_app_data_tree;
     const int surfacesCategory = window.categoryIndex().surfaces;
@@ -316,7 +326,7 @@ TEST(MainWindowNavigation, EndToEndDragGenerateUndoAndInspect)
     EXPECT_EQ(model->elements.size(), 6u);
     EXPECT_EQ(tree->category(surfacesCategory)->childCount(), rowsBefore + 1);
     const QImage boxed = navigationFrame(window);
-    EXPECT_GT(navigationChangedPixels(turned, boxed), 500);
+    EXPECT_GT(navigationChangedPixels(reference, boxed), 500);
     boxed.save(out + "/navigation_aabb.png");
 
     // Inspect (V): the closed box converts; the status bar reports no open boundary.
@@ -325,7 +335,7 @@ TEST(MainWindowNavigation, EndToEndDragGenerateUndoAndInspect)
     EXPECT_TRUE(window.appViewer()->m_surfaceDisplay.first == 4) << "alternate view mode";
     EXPECT_TRUE(navigationStatusText(window).contains("watertight exept for 0 boundar"))
         << navigationStatusText(window).toStdString();
-    // One face less: its rim is drawn as open edges.
+    // One face less (the bottom): its rim is drawn as open edges, seen from outside.
     ::testing::internal::CaptureStdout();
     model->elements.remove_element(model->elements.begin()->first);
     window.mp_actionViewInspect->setChecked(false);
@@ -335,6 +345,16 @@ TEST(MainWindowNavigation, EndToEndDragGenerateUndoAndInspect)
         << navigationStatusText(window).toStdString();
     const QImage inspected = navigationFrame(window);
     inspected.save(out + "/navigation_inspect.png");
+    // The open rim is drawn in the inspection colour.
+    int rim = 0;
+    for (int y = 0; y < inspected.height(); ++y)
+        for (int x = 0; x < inspected.width(); ++x) {
+            // Not in the view cube's corner.
+            if (x > inspected.width() - 300 && y > inspected.height() - 250) continue;
+            const QColor c = inspected.pixelColor(x, y);
+            rim += c.red() > 200 && c.green() < 110 && c.blue() < 120;
+        }
+    EXPECT_GT(rim, 50);
     window.mp_actionViewInspect->setChecked(false);
 
     // Edit > Undo goes back to the empty surface model: the faces and their pixels go.
@@ -345,7 +365,7 @@ TEST(MainWindowNavigation, EndToEndDragGenerateUndoAndInspect)
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->elements.empty());
     const QImage undone = navigationFrame(window);
-    EXPECT_LT(navigationChangedPixels(turned, undone), navigationChangedPixels(turned, boxed) / 4);
+    EXPECT_LT(navigationChangedPixels(reference, undone), navigationChangedPixels(reference, boxed) / 4);
     undone.save(out + "/navigation_undo.png");
 }
 
@@ -375,6 +395,9 @@ TEST(MainWindowNavigation, DuplicateMergeAndCopyItems)
     MainWindowRun run;
     AppData::register_kinds();
     MainWindow& window = *run.window;
+    // The elements' render sets upload as they are made: the viewer's context is current.
+    ASSERT_TRUE(run.show());
+    window.glWidget()->makeCurrent();
     AppData& project = AppData::instance();
     const MainWindow::CategoryIndex& categories = window.categoryIndex();
     SurfaceElementObject* first = navigationSurfaceModel(project, {1.0, 2.0, 3.0});
@@ -459,4 +482,63 @@ TEST(MainWindowNavigation, ConstructionHighlightAndCandidate)
     window.slotHighlightConstruction(-1);
     out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("Highlight"), std::string::npos) << out;
+}
+
+TEST(MainWindowNavigation, EndToEndClickOnTheCubesTopFaceGivesATopView)
+{
+    ensureMainApp();
+    AppData::register_kinds();
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/cube.tmf";
+    QString error;
+    ::testing::internal::CaptureStdout();
+    const bool made = makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", path, &error);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(made) << error.toStdString();
+    QSettings().setValue("Navigation/ViewCubeVisualization", "Normal");
+
+    MainWindowRun run(path, QSize(1280, 800));
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(run.waitForCloud());
+    MainWindow& window = *run.window;
+    QGLViewerWidget* widget = window.glWidget();
+    AppViewerWidget* viewer = window.appViewer();
+    CameraController* camera = window.cameraController();
+    ViewCubePanel* cube = viewer->viewCube();
+    ASSERT_TRUE(cube->isEnabled());
+    ::testing::internal::CaptureStdout();
+    navigationFrame(window);
+    viewer->slotUpdatePickBuffer();
+    ::testing::internal::GetCapturedStdout();
+
+    // The cube's pixel whose click asks for the top view (the loaded scene is seen from above).
+    const int W = widget->width(), H = widget->height();
+    qRegisterMetaType<Vec3d>("Xol::Vec3d");
+    QSignalSpy fly(cube, &ViewCubePanel::flyToPose);
+    // The search's clicks reach only the spy.
+    ASSERT_TRUE(QObject::disconnect(cube, &ViewCubePanel::flyToPose, &window, &MainWindow::slotViewPose));
+    std::optional<QPointF> top;
+    for (int y = 0; y < cube->panelHeight() && !top; y += 2)
+        for (int x = 0; x < cube->panelWidth() && !top; x += 2) {
+            const QPointF p(W - cube->panelWidth() + x, H - cube->panelHeight() + y);
+            if (!cube->containsPoint(float(p.x() / W), float(p.y() / H)) || cube->pickedObject() != 0) continue;
+            fly.clear();
+            cube->handleClick();
+            if (fly.count() == 1 && (fly.at(0).at(0).value<Vec3d>() - Vec3d(0, 0, 1)).norm() < 1e-9) top = p;
+        }
+    QObject::connect(cube, &ViewCubePanel::flyToPose, &window, &MainWindow::slotViewPose);
+    ASSERT_TRUE(top) << "no top face in the cube's pick image";
+    ASSERT_FALSE(camera->animator().inProgress());
+
+    // A real right click there flies to the top view; the camera gets no click of its own.
+    navigationSendMouse(widget, QEvent::MouseButtonPress, *top, Qt::RightButton, Qt::RightButton);
+    navigationSendMouse(widget, QEvent::MouseButtonRelease, *top, Qt::RightButton, Qt::NoButton);
+    ASSERT_TRUE(camera->animator().inProgress());
+    EXPECT_FALSE(camera->orbit().flyTimer().isActive());
+    QVariantAnimation& animation = camera->animator().animation();
+    animation.setCurrentTime(animation.duration());
+    EXPECT_LT((camera->orbit().viewDirection() - Vec3d(0, 0, -1)).norm(), 1e-6) << camera->orbit().viewDirection();
+    const QImage topView = navigationFrame(window);
+    topView.save(QString(XOL_TEST_OUTPUT_DIR) + "/navigation_view_cube_top.png");
+    QSettings().remove("Navigation/ViewCubeVisualization");
 }
