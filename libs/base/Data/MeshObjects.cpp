@@ -95,45 +95,25 @@ TexturedMeshDrawable::~TexturedMeshDrawable() = default;
 
 QString layer_mesh_file(const QString& folder, const QString& base, int index)
 {
-    return folder + QLatin1Char('/') + base + QStringLiteral("%1.om").arg(index, 4, 10, QLatin1Char('0'));
+    return numbered_file_name(folder, base, index);
 }
 
 QString layer_image_file(const QString& folder, const QString& base, int index)
 {
-    return folder + QLatin1Char('/') + base + QStringLiteral("%1.jpg").arg(index, 4, 10, QLatin1Char('0'));
+    return folder + QLatin1Char('/') + numbered_name(base, index) + QStringLiteral(".jpg");
 }
 
 bool write_mesh_layers(const std::vector<TexturedMeshLayer>& layers, const QString& folder, const QString& base)
 {
-    for (size_t i = 0; i < layers.size(); ++i) {
-        const TexturedMeshLayer& layer = layers[i];
-        const unsigned options = layer.mesh.has_vertex_texcoords2D() ? OpenMesh::IO::Options::VertexTexCoord : 0;
-        if (!write_mesh_file(layer.mesh, layer_mesh_file(folder, base, int(i)), 6, options))
-            return false;
-        QSaveFile image(layer_image_file(folder, base, int(i)));
-        if (!image.open(QIODevice::WriteOnly) || !layer.texture.save(&image, "JPG") || !image.commit())
-            return false;
-    }
-    return true;
+    return export_textured_meshes(layers, folder, base, TexturedMeshExportOptions{0, true, true});
 }
 
 bool read_mesh_layers(std::vector<TexturedMeshLayer>& layers, const QString& folder, const QString& base)
 {
     layers.clear();
-    for (int i = 0;; ++i) {
-        const QString mesh_path = layer_mesh_file(folder, base, i);
-        if (!QFileInfo::exists(mesh_path))
-            return true;
-        TexturedMeshLayer layer;
-        layer.mesh.request_vertex_texcoords2D();
-        OpenMesh::IO::Options options = OpenMesh::IO::Options::VertexTexCoord;
-        if (!OpenMesh::IO::read_mesh(layer.mesh, mesh_path.toStdString(), options, true))
-            return false;
-        const QString image_path = layer_image_file(folder, base, i);
-        if (QFileInfo::exists(image_path) && !layer.texture.load(image_path))
-            return false;
-        layers.push_back(std::move(layer));
-    }
+    if (!QFileInfo::exists(layer_mesh_file(folder, base, 0)))
+        return true;
+    return load_textured_meshes(layers, folder, base);
 }
 
 // --- MeshObject -------------------------------------------------------------------------
@@ -425,12 +405,7 @@ bool TexturedMeshObject::export_to_file(const ExportTransform& options)
     }
     const Matrix4x4 m = options.compute_matrix(options.export_in_mm ? 1000.0 : 1.0);
     std::vector<TexturedMeshLayer> copies = d->layers;
-    for (TexturedMeshLayer& layer : copies)
-        for (const auto vh : layer.mesh.vertices()) {
-            const auto& p = layer.mesh.point(vh);
-            const Vec3d q = m.transform_point(Vec3d(p[0], p[1], p[2]));
-            layer.mesh.set_point(vh, TriMeshd::Point(q[0], q[1], q[2]));
-        }
+    transform_textured_meshes(copies, m);
     const QFileInfo target(options.file_name);
     if (!exporter->write_obj(copies, target.absolutePath(), target.completeBaseName()))
         return false;

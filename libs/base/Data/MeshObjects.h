@@ -9,6 +9,7 @@
 
 #include "Data/DataObject.h"
 #include "Data/DrawableData.h"
+#include "Export/TexturedMeshFiles.h"
 #include "Geometry/MeshTypes.h"
 
 #include <QImage>
@@ -29,11 +30,7 @@ public:
 };
 
 // One layer of a textured mesh: a mesh with per-vertex texture coordinates and its texture.
-struct TexturedMeshLayer
-{
-    TriMeshd mesh;
-    QImage texture;
-};
+using TexturedMeshLayer = TexturedMesh;
 
 class TexturedMeshDrawable : public DrawableData
 {
@@ -60,8 +57,8 @@ QString layer_mesh_file(const QString& folder, const QString& base, int index);
 QString layer_image_file(const QString& folder, const QString& base, int index);
 // Writes every layer (mesh beside and renamed, then the image); false at the first failure.
 bool write_mesh_layers(const std::vector<TexturedMeshLayer>& layers, const QString& folder, const QString& base);
-// Reads the layers from 0000 up to the first missing mesh file; false when a present file
-// cannot be read.
+// Reads the layers from 0000 up to the first missing mesh file (none without a first one);
+// false when a present mesh file or its texture cannot be read.
 bool read_mesh_layers(std::vector<TexturedMeshLayer>& layers, const QString& folder, const QString& base);
 
 class MeshObject : public DataObject
