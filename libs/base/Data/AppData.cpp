@@ -3,6 +3,7 @@
 #include "Data/DataUi.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/MeshObjects.h"
+#include "Data/ModelFileExporters.h"
 #include "Data/ParameterBase.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
@@ -432,6 +433,7 @@ void AppData::register_kinds()
     MeshObject::register_kind();
     TexturedMeshObject::register_kind();
     TrajectoryObject::register_kind();
+    install_model_file_exporters();
 }
 
 void AppData::pushState()

@@ -101,7 +101,8 @@ public:
     bool restoreState(const std::shared_ptr<DataSnapshot>& snapshot);
 
     // Registers the entry kinds of this library (surface models, scene points, user labels,
-    // measurements, meshes and textured meshes) with the entry collection; the program calls it once at start, beside
+    // measurements, meshes and textured meshes) with the entry collection and installs the
+    // textured-mesh and "wps" writers; the program calls it once at start, beside
     // the point-cloud kind's registration.
     static void register_kinds();
 

@@ -182,6 +182,7 @@ TEST_F(MeshObjects, TexturedExportGoesThroughTheInstalledWriter)
     ExportTransform o;
     o.file_name = path("textured.obj");
     o.export_in_mm = true;
+    set_textured_mesh_exporter(nullptr);
     EXPECT_FALSE(quiet([&] { return entry.export_to_file(o); })) << "no writer installed";
     auto recorder = std::make_shared<Recorder>();
     set_textured_mesh_exporter(recorder);

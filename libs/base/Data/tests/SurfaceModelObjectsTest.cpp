@@ -308,6 +308,7 @@ TEST_F(SurfaceModelObjects, ExportsFailForUnwritableFilesAndUnknownSuffixes)
     const std::vector<Row> surface_rows = {{path("s.obj"), true},        {path("s.stl"), true},
                                            {path("s.WPS"), false},       {path("s.wps"), false},
                                            {nowhere + "s.dxf", false},   {nowhere + "s.stl", false}};
+    set_surface_geometry_exporter(nullptr);  // "wps" without a writer fails
     for (const Row& row : surface_rows) {
         ExportTransform o;
         o.file_name = row.file;
