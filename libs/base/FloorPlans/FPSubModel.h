@@ -40,6 +40,13 @@ public:
     // inverts the vertex and face links (halfedge links are not inverted). A link outside the
     // full model is ignored.
     void build_full_mesh_maps(std::size_t fullVertexCount, std::size_t fullFaceCount);
+    // The same for a full model given whole (the 3-D floor model): only its vertex and face
+    // counts are read.
+    template <class FullModel>
+    void build_full_mesh_maps(const FullModel& full)
+    {
+        build_full_mesh_maps(std::size_t(full.n_vertices()), std::size_t(full.n_faces()));
+    }
 
     // Gets or adds "FullMeshVHandles", "FullMeshFHandles" and "FullMeshHHandles"; new storage
     // holds invalid handles.

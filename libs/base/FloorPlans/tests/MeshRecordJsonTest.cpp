@@ -394,4 +394,11 @@ TEST(SubModelJson, FullMeshMapsInvertVertexAndFaceLinks)
     EXPECT_EQ(model.m_fullToSubVertex, vertices);
     // Links past the full model's end are ignored.
     EXPECT_EQ(model.m_fullToSubFace, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    // Given the full model itself, its counts size the maps.
+    TriMeshd full = section.areaMesh;
+    full.add_vertex(Vec3d(0, 0, 0));
+    model.build_full_mesh_maps(full);
+    EXPECT_EQ(model.m_fullToSubVertex, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, -1}));
+    EXPECT_EQ(model.m_fullToSubFace.size(), 8u);
 }
