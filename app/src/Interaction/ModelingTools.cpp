@@ -2,7 +2,7 @@
 
 namespace Xol {
 
-void CornerPicker::setSnappingPoints(std::shared_ptr<const SnappingPointList> points)
+void CornerPickingTool::setSnappingPoints(std::shared_ptr<const SnappingPointList> points)
 {
     m_snappingPoints = std::move(points);
     reset();
@@ -20,7 +20,7 @@ bool ModelingExtrude::getExtrusionResult(std::vector<ConstraintPolygon>& polygon
 void ModelingExtrude::reset()
 {
     m_result = ExtrusionResult{};
-    CornerPicker::reset();
+    CornerPickingTool::reset();
 }
 
 void ModelingStairs::reset()
@@ -33,7 +33,7 @@ void ModelingStairs::reset()
 void MeasurementsRuler::reset()
 {
     picked_points.clear();
-    CornerPicker::reset();
+    CornerPickingTool::reset();
 }
 
 }  // namespace Xol

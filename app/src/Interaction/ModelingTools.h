@@ -28,9 +28,9 @@ public:
     using InteractionBase::InteractionBase;
 };
 
-// A tool that picks corners and snaps to the project's vertices, scene points and
-// measurement ends.
-class CornerPicker : public InteractionBase
+// The modelling tools' common base while they are stand-ins: keeps the snapping targets the
+// main window hands over. The picking itself lives in Interaction/CornerPicker.
+class CornerPickingTool : public InteractionBase
 {
     Q_OBJECT
 public:
@@ -44,31 +44,31 @@ protected:
 };
 
 // Draws a new planar polygon (accepted through signalPolygonFinished).
-class ModelingPolygonDefine : public CornerPicker
+class ModelingPolygonDefine : public CornerPickingTool
 {
     Q_OBJECT
 public:
-    using CornerPicker::CornerPicker;
+    using CornerPickingTool::CornerPickingTool;
 signals:
     void signalPolygonFinished(Xol::ConstraintVertexVec vertices);
 };
 
 // Places new scene points.
-class ModelingScenePointDefine : public CornerPicker
+class ModelingScenePointDefine : public CornerPickingTool
 {
     Q_OBJECT
 public:
-    using CornerPicker::CornerPicker;
+    using CornerPickingTool::CornerPickingTool;
 signals:
     void signalScenePointsAccepted(std::vector<Xol::ConstraintVertex> vertices);
 };
 
 // Moves and deletes boundary vertices of the surface elements it is given.
-class ModelingNodeCorrect : public CornerPicker
+class ModelingNodeCorrect : public CornerPickingTool
 {
     Q_OBJECT
 public:
-    using CornerPicker::CornerPicker;
+    using CornerPickingTool::CornerPickingTool;
     void setSurfaceElements(const SurfaceElementMap* elements) { mp_elements = elements; }
     const SurfaceElementMap* surfaceElements() const { return mp_elements; }
 
@@ -77,11 +77,11 @@ private:
 };
 
 // Inserts a vertex into a boundary edge of the surface elements it is given.
-class ModelingSplitEdge : public CornerPicker
+class ModelingSplitEdge : public CornerPickingTool
 {
     Q_OBJECT
 public:
-    using CornerPicker::CornerPicker;
+    using CornerPickingTool::CornerPickingTool;
     void updateSurfaceBoundaryTree(const SurfaceElementMap* elements) { mp_elements = elements; }
     const SurfaceElementMap* surfaceElements() const { return mp_elements; }
 
@@ -99,11 +99,11 @@ public:
 
 // Extrudes a polygon; the accepted result is the list of boundary polygons and the
 // element boundary it started from (element id -1: not from an element).
-class ModelingExtrude : public CornerPicker
+class ModelingExtrude : public CornerPickingTool
 {
     Q_OBJECT
 public:
-    using CornerPicker::CornerPicker;
+    using CornerPickingTool::CornerPickingTool;
 
     struct ExtrusionResult
     {
@@ -137,11 +137,11 @@ signals:
 };
 
 // Measures angles and distances; its kind and picked entries make the new measurement.
-class MeasurementsRuler : public CornerPicker
+class MeasurementsRuler : public CornerPickingTool
 {
     Q_OBJECT
 public:
-    using CornerPicker::CornerPicker;
+    using CornerPickingTool::CornerPickingTool;
     // 1 angle, 2 completed angle, 4 point to plane, 5 point to line, 6 point to point; other
     // values measure nothing.
     int kind = 0;
@@ -154,11 +154,11 @@ signals:
 };
 
 // Picks a plane for a new construction plane.
-class ConstructionPlanePicker : public CornerPicker
+class ConstructionPlanePicker : public CornerPickingTool
 {
     Q_OBJECT
 public:
-    using CornerPicker::CornerPicker;
+    using CornerPickingTool::CornerPickingTool;
 signals:
     void signalPlaneDefined(Xol::Vec3d position, Xol::Vec3d normal);
 };

@@ -87,7 +87,7 @@ void MainWindow::markSurfacesModified()
 
 void MainWindow::slotUpdateSnapVertices()
 {
-    auto* picker = qobject_cast<CornerPicker*>(currentInteraction);
+    auto* picker = qobject_cast<CornerPickingTool*>(currentInteraction);
     if (!picker) return;
     const DataObjects& objects = AppData::instance().data_objects;
     auto list = std::make_shared<SnappingPointList>();
