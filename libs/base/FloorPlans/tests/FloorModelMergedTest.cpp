@@ -171,3 +171,35 @@ TEST(FloorModelMerged, BoundaryAndOuterHalfedges)
     EXPECT_EQ(m.outer_halfedge(merged, sectionEdge), -1);
     EXPECT_EQ(m.source_halfedge(merged, 2 * sectionEdge), -1);
 }
+
+TEST(FloorModelMerged, SourceWithDeletedFacesIsCopiedFaceByFace)
+{
+    // Two triangles, one deleted but not yet collected: only the live one is copied, and its
+    // edges link back to their source edges.
+    RectifyableMesh source;
+    source.init_point_positions();
+    const auto a = source.add_vertex(Vec3d(0, 0, 0)), b = source.add_vertex(Vec3d(1, 0, 0)),
+               c = source.add_vertex(Vec3d(1, 1, 0)), d = source.add_vertex(Vec3d(0, 1, 0));
+    source.add_face(a, b, c);
+    const auto gone = source.add_face(a, c, d);
+    source.delete_face(gone, false);
+
+    FPMergedModel merged;
+    merged.add_vertex(Vec3d(5, 5, 5));
+    merged.append_mesh(source, 0, 1);
+    EXPECT_EQ(merged.n_vertices(), 5u);
+    EXPECT_EQ(merged.n_faces(), 1u);
+    EXPECT_EQ(merged.n_edges(), 3u);
+    for (auto eh : merged.edges()) {
+        const auto& link = merged.edge_link(eh);
+        EXPECT_EQ(link.area, 0);
+        EXPECT_EQ(link.section, 1);
+        const auto sh = source.halfedge_handle(OpenMesh::EdgeHandle(link.index), 0);
+        const auto mh = merged.halfedge_handle(eh, 0);
+        const Vec3d s0 = source.point(source.from_vertex_handle(sh)), s1 = source.point(source.to_vertex_handle(sh));
+        const Vec3d m0 = merged.point(merged.from_vertex_handle(mh)), m1 = merged.point(merged.to_vertex_handle(mh));
+        EXPECT_TRUE((s0 == m0 && s1 == m1) || (s0 == m1 && s1 == m0));
+        EXPECT_EQ(merged.m_edgeMap.at({0, 1, link.index}), eh.idx());
+    }
+    EXPECT_EQ(merged.find_section_vertex(0, 1, 3), 4);
+}
