@@ -3,6 +3,7 @@
 // the run's log file, the settings scope, language, unit, OpenGL defaults and theme, then
 // shows the main window and runs the event loop.
 #include "CloudObject/CloudObject.h"
+#include "Sketch/Sketch2DObject.h"
 #include "Data/AppData.h"
 #include "OpenGL/GL.h"
 #include "OpenGL/GLFunctions.h"
@@ -94,6 +95,7 @@ int applicationMain()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":IconAppTessarel")));
     setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
     CloudObject::register_kind();
+    Sketch2DObject::register_kind();
     AppData::register_kinds();
 
     // 14-16.
