@@ -158,7 +158,9 @@ void MainWindow::slotUpdateActivePanorama(int _collectionId, int _objectId)
     (void)_collectionId;
     auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
     if (!cloud) return;
-    // The location's panorama (none for an index outside the list) becomes the current one.
+    // The location's panorama (none for an index outside the list) becomes the current one;
+    // a panorama loaded now goes into the viewer's context.
+    if (mp_glWidget && mp_appViewer->isInitialized()) mp_glWidget->makeCurrent();
     m_renderObjects.update_current_panorama(_objectId);
     const bool valid = _objectId >= 0 && _objectId < cloud->locations.size();
     if (valid && mp_cameraController->orbitAttached()) {

@@ -7,6 +7,7 @@
 #include "TestProject.h"
 #include "Widgets/tests/ViewerImageChecks.h"
 
+#include "CloudObject/PanoramaLocationList.h"
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
 #include "Data/SurfaceElementObject.h"
@@ -541,4 +542,56 @@ TEST(MainWindowNavigation, EndToEndClickOnTheCubesTopFaceGivesATopView)
     const QImage topView = navigationFrame(window);
     topView.save(QString(XOL_TEST_OUTPUT_DIR) + "/navigation_view_cube_top.png");
     QSettings().remove("Navigation/ViewCubeVisualization");
+}
+
+TEST(MainWindowNavigation, OverviewZoomsOutInAScanAndFliesIntoTheNearestOtherwise)
+{
+    ensureMainApp();
+    AppData::register_kinds();
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/overview.tmf";
+    ::testing::internal::CaptureStdout();
+    const bool made = makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", path, nullptr);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(made);
+    MainWindowRun run(path, QSize(800, 600));
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(run.waitForCloud());
+    MainWindow& window = *run.window;
+    CameraController* camera = window.cameraController();
+    auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
+    ASSERT_NE(cloud, nullptr);
+    // One scan position without panorama file.
+    const Vec3d scan(0.5, 0.25, 1.0);
+    PanoramaLocation location;
+    location.pose = Matrix4x4::translation(scan);
+    cloud->locations.add(location);
+    const auto finish = [&] {
+        QVariantAnimation& animation = camera->animator().animation();
+        animation.setCurrentTime(animation.duration());
+    };
+
+    // 0.3 away: into the scan; no panorama can be shown, so the hint says so.
+    camera->orbit().setPose(scan + Vec3d(0.3, 0, 0), scan + Vec3d(0.3, 5, 0), Vec3d(0, 1, 0), Vec3d(1, 0, 0));
+    ::testing::internal::CaptureStdout();
+    window.mp_actionViewToggleOverview->trigger();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(camera->animator().inProgress());
+    finish();
+    EXPECT_LT((camera->orbit().position() - scan).norm(), 1e-6);
+    EXPECT_TRUE(navigationStatusText(window).contains("Move to a scan.")) << navigationStatusText(window).toStdString();
+
+    // 0.1 away: out to the overview.
+    camera->orbit().setPose(scan + Vec3d(0.1, 0, 0), scan + Vec3d(0.1, 5, 0), Vec3d(0, 1, 0), Vec3d(1, 0, 0));
+    ::testing::internal::CaptureStdout();
+    window.mp_actionViewToggleOverview->trigger();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(camera->animator().inProgress());
+    finish();
+    EXPECT_GT((camera->orbit().position() - scan).norm(), 1.0);
+
+    // No scan position: nothing happens.
+    cloud->locations.clear();
+    window.mp_actionViewToggleOverview->trigger();
+    EXPECT_FALSE(camera->animator().inProgress());
 }
