@@ -1,20 +1,18 @@
 #include "Data/ParameterBase.h"
 
 #include <map>
-#include <vector>
 
 namespace Xol {
 
 bool parameters_to_json(const ParameterList& list, QJsonObject& object, bool selectedOnly)
 {
-    std::vector<QString> order;
+    // One object per group, ordered by group name.
     std::map<QString, QJsonObject> groups;
     for (const auto& parameter : list) {
         if (!parameter || (selectedOnly && !parameter->selected())) continue;
-        if (!groups.count(parameter->group())) order.push_back(parameter->group());
         parameter->toJson(groups[parameter->group()]);
     }
-    for (const QString& group : order) object.insert(group, groups[group]);
+    for (const auto& [group, members] : groups) object.insert(group, members);
     return true;
 }
 
