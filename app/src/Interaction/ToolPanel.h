@@ -1,0 +1,47 @@
+#pragma once
+// What an interactive tool shows around the viewer: its HUD buttons (named by the HUD's
+// factory names, e.g. "button_reset", created on first use in the order asked for), the
+// HUD's text box and the tool hints of the status bar. The application hands the tools an
+// implementation over the real HUD and status bar; tests hand in a recording one.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QObject;
+
+namespace Xol {
+
+class ToolPanel
+{
+public:
+    // A status-bar hint: modifier 0 none, 1 Shift, 2 Ctrl, 4 Alt; placement 0 left, 1 right.
+    struct Hint
+    {
+        QString text;
+        int modifier = 0;
+        QString keyText;
+        int placement = 0;
+        int minimumWidth = -1;
+    };
+
+    virtual ~ToolPanel() = default;
+
+    // Removes every element from the HUD.
+    virtual void resetHud() = 0;
+    // Creates the named button on first use; a click calls onClick while receiver lives.
+    virtual void addButton(const std::string& name, QObject* receiver, std::function<void()> onClick) = 0;
+    virtual void setButtonVisible(const std::string& name, bool visible) = 0;
+    // Creates the HUD's text box on first use (hidden).
+    virtual void addInfoBox() = 0;
+    // Rich text into the text box; an empty text hides it.
+    virtual void setInfoText(const QString& richText) = 0;
+    virtual void showHud() = 0;
+
+    // Removes the tool hints (not the timed messages).
+    virtual void removeHints() = 0;
+    virtual void addHint(const Hint& hint) = 0;
+};
+
+}  // namespace Xol
