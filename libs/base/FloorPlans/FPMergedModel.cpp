@@ -1,5 +1,7 @@
 #include "FloorPlans/FPMergedModel.h"
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace Xol {
@@ -67,7 +69,7 @@ void FPMergedModel::append_mesh(const RectifyableMesh& source, int area, int sec
             if (sourceUnrectifiedAll)
                 unrectifiedAll[m] = (*sourceUnrectifiedAll)[l];
             links[m] = VertexLink{area, section, int(l)};
-            m_vertexMap.insert_or_assign(m_vertexMap.end(), Key{area, section, int(l)}, int(m));
+            put(m_vertexMap, m_spareVertexNodes, Key{area, section, int(l)}, int(m));
         }
     }
     const auto merged = [vertexBase](OpenMesh::VertexHandle sv) { return OpenMesh::VertexHandle(vertexBase + sv.idx()); };
@@ -84,7 +86,7 @@ void FPMergedModel::append_mesh(const RectifyableMesh& source, int area, int sec
             const OpenMesh::HalfedgeHandle sh(2 * e);
             const auto eh = edge_handle(new_edge(merged(source.from_vertex_handle(sh)), merged(source.to_vertex_handle(sh))));
             edgeLinks[std::size_t(eh.idx())] = EdgeLink{area, section, e};
-            m_edgeMap.insert_or_assign(m_edgeMap.end(), Key{area, section, e}, eh.idx());
+            put(m_edgeMap, m_spareEdgeNodes, Key{area, section, e}, eh.idx());
         }
         const int faces = int(source.n_faces());
         for (int f = 0; f < faces; ++f)
@@ -117,8 +119,33 @@ void FPMergedModel::append_mesh(const RectifyableMesh& source, int area, int sec
             continue;
         const auto eh = edge_handle(hh);
         edgeLinks[std::size_t(eh.idx())] = EdgeLink{area, section, se.idx()};
-        m_edgeMap.insert_or_assign(m_edgeMap.end(), Key{area, section, se.idx()}, eh.idx());
+        put(m_edgeMap, m_spareEdgeNodes, Key{area, section, se.idx()}, eh.idx());
     }
+}
+
+void FPMergedModel::clear_keeping_storage()
+{
+    resize(0, 0, 0);  // clear() would free the storage
+    const auto keepNodes = [](std::map<Key, int>& map, std::map<Key, int>& spare) {
+        if (spare.empty())
+            std::swap(map, spare);
+        else
+            map.clear();
+    };
+    keepNodes(m_vertexMap, m_spareVertexNodes);
+    keepNodes(m_edgeMap, m_spareEdgeNodes);
+}
+
+void FPMergedModel::put(std::map<Key, int>& map, std::map<Key, int>& spare, const Key& key, int value)
+{
+    if (!spare.empty() && (map.empty() || std::prev(map.end())->first < key)) {
+        auto node = spare.extract(spare.begin());
+        node.key() = key;
+        node.mapped() = value;
+        map.insert(map.end(), std::move(node));
+        return;
+    }
+    map.insert_or_assign(map.end(), key, value);
 }
 
 int FPMergedModel::find_section_vertex(int area, int section, int vertex) const

@@ -40,6 +40,10 @@ public:
     // overwritten). Vertices are never shared with earlier copies.
     void append_mesh(const RectifyableMesh& source, int area, int section);
 
+    // Empties the mesh and both maps for a rebuild, keeping the mesh storage and the maps' nodes
+    // for the appends that follow.
+    void clear_keeping_storage();
+
     // The merged vertex copied from vertex of (area, section), or -1 when none was.
     int find_section_vertex(int area, int section, int vertex) const;
 
@@ -51,6 +55,11 @@ public:
     std::map<Key, int> m_edgeMap;
 
 private:
+    // map[key] = value, reusing a node of spare when the key goes in at the end.
+    static void put(std::map<Key, int>& map, std::map<Key, int>& spare, const Key& key, int value);
+
+    std::map<Key, int> m_spareVertexNodes;
+    std::map<Key, int> m_spareEdgeNodes;
     OpenMesh::EPropHandleT<EdgeLink> m_edgeLink;
     OpenMesh::VPropHandleT<VertexLink> m_vertexLink;
 };

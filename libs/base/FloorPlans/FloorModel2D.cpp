@@ -435,10 +435,8 @@ const RectifyableMesh* FloorModel2D::linked_mesh(const FPMergedModel::Link& link
 
 void FloorModel2D::build_merged_model(FPMergedModel& merged)
 {
-    // Emptied keeping its storage (clear would free it, and every mode switch rebuilds).
-    merged.resize(0, 0, 0);
-    merged.m_vertexMap.clear();
-    merged.m_edgeMap.clear();
+    // Every editor mode switch rebuilds: the storage of the last build is used again.
+    merged.clear_keeping_storage();
     std::vector<std::tuple<const RectifyableMesh*, int, int>> sources{{&m_mesh, -1, -1}};
     for (std::size_t area = 0; area < m_areaProperties.size(); ++area) {
         const auto* room = dynamic_cast<const RoomProperties*>(m_areaProperties[area].get());
