@@ -134,7 +134,10 @@ void PanoramaImageRenderObject::loadMatte(const PanoramaImage& panorama, int bit
         return;
     mp_matte->bind();
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const int n = panorama.tile_image_size();
+    // The inner tile area, as the colour faces have it: with a margin the whole mask image
+    // would be squeezed onto the face and mark the wrong pixels.
+    const int n = panorama.tile_size;
+    const int m = panorama.tile_margin;
     std::vector<std::uint8_t> buffer(size_t(n) * size_t(n));
     for (int i = 0; i < 6; ++i) {
         const PanoramaImage::Tile* tile = panorama.tile(i);
@@ -142,7 +145,7 @@ void PanoramaImageRenderObject::loadMatte(const PanoramaImage& panorama, int bit
             break;
         for (int j = 0; j < n; ++j)
             for (int k = 0; k < n; ++k)
-                buffer[size_t(j) * n + k] = tile->mask->test(k, n - 1 - j, unsigned(bits)) ? 255 : 0;
+                buffer[size_t(j) * n + k] = tile->mask->test(m + k, m + n - 1 - j, unsigned(bits)) ? 255 : 0;
         f->glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i), 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE,
                         buffer.data());
     }

@@ -46,8 +46,9 @@ public:
     bool uploadDXT1(const PanoramaImage& panorama);
     // A new matte cube map on unit 2 (the faces are given their size by loadMatte).
     void createMatte(int size);
-    // Each side's mask as one byte per pixel, 255 where one of `bits` is set, rows flipped
-    // bottom-up. Stops at the first side without mask.
+    // Each side's mask over the inner tile (the margin left out, as for the colour faces) as
+    // one byte per pixel, 255 where one of `bits` is set, rows flipped bottom-up. Stops at the
+    // first side without mask.
     void loadMatte(const PanoramaImage& panorama, int bits);
     void setBrushColor(const Vec4f& color) { m_brushColor = color; }
     // Replaces the image points (the next upload empties them again).

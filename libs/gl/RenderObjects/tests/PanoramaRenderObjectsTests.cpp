@@ -321,6 +321,43 @@ TEST_F(PanoramaRenderTest, LoaderPathsCacheAndMatte)
     EXPECT_TRUE(pixelNear(panoramaDraw(renderer, first, alongY), 16, 16, kPanoramaSideColors[2], 12));
 }
 
+TEST_F(PanoramaRenderTest, MatteCoversTheInnerTileRowsBottomUp)
+{
+    // Tile 4 with margin 2: mask bit 32 on the margin ring and on the inner pixel at image
+    // (x 0, y 0) of the inner area, i.e. mask cell (2, 2).
+    PanoramaImage pano;
+    pano.set_tile_size(4, 2);
+    for (int i = 0; i < 6; ++i) {
+        auto mask = std::make_shared<BinaryStencil>(8, 8);
+        for (int k = 0; k < 8; ++k)
+            for (int edge : {0, 1, 6, 7}) {
+                mask->set_bits(k, edge, true, 32);
+                mask->set_bits(edge, k, true, 32);
+            }
+        mask->set_bits(2, 2, true, 32);
+        mask->set_bits(3, 3, true, 16);  // another bit: not part of the matte
+        pano.tile(i)->mask = mask;
+    }
+    PanoramaImageRenderObject object;
+    object.createMatte(pano.tile_image_size());
+    object.loadMatte(pano, 32);
+    ASSERT_TRUE(object.hasMatte());
+    gl->glActiveTexture(GL_TEXTURE2);
+    gl->glBindTexture(GL_TEXTURE_CUBE_MAP, object.mp_matte->name());
+    GLint width = 0;
+    gl->glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 4);
+    std::vector<std::uint8_t> texels(16);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl->glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    gl->glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    gl->glActiveTexture(GL_TEXTURE0);
+    // The image's top row is the texture's last row.
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+            EXPECT_EQ(texels[size_t(row * 4 + col)], (row == 3 && col == 0) ? 255 : 0) << row << "," << col;
+}
+
 TEST_F(PanoramaRenderTest, ParallaxLooksFromThePanoramaCentreAndImagePointsDraw)
 {
     PanoramaImageRenderer renderer;
