@@ -25,6 +25,7 @@
 #include "PoissonKit/IsoSurfaceExtractor.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/NodeData.h"
+#include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/Timing.h"
 #include "PoissonKit/XForm.h"
@@ -90,6 +91,8 @@ void ExtractIsoMesh(const prkit::FEMTree& tree, int signature, const prkit::Dens
             extraction_options(params));
     }
 
+    prkit::RunControl::progress(prkit::Stage::Extraction, 0.7);
+    prkit::RunControl::throw_if_cancelled();
     prkit::Messages::write("Vertices / Polygons: %llu / %llu\n",
                            (unsigned long long)(mesh->in_core_points.size() + mesh->out_of_core_point_count()),
                            (unsigned long long)mesh->polygon_count());

@@ -258,11 +258,17 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     state.constraintVector.clear();
     const int constraintDepth = params.depth.value;
     tree.reset_indices();
+    const auto step = [](double fraction) {
+        prkit::RunControl::throw_if_cancelled();
+        prkit::RunControl::progress(prkit::Stage::System, fraction);
+    };
+    step(0.0);
 
     state.stageTimer.reset();
     state.densityEstimator =
         prkit::SetDensityEstimator(tree, *state.pointSamples, params.kernelDepth.value, params.samplesPerNode.value);
     state.stageTimer.write("#   Got kernel density:");
+    step(0.1);
 
     state.stageTimer.reset();
     state.measurePerPoint = 0.f;
@@ -308,6 +314,7 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
         state.densityEstimator.reset();
     if (!state.withNormalData && !state.withAuxData)
         state.sampleAttributes.reset();
+    step(0.3);
 
     state.interpolationInfo.reset();
     if (params.pointWeight.value > 0.f)
@@ -336,6 +343,7 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     if (state.densityEstimator)
         state.densityEstimator->values().remap(f.newIndex, std::size_t(f.nodeCount));
     state.stageTimer.write("#       Finalized tree:");
+    step(0.5);
 
     state.stageTimer.reset();
     state.constraintVector.resize(std::size_t(f.nodeCount));
@@ -344,6 +352,7 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
                              constraintDepth);
     state.stageTimer.write("#  Set FEM constraints:");
     state.normalField.reset();
+    step(0.85);
 
     if (state.interpolationInfo)
     {
@@ -355,6 +364,7 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
 
     prkit::Messages::write("%s", prkit::node_statistics_line(prkit::node_statistics(tree)).c_str());
     prkit::Messages::write("%s", prkit::memory_usage_line().c_str());
+    step(1.0);
 }
 
 // The solver's settings of a run.
@@ -433,6 +443,7 @@ void SolvePipelineSystem(PipelineState<Aux>& state)
 {
     const PoissonParameters& params = PoissonParameters::instance();
     prkit::FEMTree& tree = *state.tree;
+    prkit::RunControl::progress(prkit::Stage::Solve, 0.0);
     state.stageTimer.reset();
     {
         const prkit::SolverSettings settings = pipeline_solver_settings(params);
@@ -488,6 +499,7 @@ void AverageIsoValue(PipelineState<Aux>& state)
             weightSum += weightSums[b];
         }
         state.isoValue = float(valueSum / weightSum);
+        prkit::RunControl::progress(prkit::Stage::Solve, 0.9);
         if (!state.withNormalData && !state.withAuxData)
             state.pointSamples.reset();
         state.stageTimer.write("Got average:");
@@ -543,9 +555,12 @@ void FinishPipeline(PipelineState<Aux>& state)
     const PoissonParameters& params = PoissonParameters::instance();
     if (params.tree.set)
         WriteTreeFile(state, params.tree.value);
+    prkit::RunControl::progress(prkit::Stage::Solve, 1.0);
 
     state.extraction = extraction_variant(params.normals.value, params.density.set);
+    prkit::RunControl::progress(prkit::Stage::Extraction, 0.0);
     ExtractStateMesh(state);
+    prkit::RunControl::progress(prkit::Stage::Extraction, 1.0);
 
     state.sampleAttributes.reset();
     state.pointSamples.reset();

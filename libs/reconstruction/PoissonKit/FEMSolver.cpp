@@ -535,6 +535,9 @@ void cascadic_pass(const Context& c, const std::vector<double>& rhs, std::vector
         }
         if (reports)
             reports->push_back({cycle, depth, level.rows, constraintNorm, residualNorm, end - start});
+        // The solve's share of its stage: the depths of the first pass (later cycles report nothing
+        // new, as the fraction never goes back).
+        RunControl::progress(Stage::Solve, 0.8 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
     }
 }
 

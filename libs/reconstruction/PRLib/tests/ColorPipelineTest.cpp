@@ -104,7 +104,9 @@ public:
     {
         publish(withColors);
         prtest::set_param(prtest::params().width, w);
-        prtest::set_param(prtest::params().threads, 2);
+        // One thread: runs on several threads may differ in the last bits of a few vertices, and
+        // colour and plain runs are compared bit for bit.
+        prtest::set_param(prtest::params().threads, 1);
         PoissonOutput::instance().reset();
         ASSERT_TRUE(PoissonRecon::run());
     }

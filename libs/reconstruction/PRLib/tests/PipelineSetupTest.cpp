@@ -283,8 +283,8 @@ TEST_F(PoissonPipelineTest, ProgressRisesToOneAndACancelAtAnyReportStopsTheRun)
     set_width(0.02f);
     std::vector<double> fractions;
     PoissonRecon::set_progress_callback([&](PoissonStage stage, double f) {
-        EXPECT_EQ(stage, PoissonStage::Intake);
-        fractions.push_back(f);
+        if (stage == PoissonStage::Intake)
+            fractions.push_back(f);
     });
     PoissonRecon::run();
     ASSERT_GE(fractions.size(), 4u);  // start, box pass, intake, end
@@ -305,8 +305,8 @@ TEST_F(PoissonPipelineTest, ProgressRisesToOneAndACancelAtAnyReportStopsTheRun)
     for (std::size_t cancelAt = 0; cancelAt < reports; ++cancelAt)
     {
         std::size_t seen = 0;
-        PoissonRecon::set_progress_callback([&](PoissonStage, double) {
-            if (seen++ == cancelAt)
+        PoissonRecon::set_progress_callback([&](PoissonStage stage, double) {
+            if (stage == PoissonStage::Intake && seen++ == cancelAt)
                 PoissonRecon::request_cancel();
         });
         EXPECT_THROW(PoissonRecon::run(), PoissonCancelled) << cancelAt;

@@ -1,0 +1,532 @@
+// Whole reconstructions through PoissonRecon::run: the shape table over every pipeline instance
+// (three boundary types, degrees 1 and 2, with and without colours), progress over the four
+// stages, cancellation in each stage, and a 200 k-point run of a real scan fragment.
+#include "PRLib/PRInterface.h"
+#include "PRLib/tests/PRTestParameters.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/ThreadPool.h"
+#include "PoissonKit/tests/MeshTopology.h"
+
+#include <OpenMesh/Core/IO/MeshIO.hh>
+#include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace Xol;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct E2eVec
+{
+    double x = 0, y = 0, z = 0;
+    E2eVec operator-(const E2eVec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    E2eVec operator+(const E2eVec& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    E2eVec operator*(double s) const { return {x * s, y * s, z * s}; }
+    double dot(const E2eVec& o) const { return x * o.x + y * o.y + z * o.z; }
+    E2eVec cross(const E2eVec& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    double norm() const { return std::sqrt(dot(*this)); }
+};
+
+// The output as a mesh with its topology, signed volume and the share of polygons facing the
+// way `outward` says.
+struct E2eMesh
+{
+    std::vector<E2eVec> vertices;
+    std::vector<std::vector<std::uint32_t>> polygons;
+    prkit::kittest::MeshTopology topology;
+
+    static E2eMesh from_output()
+    {
+        const PoissonOutput& out = PoissonOutput::instance();
+        E2eMesh m;
+        for (std::size_t i = 0; i + 2 < out.vertices.size(); i += 3)
+            m.vertices.push_back({out.vertices[i], out.vertices[i + 1], out.vertices[i + 2]});
+        m.polygons = out.polygons;
+        m.topology = prkit::kittest::mesh_topology(m.polygons, m.vertices.size());
+        return m;
+    }
+    double volume() const
+    {
+        double v = 0.0;
+        for (const auto& poly : polygons)
+            for (std::size_t i = 1; i + 1 < poly.size(); ++i)
+                v += vertices[poly[0]].dot(vertices[poly[i]].cross(vertices[poly[i + 1]])) / 6.0;
+        return v;
+    }
+    double outward_share(const std::function<E2eVec(const E2eVec&)>& outward,
+                         const std::function<bool(const E2eVec&)>& counted_at) const
+    {
+        std::size_t good = 0, counted = 0;
+        for (const auto& poly : polygons)
+        {
+            E2eVec n, c;
+            for (std::size_t i = 1; i + 1 < poly.size(); ++i)
+                n = n + (vertices[poly[i]] - vertices[poly[0]]).cross(vertices[poly[i + 1]] - vertices[poly[0]]);
+            for (std::uint32_t v : poly)
+                c = c + vertices[v];
+            c = c * (1.0 / double(poly.size()));
+            if (n.norm() < 1e-14 || !counted_at(c))
+                continue;
+            ++counted;
+            good += n.dot(outward(c)) > 0.0;
+        }
+        return counted ? double(good) / double(counted) : 0.0;
+    }
+};
+
+// An input cloud: positions, normals, colours, use mask.
+struct E2eCloud
+{
+    std::vector<float> positions, normals;
+    std::vector<std::uint8_t> colors, mask;
+
+    void add(const E2eVec& p, const E2eVec& n, std::uint8_t use = 1)
+    {
+        positions.insert(positions.end(), {float(p.x), float(p.y), float(p.z)});
+        normals.insert(normals.end(), {float(n.x), float(n.y), float(n.z)});
+        // A colour that follows the position, so colour runs have something to interpolate.
+        colors.insert(colors.end(), {std::uint8_t(128 + 100 * std::tanh(p.x)), std::uint8_t(128 + 100 * std::tanh(p.y)),
+                                     std::uint8_t(128 + 100 * std::tanh(p.z))});
+        mask.push_back(use);
+    }
+    void add_sphere(int n, const E2eVec& centre, double radius, double normalSign = 1.0,
+                    const std::function<bool(const E2eVec&)>& keep = nullptr, std::uint8_t use = 1, unsigned seed = 1)
+    {
+        std::mt19937 rng(seed);
+        std::normal_distribution<double> g;
+        for (int i = 0; i < n; ++i)
+        {
+            E2eVec d{g(rng), g(rng), g(rng)};
+            d = d * (1.0 / d.norm());
+            if (keep && !keep(d))
+                continue;
+            add(centre + d * radius, d * normalSign, use);
+        }
+    }
+    void publish(bool withColors) const
+    {
+        PoissonInput& input = PoissonInput::instance();
+        input.numPoints = positions.size() / 3;
+        input.positions = positions.data();
+        input.normals = normals.data();
+        input.colors = withColors ? colors.data() : nullptr;
+        const bool anyMasked = std::find(mask.begin(), mask.end(), 0) != mask.end();
+        input.useMask = anyMasked ? mask.data() : nullptr;
+    }
+};
+
+// What a shape must give.
+struct E2eShape
+{
+    const char* name;
+    std::function<void(E2eCloud&)> make;
+    int euler;                                        // of the closed output
+    int components;                                   // of the output
+    std::function<E2eVec(const E2eVec&)> outward;     // the direction a polygon must face
+    double volume;                                    // expected signed volume (0: not checked)
+    bool flipped = false;                             // normals point inwards
+    std::function<bool(const E2eVec&)> sampled;       // polygon centres on the sampled surface
+};
+
+// Within 0.15 of the unit sphere about c.
+std::function<bool(const E2eVec&)> e2e_on_sphere(const E2eVec& c)
+{
+    return [c](const E2eVec& p) { return std::fabs((p - c).norm() - 1.0) < 0.15; };
+}
+
+std::vector<E2eShape> e2e_shapes()
+{
+    const auto fromCentre = [](const E2eVec& c) { return c; };
+    std::vector<E2eShape> shapes;
+    const auto anywhere = [](const E2eVec&) { return true; };
+    shapes.push_back({"sphere", [](E2eCloud& c) { c.add_sphere(2500, {0, 0, 0}, 1.0); }, 2, 1, fromCentre,
+                      4.0 / 3.0 * M_PI, false, anywhere});
+    shapes.push_back({"cube",
+                      [](E2eCloud& c) {
+                          std::mt19937 rng(5);
+                          std::uniform_real_distribution<double> u(-0.5, 0.5);
+                          for (int face = 0; face < 6; ++face)
+                              for (int i = 0; i < 500; ++i)
+                              {
+                                  double p[3] = {u(rng), u(rng), u(rng)}, n[3] = {0, 0, 0};
+                                  p[face / 2] = face % 2 ? 0.5 : -0.5;
+                                  n[face / 2] = face % 2 ? 1.0 : -1.0;
+                                  c.add({p[0], p[1], p[2]}, {n[0], n[1], n[2]});
+                              }
+                      },
+                      2, 1, fromCentre, 1.0, false, anywhere});
+    shapes.push_back({"torus",
+                      [](E2eCloud& c) {
+                          std::mt19937 rng(9);
+                          std::uniform_real_distribution<double> angle(0.0, 2.0 * M_PI);
+                          const double R = 0.6, r = 0.25;
+                          for (int i = 0; i < 6000; ++i)
+                          {
+                              const double a = angle(rng), b = angle(rng);
+                              const E2eVec n{std::cos(a) * std::cos(b), std::sin(a) * std::cos(b), std::sin(b)};
+                              c.add({std::cos(a) * (R + r * std::cos(b)), std::sin(a) * (R + r * std::cos(b)),
+                                     r * std::sin(b)},
+                                    n);
+                          }
+                      },
+                      0, 1,
+                      [](const E2eVec& p) {
+                          const double l = std::hypot(p.x, p.y);
+                          return p - E2eVec{0.6 * p.x / l, 0.6 * p.y / l, 0.0};
+                      },
+                      2.0 * M_PI * M_PI * 0.6 * 0.25 * 0.25, false, anywhere});
+    shapes.push_back({"flipped sphere", [](E2eCloud& c) { c.add_sphere(2500, {0, 0, 0}, 1.0, -1.0); }, 2, 1,
+                      [](const E2eVec& p) { return p * -1.0; }, -4.0 / 3.0 * M_PI, true, e2e_on_sphere({0, 0, 0})});
+    shapes.push_back({"masked sphere",
+                      [](E2eCloud& c) {
+                          c.add_sphere(2500, {-1.2, 0, 0}, 1.0);
+                          c.add_sphere(2500, {1.2, 0, 0}, 1.0, 1.0, nullptr, 0, 2);
+                      },
+                      2, 1, [](const E2eVec& p) { return p - E2eVec{-1.2, 0, 0}; }, 4.0 / 3.0 * M_PI, false,
+                      anywhere});
+    shapes.push_back({"open hemisphere",
+                      [](E2eCloud& c) { c.add_sphere(3000, {0, 0, 0}, 1.0, 1.0, [](const E2eVec& d) { return d.z > 0.0; }); },
+                      2, 1, [](const E2eVec& p) { return p; }, 0.0, false,
+                      [](const E2eVec& p) { return p.z > 0.2 && std::fabs(p.norm() - 1.0) < 0.15; }});
+    shapes.push_back({"adaptive sphere",
+                      [](E2eCloud& c) {
+                          // Dense on one side, sparse on the other: the tree is deeper there.
+                          c.add_sphere(6000, {0, 0, 0}, 1.0, 1.0, [](const E2eVec& d) { return d.x > 0.0; }, 1, 3);
+                          c.add_sphere(800, {0, 0, 0}, 1.0, 1.0, [](const E2eVec& d) { return d.x <= 0.0; }, 1, 4);
+                      },
+                      // The sparse side is smoothed inwards: closure, genus and orientation only.
+                      2, 1, fromCentre, 0.0, false, anywhere});
+    return shapes;
+}
+
+class PoissonEndToEndTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        prtest::clear_parameters();
+        PoissonInput::instance().reset();
+        PoissonOutput::instance().reset();
+        prkit::Messages::set_output_sink([this](std::string_view t) { out += t; });
+        prkit::Messages::set_report_sink([this](std::string_view t) { err += t; });
+    }
+    void TearDown() override
+    {
+        PoissonRecon::set_progress_callback(nullptr);
+        prkit::Messages::set_output_sink(nullptr);
+        prkit::Messages::set_report_sink(nullptr);
+        prkit::Messages::set_echo(false);
+        prkit::ThreadPool::terminate();
+        PoissonInput::instance().reset();
+        PoissonOutput::instance().reset();
+        prtest::clear_parameters();
+    }
+    std::string out, err;
+};
+
+// A fresh folder for temporary files.
+struct E2eFolder
+{
+    fs::path path;
+    explicit E2eFolder(const std::string& name)
+        : path(fs::temp_directory_path() / ("pre2e_" + std::to_string(::getpid()) + "_" + name))
+    {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~E2eFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    bool empty() const { return fs::is_empty(path); }
+};
+
+}  // namespace
+
+// --- the shape table ------------------------------------------------------------------------------
+
+TEST_F(PoissonEndToEndTest, ShapeTableHoldsForEveryInstance)
+{
+    const float w = 0.1f;
+    for (const E2eShape& shape : e2e_shapes())
+    {
+        E2eCloud cloud;
+        shape.make(cloud);
+        for (const int degree : {1, 2})
+            for (const int bType : {1, 2, 3})
+            {
+                SCOPED_TRACE(std::string(shape.name) + " degree " + std::to_string(degree) + " bType " +
+                             std::to_string(bType));
+                std::vector<float> plainVertices;
+                std::vector<std::vector<std::uint32_t>> plainPolygons;
+                for (const bool colours : {false, true})
+                {
+                    prtest::clear_parameters();
+                    prtest::set_param(prtest::params().width, w);
+                    prtest::set_param(prtest::params().degree, degree);
+                    prtest::set_param(prtest::params().bType, bType);
+                    // One thread: runs on several threads may differ in the last bits of a few
+                    // vertices, and the colour run must give the plain run's surface exactly.
+                    prtest::set_param(prtest::params().threads, 1);
+                    // A shallow complete grid keeps the base solve small.
+                    prtest::set_param(prtest::params().fullDepth, 3);
+                    prtest::params().inCore.set = true;
+                    cloud.publish(colours);
+                    PoissonOutput::instance().reset();
+                    ASSERT_TRUE(PoissonRecon::run());
+                    if (colours)
+                    {
+                        // The colour instance: the plain instance's surface, every vertex coloured.
+                        auto polygons = PoissonOutput::instance().polygons;
+                        std::sort(polygons.begin(), polygons.end());
+                        EXPECT_EQ(PoissonOutput::instance().vertices, plainVertices);
+                        EXPECT_EQ(polygons, plainPolygons);
+                        EXPECT_EQ(PoissonOutput::instance().colors.size(), plainVertices.size());
+                        continue;
+                    }
+                    plainVertices = PoissonOutput::instance().vertices;
+                    plainPolygons = PoissonOutput::instance().polygons;
+                    std::sort(plainPolygons.begin(), plainPolygons.end());
+
+                    const E2eMesh mesh = E2eMesh::from_output();
+                    const auto& t = mesh.topology;
+                    // Inward normals make the outside the solid. The Dirichlet boundary (0 on the
+                    // box) and the free degree-2 functions (0 far away; the function below the
+                    // cube's low faces has no node) then leave the function on the solid's side
+                    // of the iso-value at the box, so the surface also runs along the box and may
+                    // end there: these instances promise only a surface through the samples, facing
+                    // inwards for the free basis (the Dirichlet one gives a thin shell, both ways).
+                    if (shape.flipped && (bType == 2 || (bType == 1 && degree == 2)))
+                    {
+                        const std::size_t onSphere = std::size_t(std::count_if(
+                            mesh.vertices.begin(), mesh.vertices.end(), [](const E2eVec& v) { return std::fabs(v.norm() - 1.0) < 0.15; }));
+                        EXPECT_GT(onSphere, mesh.vertices.size() / 3);
+                        if (bType == 1)
+                            EXPECT_GT(mesh.outward_share(shape.outward, shape.sampled), 0.75);
+                        continue;
+                    }
+                    EXPECT_TRUE(t.closed_oriented_manifold())
+                        << t.boundaryEdges << " " << t.nonManifoldEdges << " " << t.misorientedEdges;
+                    // Every polygon on the sampled surface faces the way its normals say.
+                    EXPECT_GT(mesh.outward_share(shape.outward, shape.sampled), 0.97);
+                    EXPECT_EQ(t.euler(), shape.euler);
+                    EXPECT_EQ(t.components, shape.components);
+                    if (shape.volume != 0.0)
+                        EXPECT_NEAR(mesh.volume(), shape.volume, 0.15 * std::fabs(shape.volume));
+                }
+            }
+    }
+}
+
+// --- progress and cancellation ----------------------------------------------------------------------
+
+TEST_F(PoissonEndToEndTest, ProgressPassesTheFourStagesInOrderEachEndingAtOne)
+{
+    E2eCloud cloud;
+    cloud.add_sphere(3000, {0, 0, 0}, 1.0);
+    cloud.publish(false);
+    prtest::set_param(prtest::params().width, 0.05f);
+    std::vector<std::pair<PoissonStage, double>> reports;
+    PoissonRecon::set_progress_callback([&](PoissonStage stage, double f) { reports.emplace_back(stage, f); });
+    ASSERT_TRUE(PoissonRecon::run());
+    ASSERT_FALSE(reports.empty());
+    int stage = 0;
+    double last = -1.0;
+    std::array<double, 4> ends{-1, -1, -1, -1};
+    std::array<int, 4> counts{0, 0, 0, 0};
+    for (const auto& [s, f] : reports)
+    {
+        ASSERT_GE(int(s), stage);
+        if (int(s) > stage)
+        {
+            EXPECT_EQ(ends[std::size_t(stage)], 1.0) << "stage " << stage << " left before 1";
+            stage = int(s);
+            last = -1.0;
+        }
+        EXPECT_GE(f, last);
+        EXPECT_GE(f, 0.0);
+        EXPECT_LE(f, 1.0);
+        last = f;
+        ends[std::size_t(stage)] = f;
+        ++counts[std::size_t(stage)];
+    }
+    for (int s = 0; s < 4; ++s)
+    {
+        EXPECT_GE(counts[std::size_t(s)], 2) << s;
+        EXPECT_EQ(ends[std::size_t(s)], 1.0) << s;
+    }
+}
+
+TEST_F(PoissonEndToEndTest, CancelInEachStageLeavesNothingAndTheNextRunIsUndisturbed)
+{
+    E2eCloud cloud;
+    cloud.add_sphere(4000, {0, 0, 0}, 1.0);
+    E2eFolder folder("cancel");
+    // Cancelled runs use three pool threads; the undisturbed runs compared bit for bit use one.
+    const auto setUp = [&](int threads) {
+        prtest::clear_parameters();
+        prtest::set_param(prtest::params().width, 0.05f);
+        prtest::set_param(prtest::params().threads, threads);
+        prtest::set_param(prtest::params().tempDir, folder.path.string());
+        cloud.publish(true);
+        PoissonOutput::instance().reset();
+    };
+    setUp(1);
+    ASSERT_TRUE(PoissonRecon::run());
+    const std::vector<float> referenceVertices = PoissonOutput::instance().vertices;
+    const std::vector<std::uint8_t> referenceColors = PoissonOutput::instance().colors;
+    auto referencePolygons = PoissonOutput::instance().polygons;
+    std::sort(referencePolygons.begin(), referencePolygons.end());
+    ASSERT_FALSE(referenceVertices.empty());
+    const auto sameAsReference = [&] {
+        auto polygons = PoissonOutput::instance().polygons;
+        std::sort(polygons.begin(), polygons.end());
+        return PoissonOutput::instance().vertices == referenceVertices &&
+               PoissonOutput::instance().colors == referenceColors && polygons == referencePolygons;
+    };
+
+    for (const PoissonStage stage : {PoissonStage::Intake, PoissonStage::System, PoissonStage::Solve,
+                                     PoissonStage::Extraction})
+        for (const double at : {0.0, 0.5})
+        {
+            SCOPED_TRACE(int(stage) * 10 + int(at * 10));
+            setUp(3);
+            // The request comes from another thread, the first time the stage reaches `at`.
+            std::atomic<bool> asked{false};
+            std::thread canceller;
+            PoissonRecon::set_progress_callback([&](PoissonStage s, double f) {
+                if (s == stage && f >= at && !asked.exchange(true))
+                {
+                    canceller = std::thread([] { PoissonRecon::request_cancel(); });
+                    canceller.join();
+                }
+            });
+            PoissonOutput::instance().vertices = {1.f, 2.f, 3.f};
+            EXPECT_THROW(PoissonRecon::run(), PoissonCancelled);
+            EXPECT_TRUE(asked.load());
+            EXPECT_TRUE(PoissonOutput::instance().vertices.empty());
+            EXPECT_TRUE(PoissonOutput::instance().polygons.empty());
+            EXPECT_TRUE(PoissonOutput::instance().colors.empty());
+            EXPECT_TRUE(folder.empty());
+            EXPECT_EQ(prkit::ThreadPool::worker_count(), 0u);
+            PoissonRecon::set_progress_callback(nullptr);
+
+            // The next run clears the request and gives the undisturbed result.
+            setUp(1);
+            ASSERT_TRUE(PoissonRecon::run());
+            EXPECT_TRUE(sameAsReference());
+        }
+
+    // Requests before a run, twice, and after a run have no effect on later runs.
+    PoissonRecon::request_cancel();
+    PoissonRecon::request_cancel();
+    setUp(1);
+    ASSERT_TRUE(PoissonRecon::run());
+    EXPECT_TRUE(sameAsReference());
+    PoissonRecon::request_cancel();
+    setUp(1);
+    ASSERT_TRUE(PoissonRecon::run());
+    EXPECT_TRUE(sameAsReference());
+    EXPECT_TRUE(folder.empty());
+}
+
+// --- a real scan ---------------------------------------------------------------------------------
+
+TEST_F(PoissonEndToEndTest, RealFragmentAt200kPointsAndDepth8)
+{
+    // 200,000 points sampled area-weighted from the fragment's triangles with face normals.
+    OpenMesh::TriMesh_ArrayKernelT<> mesh;
+    ASSERT_TRUE(OpenMesh::IO::read_mesh(mesh, XOL_TESTDATA_DIR "/ply/o3d_frag_115.ply"));
+    std::vector<double> cumulative;
+    std::vector<std::array<OpenMesh::Vec3f, 3>> triangles;
+    double area = 0.0;
+    for (const auto f : mesh.faces())
+    {
+        std::array<OpenMesh::Vec3f, 3> t;
+        int k = 0;
+        for (const auto v : mesh.fv_range(f))
+            if (k < 3)
+                t[std::size_t(k++)] = mesh.point(v);
+        area += 0.5 * double(((t[1] - t[0]) % (t[2] - t[0])).norm());
+        cumulative.push_back(area);
+        triangles.push_back(t);
+    }
+    ASSERT_EQ(triangles.size(), 127229u);
+    E2eCloud cloud;
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int i = 0; i < 200000; ++i)
+    {
+        const std::size_t t = std::min(
+            std::size_t(std::lower_bound(cumulative.begin(), cumulative.end(), u(rng) * area) - cumulative.begin()),
+            triangles.size() - 1);
+        double r1 = u(rng), r2 = u(rng);
+        if (r1 + r2 > 1.0)
+        {
+            r1 = 1.0 - r1;
+            r2 = 1.0 - r2;
+        }
+        const auto& tri = triangles[t];
+        const OpenMesh::Vec3f p = tri[0] * float(1.0 - r1 - r2) + tri[1] * float(r1) + tri[2] * float(r2);
+        OpenMesh::Vec3f n = (tri[1] - tri[0]) % (tri[2] - tri[0]);
+        n.normalize();
+        cloud.add({p[0], p[1], p[2]}, {n[0], n[1], n[2]});
+    }
+    cloud.publish(false);
+    prtest::set_param(prtest::params().depth, 8);
+    prtest::set_param(prtest::params().pointWeight, 2.f);
+    prtest::set_param(prtest::params().threads, 2);
+    prtest::params().inCore.set = true;
+    ASSERT_TRUE(PoissonRecon::run());
+    const E2eMesh result = E2eMesh::from_output();
+    EXPECT_TRUE(result.topology.closed_oriented_manifold());
+    EXPECT_GT(result.vertices.size(), 20000u);
+    EXPECT_LT(result.vertices.size(), 200000u);
+
+    // The part of the surface near the input lies on it: most vertices within a finest cell of
+    // some input point (the rest closes the open scan).
+    double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+    for (std::size_t i = 0; i < cloud.positions.size(); ++i)
+    {
+        lo[i % 3] = std::min(lo[i % 3], double(cloud.positions[i]));
+        hi[i % 3] = std::max(hi[i % 3], double(cloud.positions[i]));
+    }
+    const double cell = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) * 1.1 / 256.0;
+    std::vector<std::int64_t> occupied;
+    const auto key = [&](double x, double y, double z) {
+        return (std::int64_t(std::floor((x - lo[0]) / cell)) + 4) * 1000000 +
+               (std::int64_t(std::floor((y - lo[1]) / cell)) + 4) * 1000 + (std::int64_t(std::floor((z - lo[2]) / cell)) + 4);
+    };
+    for (std::size_t i = 0; i + 2 < cloud.positions.size(); i += 3)
+        occupied.push_back(key(cloud.positions[i], cloud.positions[i + 1], cloud.positions[i + 2]));
+    std::sort(occupied.begin(), occupied.end());
+    occupied.erase(std::unique(occupied.begin(), occupied.end()), occupied.end());
+    std::size_t near = 0;
+    for (const E2eVec& v : result.vertices)
+    {
+        bool found = false;
+        for (int i = -1; i <= 1 && !found; ++i)
+            for (int j = -1; j <= 1 && !found; ++j)
+                for (int k = -1; k <= 1 && !found; ++k)
+                    found = std::binary_search(occupied.begin(), occupied.end(),
+                                               key(v.x + i * cell, v.y + j * cell, v.z + k * cell));
+        near += found;
+    }
+    EXPECT_GT(double(near), 0.5 * double(result.vertices.size()));
+}
