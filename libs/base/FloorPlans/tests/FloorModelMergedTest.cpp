@@ -61,6 +61,23 @@ TEST(FloorModelMerged, BuildsFromModelAndThreeSectionsOfEveryRoom)
         EXPECT_EQ(source->point(source->to_vertex_handle(s)), merged.point(merged.to_vertex_handle(hh)));
         EXPECT_EQ(source->point(source->from_vertex_handle(s)), merged.point(merged.from_vertex_handle(hh)));
     }
+    // A rebuild (which reuses the storage and map nodes of this one) gives the same model, also
+    // after the model lost a room's sections.
+    const auto vertexMap = merged.m_vertexMap;
+    const auto edgeMap = merged.m_edgeMap;
+    const std::size_t vertices = merged.n_vertices(), faces = merged.n_faces();
+    model->build_merged_model(merged);
+    EXPECT_EQ(merged.m_vertexMap, vertexMap);
+    EXPECT_EQ(merged.m_edgeMap, edgeMap);
+    EXPECT_EQ(merged.n_vertices(), vertices);
+    EXPECT_EQ(merged.n_faces(), faces);
+    dynamic_cast<FloorRoomProperties&>(*model->m_areaProperties[0]).m_sections.clear();
+    model->build_merged_model(merged);
+    EXPECT_EQ(merged.n_vertices(), vertices - 3 * 4);
+    EXPECT_EQ(merged.find_section_vertex(0, 0, 0), -1);
+    EXPECT_EQ(merged.find_section_vertex(1, 0, 0), int(model->mesh().n_vertices()));
+    model->build_merged_model(merged);
+    EXPECT_EQ(merged.m_edgeMap.size() + 3 * 5, edgeMap.size());
     EXPECT_EQ(model->source_halfedge(merged, -1), -1);
     EXPECT_EQ(model->source_halfedge(merged, int(merged.n_halfedges())), -1);
 }
