@@ -51,7 +51,8 @@ ViewCubeBenchScene& viewCubeBenchScene()
 
 }  // namespace
 
-static void BM_ViewCubeDrawAndPick(benchmark::State& state)
+// One frame of the panel; with the pick pass and a hover look-up when `pick` is set.
+static void viewCubeBenchRun(benchmark::State& state, bool pick)
 {
     ViewCubeBenchScene& b = viewCubeBenchScene();
     b.scene->widget->makeCurrent();
@@ -60,23 +61,16 @@ static void BM_ViewCubeDrawAndPick(benchmark::State& state)
     auto* f = glFunctions("ViewCubeBench");
     for (auto _ : state) {
         b.panel->draw(b.target, r.m_meshRenderer, r.m_lineRenderer, vs);
-        b.panel->renderPickIds(r.m_meshRenderer, vs);
-        benchmark::DoNotOptimize(b.panel->containsPoint(0.95f, 0.9f));
+        if (pick) {
+            b.panel->renderPickIds(r.m_meshRenderer, vs);
+            benchmark::DoNotOptimize(b.panel->containsPoint(0.95f, 0.9f));
+        }
         f->glFinish();
     }
 }
+
+static void BM_ViewCubeDrawAndPick(benchmark::State& state) { viewCubeBenchRun(state, true); }
 BENCHMARK(BM_ViewCubeDrawAndPick)->Unit(benchmark::kMillisecond);
 
-static void BM_ViewCubeDrawOnly(benchmark::State& state)
-{
-    ViewCubeBenchScene& b = viewCubeBenchScene();
-    b.scene->widget->makeCurrent();
-    const ViewState& vs = *b.scene->observer->viewState();
-    RendererSet& r = b.scene->renderers;
-    auto* f = glFunctions("ViewCubeBench");
-    for (auto _ : state) {
-        b.panel->draw(b.target, r.m_meshRenderer, r.m_lineRenderer, vs);
-        f->glFinish();
-    }
-}
+static void BM_ViewCubeDrawOnly(benchmark::State& state) { viewCubeBenchRun(state, false); }
 BENCHMARK(BM_ViewCubeDrawOnly)->Unit(benchmark::kMillisecond);

@@ -92,6 +92,29 @@ QString navigationStatusText(MainWindow& window)
     return all;
 }
 
+// The pump scan as a project in the folder, opened in a shown main window of the size; the
+// window has its cloud.
+std::unique_ptr<MainWindowRun> navigationPumpWindow(const QTemporaryDir& dir, QSize size)
+{
+    ensureMainApp();
+    AppData::register_kinds();
+    const QString path = dir.path() + "/navigation.tmf";
+    QString error;
+    ::testing::internal::CaptureStdout();
+    const bool made = makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", path, &error);
+    ::testing::internal::GetCapturedStdout();
+    if (!made) {
+        ADD_FAILURE() << error.toStdString();
+        return nullptr;
+    }
+    auto run = std::make_unique<MainWindowRun>(path, size);
+    if (!run->show() || !run->waitForCloud()) {
+        ADD_FAILURE() << "the project did not open";
+        return nullptr;
+    }
+    return run;
+}
+
 }  // namespace
 
 TEST(MainWindowNavigationModel, BoundingBoxFacesRunOutwardsInTableOrder)
@@ -273,20 +296,10 @@ TEST(MainWindowNavigation, ZeroExtentBoxIsRefusedWithItsMessage)
 
 TEST(MainWindowNavigation, EndToEndDragGenerateUndoAndInspect)
 {
-    ensureMainApp();
-    AppData::register_kinds();
     QTemporaryDir dir;
-    const QString path = dir.path() + "/navigation.tmf";
-    QString error;
-    ::testing::internal::CaptureStdout();
-    const bool made = makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", path, &error);
-    ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(made) << error.toStdString();
-
-    MainWindowRun run(path, QSize(1280, 800));
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(run.waitForCloud());
-    MainWindow& window = *run.window;
+    const std::unique_ptr<MainWindowRun> run = navigationPumpWindow(dir, QSize(1280, 800));
+    ASSERT_TRUE(run);
+    MainWindow& window = *run->window;
     QGLViewerWidget* widget = window.glWidget();
     CameraController* camera = window.cameraController();
     camera->orbit().setDefaultRotationMode("Target Mode");
@@ -487,21 +500,11 @@ TEST(MainWindowNavigation, ConstructionHighlightAndCandidate)
 
 TEST(MainWindowNavigation, EndToEndClickOnTheCubesTopFaceGivesATopView)
 {
-    ensureMainApp();
-    AppData::register_kinds();
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/cube.tmf";
-    QString error;
-    ::testing::internal::CaptureStdout();
-    const bool made = makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", path, &error);
-    ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(made) << error.toStdString();
     QSettings().setValue("Navigation/ViewCubeVisualization", "Normal");
-
-    MainWindowRun run(path, QSize(1280, 800));
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(run.waitForCloud());
-    MainWindow& window = *run.window;
+    QTemporaryDir dir;
+    const std::unique_ptr<MainWindowRun> run = navigationPumpWindow(dir, QSize(1280, 800));
+    ASSERT_TRUE(run);
+    MainWindow& window = *run->window;
     QGLViewerWidget* widget = window.glWidget();
     AppViewerWidget* viewer = window.appViewer();
     CameraController* camera = window.cameraController();
@@ -546,18 +549,10 @@ TEST(MainWindowNavigation, EndToEndClickOnTheCubesTopFaceGivesATopView)
 
 TEST(MainWindowNavigation, OverviewZoomsOutInAScanAndFliesIntoTheNearestOtherwise)
 {
-    ensureMainApp();
-    AppData::register_kinds();
     QTemporaryDir dir;
-    const QString path = dir.path() + "/overview.tmf";
-    ::testing::internal::CaptureStdout();
-    const bool made = makeTestProject(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", path, nullptr);
-    ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(made);
-    MainWindowRun run(path, QSize(800, 600));
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(run.waitForCloud());
-    MainWindow& window = *run.window;
+    const std::unique_ptr<MainWindowRun> run = navigationPumpWindow(dir, QSize(800, 600));
+    ASSERT_TRUE(run);
+    MainWindow& window = *run->window;
     CameraController* camera = window.cameraController();
     auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
     ASSERT_NE(cloud, nullptr);
