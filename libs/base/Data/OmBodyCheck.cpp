@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Xol {
@@ -266,28 +267,14 @@ private:
         OpenMesh::BaseKernel scratch;
         if (!property && !typeName.empty()) {
             switch (entity) {
-            case 0:
-                OpenMesh::create_property_from_string<OpenMesh::VertexHandle>(scratch, typeName, name);
-                property = scratch._get_vprop(name);
-                break;
-            case 1:
-                OpenMesh::create_property_from_string<OpenMesh::MeshHandle>(scratch, typeName, name);
-                property = scratch._get_mprop(name);
-                break;
-            case 2:
-                OpenMesh::create_property_from_string<OpenMesh::FaceHandle>(scratch, typeName, name);
-                property = scratch._get_fprop(name);
-                break;
-            case 4:
-                OpenMesh::create_property_from_string<OpenMesh::EdgeHandle>(scratch, typeName, name);
-                property = scratch._get_eprop(name);
-                break;
-            case 6:
-                OpenMesh::create_property_from_string<OpenMesh::HalfedgeHandle>(scratch, typeName, name);
-                property = scratch._get_hprop(name);
-                break;
+            case 0: OpenMesh::create_property_from_string<OpenMesh::VertexHandle>(scratch, typeName, name); break;
+            case 1: OpenMesh::create_property_from_string<OpenMesh::MeshHandle>(scratch, typeName, name); break;
+            case 2: OpenMesh::create_property_from_string<OpenMesh::FaceHandle>(scratch, typeName, name); break;
+            case 4: OpenMesh::create_property_from_string<OpenMesh::EdgeHandle>(scratch, typeName, name); break;
+            case 6: OpenMesh::create_property_from_string<OpenMesh::HalfedgeHandle>(scratch, typeName, name); break;
             default: break;
             }
+            property = only_property(scratch);
         }
         const bool created = property && property != meshProperty;
         if (property) {
@@ -302,6 +289,20 @@ private:
         }
         m_at += bytes;
         return true;
+    }
+
+    // The one property of a kernel that holds a single one, or null.
+    static const OpenMesh::BaseProperty* only_property(const OpenMesh::BaseKernel& kernel)
+    {
+        for (const auto& [begin, end] : {std::pair{kernel.vprops_begin(), kernel.vprops_end()},
+                                         std::pair{kernel.hprops_begin(), kernel.hprops_end()},
+                                         std::pair{kernel.eprops_begin(), kernel.eprops_end()},
+                                         std::pair{kernel.fprops_begin(), kernel.fprops_end()},
+                                         std::pair{kernel.mprops_begin(), kernel.mprops_end()}})
+            for (auto it = begin; it != end; ++it)
+                if (*it)
+                    return *it;
+        return nullptr;
     }
 
     const std::string& m_body;
