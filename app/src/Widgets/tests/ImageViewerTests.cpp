@@ -254,3 +254,37 @@ TEST(ImageViewer, PointPickReportsTheImagePixel)
     EXPECT_EQ(picked.at(0).at(0).value<Vec2f>(), Vec2f(199.5f, 49.5f));
     EXPECT_EQ(picked.at(0).at(1).toInt(), 7);
 }
+
+TEST(ImageViewer, BrushPaintsOnesWithShiftAndZerosWithout)
+{
+    ImageViewerScene scene;
+    ASSERT_TRUE(scene.exposed);
+    ImageViewer& viewer = *scene.viewer;
+    viewer.setImage(imageViewerSample());
+    viewer.setMouseMode(MouseMode::Pick);
+    ASSERT_EQ(viewer.modes().current_pick_mode_text(), "Paint");
+    // Without a layer a stroke does nothing.
+    QTest::mouseClick(scene.widget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    ASSERT_EQ(viewer.addMaskLayer(Vec3f(1, 0, 0)), 0);
+
+    auto moveTo = [&](QPoint p, Qt::KeyboardModifiers modifiers) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), scene.widget->mapToGlobal(QPointF(p)), Qt::NoButton,
+                         Qt::NoButton, modifiers);
+        QCoreApplication::sendEvent(scene.widget, &move);
+    };
+    // Shift held at the last move: the stroke under the widget centre paints 1.
+    moveTo(QPoint(100, 100), Qt::ShiftModifier);
+    QTest::mousePress(scene.widget, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
+    QTest::mouseRelease(scene.widget, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
+    QImage mask = viewer.maskImage(0);
+    EXPECT_EQ(qRed(mask.pixel(200, 50)), 255);
+    EXPECT_EQ(qRed(mask.pixel(20, 50)), 0);
+    EXPECT_EQ(qRed(mask.pixel(380, 50)), 0);
+
+    // Without Shift the brush paints 0 again.
+    moveTo(QPoint(100, 100), Qt::NoModifier);
+    QTest::mousePress(scene.widget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseRelease(scene.widget, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    mask = viewer.maskImage(0);
+    EXPECT_EQ(qRed(mask.pixel(200, 50)), 0);
+}
