@@ -6,6 +6,7 @@
 #include "Data/RenderObjectFactory.h"
 #include "Geometry/GLCamera.h"
 #include "Interaction/CameraController.h"
+#include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/SplatRenderer.h"
@@ -143,10 +144,14 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(camera, &CameraController::signalFlightEnded, mp_appViewer, &AppViewerWidget::slotUpdatePickBuffer);
     camera->settingsChanged(QSettings());
     // Shift switches between turning around the target and around the eye: a short hint says which.
-    connect(camera, &CameraController::signalRotateAroundTargetChanged, this, [this](bool targetMode) {
-        if (mp_statusBarHints)
-            mp_statusBarHints->add_info(
-                StatusBar::Info(targetMode ? tr("Target") : tr("Panoramic"), 0, 0, tr("Navigation")), 3000);
+    connect(camera, &CameraController::signalRotateAroundTargetChanged, this, [this, camera](bool targetMode) {
+        if (!mp_statusBarHints) return;
+        // Without a tool the navigation's own help texts stand in the status bar.
+        if (!currentInteraction)
+            for (const CameraModifierPositionTarget::Hint& hint : camera->orbit().helpHints())
+                mp_statusBarHints->add_info(StatusBar::Info(hint.text, hint.modifier, hint.mouse), -1);
+        mp_statusBarHints->add_info(
+            StatusBar::Info(targetMode ? tr("Target") : tr("Panoramic"), 0, 0, tr("Navigation")), 3000);
     });
 
     // Tool buttons, status-bar hints, colour choice, progress overlay and get-started page.

@@ -25,6 +25,7 @@
 #include "Widgets/ViewCubePanel.h"
 #include "main/ModelChecks.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -589,4 +590,22 @@ TEST(MainWindowNavigation, OverviewZoomsOutInAScanAndFliesIntoTheNearestOtherwis
     cloud->locations.clear();
     window.mp_actionViewToggleOverview->trigger();
     EXPECT_FALSE(camera->animator().inProgress());
+}
+
+TEST(MainWindowNavigation, RotationModeChangeWritesTheNavigationHelpWithoutATool)
+{
+    MainWindowRun run;
+    ASSERT_TRUE(run.show());
+    MainWindow& window = *run.window;
+    window.cameraController()->orbit().setDefaultRotationMode("Target Mode");
+    ::testing::internal::CaptureStdout();
+    QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.glWidget(), &shift);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window.glWidget(), &release);
+    ::testing::internal::GetCapturedStdout();
+    const QString text = navigationStatusText(window);
+    EXPECT_TRUE(text.contains("Rotate around target. Click to set target.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Move sideways")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Target")) << text.toStdString();
 }
