@@ -30,10 +30,4 @@ void ModelingStairs::reset()
     InteractionBase::reset();
 }
 
-void MeasurementsRuler::reset()
-{
-    picked_points.clear();
-    CornerPickingTool::reset();
-}
-
 }  // namespace Xol

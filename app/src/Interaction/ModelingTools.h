@@ -2,12 +2,13 @@
 // The tool classes the main window tells apart when a result or a key reaches it, with the
 // part of each tool that the main window reads or feeds: the selection tool, the
 // corner-picking tools with their snapping targets, the vertex and edge tools with the
-// surface elements they work on, the extrusion and stairs tools with their accepted results,
-// and the measurement ruler with its picked entries. The interactive behaviour of each tool
+// surface elements they work on, the extrusion and stairs tools with their accepted results
+// (the measurement ruler lives in MeasurementRuler.h). The interactive behaviour of each tool
 // (picking, previews, HUD) grows on these classes.
 
 #include "Data/ConstraintVertex.h"
 #include "Interaction/InteractionBase.h"
+#include "Interaction/MeasurementRuler.h"
 #include "Interaction/SnappingPoint.h"
 #include "Utils/VectorTypes.h"
 
@@ -134,23 +135,6 @@ public:
     void reset() override;
 signals:
     void signalAccept(int id);
-};
-
-// Measures angles and distances; its kind and picked entries make the new measurement.
-class MeasurementsRuler : public CornerPickingTool
-{
-    Q_OBJECT
-public:
-    using CornerPickingTool::CornerPickingTool;
-    // 1 angle, 2 completed angle, 4 point to plane, 5 point to line, 6 point to point; other
-    // values measure nothing.
-    int kind = 0;
-    std::vector<Vec3d> picked_points;
-    Vec3d plane_point{0.0, 0.0, 0.0};
-    Vec3d plane_normal{0.0, 0.0, 1.0};
-    void reset() override;
-signals:
-    void signalNewMeasurement();
 };
 
 // Picks a plane for a new construction plane.

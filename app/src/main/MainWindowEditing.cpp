@@ -217,15 +217,15 @@ void MainWindow::slotAddNewMeasurement()
     auto* object = dynamic_cast<MeasurementsObject*>(project.data_objects.active_measurements);
     if (!object) return;
     MeasurementMap& map = object->measurements;
-    const std::vector<Vec3d>& p = ruler->picked_points;
+    const std::vector<Vec3d>& p = ruler->points();
     MeasurementPtr created;
-    switch (ruler->kind) {
-    case 1:
-    case 2:
+    switch (ruler->measurementKind()) {
+    case MeasurementsRuler::ANGLE_ONE_POINT:
+    case MeasurementsRuler::ANGLE_TWO_POINTS:
         if (p.size() >= 3) {
             std::shared_ptr<MeasurementAngle> angle;
             map.create_angle(angle);
-            angle->angle_completion = ruler->kind == 2 ? 1 : 0;
+            angle->angle_completion = ruler->measurementKind() == MeasurementsRuler::ANGLE_TWO_POINTS ? 1 : 0;
             // The stored order of an angle: vertex, then the two leg points.
             angle->vertex = p[0];
             angle->point_1 = p[1];
@@ -233,27 +233,27 @@ void MainWindow::slotAddNewMeasurement()
             created = angle;
         }
         break;
-    case 4:
-        if (!p.empty()) {
+    case MeasurementsRuler::POINT_PLANE:
+        if (!p.empty() && !ruler->planes().empty()) {
             std::shared_ptr<MeasurementPointPlane> m;
             map.create_point_plane(m);
-            m->plane = Plane(ruler->plane_point, ruler->plane_normal);
+            m->plane = ruler->planes()[0];
             m->point = p[0];
             created = m;
         }
         break;
-    case 5:
+    case MeasurementsRuler::POINT_LINE:
         if (p.size() >= 3) {
             std::shared_ptr<MeasurementPointLine> m;
             map.create_point_line(m);
-            // The line through the first two points, then the measured point.
-            m->line_origin = p[0];
-            m->line_direction = (p[1] - p[0]).normalized();
-            m->point = p[2];
+            // The measured point, then the line's origin and unit direction.
+            m->point = p[0];
+            m->line_origin = p[1];
+            m->line_direction = p[2];
             created = m;
         }
         break;
-    case 6:
+    case MeasurementsRuler::POINT_POINT:
         if (p.size() >= 2) {
             std::shared_ptr<MeasurementPointPoint> m;
             map.create_point_point(m);

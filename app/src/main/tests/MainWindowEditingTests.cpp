@@ -329,6 +329,20 @@ TEST_F(MainWindowEditing, ExtrusionWhoseSecondPolygonFailsLeavesNoElementAndNoSa
     EXPECT_TRUE(saved());
 }
 
+namespace {
+// A ruler holding a derived measurement of the given kind as if picked.
+class EditingRulerResult : public MeasurementsRuler
+{
+public:
+    explicit EditingRulerResult(int kind)
+    {
+        m_kind = MeasurementKind(kind);
+        m_points = {Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(1, 1, 0)};
+        m_planes = {Plane(Vec3d(0, 0, 0), Vec3d(0, 0, 1))};
+    }
+};
+}  // namespace
+
 TEST_F(MainWindowEditing, MeasurementKindTable)
 {
     struct Row
@@ -341,11 +355,8 @@ TEST_F(MainWindowEditing, MeasurementKindTable)
     std::size_t count = 0;
     quietly([&] { window().slotAddDataObject(window().categoryIndex().measurements); });
     for (const Row& row : rows) {
-        auto* ruler = new MeasurementsRuler();
+        auto* ruler = new EditingRulerResult(row.kind);
         window().setCurrentTool(ruler);
-        ruler->kind = row.kind;
-        ruler->picked_points = {Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(1, 1, 0)};
-        ruler->plane_normal = Vec3d(0, 0, 1);
         const std::size_t steps = undoSteps();
         quietly([&] { window().slotAddNewMeasurement(); });
         auto* object = dynamic_cast<MeasurementsObject*>(project().data_objects.active_measurements);
@@ -356,7 +367,7 @@ TEST_F(MainWindowEditing, MeasurementKindTable)
             const MeasurementPtr last = object->measurements.rbegin()->second;
             EXPECT_EQ(last->type, row.created_type) << row.kind;
         }
-        EXPECT_TRUE(ruler->picked_points.empty()) << "the tool is reset";
+        EXPECT_TRUE(ruler->points().empty()) << "the tool is reset";
         EXPECT_EQ(undoSteps(), steps + 1) << row.kind;
         EXPECT_TRUE(saved());
     }
