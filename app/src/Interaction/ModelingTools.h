@@ -3,10 +3,11 @@
 // part of each tool that the main window reads or feeds: the selection tool, the
 // corner-picking tools with their snapping targets, the vertex and edge tools with the
 // surface elements they work on, the extrusion and stairs tools with their accepted results
-// (the measurement ruler lives in MeasurementRuler.h). The interactive behaviour of each tool
+// (the measurement ruler and the construction-plane picker have their own headers). The interactive behaviour of each tool
 // (picking, previews, HUD) grows on these classes.
 
 #include "Data/ConstraintVertex.h"
+#include "Interaction/ConstructionPlanePicker.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/MeasurementRuler.h"
 #include "Interaction/SnappingPoint.h"
@@ -135,16 +136,6 @@ public:
     void reset() override;
 signals:
     void signalAccept(int id);
-};
-
-// Picks a plane for a new construction plane.
-class ConstructionPlanePicker : public CornerPickingTool
-{
-    Q_OBJECT
-public:
-    using CornerPickingTool::CornerPickingTool;
-signals:
-    void signalPlaneDefined(Xol::Vec3d position, Xol::Vec3d normal);
 };
 
 }  // namespace Xol

@@ -33,6 +33,7 @@ public:
     // Creates the named button on first use; a click calls onClick while receiver lives.
     virtual void addButton(const std::string& name, QObject* receiver, std::function<void()> onClick) = 0;
     virtual void setButtonVisible(const std::string& name, bool visible) = 0;
+    virtual void setButtonEnabled(const std::string& name, bool enabled) = 0;
     // Creates the HUD's text box on first use (hidden).
     virtual void addInfoBox() = 0;
     // Rich text into the text box; an empty text hides it.

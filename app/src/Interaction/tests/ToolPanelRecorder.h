@@ -28,6 +28,7 @@ public:
         clicks[name] = {QPointer<QObject>(receiver), std::move(onClick)};
     }
     void setButtonVisible(const std::string& name, bool visible) override { hud.setVisible(name, visible); }
+    void setButtonEnabled(const std::string& name, bool enabled) override { hud.setEnabled(name, enabled); }
     void addInfoBox() override
     {
         if (!hud.button("info_widget")) hud.addButton("info_widget");
@@ -45,12 +46,13 @@ public:
         bar.addHint({h.text, h.modifier, 0, h.keyText, h.placement, h.minimumWidth});
     }
 
-    // Clicks a visible button; false when it is missing, hidden or its tool is gone.
+    // Clicks a visible, enabled button; false when it is missing, hidden, disabled or its tool
+    // is gone.
     bool click(const std::string& name)
     {
         const FakeHud::Button* b = hud.button(name);
         auto it = clicks.find(name);
-        if (!b || !b->visible || it == clicks.end() || !it->second.receiver) return false;
+        if (!b || !b->visible || !b->enabled || it == clicks.end() || !it->second.receiver) return false;
         it->second.onClick();
         return true;
     }
@@ -58,6 +60,11 @@ public:
     {
         const FakeHud::Button* b = hud.button(name);
         return b && b->visible;
+    }
+    bool enabled(const std::string& name) const
+    {
+        const FakeHud::Button* b = hud.button(name);
+        return b && b->enabled;
     }
     std::vector<QString> hintTexts() const
     {
