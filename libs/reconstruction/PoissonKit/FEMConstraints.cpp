@@ -77,29 +77,35 @@ struct ConstraintProlongations
     }
 };
 
-// Σ over the non-ghost field nodes m in the subtrees of `roots` (depth d - 1) of V · ∫ ∂A_{d,j} B:
-// the constraint of a test function of depth d that has no node of its own. Only nodes whose
-// ancestor at depth d lies within two cells of j can overlap it; the walk visits no others.
+// Σ over the non-ghost field nodes m of depth d and finer of V · ∫ ∂A_{d,j} B: the constraint of
+// a test function of depth d that has no node of its own. `around` holds the 5 x 5 x 5 nodes of
+// depth d - 1 around the node at offset `centre`, which must reach every node of depth d within
+// two cells of j. Only nodes whose ancestor at depth d lies within two cells of j can overlap
+// the function; the walk visits no others, in an order fixed by j alone (so the sum does not
+// depend on which node asked for it).
 double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integrals,
                           const SparseNodeData<Point<float, 3>>& field, const std::vector<char>& fieldBelow,
-                          const FEMTreeNode* const* roots, int rootCount, int d, const int j[3])
+                          const FEMTreeNode* const* around, const int centre[3], int d, const int j[3])
 {
     double sum = 0.0;
     std::vector<const FEMTreeNode*> stack;
-    for (int r = 0; r < rootCount; ++r)
+    int lo[3], hi[3];
+    for (int a = 0; a < 3; ++a)
     {
-        const FEMTreeNode* root = roots[r];
-        if (!root || !root->children || !fieldBelow[std::size_t(root->nodeIndex)])
-            continue;
-        int dr, orr[3];
-        tree.depth_and_offset(*root, dr, orr);
-        bool inRange = true;
-        for (int a = 0; a < 3 && inRange; ++a)
-            inRange = orr[a] >= ((j[a] - 2) >> 1) && orr[a] <= ((j[a] + 2) >> 1);
-        if (inRange)
-            for (int c = 0; c < 8; ++c)
-                stack.push_back(root->children + c);
+        lo[a] = ((j[a] - 2) >> 1) - centre[a] + 2;
+        hi[a] = ((j[a] + 2) >> 1) - centre[a] + 2;
     }
+    for (int z = hi[2]; z >= lo[2]; --z)
+        for (int y = hi[1]; y >= lo[1]; --y)
+            for (int x = hi[0]; x >= lo[0]; --x)
+            {
+                if (x < 0 || x > 4 || y < 0 || y > 4 || z < 0 || z > 4)
+                    continue;
+                const FEMTreeNode* root = around[x + 5 * y + 25 * z];
+                if (root && root->children && fieldBelow[std::size_t(root->nodeIndex)])
+                    for (int c = 7; c >= 0; --c)
+                        stack.push_back(root->children + c);
+            }
     while (!stack.empty())
     {
         const FEMTreeNode* m = stack.back();
@@ -122,7 +128,7 @@ double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integr
                    double((*v)[2]) * i1[0][0] * i1[1][0] * i1[2][2];
         }
         if (m->children)
-            for (int c = 0; c < 8; ++c)
+            for (int c = 7; c >= 0; --c)
                 stack.push_back(m->children + c);
     }
     return sum;
@@ -310,7 +316,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                                     {
                                         cache.keys[slot] = key;
                                         cache.values[slot] = constraint_by_walk(tree, integrals, field, fieldBelow,
-                                                                                around, 125, dk + 1, j);
+                                                                                around, ok, dk + 1, j);
                                     }
                                     sum += w * cache.values[slot];
                                 }

@@ -206,8 +206,8 @@ IsoStatistics ExtractIsoSurface(const FEMTree& tree, int signature, const DenseN
         std::uint64_t barycenters = 0;
     };
     std::vector<Scratch> scratch(threads);
-    // Static chunks: each thread's share of the leaves, and so the order of the polygons and of
-    // the barycentre vertices in the mesh, is the same in every run with the same threads.
+    // Each thread appends its polygons and barycentre vertices to its own lists: the mesh is the
+    // same in every run, the order of those lists may differ with more than one thread.
     ThreadPool::Parallel_for(0, core.leaf_count(), [&](unsigned t, std::size_t l) {
         Scratch& s = scratch[t];
         core.leaf_loops(l, s.loops, options.flipOrientation);
@@ -256,7 +256,7 @@ IsoStatistics ExtractIsoSurface(const FEMTree& tree, int signature, const DenseN
                 mesh.add_polygon(t, s.polygon);
             }
         }
-    }, ThreadPool::Schedule::Static, 256);
+    });
     for (const Scratch& s : scratch)
         stats.barycenters += s.barycenters;
     stats.surfaceSeconds += wall_time() - start;
