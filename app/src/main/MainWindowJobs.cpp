@@ -2,24 +2,32 @@
 // of its errors and results, and the busy state while the progress overlay is up.
 #include "main/MainWindow.h"
 
+#include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Interaction/InteractionBase.h"
+#include "Geometry/GLCamera.h"
+#include "Interaction/SceneObserver.h"
 #include "OpenGL/GLContextMap.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
+#include "RenderObjects/CoordinateSystemRenderObjects.h"
+#include "RenderObjects/MeshRenderObject.h"
 #include "Utils/Logger.h"
 #include "Widgets/GetStartedWidget.h"
 #include "Widgets/ImportWidget.h"
+#include "Widgets/AppViewerWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 
 #include "main/Startup.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -49,6 +57,38 @@ MainWindow::SaveFileDialog& saveFileDialog()
         return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
     };
     return hook;
+}
+
+void jobsStartCropToolAfterImport()
+{
+    // The data-crop tool opens here once it exists; until then the new project rests in the
+    // window and processing is started from outside (slotStartProcessProject).
+}
+
+// The scan-position icons of the imported cloud: per panorama location a quad of four
+// corners at its floor position. Nothing is uploaded without locations.
+void jobsUploadScanPositionIcons(MeshRenderObject* icons, const PanoramaLocationList& locations)
+{
+    TriMeshd mesh;
+    mesh.request_vertex_texcoords2D();
+    using UV = TriMeshd::TexCoord2D;
+    // The corner code in the texture coordinates lets the icon shader expand each quad.
+    const UV corners[4] = {UV(-1, -1), UV(1, -1), UV(1, 1), UV(-1, 1)};
+    for (const PanoramaLocation& location : locations.locations) {
+        TriMeshd::VertexHandle v[4];
+        for (int c = 0; c < 4; ++c) {
+            v[c] = mesh.add_vertex(location.floor_position);
+            mesh.set_texcoord2D(v[c], corners[c]);
+        }
+        mesh.add_face(v[0], v[1], v[2]);
+        mesh.add_face(v[0], v[2], v[3]);
+    }
+    if (mesh.n_vertices() == 0 || !icons) return;
+    const QIcon icon(QStringLiteral(":IconScanner"));
+    const QImage image = icon.pixmap(icon.actualSize(QSize(512, 512))).toImage();
+    icons->uploadMesh(mesh, AttribInterpolation::Flat, MeshAttrib::Vertex | MeshAttrib::Normal | MeshAttrib::TexCoord);
+    icons->setTextureImage(image);
+    icons->update_from_mesh(mesh);
 }
 
 }  // namespace
@@ -186,10 +226,70 @@ void MainWindow::slotHideProgressBar()
 
 void MainWindow::slotActionAfterResult(int result)
 {
-    // Each result code's follow-up (uploads, next stage, new data objects) is added with the
-    // jobs that send it; until then a result ends the job's chain.
+    // Queued end signals of the same job (finished, error) are handled before its result.
+    QCoreApplication::processEvents();
+    if (!GLContextMap::instance().makeCurrent()) LOG_ERROR("Could not makeCurrent default context");
     LOG_INFO("Job result: {}", result);
-    slotHideProgressBar();
+    AppData& project = AppData::instance();
+
+    if (result == 0) {
+        // The scans are read: the scan positions get their icons, then either processing
+        // follows at once (a cleanup was chosen on the import page, the overlay stays) or the
+        // new cloud is shown from above for cropping.
+        auto* cloud = dynamic_cast<CloudObject*>(project.data_objects.active_cloud);
+        if (cloud) jobsUploadScanPositionIcons(m_renderObjects.mp_scanPosIcons.get(), cloud->locations);
+        const QString cleanup = importParameters().cleanupFile;
+        if (!cleanup.isEmpty() && QFileInfo(cleanup).isFile()) {
+            QTimer::singleShot(0, this, &MainWindow::slotStartProcessProject);
+            return;
+        }
+        hideProgressOverlay();
+        Vec3d lo, hi;
+        DrawableSplatData* data = cloud ? cloud->get_splat_data() : nullptr;
+        const bool framed = data && data->points.compute_bbox(lo, hi);
+        if (framed) {
+            frameScene(Vec3f(lo), Vec3f(hi), 0.0);
+            mp_glWidget->update();
+        } else {
+            LOG_WARNING("The import left no point cloud to show");
+        }
+        setProjectionMode(0, false);
+        const std::shared_ptr<GLCamera>& camera = m_sceneObserver->camera();
+        if (framed && camera) {
+            // The whole box fits the orthographic view, whatever the depth under the view was.
+            const double d = (hi - lo).norm();
+            camera->set_ortho_size(Vec2d(double(camera->aspect()) * d, d));
+        }
+        setWindowTitle(applicationTitle() + " - " + QFileInfo(m_recentFiles.most_recent()).completeBaseName());
+        jobsStartCropToolAfterImport();
+    } else if (result == 3) {
+        // The import's overlay stays up; the region job's end takes it down.
+        launchJob([](Worker& worker) { worker.computeRegions(); }, JobLaunch::PlainOverlayShown);
+    } else if (result == 4) {
+        // The regions are in the project cloud, the last data object.
+        auto* cloud = dynamic_cast<CloudObject*>(project.data_objects.last());
+        if (!cloud) {
+            LOG_ERROR("Planar regions without a point cloud to show");
+            setToolIdle(true);
+            return;
+        }
+        setProjectionMode(1, false);
+        cloud->reset_bounding_box();
+        slotUploadPointCloud();
+        ReferenceFrame& frame = project.reference_frame;
+        frame.reset_axes();
+        if (!mp_coordSystem) mp_coordSystem = std::make_shared<CoordinateSystemRenderObjects>();
+        if (mp_appViewer->isInitialized()) {
+            mp_glWidget->makeCurrent();
+            mp_coordSystem->setFrame(frame);
+            m_renderObjects.mp_coordVertices = mp_coordSystem->mp_markers;
+            m_renderObjects.mp_coordLines = mp_coordSystem->mp_axes;
+            m_renderObjects.mp_coordPlane = mp_coordSystem->mp_planes;
+        }
+        setToolIdle(true);
+        slotUpdateSceneWidget();
+    }
+    // Other results (the height fields' 9 included) need nothing more here.
 }
 
 void MainWindow::slotWorkerError(WorkerError _error)

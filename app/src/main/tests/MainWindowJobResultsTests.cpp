@@ -1,0 +1,197 @@
+// The results of long jobs in the main window: a table of result codes delivered by scripted
+// jobs, and a new project from a real scan that runs through reading, processing and planar
+// regions back to an idle window, with a cleanup chosen on the import page and without.
+#include "MainWindowHarness.h"
+
+#include "CloudObject/CloudObject.h"
+#include "Geometry/GLCamera.h"
+#include "Interaction/SceneObserver.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Processing/PointCloudImport.h"
+#include "Processing/Worker.h"
+#include "Widgets/ImportWidget.h"
+#include "main/Startup.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Xol;
+using namespace Xol::Testing;
+
+namespace {
+
+struct JobResultsBoxes
+{
+    QStringList errors;
+    explicit JobResultsBoxes(const QString& projectFile)
+    {
+        MainWindow::setErrorBoxHook([this](const QString& text, const QString&) { errors << text; });
+        MainWindow::setSaveFileDialogHook(
+            [projectFile](QWidget*, const QString&, const QString&, const QString&) { return projectFile; });
+    }
+    ~JobResultsBoxes()
+    {
+        MainWindow::setErrorBoxHook(nullptr);
+        MainWindow::setSaveFileDialogHook(nullptr);
+    }
+};
+
+bool jobResultsWriteFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// Drops the files onto the import page and presses its Ok.
+void jobResultsImport(MainWindow& window, const QStringList& files)
+{
+    window.slotFileCreateProject();
+    ImportWidget& page = *window.importWidget();
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QWidget* area = page.form().mp_l_set_input;
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &drop);
+    page.slotOkClicked();
+}
+
+int jobResultsProjectionMode(MainWindow& window)
+{
+    const std::shared_ptr<GLCamera>& camera = window.sceneObserver()->camera();
+    return camera ? camera->projection_mode() : -1;
+}
+
+const VSARegionGraph* jobResultsRegions()
+{
+    auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
+    DrawableSplatData* splat = cloud ? cloud->splat_data() : nullptr;
+    return splat ? splat->region_graph() : nullptr;
+}
+
+struct JobResultCase
+{
+    const char* name;
+    int result;
+    int cleanup;              // 0 none chosen, 1 an existing file, 2 a file that is gone
+    bool overlayStays;        // the chained stage's overlay is still up afterwards
+    const char* errorBox;     // the box of the job the result started ("" none)
+    bool titled;              // the window title names the new project
+};
+
+}  // namespace
+
+// Each result arrives from a job started as an import stage (its overlay stays up until
+// someone takes it down) in a window without a project cloud: the jobs that a result starts
+// fail at once and show which job it was.
+TEST(MainWindowJobResults, EachResultCodeLeadsToItsFollowUp)
+{
+    const JobResultCase cases[] = {
+        {"import read, no cleanup", 0, 0, false, "", true},
+        {"import read, cleanup chosen", 0, 1, false, "Merging point clouds failed", false},
+        {"import read, chosen cleanup gone", 0, 2, false, "", true},
+        {"processing done", 3, 0, false, "Computing regions failed", false},
+        {"regions without a cloud", 4, 0, true, "", false},
+        {"height fields", 9, 0, true, "", false},
+        {"unknown", 42, 0, true, "", false},
+    };
+    QTemporaryDir dir;
+    const QString cleanupFile = dir.filePath("cleanup.json");
+    ASSERT_TRUE(jobResultsWriteFile(cleanupFile, "{\"selections\": []}"));
+    for (const JobResultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobResultsBoxes boxes{QString()};
+        MainWindowRun run;
+        MainWindow& window = *run.window;
+        window.recentFiles().add_file(dir.filePath("scripted.tmf"));
+        importParameters().cleanupFile =
+            c.cleanup == 0 ? QString() : (c.cleanup == 1 ? cleanupFile : dir.filePath("gone.json"));
+        const QString titleBefore = window.windowTitle();
+        const int code = c.result;
+        QPointer<QThread> thread = window.launchJob([code](Worker& w) { w.finishWithResult(code); },
+                                                    MainWindow::JobLaunch::ChainedStage);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 5000));
+        // A job the result started has ended too (with its error box).
+        if (*c.errorBox) ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.errors.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 5000));
+        QTest::qWait(20);
+        EXPECT_EQ(boxes.errors, *c.errorBox ? QStringList{c.errorBox} : QStringList{});
+        EXPECT_EQ(window.isBusy(), c.overlayStays);
+        if (c.titled) {
+            EXPECT_EQ(window.windowTitle(), applicationTitle() + " - scripted");
+            EXPECT_EQ(jobResultsProjectionMode(window), 0);
+        } else {
+            EXPECT_EQ(window.windowTitle(), titleBefore);
+        }
+    }
+    importParameters().cleanupFile.clear();
+}
+
+// A new project from a real scan: with a cleanup chosen on the import page the chain runs on
+// its own from reading over processing to the planar regions; without, the read cloud is
+// shown from above and processing started afterwards runs on to the regions as well.
+TEST(MainWindowJobResults, NewProjectRunsThroughProcessingAndRegionsToIdle)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString scan = dir.filePath("cube.e57");
+    ASSERT_TRUE(QFile::copy(XOL_TESTDATA_DIR "/e57/ColouredCubeFloat.e57", scan));
+    const QString cleanupFile = dir.filePath("cleanup.json");
+    ASSERT_TRUE(jobResultsWriteFile(cleanupFile, "{\"selections\": []}"));
+
+    for (const bool withCleanup : {true, false}) {
+        SCOPED_TRACE(withCleanup ? "cleanup chosen" : "processing started afterwards");
+        const QString project = dir.filePath(withCleanup ? "chained.tmf" : "started.tmf");
+        JobResultsBoxes boxes(project);
+        MainWindowRun run;
+        MainWindow& window = *run.window;
+        ASSERT_TRUE(run.show());
+        jobResultsImport(window, {scan});
+        ASSERT_EQ(window.runningJobs(), 1);
+        EXPECT_TRUE(window.isBusy());
+        // The page's cleanup choice, as a registration project's cleanup would set it; the
+        // reading job looks at it only when it has finished.
+        if (withCleanup) importParameters().cleanupFile = cleanupFile;
+
+        if (!withCleanup) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBusy(); }, 60000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 5000));
+            EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
+            // Read and shown from above for cropping; nothing processed yet.
+            ASSERT_NE(AppData::instance().data_objects.active_cloud, nullptr);
+            EXPECT_EQ(jobResultsRegions(), nullptr);
+            EXPECT_EQ(jobResultsProjectionMode(window), 0);
+            EXPECT_EQ(window.windowTitle(), applicationTitle() + " - started");
+            window.slotStartProcessProject();
+            EXPECT_TRUE(window.isBusy());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBusy() || !boxes.errors.isEmpty(); }, 240000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 10000));
+        QTest::qWait(50);
+        EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
+
+        // Regions computed and shown in perspective with the frame's axes; the window idles.
+        const VSARegionGraph* regions = jobResultsRegions();
+        EXPECT_NE(regions, nullptr);
+        EXPECT_FALSE(window.isBusy());
+        EXPECT_EQ(jobResultsProjectionMode(window), 1);
+        EXPECT_NE(window.renderObjects().mp_coordLines, nullptr);
+        EXPECT_EQ(window.windowTitle(), applicationTitle() + (withCleanup ? " - chained" : " - started"));
+        EXPECT_EQ(window.recentFiles().most_recent(), project);
+        EXPECT_TRUE(QFileInfo(project).isFile());
+        QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+        EXPECT_TRUE(window.grab().save(QString(XOL_TEST_OUTPUT_DIR "/mainwindow_regions_%1.png")
+                                           .arg(withCleanup ? "chained" : "started")));
+        importParameters().cleanupFile.clear();
+    }
+}
