@@ -30,6 +30,47 @@ void plane_picker_add_oriented(Vec3d& sum, const Vec3d& n)
         sum += n;
 }
 
+// Mean and sample covariance of many points in one cheap pass: plain sums of the offsets from
+// the first point (which keeps them small, so the sums stay exact enough), no division per
+// point as in the running update.
+struct PlanePickerSums
+{
+    std::uint64_t count = 0;
+    Vec3d origin{0.0, 0.0, 0.0};
+    double s[3] = {0.0, 0.0, 0.0};
+    double xx = 0.0, xy = 0.0, xz = 0.0, yy = 0.0, yz = 0.0, zz = 0.0;
+
+    void add(const Vec3f& p)
+    {
+        if (count == 0) origin = Vec3d(p[0], p[1], p[2]);
+        ++count;
+        const double x = double(p[0]) - origin[0], y = double(p[1]) - origin[1], z = double(p[2]) - origin[2];
+        s[0] += x;
+        s[1] += y;
+        s[2] += z;
+        xx += x * x;
+        xy += x * y;
+        xz += x * z;
+        yy += y * y;
+        yz += y * z;
+        zz += z * z;
+    }
+    Vec3d mean() const { return origin + Vec3d(s[0], s[1], s[2]) / double(count); }
+    // Divisor count - 1; needs count >= 2.
+    Eigen::Matrix3d covariance() const
+    {
+        const double n = double(count);
+        Eigen::Matrix3d c;
+        c(0, 0) = xx - s[0] * s[0] / n;
+        c(0, 1) = c(1, 0) = xy - s[0] * s[1] / n;
+        c(0, 2) = c(2, 0) = xz - s[0] * s[2] / n;
+        c(1, 1) = yy - s[1] * s[1] / n;
+        c(1, 2) = c(2, 1) = yz - s[1] * s[2] / n;
+        c(2, 2) = zz - s[2] * s[2] / n;
+        return c / (n - 1.0);
+    }
+};
+
 }  // namespace
 
 ConstructionPlanePicker::ConstructionPlanePicker(const ViewState* view, PointData* data, const RegionGraphView* graph,
@@ -257,33 +298,36 @@ void ConstructionPlanePicker::updatePointsPlane()
     m_normal = Vec3d(1.0, 0.0, 0.0);
     m_planeValid = false;
     m_offset = 0.0;
-    if (!mp_cloud || !mp_cloud->points()) return;
+    if (!mp_cloud || !mp_cloud->points() || !mp_cloud->status_bits()) return;
     const auto& positions = *mp_cloud->points();
+    const auto& status = *mp_cloud->status_bits();
     const auto* normals = mp_cloud->normals();
-    std::vector<Vec3d> selected;
+    const bool withNormals = normals && normals->size() >= positions.size();
+    // One pass: running mean and scatter of the selected points (no copy of the points).
+    PlanePickerSums fit;
     Vec3d acc(0.0, 0.0, 0.0);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (!mp_cloud->test_status(i, kSelectedBit)) continue;
-        const Vec3f& p = positions[i];
-        selected.emplace_back(p[0], p[1], p[2]);
-        if (normals && i < normals->size()) {
+    const std::size_t count = std::min(positions.size(), status.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((status[i] & kSelectedBit) == 0) continue;
+        fit.add(positions[i]);
+        if (withNormals) {
             const Vec3f& nf = (*normals)[i];
-            const Vec3d n(nf[0], nf[1], nf[2]);
-            if (selected.size() == 1)
-                acc = n;
+            const Vec3d nd(nf[0], nf[1], nf[2]);
+            if (fit.count == 1)
+                acc = nd;
             else
-                plane_picker_add_oriented(acc, n);
+                plane_picker_add_oriented(acc, nd);
         }
     }
-    if (selected.empty()) return;
-    Matrix3x3d covariance;
-    if (!compute_mean_and_covariance(selected, covariance, m_basePoint) || selected.size() < 3) return;
-    const Eigen::Map<const Eigen::Matrix3d> cov(covariance.data());
+    if (fit.count == 0) return;
+    m_basePoint = fit.mean();
+    if (fit.count < 3) return;
+    const Eigen::Matrix3d cov = fit.covariance();
     Vec3d n;
     if (!plane_from_point_covariance_matrix(cov, n, 1.0, 0.0)) return;
     if (!std::isfinite(n.norm()) || std::abs(n.norm() - 1.0) > 1e-6) return;
     // A cloud without normals keeps the fitted orientation.
-    acc /= double(selected.size());
+    acc /= double(fit.count);
     if (OpenMesh::dot(acc, n) < 0.0) n = -n;
     m_normal = n;
     m_basePointSet = true;
