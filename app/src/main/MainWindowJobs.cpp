@@ -5,10 +5,11 @@
 #include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
 #include "Data/MeasurementsObject.h"
+#include "Data/MeshObjects.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
-#include "Interaction/InteractionBase.h"
 #include "Geometry/GLCamera.h"
+#include "Interaction/InteractionBase.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/GLContextMap.h"
 #include "Processing/PointCloudImport.h"
@@ -17,10 +18,12 @@
 #include "RenderObjects/CoordinateSystemRenderObjects.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "Utils/Logger.h"
+#include "Widgets/AppDataTree.h"
+#include "Widgets/AppViewerWidget.h"
 #include "Widgets/GetStartedWidget.h"
 #include "Widgets/ImportWidget.h"
-#include "Widgets/AppViewerWidget.h"
 #include "Widgets/QGLViewerWidget.h"
+#include "Widgets/QIdControls.h"
 
 #include "main/Startup.h"
 
@@ -288,6 +291,22 @@ void MainWindow::slotActionAfterResult(int result)
         }
         setToolIdle(true);
         slotUpdateSceneWidget();
+    } else if (result == 5) {
+        // The surface mesh job appended its mesh object last.
+        auto* mesh = dynamic_cast<MeshObject*>(project.data_objects.last());
+        if (!mesh) {
+            LOG_ERROR("The surface mesh job left no mesh to show");
+            setToolIdle(true);
+            return;
+        }
+        mesh->reset_bounding_box();
+        mesh->modified = true;
+        if (MeshDrawable* drawable = mesh->drawable()) drawable->upload_render_object();
+        slotSaveProject();
+        slotUpdateSceneWidget();
+        setToolIdle(true);
+        if (auto* row = dynamic_cast<AppDataTreeIdItem*>(mesh->tree_item))
+            if (QIdPushButton* show = row->button(1)) show->setChecked(true);
     }
     // Other results (the height fields' 9 included) need nothing more here.
 }

@@ -7,9 +7,12 @@
 #include "Geometry/GLCamera.h"
 #include "Interaction/SceneObserver.h"
 #include "CloudObject/DrawableSplatData.h"
+#include "Data/MeshObjects.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/Worker.h"
+#include "Widgets/AppDataTree.h"
 #include "Widgets/ImportWidget.h"
+#include "Widgets/QIdControls.h"
 #include "main/Startup.h"
 
 #include <QDropEvent>
@@ -102,6 +105,7 @@ TEST(MainWindowJobResults, EachResultCodeLeadsToItsFollowUp)
         {"import read, chosen cleanup gone", 0, 2, false, "", true},
         {"processing done", 3, 0, false, "Computing regions failed", false},
         {"regions without a cloud", 4, 0, true, "", false},
+        {"surface mesh without a mesh", 5, 0, true, "", false},
         {"height fields", 9, 0, true, "", false},
         {"unknown", 42, 0, true, "", false},
     };
@@ -135,6 +139,54 @@ TEST(MainWindowJobResults, EachResultCodeLeadsToItsFollowUp)
         }
     }
     importParameters().cleanupFile.clear();
+}
+
+// A surface mesh job appends its mesh on the job's thread; its result shows the mesh's row
+// checked, saves the project with it and leaves the window idle.
+TEST(MainWindowJobResults, SurfaceMeshResultSavesAndChecksTheNewMesh)
+{
+    QTemporaryDir dir;
+    JobResultsBoxes boxes{QString()};
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    const QString projectFile = dir.filePath("mesh.tmf");
+    ASSERT_TRUE(AppData::instance().createProject(projectFile));
+    if (!DataObjects::has_creator(10)) MeshObject::register_kind();
+    QString meshId;
+    QPointer<QThread> thread = window.launchJob(
+        [&meshId](Worker& w) {
+            DataObjects& objects = AppData::instance().data_objects;
+            std::unique_ptr<DataObject> created = objects.createObject(10);
+            auto* mesh = dynamic_cast<MeshObject*>(created.get());
+            TriMeshf& triangles = mesh->create_mesh_drawable()->mesh;
+            const auto a = triangles.add_vertex(TriMeshf::Point(0.0f, 0.0f, 0.0f));
+            const auto b = triangles.add_vertex(TriMeshf::Point(2.0f, 0.0f, 0.5f));
+            const auto c = triangles.add_vertex(TriMeshf::Point(0.0f, 3.0f, 1.0f));
+            triangles.add_face(a, b, c);
+            meshId = mesh->hash_id();
+            objects.add(std::move(created));
+            w.finishWithResult(5);
+        },
+        MainWindow::JobLaunch::Plain);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 5000));
+    QTest::qWait(20);
+    EXPECT_TRUE(boxes.errors.isEmpty());
+    EXPECT_FALSE(window.isBusy());
+    auto* mesh = dynamic_cast<MeshObject*>(AppData::instance().data_objects.last());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->hash_id(), meshId);
+    Vec3d lo, hi;
+    mesh->get_bounding_box(lo, hi);
+    EXPECT_EQ(lo, Vec3d(0.0, 0.0, 0.0));
+    EXPECT_EQ(hi, Vec3d(2.0, 3.0, 1.0));
+    auto* row = dynamic_cast<AppDataTreeIdItem*>(mesh->tree_item);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->button(1), nullptr);
+    EXPECT_TRUE(row->button(1)->isChecked());
+    QFile saved(projectFile);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains(meshId.toUtf8()));
 }
 
 // A new project from a real scan: with a cleanup chosen on the import page the chain runs on
