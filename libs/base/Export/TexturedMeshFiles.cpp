@@ -211,7 +211,7 @@ void texture_file_name(const std::vector<const TexturedMesh*>& meshes, const QSt
     const QFileInfo info(objPath);
     const QString base = sanitized_material_base(info.completeBaseName());
     for (size_t i = 0; i < meshes.size(); ++i)
-        texturePaths.push_back(info.path() + QLatin1Char('/') + material_name(base, int(i)) + QLatin1Char('.') +
+        texturePaths.push_back(info.absolutePath() + QLatin1Char('/') + material_name(base, int(i)) + QLatin1Char('.') +
                                extension);
 }
 
@@ -219,7 +219,7 @@ bool write_obj_with_mtl(const std::vector<const TexturedMesh*>& meshes, const QS
                         QStringList& texturePaths, const QString& extension)
 {
     const QFileInfo info(objPath);
-    const QString folder = info.path();
+    const QString folder = info.absolutePath();
     const QString base = sanitized_material_base(info.completeBaseName());
     const QString mtlName = base + QStringLiteral(".mtl");
 
