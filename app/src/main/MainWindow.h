@@ -373,6 +373,20 @@ private:
     bool m_showCoordSystem = true;
     double m_sceneRegionSize = 200.0;
     std::shared_ptr<CoordinateSystemRenderObjects> mp_coordSystem;
+
+    // --- Sketches: the shown sketch with the HUD's density filter, and the export of a data
+    // object from its row (MainWindowSketches.cpp).
+public:
+    const AppRenderObjects& renderObjects() const { return m_renderObjects; }
+
+public slots:
+    // Shows the sketch of the data object at `index` over the scene (loading it on first use)
+    // and binds the HUD's density filter to it; hiding removes it from the view.
+    void slotShowSketch(bool show, int index);
+    // Applies the HUD's density filter to the sketch at `id` when it is loaded.
+    void slotDensityPointsThresholdChanged(int id);
+    // The export of the data object at `id` through its own export dialog.
+    void slotSaveGenerated(int id);
 };
 
 }  // namespace Xol

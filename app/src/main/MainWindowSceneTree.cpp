@@ -10,11 +10,14 @@
 #include "Data/CleanupAssets.h"
 #include "Data/ConstructionAssets.h"
 #include "Data/SceneViewAsset.h"
+#include "Data/Sketch2D.h"
 #include "Geometry/GLCamera.h"
 #include "Interaction/CameraController.h"
 #include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/ModelingTools.h"
 #include "Interaction/SceneObserver.h"
+#include "RenderObjects/SketchRenderObjects.h"
+#include "Sketch/Sketch2DObject.h"
 #include "Utils/Logger.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QGLViewerWidget.h"
@@ -213,7 +216,7 @@ void MainWindow::slotUpdateSceneWidget()
         QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));
         QIdPushButton* save = row->add_button(3, false, ":IconSave", tr("Save as"));
         (void)remove;
-        (void)save;
+        connect(save, &QIdPushButton::signalClicked, this, &MainWindow::slotSaveGenerated);
         // Renaming stores the name; the object is looked up by its hash id, so a row that
         // outlives its object changes nothing.
         const QString hash = object->hash_id();
@@ -238,6 +241,12 @@ void MainWindow::slotUpdateSceneWidget()
         } else {
             row->set_editable(true);
             connect(row, &AppDataTreeItemBase::signalTextChanged, this, rename);
+            if (auto* sketch = dynamic_cast<Sketch2DObject*>(object)) {
+                const Sketch2D* shown = sketch->sketch();
+                show->setChecked(shown && m_renderObjects.mp_shownSketch &&
+                                 shown->render_object() == static_cast<RenderObjectBase*>(m_renderObjects.mp_shownSketch));
+                connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotShowSketch);
+            }
         }
         object->update_tree_item();
     }

@@ -13,6 +13,12 @@ namespace Xol::Testing {
 // cloud. False with a reason in error when the scan cannot be read or the project written.
 bool makeTestProject(const QString& e57_file, const QString& project_file, QString* error = nullptr);
 
+// makeTestProject plus a sketch entry ("sketch00001") in the cloud's lowest horizontal plane:
+// an ortho photo of coloured tiles (DXT1 levels and PNG pictures in the data folder), the
+// cloud's points as density points (every tenth plain), an outline of the cloud's box with an
+// area label.
+bool makeSketchTestProject(const QString& e57_file, const QString& project_file, QString* error = nullptr);
+
 // The same with a gently waved grid of side x side points (1 cm apart) as the cloud.
 bool makeGridTestProject(std::size_t side, const QString& project_file, QString* error = nullptr);
 

@@ -1,4 +1,5 @@
-// Writes a test project from a scan file: make-test-project <scan.e57> <project.tmf>
+// Writes a test project from a scan file: make-test-project <scan.e57> <project.tmf> [--sketch]
+// (--sketch adds a sketch entry with an ortho photo, points and an outline).
 #include "../tests/TestProject.h"
 
 #include <QCoreApplication>
@@ -8,12 +9,15 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::cerr << "usage: make-test-project <scan.e57> <project.tmf>" << std::endl;
+    const bool sketch = argc == 4 && QString::fromLocal8Bit(argv[3]) == QLatin1String("--sketch");
+    if (argc != 3 && !sketch) {
+        std::cerr << "usage: make-test-project <scan.e57> <project.tmf> [--sketch]" << std::endl;
         return 2;
     }
     QString error;
-    if (!Xol::Testing::makeTestProject(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), &error)) {
+    const QString scan = QString::fromLocal8Bit(argv[1]), project = QString::fromLocal8Bit(argv[2]);
+    if (!(sketch ? Xol::Testing::makeSketchTestProject(scan, project, &error)
+                 : Xol::Testing::makeTestProject(scan, project, &error))) {
         std::cerr << error.toStdString() << std::endl;
         return 1;
     }

@@ -1,0 +1,102 @@
+// The main window's sketch slots: showing a sketch over the scene with the HUD's density
+// filter bound to it, applying that filter, and the export of a data object from its row.
+#include "main/MainWindow.h"
+
+#include "Data/AppData.h"
+#include "Data/DataUi.h"
+#include "Data/ScenePointObject.h"
+#include "Data/Sketch2D.h"
+#include "Data/UserLabelObject.h"
+#include "RenderObjects/SketchRenderObjects.h"
+#include "Sketch/Sketch2DObject.h"
+#include "Utils/Logger.h"
+#include "Widgets/AppViewerWidget.h"
+#include "Widgets/HudElements.h"
+#include "Widgets/HudWidget.h"
+#include "Widgets/QGLViewerWidget.h"
+
+#include <iostream>
+
+namespace Xol {
+
+void MainWindow::slotShowSketch(bool show, int index)
+{
+    auto* entry = dynamic_cast<Sketch2DObject*>(AppData::instance().data_objects.at(index));
+    if (!entry) return;
+    HudFilterWidget* filter = mp_hud ? mp_hud->density_point_filter_widget() : nullptr;
+    if (filter) disconnect(filter, nullptr, this, nullptr);
+    Sketch2D* sketch = show ? entry->get_sketch() : entry->sketch();
+    auto* set = sketch ? dynamic_cast<Sketch2DROS*>(sketch->render_object()) : nullptr;
+    if (show && set) {
+        m_renderObjects.mp_shownSketch = set;
+        if (filter) {
+            filter->set_value(entry->density_slider_value());
+            filter->show();
+            connect(filter, &HudFilterWidget::sliderChanged, this, [this, index] { slotDensityPointsThresholdChanged(index); });
+            connect(filter, &HudFilterWidget::sliderReleased, this, &MainWindow::slotSaveProject);
+            slotDensityPointsThresholdChanged(index);
+        }
+    } else {
+        if (set && m_renderObjects.mp_shownSketch == set) m_renderObjects.mp_shownSketch = nullptr;
+        if (filter) filter->hide();
+    }
+    mp_appViewer->slotRedrawAll();
+    mp_glWidget->update();
+}
+
+void MainWindow::slotDensityPointsThresholdChanged(int id)
+{
+    HudFilterWidget* filter = mp_hud ? mp_hud->density_point_filter_widget() : nullptr;
+    auto* entry = dynamic_cast<Sketch2DObject*>(AppData::instance().data_objects.at(id));
+    if (!filter || !entry || !entry->sketch()) return;
+    entry->set_density_threshold_from_slider(filter->value());
+    mp_appViewer->slotRedrawAll();
+    mp_glWidget->update();
+}
+
+void MainWindow::slotSaveGenerated(int id)
+{
+    AppData& project = AppData::instance();
+    DataObject* object = project.data_objects.at(id);
+    if (!object) return;
+    const bool transformed = project.reference_frame.is_transformed();
+    std::shared_ptr<ExportDialog> dialog;
+    object->show_export_dialog(dialog, centralWidget(), project.projectDirectory(), transformed);
+    if (!dialog || !dialog->run()) return;
+    const QStringList files = dialog->selected_files();
+    if (files.size() != 1 || files.front().isEmpty()) return;
+    QString file = files.front();
+    const FileTypeFilterList formats = object->get_file_formats();
+    if (!formats.fix_suffix(file, dialog->selected_name_filter())) return;
+
+    ExportTransform options;
+    options.user_matrix = project.reference_frame.transform();
+    options.scene_translation = project.reference_frame.scene_translation();
+    options.use_scene_translation = true;
+    options.file_name = file;
+    const int type = formats.index_of_filter(dialog->selected_name_filter());
+    if (type >= 0) options.file_type = formats[std::size_t(type)];
+    if (dialog->user_coordinates_checked()) {
+        options.export_to_user_coordinates = true;
+        std::cout << "Export to user defined coordinates" << std::endl;
+    }
+    options.export_sketch_3D = dialog->embed_sketch_checked();
+    options.export_in_mm = dialog->millimeter_checked();
+    options.export_watertight = dialog->watertight_checked();
+    options.export_points_as_cross = dialog->points_as_crosses_checked();
+
+    if (auto* entry = dynamic_cast<Sketch2DObject*>(object); entry && entry->get_sketch())
+        entry->get_sketch()->update_sketch_associated_scene_points(
+            dynamic_cast<ScenePointObject*>(project.data_objects.active_scene_points),
+            dynamic_cast<UserLabelObject*>(project.data_objects.active_user_labels));
+
+    if (!object->export_to_file(options)) {
+        showWarningBox(tr("Error"), tr("Could not save generated data."));
+        return;
+    }
+    LOG_INFO("Exported: {}", file.toStdString());
+    slotSaveProject();
+    object->update_tree_item();
+}
+
+}  // namespace Xol
