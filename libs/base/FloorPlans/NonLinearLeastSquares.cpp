@@ -12,9 +12,10 @@ namespace Xol {
 
 namespace {
 
-// The largest absolute entry; 0 for an empty vector.
+// The largest absolute entry; 0 for an empty vector, NaN when an entry is NaN (so that a
+// gradient that is not a number never passes the tolerance test).
 double lm_max_abs(const Eigen::VectorXd& v) {
-    return v.size() == 0 ? 0.0 : v.cwiseAbs().maxCoeff();
+    return v.size() == 0 ? 0.0 : v.cwiseAbs().maxCoeff<Eigen::PropagateNaN>();
 }
 
 }  // namespace
@@ -71,7 +72,9 @@ bool NonLinearLeastSquaresT<SparseMatrixT>::lm_opt_gain(Vector& x, int max_itera
         std::cout << "\n**** LM converged before starting. Small rhs: " << lm_max_abs(g) << " <= "
                   << gradient_tolerance << std::endl;
 
-    const double maxDiagonal = A.size() == 0 ? 0.0 : A.diagonal().maxCoeff();
+    // The largest diagonal entry that is a number: a NaN column (a constraint evaluated on an
+    // edge of zero length) leaves the damping finite, and the loop then rejects every step.
+    const double maxDiagonal = A.size() == 0 ? 0.0 : A.diagonal().maxCoeff<Eigen::PropagateNumbers>();
     double mu = tau * maxDiagonal;
     if (!std::isfinite(mu)) {
         std::cout << "\n**** LM failed. lambda is nan or inf: " << mu
