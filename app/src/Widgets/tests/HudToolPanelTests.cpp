@@ -1,0 +1,84 @@
+// The tools' panel over the real HUD and status bar: buttons by factory name in request order
+// with their clicks, visibility and enabled state, the text box, and hints with key text and
+// placement.
+#include "Widgets/HudToolPanel.h"
+
+#include "Widgets/HudElements.h"
+#include "Widgets/HudWidget.h"
+#include "Widgets/StatusBar.h"
+#include "WidgetTestApp.h"
+
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Xol;
+
+TEST(HudToolPanel, ButtonsTextBoxAndHints)
+{
+    ensureWidgetApp();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* viewer = new QWidget();
+    layout->addWidget(viewer);
+    auto* qBar = new QStatusBar();
+    layout->addWidget(qBar);
+    StatusBar bar(qBar);
+    testing::internal::CaptureStdout();
+    auto* hud = new HudWidget(&bar, viewer);
+    HudToolPanel panel(hud);
+    QObject receiver;
+    int resets = 0, accepts = 0;
+    panel.resetHud();
+    panel.addButton("button_reset", &receiver, [&] { ++resets; });
+    panel.addButton("button_accept", &receiver, [&] { ++accepts; });
+    panel.addButton("button_no_such_button", &receiver, [] {});
+    panel.addInfoBox();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(hud->elements().size(), 3u) << "two buttons and the text box; unknown names make nothing";
+    EXPECT_EQ(hud->elements()[0], static_cast<HudElement*>(hud->button_reset()));
+    EXPECT_EQ(hud->elements()[1], static_cast<HudElement*>(hud->button_accept()));
+
+    hud->button_accept()->click();
+    EXPECT_EQ(accepts, 1);
+    EXPECT_EQ(resets, 0);
+    panel.setButtonEnabled("button_reset", false);
+    EXPECT_FALSE(hud->button_reset()->isEnabled());
+
+    window.show();
+    panel.showHud();
+    EXPECT_TRUE(hud->button_accept()->isVisible());
+    panel.setButtonVisible("button_accept", false);
+    EXPECT_FALSE(hud->button_accept()->isVisible());
+    panel.setInfoText("Global Position<hr>x = 1 m");
+    EXPECT_EQ(hud->info_widget()->text(), "Global Position<hr>x = 1 m");
+    EXPECT_TRUE(hud->info_widget()->isVisible());
+    panel.setInfoText(QString());
+    EXPECT_FALSE(hud->info_widget()->isVisible());
+
+    panel.removeHints();
+    panel.addHint({"Select a base plane"});
+    panel.addHint({"0.5", 0, "Plane offset", 1, 42});
+    ASSERT_EQ(bar.infos().size(), 2u);
+    EXPECT_EQ(bar.infos()[1].key_text, "Plane offset");
+    EXPECT_EQ(bar.infos()[1].placement, 1);
+    EXPECT_EQ(bar.infos()[1].minimum_width, 42);
+    panel.removeHints();
+    EXPECT_TRUE(bar.infos().empty());
+
+    // The receiver gone: clicks reach nobody.
+    {
+        QObject shortLived;
+        panel.addButton("button_negate_axis", &shortLived, [&] { ++resets; });
+    }
+    testing::internal::CaptureStdout();
+    hud->button_negate_axis()->click();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(resets, 0);
+    testing::internal::CaptureStdout();
+    window.close();
+    testing::internal::GetCapturedStdout();
+}
