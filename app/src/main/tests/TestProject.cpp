@@ -62,6 +62,15 @@ bool writeTestProject(const QString& project_file, const std::function<bool(Poin
     return true;
 }
 
+// The points of the first scan of an E57 file.
+std::function<bool(PointData&)> firstScanOf(const QString& e57_file)
+{
+    return [e57_file](PointData& points) {
+        E57Reader reader;
+        return reader.open(e57_file.toStdString()) && reader.get_range_data(0, &points);
+    };
+}
+
 // A sketch over the cloud's box in its lowest horizontal plane (see the header).
 bool addTestSketch(AppData& project, const PointData& points)
 {
@@ -118,10 +127,7 @@ bool makeSketchTestProject(const QString& e57_file, const QString& project_file,
 {
     return writeTestProject(
         project_file,
-        [&e57_file](PointData& points) {
-            E57Reader reader;
-            return reader.open(e57_file.toStdString()) && reader.get_range_data(0, &points);
-        },
+        firstScanOf(e57_file),
         e57_file, error, addTestSketch);
 }
 
@@ -129,10 +135,7 @@ bool makeTestProject(const QString& e57_file, const QString& project_file, QStri
 {
     return writeTestProject(
         project_file,
-        [&e57_file](PointData& points) {
-            E57Reader reader;
-            return reader.open(e57_file.toStdString()) && reader.get_range_data(0, &points);
-        },
+        firstScanOf(e57_file),
         e57_file, error);
 }
 
