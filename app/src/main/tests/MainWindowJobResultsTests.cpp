@@ -9,6 +9,7 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/MeshObjects.h"
 #include "Processing/PointCloudImport.h"
+#include "RenderObjects/MeshRenderObject.h"
 #include "Processing/Worker.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/ImportWidget.h"
@@ -139,6 +140,45 @@ TEST(MainWindowJobResults, EachResultCodeLeadsToItsFollowUp)
         }
     }
     importParameters().cleanupFile.clear();
+}
+
+// The scan positions of the read cloud get one icon quad each at their floor point; a cloud
+// without scan positions leaves the icons empty. The import ends as usual in both cases.
+TEST(MainWindowJobResults, ImportReadingUploadsOneIconPerScanPosition)
+{
+    for (const int positions : {0, 2}) {
+        SCOPED_TRACE(positions);
+        JobResultsBoxes boxes{QString()};
+        MainWindowRun run;
+        MainWindow& window = *run.window;
+        ASSERT_TRUE(run.show());
+        importParameters().cleanupFile.clear();
+        DataObjects& objects = AppData::instance().data_objects;
+        std::unique_ptr<DataObject> created = objects.createObject(1);
+        auto* cloud = dynamic_cast<CloudObject*>(created.get());
+        ASSERT_NE(cloud, nullptr);
+        cloud->create_splat_data();
+        for (int k = 0; k < positions; ++k) {
+            PanoramaLocation location;
+            location.floor_position = Vec3d(k, 2.0 * k, -1.5);
+            location.has_floor_position = true;
+            cloud->locations.add(location);
+        }
+        const QString id = cloud->hash_id();
+        objects.add(std::move(created));
+        objects.setActiveDataObject(1, id, false);
+        QPointer<QThread> thread =
+            window.launchJob([](Worker& w) { w.finishWithResult(0); }, MainWindow::JobLaunch::ChainedStage);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 5000));
+        QTest::qWait(20);
+        EXPECT_TRUE(boxes.errors.isEmpty());
+        EXPECT_FALSE(window.isBusy());
+        const std::shared_ptr<MeshRenderObject>& icons = window.renderObjects().mp_scanPosIcons;
+        ASSERT_NE(icons, nullptr);
+        // Four corners per scan position.
+        EXPECT_EQ(icons->vertexCount(), std::uint64_t(4 * positions));
+        EXPECT_EQ(icons->texture() != nullptr, positions > 0);
+    }
 }
 
 // A surface mesh job appends its mesh on the job's thread; its result shows the mesh's row
