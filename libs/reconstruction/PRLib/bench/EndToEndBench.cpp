@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -109,17 +108,6 @@ const EteInput& ete_input()
     return input;
 }
 
-// VmHWM of this process in MB.
-double ete_peak_mb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0.0;
-}
-
 void BM_EndToEnd(benchmark::State& bench)
 {
     const EteInput& data = ete_input();
@@ -158,7 +146,7 @@ void BM_EndToEnd(benchmark::State& bench)
         bench.counters["wall_s"] = prkit::wall_time() - wall;
         bench.counters["cpu_s"] = prkit::cpu_time() - cpu;
     }
-    bench.counters["peak_MB"] = ete_peak_mb();
+    bench.counters["peak_MB"] = double(prkit::MemoryStats::peak_working_set_bytes() >> 20);
     bench.counters["vertices"] = double(PoissonOutput::instance().vertices.size() / 3);
     bench.counters["polygons"] = double(PoissonOutput::instance().polygons.size());
     bench.counters["cores"] = double(std::thread::hardware_concurrency());

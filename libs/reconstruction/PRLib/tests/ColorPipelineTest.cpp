@@ -4,6 +4,7 @@
 #include "PRLib/PRInterface.h"
 #include "PRLib/PRPipeline.h"
 #include "PRLib/tests/PRTestParameters.h"
+#include "PRLib/tests/PRTestRun.h"
 #include "PointCloud/IO/PLYIO.h"
 #include "PointCloud/PointData.h"
 #include "PoissonKit/Messages.h"
@@ -48,28 +49,9 @@ struct ColRgb
     std::uint8_t r = 0, g = 0, b = 0;
 };
 
-class PoissonColorTest : public ::testing::Test
+class PoissonColorTest : public prtest::RunFixture
 {
 public:
-    void SetUp() override
-    {
-        prtest::clear_parameters();
-        PoissonInput::instance().reset();
-        PoissonOutput::instance().reset();
-        prkit::Messages::set_output_sink([this](std::string_view t) { out += t; });
-        prkit::Messages::set_report_sink([this](std::string_view t) { err += t; });
-    }
-    void TearDown() override
-    {
-        prkit::Messages::set_output_sink(nullptr);
-        prkit::Messages::set_report_sink(nullptr);
-        prkit::Messages::set_echo(false);
-        prkit::ThreadPool::terminate();
-        PoissonInput::instance().reset();
-        PoissonOutput::instance().reset();
-        prtest::clear_parameters();
-    }
-
     void add(float x, float y, float z, float nx, float ny, float nz, ColRgb c)
     {
         positions.insert(positions.end(), {x, y, z});
@@ -113,7 +95,6 @@ public:
 
     std::vector<float> positions, normals;
     std::vector<std::uint8_t> colors;
-    std::string out, err;
 };
 
 }  // namespace

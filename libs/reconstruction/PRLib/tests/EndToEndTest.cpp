@@ -3,6 +3,7 @@
 // stages, cancellation in each stage, and a 200 k-point run of a real scan fragment.
 #include "PRLib/PRInterface.h"
 #include "PRLib/tests/PRTestParameters.h"
+#include "PRLib/tests/PRTestRun.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/tests/MeshTopology.h"
@@ -31,63 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct E2eVec
-{
-    double x = 0, y = 0, z = 0;
-    E2eVec operator-(const E2eVec& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    E2eVec operator+(const E2eVec& o) const { return {x + o.x, y + o.y, z + o.z}; }
-    E2eVec operator*(double s) const { return {x * s, y * s, z * s}; }
-    double dot(const E2eVec& o) const { return x * o.x + y * o.y + z * o.z; }
-    E2eVec cross(const E2eVec& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
-    double norm() const { return std::sqrt(dot(*this)); }
-};
-
-// The output as a mesh with its topology, signed volume and the share of polygons facing the
-// way `outward` says.
-struct E2eMesh
-{
-    std::vector<E2eVec> vertices;
-    std::vector<std::vector<std::uint32_t>> polygons;
-    prkit::kittest::MeshTopology topology;
-
-    static E2eMesh from_output()
-    {
-        const PoissonOutput& out = PoissonOutput::instance();
-        E2eMesh m;
-        for (std::size_t i = 0; i + 2 < out.vertices.size(); i += 3)
-            m.vertices.push_back({out.vertices[i], out.vertices[i + 1], out.vertices[i + 2]});
-        m.polygons = out.polygons;
-        m.topology = prkit::kittest::mesh_topology(m.polygons, m.vertices.size());
-        return m;
-    }
-    double volume() const
-    {
-        double v = 0.0;
-        for (const auto& poly : polygons)
-            for (std::size_t i = 1; i + 1 < poly.size(); ++i)
-                v += vertices[poly[0]].dot(vertices[poly[i]].cross(vertices[poly[i + 1]])) / 6.0;
-        return v;
-    }
-    double outward_share(const std::function<E2eVec(const E2eVec&)>& outward,
-                         const std::function<bool(const E2eVec&)>& counted_at) const
-    {
-        std::size_t good = 0, counted = 0;
-        for (const auto& poly : polygons)
-        {
-            E2eVec n, c;
-            for (std::size_t i = 1; i + 1 < poly.size(); ++i)
-                n = n + (vertices[poly[i]] - vertices[poly[0]]).cross(vertices[poly[i + 1]] - vertices[poly[0]]);
-            for (std::uint32_t v : poly)
-                c = c + vertices[v];
-            c = c * (1.0 / double(poly.size()));
-            if (n.norm() < 1e-14 || !counted_at(c))
-                continue;
-            ++counted;
-            good += n.dot(outward(c)) > 0.0;
-        }
-        return counted ? double(good) / double(counted) : 0.0;
-    }
-};
+using E2eVec = prtest::MeshVec;
+using E2eMesh = prtest::OutputMesh;
 
 // An input cloud: positions, normals, colours, use mask.
 struct E2eCloud
@@ -214,29 +160,8 @@ std::vector<E2eShape> e2e_shapes()
     return shapes;
 }
 
-class PoissonEndToEndTest : public ::testing::Test
+class PoissonEndToEndTest : public prtest::RunFixture
 {
-public:
-    void SetUp() override
-    {
-        prtest::clear_parameters();
-        PoissonInput::instance().reset();
-        PoissonOutput::instance().reset();
-        prkit::Messages::set_output_sink([this](std::string_view t) { out += t; });
-        prkit::Messages::set_report_sink([this](std::string_view t) { err += t; });
-    }
-    void TearDown() override
-    {
-        PoissonRecon::set_progress_callback(nullptr);
-        prkit::Messages::set_output_sink(nullptr);
-        prkit::Messages::set_report_sink(nullptr);
-        prkit::Messages::set_echo(false);
-        prkit::ThreadPool::terminate();
-        PoissonInput::instance().reset();
-        PoissonOutput::instance().reset();
-        prtest::clear_parameters();
-    }
-    std::string out, err;
 };
 
 // A fresh folder for temporary files.

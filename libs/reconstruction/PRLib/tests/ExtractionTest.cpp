@@ -3,6 +3,7 @@
 #include "PRLib/PRPipeline.h"
 #include "PRLib/PRPipelineSetup.h"
 #include "PRLib/tests/PRTestParameters.h"
+#include "PRLib/tests/PRTestRun.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/tests/MeshTopology.h"
@@ -33,72 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ExtVec
-{
-    double x = 0, y = 0, z = 0;
-    ExtVec operator-(const ExtVec& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    ExtVec operator+(const ExtVec& o) const { return {x + o.x, y + o.y, z + o.z}; }
-    ExtVec operator*(double s) const { return {x * s, y * s, z * s}; }
-    double dot(const ExtVec& o) const { return x * o.x + y * o.y + z * o.z; }
-    ExtVec cross(const ExtVec& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
-    double norm() const { return std::sqrt(dot(*this)); }
-};
-
-// The output mesh: vertices, polygons and their topology.
-struct ExtMesh
-{
-    std::vector<ExtVec> vertices;
-    std::vector<std::vector<std::uint32_t>> polygons;
-    prkit::kittest::MeshTopology topology;
-
-    static ExtMesh from_output()
-    {
-        const PoissonOutput& out = PoissonOutput::instance();
-        ExtMesh m;
-        for (std::size_t i = 0; i + 2 < out.vertices.size(); i += 3)
-            m.vertices.push_back({out.vertices[i], out.vertices[i + 1], out.vertices[i + 2]});
-        m.polygons = out.polygons;
-        m.topology = prkit::kittest::mesh_topology(m.polygons, m.vertices.size());
-        return m;
-    }
-    ExtVec normal(const std::vector<std::uint32_t>& poly) const
-    {
-        ExtVec n;
-        for (std::size_t i = 1; i + 1 < poly.size(); ++i)
-            n = n + (vertices[poly[i]] - vertices[poly[0]]).cross(vertices[poly[i + 1]] - vertices[poly[0]]);
-        return n;
-    }
-    ExtVec centre(const std::vector<std::uint32_t>& poly) const
-    {
-        ExtVec c;
-        for (std::uint32_t v : poly)
-            c = c + vertices[v];
-        return c * (1.0 / double(poly.size()));
-    }
-    // The share of polygons whose normal points the way `outward` says at their centre.
-    double outward_share(const std::function<ExtVec(const ExtVec&)>& outward) const
-    {
-        std::size_t good = 0, counted = 0;
-        for (const auto& poly : polygons)
-        {
-            const ExtVec n = normal(poly);
-            if (n.norm() < 1e-12)
-                continue;
-            ++counted;
-            if (n.dot(outward(centre(poly))) > 0.0)
-                ++good;
-        }
-        return counted ? double(good) / double(counted) : 0.0;
-    }
-    double volume() const
-    {
-        double v = 0.0;
-        for (const auto& poly : polygons)
-            for (std::size_t i = 1; i + 1 < poly.size(); ++i)
-                v += vertices[poly[0]].dot(vertices[poly[i]].cross(vertices[poly[i + 1]])) / 6.0;
-        return v;
-    }
-};
+using ExtVec = prtest::MeshVec;
+using ExtMesh = prtest::OutputMesh;
 
 // A fresh folder for temporary files, removed with everything in it.
 struct ExtTempFolder
@@ -120,28 +57,9 @@ struct ExtTempFolder
 
 }  // namespace
 
-class PoissonExtractionTest : public ::testing::Test
+class PoissonExtractionTest : public prtest::RunFixture
 {
 public:
-    void SetUp() override
-    {
-        prtest::clear_parameters();
-        PoissonInput::instance().reset();
-        PoissonOutput::instance().reset();
-        prkit::Messages::set_output_sink([this](std::string_view t) { out += t; });
-        prkit::Messages::set_report_sink([this](std::string_view t) { err += t; });
-    }
-    void TearDown() override
-    {
-        prkit::Messages::set_output_sink(nullptr);
-        prkit::Messages::set_report_sink(nullptr);
-        prkit::Messages::set_echo(false);
-        prkit::ThreadPool::terminate();
-        PoissonInput::instance().reset();
-        PoissonOutput::instance().reset();
-        prtest::clear_parameters();
-    }
-
     void add(const ExtVec& p, const ExtVec& n, std::uint8_t use = 1)
     {
         positions.insert(positions.end(), {float(p.x), float(p.y), float(p.z)});
@@ -186,7 +104,6 @@ public:
 
     std::vector<float> positions, normals;
     std::vector<std::uint8_t> mask;
-    std::string out, err;
 };
 
 // --- the temporary files ---------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "PRLib/PRPipeline.h"
 #include "PRLib/PRPipelineSetup.h"
 #include "PRLib/tests/PRTestParameters.h"
+#include "PRLib/tests/PRTestRun.h"
 #include "PoissonKit/FEMEvaluator.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/ThreadPool.h"
@@ -39,28 +40,9 @@ using prtest::params;
 using prtest::set_param;
 
 // Captures the kit's output and reports; owns the point arrays that PoissonInput points at.
-class PoissonPipelineTest : public ::testing::Test
+class PoissonPipelineTest : public prtest::RunFixture
 {
 public:
-    void SetUp() override
-    {
-        clear_parameters();
-        PoissonInput::instance().reset();
-        PoissonOutput::instance().reset();
-        prkit::Messages::set_output_sink([this](std::string_view t) { out += t; });
-        prkit::Messages::set_report_sink([this](std::string_view t) { err += t; });
-    }
-    void TearDown() override
-    {
-        PoissonRecon::set_progress_callback(nullptr);
-        prkit::Messages::set_output_sink(nullptr);
-        prkit::Messages::set_report_sink(nullptr);
-        prkit::Messages::set_echo(false);
-        prkit::ThreadPool::terminate();
-        PoissonInput::instance().reset();
-        clear_parameters();
-    }
-
     void add_point(float x, float y, float z, float nx = 0.f, float ny = 0.f, float nz = 1.f)
     {
         positions.insert(positions.end(), {x, y, z});
@@ -116,7 +98,6 @@ public:
 
     std::vector<float> positions, normals;
     std::vector<std::uint8_t> mask;
-    std::string out, err;
 };
 
 std::string temp_file(const std::string& name, const std::string& text)

@@ -1,0 +1,118 @@
+#pragma once
+// Shared pieces of the reconstruction tests: a fixture that captures the kit's output and
+// reports around a clean record set, and the output mesh with its topology and measures.
+#include "PRLib/PRInterface.h"
+#include "PRLib/tests/PRTestParameters.h"
+#include "PoissonKit/Messages.h"
+#include "PoissonKit/ThreadPool.h"
+#include "PoissonKit/tests/MeshTopology.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Xol::prtest {
+
+// Parameters cleared, records empty, the kit's output in `out` and its reports in `err`; all of
+// it undone afterwards, the pool stopped.
+class RunFixture : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        clear_parameters();
+        PoissonInput::instance().reset();
+        PoissonOutput::instance().reset();
+        prkit::Messages::set_output_sink([this](std::string_view t) { out += t; });
+        prkit::Messages::set_report_sink([this](std::string_view t) { err += t; });
+    }
+    void TearDown() override
+    {
+        PoissonRecon::set_progress_callback(nullptr);
+        prkit::Messages::set_output_sink(nullptr);
+        prkit::Messages::set_report_sink(nullptr);
+        prkit::Messages::set_echo(false);
+        prkit::ThreadPool::terminate();
+        PoissonInput::instance().reset();
+        PoissonOutput::instance().reset();
+        clear_parameters();
+    }
+    std::string out, err;
+};
+
+struct MeshVec
+{
+    double x = 0, y = 0, z = 0;
+    MeshVec operator-(const MeshVec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    MeshVec operator+(const MeshVec& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    MeshVec operator*(double s) const { return {x * s, y * s, z * s}; }
+    double dot(const MeshVec& o) const { return x * o.x + y * o.y + z * o.z; }
+    MeshVec cross(const MeshVec& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    double norm() const { return std::sqrt(dot(*this)); }
+};
+
+// The output mesh: vertices, polygons and their topology.
+struct OutputMesh
+{
+    std::vector<MeshVec> vertices;
+    std::vector<std::vector<std::uint32_t>> polygons;
+    prkit::kittest::MeshTopology topology;
+
+    static OutputMesh from_output()
+    {
+        const PoissonOutput& out = PoissonOutput::instance();
+        OutputMesh m;
+        for (std::size_t i = 0; i + 2 < out.vertices.size(); i += 3)
+            m.vertices.push_back({out.vertices[i], out.vertices[i + 1], out.vertices[i + 2]});
+        m.polygons = out.polygons;
+        m.topology = prkit::kittest::mesh_topology(m.polygons, m.vertices.size());
+        return m;
+    }
+    MeshVec normal(const std::vector<std::uint32_t>& poly) const
+    {
+        MeshVec n;
+        for (std::size_t i = 1; i + 1 < poly.size(); ++i)
+            n = n + (vertices[poly[i]] - vertices[poly[0]]).cross(vertices[poly[i + 1]] - vertices[poly[0]]);
+        return n;
+    }
+    MeshVec centre(const std::vector<std::uint32_t>& poly) const
+    {
+        MeshVec c;
+        for (std::uint32_t v : poly)
+            c = c + vertices[v];
+        return c * (1.0 / double(poly.size()));
+    }
+    // The share of polygons (those whose centre `counted` accepts) whose normal points the way
+    // `outward` says at their centre.
+    double outward_share(const std::function<MeshVec(const MeshVec&)>& outward,
+                         const std::function<bool(const MeshVec&)>& counted = nullptr) const
+    {
+        std::size_t good = 0, total = 0;
+        for (const auto& poly : polygons)
+        {
+            const MeshVec n = normal(poly);
+            const MeshVec c = centre(poly);
+            if (n.norm() < 1e-12 || (counted && !counted(c)))
+                continue;
+            ++total;
+            if (n.dot(outward(c)) > 0.0)
+                ++good;
+        }
+        return total ? double(good) / double(total) : 0.0;
+    }
+    double volume() const
+    {
+        double v = 0.0;
+        for (const auto& poly : polygons)
+            for (std::size_t i = 1; i + 1 < poly.size(); ++i)
+                v += vertices[poly[0]].dot(vertices[poly[i]].cross(vertices[poly[i + 1]])) / 6.0;
+        return v;
+    }
+};
+
+}  // namespace Xol::prtest
