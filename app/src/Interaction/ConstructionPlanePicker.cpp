@@ -3,6 +3,7 @@
 #include "Geometry/NormalGeometry.h"
 #include "Geometry/VectorGeometry.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
+#include "Interaction/PlaneAxis.h"
 #include "Interaction/RegionGraphView.h"
 #include "Interaction/ToolPanel.h"
 #include "Interaction/ToolServices.h"
@@ -17,9 +18,6 @@
 namespace Xol {
 
 namespace {
-
-constexpr double kPlanePickerPerpendicularDeg = 22.5;
-constexpr double kPlanePickerMinSum = 0.001;
 
 // Adds n to the sum with the orientation that agrees with it.
 void plane_picker_add_oriented(Vec3d& sum, const Vec3d& n)
@@ -340,24 +338,12 @@ void ConstructionPlanePicker::updateRegionsPlane()
     m_planeValid = false;
     std::vector<Vec3d> positions, normals;
     getConstraintPlanes(positions, normals);
-    if (normals.size() == 2) {
-        const double c = std::clamp(std::abs(OpenMesh::dot(normals[0], normals[1])), -1.0, 1.0);
-        const double angle = std::acos(c) * 180.0 / 3.141592653589793;
-        if (angle > kPlanePickerPerpendicularDeg) {
-            m_normal = OpenMesh::cross(normals[0], normals[1]).normalized();
-            m_planeValid = true;
-            diag().out("REGIONS_AND_BASE update plane perpendicular");
-        }
-    }
-    if (!m_planeValid && !normals.empty()) {
-        Vec3d sum = normals[0];
-        for (std::size_t i = 1; i < normals.size(); ++i) plane_picker_add_oriented(sum, normals[i]);
-        if (sum.norm() > kPlanePickerMinSum) {
-            m_normal = sum.normalized();
-            m_planeValid = true;
-            diag().out("REGIONS_AND_BASE update plane parallel");
-        }
-    }
+    const PlaneAxisRule rule = axis_from_plane_normals(normals, m_normal);
+    m_planeValid = rule != PlaneAxisRule::None;
+    if (rule == PlaneAxisRule::CommonLine)
+        diag().out("REGIONS_AND_BASE update plane perpendicular");
+    else if (rule == PlaneAxisRule::OrientedSum)
+        diag().out("REGIONS_AND_BASE update plane parallel");
 }
 
 void ConstructionPlanePicker::updateHelpText()

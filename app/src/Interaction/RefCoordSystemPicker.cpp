@@ -1,6 +1,7 @@
 #include "Interaction/RefCoordSystemPicker.h"
 
 #include "Interaction/ObjectPrimitiveColorPicking.h"
+#include "Interaction/PlaneAxis.h"
 #include "Interaction/ToolPanel.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace Xol {
 
 namespace {
 
-constexpr double kRefFrameLineAngleDeg = 22.5;
-constexpr double kRefFrameMinSum = 0.001;
 // Below this the cross product with z counts as zero: the direction runs along z.
 constexpr double kRefFrameParallelToZ = 1e-9;
 
@@ -135,31 +134,16 @@ void RefCoordSystemPicker::slotNegateAxis()
 
 bool RefCoordSystemPicker::computeAxes(const ConstraintList& planes, double sign, Vec3d& point, Vec3d& direction)
 {
-    if (planes.empty()) return false;
+    std::vector<Vec3d> normals;
     Vec3d mean(0.0, 0.0, 0.0);
-    for (const ConstraintPtr& c : planes) mean += c->position();
-    mean /= double(planes.size());
-    if (planes.size() == 2) {
-        const Vec3d a = planes[0]->normal(), b = planes[1]->normal();
-        const double angle = std::acos(std::min(std::abs(OpenMesh::dot(a, b)), 1.0)) * 180.0 / 3.141592653589793;
-        if (angle > kRefFrameLineAngleDeg) {
-            point = mean;
-            direction = OpenMesh::cross(a, b).normalized() * sign;
-            return true;
-        }
+    for (const ConstraintPtr& c : planes) {
+        normals.push_back(c->normal());
+        mean += c->position();
     }
-    Vec3d sum = planes[0]->normal();
-    for (std::size_t i = 1; i < planes.size(); ++i) {
-        const Vec3d n = planes[i]->normal();
-        if (OpenMesh::dot(sum, n) >= 0.0)
-            sum += n;
-        else
-            sum -= n;
-    }
-    const double length = sum.norm();
-    if (!(length > kRefFrameMinSum)) return false;
-    point = mean;
-    direction = sum / length * sign;
+    Vec3d d;
+    if (axis_from_plane_normals(normals, d) == PlaneAxisRule::None) return false;
+    point = mean / double(planes.size());
+    direction = d * sign;
     return true;
 }
 
