@@ -3,6 +3,7 @@
 #include "Data/CallStatistics.h"
 
 #include <Eigen/Cholesky>
+#include <Eigen/SparseCholesky>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,16 @@ double lm_max_abs(const Eigen::VectorXd& v) {
 
 template <class SparseMatrixT>
 void NonLinearLeastSquaresT<SparseMatrixT>::solve_linear_system(const DenseMatrix& A, Vector& h, const Vector& b) {
+    if (sparse_factorisation) {
+        const Eigen::SparseMatrix<double> sparse = A.sparseView(0.0, 0.0);
+        Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(sparse);
+        if (ldlt.info() != Eigen::Success || (ldlt.vectorD().array() <= 0.0).any()) {
+            h.setConstant(b.size(), std::numeric_limits<double>::quiet_NaN());
+            return;
+        }
+        h = ldlt.solve(b);
+        return;
+    }
     Eigen::LLT<Eigen::MatrixXd> llt(A);
     if (llt.info() != Eigen::Success) {
         h.setConstant(b.size(), std::numeric_limits<double>::quiet_NaN());

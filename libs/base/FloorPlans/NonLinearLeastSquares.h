@@ -57,8 +57,9 @@ public:
     // n.
     virtual int num_variables() const = 0;
     // Solves the symmetric system A h = b (h takes the length of b) by a dense Cholesky
-    // decomposition. When A is not positive definite h is filled with NaN, so that the loop
-    // rejects the step.
+    // decomposition, or with sparse_factorisation by a sparse LDL^T one of A's non-zeros (the
+    // same solution; far faster for the sparse normal matrices of mesh problems). When A is not
+    // positive definite h is filled with NaN, so that the loop rejects the step.
     virtual void solve_linear_system(const DenseMatrix& A, Vector& h, const Vector& b);
 
     // Levenberg-Marquardt from x; x receives the result. True when the loop ran (stopped by a
@@ -68,6 +69,7 @@ public:
                      double tau);
 
     bool verbose = true;
+    bool sparse_factorisation = false;
     std::unique_ptr<Extension> extension;
     // Figures of the last run; a problem flags a numerical issue here from its callbacks.
     Statistics last_run;

@@ -11,6 +11,9 @@ namespace Xol {
 
 FloorPlanRectifier::FloorPlanRectifier(FPMergedModel& mesh)
     : m_mesh(mesh), m_vertexStates(mesh.n_vertices(), Free) {
+    // The normal matrix of a mesh problem is sparse: factorised sparsely, with the dense
+    // solve's result.
+    sparse_factorisation = true;
     m_tInit = m_timers.add("Init");
     m_tFunctions = m_timers.add("Functions");
     m_tJacobians = m_timers.add("Jacobians");

@@ -40,7 +40,8 @@ public:
 
     enum VertexState : uint8_t { Free = 0, Deactivated = 1, Locked = 2 };
 
-    // The mesh is not owned; it must outlive the rectifier and keep its vertex count.
+    // The mesh is not owned; it must outlive the rectifier and keep its vertex count. Turns on
+    // the sparse factorisation of the base.
     explicit FloorPlanRectifier(FPMergedModel& mesh);
     ~FloorPlanRectifier() override;
 

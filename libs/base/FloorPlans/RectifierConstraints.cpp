@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace Xol {
 
@@ -35,11 +36,19 @@ QString constraint_vertex_key(int count, int i) {
     return count == 1 ? QStringLiteral("Vh") : QStringLiteral("Vh%1").arg(i);
 }
 
-// Every key present; false otherwise.
-bool constraint_has_keys(const QJsonObject& object, std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
+// Reads the parameters after the vertex part: false when a key is missing; a value that is not
+// a number reads 0.
+bool constraint_read_parameters(const QJsonObject& object,
+                                std::initializer_list<std::pair<const char*, double*>> parameters) {
+    for (const auto& [key, value] : parameters)
         if (!object.contains(QLatin1String(key))) return false;
+    for (const auto& [key, value] : parameters) *value = object.value(QLatin1String(key)).toDouble(0.0);
     return true;
+}
+
+void constraint_write_parameters(QJsonObject& object,
+                                 std::initializer_list<std::pair<const char*, double>> parameters) {
+    for (const auto& [key, value] : parameters) object.insert(QLatin1String(key), value);
 }
 
 }  // namespace
@@ -155,16 +164,13 @@ void FloorPlanRectifier::PositionalConstraint::evaluate(const std::vector<double
 }
 
 bool FloorPlanRectifier::PositionalConstraint::from_json(const QJsonObject& object) {
-    if (!ConstraintT::from_json(object) || !constraint_has_keys(object, {"Posx", "Posy"})) return false;
-    posx = object.value(QLatin1String("Posx")).toDouble(0.0);
-    posy = object.value(QLatin1String("Posy")).toDouble(0.0);
-    return true;
+    return ConstraintT::from_json(object) &&
+           constraint_read_parameters(object, {{"Posx", &posx}, {"Posy", &posy}});
 }
 
 void FloorPlanRectifier::PositionalConstraint::to_json(QJsonObject& object) const {
     ConstraintT::to_json(object);
-    object.insert(QStringLiteral("Posx"), posx);
-    object.insert(QStringLiteral("Posy"), posy);
+    constraint_write_parameters(object, {{"Posx", posx}, {"Posy", posy}});
 }
 
 void FloorPlanRectifier::CoincidentConstraint::evaluate(const std::vector<double>& positions) {
@@ -194,16 +200,13 @@ void FloorPlanRectifier::DirectionConstraint::evaluate(const std::vector<double>
 }
 
 bool FloorPlanRectifier::DirectionConstraint::from_json(const QJsonObject& object) {
-    if (!ConstraintT::from_json(object) || !constraint_has_keys(object, {"Dirx", "Diry"})) return false;
-    dirx = object.value(QLatin1String("Dirx")).toDouble(0.0);
-    diry = object.value(QLatin1String("Diry")).toDouble(0.0);
-    return true;
+    return ConstraintT::from_json(object) &&
+           constraint_read_parameters(object, {{"Dirx", &dirx}, {"Diry", &diry}});
 }
 
 void FloorPlanRectifier::DirectionConstraint::to_json(QJsonObject& object) const {
     ConstraintT::to_json(object);
-    object.insert(QStringLiteral("Dirx"), dirx);
-    object.insert(QStringLiteral("Diry"), diry);
+    constraint_write_parameters(object, {{"Dirx", dirx}, {"Diry", diry}});
 }
 
 void FloorPlanRectifier::ParallelConstraint::evaluate(const std::vector<double>& positions) {
@@ -246,14 +249,13 @@ void FloorPlanRectifier::LineOffsetConstraint::evaluate(const std::vector<double
 }
 
 bool FloorPlanRectifier::LineOffsetConstraint::from_json(const QJsonObject& object) {
-    if (!ConstraintT::from_json(object) || !constraint_has_keys(object, {"Offset"})) return false;
-    offset = object.value(QLatin1String("Offset")).toDouble(0.0);
-    return true;
+    return ConstraintT::from_json(object) &&
+           constraint_read_parameters(object, {{"Offset", &offset}});
 }
 
 void FloorPlanRectifier::LineOffsetConstraint::to_json(QJsonObject& object) const {
     ConstraintT::to_json(object);
-    object.insert(QStringLiteral("Offset"), offset);
+    constraint_write_parameters(object, {{"Offset", offset}});
 }
 
 void FloorPlanRectifier::LengthConstraint::evaluate(const std::vector<double>& positions) {
@@ -266,14 +268,13 @@ void FloorPlanRectifier::LengthConstraint::evaluate(const std::vector<double>& p
 }
 
 bool FloorPlanRectifier::LengthConstraint::from_json(const QJsonObject& object) {
-    if (!ConstraintT::from_json(object) || !constraint_has_keys(object, {"LengthSqr"})) return false;
-    length_sqr = object.value(QLatin1String("LengthSqr")).toDouble(0.0);
-    return true;
+    return ConstraintT::from_json(object) &&
+           constraint_read_parameters(object, {{"LengthSqr", &length_sqr}});
 }
 
 void FloorPlanRectifier::LengthConstraint::to_json(QJsonObject& object) const {
     ConstraintT::to_json(object);
-    object.insert(QStringLiteral("LengthSqr"), length_sqr);
+    constraint_write_parameters(object, {{"LengthSqr", length_sqr}});
 }
 
 void FloorPlanRectifier::BarycentricConstraint::evaluate(const std::vector<double>& positions) {
@@ -284,18 +285,13 @@ void FloorPlanRectifier::BarycentricConstraint::evaluate(const std::vector<doubl
 }
 
 bool FloorPlanRectifier::BarycentricConstraint::from_json(const QJsonObject& object) {
-    if (!ConstraintT::from_json(object) || !constraint_has_keys(object, {"Alpha", "Beta", "Gamma"})) return false;
-    alpha = object.value(QLatin1String("Alpha")).toDouble(0.0);
-    beta = object.value(QLatin1String("Beta")).toDouble(0.0);
-    gamma = object.value(QLatin1String("Gamma")).toDouble(0.0);
-    return true;
+    return ConstraintT::from_json(object) &&
+           constraint_read_parameters(object, {{"Alpha", &alpha}, {"Beta", &beta}, {"Gamma", &gamma}});
 }
 
 void FloorPlanRectifier::BarycentricConstraint::to_json(QJsonObject& object) const {
     ConstraintT::to_json(object);
-    object.insert(QStringLiteral("Alpha"), alpha);
-    object.insert(QStringLiteral("Beta"), beta);
-    object.insert(QStringLiteral("Gamma"), gamma);
+    constraint_write_parameters(object, {{"Alpha", alpha}, {"Beta", beta}, {"Gamma", gamma}});
 }
 
 }  // namespace Xol

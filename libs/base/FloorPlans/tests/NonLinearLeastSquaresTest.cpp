@@ -207,3 +207,39 @@ TEST(NonLinearLeastSquares, DenseSolve) {
     ASSERT_EQ(h.size(), 2);
     EXPECT_TRUE(std::isnan(h[0]));
 }
+
+TEST(NonLinearLeastSquares, SparseFactorisationMatchesTheDenseSolve) {
+    // A damped normal matrix of a chain of differences: sparse, symmetric positive definite.
+    const int n = 40;
+    Eigen::MatrixXd J = Eigen::MatrixXd::Zero(n, n);
+    for (int i = 0; i + 1 < n; ++i) {
+        J(i, i) = -1.0 - 0.01 * i;
+        J(i, i + 1) = 1.0;
+    }
+    J(n - 1, 0) = 2.0;
+    Eigen::MatrixXd A = J.transpose() * J;
+    A.diagonal().array() += 1e-3;
+    Eigen::VectorXd b(n);
+    for (int i = 0; i < n; ++i) b[i] = std::sin(0.3 * i);
+
+    auto problem = lm_linear_problem();
+    Eigen::VectorXd dense, sparse;
+    problem.solve_linear_system(A, dense, b);
+    problem.sparse_factorisation = true;
+    problem.solve_linear_system(A, sparse, b);
+    ASSERT_EQ(sparse.size(), n);
+    EXPECT_LT((sparse - dense).norm(), 1e-9 * dense.norm());
+    EXPECT_LT((A * sparse - b).norm(), 1e-9);
+
+    Eigen::Matrix2d indefinite;
+    indefinite << 1, 0, 0, -1;
+    problem.solve_linear_system(indefinite, sparse, Eigen::Vector2d(1, 1));
+    EXPECT_TRUE(std::isnan(sparse[0]));
+
+    // The loop reaches the same result either way.
+    Eigen::VectorXd x = Eigen::VectorXd::Zero(2);
+    problem.verbose = false;
+    ASSERT_TRUE(problem.lm_opt_gain(x, 50, 1e-17, 1e-15, 0.001));
+    EXPECT_NEAR(x[0], 1.0, 1e-9);
+    EXPECT_NEAR(x[1], 2.0, 1e-9);
+}

@@ -1,4 +1,4 @@
-#include "FloorPlans/FloorModel2DBuilder.h"
+#include "RectifierTestModel.h"
 #include "FloorPlans/RectifierConstraints.h"
 #include "FloorPlans/RectifierGenerators.h"
 
@@ -51,11 +51,8 @@ int generator_vertex(const FPMergedModel& merged, double x, double y) {
 }  // namespace
 
 TEST(RectifierGenerators, RectangleGetsDirectionsAndTwoOrthogonalsPerCorner) {
-    FloorModel2DBuilder builder;
-    builder.add_room(0, 0, 4, 3);
-    auto model = builder.build();
     FPMergedModel merged;
-    model->build_merged_model(merged);
+    auto model = rectifier_test_model(merged);
     Rect::ConstraintList list;
     const GeneratorCounts counts = generator_counts(*model, merged, 5.0, &list);
     EXPECT_EQ(counts.directional, 4);
@@ -81,12 +78,8 @@ TEST(RectifierGenerators, RectangleGetsDirectionsAndTwoOrthogonalsPerCorner) {
 }
 
 TEST(RectifierGenerators, TJunctionAndStraightWall) {
-    FloorModel2DBuilder builder;
-    builder.add_room(0, 0, 4, 3);
-    builder.add_room(4, 0, 8, 3);
-    auto model = builder.build();
     FPMergedModel merged;
-    model->build_merged_model(merged);
+    auto model = rectifier_test_model(merged, {{0, 0, 4, 3}, {4, 0, 8, 3}});
     const int t = generator_vertex(merged, 4, 0);
     ASSERT_GE(t, 0);
     const GeneratorCounts atT = generator_counts(*model, merged, 5.0, nullptr, t);
@@ -140,11 +133,8 @@ TEST(RectifierGenerators, ToleranceLimitsAreStrict) {
         EXPECT_EQ(generator_counts(*model, merged, 5.0).directional, c.directional);
     }
     // An edge whose squared length equals the minimum is skipped.
-    FloorModel2DBuilder builder;
-    builder.add_room(0, 0, 0.5, 0.25);
-    auto model = builder.build();
     FPMergedModel merged;
-    model->build_merged_model(merged);
+    auto model = rectifier_test_model(merged, {{0, 0, 0.5, 0.25}});
     Rect::ConstraintList list;
     testing::internal::CaptureStdout();
     add_directional_constraints(list, merged, *model, 5.0, 0.25, 1);  // 0.5 * 0.5 exactly

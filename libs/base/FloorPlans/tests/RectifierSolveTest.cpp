@@ -1,4 +1,4 @@
-#include "FloorPlans/FloorModel2DBuilder.h"
+#include "RectifierTestModel.h"
 #include "FloorPlans/RectifierConstraints.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +9,8 @@ using namespace Xol;
 using Rect = FloorPlanRectifier;
 
 TEST(RectifierSolve, OnePositionalConstraintMovesOneVertex) {
-    FloorModel2DBuilder builder;
-    builder.add_room(0, 0, 4, 3);
-    auto model = builder.build();
     FPMergedModel merged;
-    model->build_merged_model(merged);
+    auto model = rectifier_test_model(merged);
     const int vertexCount = static_cast<int>(merged.n_vertices());
     ASSERT_EQ(vertexCount, 16);
     int target = -1;
@@ -46,11 +43,8 @@ TEST(RectifierSolve, OnePositionalConstraintMovesOneVertex) {
 }
 
 TEST(RectifierSolve, StatesDecideWhatMovesAndWhatCounts) {
-    FloorModel2DBuilder builder;
-    builder.add_room(0, 0, 4, 3);
-    auto model = builder.build();
     FPMergedModel merged;
-    model->build_merged_model(merged);
+    auto model = rectifier_test_model(merged);
     // Section 0's vertices are 4..7; lock 4 and 5, deactivate 6, everything else free.
     std::vector<uint8_t> states(merged.n_vertices(), Rect::Free);
     states[4] = states[5] = Rect::Locked;
@@ -84,11 +78,8 @@ TEST(RectifierSolve, StatesDecideWhatMovesAndWhatCounts) {
 }
 
 TEST(RectifierSolve, NothingActiveOrEmptyMeshLeavesTheModelAlone) {
-    FloorModel2DBuilder builder;
-    builder.add_room(0, 0, 4, 3);
-    auto model = builder.build();
     FPMergedModel merged;
-    model->build_merged_model(merged);
+    auto model = rectifier_test_model(merged);
     model->set_use_rectified_positions(false);
     std::vector<uint8_t> states(merged.n_vertices(), Rect::Free);
     states[0] = Rect::Deactivated;
@@ -116,11 +107,8 @@ TEST(RectifierSolve, NothingActiveOrEmptyMeshLeavesTheModelAlone) {
 TEST(RectifierSolve, ZeroIterationsAndDegenerateEdgesWriteTheMeasuredPositions) {
     for (const bool degenerate : {false, true}) {
         SCOPED_TRACE(degenerate);
-        FloorModel2DBuilder builder;
-        builder.add_room(0, 0, 4, 3);
-        auto model = builder.build();
         FPMergedModel merged;
-        model->build_merged_model(merged);
+        auto model = rectifier_test_model(merged);
         // Spoil the stored rectified positions of the model mesh first.
         RectifyableMesh* mesh = model->getMesh(-1, -1);
         for (auto vh : mesh->vertices()) mesh->property(mesh->rectified_handle(), vh) = Vec3d(7, 7, 7);
@@ -141,11 +129,8 @@ TEST(RectifierSolve, ZeroIterationsAndDegenerateEdgesWriteTheMeasuredPositions) 
 }
 
 TEST(RectifierSolve, LaplaceRowsFollowTheFreeVertices) {
-    FloorModel2DBuilder builder;
-    builder.add_room(0, 0, 4, 3);
-    auto model = builder.build();
     FPMergedModel merged;
-    model->build_merged_model(merged);
+    auto model = rectifier_test_model(merged);
     std::vector<uint8_t> states(merged.n_vertices(), Rect::Deactivated);
     for (int v = 0; v < 4; ++v) states[v] = Rect::Free;  // the model mesh only
 
