@@ -6,6 +6,7 @@
 #include "Data/SurfaceElement.h"
 #include "Interaction/SurfaceElementPicking.h"
 #include "Interaction/testing/PickImageFixture.h"
+#include "Interaction/testing/PlanePickingObject.h"
 #include "Utils/ColorConversion.h"
 
 #include <benchmark/benchmark.h>
@@ -18,24 +19,6 @@
 using namespace Xol;
 
 namespace {
-
-class BoundaryPickBenchPlane : public PickingObjectBase
-{
-public:
-    bool position(Vec3f& out, int index) const override
-    {
-        if (!in_range(index)) return false;
-        out = Vec3f(0, 0, 0);
-        return true;
-    }
-    bool normal(Vec3f& out, int index) const override
-    {
-        if (!in_range(index)) return false;
-        out = Vec3f(0, 0, 1);
-        return true;
-    }
-    int count() const override { return 1; }
-};
 
 void BM_GetPickedBoundary(benchmark::State& state)
 {
@@ -61,7 +44,8 @@ void BM_GetPickedBoundary(benchmark::State& state)
             picking.object_id_image()[k + c] = object[c];
             picking.primitive_id_image()[k + c] = primitive[c];
         }
-    picking.add_object(std::make_shared<BoundaryPickBenchPlane>(), 0x10000 + 25 * 100 + 50);
+    picking.add_object(std::make_shared<InteractionTest::PlanePickingObject>(Vec3f(0, 0, 0), Vec3f(0, 0, 1)),
+                       0x10000 + 25 * 100 + 50);
 
     // One view per cursor target; the cursor is the middle of the viewport.
     std::mt19937 rng(5489u);

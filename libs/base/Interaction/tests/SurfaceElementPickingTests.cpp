@@ -4,6 +4,7 @@
 #include "Data/SurfaceElement.h"
 #include "Interaction/SurfaceElementPicking.h"
 #include "Interaction/testing/PickImageFixture.h"
+#include "Interaction/testing/PlanePickingObject.h"
 #include "Utils/ColorConversion.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,6 @@
 
 namespace Xol {
 namespace {
-
-// Every primitive is the plane z = 0 facing up.
-class BoundaryPickFloorObject : public PickingObjectBase
-{
-public:
-    bool position(Vec3f& out, int index) const override
-    {
-        if (!in_range(index)) return false;
-        out = Vec3f(0, 0, 0);
-        return true;
-    }
-    bool normal(Vec3f& out, int index) const override
-    {
-        if (!in_range(index)) return false;
-        out = Vec3f(0, 0, 1);
-        return true;
-    }
-    int count() const override { return 1; }
-};
 
 std::vector<ConstraintVertex> boundary_pick_polygon(const std::vector<Vec2d>& corners)
 {
@@ -62,7 +44,8 @@ public:
         tree.build_edge_kd_tree(&elements);
         picking.set_boundary_tree(&tree);
         picking.resize(kSize, kSize);
-        for (const auto& [id, element] : elements) picking.add_object(std::make_shared<BoundaryPickFloorObject>(), id);
+        for (const auto& [id, element] : elements)
+            picking.add_object(std::make_shared<InteractionTest::PlanePickingObject>(Vec3f(0, 0, 0), Vec3f(0, 0, 1)), id);
     }
 
     void add(int32_t id, const std::vector<std::vector<ConstraintVertex>>& polygons)
@@ -84,7 +67,14 @@ public:
     // Looks straight down at (x, y); the whole pick image shows `under` (-1: nothing).
     PickedBoundary pick_at(double x, double y, int32_t under, std::string* log = nullptr)
     {
-        view = InteractionTest::camera_view_state(Vec3d(x, y, 5), Vec3d(x, y, 0), Vec3d(0, 1, 0), 40.0, kSize, kSize);
+        return pick_from(Vec3d(x, y, 5), Vec3d(x, y, 0), Vec3d(0, 1, 0), under, log);
+    }
+
+    // Looks from eye at target, which is under the cursor in the middle of the viewport.
+    PickedBoundary pick_from(const Vec3d& eye, const Vec3d& target, const Vec3d& up, int32_t under,
+                             std::string* log = nullptr)
+    {
+        view = InteractionTest::camera_view_state(eye, target, up, 40.0, kSize, kSize);
         const Vec4uc object = id_to_pick_color(under);
         const Vec4uc primitive = id_to_pick_color(under == -1 ? -1 : 0);
         for (size_t i = 0; i < picking.object_id_image().size(); i += 4)
@@ -164,7 +154,8 @@ TEST(SurfaceElementPicking, ExcludedElementsAndMissingIndex)
     // under the cursor for its nearest boundary.
     EXPECT_EQ(scene.pick_at(0.1, 0.05, kPickA), (PickedBoundary{-1, kPickA, 0, -1}));
     // An id under the cursor that names no element: nothing.
-    scene.picking.add_object(std::make_shared<BoundaryPickFloorObject>(), 77);
+    scene.picking.add_object(std::make_shared<InteractionTest::PlanePickingObject>(Vec3f(0, 0, 0), Vec3f(0, 0, 1)),
+                             77);
     EXPECT_EQ(scene.pick_at(3.5, 3.5, 77), PickedBoundary{});
 
     // An element removed from the map after the tree was built is skipped.
@@ -179,6 +170,23 @@ TEST(SurfaceElementPicking, ExcludedElementsAndMissingIndex)
     empty.build_edge_kd_tree(nullptr);
     scene.picking.set_boundary_tree(&empty);
     EXPECT_EQ(scene.pick_at(0.99, 0.5, kPickA), PickedBoundary{});
+}
+
+// A view along the elements' plane: the view ray is parallel to every corner plane, no
+// corner test can pass and the nearest close edge is taken. The picked primitive here is a
+// wall x = 0.99 standing on the elements.
+TEST(SurfaceElementPicking, GrazingViewTakesNearestCloseEdge)
+{
+    BoundaryPickScene scene;
+    scene.picking.add_object(std::make_shared<InteractionTest::PlanePickingObject>(Vec3f(0.99f, 0, 0), Vec3f(1, 0, 0)),
+                             88);
+    std::string log;
+    const PickedBoundary got = scene.pick_from(Vec3d(5, 0.5, 0), Vec3d(0.99, 0.5, 0), Vec3d(0, 0, 1), 88, &log);
+    // B's left edge (x = 0.999) is nearer than A's right edge (x = 1).
+    EXPECT_EQ(got, (PickedBoundary{scene.slot(kPickB), kPickB, 0, 3}));
+    EXPECT_NE(log.find("#close edges: 2\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("left of boundary"), std::string::npos) << log;
+    EXPECT_NE(log.find("screen space modulo"), std::string::npos) << log;
 }
 
 }  // namespace
