@@ -23,6 +23,10 @@ namespace {
 
 using RemeshClock = std::chrono::steady_clock;
 
+// Below this many items a pass runs on the calling thread: starting and waking the thread team
+// costs more than the work, and on a busy machine idle team threads spin for milliseconds.
+constexpr int kRemeshParallelMin = 4096;
+
 double remesh_seconds_since(RemeshClock::time_point start) {
     return std::chrono::duration<double>(RemeshClock::now() - start).count();
 }
@@ -100,7 +104,7 @@ void print_mesh_statistics(const Mesh& mesh, const std::string& title, std::ostr
     size_t nanV = 0, infV = 0, nanVN = 0, infVN = 0, zeroVN = 0;
     const bool vnormals = mesh.has_vertex_normals();
     // Counts, minima and maxima do not depend on the order: the walks run in parallel.
-#pragma omp parallel for schedule(static) reduction(+ : nanV, infV, nanVN, infVN, zeroVN)
+#pragma omp parallel for if(nv > kRemeshParallelMin) schedule(static) reduction(+ : nanV, infV, nanVN, infVN, zeroVN)
     for (int i = 0; i < nv; ++i) {
         const OpenMesh::VertexHandle v(i);
         const Point& p = mesh.point(v);
@@ -116,7 +120,7 @@ void print_mesh_statistics(const Mesh& mesh, const std::string& title, std::ostr
     Point lo, hi;
     mesh_bounding_box(mesh, lo, hi);
     float minEdge = FLT_MAX, maxEdge = -FLT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : minEdge) reduction(max : maxEdge)
+#pragma omp parallel for if(ne > kRemeshParallelMin) schedule(static) reduction(min : minEdge) reduction(max : maxEdge)
     for (int i = 0; i < ne; ++i) {
         const auto h = mesh.halfedge_handle(OpenMesh::EdgeHandle(i), 0);
         const auto l = static_cast<float>((mesh.point(mesh.to_vertex_handle(h)) -
@@ -127,7 +131,7 @@ void print_mesh_statistics(const Mesh& mesh, const std::string& title, std::ostr
     double minArea = DBL_MAX, maxArea = -DBL_MAX;
     size_t nanFN = 0, infFN = 0, zeroFN = 0;
     const bool fnormals = mesh.has_face_normals();
-#pragma omp parallel for schedule(static) reduction(min : minArea) reduction(max : maxArea) \
+#pragma omp parallel for if(nf > kRemeshParallelMin) schedule(static) reduction(min : minArea) reduction(max : maxArea) \
     reduction(+ : nanFN, infFN, zeroFN)
     for (int i = 0; i < nf; ++i) {
         const OpenMesh::FaceHandle f(i);
@@ -414,7 +418,7 @@ template <class Mesh>
 void BaseRemesherT<Mesh>::project_vertices(bool skipFeatures, const std::vector<std::uint8_t>* skip) {
     require_reference_tree();
     const int nv = static_cast<int>(m_mesh.n_vertices());
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for if(nv > kRemeshParallelMin) schedule(dynamic, 64)
     for (int i = 0; i < nv; ++i) {
         const VertexHandle v(i);
         const auto& st = m_mesh.status(v);
@@ -792,7 +796,7 @@ void BaseRemesherT<Mesh>::smooth_tangential(bool use_projection) {
     double damping = 1.0;
     for (int step = 0; step < 10; ++step) {
         const Point* pts = m_mesh.points();
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for if(nm > kRemeshParallelMin) schedule(dynamic, 64)
         for (int k = 0; k < nm; ++k) {
             const int v = movable[static_cast<size_t>(k)];
             const int begin = firstNeighbour[static_cast<size_t>(k)];
@@ -837,7 +841,7 @@ void BaseRemesherT<Mesh>::smooth_tangential(bool use_projection) {
         }
         bool turned = false;
         pts = m_mesh.points();
-#pragma omp parallel for schedule(static) reduction(|| : turned)
+#pragma omp parallel for if(nf > kRemeshParallelMin) schedule(static) reduction(|| : turned)
         for (int i = 0; i < nf; ++i) {
             const auto& c = corners[static_cast<size_t>(i)];
             const Point& p0 = pts[c[0]];
@@ -861,7 +865,7 @@ void BaseRemesherT<Mesh>::balance_areas(unsigned iterations, bool use_projection
     // The two marks are computed into separate byte arrays (parallel loops read one mark of
     // other vertices while writing their own), then stored in the status flags.
     std::vector<std::uint8_t> tagged(static_cast<size_t>(nv), 0), tagged2(static_cast<size_t>(nv), 0);
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for if(nv > kRemeshParallelMin) schedule(dynamic, 64)
     for (int i = 0; i < nv; ++i) {
         const VertexHandle v(i);
         const auto& st = m_mesh.status(v);
@@ -874,7 +878,7 @@ void BaseRemesherT<Mesh>::balance_areas(unsigned iterations, bool use_projection
             }
         tagged[static_cast<size_t>(i)] = boundaryNeighbour ? 0 : 1;
     }
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for if(nv > kRemeshParallelMin) schedule(dynamic, 64)
     for (int i = 0; i < nv; ++i) {
         const VertexHandle v(i);
         if (m_mesh.status(v).deleted()) continue;
@@ -895,14 +899,14 @@ void BaseRemesherT<Mesh>::balance_areas(unsigned iterations, bool use_projection
     const int nm = static_cast<int>(movable.size());
     const int nw = static_cast<int>(weighted.size());
     for (unsigned it = 0; it < iterations; ++it) {
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for if(nw > kRemeshParallelMin) schedule(dynamic, 64)
         for (int k = 0; k < nw; ++k) {
             const VertexHandle v = weighted[static_cast<size_t>(k)];
             const Scalar a = vertex_voronoi_area(m_mesh, v);
             m_mesh.property(m_area, v) = a * a;
         }
         for (int step = 0; step < 10; ++step) {
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for if(nm > kRemeshParallelMin) schedule(dynamic, 64)
             for (int k = 0; k < nm; ++k) {
                 const VertexHandle v = movable[static_cast<size_t>(k)];
                 Point sum(0, 0, 0);
