@@ -6,14 +6,18 @@
 #include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
 #include "OpenGL/GLSLProgram.h"
+#include "Widgets/ImportWidget.h"
 #include "main/MainWindow.h"
 
 #include "Utils/tests/IsolatedUserFolders.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,5 +77,19 @@ struct MainWindowRun
 
     std::unique_ptr<MainWindow> window;
 };
+
+// Drags the files onto the import page's drop area and drops them.
+inline void dropOntoImportPage(ImportWidget& page, const QStringList& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QWidget* area = page.form().mp_l_set_input;
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &drop);
+}
 
 }  // namespace Xol::Testing

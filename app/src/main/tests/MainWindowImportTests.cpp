@@ -26,20 +26,6 @@ using namespace Xol::Testing;
 
 namespace {
 
-// Drags the files onto the page's drop area and drops them.
-void dropOntoImportPage(ImportWidget& page, const QStringList& files)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
-    data.setUrls(urls);
-    QWidget* area = page.form().mp_l_set_input;
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &drop);
-}
-
 struct ImportBoxes
 {
     QStringList errors;

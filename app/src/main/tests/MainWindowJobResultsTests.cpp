@@ -57,17 +57,8 @@ bool jobResultsWriteFile(const QString& path, const QByteArray& content)
 void jobResultsImport(MainWindow& window, const QStringList& files)
 {
     window.slotFileCreateProject();
-    ImportWidget& page = *window.importWidget();
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
-    data.setUrls(urls);
-    QWidget* area = page.form().mp_l_set_input;
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &drop);
-    page.slotOkClicked();
+    dropOntoImportPage(*window.importWidget(), files);
+    window.importWidget()->slotOkClicked();
 }
 
 int jobResultsProjectionMode(MainWindow& window)
