@@ -126,16 +126,6 @@ void ConstructionPlanePicker::slotReset()
     reset();
 }
 
-void ConstructionPlanePicker::slotRemoveLastConstraint()
-{
-    if (m_constraints.size() >= 2)
-        m_constraints.pop_back();
-    else
-        RegionPicker::reset();
-    emit signalChanged();
-    updateHelpText();
-}
-
 void ConstructionPlanePicker::slotSetMode(Xol::ConstructionPlanePicker::Mode _mode)
 {
     m_mode = _mode;

@@ -74,8 +74,6 @@ public slots:
     void slotSetMode(Xol::ConstructionPlanePicker::Mode _mode);
     void slotAcceptPlane();
     void slotNegateAxis();
-    // Two or more accepted constraints: drops the last; otherwise clears them all.
-    void slotRemoveLastConstraint();
     void slotReset();
 
 private slots:

@@ -66,16 +66,6 @@ void RefCoordSystemPicker::slotReset()
     reset();
 }
 
-void RefCoordSystemPicker::slotRemoveLastConstraint()
-{
-    if (m_constraints.size() < 2)
-        RegionPicker::reset();
-    else
-        m_constraints.pop_back();
-    emit signalChanged();
-    updateHelpText();
-}
-
 void RefCoordSystemPicker::mouseMove(float x, float y)
 {
     if (!m_originSet) {

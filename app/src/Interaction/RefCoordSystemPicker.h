@@ -65,7 +65,6 @@ public slots:
     void slotSetAsYAxis();
     void slotSetAsZAxis();
     void slotSetIdentity();
-    void slotRemoveLastConstraint();
 
 private:
     // Emits the record for x (or y) from d; false when d runs along z.

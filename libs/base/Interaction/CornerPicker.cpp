@@ -189,4 +189,14 @@ void CornerPicker::slotAddConstructionConstraint(Xol::Vec3d position, Xol::Vec3d
     if (acceptPoint(cv)) emit signalCornerSet(cv);
 }
 
+void CornerPicker::slotRemoveLastConstraint()
+{
+    if (m_constraints.size() < 2)
+        RegionPicker::reset();
+    else
+        m_constraints.pop_back();
+    emit signalChanged();
+    updateHelpText();
+}
+
 }  // namespace Xol

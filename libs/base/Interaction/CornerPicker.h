@@ -58,6 +58,9 @@ public slots:
     virtual void slotSetConstructionConstraintCandidate(Xol::Vec3d position, Xol::Vec3d normal);
     // Accepts the construction plane and emits the corner when there is one.
     virtual void slotAddConstructionConstraint(Xol::Vec3d position, Xol::Vec3d normal);
+    // Drops the last accepted constraint; with one or none left it forgets the pick and the
+    // candidates as well. Emits signalChanged and refreshes the instructions.
+    void slotRemoveLastConstraint();
 
 protected:
     bool m_freeMode = false;
