@@ -337,6 +337,9 @@ public:
     // Sets the scene region size from a bounding box: min(3 max(|min - o|, |max - o|),
     // 5 |max - min|), o the reference frame's origin; rebuilds the coordinate system.
     void updateSceneRegionSize(const Vec3f& min, const Vec3f& max);
+    // Builds the coordinate-system render objects from the project's reference frame (when the
+    // viewer has its GL context) and hands them to the viewer.
+    void uploadCoordinateSystem();
     // Switches the scene camera to orthographic (0) or perspective (1) projection, at once or
     // by a camera flight.
     void setProjectionMode(int mode, bool animate);

@@ -15,7 +15,6 @@
 #include "Processing/PointCloudImport.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
-#include "RenderObjects/CoordinateSystemRenderObjects.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "Utils/Logger.h"
 #include "Widgets/AppDataTree.h"
@@ -279,16 +278,8 @@ void MainWindow::slotActionAfterResult(int result)
         setProjectionMode(1, false);
         cloud->reset_bounding_box();
         slotUploadPointCloud();
-        ReferenceFrame& frame = project.reference_frame;
-        frame.reset_axes();
-        if (!mp_coordSystem) mp_coordSystem = std::make_shared<CoordinateSystemRenderObjects>();
-        if (mp_appViewer->isInitialized()) {
-            mp_glWidget->makeCurrent();
-            mp_coordSystem->setFrame(frame);
-            m_renderObjects.mp_coordVertices = mp_coordSystem->mp_markers;
-            m_renderObjects.mp_coordLines = mp_coordSystem->mp_axes;
-            m_renderObjects.mp_coordPlane = mp_coordSystem->mp_planes;
-        }
+        project.reference_frame.reset_axes();
+        uploadCoordinateSystem();
         setToolIdle(true);
         slotUpdateSceneWidget();
     } else if (result == 5) {

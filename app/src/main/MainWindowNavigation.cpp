@@ -308,15 +308,20 @@ void MainWindow::updateSceneRegionSize(const Vec3f& min, const Vec3f& max)
     const double size = std::min(3.0 * double(std::max(a, b)), 5.0 * double(d));
     LOG_INFO("Scene region size: {}", size);
     frame.set_extent(size);
+    uploadCoordinateSystem();
+    m_sceneRegionSize = size;
+}
+
+void MainWindow::uploadCoordinateSystem()
+{
     if (!mp_coordSystem) mp_coordSystem = std::make_shared<CoordinateSystemRenderObjects>();
     if (mp_glWidget && mp_appViewer->isInitialized()) {
         mp_glWidget->makeCurrent();
-        mp_coordSystem->setFrame(frame);
+        mp_coordSystem->setFrame(AppData::instance().reference_frame);
         m_renderObjects.mp_coordVertices = mp_coordSystem->mp_markers;
         m_renderObjects.mp_coordLines = mp_coordSystem->mp_axes;
         m_renderObjects.mp_coordPlane = mp_coordSystem->mp_planes;
     }
-    m_sceneRegionSize = size;
 }
 
 }  // namespace Xol
