@@ -13,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -397,6 +398,9 @@ void BaseRemesherT<Mesh>::project_to_reference(VertexHandle v) {
     if (!barycentric_coordinates(q, p[0], p[1], p[2], bc)) bc = Vec3d(1.0 / 3, 1.0 / 3, 1.0 / 3);
     Vec3d normal = bc[0] * n[0] + bc[1] * n[1] + bc[2] * n[2];
     if (normal.sqrnorm() < 1e-6) {
+        // Projections run in parallel: one line at a time.
+        static std::mutex zeroNormalMessage;
+        const std::lock_guard<std::mutex> lock(zeroNormalMessage);
         std::cout << "project_to_reference. This should not happen. Zero normal (bc, n0, n1, n2 -> n): " << bc[0]
                   << " " << bc[1] << " " << bc[2] << ", " << n[0][0] << " " << n[0][1] << " " << n[0][2] << ", "
                   << n[1][0] << " " << n[1][1] << " " << n[1][2] << ", " << n[2][0] << " " << n[2][1] << " "
