@@ -23,6 +23,8 @@ class QJsonObject;
 
 namespace Xol {
 
+class Polygon2D;
+
 // One entry offered by an area's stamp and by the area report.
 struct FloorAreaReportItem {
     std::string key;   // untranslated display text: the stamp map key
@@ -79,6 +81,14 @@ public:
 
     const std::vector<const FloorAreaReportItem*>& report_items() const { return m_reportItems; }
 
+    // The outline loops of the base mesh as closed polygons of the (x, y) of each boundary
+    // halfedge's to-vertex, the one containing all others moved to the front (when there is one).
+    void base_polygons(std::vector<Polygon2D>& polygons) const;
+    // "BaseArea" (0 when absent) minus the living area, never below 0.
+    static double usable_area(const FloorAreaProperties& area);
+    // "Volume", 0 when absent.
+    static double volume(const FloorAreaProperties& area);
+
     std::string m_name;  // not stored; read by the area-rule texts
     TriMeshd m_baseMesh;
     std::vector<const FloorAreaReportItem*> m_reportItems;  // point into this object
@@ -120,6 +130,13 @@ public:
     // with A0, A1 the areas of the sections at 1 m and 2 m.
     double living_area() const override;
     double ceiling_height() const;  // "CeilingHeight", 0
+    // The runs of section number `section`'s contour to draw, each a list of vertex indices of
+    // the section's projected mesh (-1 for an index outside it). Every segment of every contour
+    // loop is drawn when slopedOnly is false; otherwise the runs grow from the vertices cut
+    // from sloping surfaces along the segments that are short (below minLength), that approach
+    // the room outline, or that lie farther than minLength inside it. A loop drawn whole gives
+    // one run that ends at its first vertex. An unknown section gives no runs.
+    void section_contours(bool slopedOnly, int section, std::vector<std::vector<int>>& runs, double minLength) const;
 
     std::vector<AreaSection> m_sections;
     FloorAreaReportItem m_floorAreaItem;

@@ -33,6 +33,8 @@
 
 namespace Xol {
 
+class Polygon2D;
+
 class FloorModel2D : public FPSubModel
 {
 public:
@@ -122,6 +124,25 @@ public:
     // The boundary walk from start along the boundary halfedges, stopping after end; true when
     // end was reached.
     bool boundary_next_vertex(int start, int end, std::vector<int>& path) const;
+
+    // Fills the polygon whose corners are the listed vertices (in order, closed implicitly)
+    // with new faces of the mesh, triangulated by the constrained Delaunay triangulator; the
+    // new faces, in the triangulator's order, in faces (emptied first). New faces belong to no
+    // element ("ArchitecturalInfoId" -1, layer 0). A boundary with crossing edges adds nothing
+    // ("triangulate_boundary: consistency check failed"); a face the mesh refuses is skipped
+    // with "FloorModel2D::triangulate_boundary failded" on standard error.
+    void triangulate_boundary(const std::vector<int>& boundary, std::vector<int>& faces);
+    // The boundary loops of the region of the element's faces as halfedges of the mesh, each the
+    // halfedge outside the element (its own face is not in the element); the loop containing
+    // all others first. A loop starts at its lowest halfedge index, or at the first halfedge
+    // whose opposite carries the "tagged" status bit. False (with a line on standard error)
+    // when the element has no face or no loop contains the others. The mesh is not changed.
+    bool area_boundary_halfedges(int element, std::vector<std::vector<int>>& loops) const;
+    // The same loops as closed polygons of the (x, y) of each halfedge's to-vertex.
+    bool area_polygons(int element, std::vector<Polygon2D>& polygons) const;
+    // The corner vertices of an element with one boundary loop, ordered by the corner numbers
+    // "ToElementVertexId" marks; true only for exactly four corners (the reason logged).
+    bool element_rectangle(int element, std::vector<int>& corners) const;
 
     std::vector<ArchitecturalElementProperties> m_architecturalInfos;
     std::vector<std::shared_ptr<AreaProperties>> m_areaProperties;
