@@ -21,8 +21,8 @@ namespace Xol {
 class PointData;
 
 namespace E57Support {
-// A fresh random GUID in the braced form E57 files use:
-// "{XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX}" (RFC 4122 version 4, upper-case hexadecimal).
+// A fresh random GUID of 36 characters without braces:
+// "XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX" (RFC 4122 version 4, upper-case hexadecimal).
 std::string make_guid();
 }  // namespace E57Support
 

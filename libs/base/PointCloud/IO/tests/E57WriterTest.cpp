@@ -687,14 +687,15 @@ TEST_F(E57WriterTest, TheFileAppearsWhenTheWriterIsClosed)
     EXPECT_TRUE(fs::exists(m_dir / "kept.e57"));
 }
 
-TEST(E57Support, GuidsAreBracedRandomVersion4)
+TEST(E57Support, GuidsAreRandomVersion4WithoutBraces)
 {
-    const std::regex shape("\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}");
+    const std::regex shape("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         const std::string g = E57Support::make_guid();
+        ASSERT_EQ(g.size(), 36u) << g;
         ASSERT_TRUE(std::regex_match(g, shape)) << g;
-        for (size_t dash : {9u, 14u, 19u, 24u}) EXPECT_EQ(g[dash], '-');
+        for (size_t dash : {8u, 13u, 18u, 23u}) EXPECT_EQ(g[dash], '-');
         seen.insert(g);
     }
     EXPECT_EQ(seen.size(), 200u);
