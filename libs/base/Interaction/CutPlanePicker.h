@@ -42,6 +42,11 @@ public:
     bool cursorOnPlane() const { return m_cursorOnPlane; }
     const Vec3d& cursorPoint() const { return m_cursorPoint; }
     bool dragArmed() const { return m_dragArmed; }
+    const Vec3d& dragAnchor() const { return m_dragAnchor; }
+    bool buttonDown() const { return m_buttonDown; }
+    bool controlMode() const { return m_controlMode; }
+    // Length and sense of the overlay's arrows along the normal (1 after reset).
+    double orientation() const { return m_orientation; }
     unsigned long long maxPlanes() const { return m_maxPlanes; }
 
 protected:
