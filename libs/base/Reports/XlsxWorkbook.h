@@ -1,0 +1,62 @@
+#pragma once
+// A small xlsx writer over libxlsxwriter: one workbook with its single worksheet "Sheet1",
+// cells addressed by column and row number (both from 1), strings, numbers, formulas (given
+// with or without the leading "="; stored without it) and a handful of cell styles.
+// Nothing is written before close(), which tells whether the file was made.
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace Xol {
+
+struct XlsxStyle
+{
+    bool bold = false;
+    bool border = false;       // thin top and bottom borders
+    bool align_right = false;
+    bool number = false;       // number format "0.0000"
+
+    bool operator<(const XlsxStyle& o) const
+    {
+        return std::tuple(bold, border, align_right, number) < std::tuple(o.bold, o.border, o.align_right, o.number);
+    }
+};
+
+class XlsxWorkbook
+{
+public:
+    explicit XlsxWorkbook(const QString& path);
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook&) = delete;
+    XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
+
+    void write_string(int column, int row, const QString& text, const XlsxStyle& style = {});
+    void write_number(int column, int row, double value, const XlsxStyle& style = {});
+    void write_formula(int column, int row, const QString& formula, const XlsxStyle& style = {});
+    // Gives a cell its style without a value (a styled blank cell).
+    void write_style(int column, int row, const XlsxStyle& style);
+
+    // Writes the file; false (with the library's text in `error`) when it cannot be made.
+    bool close(QString* error = nullptr);
+
+    // "B", "AA", ... for a column number from 1.
+    static QString column_name(int column);
+    // "B2" for column 2, row 2.
+    static QString cell_name(int column, int row);
+
+private:
+    lxw_format* format(const XlsxStyle& style);
+
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    std::map<XlsxStyle, lxw_format*> m_formats;
+};
+
+}  // namespace Xol
