@@ -1,0 +1,151 @@
+#pragma once
+// The in-memory floor plan of one floor-plan data object: the 2-D floor model it is drawn from
+// (shared with the editor, the rectifier and the 3-D integration), its settings and display
+// flags, the transform from plan metres to drawing units with the drawing scale, one graphics
+// scene holding every drawn item together with the item groups that track them, the distance
+// measurements, the contour point sets of the three sections (1 m, 2 m, ceiling), one text
+// stamp per area, the editor's two pickers and the rectification constraints the user placed.
+//
+// Graphics items are never stored: they are rebuilt from the model and the settings on every
+// refresh. The plan file (save/load) holds the model, the transform, the settings, the
+// measurements, the user constraints and the contour points.
+//
+// Threads: the GUI thread only. A worker that computes contour points hands its finished
+// lists to the GUI thread, which swaps them in with set_contour_points.
+
+#include "FloorPlans/FloorPlanGraphicsScene.h"
+#include "FloorPlans/FloorPlanSettings.h"
+#include "FloorPlans/Rectifier.h"
+#include "FloorPlans/SceneToSvgTransform.h"
+#include "Utils/VectorTypes.h"
+
+#include <QGraphicsScene>
+#include <QPointF>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QJsonObject;
+
+namespace Xol {
+
+class FloorModel2D;
+class RectifyableMesh;
+
+class FloorPlan
+{
+public:
+    class MeasurementBase;
+    class PointPointMeasurement;
+    class PointLineMeasurement;
+    struct MeasurementGeometry;
+    class PickItems;
+    class MeasurementPickItems;
+    class RectifyPickItems;
+
+    // The contour points of one section in plan coordinates, and the items drawn for them.
+    class ContourPoints : public FloorPlanGraphicsScene::TrackedGraphicsItems
+    {
+    public:
+        using TrackedGraphicsItems::TrackedGraphicsItems;
+        // Empties the set; without "PointData" that is all (true). Otherwise "PointData" is
+        // standard base64 of a little-endian block: an unsigned 64-bit count N, then N pairs
+        // of 32-bit floats (x, y); bytes behind them are ignored. False (set left empty) for
+        // text that is no base64 or a block shorter than its count needs.
+        bool from_json(const QJsonObject& object);
+        // "Version" 1 and "PointData" (an empty set: the 8 bytes of count 0).
+        void to_json(QJsonObject& object) const;
+
+        std::vector<Vec2f> m_points;
+    };
+
+    // The label items of one area (drawn by the plan sheet).
+    class TextStamp : public FloorPlanGraphicsScene::TrackedGraphicsItems
+    {
+    public:
+        using TrackedGraphicsItems::TrackedGraphicsItems;
+    };
+
+    using ConstraintBase = FloorPlanRectifier::ConstraintBase;
+    using ConstraintList = FloorPlanRectifier::ConstraintList;
+
+    // Scale 100, default settings, empty lists, three empty contour sets and line groups.
+    FloorPlan();
+    // Clears the items of every group while the scene still exists.
+    ~FloorPlan();
+    FloorPlan(const FloorPlan&) = delete;
+    FloorPlan& operator=(const FloorPlan&) = delete;
+
+    // Back to a plan that was never loaded: no model, every setting at its default, no
+    // measurements, user constraints or contour points, no items, scale 100. Bounds, pickers
+    // and the flag descriptors stay.
+    void reset();
+    // Removes every graphics item: the pickers' items, the measurements' items, the contour
+    // sets' and contour lines' items, the layout, the text stamps, then whatever is left in
+    // the scene. Measurements, contour points and pickers themselves stay.
+    void clear_items();
+
+    // Adds c; every entry equal to it (same kind, same vertices) is replaced by it instead.
+    void add_user_constraint(std::shared_ptr<ConstraintBase> c);
+    // out becomes a clone of each user constraint, in order.
+    void copy_user_constraints(ConstraintList& out) const;
+    void clear_user_constraints();
+    // Appends the measurement the measurement picker previews and drops the picker; nothing
+    // without a picker or a preview.
+    void accept_measurement();
+
+    // The box of the model's mesh points (zero for a mesh without vertices), widened by the
+    // plan's own bounds unless modelOnly. Needs a model.
+    void bounds(Vec3d& min, Vec3d& max, bool modelOnly) const;
+
+    // (Re)draws one measurement into the scene; nothing without a model or for a degenerate
+    // measurement.
+    void update_measurement_item(MeasurementBase& measurement);
+    // The offset a measurement gets when its dimension line is dragged to a scene point:
+    // whole standard offsets, at least one, on the side of the point. False without a model
+    // or for a degenerate measurement.
+    bool snap_measurement_offset(const MeasurementBase& measurement, const QPointF& scenePoint, double& offset) const;
+
+    // The measurement whose label box is the item (item data kMeasurementItemDataKey); null for
+    // other items.
+    static MeasurementBase* measurement_of_item(const QGraphicsItem* item);
+
+    // Replaces the point list of contour set `section` (0..2) by points, dropping the items
+    // drawn for the old list. False for another section.
+    bool set_contour_points(int section, std::vector<Vec2f> points);
+
+    // Replaces the plan's content by the plan file at path. False, with the reason in why when
+    // given, for a file that cannot be read or a document that is not a complete, consistent
+    // plan; the plan is then unchanged. Nothing is drawn.
+    bool load(const QString& path, QString* why = nullptr);
+    // Writes the plan file (Snappy-compressed CBOR, replaced through a temporary file). False
+    // without a model (no file is written) or when the file cannot be written ("Could not
+    // save: " and the path on standard error).
+    bool save(const QString& path) const;
+    // The document save writes; false without a model.
+    bool to_json(QJsonObject& root) const;
+
+    std::shared_ptr<FloorModel2D> m_floorModel;
+    std::shared_ptr<MeasurementPickItems> m_measurementPicker;
+    std::shared_ptr<RectifyPickItems> m_rectifyPicker;
+    FloorPlanSettings m_planSettings;
+    Vec3d m_boundsMin;
+    Vec3d m_boundsMax;
+    SceneToSvgTransform m_sceneToSvg;
+    QGraphicsScene m_scene;
+    std::vector<std::shared_ptr<MeasurementBase>> m_measurements;
+    std::array<ContourPoints, 3> m_contourPoints;
+    std::array<FloorPlanGraphicsScene::TrackedGraphicsItems, 3> m_contourLines;
+    FloorPlanGraphicsScene::TrackedGraphicsItems m_layoutItems;
+    std::vector<std::shared_ptr<TextStamp>> m_textStamps;
+    ConstraintList m_userConstraints;
+
+    static constexpr double kEmptyBound = 3.4028234663852886e38;
+    static constexpr double kDefaultScale = 100.0;
+    // Item data key (Qt::UserRole + 1) of a measurement's label box: the measurement's address.
+    static constexpr int kMeasurementItemDataKey = 257;
+};
+
+}  // namespace Xol

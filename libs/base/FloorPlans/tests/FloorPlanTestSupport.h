@@ -1,0 +1,68 @@
+#pragma once
+// The floor-plan tests' application object and plan: two rooms side by side (0..4 x 0..3 and
+// 4..7 x 0..3) and a door, with two measurements and contour points.
+
+#include "FloorPlans/FloorModel2DBuilder.h"
+#include "FloorPlans/FloorPlan.h"
+#include "FloorPlans/FloorPlanItems.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <memory>
+
+namespace Xol {
+
+// A widget application (offscreen unless a platform is chosen); false when another test made
+// an application object of another kind.
+inline bool floor_plan_test_app()
+{
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "XolFloorPlansTests";
+        static char* argv[] = {name, nullptr};
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+inline int floor_plan_test_vertex(const TriMeshd& mesh, double x, double y)
+{
+    for (auto vh : mesh.vertices())
+        if (std::abs(mesh.point(vh)[0] - x) < 1e-9 && std::abs(mesh.point(vh)[1] - y) < 1e-9)
+            return vh.idx();
+    return -1;
+}
+
+inline std::shared_ptr<FloorModel2D> floor_plan_test_model()
+{
+    FloorModel2DBuilder builder;
+    builder.add_room(0, 0, 4, 3);
+    builder.add_room(4, 0, 7, 3);
+    builder.add_door(1, 3, 2, 3.2);
+    return builder.build();
+}
+
+// The model, a point-to-point measurement along the bottom wall of the first room (offset
+// -0.6) and a point-to-line measurement from (7, 3) to the line of the left wall.
+inline void floor_plan_test_fill(FloorPlan& plan)
+{
+    plan.m_floorModel = floor_plan_test_model();
+    const TriMeshd& mesh = plan.m_floorModel->mesh();
+    auto pp = std::make_shared<FloorPlan::PointPointMeasurement>(&plan.m_scene, floor_plan_test_vertex(mesh, 0, 0),
+                                                                 floor_plan_test_vertex(mesh, 4, 0));
+    pp->m_offset = -0.6;
+    int left = -1;
+    const int a = floor_plan_test_vertex(mesh, 0, 0), d = floor_plan_test_vertex(mesh, 0, 3);
+    for (auto hh : mesh.halfedges())
+        if (mesh.from_vertex_handle(hh).idx() == a && mesh.to_vertex_handle(hh).idx() == d)
+            left = hh.idx();
+    auto pl = std::make_shared<FloorPlan::PointLineMeasurement>(&plan.m_scene, floor_plan_test_vertex(mesh, 7, 3), left);
+    pl->m_offset = 0.4;
+    plan.m_measurements = {pp, pl};
+}
+
+}  // namespace Xol
