@@ -10,6 +10,7 @@
 #include "Interaction/ConstructionPlanePicker.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/MeasurementRuler.h"
+#include "Interaction/ObjectSelection.h"
 #include "Interaction/SnappingPoint.h"
 #include "Utils/VectorTypes.h"
 
@@ -21,14 +22,6 @@ namespace Xol {
 class SurfaceElementMap;
 
 using ConstraintPolygon = std::vector<ConstraintVertex>;
-
-// The idle tool: selects surface elements, their vertices, scene points and measurements.
-class ObjectSelection : public InteractionBase
-{
-    Q_OBJECT
-public:
-    using InteractionBase::InteractionBase;
-};
 
 // The modelling tools' common base while they are stand-ins: keeps the snapping targets the
 // main window hands over. The picking itself lives in Interaction/CornerPicker.
