@@ -5,7 +5,7 @@
 namespace Xol {
 
 GroupTreeItemBase::GroupTreeItemBase(int kind, const QString& name, int id)
-    : QTreeWidgetItem(QTreeWidgetItem::UserType + kind), m_itemType(kind), m_name(name), m_id(kind == ScanKind ? id : -1)
+    : QTreeWidgetItem(QTreeWidgetItem::Type), m_itemType(kind), m_name(name), m_id(kind == ScanKind ? id : -1)
 {
     setText(0, name);
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStyle>
@@ -374,3 +375,87 @@ TEST_F(GroupTreeFixture, CheckSpreadingWritesTraceLines)
 }
 
 }  // namespace
+
+TEST_F(GroupTreeFixture, RegroupTracesEveryListedItemInListOrder)
+{
+    testing::internal::CaptureStdout();
+    tree_->regroupItems({leaf(3), c_, leaf(4)}, c_);  // the target itself is traced, not moved
+    tree_->regroupItems({leaf(0)}, leaf(1));          // no group as target: nothing at all
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Regroup: s3\nRegroup: C\nRegroup: s4\n");
+    EXPECT_EQ(leaf(3)->parent(), c_);
+    EXPECT_EQ(leaf(4)->parent(), c_);
+    EXPECT_EQ(leaf(0)->parent(), a_);
+}
+
+// The open name editor of the tree, null when none is open.
+QLineEdit* groupTreeNameEditor(GroupTreeWidget& tree)
+{
+    for (QLineEdit* e : tree.viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+TEST_F(GroupTreeFixture, NewGroupSlotsCreateNumberedGroupsAndOpenTheirNameEditor)
+{
+    showTree();
+    QSignalSpy moved(tree_.get(), &GroupTreeWidget::signalGroupMoved);
+
+    // An empty group at the end of A, its name editor open.
+    tree_->slotNewGroup(a_);
+    QTreeWidgetItem* first = a_->child(a_->childCount() - 1);
+    ASSERT_TRUE(GroupTreeWidget::isGroupItem(first));
+    EXPECT_EQ(first->text(0), "New Group");
+    EXPECT_EQ(first->childCount(), 0);
+    QLineEdit* editor = groupTreeNameEditor(*tree_);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "New Group");
+    EXPECT_EQ(tree_->itemAt(editor->geometry().center()), first);
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // Without a parent the group goes below the root.
+    tree_->slotNewGroup(nullptr);
+    EXPECT_EQ(tree_->rootItem()->child(tree_->rootItem()->childCount() - 1)->text(0), "New Group");
+    editor = groupTreeNameEditor(*tree_);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // Two scans of A into a new group "New Group 1" inside A: moved, sorted, expanded, editing.
+    tree_->slotRegroupScans(a_, {leaf(0), leaf(1)});
+    QTreeWidgetItem* group = leaf(0)->parent();
+    ASSERT_NE(group, a_);
+    EXPECT_EQ(group->text(0), "New Group 1");
+    EXPECT_EQ(group->parent(), a_);
+    EXPECT_EQ(leaf(1)->parent(), group);
+    EXPECT_TRUE(group->isExpanded());
+    editor = groupTreeNameEditor(*tree_);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "New Group 1");
+    EXPECT_EQ(tree_->itemAt(editor->geometry().center()), group);
+    // Groups of A in lower-cased name order, the scans moved out.
+    ASSERT_EQ(a_->childCount(), 3);
+    EXPECT_EQ(a_->child(0), b_);
+    EXPECT_EQ(a_->child(1), first);
+    EXPECT_EQ(a_->child(2), group);
+    EXPECT_EQ(moved.count(), 0);  // only scans moved
+}
+
+TEST(GroupTreeItems, ItemsUseTheStandardItemTypeAndKeepTheirKind)
+{
+    widget_test_app();
+    GroupItem group("G");
+    ScanTreeItem scan("s", 4);
+    EXPECT_EQ(group.type(), QTreeWidgetItem::Type);
+    EXPECT_EQ(scan.type(), QTreeWidgetItem::Type);
+    EXPECT_EQ(group.m_itemType, GroupTreeItemBase::GroupKind);
+    EXPECT_EQ(scan.m_itemType, GroupTreeItemBase::ScanKind);
+    EXPECT_TRUE(GroupTreeWidget::isGroupItem(&group));
+    EXPECT_TRUE(GroupTreeWidget::isScanItem(&scan));
+    EXPECT_EQ(group.id(), -1);
+    EXPECT_EQ(scan.id(), 4);
+    EXPECT_EQ(int(group.flags() & 0x113), 0x113);
+    // A plain item is neither group nor leaf.
+    QTreeWidgetItem plain(QTreeWidgetItem::UserType + 1);
+    EXPECT_FALSE(GroupTreeWidget::isGroupItem(&plain));
+    EXPECT_FALSE(GroupTreeWidget::isScanItem(&plain));
+}
