@@ -1,0 +1,136 @@
+#include "FloorPlans/FloorPlanObject.h"
+
+#include "Data/DataObjects.h"
+#include "Data/DataUi.h"
+#include "Data/EntryHelpers.h"
+#include "FloorPlans/FloorPlan.h"
+#include "Utils/Logger.h"
+
+#include <QCoreApplication>
+
+#include <iostream>
+
+namespace Xol {
+
+FloorPlanObject::FloorPlanObject(const QString& hash_id)
+    : DataObject(hash_id, FloorPlanObjectType, true, true, true, true)
+{
+}
+
+FloorPlanObject::~FloorPlanObject() = default;
+
+QString FloorPlanObject::plan_file(const QString& directory) const
+{
+    return entry_json_file(*this, directory);
+}
+
+bool FloorPlanObject::from_json(const QJsonObject& entry, const QString& directory)
+{
+    DataObject::from_json(entry, directory);
+    modified = false;
+    return true;
+}
+
+bool FloorPlanObject::load_data()
+{
+    const bool ok = load_data_from_other_existing(base_directory, hash_id());
+    if (ok)
+        modified = false;
+    return ok;
+}
+
+bool FloorPlanObject::load_data_from_other_existing(const QString& directory, const QString& other_hash_id)
+{
+    if (!m_plan) {
+        m_plan = std::make_unique<FloorPlan>();
+        modified = true;
+    }
+    const QString path = directory + QLatin1Char('/') + other_hash_id + QStringLiteral(".json");
+    QString why;
+    m_load_failed = !m_plan->load(path, &why);
+    if (m_load_failed) {
+        LOG_WARNING("Floor plan {} not loaded: {}", path.toStdString(), why.toStdString());
+        return false;
+    }
+    std::cout << "Loaded floor plan: " << path.toStdString() << std::endl;
+    return true;
+}
+
+bool FloorPlanObject::to_json(QJsonObject& entry, const QString& directory)
+{
+    DataObject::to_json(entry, directory);
+    // A plan that failed to load is not the file's content: writing it would destroy the file
+    // that could not be read.
+    if (modified && m_plan && !m_load_failed) {
+        const QString path = plan_file(directory);
+        if (!m_plan->save(path))
+            return false;
+        std::cout << "Saved floor plan: " << path.toStdString() << std::endl;
+    }
+    modified = false;
+    return true;
+}
+
+bool FloorPlanObject::delete_data(const QString& directory)
+{
+    remove_entry_file(plan_file(directory));
+    return true;
+}
+
+FileTypeFilterList FloorPlanObject::get_file_formats() const
+{
+    return {};
+}
+
+void FloorPlanObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
+                                         const QString& directory, bool offer_user_coordinates)
+{
+    (void)offer_user_coordinates;
+    dialog = make_export_dialog(parent, QCoreApplication::translate("Export", "Export Floorplan"), directory,
+                                get_file_formats(), name);
+    if (!dialog)
+        return;
+    dialog->set_embed_sketch_visible(false);
+    dialog->set_user_coordinates_visible(false);
+    dialog->set_millimeter_visible(false);
+}
+
+bool FloorPlanObject::export_to_file(const ExportTransform& options)
+{
+    LOG_ERROR("No floor-plan writer for {}", options.file_name.toStdString());
+    return false;
+}
+
+QString FloorPlanObject::type_name() const
+{
+    QString text = QCoreApplication::translate("DataObject", "Floorplan");
+    if (!name.isEmpty())
+        text += QStringLiteral(" - ") + name;
+    return text;
+}
+
+FloorPlan* FloorPlanObject::get_floor_plan()
+{
+    if (m_plan)
+        return m_plan.get();
+    return load_data() ? m_plan.get() : nullptr;
+}
+
+FloorPlan* FloorPlanObject::reset_floor_plan()
+{
+    std::unique_ptr<FloorPlan> fresh = std::make_unique<FloorPlan>();
+    m_plan.swap(fresh);
+    fresh.reset();
+    m_load_failed = false;
+    modified = true;
+    return m_plan.get();
+}
+
+void FloorPlanObject::register_kind()
+{
+    DataObjects::register_creator(FloorPlanObjectType, [](const QString& hash_id) -> std::unique_ptr<DataObject> {
+        return std::make_unique<FloorPlanObject>(hash_id);
+    });
+}
+
+}  // namespace Xol
