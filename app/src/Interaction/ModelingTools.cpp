@@ -2,10 +2,18 @@
 
 namespace Xol {
 
+CornerPickingTool::CornerPickingTool(const ViewState* view, const PointData* data, const RegionGraphView* graph,
+                                     ObjectPrimitiveColorPicking* picking, double minAngleDeg,
+                                     unsigned long long maxConstraints)
+    : CornerPicker(view, data, graph, picking, minAngleDeg, maxConstraints)
+{
+}
+
 void CornerPickingTool::setSnappingPoints(std::shared_ptr<const SnappingPointList> points)
 {
-    m_snappingPoints = std::move(points);
-    reset();
+    m_snappingPointsShared = points;
+    CornerPicker::setSnappingPoints(points ? std::make_shared<SnappingPointList>(*points)
+                                           : std::make_shared<SnappingPointList>());
 }
 
 bool ModelingExtrude::getExtrusionResult(std::vector<ConstraintPolygon>& polygons, int& element_id,

@@ -8,6 +8,7 @@
 
 #include "Data/ConstraintVertex.h"
 #include "Interaction/ConstructionPlanePicker.h"
+#include "Interaction/CornerPicker.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/MeasurementRuler.h"
 #include "Interaction/ObjectSelection.h"
@@ -23,66 +24,33 @@ class SurfaceElementMap;
 
 using ConstraintPolygon = std::vector<ConstraintVertex>;
 
-// The modelling tools' common base while they are stand-ins: keeps the snapping targets the
-// main window hands over. The picking itself lives in Interaction/CornerPicker.
-class CornerPickingTool : public InteractionBase
+// The modelling tools' common base: the corner picker (Interaction/CornerPicker) that also
+// takes the snapping targets the main window hands over as a shared, read-only list.
+class CornerPickingTool : public CornerPicker
 {
     Q_OBJECT
 public:
-    using InteractionBase::InteractionBase;
-    // Takes the new list of snapping targets and starts over (reset).
+    // Every pointer is optional and not owned; the limits default to the corner tools' ones.
+    explicit CornerPickingTool(const ViewState* view = nullptr, const PointData* data = nullptr,
+                               const RegionGraphView* graph = nullptr, ObjectPrimitiveColorPicking* picking = nullptr,
+                               double minAngleDeg = kCornerToolLimits.minAngleDeg,
+                               unsigned long long maxConstraints = kCornerToolLimits.maxConstraints);
+    // Takes the new list of snapping targets (a copy is indexed) and starts over (reset).
     virtual void setSnappingPoints(std::shared_ptr<const SnappingPointList> points);
-    const std::shared_ptr<const SnappingPointList>& snappingPoints() const { return m_snappingPoints; }
+    const std::shared_ptr<const SnappingPointList>& snappingPoints() const { return m_snappingPointsShared; }
 
 protected:
-    std::shared_ptr<const SnappingPointList> m_snappingPoints;
+    std::shared_ptr<const SnappingPointList> m_snappingPointsShared;
 };
 
-// Draws a new planar polygon (accepted through signalPolygonFinished).
-class ModelingPolygonDefine : public CornerPickingTool
-{
-    Q_OBJECT
-public:
-    using CornerPickingTool::CornerPickingTool;
-signals:
-    void signalPolygonFinished(Xol::ConstraintVertexVec vertices);
-};
+}  // namespace Xol
 
-// Places new scene points.
-class ModelingScenePointDefine : public CornerPickingTool
-{
-    Q_OBJECT
-public:
-    using CornerPickingTool::CornerPickingTool;
-signals:
-    void signalScenePointsAccepted(std::vector<Xol::ConstraintVertex> vertices);
-};
+#include "Interaction/ModelingNodeCorrect.h"
+#include "Interaction/ModelingPolygonDefine.h"
+#include "Interaction/ModelingScenePointDefine.h"
+#include "Interaction/ModelingSplitEdge.h"
 
-// Moves and deletes boundary vertices of the surface elements it is given.
-class ModelingNodeCorrect : public CornerPickingTool
-{
-    Q_OBJECT
-public:
-    using CornerPickingTool::CornerPickingTool;
-    void setSurfaceElements(const SurfaceElementMap* elements) { mp_elements = elements; }
-    const SurfaceElementMap* surfaceElements() const { return mp_elements; }
-
-private:
-    const SurfaceElementMap* mp_elements = nullptr;
-};
-
-// Inserts a vertex into a boundary edge of the surface elements it is given.
-class ModelingSplitEdge : public CornerPickingTool
-{
-    Q_OBJECT
-public:
-    using CornerPickingTool::CornerPickingTool;
-    void updateSurfaceBoundaryTree(const SurfaceElementMap* elements) { mp_elements = elements; }
-    const SurfaceElementMap* surfaceElements() const { return mp_elements; }
-
-private:
-    const SurfaceElementMap* mp_elements = nullptr;
-};
+namespace Xol {
 
 // Cuts one surface out of another.
 class ModelingIntersect : public InteractionBase
