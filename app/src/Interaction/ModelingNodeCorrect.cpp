@@ -35,7 +35,15 @@ ModelingNodeCorrect::ModelingNodeCorrect(const ViewState* view, const PointData*
     updateHelpText();
 }
 
-ModelingNodeCorrect::~ModelingNodeCorrect() = default;
+ModelingNodeCorrect::~ModelingNodeCorrect()
+{
+    // The overlay disables and highlights the elements; they are shown plainly again.
+    for (const auto& [id, element] : m_surfaceElements) {
+        if (!element) continue;
+        element->set_enabled(true);
+        element->set_all_state_bit1(false);
+    }
+}
 
 void ModelingNodeCorrect::setSurfaceElements(const SurfaceElementMap* elements)
 {

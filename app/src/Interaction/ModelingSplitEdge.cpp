@@ -51,7 +51,15 @@ ModelingSplitEdge::ModelingSplitEdge(const ViewState* view, const PointData* dat
     updateHelpText();
 }
 
-ModelingSplitEdge::~ModelingSplitEdge() = default;
+ModelingSplitEdge::~ModelingSplitEdge()
+{
+    // The overlay disables and highlights the elements; they are shown plainly again.
+    for (const std::shared_ptr<SurfaceElement>& element : m_boundaryTree.elements()) {
+        if (!element) continue;
+        element->set_enabled(true);
+        element->set_all_state_bit1(false);
+    }
+}
 
 void ModelingSplitEdge::updateSurfaceBoundaryTree(const SurfaceElementMap* elements)
 {
