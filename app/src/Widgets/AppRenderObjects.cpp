@@ -93,6 +93,8 @@ void AppRenderObjects::clear()
     m_showScenePoints = false;
     m_showMeasurements = false;
     mp_shownSketch = nullptr;
+    mp_shownTexturedMesh = nullptr;
+    mp_shownMesh = nullptr;
 }
 
 }  // namespace Xol

@@ -12,6 +12,7 @@ class AppData;
 class DrawableSplatData;
 class LineRenderObject;
 class LineRenderer;
+class MeshDrawable;
 class MeshRenderObject;
 class MeshRenderer;
 class PanoramaImageRenderObject;
@@ -25,6 +26,7 @@ class SelectionSphere;
 class SplatRenderObject;
 class SplatRenderer;
 class TextRenderer;
+class TexturedMeshDrawable;
 class VertexRenderObject;
 class VertexRenderer;
 
@@ -76,6 +78,9 @@ struct AppRenderObjects
     AppData* mp_appData = nullptr;
     // The sketch drawn over the scene, or null.
     Sketch2DROS* mp_shownSketch = nullptr;
+    // The textured mesh and the mesh drawn over the scene (each through its own set), or null.
+    TexturedMeshDrawable* mp_shownTexturedMesh = nullptr;
+    MeshDrawable* mp_shownMesh = nullptr;
 
     // Kind 1 cloud, 2 surface elements, 5 scene points, 9 measurements.
     void set_show_active_object(int kind, bool show);

@@ -526,6 +526,7 @@ void AppViewerWidget::drawCachedScene(const Vec4f& background)
     unbindFramebuffer();
     f->glDisable(GL_BLEND);
     r.m_meshRenderer->SetForwardRendering(0);
+    drawShownMeshes();
 
     mp_observer->clearPoseChanged();
 }

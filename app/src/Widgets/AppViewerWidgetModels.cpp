@@ -5,6 +5,7 @@
 #include "Widgets/AppViewerWidget.h"
 
 #include "Data/AppData.h"
+#include "Data/MeshObjects.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
@@ -55,6 +56,29 @@ AppViewerWidget::ModelElements AppViewerWidget::collectModelElements() const
             out.measurements.push_back(m.get());
         }
     return out;
+}
+
+void AppViewerWidget::drawShownMeshes()
+{
+    const ViewState& vs = mp_observer->m_viewState;
+    RendererSet& r = *mp_renderers;
+    if (TexturedMeshDrawable* shown = mp_objects->mp_shownTexturedMesh)
+        if (auto* set = dynamic_cast<TexturedMeshROS*>(shown->render_object())) {
+            m_meshFBO.bind();
+            r.m_meshRenderer->Bind("textured", vs);
+            for (const auto& part : set->m_parts)
+                if (part) r.m_meshRenderer->DrawMeshObject(part, vs);
+            r.m_meshRenderer->Release();
+            modelsGl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    if (MeshDrawable* shown = mp_objects->mp_shownMesh)
+        if (auto* set = dynamic_cast<MeshROS*>(shown->render_object()); set && set->mp_mesh) {
+            m_meshFBO.bind();
+            r.m_meshRenderer->Bind("smooth", vs);
+            r.m_meshRenderer->DrawMeshObject(set->mp_mesh, vs);
+            r.m_meshRenderer->Release();
+            modelsGl()->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
 }
 
 void AppViewerWidget::drawShadedSurfaces(const ModelElements& elements)

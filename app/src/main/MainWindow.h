@@ -386,6 +386,11 @@ public slots:
     // Shows the sketch of the data object at `index` over the scene (loading it on first use)
     // and binds the HUD's density filter to it; hiding removes it from the view.
     void slotShowSketch(bool show, int index);
+    // Shows the mesh or textured mesh of the data object at `index` over the scene (loading it
+    // on first use; it becomes the active one of its kind) and hides the active surface model,
+    // scene points and measurements meanwhile; hiding brings those back and, for a mesh,
+    // unloads it.
+    void slotShowMesh(bool show, int index);
     // Applies the HUD's density filter to the sketch at `id` when it is loaded.
     void slotDensityPointsThresholdChanged(int id);
     // The export of the data object at `id` through its own export dialog.

@@ -9,6 +9,7 @@
 #include "Data/ClipPlanesAsset.h"
 #include "Data/CleanupAssets.h"
 #include "Data/ConstructionAssets.h"
+#include "Data/MeshObjects.h"
 #include "Data/SceneViewAsset.h"
 #include "Data/Sketch2D.h"
 #include "Geometry/GLCamera.h"
@@ -16,8 +17,12 @@
 #include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/ModelingTools.h"
 #include "Interaction/SceneObserver.h"
+#include "OpenGL/GLContextMap.h"
+#include "RenderObjects/MeshRenderObject.h"
+#include "RenderObjects/ModelRenderObjects.h"
 #include "RenderObjects/SketchRenderObjects.h"
 #include "Sketch/Sketch2DObject.h"
+#include "Utils/ColorPalette.h"
 #include "Utils/Logger.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QGLViewerWidget.h"
@@ -246,6 +251,15 @@ void MainWindow::slotUpdateSceneWidget()
                 show->setChecked(shown && m_renderObjects.mp_shownSketch &&
                                  shown->render_object() == static_cast<RenderObjectBase*>(m_renderObjects.mp_shownSketch));
                 connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotShowSketch);
+            } else if (type == MeshObjectType || type == TexturedMeshObjectType) {
+                const DrawableData* drawable = nullptr;
+                if (auto* mesh = dynamic_cast<MeshObject*>(object))
+                    drawable = mesh->drawable();
+                else if (auto* textured = dynamic_cast<TexturedMeshObject*>(object))
+                    drawable = textured->drawable();
+                show->setChecked(drawable && (drawable == m_renderObjects.mp_shownMesh ||
+                                              drawable == m_renderObjects.mp_shownTexturedMesh));
+                connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotShowMesh);
             }
         }
         object->update_tree_item();
@@ -378,6 +392,66 @@ void MainWindow::slotActiveMeasurementsSelected(bool show, int index)
     mp_glWidget->update();
     AppData::instance().pushState();
     setToolIdle(true);
+}
+
+void MainWindow::slotShowMesh(bool show, int index)
+{
+    DataObjects& objects = AppData::instance().data_objects;
+    DataObject* object = objects.at(index);
+    auto* mesh = dynamic_cast<MeshObject*>(object);
+    auto* textured = dynamic_cast<TexturedMeshObject*>(object);
+    if (!mesh && !textured) return;
+    std::cout << "slotShowMesh: " << index << ", " << (show ? 1 : 0) << std::endl;
+    const int type = object->type();
+    DrawableData* current = mesh ? static_cast<DrawableData*>(mesh->drawable()) : textured->drawable();
+    const bool shown_now = current && (current == m_renderObjects.mp_shownMesh || current == m_renderObjects.mp_shownTexturedMesh);
+
+    if (!show) {
+        // Only the shown entry's toggle takes it away again.
+        if (!shown_now) return;
+        m_renderObjects.mp_shownMesh = nullptr;
+        m_renderObjects.mp_shownTexturedMesh = nullptr;
+        for (int kind : {SurfaceElementObjectType, ScenePointObjectType, MeasurementsObjectType})
+            m_renderObjects.set_show_active_object(kind, true);
+        objects.setActiveDataObject(type, QString(), type == MeshObjectType);
+    } else {
+        LOG_INFO("State: Show Data Object {}", index);
+        // Cleared first: activating unchecks (and for meshes unloads) the entry shown so far,
+        // whose own toggle then finds nothing left to hide.
+        m_renderObjects.mp_shownMesh = nullptr;
+        m_renderObjects.mp_shownTexturedMesh = nullptr;
+        objects.setActiveDataObject(type, object->hash_id(), type == MeshObjectType);
+        if (!GLContextMap::instance().makeCurrent()) LOG_ERROR("Could not makeCurrent default context");
+        if (mesh) {
+            // A mesh is drawn half transparent in the palette's mesh colour.
+            if (MeshDrawable* drawable = mesh->get_drawable()) {
+                drawable->upload_render_object();
+                if (auto* set = dynamic_cast<MeshROS*>(drawable->render_object()); set && set->mp_mesh) {
+                    const Vec3uc c = ColorPalette::instance().m_fixedColors[8];
+                    set->mp_mesh->m_baseColor = Vec4f(float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f, 0.7f);
+                }
+                m_renderObjects.mp_shownMesh = drawable;
+            }
+        } else if (TexturedMeshDrawable* drawable = textured->get_drawable()) {
+            drawable->upload_render_object();
+            // A coloured mesh is opaque, a distance mesh lets the scene show through a little.
+            if (auto* set = dynamic_cast<TexturedMeshROS*>(drawable->render_object());
+                set && (textured->render_as == 0 || textured->render_as == 1)) {
+                const float alpha = textured->render_as == 1 ? 1.0f : 0.87f;
+                for (const auto& part : set->m_parts)
+                    if (part) part->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, alpha);
+            }
+            m_renderObjects.mp_shownTexturedMesh = drawable;
+        }
+        if (m_renderObjects.mp_shownMesh || m_renderObjects.mp_shownTexturedMesh)
+            for (int kind : {SurfaceElementObjectType, ScenePointObjectType, MeasurementsObjectType})
+                m_renderObjects.set_show_active_object(kind, false);
+        else
+            LOG_ERROR("The mesh of entry {} could not be loaded", index);
+    }
+    mp_appViewer->slotUpdatePickBuffer();
+    mp_appViewer->slotRedrawAll();
+    mp_glWidget->update();
 }
 
 DataObject* MainWindow::addActiveDataObject(int type)

@@ -12,6 +12,7 @@
 #include "RenderObjects/MeshRenderObject.h"
 #include "Processing/Worker.h"
 #include "Widgets/AppDataTree.h"
+#include "Widgets/AppRenderObjects.h"
 #include "Widgets/ImportWidget.h"
 #include "Widgets/QIdControls.h"
 #include "main/Startup.h"
@@ -215,6 +216,8 @@ TEST(MainWindowJobResults, SurfaceMeshResultSavesAndChecksTheNewMesh)
     ASSERT_NE(row, nullptr);
     ASSERT_NE(row->button(1), nullptr);
     EXPECT_TRUE(row->button(1)->isChecked());
+    ASSERT_NE(mesh->drawable(), nullptr);
+    EXPECT_EQ(window.renderObjects().mp_shownMesh, mesh->drawable()) << "the checked row shows the mesh";
     QFile saved(projectFile);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains(meshId.toUtf8()));

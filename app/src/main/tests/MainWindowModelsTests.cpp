@@ -7,14 +7,18 @@
 
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/Measurements.h"
+#include "Data/MeshObjects.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/RenderObjectFactory.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "RenderObjects/ModelRenderObjects.h"
+#include "Utils/ColorPalette.h"
 #include "Widgets/AppRenderObjects.h"
+#include "Widgets/AppDataTree.h"
 #include "Widgets/AppViewerWidget.h"
+#include "Widgets/QIdControls.h"
 #include "Widgets/QGLViewerWidget.h"
 
 #include <QTemporaryDir>
@@ -48,7 +52,8 @@ public:
     {
         auto& table = RenderObjectFactoryTable::instance();
         for (int e = 0; e < RenderObjectFactoryTable::kEntryCount; ++e) m_saved.push_back(table.get(e));
-        for (int e : {ScenePointEntry, ScenePointMapEntry, SurfaceBoundaryEntry, SurfaceElementEntry, MeasurementEntry})
+        for (int e : {ScenePointEntry, ScenePointMapEntry, SurfaceBoundaryEntry, SurfaceElementEntry, MeasurementEntry,
+                      MeshEntry})
             table.set(e, [](void* item) -> std::shared_ptr<RenderObjectBase> {
                 return std::make_shared<NoSet>(static_cast<DrawableData*>(item));
             });
@@ -80,6 +85,21 @@ void add_box(SurfaceElementObject& model, const Vec3d& c, const Vec3d& h)
         model.elements.create_element(e);
         ASSERT_TRUE(merge_boundaries(*e, {cv(corner(f[0])), cv(corner(f[1])), cv(corner(f[2])), cv(corner(f[3]))},
                                      nullptr, nullptr));
+    }
+}
+
+// The box c +- h as twelve outward-facing triangles.
+void add_box_mesh(TriMeshf& mesh, const Vec3d& c, const Vec3d& h)
+{
+    std::vector<TriMeshf::VertexHandle> v;
+    for (int i = 0; i < 8; ++i)
+        v.push_back(mesh.add_vertex(TriMeshf::Point(float(c[0] + (i & 1 ? h[0] : -h[0])),
+                                                    float(c[1] + (i & 2 ? h[1] : -h[1])),
+                                                    float(c[2] + (i & 4 ? h[2] : -h[2])))));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+        mesh.add_face(v[f[0]], v[f[1]], v[f[2]]);
+        mesh.add_face(v[f[0]], v[f[2]], v[f[3]]);
     }
 }
 
@@ -153,6 +173,13 @@ QString modelProject(const QTemporaryDir& dir)
     an->vertex = c + Vec3d(-s, -s, s);
     an->point_1 = c + Vec3d(s, -s, s);
     an->point_2 = c + Vec3d(-s, s, s);
+    // A generated mesh around the box, not shown until its row's toggle is checked.
+    auto* mesh = static_cast<MeshObject*>(
+        project.data_objects.add(project.data_objects.createObject(MeshObjectType, "MESH00001")));
+    mesh->name = "Hull";
+    add_box_mesh(mesh->create_mesh_drawable()->mesh, c, Vec3d(1.5 * s, 1.5 * s, 1.5 * s));
+    mesh->reset_bounding_box();
+    mesh->modified = true;
     ::testing::internal::CaptureStdout();
     const bool saved = project.saveProject();
     ::testing::internal::GetCapturedStdout();
@@ -259,4 +286,79 @@ TEST(MainWindowModels, SurfacesPointsAndMeasurementsAreDrawnLabelledAndPickable)
     const QImage labelled = widget->grabFramebuffer();
     labelled.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_models_labels.png");
     EXPECT_GT(light_grey_pixels(labelled), light_grey_pixels(shown) + 200);
+}
+
+// A mesh entry's toggle draws the mesh over the scene in the palette's mesh colour while the
+// surface model, scene points and measurements step aside; unchecking it brings the earlier
+// frame back and unloads the mesh.
+TEST(MainWindowModels, MeshRowShowsTheMeshOverTheSceneAndHidesItAgain)
+{
+    ensureMainApp();
+    AppData::register_kinds();
+    QTemporaryDir dir;
+    const QString project = modelProject(dir);
+    ASSERT_FALSE(project.isEmpty());
+
+    MainWindowRun run(project, QSize(1024, 700));
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(run.waitForCloud());
+    AppData& data = AppData::instance();
+    const int index = data.data_objects.indexOf("MESH00001");
+    ASSERT_GE(index, 0);
+    auto* mesh = dynamic_cast<MeshObject*>(data.data_objects.at(index));
+    ASSERT_NE(mesh, nullptr);
+    auto* row = dynamic_cast<AppDataTreeIdItem*>(mesh->tree_item);
+    ASSERT_NE(row, nullptr);
+    QIdPushButton* toggle = row->button(1);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isChecked());
+
+    AppViewerWidget* viewer = run.window->appViewer();
+    QGLViewerWidget* widget = run.window->glWidget();
+    viewer->slotRedrawAll();
+    QTest::qWait(300);
+    const QImage before = widget->grabFramebuffer();
+    const AppRenderObjects& objects = run.window->renderObjects();
+
+    toggle->setChecked(true);
+    QTest::qWait(300);
+    ASSERT_NE(mesh->drawable(), nullptr) << "showing loads the mesh";
+    EXPECT_EQ(objects.mp_shownMesh, mesh->drawable());
+    EXPECT_EQ(data.data_objects.activeHashId(MeshObjectType), QString("MESH00001"));
+    EXPECT_FALSE(objects.m_showSurfaceElements);
+    EXPECT_FALSE(objects.m_showScenePoints);
+    EXPECT_FALSE(objects.m_showMeasurements);
+    const QImage shown = widget->grabFramebuffer();
+    shown.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_mesh_shown.png");
+    // The box around the scene's centre covers the middle of the view in the mesh colour,
+    // which is bluish where the scene was the orange cloud.
+    const Vec3uc meshColor = ColorPalette::instance().m_fixedColors[8];
+    int changed = 0, total = 0;
+    for (int y = shown.height() * 2 / 5; y < shown.height() * 3 / 5; y += 4)
+        for (int x = shown.width() * 2 / 5; x < shown.width() * 3 / 5; x += 4) {
+            const QColor a = shown.pixelColor(x, y), b = before.pixelColor(x, y);
+            ++total;
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30)
+                ++changed;
+        }
+    EXPECT_GT(changed, total * 3 / 4) << changed << " of " << total;
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    const int dominant = meshColor[2] >= meshColor[0] ? centre.blue() - centre.red() : centre.red() - centre.blue();
+    EXPECT_GT(dominant, 0) << centre.name().toStdString();
+
+    toggle->setChecked(false);
+    QTest::qWait(300);
+    EXPECT_EQ(objects.mp_shownMesh, nullptr);
+    EXPECT_EQ(mesh->drawable(), nullptr) << "hiding unloads the mesh";
+    EXPECT_TRUE(data.data_objects.activeHashId(MeshObjectType).isEmpty());
+    EXPECT_TRUE(objects.m_showSurfaceElements);
+    const QImage after = widget->grabFramebuffer();
+    int differing = 0;
+    for (int y = 0; y < after.height(); y += 4)
+        for (int x = 0; x < after.width(); x += 4) {
+            const QColor a = after.pixelColor(x, y), b = before.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12)
+                ++differing;
+        }
+    EXPECT_LT(differing, after.width() * after.height() / 16 / 100) << "the earlier frame is back";
 }
