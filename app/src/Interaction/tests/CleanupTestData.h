@@ -187,10 +187,10 @@ struct Rig
         set_tool_clock(previousClock);
         set_diag(previousDiag);
     }
-    Cleanup& make(std::shared_ptr<ClipPlaneList> clipPlanes = nullptr)
+    Cleanup& make(std::shared_ptr<ClipPlaneList> clipPlanes = nullptr, const Vec3d& sceneTranslation = Vec3d(0.0, 0.0, 0.0))
     {
         tool = std::make_unique<Cleanup>(&view, &record_hud_setup, &record_hud_update, &fixture.picking(), data,
-                                         clipboard, nullptr, std::move(clipPlanes), Vec3d(0.0, 0.0, 0.0));
+                                         clipboard, nullptr, std::move(clipPlanes), sceneTranslation);
         driver.setTool(tool.get());
         return *tool;
     }

@@ -6,6 +6,7 @@
 #include "Interaction/InteractionSettings.h"
 #include "Interaction/testing/PickerScene.h"
 #include "Interaction/testing/ToolDriver.h"
+#include "PointCloud/ReferenceFrame.h"
 #include "ToolPanelRecorder.h"
 #include "Utils/UnitConverter.h"
 

@@ -1,0 +1,265 @@
+// Cleanup selections from a mesh file: widened face polygons, the occlusion search against the
+// per-face operations, and both slots with scripted dialogs.
+#include "Interaction/tests/CleanupTestData.h"
+
+#include "Interaction/CleanupMeshFile.h"
+#include "Interaction/InteractionSettings.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+namespace Xol::CleanupTest {
+namespace {
+
+constexpr unsigned char kMeshSelected = 4;
+
+class MeshScriptedDialogs : public CleanupDialogs
+{
+public:
+    QString getOpenFileName(QWidget*, const QString& caption, const QString& directory, const QString& filter) override
+    {
+        asked.push_back(caption);
+        startPaths.push_back(directory);
+        filters.push_back(filter);
+        return file;
+    }
+    bool getExtrusionOffsets(QWidget*, double& lower, double& upper) override
+    {
+        asked.push_back("Extrude Triangles");
+        if (cancel)
+            return false;
+        EXPECT_DOUBLE_EQ(lower, 0.0);
+        EXPECT_DOUBLE_EQ(upper, 1.0);
+        lower = lowerValue;
+        upper = upperValue;
+        return true;
+    }
+    bool getOcclusionOffset(QWidget*, double& offset) override
+    {
+        asked.push_back("Polygon offset");
+        if (cancel)
+            return false;
+        offset = offsetValue;
+        return true;
+    }
+    void progress(QWidget*, const QString&, int percent, bool done) override
+    {
+        if (done)
+            ++progressDone;
+        else
+            lastPercent = percent;
+    }
+
+    QString file;
+    bool cancel = false;
+    double lowerValue = 0.0, upperValue = 1.0, offsetValue = 0.0;
+    std::vector<QString> asked, startPaths, filters;
+    int lastPercent = -1;
+    int progressDone = 0;
+};
+
+struct MeshDialogsScope
+{
+    MeshDialogsScope() : dialogs(std::make_shared<MeshScriptedDialogs>()) { previous = set_cleanup_dialogs(dialogs); }
+    ~MeshDialogsScope() { set_cleanup_dialogs(previous); }
+    std::shared_ptr<MeshScriptedDialogs> dialogs;
+    std::shared_ptr<CleanupDialogs> previous;
+};
+
+// An OFF file of the triangles (corner triples).
+QString mesh_write_off(const QTemporaryDir& dir, const std::vector<std::array<Vec3d, 3>>& triangles)
+{
+    const QString path = dir.filePath("mesh.off");
+    std::ofstream out(path.toStdString());
+    out << "OFF\n" << triangles.size() * 3 << " " << triangles.size() << " 0\n";
+    for (const auto& t : triangles)
+        for (const Vec3d& p : t)
+            out << p[0] << " " << p[1] << " " << p[2] << "\n";
+    for (size_t f = 0; f < triangles.size(); ++f)
+        out << "3 " << 3 * f << " " << 3 * f + 1 << " " << 3 * f + 2 << "\n";
+    return path;
+}
+
+TEST(CleanupMeshFile, WidenedPolygonHasThreePointsAloneAndNineInsideAClosedMesh)
+{
+    TriMeshd single;
+    const auto a = single.add_vertex(Vec3d(0, 0, 0)), b = single.add_vertex(Vec3d(1, 0, 0)),
+               c = single.add_vertex(Vec3d(0, 1, 0));
+    const auto f = single.add_face(a, b, c);
+    const std::vector<Vec3d> alone = widened_face_polygon(single, f);
+    ASSERT_EQ(alone.size(), 3u);
+    Vec3d point, normal;
+    ASSERT_TRUE(cleanup_face_plane(single, f, point, normal));
+    EXPECT_NEAR(normal[2], 1.0, 1e-12);
+    const std::vector<Vec3d> reversed = reversed_face_triangle(single, f);
+    ASSERT_EQ(reversed.size(), 3u);
+    const Vec3d rn = OpenMesh::cross(reversed[1] - reversed[0], reversed[2] - reversed[0]);
+    EXPECT_LT(rn[2], 0.0);
+
+    TriMeshd tetra;
+    const auto v0 = tetra.add_vertex(Vec3d(0, 0, 0)), v1 = tetra.add_vertex(Vec3d(1, 0, 0)),
+               v2 = tetra.add_vertex(Vec3d(0, 1, 0)), v3 = tetra.add_vertex(Vec3d(0, 0, 1));
+    const auto f0 = tetra.add_face(v0, v2, v1);
+    tetra.add_face(v0, v1, v3);
+    tetra.add_face(v1, v2, v3);
+    tetra.add_face(v2, v0, v3);
+    const std::vector<Vec3d> inner = widened_face_polygon(tetra, f0);
+    ASSERT_EQ(inner.size(), 9u);
+    // Each flap reaches 80 % of the way to the far corner (0, 0, 1) or the like.
+    EXPECT_NEAR(inner[0][2], 0.8, 1e-12);
+
+    TriMeshd flat;
+    const auto d0 = flat.add_vertex(Vec3d(0, 0, 0)), d1 = flat.add_vertex(Vec3d(1, 0, 0)),
+               d2 = flat.add_vertex(Vec3d(2, 0, 0));
+    EXPECT_FALSE(cleanup_face_plane(flat, flat.add_face(d0, d1, d2), point, normal));
+}
+
+TEST(CleanupMeshFile, OcclusionSearchAgreesWithThePerFaceOperations)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (const bool twoSided : {true, false}) {
+        for (const double offset : {0.0, 0.3}) {
+            std::vector<std::shared_ptr<OcclusionPolygonSelection>> ops;
+            for (int t = 0; t < 60; ++t) {
+                const Vec3f c(u(rng), u(rng), 0.5f * u(rng));
+                Polygon3D tri;
+                tri.add_point(c);
+                tri.add_point(c + Vec3f(0.3f * u(rng), 0.3f * u(rng), 0.1f * u(rng)));
+                tri.add_point(c + Vec3f(0.3f * u(rng), 0.3f * u(rng), 0.1f * u(rng)));
+                ops.push_back(std::make_shared<OcclusionPolygonSelection>(tri, twoSided, true, SelectionBase::Union, offset));
+            }
+            const OcclusionTriangleSearch search(ops);
+            EXPECT_GT(search.triangle_count(), 50u);
+            int hidden = 0;
+            for (int k = 0; k < 3000; ++k) {
+                const Vec3f p(1.5f * u(rng), 1.5f * u(rng), -1.0f + 0.2f * u(rng));
+                const Vec3f origin(0.5f * u(rng), 0.5f * u(rng), 2.0f + u(rng));
+                SelectionDataInterfaceSimple point(&p, -1, &origin);
+                bool expected = false;
+                for (const auto& op : ops)
+                    expected = expected || op->isInside(point);
+                ASSERT_EQ(search.hides(p, origin - p), expected) << k;
+                hidden += expected ? 1 : 0;
+            }
+            EXPECT_GT(hidden, 50) << twoSided << " " << offset;
+        }
+    }
+}
+
+TEST(CleanupMeshFile, CancelOrAnUnreadableFileChangesNothing)
+{
+    QTemporaryDir dir;
+    Rig rig;
+    MeshDialogsScope scope;
+    interactionSettings().remove("Cleanup.occlusion_filename");
+    Cleanup& tool = rig.make();
+    QSignalSpy status(&tool, &Cleanup::signalStatusChanged);
+
+    tool.slotOcclusionFromMesh();  // no file chosen
+    scope.dialogs->file = dir.filePath("missing.off");
+    tool.slotExtrudedPolygonsFromMesh();  // unreadable
+    scope.dialogs->file = mesh_write_off(dir, {{Vec3d(0, 0, 1), Vec3d(1, 0, 1), Vec3d(0, 1, 1)}});
+    scope.dialogs->cancel = true;
+    tool.slotOcclusionFromMesh();  // offset cancelled
+    tool.slotExtrudedPolygonsFromMesh();
+    EXPECT_EQ(status.count(), 0);
+    EXPECT_EQ(rig.data->current_ops(0).operations.size(), 1u);
+    std::string remembered;
+    EXPECT_FALSE(interactionSettings().get_string("Cleanup.occlusion_filename", remembered));
+    ASSERT_FALSE(scope.dialogs->filters.empty());
+    EXPECT_TRUE(scope.dialogs->filters[0].contains("*.obj"));
+    EXPECT_TRUE(scope.dialogs->filters[0].contains("*.stl"));
+    EXPECT_EQ(scope.dialogs->asked[0], "Load occluder");
+}
+
+TEST(CleanupMeshFile, ExtrudedTrianglesSelectNearTheSurfaceOnOneSideOnly)
+{
+    QTemporaryDir dir;
+    Rig rig;
+    MeshDialogsScope scope;
+    interactionSettings().remove("Cleanup.occlusion_filename");
+    // The mesh file is in untranslated coordinates: 10 m further along x than the clouds.
+    const Vec3d shift(10.0, 0.0, 0.0);
+    scope.dialogs->file = mesh_write_off(dir, {{Vec3d(0.0, 0.0, 0.0) + shift, Vec3d(0.6, 0.0, 0.0) + shift,
+                                                Vec3d(0.0, 0.6, 0.0) + shift}});
+    Cleanup& tool = rig.make(nullptr, shift);
+    scope.dialogs->lowerValue = -0.05;
+    scope.dialogs->upperValue = 0.05;
+    tool.slotExtrudedPolygonsFromMesh();
+    EXPECT_TRUE(rig.logged("Mesh: 3 vertices 1 faces"));
+    // The collecting list's leading empty operation joins as well.
+    ASSERT_EQ(rig.data->current_ops(0).operations.size(), 3u);
+    const auto* prism = dynamic_cast<const ExtrudedPolygonSelection*>(rig.data->current_ops(0).operations.back().get());
+    ASSERT_NE(prism, nullptr);
+    EXPECT_EQ(prism->polygon().size(), 3u);
+    for (size_t k = 0; k < rig.data->clouds[0]->size(); ++k) {
+        const Vec3f p = rig.data->world(0, k);
+        const bool inside = p[0] > 0.01f && p[1] > 0.01f && p[0] + p[1] < 0.59f;
+        const bool outside = p[0] + p[1] > 0.61f;
+        if (inside || outside)
+            EXPECT_EQ(rig.data->has(0, k, kMeshSelected), inside) << k;
+    }
+    EXPECT_EQ(rig.data->count(1, kMeshSelected), 0u);
+    std::string remembered;
+    EXPECT_FALSE(interactionSettings().get_string("Cleanup.occlusion_filename", remembered));
+
+    // Lower 0, upper 1: the prism starts at the surface and goes up only; the floor lies on its
+    // base and is selected, a prism pointing down from 0.01 above is not.
+    tool.slotSelectionClear();
+    scope.dialogs->lowerValue = 0.01;
+    scope.dialogs->upperValue = 1.0;
+    tool.slotExtrudedPolygonsFromMesh();
+    EXPECT_EQ(rig.data->count(0, kMeshSelected), 0u);
+    // Upper below lower: prisms of negative height hold no point.
+    scope.dialogs->lowerValue = 0.05;
+    scope.dialogs->upperValue = -0.05;
+    tool.slotExtrudedPolygonsFromMesh();
+    EXPECT_EQ(rig.data->count(0, kMeshSelected), 0u);
+}
+
+TEST(CleanupMeshFile, OcclusionFromAMeshHidesWhatTheFacesCoverAndRemembersTheFile)
+{
+    QTemporaryDir dir;
+    Rig rig;
+    MeshDialogsScope scope;
+    interactionSettings().remove("Cleanup.occlusion_filename");
+    for (auto& cloud : rig.data->clouds) {
+        cloud->trajectory()[0].position = Vec3d(0.5, 0.5, 2.0);
+    }
+    // Two faces at z = 1 over the middle of cloud 0.
+    scope.dialogs->file = mesh_write_off(dir, {{Vec3d(0.4, 0.4, 1.0), Vec3d(0.6, 0.4, 1.0), Vec3d(0.6, 0.6, 1.0)},
+                                               {Vec3d(0.4, 0.4, 1.0), Vec3d(0.6, 0.6, 1.0), Vec3d(0.4, 0.6, 1.0)}});
+    Cleanup& tool = rig.make();
+    QSignalSpy status(&tool, &Cleanup::signalStatusChanged);
+    tool.slotOcclusionFromMesh();
+    EXPECT_EQ(status.count(), 1);
+    std::string remembered;
+    ASSERT_TRUE(interactionSettings().get_string("Cleanup.occlusion_filename", remembered));
+    EXPECT_EQ(QString::fromStdString(remembered), scope.dialogs->file);
+    // One operation per face joins the current selection (the stored form), after the
+    // collecting list's leading empty one.
+    ASSERT_EQ(rig.data->current_ops(0).operations.size(), 4u);
+    const size_t hidden = rig.data->count(0, kMeshSelected);
+    EXPECT_GT(hidden, 0u);
+    EXPECT_LT(hidden, rig.data->clouds[0]->size());
+    // The search tree decided exactly as the stored per-face operations do.
+    const std::vector<unsigned char> bits = *rig.data->clouds[0]->status_bits();
+    SplatDataSelection replay(rig.data->clouds[0].get());
+    replay.apply_selection_ops_list(rig.data->current_ops(0), 64);
+    for (size_t k = 0; k < rig.data->clouds[0]->size(); ++k)
+        EXPECT_EQ(rig.data->has(0, k, 64), (bits[k] & kMeshSelected) != 0) << k;
+
+    // The next call starts in the remembered file.
+    tool.slotOcclusionFromMesh();
+    EXPECT_EQ(scope.dialogs->startPaths.back(), scope.dialogs->file);
+    interactionSettings().remove("Cleanup.occlusion_filename");
+}
+
+}  // namespace
+}  // namespace Xol::CleanupTest
