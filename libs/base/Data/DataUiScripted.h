@@ -3,8 +3,10 @@
 // data code did to them and answer from a script, so tests and batch runs need no widgets.
 
 #include "Data/DataUi.h"
+#include "Data/DialogPrompt.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace Xol {
@@ -96,6 +98,38 @@ public:
 
     std::deque<bool> answers;
     std::vector<YesNoQuestion> asked;
+};
+
+// Records every message and question; answers questions from queues (nothing, that is
+// Cancel, when a queue runs dry).
+class ScriptedDialogPrompt : public DialogPrompt
+{
+public:
+    void show_message(const MessageNotice& notice) override { messages.push_back(notice); }
+    std::optional<double> ask_number(const NumberQuestion& question) override
+    {
+        number_questions.push_back(question);
+        if (numbers.empty())
+            return std::nullopt;
+        const std::optional<double> answer = numbers.front();
+        numbers.pop_front();
+        return answer;
+    }
+    std::optional<QColor> ask_color(const ColorQuestion& question) override
+    {
+        color_questions.push_back(question);
+        if (colors.empty())
+            return std::nullopt;
+        const std::optional<QColor> answer = colors.front();
+        colors.pop_front();
+        return answer;
+    }
+
+    std::deque<std::optional<double>> numbers;
+    std::deque<std::optional<QColor>> colors;
+    std::vector<MessageNotice> messages;
+    std::vector<NumberQuestion> number_questions;
+    std::vector<ColorQuestion> color_questions;
 };
 
 }  // namespace Xol

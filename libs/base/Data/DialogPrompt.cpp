@@ -1,0 +1,91 @@
+#include "Data/DialogPrompt.h"
+
+#include "Utils/Logger.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <mutex>
+
+namespace Xol {
+
+namespace {
+
+std::mutex g_dialog_prompt_mutex;
+std::shared_ptr<DialogPrompt> g_dialog_prompt;
+
+bool dialog_prompt_has_widgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+}  // namespace
+
+void QtDialogPrompt::show_message(const MessageNotice& notice)
+{
+    if (!dialog_prompt_has_widgets())
+    {
+        LOG_WARNING("{}: {}", notice.title.toStdString(), notice.text.toStdString());
+        return;
+    }
+    const QMessageBox::Icon icon = notice.icon == MessageNotice::Information ? QMessageBox::Information
+                                   : notice.icon == MessageNotice::Warning   ? QMessageBox::Warning
+                                                                             : QMessageBox::Critical;
+    QMessageBox box(icon, notice.title, notice.text, QMessageBox::Ok, notice.parent);
+    box.exec();
+}
+
+std::optional<double> QtDialogPrompt::ask_number(const NumberQuestion& question)
+{
+    if (!dialog_prompt_has_widgets())
+    {
+        LOG_WARNING("No user interface to ask \"{}\"", question.title.toStdString());
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double value = QInputDialog::getDouble(question.parent, question.title, question.label, question.value,
+                                                 question.minimum, question.maximum, question.decimals, &ok,
+                                                 Qt::WindowFlags(), question.step);
+    if (!ok)
+        return std::nullopt;
+    return std::clamp(value, question.minimum, question.maximum);
+}
+
+std::optional<QColor> QtDialogPrompt::ask_color(const ColorQuestion& question)
+{
+    if (!dialog_prompt_has_widgets())
+    {
+        LOG_WARNING("No user interface to ask \"{}\"", question.title.toStdString());
+        return std::nullopt;
+    }
+    QColorDialog::ColorDialogOptions options;
+    if (question.show_alpha)
+        options |= QColorDialog::ShowAlphaChannel;
+    if (question.non_native)
+        options |= QColorDialog::DontUseNativeDialog;
+    const QColor color = QColorDialog::getColor(question.initial, question.parent, question.title, options);
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+DialogPrompt& dialog_prompt()
+{
+    std::lock_guard<std::mutex> lock(g_dialog_prompt_mutex);
+    if (!g_dialog_prompt)
+        g_dialog_prompt = std::make_shared<QtDialogPrompt>();
+    return *g_dialog_prompt;
+}
+
+std::shared_ptr<DialogPrompt> set_dialog_prompt(std::shared_ptr<DialogPrompt> prompt)
+{
+    std::lock_guard<std::mutex> lock(g_dialog_prompt_mutex);
+    std::shared_ptr<DialogPrompt> previous = std::move(g_dialog_prompt);
+    g_dialog_prompt = prompt ? std::move(prompt) : std::make_shared<QtDialogPrompt>();
+    return previous;
+}
+
+}  // namespace Xol
