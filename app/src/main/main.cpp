@@ -2,6 +2,7 @@
 // and runs the main body under the crash handler. The main body brings up Qt, the logger and
 // the run's log file, the settings scope, language, unit, OpenGL defaults and theme, then
 // shows the main window and runs the event loop.
+#include "CloudObject/CaptureOriginHook.h"
 #include "CloudObject/CloudObject.h"
 #include "Sketch/Sketch2DObject.h"
 #include "Data/AppData.h"
@@ -97,6 +98,7 @@ int applicationMain()
     CloudObject::register_kind();
     Sketch2DObject::register_kind();
     AppData::register_kinds();
+    installCaptureOriginHook(AppData::instance());
 
     // 14-16.
     auto window = std::make_unique<MainWindow>(startFile);
