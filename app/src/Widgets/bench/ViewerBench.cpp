@@ -1,8 +1,12 @@
 // The 3-D viewer's frame costs at 1280 x 720 with one million splats: a full frame (cached
-// scene redrawn) against an overlay-only frame, and a resize of every buffer.
+// scene redrawn) against an overlay-only frame, a resize of every buffer, and the pick buffer
+// rebuilt with 2,000 surface elements over the splats.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" ./XolAppWidgetsBench
 #include "../tests/ViewerTestScene.h"
 
+#include "Data/SurfaceElement.h"
+#include "Data/SurfaceElementObject.h"
+#include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
 
@@ -93,5 +97,46 @@ void BM_Resize(benchmark::State& state)
     ::testing::internal::GetCapturedStdout();
 }
 BENCHMARK(BM_Resize)->Unit(benchmark::kMillisecond);
+
+// 2,000 square surface elements (50 x 40) just above the splat plane, made the project's
+// active, shown surface model (once).
+void addBenchSurfaces(ViewerScene& s)
+{
+    static bool added = false;
+    if (added) return;
+    added = true;
+    AppData::register_kinds();
+    auto* model = static_cast<SurfaceElementObject*>(
+        s.project.data_objects.add(s.project.data_objects.createObject(SurfaceElementObjectType)));
+    s.widget->makeCurrent();
+    ::testing::internal::CaptureStdout();
+    for (int j = 0; j < 40; ++j)
+        for (int i = 0; i < 50; ++i) {
+            const double x = -2.0 + 0.08 * i, y = -1.6 + 0.08 * j, h = 0.03;
+            std::shared_ptr<SurfaceElement> e;
+            model->elements.create_element(e);
+            merge_boundaries(*e,
+                             {ConstraintVertex(Vec3d(x - h, y - h, 0.01)), ConstraintVertex(Vec3d(x + h, y - h, 0.01)),
+                              ConstraintVertex(Vec3d(x + h, y + h, 0.01)), ConstraintVertex(Vec3d(x - h, y + h, 0.01))},
+                             nullptr, nullptr);
+            e->upload_render_object();
+        }
+    ::testing::internal::GetCapturedStdout();
+    s.objects.set_show_active_object(2, true);
+}
+
+void BM_PickBufferWith2000Surfaces(benchmark::State& state)
+{
+    ViewerScene& s = *benchScene().scene;
+    addBenchSurfaces(s);
+    s.grab();
+    ::testing::internal::CaptureStdout();
+    for (auto _ : state) s.viewer->slotUpdatePickBuffer();
+    ::testing::internal::GetCapturedStdout();
+    // The element under the view's centre must be in the surface picker.
+    s.pickers[1]->pick(0.5f, 0.5f);
+    if (s.pickers[1]->object_id() < 0x10000) state.SkipWithError("no surface element in the pick buffer");
+}
+BENCHMARK(BM_PickBufferWith2000Surfaces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
