@@ -49,33 +49,43 @@ public:
             m_inside[f] = 1;
             ++m_faceCount;
         }
+        // The boundary halfedges lie opposite the halfedges of the region's faces.
+        for (std::size_t f = 0; f < mesh.n_faces(); ++f) {
+            if (!m_inside[f])
+                continue;
+            for (auto hh = mesh.cfh_begin(FaceHandle(int(f))); hh.is_valid(); ++hh) {
+                const HalfedgeHandle outside = mesh.opposite_halfedge_handle(*hh);
+                if (!contains(mesh.face_handle(outside)))
+                    m_boundary.push_back(outside);
+            }
+        }
+        std::sort(m_boundary.begin(), m_boundary.end());
     }
 
     std::size_t face_count() const { return m_faceCount; }
 
     bool contains(FaceHandle fh) const { return fh.is_valid() && m_inside[std::size_t(fh.idx())] != 0; }
 
-    // The halfedge lies on the region's boundary with the region on its opposite side.
-    bool is_outside_boundary(HalfedgeHandle hh) const
-    {
-        return !contains(m_mesh.face_handle(hh)) && contains(m_mesh.face_handle(m_mesh.opposite_halfedge_handle(hh)));
-    }
-
     // The boundary loops as outside halfedges in next order, each starting at its lowest index.
     void loops(std::vector<std::vector<HalfedgeHandle>>& out) const
     {
         out.clear();
-        const std::size_t nh = m_mesh.n_halfedges();
-        std::vector<char> visited(nh, 0);
-        for (std::size_t i = 0; i < nh; ++i) {
-            const HalfedgeHandle first{int(i)};
-            if (visited[i] || !is_outside_boundary(first))
+        std::vector<char> visited(m_boundary.size(), 0);
+        const auto position = [this](HalfedgeHandle hh) {
+            return std::size_t(std::lower_bound(m_boundary.begin(), m_boundary.end(), hh) - m_boundary.begin());
+        };
+        for (std::size_t i = 0; i < m_boundary.size(); ++i) {
+            if (visited[i])
                 continue;
+            const HalfedgeHandle first = m_boundary[i];
             std::vector<HalfedgeHandle> loop;
             HalfedgeHandle hh = first;
             bool closed = false;
-            for (std::size_t steps = 0; steps < nh; ++steps) {
-                visited[std::size_t(hh.idx())] = 1;
+            for (std::size_t steps = 0; steps < m_boundary.size(); ++steps) {
+                const std::size_t at = position(hh);
+                if (at >= m_boundary.size() || m_boundary[at] != hh || visited[at])
+                    break;
+                visited[at] = 1;
                 loop.push_back(hh);
                 hh = next(hh);
                 if (!hh.is_valid())
@@ -106,6 +116,7 @@ private:
 
     const TriMeshd& m_mesh;
     std::vector<char> m_inside;
+    std::vector<HalfedgeHandle> m_boundary;  // ascending
     std::size_t m_faceCount = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "FloorPlans/FloorPlanItems.h"
 
 #include "FloorPlans/FloorModel2D.h"
+#include "FloorPlans/MeshStreamText.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/UnitConverter.h"
 
@@ -277,15 +278,14 @@ bool FloorPlan::ContourPoints::from_json(const QJsonObject& object)
     m_points.clear();
     if (!object.contains(QLatin1String("PointData")))
         return true;
-    const auto decoded = QByteArray::fromBase64Encoding(object.value(QLatin1String("PointData")).toString().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    const QJsonValue text = object.value(QLatin1String("PointData"));
+    std::string block;
+    if (!text.isString() || !mesh_base64_decode(text.toString(), block))
         return false;
-    const QByteArray& block = *decoded;
-    const std::size_t size = std::size_t(block.size());
+    const std::size_t size = block.size();
     if (size < 8)
         return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(block.constData());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
     std::uint64_t count = 0;
     for (int i = 7; i >= 0; --i)
         count = (count << 8) | bytes[i];
@@ -295,7 +295,8 @@ bool FloorPlan::ContourPoints::from_json(const QJsonObject& object)
     std::vector<Vec2f> points(static_cast<std::size_t>(count));
     static_assert(sizeof(Vec2f) == 8, "two packed floats");
     if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        std::memcpy(points.data(), bytes + 8, std::size_t(count) * 8);
+        if (count)
+            std::memcpy(points.data(), bytes + 8, std::size_t(count) * 8);
     } else {
         for (std::size_t i = 0; i < count; ++i)
             for (int k = 0; k < 2; ++k) {
@@ -312,7 +313,7 @@ bool FloorPlan::ContourPoints::from_json(const QJsonObject& object)
 void FloorPlan::ContourPoints::to_json(QJsonObject& object) const
 {
     const std::size_t count = m_points.size();
-    QByteArray block(qsizetype(8 + count * 8), Qt::Uninitialized);
+    std::string block(8 + count * 8, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(block.data());
     std::uint64_t n = count;
     for (int i = 0; i < 8; ++i, n >>= 8)
@@ -330,7 +331,7 @@ void FloorPlan::ContourPoints::to_json(QJsonObject& object) const
             }
     }
     object.insert(QLatin1String("Version"), 1);
-    object.insert(QLatin1String("PointData"), QString::fromLatin1(block.toBase64()));
+    object.insert(QLatin1String("PointData"), mesh_base64_encode(block));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -61,7 +61,9 @@ void mark_read_properties_persistent(TriMeshd& mesh, const std::set<std::string>
 
 constexpr char kMeshBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// Standard base64 with padding, written straight into the text (one pass, one allocation).
+}  // namespace
+
+
 QString mesh_base64_encode(const std::string& bytes)
 {
     const std::size_t n = bytes.size();
@@ -92,8 +94,6 @@ QString mesh_base64_encode(const std::string& bytes)
     return text;
 }
 
-// Strict base64: only the standard alphabet, '=' only as the last one or two characters of a
-// text whose length is a multiple of four (missing padding is accepted). False on anything else.
 bool mesh_base64_decode(QStringView text, std::string& bytes)
 {
     static const auto table = [] {
@@ -136,8 +136,6 @@ bool mesh_base64_decode(QStringView text, std::string& bytes)
     }
     return true;
 }
-
-}  // namespace
 
 bool report_failure(QString* why, const QString& text)
 {

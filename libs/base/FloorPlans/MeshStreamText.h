@@ -5,6 +5,9 @@
 #include "Geometry/MeshTypes.h"
 
 #include <QString>
+#include <QStringView>
+
+#include <string>
 
 class QJsonValue;
 
@@ -15,6 +18,12 @@ inline constexpr qsizetype kMaxMeshStreamBytes = qsizetype(1) << 30;
 
 // Sets *why (when given) to text; returns false, for the readers' failure paths.
 bool report_failure(QString* why, const QString& text);
+
+// Standard base64 with padding, written straight into the text (one pass, one allocation).
+QString mesh_base64_encode(const std::string& bytes);
+// Strict base64: only the standard alphabet, '=' only as the last one or two characters of a
+// text whose length is a multiple of four (missing padding is accepted). False on anything else.
+bool mesh_base64_decode(QStringView text, std::string& bytes);
 
 // Base64 text of the mesh's OM stream; empty when the mesh library cannot write it.
 QString mesh_to_base64(const TriMeshd& mesh);
