@@ -3,6 +3,7 @@
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/AppData.h"
+#include "Interaction/PickerRenderObjects.h"
 #include "OpenGL/MeshRenderer.h"
 #include "OpenGL/PanoramaImageRenderer.h"
 #include "OpenGL/PrimitiveRenderers.h"
@@ -44,6 +45,7 @@ AppRenderObjects::AppRenderObjects()
       mp_openBoundaryPoints(std::make_shared<VertexRenderObject>()),
       mp_panoramaCache(std::make_shared<PanoramaRenderObjectCache>(5))
 {
+    mp_pickerObjects = std::make_shared<PickerRenderObjects>(mp_cursorSphere);
 }
 
 AppRenderObjects::~AppRenderObjects() = default;
@@ -83,6 +85,7 @@ SplatRenderObject* AppRenderObjects::active_cloud_splats() const
 void AppRenderObjects::clear()
 {
     m_showCursorSphere = false;
+    mp_pickerObjects->clear();
     mp_openBoundaryLines->clear();
     mp_openBoundaryPoints->clear();
     mp_scanPosIcons->releaseBuffers();

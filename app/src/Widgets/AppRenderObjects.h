@@ -19,6 +19,7 @@ class PanoramaImageRenderObject;
 class PanoramaImageRenderer;
 class PanoramaRenderObjectCache;
 class Sketch2DROS;
+class PickerRenderObjects;
 class PlaneRenderObject;
 class PlaneRenderer;
 class ScreenSpaceRenderer;
@@ -58,6 +59,8 @@ struct AppRenderObjects
     // The cursor sphere of the active tool and whether it is shown.
     std::shared_ptr<SelectionSphere> mp_cursorSphere;
     bool m_showCursorSphere = false;
+    // The active tool's overlay; its cursor sphere is mp_cursorSphere.
+    std::shared_ptr<PickerRenderObjects> mp_pickerObjects;
     std::shared_ptr<PlaneRenderObject> mp_highlightedConstruction;
     std::shared_ptr<VertexRenderObject> mp_coordVertices;
     std::shared_ptr<LineRenderObject> mp_coordLines;

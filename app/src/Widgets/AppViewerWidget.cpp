@@ -613,15 +613,8 @@ void AppViewerWidget::drawOverlays()
         clip.set_enabled(clipping);
     }
 
-    if (currentTool() && o.m_showCursorSphere) {
-        // The tool's cursor sphere; the rest of the tool overlay comes with the overlay record.
-        clip.set_enabled(false);
-        r.m_meshRenderer->SetForwardRendering(1);
-        r.m_meshRenderer->Bind("smooth", vs);
-        r.m_meshRenderer->DrawMeshObject(o.mp_cursorSphere, vs);
-        r.m_meshRenderer->Release();
-        clip.set_enabled(clipping);
-    }
+    // The active tool's overlay with its cursor sphere.
+    drawToolOverlay();
 
     f->glEnable(GL_DEPTH_TEST);
     if (o.mp_targetMarker->m_visible) {
@@ -729,12 +722,6 @@ void AppViewerWidget::slotUpdatePickBuffer()
         m_layers.getPickImages(m_layerHandles[PickPrimitiveIds], m_layerHandles[PickObjectIds],
                                icons->primitive_id_image(), icons->object_id_image());
     mp_viewCube->renderPickIds(mp_renderers->m_meshRenderer, vs);
-}
-
-void AppViewerWidget::slotUpdatePickerRenderObjects()
-{
-    // The overlay builders of the tools are dispatched here once the tool classes exist.
-    if (!currentTool()) return;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -144,6 +144,8 @@ private:
     void drawModelOverlays(const ModelElements& elements);
     // The shown sketch's tiles, background, lines, markers, points and labels.
     void drawShownSketch();
+    // The active tool's overlay record (AppViewerWidgetToolOverlay.cpp).
+    void drawToolOverlay();
     // The shown textured mesh ("textured") and mesh ("smooth") into the mesh framebuffer.
     void drawShownMeshes();
     void renderModelPickIds(ObjectPrimitiveColorPicking* picker1, std::string& report);
