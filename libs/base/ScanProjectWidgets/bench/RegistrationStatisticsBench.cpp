@@ -4,8 +4,8 @@
 
 #include "ScanProjectWidgets/RegistrationStatisticsWidget.h"
 #include "ScanProjectWidgets/tests/RegistrationPanelHarness.h"
+#include "Utils/tests/TestGuiApp.h"
 
-#include <QApplication>
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
@@ -15,17 +15,6 @@ using namespace Xol;
 namespace {
 
 constexpr int kRegBenchScans = 2000;
-
-void ensure_registration_bench_app()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "XolScanProjectWidgetsBench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 std::unique_ptr<ScanPtrVec> registration_bench_scans()
 {
@@ -55,7 +44,7 @@ struct RegistrationBenchPanel
 {
     RegistrationBenchPanel()
     {
-        ensure_registration_bench_app();
+        Testing::gui_app();
         scans = registration_bench_scans();
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);
