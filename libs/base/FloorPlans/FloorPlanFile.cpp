@@ -14,6 +14,7 @@
 #include "FloorPlans/FPMergedModel.h"
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorPlanItems.h"
+#include "FloorPlans/JsonRecords.h"
 #include "FloorPlans/RectifierConstraints.h"
 
 #include <QJsonArray>
@@ -60,32 +61,15 @@ bool FloorPlan::to_json(QJsonObject& root) const
     if (!m_floorModel)
         return false;
     root.insert(QLatin1String("Version"), 1);
-    QJsonObject model;
-    m_floorModel->to_json(model);
-    root.insert(QLatin1String("FloorModel"), model);
+    root.insert(QLatin1String("FloorModel"), json_record(*m_floorModel));
     m_sceneToSvg.write_json(root);
     QJsonObject settings;
     m_planSettings.m_values.to_json(settings);
     root.insert(QLatin1String("Settings"), settings);
-    QJsonArray measurements;
-    for (const auto& m : m_measurements) {
-        QJsonObject record;
-        m->to_json(record);
-        measurements.append(record);
-    }
-    root.insert(QLatin1String("Measurements"), measurements);
-    QJsonArray constraints;
-    for (const auto& c : m_userConstraints) {
-        QJsonObject record;
-        c->to_json(record);
-        constraints.append(record);
-    }
-    root.insert(QLatin1String("UserRectificationConstraints"), constraints);
-    for (int i = 0; i < 3; ++i) {
-        QJsonObject record;
-        m_contourPoints[std::size_t(i)].to_json(record);
-        root.insert(file_contour_key(i), record);
-    }
+    root.insert(QLatin1String("Measurements"), json_records(m_measurements));
+    root.insert(QLatin1String("UserRectificationConstraints"), json_records(m_userConstraints));
+    for (int i = 0; i < 3; ++i)
+        root.insert(file_contour_key(i), json_record(m_contourPoints[std::size_t(i)]));
     return true;
 }
 
