@@ -1,6 +1,7 @@
 // The cleanup tool on the real viewer: a lasso over the left half of the view highlights
 // exactly the points seen there, and deleting them leaves background where they were while the
 // right half stays as it was. The frames are saved under the build tree's test-output folder.
+#include "CloudObject/AppDataCleanupInterface.h"
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
 #include "Interaction/Cleanup.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,57 @@ TEST_F(CleanupView, LassoOverTheLeftHalfHighlightsThosePointsAndDeleteRemovesThe
         kept += cleanup_view_difference(deleted.pixel(int(p[0]), int(p[1])), background) > 6 ? 1 : 0;
     EXPECT_GT(kept, rightPixels.size() * 9 / 10) << "the points right of the middle stay";
 
+    ::testing::internal::CaptureStdout();
+    tool.reset();
+    ::testing::internal::GetCapturedStdout();
+}
+
+// The tool over the project's own cloud interface: separating writes a cleanup file that, read
+// back, keeps only the separated points, while the current cleanup deletes them.
+TEST(CleanupAppData, SeparateThroughTheProjectsCloudsWritesALoadableFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::unique_ptr<CloudObject>> clouds;
+    std::vector<CloudObject*> pointers;
+    for (int c = 0; c < 2; ++c) {
+        clouds.push_back(std::make_unique<CloudObject>(QString("CLEANUP%1").arg(c)));
+        DrawableSplatData* splat = clouds.back()->create_splat_data();
+        splat->points.request_points();
+        splat->points.request_normals();
+        splat->points.resize(10);
+        for (int i = 0; i < 10; ++i)
+            (*splat->points.points())[size_t(i)] = Vec3f(float(i), float(c), 0.0f);
+        splat->points.request_status_bits();
+        pointers.push_back(clouds.back().get());
+    }
+    auto project = std::make_shared<AppDataCleanupInterface>(pointers);
+    ::testing::internal::CaptureStdout();
+    auto tool = std::make_unique<Cleanup>(nullptr, nullptr, nullptr, nullptr, project, nullptr, nullptr, nullptr,
+                                          Vec3d(0.0, 0.0, 0.0));
+    // Points 5 to 9 of both clouds (x >= 4.5).
+    for (size_t c = 0; c < 2; ++c)
+        ASSERT_TRUE(tool->addClipPlaneSelection(c, Vec3d(4.5, 0.0, 0.0), Vec3d(1.0, 0.0, 0.0), true, false));
+    const QString path = dir.filePath("separated.3dedit");
+    const bool saved = tool->separateSelection(path);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(saved);
+    for (CloudObject* cloud : pointers) {
+        EXPECT_EQ(cloud->get_splat_data()->cleanups.lists.size(), 1u);
+        const std::vector<unsigned char>& bits = *cloud->get_splat_data()->points.status_bits();
+        for (size_t i = 0; i < bits.size(); ++i)
+            EXPECT_EQ(bits[i] & 5, i >= 5 ? 1 : 0) << i;
+    }
+    ::testing::internal::CaptureStdout();
+    const bool loaded = project->steps_from_json(path);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    for (CloudObject* cloud : pointers) {
+        ASSERT_EQ(cloud->get_splat_data()->cleanups.lists.size(), 1u);
+        const std::vector<unsigned char>& bits = *cloud->get_splat_data()->points.status_bits();
+        for (size_t i = 0; i < bits.size(); ++i)
+            EXPECT_EQ(bits[i] & 1, i < 5 ? 1 : 0) << i;
+    }
     ::testing::internal::CaptureStdout();
     tool.reset();
     ::testing::internal::GetCapturedStdout();
