@@ -29,6 +29,14 @@ HudPushButton* hud_tool_button(HudWidget* hud, const std::string& name)
         {"button_set_as_y_axis", &HudWidget::button_set_as_y_axis},
         {"button_set_as_z_axis", &HudWidget::button_set_as_z_axis},
         {"button_set_identiy", &HudWidget::button_set_identiy},
+        {"button_end_polygon", &HudWidget::button_end_polygon},
+        {"button_grab_plane_constraint", &HudWidget::button_grab_plane_constraint},
+        {"button_rolling_plane_constraint", &HudWidget::button_rolling_plane_constraint},
+        {"button_perpendicular_plane_constraint", &HudWidget::button_perpendicular_plane_constraint},
+        {"button_remove_last_vertex", &HudWidget::button_remove_last_vertex},
+        {"button_flip_orientation", &HudWidget::button_flip_orientation},
+        {"button_scene_point_accept", &HudWidget::button_scene_point_accept},
+        {"button_delete_objects", &HudWidget::button_delete_objects},
     };
     const auto it = factories.find(name);
     return hud && it != factories.end() ? (hud->*(it->second))() : nullptr;
