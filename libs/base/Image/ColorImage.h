@@ -48,6 +48,8 @@ public:
     // Converts the pixels between sRGB (0) and linear (1); another value is stored without
     // converting (with a message).
     void set_color_space(int space);
+    // Changes only the tag (0 sRGB, 1 linear); the pixel values stay as they are.
+    void tag_color_space(int space) { m_color_space = space; }
 
     // Write one pixel of the matching store; out-of-range coordinates are reported and
     // nothing is written.

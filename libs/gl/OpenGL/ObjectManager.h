@@ -22,6 +22,12 @@ public:
             m_names.push_back(name);
         m_objects[name] = object;
     }
+    // Forgets every object and name.
+    void clear()
+    {
+        m_objects.clear();
+        m_names.clear();
+    }
     bool empty() const { return m_objects.empty(); }
     std::size_t size() const { return m_objects.size(); }
     const std::map<QString, Ptr>& objects() const { return m_objects; }

@@ -12,7 +12,7 @@ uniform int HighlightStatus;           // status bits shown highlighted
 uniform float DepthOffset;             // eye-space shift; negative values push splats back
 uniform int IndexMinimum;
 uniform int IndexMaximum;
-uniform float RadiusDistanceScaling;   // > 0: radii grow with the eye distance
+uniform float RadiusDistanceScaling;   // > 0: radius = base x this x eye distance
 uniform vec3 IntersectingPlanePosition; // eye space
 uniform vec3 IntersectingPlaneNormal;   // eye space
 

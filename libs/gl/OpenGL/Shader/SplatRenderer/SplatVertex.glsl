@@ -20,8 +20,10 @@ vec3 splatModelPosition(vec3 center)
 float splatRadius(vec3 centerEye)
 {
     float radius = RadiusBaseFactor * SptCellRadiusScalingFactor;
+    // A scan seen from (near) its own position: the splat covers the angle between
+    // neighbouring scan rays, so its radius grows linearly with the distance.
     if (RadiusDistanceScaling > 0.0)
-        radius *= 1.0 + RadiusDistanceScaling * length(centerEye);
+        radius *= RadiusDistanceScaling * length(centerEye);
     return radius;
 }
 

@@ -1,0 +1,107 @@
+#pragma once
+// Colours a target view from calibrated source images. For every target pixel the surface
+// point comes from a target depth texture (linear depth, see OcclusionRenderer); the program
+// "image_paralax_blend" (shader folder "Texturizer") projects it into each source image,
+// drops it where the source's own depth shows something nearer (parallax) or where it falls
+// outside the image or within its border, and adds the source colour with a weight that
+// fades over the blend margin. Additive blending into a float framebuffer accumulates
+// (colour * weight, weight); the read-back divides.
+//
+// Per target view: set the target depth texture, blend(), getResult(). Sources are added once
+// per resampling (uploadImageTexture) and cleared at its start. Runs on the thread whose
+// context is current.
+
+#include "Image/ImageDataBase.h"
+#include "OpenGL/FBOLayers.h"
+#include "OpenGL/GLFramebuffer.h"
+#include "OpenGL/GLTexture.h"
+#include "OpenGL/ScreenSpaceRenderer.h"
+#include "OpenGL/ViewState.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace Xol {
+
+class BinaryStencil;
+class ColorImage;
+class GLCamera;
+namespace GLSL {
+class Program;
+}
+
+class ImageParalaxBlender
+{
+public:
+    struct SourceImage
+    {
+        int width = 0;
+        int height = 0;
+        std::shared_ptr<Texture2D> colorTexture;    // unit 1
+        std::shared_ptr<Texture2D> depthTexture;    // unit 3
+        std::shared_ptr<Texture> stencilTexture;    // optional source mask
+        GLMatrix4f modelView;                       // world to source camera (x right, y down, z forward)
+        GLMatrix4f modelViewProjection;             // world to (u w, v w, w), v from the top row
+    };
+
+    ImageParalaxBlender() = default;
+    ImageParalaxBlender(const ImageParalaxBlender&) = delete;
+    ImageParalaxBlender& operator=(const ImageParalaxBlender&) = delete;
+
+    // Loads the program and builds the framebuffer and quad; false without shader folder.
+    bool Initialize();
+    void CreateFramebuffers();
+    void clearSourceImages();
+    // Renders every source into the blend framebuffer for the camera's view.
+    void blend(GLCamera& camera);
+    // Colour = accumulated colour / weight (black where none). Mask bits: 32 where the pixel
+    // has no valid depth (bit 1 of validDepth) or no source covers it, 128 in addition where
+    // it has valid depth but no source covers it.
+    void getResult(ColorImage& color, BinaryStencil& mask, const BinaryStencil& validDepth);
+
+    Texture* mp_targetDepth = nullptr;   // not owned
+
+    const std::vector<SourceImage>& sources() const { return m_sources; }
+    std::vector<SourceImage>& sources() { return m_sources; }
+    int border() const { return m_border; }
+    int blendMargin() const { return m_blendMargin; }
+    bool isInitialized() const { return m_initialized; }
+    FBOLayers& layers() { return m_layers; }
+    const std::shared_ptr<GLSL::Program>& program() const { return mp_program; }
+
+    // The four shader values of a source's border and blend margin: "Bordertx", "Borderty",
+    // "BlendMarginx", "BlendMarginy".
+    std::array<float, 4> borderUniforms(const SourceImage& source) const;
+
+private:
+    friend bool uploadImageTexture(ImageParalaxBlender&, const ColorImage&, const std::vector<float>&,
+                                   const PinholeIntrinsics&, const PinholePose&, int, int,
+                                   const std::shared_ptr<Texture>&);
+
+    ScreenQuad m_quad;
+    FBO m_fbo;
+    FBOLayers m_layers;
+    int m_colorLayer = -1;
+    int m_stencilLayer = -1;
+    std::shared_ptr<GLSL::Program> mp_program;
+    ViewState m_renderCamera;
+    std::vector<SourceImage> m_sources;
+    int m_border = 3;
+    int m_blendMargin = 100;
+    bool m_initialized = false;
+};
+
+// The two matrices of a source from its K and pose [R | t] (both row by row, computer-vision
+// axes) and its size: [E; 0 0 0 1] and [S K E; 0 0 0 1] with S = [1/w 0 0.5/w; 0 1/h 0.5/h; 0 0 1].
+void paralaxSourceMatrices(const PinholeIntrinsics& k, const PinholePose& e, int width, int height,
+                           GLMatrix4f& modelView, GLMatrix4f& modelViewProjection);
+
+// Adds one source: its colour (32 bits per sample, else "Wrong bps." on standard error and
+// false), its linear depths (width x height, OpenGL row order), K, pose and an optional
+// stencil texture.
+bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, const std::vector<float>& depth,
+                        const PinholeIntrinsics& k, const PinholePose& e, int width, int height,
+                        const std::shared_ptr<Texture>& stencil = {});
+
+}  // namespace Xol

@@ -1,0 +1,361 @@
+// The occlusion renderer, the parallax blender, the morphological fill and the whole panorama
+// resampling on a synthetic box room.
+#include "Geometry/BinaryStencil.h"
+#include "Geometry/GLCamera.h"
+#include "Image/ColorImage.h"
+#include "Image/PanoramaImage.h"
+#include "OpenGL/GLContextMap.h"
+#include "OpenGL/SplatRenderObject.h"
+#include "OpenGL/SplatRenderer.h"
+#include "OpenGL/testing/GLTestFixture.h"
+#include "PanoramaRoomScene.h"
+#include "ProcessingGL/ImageParalaxBlender.h"
+#include "ProcessingGL/OcclusionRenderer.h"
+#include "ProcessingGL/PanoramaStitcherGL.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Xol;
+using namespace Xol::Testing;
+
+class PanoramaResamplingTest : public GLTest {
+protected:
+    // An initialised stitcher (its camera has near 0.01 and far 100).
+    std::shared_ptr<PanoramaStitcherGL> makeStitcher()
+    {
+        testing::internal::CaptureStdout();
+        auto stitcher = std::make_shared<PanoramaStitcherGL>();
+        const bool ok = stitcher->initialize();
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ok);
+        stitcher->mp_camera->set_far(100.0f);
+        return stitcher;
+    }
+};
+
+namespace {
+
+std::string resamplingOutputDir()
+{
+    const std::string dir = std::string(XOL_TEST_OUTPUT_DIR) + "/panorama_resampling";
+    QDir().mkpath(QString::fromStdString(dir));
+    return dir;
+}
+
+}  // namespace
+
+TEST_F(PanoramaResamplingTest, OcclusionDepthRoundTripAndEmptyRender)
+{
+    auto stitcher = makeStitcher();
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    testing::internal::CaptureStdout();
+    occlusion.Resize(16, 8);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("QGLViewerWidget: OffScreen size updated: 16 x 8"),
+              std::string::npos);
+
+    // Nothing to draw: far everywhere, no valid depth.
+    occlusion.RenderSplats(true);
+    std::vector<float> depth;
+    BinaryStencil stencil;
+    QImage farMask;
+    occlusion.getDepth(depth, &farMask, nullptr, &stencil);
+    ASSERT_EQ(depth.size(), 128u);
+    for (float d : depth)
+        EXPECT_NEAR(d, 100.0f, 1e-3f);
+    EXPECT_EQ(stencil.width(), 16);
+    for (std::uint8_t c : stencil.cells())
+        EXPECT_EQ(c, 0);
+    EXPECT_EQ(farMask.pixel(3, 3), qRgb(0, 0, 0));
+    std::vector<float> color;
+    ASSERT_TRUE(occlusion.layers().get_layer_data(2, color));   // normal layer (attachment 1)
+    EXPECT_FLOAT_EQ(color[3], 0.0f);
+
+    // Written depths come back; the stencil marks the near ones in image row order.
+    std::vector<float> written(128);
+    for (int i = 0; i < 128; ++i)
+        written[std::size_t(i)] = i < 16 ? 100.0f : 0.01f + 0.37f * float(i);
+    occlusion.setDepth(written);
+    occlusion.getDepth(depth, nullptr, nullptr, &stencil);
+    ASSERT_EQ(depth.size(), written.size());
+    for (std::size_t i = 0; i < depth.size(); ++i)
+        EXPECT_NEAR(depth[i], written[i], 1e-4f * written[i]) << i;
+    EXPECT_FALSE(stencil.test(0, 7, 1u));   // bottom row (first depth row) is far
+    EXPECT_TRUE(stencil.test(0, 0, 1u));
+
+    // Larger than the viewport limit: refused, the buffers keep their size.
+    GLint maximum[2] = {0, 0};
+    gl->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maximum);
+    testing::internal::CaptureStderr();
+    occlusion.Resize(maximum[0] + 1, 8);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Maximum Viewport size exceeded: " +
+                                                          std::to_string(maximum[0] + 1) + " x 8 > "),
+              std::string::npos);
+    EXPECT_EQ(occlusion.layers().width(), 16);
+    EXPECT_EQ(occlusion.layers().height(), 8);
+}
+
+TEST_F(PanoramaResamplingTest, BlenderWithoutSourcesMarksEveryPixel)
+{
+    auto stitcher = makeStitcher();
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    ImageParalaxBlender& blender = *stitcher->mp_blender;
+    ASSERT_TRUE(blender.isInitialized());
+    testing::internal::CaptureStdout();
+    occlusion.Resize(8, 4);
+    stitcher->mp_camera->set_viewport(8, 4);
+    std::vector<float> depth(32, 100.0f);
+    for (int i = 0; i < 8; ++i)
+        depth[std::size_t(i)] = 3.0f;   // bottom row has a surface
+    occlusion.setDepth(depth);
+    BinaryStencil valid;
+    depthToMask(depth, 8, 4, valid, 100.0f, 1);
+    blender.mp_targetDepth = occlusion.depthTexture();
+    blender.blend(*stitcher->mp_camera);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ImageParalaxBlender: resize: 8 x 4"), std::string::npos);
+
+    ColorImage color(32, 1);
+    BinaryStencil mask;
+    blender.getResult(color, mask, valid);
+    ASSERT_EQ(mask.width(), 8);
+    ASSERT_EQ(color.width(), 8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(color.color_at(x, y), Vec3f(0, 0, 0));
+            const std::uint8_t expected = y == 3 ? 32 | 128 : 32;   // layer row 0 is the bottom image row
+            EXPECT_EQ(mask.cells()[std::size_t(x + 8 * y)], expected) << x << "," << y;
+        }
+}
+
+TEST_F(PanoramaResamplingTest, SourceUploadChecksAndBorderUniforms)
+{
+    auto stitcher = makeStitcher();
+    ImageParalaxBlender& blender = *stitcher->mp_blender;
+    const PinholeIntrinsics k{500, 0, 499.5, 0, 500, 1.5, 0, 0, 1};
+    const PinholePose e{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    ColorImage eightBit(8, 0);
+    eightBit.resize(1000, 4);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(uploadImageTexture(blender, eightBit, std::vector<float>(4000, 1.0f), k, e, 1000, 4));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Wrong bps.\n");
+    EXPECT_TRUE(blender.sources().empty());
+
+    ColorImage image(32, 1);
+    image.resize(1000, 4);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(uploadImageTexture(blender, image, std::vector<float>(10, 1.0f), k, e, 1000, 4));
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(uploadImageTexture(blender, image, std::vector<float>(4000, 1.0f), k, e, 1000, 4));
+    ASSERT_EQ(blender.sources().size(), 1u);
+    const auto border = blender.borderUniforms(blender.sources()[0]);
+    EXPECT_FLOAT_EQ(border[0], 0.003f);
+    EXPECT_FLOAT_EQ(border[2], 0.1f);
+    EXPECT_FLOAT_EQ(border[1], 0.75f);
+    // The projection maps pixel centres to texture coordinates: the principal point to 0.5.
+    const Vec3f uvw = blender.sources()[0].modelViewProjection.transform_point(Vec3f(0.0f, 0.0f, 2.0f));
+    EXPECT_NEAR(uvw[0] / uvw[2], 0.5f, 1e-6f);
+    EXPECT_NEAR(uvw[1] / uvw[2], 0.5f, 1e-6f);
+    blender.clearSourceImages();
+    EXPECT_TRUE(blender.sources().empty());
+}
+
+TEST(PanoramaMorphologicalFill, SmallHolesCloseLargeFarRegionsStay)
+{
+    const int w = 300, h = 40;
+    const float farValue = 1000.0f;
+    std::vector<float> depth(std::size_t(w * h), 5.0f);
+    auto at = [&](int x, int y) -> float& { return depth[std::size_t(x + y * w)]; };
+    // A 3 x 3 hole on a slope, and a far band 130 pixels wide.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 40; ++x)
+            at(x, y) = 5.0f + 0.01f * float(x);
+    for (int y = 10; y < 13; ++y)
+        for (int x = 20; x < 23; ++x)
+            at(x, y) = farValue;
+    for (int y = 0; y < h; ++y)
+        for (int x = 100; x < 230; ++x)
+            at(x, y) = farValue;
+    testing::internal::CaptureStdout();
+    morphologicalFill(depth, farValue, w, h, 0.25f, 60);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("Morphological fill: ", 0), 0u);
+    EXPECT_NE(out.find(" far pixel: "), std::string::npos);
+
+    for (int y = 10; y < 13; ++y)
+        for (int x = 20; x < 23; ++x) {
+            EXPECT_LT(at(x, y), 5.3f) << x << "," << y;
+            EXPECT_GT(at(x, y), 5.1f) << x << "," << y;
+        }
+    for (int x = 100; x < 230; ++x)
+        EXPECT_EQ(at(x, 20), farValue) << x;
+    EXPECT_FLOAT_EQ(at(60, 20), 5.0f);   // surfaces keep their depth
+
+    // A gap narrower than twice the passes closes completely.
+    std::vector<float> narrow(std::size_t(w * h), 7.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 100; x < 200; ++x)
+            narrow[std::size_t(x + y * w)] = farValue;
+    testing::internal::CaptureStdout();
+    morphologicalFill(narrow, farValue, w, h, 0.25f, 60);
+    testing::internal::GetCapturedStdout();
+    for (int x = 100; x < 200; ++x)
+        EXPECT_NEAR(narrow[std::size_t(x + 20 * w)], 7.0f, 1e-4f) << x;
+}
+
+TEST(PanoramaInpainting, MarkedPixelsTakeTheirNeighboursColours)
+{
+    const int n = 8;
+    ColorImage color(32, 1);
+    color.resize(n, n);
+    color.fill(Vec3f(0.2f, 0.4f, 0.6f));
+    BinaryStencil mask(n, n);
+    mask.set_bits(3, 4, true, 32u | 128u);
+    mask.set_bits(4, 4, true, 32u);   // no image colour, no depth: left as it is
+    color.set_color(4, 4, Vec3f(0, 0, 0));
+    std::vector<float> depth(std::size_t(n * n), 2.0f);
+    EXPECT_TRUE(inpaintPanoramaSide(color, mask, depth));
+    const Vec3f c = color.color_at(3, 4);
+    EXPECT_NEAR(c[1], 0.4f * 3.0f / 4.0f, 1e-3f);   // one of its four neighbours is black
+    EXPECT_EQ(color.color_at(4, 4), Vec3f(0, 0, 0));
+    BinaryStencil none(n, n);
+    EXPECT_FALSE(inpaintPanoramaSide(color, none, depth));
+}
+
+TEST_F(PanoramaResamplingTest, RefusesMissingInputs)
+{
+    auto stitcher = makeStitcher();
+    PanoramaImage panorama;
+    panorama.set_tile_size(16, 0);
+    PanoramaRoom room;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(resample_to_panorama(*stitcher, {}, 0.03, panorama));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No input images or pano image not initialized\n");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(resample_to_panorama(*stitcher, room.photos(16), 0.03, panorama));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No splatcloud uploaded\n");
+    std::vector<float> depth;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(stitcher->renderSourceView(*room.photos(16)[0], depth, 0.03));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No splatcloud uploaded\n");
+    EXPECT_FALSE(upload_range_data(*room.scan(0.5), nullptr, 0x25));
+}
+
+TEST_F(PanoramaResamplingTest, RangeDataPlacesFilteredAndNearPoints)
+{
+    auto stitcher = makeStitcher();
+    PointData scan;
+    scan.resize(4);
+    int handle = -1;
+    scan.add_property<Vec3f>(handle, "Sphericals");
+    scan.ensure_filter_bits();
+    auto& s = *scan.sphericals();
+    s[0] = Vec3f(2.0f, 0.0f, 90.0f);     // 2 m along +X
+    s[1] = Vec3f(0.05f, 90.0f, 90.0f);   // too close: pushed out to 200 along +Y
+    s[2] = Vec3f(3.0f, 0.0f, 0.0f);      // filtered: 200 along +Z
+    s[3] = Vec3f(4.0f, 180.0f, 90.0f);
+    scan.set_filter(2, 4, true);
+    if (!scan.has_sphericals())
+        GTEST_SKIP() << "this cloud layout has no spherical coordinates";
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(upload_range_data(scan, stitcher, 0x25));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("upload_range_data: prepare: "), std::string::npos);
+    EXPECT_NE(out.find("Uploaded point cloud: "), std::string::npos);
+    ASSERT_TRUE(stitcher->mp_cloud);
+    EXPECT_EQ(stitcher->mp_cloud->m_arrayData->pointCount(), 4);
+    // Far plane: 5 x the box diagonal from (-4, 0, 0) to (2, 200, 200).
+    EXPECT_NEAR(stitcher->mp_camera->far_plane(), 5.0 * std::sqrt(36.0 + 2 * 200.0 * 200.0), 0.1);
+
+    // Cartesian: filtered points and points within 0.1 of the origin are dropped.
+    PointData cartesian;
+    cartesian.resize(3);
+    cartesian.request_points();
+    cartesian.ensure_filter_bits();
+    (*cartesian.points())[0] = Vec3f(1, 0, 0);
+    (*cartesian.points())[1] = Vec3f(0.05f, 0, 0);
+    (*cartesian.points())[2] = Vec3f(0, 2, 0);
+    cartesian.set_filter(2, 1, true);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(upload_range_data(cartesian, stitcher, 0x25));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(stitcher->mp_cloud->m_arrayData->pointCount(), 1);
+    EXPECT_EQ(stitcher->mp_splatObjects->size(), 1u);
+    stitcher->clear();
+    EXPECT_TRUE(stitcher->mp_splatObjects->empty());
+    EXPECT_TRUE(stitcher->mp_splatObjects->names().empty());
+    EXPECT_FALSE(stitcher->mp_cloud);
+}
+
+TEST_F(PanoramaResamplingTest, BoxRoomSidesGetTheirWallColours)
+{
+    auto stitcher = makeStitcher();
+    PanoramaRoom room;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(upload_range_data(*room.scan(0.04), stitcher, 0x25));
+    PanoramaImage panorama;
+    panorama.set_tile_size(64, 0);
+    const bool ok = resample_to_panorama(*stitcher, room.photos(128), 0.03, panorama);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok);
+    for (const char* label : {": resample_to_panorama: after upload", ": resample_to_panorama: render src depth",
+                              ": resample_to_panorama: morphological fill", ": resample_to_panorama: inpainting"})
+        EXPECT_NE(out.find(label), std::string::npos) << label;
+
+    int checked = 0, inpainted = 0;
+    for (int side = 0; side < 6; ++side) {
+        const PanoramaImage::Tile& tile = *panorama.tiles[std::size_t(side)];
+        ASSERT_TRUE(tile.color && tile.mask && tile.stencil);
+        ASSERT_EQ(tile.color->width(), 64);
+        EXPECT_EQ(tile.color->bits_per_sample(), 32);
+        EXPECT_EQ(tile.color->color_space(), 1);
+        QImage preview;
+        ColorImage srgb = *tile.color;
+        srgb.set_color_space(0);
+        srgb.set_bits_per_sample(8);
+        srgb.to_qimage(preview);
+        preview.save(QString::fromStdString(resamplingOutputDir() + "/box_room_side" + std::to_string(side) + ".png"));
+        for (int y = 2; y < 62; y += 3)
+            for (int x = 2; x < 62; x += 3) {
+                // Every side of the closed room has a surface everywhere.
+                EXPECT_TRUE(tile.stencil->test(x, y, 1u)) << side << ":" << x << "," << y;
+                const Vec3d dir = panorama.pixel_direction(CubePixel{side, x, y});
+                const Vec3f expected = room.colorAlong(Vec3d(0, 0, 0), dir);
+                const Vec3f got = tile.color->color_at(x, y);
+                if (!tile.mask->test(x, y, 32u)) {
+                    // Seen by a photograph: the wall's colour (away from colour edges).
+                    bool nearEdge = false;
+                    for (int dy = -2; dy <= 2; ++dy)
+                        for (int dx = -2; dx <= 2; ++dx) {
+                            const Vec3d d2 = panorama.pixel_direction(CubePixel{side, x + dx, y + dy});
+                            nearEdge = nearEdge || room.colorAlong(Vec3d(0, 0, 0), d2) != expected;
+                        }
+                    if (!nearEdge) {
+                        EXPECT_LT((got - expected).norm(), 0.06f) << side << ":" << x << "," << y;
+                        ++checked;
+                    }
+                } else {
+                    // Depth but no photograph: marked and inpainted away from the marker green.
+                    EXPECT_TRUE(tile.mask->test(x, y, 128u)) << side << ":" << x << "," << y;
+                    EXPECT_GT((got - Vec3f(0.0f, 1.0f, 0.0f)).norm(), 0.2f) << side << ":" << x << "," << y;
+                    ++inpainted;
+                }
+            }
+    }
+    EXPECT_GT(checked, 500);
+    EXPECT_GT(inpainted, 100);
+    // The +X wall is split at z = 0: both halves reach the +X side.
+    const PanoramaImage::Tile& px = *panorama.tiles[PanoramaImage::PX];
+    const Vec3d up = panorama.pixel_direction(CubePixel{0, 32, 5});
+    EXPECT_EQ(room.colorAlong(Vec3d(0, 0, 0), up) == Vec3f(0.8f, 0.1f, 0.1f),
+              (px.color->color_at(32, 5) - Vec3f(0.8f, 0.1f, 0.1f)).norm() < 0.06f);
+}
