@@ -38,11 +38,8 @@ ModelingNodeCorrect::ModelingNodeCorrect(const ViewState* view, const PointData*
 ModelingNodeCorrect::~ModelingNodeCorrect()
 {
     // The overlay disables and highlights the elements; they are shown plainly again.
-    for (const auto& [id, element] : m_surfaceElements) {
-        if (!element) continue;
-        element->set_enabled(true);
-        element->set_all_state_bit1(false);
-    }
+    for (const auto& [id, element] : m_surfaceElements)
+        if (element) restoreElementDisplay(*element);
 }
 
 void ModelingNodeCorrect::setSurfaceElements(const SurfaceElementMap* elements)
@@ -163,13 +160,7 @@ void ModelingNodeCorrect::slotInvalidateMousePosition()
     emit signalChanged();
 }
 
-void ModelingNodeCorrect::slotRemoveLastConstraint()
-{
-    if (m_constraints.empty()) return;
-    m_constraints.pop_back();
-    emit signalChanged();
-    updateHelpText();
-}
+void ModelingNodeCorrect::slotRemoveLastConstraint() { dropLastConstraint(); }
 
 void ModelingNodeCorrect::modifiersChanged()
 {
@@ -185,10 +176,8 @@ bool ModelingNodeCorrect::keyPress(int key)
     if (!m_selectedVertices.empty()) {
         reset();
         updateHelpText();
-    } else if (!m_constraints.empty()) {
-        m_constraints.pop_back();
-        emit signalChanged();
-        updateHelpText();
+    } else {
+        dropLastConstraint();
     }
     return true;
 }
@@ -202,11 +191,7 @@ void ModelingNodeCorrect::updateHelpText()
     const bool selected = !m_selectedVertices.empty();
     mp_hud->setButtonVisible("button_reset", selected);
     mp_hud->setButtonVisible("button_delete_objects", selected);
-    const std::size_t k = m_constraints.size();
-    if (k < 3) {
-        mp_hud->setButtonVisible("button_remove_plane_constraint", k == 1);
-        mp_hud->setButtonVisible("button_remove_line_constraint", k == 2);
-    }
+    showConstraintButtons(mp_hud);
     mp_hud->addHint({tr("Use mousewheel to change selection radius"), 4});
     if (!selected) {
         mp_hud->addHint({tr("Select vertex or vertices")});

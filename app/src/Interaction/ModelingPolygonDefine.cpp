@@ -343,12 +343,7 @@ bool ModelingPolygonDefine::keyPress(int key)
         return false;
     case Qt::Key_Backspace:
         if (!m_constraints.empty()) {
-            if (m_constraints.size() == 1)
-                RegionPicker::reset();
-            else
-                m_constraints.pop_back();
-            emit signalChanged();
-            updateHelpText();
+            slotRemoveLastConstraint();
         } else if (!m_vertices.empty()) {
             slotRemoveLastVertex();
         }

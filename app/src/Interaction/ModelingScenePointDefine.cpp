@@ -72,14 +72,7 @@ void ModelingScenePointDefine::reset()
 bool ModelingScenePointDefine::keyPress(int key)
 {
     if (key == Qt::Key_Backspace) {
-        if (!m_constraints.empty()) {
-            if (m_constraints.size() == 1)
-                RegionPicker::reset();
-            else
-                m_constraints.pop_back();
-            emit signalChanged();
-            updateHelpText();
-        }
+        if (!m_constraints.empty()) slotRemoveLastConstraint();
         return true;
     }
     if (key == Qt::Key_Return) slotScenePointsAccept();

@@ -54,11 +54,8 @@ ModelingSplitEdge::ModelingSplitEdge(const ViewState* view, const PointData* dat
 ModelingSplitEdge::~ModelingSplitEdge()
 {
     // The overlay disables and highlights the elements; they are shown plainly again.
-    for (const std::shared_ptr<SurfaceElement>& element : m_boundaryTree.elements()) {
-        if (!element) continue;
-        element->set_enabled(true);
-        element->set_all_state_bit1(false);
-    }
+    for (const std::shared_ptr<SurfaceElement>& element : m_boundaryTree.elements())
+        if (element) restoreElementDisplay(*element);
 }
 
 void ModelingSplitEdge::updateSurfaceBoundaryTree(const SurfaceElementMap* elements)
@@ -170,13 +167,7 @@ void ModelingSplitEdge::slotInvalidateMousePosition()
     }
 }
 
-void ModelingSplitEdge::slotRemoveLastConstraint()
-{
-    if (m_constraints.empty()) return;
-    m_constraints.pop_back();
-    emit signalChanged();
-    updateHelpText();
-}
+void ModelingSplitEdge::slotRemoveLastConstraint() { dropLastConstraint(); }
 
 bool ModelingSplitEdge::keyPress(int key)
 {
@@ -206,11 +197,7 @@ void ModelingSplitEdge::updateHelpText()
         mp_hud->addHint({tr("Enable single edge selection"), 1});
         return;
     }
-    const std::size_t k = m_constraints.size();
-    if (k < 3) {
-        mp_hud->setButtonVisible("button_remove_plane_constraint", k == 1);
-        mp_hud->setButtonVisible("button_remove_line_constraint", k == 2);
-    }
+    showConstraintButtons(mp_hud);
     mp_hud->addHint({tr("Use mousewheel to change selection radius"), 4});
     mp_hud->addHint({tr("Select new position or press enter to directly insert on edge(s)")});
     mp_hud->addHint({tr("Enable direct point picking"), 2});

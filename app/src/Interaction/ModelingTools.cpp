@@ -1,5 +1,8 @@
 #include "Interaction/ModelingTools.h"
 
+#include "Data/SurfaceElement.h"
+#include "Interaction/ToolPanel.h"
+
 namespace Xol {
 
 CornerPickingTool::CornerPickingTool(const ViewState* view, const PointData* data, const RegionGraphView* graph,
@@ -14,6 +17,29 @@ void CornerPickingTool::setSnappingPoints(std::shared_ptr<const SnappingPointLis
     m_snappingPointsShared = points;
     CornerPicker::setSnappingPoints(points ? std::make_shared<SnappingPointList>(*points)
                                            : std::make_shared<SnappingPointList>());
+}
+
+bool CornerPickingTool::dropLastConstraint()
+{
+    if (m_constraints.empty()) return false;
+    m_constraints.pop_back();
+    emit signalChanged();
+    updateHelpText();
+    return true;
+}
+
+void CornerPickingTool::showConstraintButtons(ToolPanel* panel) const
+{
+    const std::size_t k = m_constraints.size();
+    if (!panel || k >= 3) return;
+    panel->setButtonVisible("button_remove_plane_constraint", k == 1);
+    panel->setButtonVisible("button_remove_line_constraint", k == 2);
+}
+
+void restoreElementDisplay(SurfaceElement& element)
+{
+    element.set_enabled(true);
+    element.set_all_state_bit1(false);
 }
 
 bool ModelingExtrude::getExtrusionResult(std::vector<ConstraintPolygon>& polygons, int& element_id,

@@ -20,7 +20,9 @@
 
 namespace Xol {
 
+class SurfaceElement;
 class SurfaceElementMap;
+class ToolPanel;
 
 using ConstraintPolygon = std::vector<ConstraintVertex>;
 
@@ -40,8 +42,18 @@ public:
     const std::shared_ptr<const SnappingPointList>& snappingPoints() const { return m_snappingPointsShared; }
 
 protected:
+    // Drops the last accepted constraint, then signalChanged and updateHelpText; false (and
+    // nothing else) without one.
+    bool dropLastConstraint();
+    // The remove-plane button with one accepted constraint, the remove-line button with two;
+    // none without; three or more leave both as they are.
+    void showConstraintButtons(ToolPanel* panel) const;
+
     std::shared_ptr<const SnappingPointList> m_snappingPointsShared;
 };
+
+// Shows an element plainly again after a tool's overlay disabled or highlighted it.
+void restoreElementDisplay(SurfaceElement& element);
 
 }  // namespace Xol
 
