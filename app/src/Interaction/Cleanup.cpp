@@ -108,6 +108,27 @@ void Cleanup::emitSelectionSignals()
 
 bool Cleanup::enabled(size_t i) const { return m_data && i < m_data->size() && m_data->is_selectable(i); }
 
+int Cleanup::gestureOperator() const { return shiftHeld() ? SelectionBase::Intersection : SelectionBase::Union; }
+
+bool Cleanup::appendSelection(size_t i, const std::shared_ptr<SelectionBase>& op)
+{
+    m_data->current_ops(i).operations.push_back(op);
+    bool changed = false;
+    if (auto selection = m_data->selection_data(i))
+        selection->apply_selection(*op, &changed);
+    return changed;
+}
+
+std::vector<CleanupCloudFrame> Cleanup::cloudFrames() const
+{
+    std::vector<CleanupCloudFrame> frames;
+    const size_t n = m_data ? m_data->size() : 0;
+    frames.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        frames.emplace_back(m_data->transform(i));
+    return frames;
+}
+
 bool Cleanup::has_selection() const
 {
     if (!m_data)
@@ -502,12 +523,8 @@ void Cleanup::selectByScreenLasso()
         const GLMatrix4f projection =
             multiply_float(mp_viewState->m_viewProjection, GLMatrix4f(m_data->transform(i)));
         auto op = std::make_shared<ScreenLassoSelection>(pixels, projection.data(), width, height, !shiftHeld(),
-                                                         shiftHeld() ? SelectionBase::Intersection : SelectionBase::Union);
-        m_data->current_ops(i).operations.push_back(op);
-        bool changed = false;
-        if (auto selection = m_data->selection_data(i))
-            selection->apply_selection(*op, &changed);
-        if (changed)
+                                                         gestureOperator());
+        if (appendSelection(i, op))
             m_data->update(i);
     }
     emitSelectionSignals();
@@ -530,7 +547,7 @@ void Cleanup::selectBySphere()
         const CleanupCloudFrame frame(m_data->transform(i));
         const Vec3f local = frame.point_to_cloud_f(centre);
         auto op = std::make_shared<SphereSelection>(local, radius, !shiftHeld(),
-                                                    shiftHeld() ? SelectionBase::Intersection : SelectionBase::Union);
+                                                    gestureOperator());
         m_data->current_ops(i).operations.push_back(op);
         bool changed = false;
         if (auto selection = m_data->selection_data(i))
@@ -551,12 +568,8 @@ void Cleanup::selectByLabel()
         if (!enabled(i))
             continue;
         auto op = std::make_shared<LabelSelection>(m_hoveredLabel, !shiftHeld(),
-                                                   shiftHeld() ? SelectionBase::Intersection : SelectionBase::Union);
-        m_data->current_ops(i).operations.push_back(op);
-        bool changed = false;
-        if (auto selection = m_data->selection_data(i))
-            selection->apply_selection(*op, &changed);
-        if (changed)
+                                                   gestureOperator());
+        if (appendSelection(i, op))
             m_data->update(i);
     }
     emitSelectionSignals();
@@ -571,11 +584,7 @@ bool Cleanup::addClipPlaneSelection(size_t i, const Vec3d& point, const Vec3d& n
     const Vec3f n = frame.vector_to_cloud_f(cleanup_to_f(normal));
     auto op = std::make_shared<ClipPlaneSelection>(p, n, inside,
                                                    intersection ? SelectionBase::Intersection : SelectionBase::Union);
-    m_data->current_ops(i).operations.push_back(op);
-    bool changed = false;
-    if (auto selection = m_data->selection_data(i))
-        selection->apply_selection(*op, &changed);
-    return changed;
+    return appendSelection(i, op);
 }
 
 void Cleanup::selectBehindPlane()
@@ -620,12 +629,8 @@ void Cleanup::selectByExtrudedPolygon()
         }
         auto op = std::make_shared<ExtrudedPolygonSelection>(
             cleanup_to_f(origin), cleanup_to_f(u), cleanup_to_f(v), local, static_cast<float>(height), !shiftHeld(),
-            shiftHeld() ? SelectionBase::Intersection : SelectionBase::Union);
-        m_data->current_ops(i).operations.push_back(op);
-        bool changed = false;
-        if (auto selection = m_data->selection_data(i))
-            selection->apply_selection(*op, &changed);
-        if (changed)
+            gestureOperator());
+        if (appendSelection(i, op))
             m_data->update(i);
     }
     emitSelectionSignals();
@@ -647,12 +652,8 @@ void Cleanup::selectByOcclusionPolygon()
         for (const Vec3f& p : m_occlusionPolygon.points)
             local.add_point(frame.point_to_cloud_f(p));
         auto op = std::make_shared<OcclusionPolygonSelection>(
-            local, m_twoSided, !shiftHeld(), shiftHeld() ? SelectionBase::Intersection : SelectionBase::Union, 0.0);
-        m_data->current_ops(i).operations.push_back(op);
-        bool changed = false;
-        if (auto selection = m_data->selection_data(i))
-            selection->apply_selection(*op, &changed);
-        if (changed)
+            local, m_twoSided, !shiftHeld(), gestureOperator(), 0.0);
+        if (appendSelection(i, op))
             m_data->update(i);
     }
     emitSelectionSignals();

@@ -173,6 +173,12 @@ private:
     bool shiftHeld() const { return (m_modifiers & ModShift) != 0; }
     bool controlHeld() const { return (m_modifiers & ModControl) != 0; }
     bool enabled(size_t i) const;
+    // Union, or intersection while Shift is held (the operator of every gesture).
+    int gestureOperator() const;
+    // Appends the operation to cloud i's current selection and applies it; true on a change.
+    bool appendSelection(size_t i, const std::shared_ptr<SelectionBase>& op);
+    // The frame of every cloud, in cloud order.
+    std::vector<CleanupCloudFrame> cloudFrames() const;
     // The cloud index of a picked cloud, -1 when the pick is no cloud of the data.
     int pickedCloud() const;
     // Click-polygon bookkeeping after a release; true on a double click.

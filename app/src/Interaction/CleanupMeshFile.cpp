@@ -220,6 +220,7 @@ OcclusionTriangleSearch::OcclusionTriangleSearch(
             continue;
         for (const OcclusionPolygonSelection::Triangle& t : polygon->triangles())
             m_triangles.push_back(Entry{t, polygon->two_sided(), polygon->offset()});
+        m_extraReach = std::max(m_extraReach, -polygon->offset());
     }
     if (m_triangles.empty())
         return;
@@ -251,23 +252,11 @@ OcclusionTriangleSearch::OcclusionTriangleSearch(
 
 bool OcclusionTriangleSearch::hides(const Vec3f& position, const Vec3f& toOrigin) const
 {
-    // The same float steps as OcclusionPolygonSelection::isInside.
-    const float dist = toOrigin.norm();
-    const Vec3f scanner = position + toOrigin;
-    Vec3f dir = toOrigin;
-    if (dist > 1e-4f)
-        dir /= dist;
-    const Vec3d origin(scanner[0], scanner[1], scanner[2]);
-    const Vec3d toScanner(dir[0], dir[1], dir[2]);
-    const Vec3d direction = -toScanner;
-
-    auto test = [&](const Entry& e) {
-        if (!e.twoSided && OpenMesh::dot(toScanner, e.triangle.normal) > 0.0)
-            return false;
-        const double limit = static_cast<double>(dist) - e.offset;
-        double t = 0.0;
-        return intersect_ray_triangle(origin, direction, e.triangle.a, e.triangle.b, e.triangle.c, t) && t > 0.0 &&
-               t < limit;
+    const OcclusionPolygonSelection::ScannerRay ray = OcclusionPolygonSelection::scanner_ray(position, toOrigin);
+    const Vec3d& origin = ray.origin;
+    const Vec3d direction = -ray.toScanner;
+    auto test = [&ray](const Entry& e) {
+        return OcclusionPolygonSelection::triangle_hides(e.triangle, ray, e.twoSided, e.offset);
     };
 
     if (!m_tree || !m_tree->root()) {
@@ -276,7 +265,8 @@ bool OcclusionTriangleSearch::hides(const Vec3f& position, const Vec3f& toOrigin
                 return true;
         return false;
     }
-    const double reach = std::max(static_cast<double>(dist), 0.0) + 1e-6;
+    // A hit counts below distance - offset; a negative offset reaches beyond the point.
+    const double reach = std::max(static_cast<double>(ray.distance), 0.0) + m_extraReach + 1e-6;
     const Tree::Node* stack[128];
     int top = 0;
     stack[top++] = m_tree->root();
@@ -337,10 +327,7 @@ void Cleanup::slotExtrudedPolygonsFromMesh()
 
     const size_t n = m_data ? m_data->size() : 0;
     std::vector<SelectionOps> collected(n);
-    std::vector<CleanupCloudFrame> frames;
-    frames.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        frames.emplace_back(m_data->transform(i));
+    const std::vector<CleanupCloudFrame> frames = cloudFrames();
     for (const auto face : mesh.faces()) {
         Vec3d point, normal;
         if (!cleanup_face_plane(mesh, face, point, normal))
@@ -384,10 +371,7 @@ void Cleanup::slotOcclusionFromMesh()
 
     const size_t n = m_data ? m_data->size() : 0;
     std::vector<SelectionOps> collected(n);
-    std::vector<CleanupCloudFrame> frames;
-    frames.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        frames.emplace_back(m_data->transform(i));
+    const std::vector<CleanupCloudFrame> frames = cloudFrames();
     for (const auto face : mesh.faces()) {
         const std::vector<Vec3d> triangle = reversed_face_triangle(mesh, face);
         for (size_t i = 0; i < n; ++i) {

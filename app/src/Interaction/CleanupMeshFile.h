@@ -83,6 +83,7 @@ private:
     using Tree = KDTreeT<KDMeshTriangleT<TriMeshd>>;
 
     std::vector<Entry> m_triangles;
+    double m_extraReach = 0.0;  // the largest negative offset, negated
     TriMeshd m_mesh;  // one face per entry, in entry order
     std::unique_ptr<Tree> m_tree;
 };

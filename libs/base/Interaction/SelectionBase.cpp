@@ -424,24 +424,32 @@ bool OcclusionPolygonSelection::isInside(const SelectionDataInterfaceBase& point
     Vec3f v;
     if (!point.get_vector_to_capture_origin(v))
         return false;
-    const Vec3f& p = point.get_position();
-    const float dist = v.norm();
-    const Vec3f scanner = p + v;
-    Vec3f dir = v;
+    const ScannerRay ray = scanner_ray(point.get_position(), v);
+    for (const Triangle& tri : m_triangles)
+        if (triangle_hides(tri, ray, m_two_sided, m_offset))
+            return true;
+    return false;
+}
+
+OcclusionPolygonSelection::ScannerRay OcclusionPolygonSelection::scanner_ray(const Vec3f& position,
+                                                                             const Vec3f& toOrigin)
+{
+    const float dist = toOrigin.norm();
+    const Vec3f scanner = position + toOrigin;
+    Vec3f dir = toOrigin;
     if (dist > 1e-4f)
         dir /= dist;
-    const Vec3d origin(scanner[0], scanner[1], scanner[2]);
-    const Vec3d toScanner(dir[0], dir[1], dir[2]);
-    const Vec3d direction = -toScanner;
-    const double limit = static_cast<double>(dist) - m_offset;
-    for (const Triangle& tri : m_triangles) {
-        if (!m_two_sided && OpenMesh::dot(toScanner, tri.normal) > 0.0)
-            continue;
-        double t = 0.0;
-        if (intersect_ray_triangle(origin, direction, tri.a, tri.b, tri.c, t) && t > 0.0 && t < limit)
-            return true;
-    }
-    return false;
+    return ScannerRay{Vec3d(scanner[0], scanner[1], scanner[2]), Vec3d(dir[0], dir[1], dir[2]), dist};
+}
+
+bool OcclusionPolygonSelection::triangle_hides(const Triangle& tri, const ScannerRay& ray, bool two_sided,
+                                               double offset)
+{
+    if (!two_sided && OpenMesh::dot(ray.toScanner, tri.normal) > 0.0)
+        return false;
+    const double limit = static_cast<double>(ray.distance) - offset;
+    double t = 0.0;
+    return intersect_ray_triangle(ray.origin, -ray.toScanner, tri.a, tri.b, tri.c, t) && t > 0.0 && t < limit;
 }
 
 void OcclusionPolygonSelection::read(const QJsonObject& object)

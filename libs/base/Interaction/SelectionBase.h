@@ -239,6 +239,14 @@ public:
     {
         Vec3d a, b, c, normal;
     };
+    // The ray that the test casts for a point: from its scanner (origin) back towards the
+    // point, with the unit direction towards the scanner and the distance between the two.
+    struct ScannerRay
+    {
+        Vec3d origin;
+        Vec3d toScanner;
+        float distance;
+    };
 
     OcclusionPolygonSelection();
     OcclusionPolygonSelection(const Polygon3D& polygon, bool two_sided, bool inside, int op, double offset);
@@ -247,6 +255,12 @@ public:
     void read(const QJsonObject& object) override;
     void write(QJsonObject& object) const override;
     std::shared_ptr<SelectionBase> clone() const override;
+
+    // The ray of a point at `position` whose scanner lies at position + toOrigin.
+    static ScannerRay scanner_ray(const Vec3f& position, const Vec3f& toOrigin);
+    // Whether the triangle hides the point of the ray: hit at 0 < t < distance - offset, and
+    // without two_sided only when the triangle does not face the scanner side.
+    static bool triangle_hides(const Triangle& triangle, const ScannerRay& ray, bool two_sided, double offset);
 
     const Polygon3D& polygon() const { return m_polygon; }
     bool two_sided() const { return m_two_sided; }

@@ -124,7 +124,7 @@ TEST(CleanupMeshFile, OcclusionSearchAgreesWithThePerFaceOperations)
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     for (const bool twoSided : {true, false}) {
-        for (const double offset : {0.0, 0.3}) {
+        for (const double offset : {0.0, 0.3, -0.2}) {
             std::vector<std::shared_ptr<OcclusionPolygonSelection>> ops;
             for (int t = 0; t < 60; ++t) {
                 const Vec3f c(u(rng), u(rng), 0.5f * u(rng));
