@@ -111,6 +111,9 @@ std::unique_ptr<ObjectSelection::WTMesh> ObjectSelection::completeWatertightMesh
         diag().err("Could not get halfedge map");
         return nullptr;
     }
+    mesh->faceElements.resize(mesh->n_faces());
+    for (const auto f : mesh->faces())
+        mesh->faceElements[size_t(f.idx())] = mesh->property(mesh->boundaryIds, mesh->halfedge_handle(f))[0];
     mesh->kdTree = std::make_unique<TriangleKDTreeT<TriMeshd>>(mesh.get(), WTMesh::kTreeDepth);
     mesh->visits = std::make_unique<FaceVisitStamps>(mesh->n_faces());
     return mesh;
@@ -327,30 +330,44 @@ std::pair<int32_t, int32_t> ObjectSelection::hoverSemantic(float x, float y)
 
     // Architectural types of the elements met, -1 for ids that are not in the map.
     absl::flat_hash_map<int32_t, int> types;
+    int32_t lastId = -1;
+    int lastType = -1;
     const auto typeOf = [&](int32_t id) -> int {
         if (id == -1) return -1;
+        if (id == lastId) return lastType;
         const auto it = types.find(id);
-        if (it != types.end()) return it->second;
-        const std::shared_ptr<SurfaceElement> e = surfaces->get_element(id);
-        const int t = e ? int(e->architectural_info.m_elementType) : -1;
-        types.emplace(id, t);
+        int t;
+        if (it != types.end()) {
+            t = it->second;
+        } else {
+            const std::shared_ptr<SurfaceElement> e = surfaces->get_element(id);
+            t = e ? int(e->architectural_info.m_elementType) : -1;
+            types.emplace(id, t);
+        }
+        lastId = id;
+        lastType = t;
         return t;
     };
     const int type = typeOf(startElement);
     if (type == -1) return kObjectSelectionNoHover;
 
+    // The pending faces are marked when they are queued, so each is taken once (taking an
+    // arbitrary member out of a hash set costs a scan of its slots, a stack does not).
     FaceVisitStamps& visits = *mesh.visits;
     visits.newGeneration();
-    absl::flat_hash_set<int> pending{start.idx()};
+    std::vector<int> pending{start.idx()};
+    visits.mark(size_t(start.idx()));
     absl::flat_hash_set<int32_t> elements;
     std::set<Vec3i, ObjectSelectionTripleLess> triples;
+    int32_t lastElement = -1;
     while (!pending.empty()) {
-        const auto first = pending.begin();
-        const OpenMesh::FaceHandle face(*first);
-        pending.erase(first);
-        visits.mark(size_t(face.idx()));
+        const OpenMesh::FaceHandle face(pending.back());
+        pending.pop_back();
         const int32_t faceElement = mesh.faceElement(face);
-        if (faceElement != -1) elements.insert(faceElement);
+        if (faceElement != -1 && faceElement != lastElement) {
+            elements.insert(faceElement);
+            lastElement = faceElement;
+        }
         if (type != 0) {
             // Same-type flood; the boundary vertices of other elements it touches are kept.
             for (auto v = mesh.cfv_iter(face); v.is_valid(); ++v)
@@ -363,7 +380,10 @@ std::pair<int32_t, int32_t> ObjectSelection::hoverSemantic(float x, float y)
             if (visits.visited(size_t(g->idx()))) continue;
             const int32_t other = mesh.faceElement(*g);
             const bool follow = type != 0 ? typeOf(other) == type : (other != -1 && typeOf(other) != 2);
-            if (follow) pending.insert(g->idx());
+            if (follow) {
+                visits.mark(size_t(g->idx()));
+                pending.push_back(g->idx());
+            }
         }
     }
 

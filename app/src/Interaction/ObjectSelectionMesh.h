@@ -52,11 +52,14 @@ public:
     OpenMesh::HPropHandleT<Vec3i> boundaryIds;  // invalid until found
     std::unique_ptr<TriangleKDTreeT<TriMeshd>> kdTree;
 
-    // The element a face comes from: the first int of its halfedge's property (-1 none).
+    // Per face the first int of its halfedge's property, read once when the mesh is complete.
+    std::vector<int32_t> faceElements;
+
+    // The element a face comes from (-1 none).
     int32_t faceElement(FaceHandle f) const
     {
-        if (!boundaryIds.is_valid() || !f.is_valid()) return -1;
-        return property(boundaryIds, halfedge_handle(f))[0];
+        if (!f.is_valid() || size_t(f.idx()) >= faceElements.size()) return -1;
+        return faceElements[size_t(f.idx())];
     }
 };
 

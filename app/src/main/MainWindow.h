@@ -43,6 +43,7 @@ class ParameterBase;
 class SettingsConfigDialog;
 class ImportWidget;
 class StatusBar;
+class ToolPanel;
 class DataObject;
 class HashedMiniAssetMap;
 class SurfaceElement;
@@ -149,6 +150,9 @@ public:
     QGLViewerWidget* glWidget() const { return mp_glWidget; }
     AppViewerWidget* appViewer() const { return mp_appViewer; }
     SceneObserver* sceneObserver() const { return m_sceneObserver.get(); }
+    // Makes the crop tool over the active cloud the current tool; the viewer shows its preview
+    // in place of the cloud until the window goes idle. Nothing without a cloud.
+    void startDataCrop();
     RecentFiles& recentFiles() { return m_recentFiles; }
     InstanceRegistry& instanceRegistry() { return m_instanceRegistry; }
 
@@ -253,6 +257,8 @@ private:
     RendererSet m_renderers;
     AppRenderObjects m_renderObjects;
     InteractionBase* currentInteraction = nullptr;
+    // The HUD and status bar as the tools see them.
+    std::shared_ptr<ToolPanel> m_toolPanel;
     QGLViewerWidget* mp_glWidget = nullptr;
     AppViewerWidget* mp_appViewer = nullptr;
     // --- The side panel (data tree) and the slots through which the side panel's rows and

@@ -9,10 +9,15 @@
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Geometry/GLCamera.h"
+#include "Interaction/DataCrop.h"
+#include "Interaction/DataCropPreview.h"
 #include "Interaction/InteractionBase.h"
+#include "Interaction/SelectionBase.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/GLContextMap.h"
+#include "OpenGL/SplatRenderObject.h"
 #include "Processing/PointCloudImport.h"
+#include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
 #include "RenderObjects/MeshRenderObject.h"
@@ -20,6 +25,7 @@
 #include "Widgets/AppDataTree.h"
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/GetStartedWidget.h"
+#include "Widgets/HudToolPanel.h"
 #include "Widgets/ImportWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "Widgets/QIdControls.h"
@@ -61,10 +67,15 @@ MainWindow::SaveFileDialog& saveFileDialog()
     return hook;
 }
 
-void jobsStartCropToolAfterImport()
+// The cloud that is cropped before processing: the thumbnail of the scans just read, or the
+// active cloud's points when there is no thumbnail. Null when neither holds a point.
+PointData* jobsCropCloud(AppData& project)
 {
-    // The data-crop tool opens here once it exists; until then the new project rests in the
-    // window and processing is started from outside (slotStartProcessProject).
+    if (ScanImportData* data = importData(project); data && data->thumbnail && data->thumbnail->size() > 0)
+        return data->thumbnail.get();
+    auto* cloud = dynamic_cast<CloudObject*>(project.data_objects.active_cloud);
+    DrawableSplatData* splats = cloud ? cloud->get_splat_data() : nullptr;
+    return splats && splats->points.size() > 0 ? &splats->points : nullptr;
 }
 
 // The scan-position icons of the imported cloud: per panorama location a quad of four
@@ -218,6 +229,46 @@ void MainWindow::setToolIdle(bool animate)
     (void)animate;
     delete currentInteraction;
     currentInteraction = nullptr;
+    // The crop preview goes with the crop tool, and the cloud is drawn again.
+    if (m_renderObjects.mp_extraSplats) {
+        m_renderObjects.mp_extraSplats.reset();
+        m_renderObjects.set_show_active_object(1, true);
+        if (m_toolPanel) {
+            m_toolPanel->resetHud();
+            m_toolPanel->removeHints();
+        }
+        if (mp_glWidget) mp_glWidget->update();
+    }
+}
+
+void MainWindow::startDataCrop()
+{
+    PointData* points = jobsCropCloud(AppData::instance());
+    if (!points) {
+        LOG_WARNING("No point cloud to crop");
+        return;
+    }
+    hideProgressOverlay();
+    if (!m_toolPanel && mp_hud) m_toolPanel = std::make_shared<HudToolPanel>(mp_hud);
+    // The old tool goes before the new one takes over the HUD.
+    setCurrentTool(nullptr);
+    m_renderObjects.mp_extraSplats = std::make_shared<SplatRenderObject>();
+    // The preview stands in for the cloud while the tool is active.
+    m_renderObjects.set_show_active_object(1, false);
+    auto preview = std::make_shared<SplatCropPreview>(m_renderObjects.mp_extraSplats);
+    auto* tool = new DataCrop(m_sceneObserver ? m_sceneObserver->viewState() : nullptr, points,
+                              std::move(preview), m_toolPanel.get());
+    connect(tool, &DataCrop::signalCropAccept, this, &MainWindow::slotStartProcessProject);
+    if (mp_glWidget) {
+        // A new preview: the cached frame is drawn again.
+        connect(tool, &DataCrop::signalCropChanged, this, [this]() {
+            if (m_sceneObserver) m_sceneObserver->invalidatePose();
+            mp_glWidget->update();
+        });
+        connect(tool, &InteractionBase::signalChanged, mp_glWidget, qOverload<>(&QWidget::update));
+    }
+    setCurrentTool(tool);
+    if (mp_glWidget) mp_glWidget->update();
 }
 
 void MainWindow::slotHideProgressBar()
@@ -247,8 +298,8 @@ void MainWindow::slotActionAfterResult(int result)
         }
         hideProgressOverlay();
         Vec3d lo, hi;
-        DrawableSplatData* data = cloud ? cloud->get_splat_data() : nullptr;
-        const bool framed = data && data->points.compute_bbox(lo, hi);
+        const PointData* shown = jobsCropCloud(project);
+        const bool framed = shown && shown->compute_bbox(lo, hi);
         if (framed) {
             frameScene(Vec3f(lo), Vec3f(hi), 0.0);
             mp_glWidget->update();
@@ -263,7 +314,8 @@ void MainWindow::slotActionAfterResult(int result)
             camera->set_ortho_size(Vec2d(double(camera->aspect()) * d, d));
         }
         setWindowTitle(applicationTitle() + " - " + QFileInfo(m_recentFiles.most_recent()).completeBaseName());
-        jobsStartCropToolAfterImport();
+        // The user outlines the region to process; Accept starts processing.
+        startDataCrop();
     } else if (result == 3) {
         // The import's overlay stays up; the region job's end takes it down.
         launchJob([](Worker& worker) { worker.computeRegions(); }, JobLaunch::PlainOverlayShown);
@@ -351,8 +403,11 @@ void MainWindow::slotSetIdle()
 
 void MainWindow::slotStartProcessProject()
 {
-    // The crop region of the import parameters is taken from the data-crop tool once both
-    // exist; without them the stage processes everything.
+    // The crop outlined with the crop tool, when that is the current tool; without one the
+    // stage processes everything.
+    importParameters().cropSelection.reset();
+    if (auto* crop = qobject_cast<DataCrop*>(currentInteraction))
+        importParameters().cropSelection = std::dynamic_pointer_cast<ExtrudedPolygonSelection>(crop->getCropSelection());
     launchJob([](Worker& worker) { worker.processChunks(); }, JobLaunch::ChainedStage);
 }
 

@@ -1,0 +1,172 @@
+// The crop between reading and processing, in the real window under Xvfb: after reading a
+// scan the crop tool is current and the viewer shows its preview instead of the cloud; a
+// square outlined over the middle of the cloud leaves splat pixels only inside its outline;
+// Accept processes the project with the crop, so the project cloud holds only points inside
+// the prism, and the window goes idle without the preview.
+#include "main/MainWindow.h"
+
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/AppData.h"
+#include "Geometry/Polygon2D.h"
+#include "Interaction/DataCrop.h"
+#include "Interaction/SceneObserver.h"
+#include "OpenGL/SplatRenderObject.h"
+#include "OpenGL/ViewState.h"
+#include "Processing/PointCloudImport.h"
+#include "Widgets/AppRenderObjects.h"
+#include "Widgets/ImportWidget.h"
+#include "Widgets/QGLViewerWidget.h"
+
+#include "MainWindowHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Xol;
+using namespace Xol::Testing;
+
+namespace {
+
+struct CropRunHooks
+{
+    QStringList errors;
+    explicit CropRunHooks(const QString& projectFile)
+    {
+        MainWindow::setErrorBoxHook([this](const QString& text, const QString&) { errors << text; });
+        MainWindow::setSaveFileDialogHook(
+            [projectFile](QWidget*, const QString&, const QString&, const QString&) { return projectFile; });
+    }
+    ~CropRunHooks()
+    {
+        MainWindow::setErrorBoxHook(nullptr);
+        MainWindow::setSaveFileDialogHook(nullptr);
+    }
+};
+
+// Viewport fractions of a scene point.
+Vec2f crop_run_fraction(const ViewState& vs, const Vec3f& p)
+{
+    const Vec3f ndc = vs.m_viewProjection.transform_point(p);
+    return Vec2f((ndc[0] + 1.0f) * 0.5f, (1.0f - ndc[1]) * 0.5f);
+}
+
+bool crop_run_same(QRgb c, QRgb background)  // same colour within 8 levels
+{
+    return std::abs(qRed(c) - qRed(background)) <= 8 && std::abs(qGreen(c) - qGreen(background)) <= 8 &&
+           std::abs(qBlue(c) - qBlue(background)) <= 8;
+}
+
+}  // namespace
+
+TEST(MainWindowCrop, AnOutlinedCropIsPreviewedAndProcessedAlone)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString scan = dir.filePath("cube.e57");
+    ASSERT_TRUE(QFile::copy(XOL_TESTDATA_DIR "/e57/ColouredCubeFloat.e57", scan));
+    const QString project = dir.filePath("cropped.tmf");
+    CropRunHooks hooks(project);
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    window.slotFileCreateProject();
+    dropOntoImportPage(*window.importWidget(), {scan});
+    window.importWidget()->slotOkClicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBusy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 5000));
+    ASSERT_TRUE(hooks.errors.isEmpty()) << hooks.errors.join('\n').toStdString();
+
+    // Read: the crop tool is current over the thumbnail cloud, the preview stands in for it.
+    auto* crop = qobject_cast<DataCrop*>(window.currentTool());
+    ASSERT_NE(crop, nullptr);
+    ASSERT_NE(window.renderObjects().mp_extraSplats, nullptr);
+    EXPECT_FALSE(window.renderObjects().m_showCloud);
+    // The preview starts as the whole thumbnail of the scans read.
+    const size_t thumbnailSize = crop->preview().size();
+    ASSERT_GT(thumbnailSize, 0u);
+    Vec3d lo, hi;
+    ASSERT_TRUE(crop->preview().compute_bbox(lo, hi));
+    window.glWidget()->grabFramebuffer();  // a frame fills the view state
+    const ViewState& vs = *window.sceneObserver()->viewState();
+
+    // A square over one corner of the cloud (two walls, floor and ceiling in it), outlined
+    // with four presses and closed.
+    const Vec3d size = hi - lo;
+    const double x0 = lo[0] - 0.1 * size[0], x1 = lo[0] + 0.6 * size[0];
+    const double y0 = lo[1] - 0.1 * size[1], y1 = lo[1] + 0.6 * size[1];
+    for (const Vec3d& c : {Vec3d(x0, y0, lo[2]), Vec3d(x1, y0, lo[2]), Vec3d(x1, y1, lo[2]), Vec3d(x0, y1, lo[2])}) {
+        const Vec2f f = crop_run_fraction(vs, Vec3f(c));
+        crop->mouseMove(f[0], f[1]);
+        crop->mousePress();
+    }
+    ASSERT_EQ(crop->polygon().size(), 4u);
+    ASSERT_TRUE(QMetaObject::invokeMethod(crop, "slotEndPolygon"));
+    ASSERT_TRUE(crop->cropped());
+    ASSERT_GT(crop->preview().size(), 0u);
+    ASSERT_LT(crop->preview().size(), thumbnailSize);
+    Polygon2D outline;
+    for (const Vec3f& v : crop->polygon().points) outline.add_point(Vec2f(v[0], v[1]));
+
+    // No splat pixel outside the outline (with a two-pixel band for splat size and edges).
+    // The preview's pixels: those that change when the preview is left out of the frame.
+    AppRenderObjects& objects = const_cast<AppRenderObjects&>(window.renderObjects());
+    window.sceneObserver()->invalidatePose();
+    const QImage frame = window.glWidget()->grabFramebuffer();
+    const std::shared_ptr<SplatRenderObject> previewSplats = objects.mp_extraSplats;
+    objects.mp_extraSplats.reset();
+    window.sceneObserver()->invalidatePose();
+    const QImage without = window.glWidget()->grabFramebuffer();
+    objects.mp_extraSplats = previewSplats;
+    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(frame.save(XOL_TEST_OUTPUT_DIR "/mainwindow_crop_preview.png"));
+    Polygon2D screenOutline;
+    for (const Vec3f& v : crop->polygon().points) {
+        const Vec2f f = crop_run_fraction(vs, v);
+        screenOutline.add_point(Vec2f(f[0] * float(frame.width()), f[1] * float(frame.height())));
+    }
+    Polygon2D screenTop;
+    for (int i = 0; i < int(crop->polygon().size()); ++i) {
+        const Vec2f f = crop_run_fraction(vs, crop->vertex(i, 1));
+        screenTop.add_point(Vec2f(f[0] * float(frame.width()), f[1] * float(frame.height())));
+    }
+    int inside = 0, outside = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            if (crop_run_same(frame.pixel(x, y), without.pixel(x, y))) continue;
+            const Vec2f p(float(x) + 0.5f, float(y) + 0.5f);
+            bool near = screenOutline.contains_point(p) || screenTop.contains_point(p) ||
+                        std::abs(screenOutline.signed_distance(p)) <= 2.0 || std::abs(screenTop.signed_distance(p)) <= 2.0;
+            (near ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 0) << "the preview draws";
+    EXPECT_EQ(outside, 0) << "splat pixels outside the crop outline";
+
+    // Accept: processing runs with the crop, and only the prism's points reach the project.
+    ASSERT_TRUE(QMetaObject::invokeMethod(crop, "slotCropAccept"));
+    EXPECT_NE(importParameters().cropSelection, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBusy() || !hooks.errors.isEmpty(); }, 240000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 10000));
+    QTest::qWait(50);
+    EXPECT_TRUE(hooks.errors.isEmpty()) << hooks.errors.join('\n').toStdString();
+    auto* processed = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
+    ASSERT_NE(processed, nullptr);
+    const PointData& points = processed->get_splat_data()->points;
+    ASSERT_GT(points.size(), 0u);
+    size_t beyond = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3f& p = (*points.points())[i];
+        if (!outline.contains_point(Vec2f(p[0], p[1])) && std::abs(outline.signed_distance(Vec2f(p[0], p[1]))) > 1e-4)
+            ++beyond;
+    }
+    EXPECT_EQ(beyond, 0u) << "points outside the crop prism in the project cloud";
+    EXPECT_EQ(window.currentTool(), nullptr);
+    EXPECT_EQ(window.renderObjects().mp_extraSplats, nullptr);
+    EXPECT_TRUE(window.renderObjects().m_showCloud);
+    importParameters().cropSelection.reset();
+}
