@@ -65,15 +65,7 @@ public:
 
 template <class Mesh>
 class RemesherMeshTypes : public ::testing::Test {
-protected:
-    void SetUp() override {
-        omerr().disable();
-        omlog().disable();
-    }
-    void TearDown() override {
-        omerr().enable();
-        omlog().enable();
-    }
+    RemesherTest::QuietMeshStreams m_quiet;
 };
 
 using RmtMeshTypes = ::testing::Types<TriMeshf, TriMeshd>;

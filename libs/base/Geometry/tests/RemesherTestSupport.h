@@ -1,7 +1,9 @@
 #pragma once
-// Test support of the remesher tests: a flat triangulated grid.
+// Test support of the remesher tests: a flat triangulated grid and quiet mesh-library streams.
 
 #include "Geometry/MeshTypes.h"
+
+#include <OpenMesh/Core/System/omstream.hh>
 
 #include <vector>
 
@@ -26,6 +28,21 @@ Mesh grid(int n, double s) {
     mesh.update_normals();
     return mesh;
 }
+
+// Silences the mesh library's log and error streams while alive (the remesher reports pass
+// limits and refused modes there).
+struct QuietMeshStreams {
+    QuietMeshStreams() {
+        omerr().disable();
+        omlog().disable();
+    }
+    ~QuietMeshStreams() {
+        omerr().enable();
+        omlog().enable();
+    }
+    QuietMeshStreams(const QuietMeshStreams&) = delete;
+    QuietMeshStreams& operator=(const QuietMeshStreams&) = delete;
+};
 
 inline OpenMesh::VertexHandle grid_vertex(int n, int i, int j) { return OpenMesh::VertexHandle(j * (n + 1) + i); }
 

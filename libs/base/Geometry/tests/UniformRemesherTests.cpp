@@ -64,15 +64,7 @@ size_t remesher_test_folded_on_sphere(const TriMeshf& mesh) {
 }
 
 class RemesherQuietStreams : public ::testing::Test {
-protected:
-    void SetUp() override {
-        omerr().disable();
-        omlog().disable();
-    }
-    void TearDown() override {
-        omerr().enable();
-        omlog().enable();
-    }
+    RemesherTest::QuietMeshStreams m_quiet;
 };
 
 using UniformRemesherTest = RemesherQuietStreams;
