@@ -16,6 +16,7 @@
 namespace Xol {
 
 class PlanarRegionMesh;
+class PointData;
 
 // The pixels of one triangle of a patch. Margin pixels may lie outside the raster (from -margin
 // to columns - 1 + margin) and their weights outside 0..1.
@@ -36,6 +37,13 @@ struct RasterPoint
 {
     Vec2i pixel;
     Vec3d position;
+};
+
+// The signed distance sampled for one raster point; invalid entries keep the largest float.
+struct TexelDistance
+{
+    double value = 3.4028234663852886e+38;
+    bool valid = false;
 };
 
 // Calling order: construct, set the frame's plane (frame().m_plane.set), setup_raster, read the
@@ -68,6 +76,25 @@ public:
     std::vector<Vec2i> pixels() const;
     // True when some face holds an inner or margin pixel.
     bool has_pixels() const;
+
+    // Texel passes (they read the cloud, its kd-tree and the patch and write only the list passed
+    // in, so different patches may be sampled at once). The cloud needs "Points", "Normals" and a
+    // built kd-tree; without them every texel stays invalid.
+    //
+    // Where the line through position along N meets the cloud's local plane: the plane through the
+    // mean of the cloud points within radius of the cloud point nearest to position, with their
+    // summed normal; neighbours whose normal is max_angle degrees or more off N are left out.
+    // False when no neighbour is kept, the summed normal is shorter than 0.001 or the plane is
+    // within 0.001 (|m . N|) of parallel to N. The kept indices go to neighbours when given.
+    static bool project_to_cloud(const PointData& cloud, const Vec3d& position, const Vec3d& N, float radius,
+                                 float max_angle, Vec3d& projected, std::vector<size_t>* neighbours);
+    // Signed distance along the patch normal from each raster point to the cloud's local plane.
+    void compute_distances(const PointData& cloud, float radius, std::vector<TexelDistance>& out) const;
+    // Colour of each raster point: the "RGB8" colours of the projection's neighbours weighted by
+    // a Gaussian of their distance to the projected point (standard deviation radius / 3). Texels
+    // without a projection take the mean colour of the valid ones, grey 128 when none is valid
+    // (also for a cloud without colours). Returns the number of valid texels.
+    size_t compute_colors(const PointData& cloud, float radius, std::vector<Vec3uc>& out) const;
 
     const PlanarRegionMesh* mesh() const { return mesh_; }
     const std::vector<FaceRaster>& faces() const { return faces_; }
