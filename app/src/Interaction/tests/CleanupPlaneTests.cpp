@@ -213,5 +213,25 @@ TEST(CleanupPlanes, OcclusionPolygonsRepeatOnTheAcceptedPlane)
     EXPECT_FALSE(tool.twoSided());
 }
 
+TEST(CleanupPlanes, ACloudWithoutATreeAddsNothingToTheSphere)
+{
+    Rig rig;
+    rig.data->clouds[1] = std::make_shared<PointData>();  // no points: no kd-tree can be built
+    rig.data->sync();
+    rig.fixture.picking().add_object(
+        std::make_shared<SplatCloudPickingObject>(rig.data->clouds[0].get(), rig.data->transforms[0]), 1);
+    rig.fixture.paint(0, 0, kWidth, kHeight, 1, 0);  // only cloud 0 is seen
+    Cleanup& tool = rig.make();
+    tool.slotSetSelectionMode(Cleanup::PlaneMode);
+    tool.setRadius(0.12);
+    rig.click(rig.at(Vec3f(0.5f, 0.5f, 0.0f)));
+    ASSERT_EQ(tool.cuttingPlane().spheres.size(), 1u);
+    size_t expected = 0;
+    for (size_t k = 0; k < rig.data->clouds[0]->size(); ++k)
+        expected += (rig.data->world(0, k) - Vec3f(0.5f, 0.5f, 0.0f)).norm() <= 0.12f ? 1 : 0;
+    EXPECT_EQ(tool.cuttingPlane().spheres[0].positions.size(), expected);
+    EXPECT_TRUE(tool.cuttingPlane().valid);
+}
+
 }  // namespace
 }  // namespace Xol::CleanupTest
