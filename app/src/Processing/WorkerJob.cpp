@@ -6,10 +6,11 @@
 
 namespace Xol {
 
-WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call, QObject* renderWorker)
+WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call, QObject* renderWorker,
+                        QThread* thread)
 {
     WorkerJob job;
-    job.thread = new QThread();
+    job.thread = thread ? thread : new QThread();
     if (renderWorker) renderWorker->moveToThread(job.thread);
     job.worker = new Worker(progress, renderWorker);
     job.worker->moveToThread(job.thread);

@@ -23,6 +23,9 @@ struct WorkerJob
 // the thread. The caller connects the Worker's signals to its own slots, then starts the
 // thread (QThread::InheritPriority). A render worker (for jobs that draw; may be null) moves
 // to the job thread and is owned by the Worker, which deletes it there when the job finishes.
-WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call, QObject* renderWorker = nullptr);
+// A job that draws makes its thread first (its offscreen context and render worker must live
+// there from their construction) and passes it as `thread`; otherwise a new one is made.
+WorkerJob bindWorkerJob(ProgressBase* progress, std::function<void(Worker&)> call, QObject* renderWorker = nullptr,
+                        QThread* thread = nullptr);
 
 }  // namespace Xol

@@ -36,6 +36,9 @@ class PolygonObject;
 class QGLViewerWidget;
 class SceneObserver;
 class Worker;
+class OffscreenContext;
+class RenderWorkerBase;
+struct WorkerJob;
 class GetStartedWidget;
 class HudWidget;
 class LogWidget;
@@ -118,6 +121,15 @@ public:
     // slotActionAfterResult. The window keeps track of the thread until it has ended; the
     // thread deletes itself after its end.
     QThread* launchJob(std::function<void(Worker&)> call, JobLaunch launch);
+    // Starts a job that draws on its thread: an OffscreenContext on the window's offscreen
+    // surface for the new thread, the render worker that `makeRenderWorker` builds on it (owned
+    // by the Worker, deleted on the job thread) and the Worker, connected as launchJob does. The
+    // overlay comes up once the job thread has created its OpenGL context, and the thread
+    // starts from a 0 ms timer, after the launching slot has returned to the event loop.
+    // Returns the job (not started yet); the render worker is null when the factory made none.
+    using RenderWorkerFactory = std::function<RenderWorkerBase*(std::shared_ptr<OffscreenContext>)>;
+    WorkerJob launchRenderingJob(std::function<void(Worker&)> call, const RenderWorkerFactory& makeRenderWorker,
+                                 JobLaunch launch);
     // Job threads started by this window that have not ended yet.
     int runningJobs() const;
     // True while the progress overlay of a job is up.
@@ -248,6 +260,10 @@ private:
     ImportWidget* mp_importWidget = nullptr;
     bool m_cameraFlightRunning = false;
     std::vector<QPointer<QThread>> m_jobThreads;
+    // The part of every launch after the overlay: the progress bar, the thread binding, the
+    // connections of `launch` and the tracking of the thread (not started).
+    WorkerJob prepareJob(std::function<void(Worker&)> call, QObject* renderWorker, JobLaunch launch,
+                         QThread* thread = nullptr);
     QString m_projectLoadOnStart;
     RecentFiles m_recentFiles;
     InstanceRegistry m_instanceRegistry;

@@ -20,6 +20,7 @@
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
+#include "ProcessingGL/GLWorker.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "Utils/Logger.h"
 #include "Widgets/AppDataTree.h"
@@ -160,12 +161,20 @@ QThread* MainWindow::launchJob(std::function<void(Worker&)> call, JobLaunch laun
 {
     registerWorkerError();
     if (launch != JobLaunch::PlainOverlayShown) showProgressOverlayNow();
+    WorkerJob job = prepareJob(std::move(call), nullptr, launch);
+    job.thread->start(QThread::InheritPriority);
+    return job.thread;
+}
+
+WorkerJob MainWindow::prepareJob(std::function<void(Worker&)> call, QObject* renderWorker, JobLaunch launch,
+                                 QThread* thread)
+{
     // The window's progress bar becomes every job's progress sink once the window has one.
     // One job at a time reports through the window's progress bar; a job started while another
     // holds it runs without progress display. The bar is free again when the job delivers its
     // result or error (before the next stage of a chain starts) or its thread ends.
     const bool ownsBar = m_progressBar.acquire();
-    WorkerJob job = bindWorkerJob(ownsBar ? &m_progressBar : nullptr, std::move(call));
+    WorkerJob job = bindWorkerJob(ownsBar ? &m_progressBar : nullptr, std::move(call), renderWorker, thread);
     if (ownsBar) {
         auto held = std::make_shared<bool>(true);   // GUI thread only
         auto release = [this, held] {
@@ -187,8 +196,26 @@ QThread* MainWindow::launchJob(std::function<void(Worker&)> call, JobLaunch laun
                                       [](const QPointer<QThread>& t) { return t.isNull(); }),
                        m_jobThreads.end());
     m_jobThreads.emplace_back(job.thread);
-    job.thread->start(QThread::InheritPriority);
-    return job.thread;
+    return job;
+}
+
+WorkerJob MainWindow::launchRenderingJob(std::function<void(Worker&)> call,
+                                        const RenderWorkerFactory& makeRenderWorker, JobLaunch launch)
+{
+    registerWorkerError();
+    auto* thread = new QThread();
+    auto context = std::make_shared<OffscreenContext>(&m_offscreenSurface, thread);
+    // The overlay comes up when the job thread has its context (queued to this thread).
+    connect(context.get(), &OffscreenContext::readyCreateContext, this, [this] { showProgressOverlayNow(); });
+    RenderWorkerBase* renderWorker = makeRenderWorker ? makeRenderWorker(context) : nullptr;
+    // From here on the render worker holds the context; without one it goes now.
+    context.reset();
+    WorkerJob job = prepareJob(std::move(call), renderWorker, launch, thread);
+    QPointer<QThread> started = job.thread;
+    QTimer::singleShot(0, this, [started] {
+        if (started) started->start(QThread::InheritPriority);
+    });
+    return job;
 }
 
 int MainWindow::runningJobs() const
