@@ -1,5 +1,7 @@
 // The main window's keys, the input block during camera flights, the side panel's width rule
-// and the file helpers of snapshots and polygon lists.
+// and the file helpers of snapshots and polygon lists. F11 writes diagnostic files of the
+// modelled surfaces into the project's data folder, only when the environment variable
+// TESSAREL_DEBUG_EXPORT is set to 1 (a developer switch; users never get these files).
 #include "main/MainWindow.h"
 
 #include "Widgets/LogWidget.h"
@@ -8,11 +10,16 @@
 #include "Widgets/HudWidget.h"
 #include "Widgets/ImportWidget.h"
 
+#include "Data/AppData.h"
+#include "Data/PlanarRegionMesh.h"
 #include "Data/PolygonObject.h"
+#include "Data/SurfaceElementObject.h"
 #include "Utils/Logger.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/Startup.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,12 +32,74 @@
 
 namespace Xol {
 
+namespace {
+
+bool debugExportEnabled()
+{
+    return qEnvironmentVariableIntValue("TESSAREL_DEBUG_EXPORT") == 1;
+}
+
+// The active surface model as one region mesh, its single-boundary elements' polygons and the
+// mesh's triangles as polygon lists, under "<data folder>/tmp".
+void writeSurfaceDebugFiles(AppData& project)
+{
+    auto* surfaces = dynamic_cast<SurfaceElementObject*>(project.data_objects.active_surfaces);
+    PlanarRegionMesh mesh;
+    if (surfaces) surfaces->elements.to_planar_region_mesh(mesh);
+    const QString folder = project.dataDirectory() + "/tmp";
+    if (!QDir().mkpath(folder)) {
+        LOG_ERROR("Unable to create path: {}", folder.toStdString());
+        return;
+    }
+    const QString meshFile = folder + "/prm_sr_vsa_cdt_mesh.om";
+    if (mesh.write(meshFile)) LOG_INFO("{}", meshFile.toStdString());
+
+    int64_t t = QDateTime::currentMSecsSinceEpoch();
+    if (surfaces) {
+        std::vector<PolygonObject> polygons;
+        for (const auto& [id, element] : surfaces->elements) {
+            (void)id;
+            if (element->boundaries.size() != 1) continue;
+            PolygonObject polygon(t);
+            Polygon3D outline;
+            element->boundaries[0].to_polygon3d(outline);
+            polygon.set(outline, false, 0.0);
+            polygons.push_back(std::move(polygon));
+            t += 1000;
+        }
+        const QString path = folder + "/polygons.poly";
+        if (MainWindow::open_save_file(polygons, path)) std::cout << "Worte polygons to: " << path.toStdString() << std::endl;
+    }
+    std::vector<PolygonObject> triangles;
+    for (auto f : mesh.faces()) {
+        PolygonObject triangle(t);
+        Polygon3D corners;
+        for (auto v : mesh.fv_range(f)) {
+            const auto& p = mesh.point(v);
+            corners.add_point(Vec3f(float(p[0]), float(p[1]), float(p[2])));
+        }
+        triangle.set(corners, false, 0.0);
+        triangles.push_back(std::move(triangle));
+        t += 1000;
+    }
+    const QString path = folder + "/triangles.poly";
+    if (MainWindow::open_save_file(triangles, path)) std::cout << "Worte triangles to: " << path.toStdString() << std::endl;
+}
+
+}  // namespace
+
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     std::cout << "MainWindow::keyPressEvent" << std::endl;
     switch (event->key()) {
     case Qt::Key_Escape:
         slotSetIdle();
+        break;
+    case Qt::Key_Delete:
+        slotDeleteSelectedElements();
+        break;
+    case Qt::Key_F11:
+        if (debugExportEnabled()) writeSurfaceDebugFiles(AppData::instance());
         break;
     case Qt::Key_F12:
         LOG_INFO("Reload Shader.");

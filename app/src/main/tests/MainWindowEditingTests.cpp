@@ -12,6 +12,9 @@
 #include "Interaction/ModelingTools.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -256,7 +259,7 @@ TEST_F(MainWindowEditing, DeleteAndFlipActOnlyUnderTheSelectionTool)
     EXPECT_FALSE(saved());
 
     window().setCurrentTool(new ObjectSelection());
-    quietly([&] { window().slotDeleteSelectedElements(); });
+    quietly([&] { QTest::keyClick(&window(), Qt::Key_Delete); });  // the window's Delete key
     EXPECT_EQ(element(triangle), nullptr);
     ASSERT_NE(element(quad), nullptr);
     EXPECT_EQ(element(quad)->boundaries[0].vertices.size(), 3u) << "four vertices, one selected: a triangle";
@@ -402,4 +405,30 @@ TEST_F(MainWindowEditing, ScenePointsAndRefusedActivations)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("slotActiveSurfaceSelected: " + std::to_string(pointsIndex) + "(0)"), std::string::npos);
     EXPECT_EQ(project().data_objects.activeHashId(SurfaceElementObjectType), active);
+}
+
+// F11 writes the surfaces' diagnostic files into the data folder only behind the developer
+// switch: the model as one region mesh, one polygon per single-boundary element and one per
+// triangle.
+TEST_F(MainWindowEditing, F11WritesDiagnosticFilesOnlyBehindTheDeveloperSwitch)
+{
+    addElement(ed_square(0, 0, 2, 2));
+    addElement(ed_square(3, 0, 5, 2), ed_square(3.5, 0.5, 4.5, 1.5));
+    const QString folder = project().dataDirectory() + "/tmp";
+    qunsetenv("TESSAREL_DEBUG_EXPORT");
+    quietly([&] { QTest::keyClick(&window(), Qt::Key_F11); });
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "no files without the switch";
+
+    qputenv("TESSAREL_DEBUG_EXPORT", "1");
+    quietly([&] { QTest::keyClick(&window(), Qt::Key_F11); });
+    qunsetenv("TESSAREL_DEBUG_EXPORT");
+    EXPECT_TRUE(QFileInfo(folder + "/prm_sr_vsa_cdt_mesh.om").size() > 0);
+    const auto polygonCount = [](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return -1;
+        return int(QJsonDocument::fromJson(file.readAll()).object().value("polygon_list").toArray().size());
+    };
+    EXPECT_EQ(polygonCount(folder + "/polygons.poly"), 1) << "only the element without a hole";
+    // A square is two triangles, a square with a square hole eight.
+    EXPECT_EQ(polygonCount(folder + "/triangles.poly"), 10);
 }
