@@ -25,6 +25,7 @@
 #include "Widgets/SettingsConfigDialog.h"
 #include "Widgets/SelectionMeasures.h"
 #include "Widgets/StatusBar.h"
+#include "Widgets/UserLabelEditWidget.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
@@ -200,6 +201,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(mp_settingsDialog, &SettingsConfigDialog::signalCloseRequested, this, &QWidget::close);
     connect(mp_settingsDialog, &SettingsConfigDialog::signalRestartRequested, this,
             &MainWindow::slotRestartApplication);
+    setupExports();
 
     AppData::instance().app_version = AppData::default_app_version();
     connect(mp_actionFileLoad, &QAction::triggered, this, &MainWindow::slotFileLoadProject);
@@ -267,6 +269,8 @@ void MainWindow::clear()
 {
     if (mp_actionViewInspect->isChecked()) mp_actionViewInspect->setChecked(false);
     setToolIdle(false);
+    // The label editor holds the project's labels: it closes with the project.
+    if (mp_labelEditor) mp_labelEditor->edit_labels(nullptr);
     mp_actionViewColorsPlanarRegions->setChecked(true);
     QCoreApplication::processEvents();
     if (mp_glWidget) mp_glWidget->makeCurrent();

@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
+
 namespace Xol {
 
 class CameraController;
@@ -46,6 +48,9 @@ class ParameterBase;
 class SettingsConfigDialog;
 class ImportWidget;
 class StatusBar;
+class AreaReportWidget;
+class FloorPlanReportWidget;
+class UserLabelEditWidget;
 class ToolPanel;
 class DataObject;
 class HashedMiniAssetMap;
@@ -417,6 +422,45 @@ public slots:
     void slotDensityPointsThresholdChanged(int id);
     // The export of the data object at `id` through its own export dialog.
     void slotSaveGenerated(int id);
+
+    // --- Exports, reports, snapshots, deletion of data objects, the label editor, cleanup
+    // activation and the newer-version notice (MainWindowExport.cpp).
+public:
+    AreaReportWidget* areaReportWidget() const { return mp_areaReport; }
+    FloorPlanReportWidget* floorPlanReportWidget() const { return mp_floorPlanReport; }
+    UserLabelEditWidget* labelEditor() const { return mp_labelEditor; }
+    QLabel* newerVersionLabel() const { return mp_newerVersionLabel; }
+    // Makes the cleanup at `index` active (-1: none) and applies its steps to the project's
+    // clouds.
+    void activateCleanup(int index);
+
+public slots:
+    // File > Export > Point Cloud: the active cloud without the points the cleanups removed,
+    // in scene or user coordinates, as E57, PTS, PLY (or ReCap, refused here).
+    void slotFileSavePointCloud();
+    // The row's "Delete": asks first for clouds, surface models, meshes, points and
+    // measurements; deletes the object and its files, refreshes and saves.
+    void slotRemoveGenerated(int index);
+    void slotFileSaveAreaReport();
+    void slotFileSaveFloorPlanReport();
+    // Reads guideline sets from an ".ini" file into the HUD's guideline list and the settings.
+    void slotImportFloorplanComputeGuidelines();
+    void slotSetSnapshotFilename();
+    // F5: the viewer's frame into the next numbered snapshot file.
+    void slotTakeSnapshot();
+    // Edit > Labels: the label editor on the project's labels (nothing without labels).
+    void slotEditUserLabels();
+    void slotNewerVersionAvailable(QString version, QString component, bool withVersion);
+    void slotOpenBrowserNewerVersion(QString link);
+
+private:
+    void setupExports();
+
+    AreaReportWidget* mp_areaReport = nullptr;
+    FloorPlanReportWidget* mp_floorPlanReport = nullptr;
+    UserLabelEditWidget* mp_labelEditor = nullptr;
+    QLabel* mp_newerVersionLabel = nullptr;
+    QMetaObject::Connection m_newerVersionConnection;
 };
 
 }  // namespace Xol

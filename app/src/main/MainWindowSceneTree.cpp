@@ -220,7 +220,7 @@ void MainWindow::slotUpdateSceneWidget()
         QIdPushButton* show = row->add_button(1, true, ":IconVisibility", tr("Show"));
         QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));
         QIdPushButton* save = row->add_button(3, false, ":IconSave", tr("Save as"));
-        (void)remove;
+        connect(remove, &QIdPushButton::signalClicked, this, &MainWindow::slotRemoveGenerated);
         connect(save, &QIdPushButton::signalClicked, this, &MainWindow::slotSaveGenerated);
         // Renaming stores the name; the object is looked up by its hash id, so a row that
         // outlives its object changes nothing.
@@ -328,9 +328,7 @@ void MainWindow::slotActivateCleanup(bool checked, int id)
 {
     const int index = checked ? id : -1;
     std::cout << "slotActivateCleanup: " << (checked ? 1 : 0) << ", " << index << std::endl;
-    // Applying a cleanup's steps to the clouds belongs to the cleanup interface; the
-    // collection keeps which cleanup is active.
-    AppData::instance().cleanups.set_active(index);
+    activateCleanup(index);
     mp_appViewer->slotRedrawAll();
 }
 
