@@ -73,25 +73,10 @@ TEST_F(CleanupView, LassoOverTheLeftHalfHighlightsThosePointsAndDeleteRemovesThe
     constexpr int width = 320, height = 240;
     InteractionTest::SyntheticScene room;
     ViewerScene scene(width, height);
-    CloudObject* cloud = scene.addCloud();
-    DrawableSplatData* data = cloud->create_splat_data();
     const PointData& source = room.cloud();
-    data->points.request_points();
-    data->points.request_normals();
-    data->points.resize(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        (*data->points.points())[i] = (*source.points())[i];
-        (*data->points.normals())[i] = (*source.normals())[i];
-    }
-    ASSERT_TRUE(prepareCloudForDrawing(*data));
-    ASSERT_TRUE(scene.show());
-    scene.widget->makeCurrent();
-    ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(data->render_object()->uploadGL(nullptr));
-    ::testing::internal::GetCapturedStdout();
-    scene.viewer->setViewMode(2);
-    scene.viewer->setSplatSizeOffset(0.03f);
-    scene.lookAt(room.eye(), room.target());
+    DrawableSplatData* data = scene.addCloudCopy(source);
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(scene.showCloud(*data, room.eye(), room.target()));
     const QImage before = scene.grab();
     const QRgb background = before.pixel(2, before.height() - 3);
     const ViewState& vs = scene.observer->m_viewState;

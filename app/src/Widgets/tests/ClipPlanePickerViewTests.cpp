@@ -60,28 +60,13 @@ TEST_F(ClipPlanePickerView, AcceptedPlaneCutsTheFloor)
     // The tool works on the CPU copy of the room corner; the viewer draws the same points.
     InteractionTest::PickerScene room(320, 240);
     ViewerScene scene(320, 240);
-    CloudObject* cloud = scene.addCloud();
-    DrawableSplatData* data = cloud->create_splat_data();
     const PointData& source = room.scene.cloud();
-    data->points.request_points();
-    data->points.request_normals();
-    data->points.resize(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        (*data->points.points())[i] = (*source.points())[i];
-        (*data->points.normals())[i] = (*source.normals())[i];
-    }
-    ASSERT_TRUE(prepareCloudForDrawing(*data));
+    DrawableSplatData* data = scene.addCloudCopy(source);
+    ASSERT_NE(data, nullptr);
     auto asset = std::make_shared<ClipPlanesAsset>();
     scene.project.clip_planes.set_active(scene.project.clip_planes.add(asset));
 
-    ASSERT_TRUE(scene.show());
-    scene.widget->makeCurrent();
-    ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(data->render_object()->uploadGL(nullptr));
-    ::testing::internal::GetCapturedStdout();
-    scene.viewer->setViewMode(2);
-    scene.viewer->setSplatSizeOffset(0.03f);
-    scene.lookAt(room.scene.eye(), room.scene.target());
+    ASSERT_TRUE(scene.showCloud(*data, room.scene.eye(), room.scene.target()));
 
     const ViewState& vs = scene.observer->m_viewState;
     const auto pixel = [&](const QImage& image, const Vec3f& p) {

@@ -48,28 +48,11 @@ TEST_F(ToolPickPass, SyntheticSceneThroughTheViewersPickPass)
 {
     const Xol::InteractionTest::SyntheticScene synthetic;
     ViewerScene scene(320, 240);
-    CloudObject* cloud = scene.addCloud();
-    DrawableSplatData* data = cloud->create_splat_data();
     const PointData& source = synthetic.cloud();
-    data->points.request_points();
-    data->points.request_normals();
-    data->points.request_labels();
-    data->points.resize(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        (*data->points.points())[i] = (*source.points())[i];
-        (*data->points.normals())[i] = (*source.normals())[i];
-        (*data->points.labels())[i] = (*source.labels())[i];
-    }
-    ASSERT_TRUE(prepareCloudForDrawing(*data));
+    DrawableSplatData* data = scene.addCloudCopy(source, true);
+    ASSERT_NE(data, nullptr);
 
-    ASSERT_TRUE(scene.show());
-    scene.widget->makeCurrent();
-    ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(data->render_object()->uploadGL(nullptr));
-    ::testing::internal::GetCapturedStdout();
-    scene.viewer->setViewMode(2);
-    scene.viewer->setSplatSizeOffset(0.03f);
-    scene.lookAt(synthetic.eye(), synthetic.target());
+    ASSERT_TRUE(scene.showCloud(*data, synthetic.eye(), synthetic.target()));
     scene.grab();
     ::testing::internal::CaptureStdout();
     scene.viewer->slotUpdatePickBuffer();

@@ -109,6 +109,38 @@ struct ViewerScene
         return cloud;
     }
 
+    // The active cloud as a copy of the source's positions and normals (and labels when asked),
+    // prepared for drawing; null when it cannot be prepared.
+    DrawableSplatData* addCloudCopy(const PointData& source, bool withLabels = false)
+    {
+        DrawableSplatData* data = addCloud()->create_splat_data();
+        data->points.request_points();
+        data->points.request_normals();
+        if (withLabels) data->points.request_labels();
+        data->points.resize(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            (*data->points.points())[i] = (*source.points())[i];
+            (*data->points.normals())[i] = (*source.normals())[i];
+            if (withLabels) (*data->points.labels())[i] = (*source.labels())[i];
+        }
+        return prepareCloudForDrawing(*data) ? data : nullptr;
+    }
+
+    // Shows the frame, uploads the cloud and looks at the target from the eye with splats
+    // drawn 0.03 larger. False when the viewer does not come up or the upload fails.
+    bool showCloud(DrawableSplatData& data, const Vec3d& eye, const Vec3d& target)
+    {
+        if (!show()) return false;
+        widget->makeCurrent();
+        ::testing::internal::CaptureStdout();
+        const bool uploaded = data.render_object()->uploadGL(nullptr);
+        ::testing::internal::GetCapturedStdout();
+        viewer->setViewMode(2);
+        viewer->setSplatSizeOffset(0.03f);
+        lookAt(eye, target);
+        return uploaded;
+    }
+
     // Renders a frame now and returns the widget's image.
     QImage grab()
     {
