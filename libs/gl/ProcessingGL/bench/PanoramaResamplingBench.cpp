@@ -1,0 +1,164 @@
+// The panorama resampling on the current driver (llvmpipe in CI), on the synthetic box room:
+//   LP_NUM_THREADS=4 xvfb-run -a -s "-screen 0 1280x1024x24" ./XolProcessingGLBench
+// Goals: resample_to_panorama with tile 256 and 4 source images <= 3 s per scan (tile 2048 is
+// measured, not gated); fill and inpaint of one 256 x 256 side <= 100 ms each;
+// upload_range_data of 10 M points <= 1.5 s.
+#include "Geometry/BinaryStencil.h"
+#include "Image/ColorImage.h"
+#include "Image/PanoramaImage.h"
+#include "OpenGL/GLContextMap.h"
+#include "OpenGL/GLSLProgram.h"
+#include "OpenGL/testing/GLTestFixture.h"
+#include "ProcessingGL/PanoramaStitcherGL.h"
+#include "ProcessingGL/tests/PanoramaRoomScene.h"
+
+#include <QOffscreenSurface>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+using namespace Xol;
+using namespace Xol::Testing;
+
+namespace {
+
+bool resampleBenchGlReady(benchmark::State& state)
+{
+    GLTestContext& context = mainContext();
+    if (!context.isValid() || !GLContextMap::instance().makeCurrent(context.surface())) {
+        state.SkipWithError("no OpenGL 4.3 context (run under xvfb-run)");
+        return false;
+    }
+    locateShaderDirectory();
+    return true;
+}
+
+// Silences the timing lines of the pipeline while it exists.
+class ResampleBenchQuiet
+{
+public:
+    ResampleBenchQuiet() : m_previous(std::cout.rdbuf(m_sink.rdbuf())) {}
+    ~ResampleBenchQuiet() { std::cout.rdbuf(m_previous); }
+
+private:
+    std::ostringstream m_sink;
+    std::streambuf* m_previous;
+};
+
+// Four photographs around the room, 90 degrees apart, 100 degrees wide.
+PanoramaStitcher::ImageList resampleBenchPhotos(const PanoramaRoom& room, int size)
+{
+    PanoramaStitcher::ImageList photos;
+    for (int k = 0; k < 4; ++k) {
+        const double a = k * M_PI / 2.0;
+        photos.push_back(room.photo(Vec3d(0.05 * std::cos(a), 0.05 * std::sin(a), 0.0),
+                                    Vec3d(std::cos(a), std::sin(a), 0.0), Vec3d(0, 0, -1), size, 100.0));
+    }
+    return photos;
+}
+
+void BM_ResampleToPanorama(benchmark::State& state)
+{
+    if (!resampleBenchGlReady(state))
+        return;
+    const int tile = int(state.range(0));
+    PanoramaRoom room;
+    auto stitcher = std::make_shared<PanoramaStitcherGL>();
+    const auto photos = resampleBenchPhotos(room, tile * 2);
+    {
+        ResampleBenchQuiet quiet;
+        stitcher->initialize();
+        upload_range_data(*room.scan(0.01), stitcher, 0x25);
+    }
+    for (auto _ : state) {
+        std::unique_ptr<ResampleBenchQuiet> quiet;
+        if (!getenv("XOL_BENCH_VERBOSE"))   // the pipeline's own timing lines on request
+            quiet = std::make_unique<ResampleBenchQuiet>();
+        PanoramaImage panorama;
+        panorama.set_tile_size(tile, 0);
+        benchmark::DoNotOptimize(resample_to_panorama(*stitcher, photos, 0.0075, panorama));
+    }
+}
+BENCHMARK(BM_ResampleToPanorama)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Manual: tile 2048 (about a minute on llvmpipe).
+BENCHMARK(BM_ResampleToPanorama)->Name("BM_ResampleToPanorama2048")->Arg(2048)->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// One 256 x 256 side: a surface with splat-sized gaps and a sky region.
+std::vector<float> resampleBenchSideDepth(int n, float farValue)
+{
+    std::vector<float> depth(std::size_t(n) * std::size_t(n));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const bool gap = (x % 7 == 0 && y % 5 == 0) || (y < n / 4);
+            depth[std::size_t(x + y * n)] = gap ? farValue : 2.0f + 0.01f * float(x);
+        }
+    return depth;
+}
+
+void BM_MorphologicalFillSide(benchmark::State& state)
+{
+    const int n = 256;
+    const std::vector<float> original = resampleBenchSideDepth(n, 500.0f);
+    for (auto _ : state) {
+        std::vector<float> depth = original;
+        ResampleBenchQuiet quiet;
+        morphologicalFill(depth, 500.0f, n, n, 0.25f, 60);
+        benchmark::DoNotOptimize(depth.data());
+    }
+}
+BENCHMARK(BM_MorphologicalFillSide)->Unit(benchmark::kMillisecond);
+
+void BM_InpaintSide(benchmark::State& state)
+{
+    const int n = 256;
+    const std::vector<float> depth = resampleBenchSideDepth(n, 2.5f);
+    ColorImage original(32, 1);
+    original.resize(n, n);
+    BinaryStencil mask(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            original.set_color(x, y, Vec3f(float(x) / n, float(y) / n, 0.5f));
+            if (x > n / 3 && x < 2 * n / 3 && y > n / 4)
+                mask.set_bits(x, y, true, 32u | 128u);   // a band no photograph covers
+        }
+    for (auto _ : state) {
+        ColorImage color = original;
+        benchmark::DoNotOptimize(inpaintPanoramaSide(color, mask, depth));
+    }
+}
+BENCHMARK(BM_InpaintSide)->Unit(benchmark::kMillisecond);
+
+void BM_UploadRangeData(benchmark::State& state)
+{
+    if (!resampleBenchGlReady(state))
+        return;
+    const std::size_t n = std::size_t(state.range(0));
+    PointData scan;
+    scan.resize(n);
+    int handle = -1;
+    scan.add_property<Vec3f>(handle, "Sphericals");
+    auto& s = *scan.sphericals();
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = Vec3f(1.0f + float(i % 97) * 0.05f, float(i % 3600) * 0.1f, float((i / 3600) % 1800) * 0.1f);
+    auto stitcher = std::make_shared<PanoramaStitcherGL>();
+    {
+        ResampleBenchQuiet quiet;
+        stitcher->initialize();
+    }
+    for (auto _ : state) {
+        std::unique_ptr<ResampleBenchQuiet> quiet;
+        if (!getenv("XOL_BENCH_VERBOSE"))
+            quiet = std::make_unique<ResampleBenchQuiet>();
+        benchmark::DoNotOptimize(upload_range_data(scan, stitcher, 0x25));
+        stitcher->clear();
+    }
+}
+BENCHMARK(BM_UploadRangeData)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
