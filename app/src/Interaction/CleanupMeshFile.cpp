@@ -323,7 +323,7 @@ void Cleanup::slotExtrudedPolygonsFromMesh()
     double lower = 0.0, upper = 1.0;
     if (!cleanup_dialogs().getExtrusionOffsets(dialogParent(), lower, upper))
         return;
-    diag().out("Offset values: " + std::to_string(lower) + ", " + std::to_string(upper));
+    diag().out("Offset values: " + QString::number(lower).toStdString() + ", " + QString::number(upper).toStdString());
 
     const size_t n = m_data ? m_data->size() : 0;
     std::vector<SelectionOps> collected(n);

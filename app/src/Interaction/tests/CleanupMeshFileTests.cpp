@@ -193,6 +193,7 @@ TEST(CleanupMeshFile, ExtrudedTrianglesSelectNearTheSurfaceOnOneSideOnly)
     scope.dialogs->upperValue = 0.05;
     tool.slotExtrudedPolygonsFromMesh();
     EXPECT_TRUE(rig.logged("Mesh: 3 vertices 1 faces"));
+    EXPECT_TRUE(rig.logged("Offset values: -0.05, 0.05"));
     // The collecting list's leading empty operation joins as well.
     ASSERT_EQ(rig.data->current_ops(0).operations.size(), 3u);
     const auto* prism = dynamic_cast<const ExtrudedPolygonSelection*>(rig.data->current_ops(0).operations.back().get());
