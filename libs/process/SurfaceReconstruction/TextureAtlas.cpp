@@ -239,6 +239,56 @@ bool TextureAtlas::cut_region_at_plane(int a, const TexturePatch& patch)
     return true;
 }
 
+void TextureAtlas::build_layer_mesh(TriMeshf& mesh, size_t layer) const
+{
+    mesh.clear();
+    mesh.request_vertex_texcoords2D();
+    if (layer >= layers_.size())
+        return;
+    const TextureLayer& L = *layers_[layer];
+    std::vector<OpenMesh::VertexHandle> added;
+    for (size_t index : L.patches) {
+        const TexturePatch& patch = *patches_[index];
+        const std::vector<int>& vertices = patch.vertices();
+        added.resize(vertices.size());
+        for (size_t k = 0; k < vertices.size(); ++k) {
+            const auto& p = mesh_->point(OpenMesh::VertexHandle(vertices[k]));
+            const auto v = mesh.add_vertex(p);
+            const Vec3d a = patch.world_to_atlas().transform_point(to_vec3d(p));
+            mesh.set_texcoord2D(v, TriMeshf::TexCoord2D(float(a[0]) / float(L.width),
+                                                        1.0f - float(a[1]) / float(L.height)));
+            added[k] = v;
+        }
+        const auto new_vertex = [&](int v) {
+            return added[size_t(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin())];
+        };
+        for (const FaceRaster& f : patch.faces())
+            if (f.corners[0] >= 0)
+                mesh.add_face(new_vertex(f.corners[0]), new_vertex(f.corners[1]), new_vertex(f.corners[2]));
+    }
+    mesh.update_normals();
+}
+
+void TextureAtlas::export_layer_mesh(TriMeshd& part_mesh, size_t layer) const
+{
+    part_mesh.clear();
+    part_mesh.request_vertex_texcoords2D();
+    TriMeshf work;
+    build_layer_mesh(work, layer);
+    for (const auto v : work.vertices()) {
+        const auto nv = part_mesh.add_vertex(to_vec3d(work.point(v)));
+        const auto& t = work.texcoord2D(v);
+        part_mesh.set_texcoord2D(nv, TriMeshd::TexCoord2D(t[0], t[1]));
+    }
+    for (const auto f : work.faces()) {
+        OpenMesh::VertexHandle c[3];
+        face_corner_vertices(work, f, c);
+        part_mesh.add_face(OpenMesh::VertexHandle(c[0].idx()), OpenMesh::VertexHandle(c[1].idx()),
+                           OpenMesh::VertexHandle(c[2].idx()));
+    }
+    part_mesh.update_normals();
+}
+
 bool TextureAtlas::pack(int S)
 {
     std::vector<double> areas(patches_.size());

@@ -39,6 +39,13 @@ public:
     // placement. False when a pass placed nothing.
     bool pack(int S);
 
+    // The triangles of one layer's patches in a float mesh with per-vertex texture coordinates
+    // (u = x / W, v = 1 - y / H of the vertex's atlas pixel); vertices shared by two patches are
+    // duplicated, so every patch is an island in texture space. The mesh is cleared first.
+    void build_layer_mesh(TriMeshf& mesh, size_t layer) const;
+    // The layer mesh copied into a double mesh with texture coordinates and normals.
+    void export_layer_mesh(TriMeshd& part_mesh, size_t layer) const;
+
     // Derived sizes of the current parameters: one raster pixel, the largest patch extent,
     // the margin and the layer edge, in pixels.
     double pixel_size() const;
