@@ -122,6 +122,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     // The camera: orbit navigation attached to the observer, flights through one animator.
     auto* camera = new CameraController(m_sceneObserver, m_picking, &currentInteraction, this);
     mp_cameraController = camera;
+    m_sceneObserver->m_camera->set_vertical_fov(95.0f);
     m_renderObjects.mp_appData = &AppData::instance();
 
     auto* layout = new QVBoxLayout(mp_frame_gl_widget);
