@@ -183,3 +183,26 @@ TEST(TextureAtlasBuild, NoRegionsPacksNothing)
     EXPECT_TRUE(atlas.patches().empty());
     EXPECT_TRUE(atlas.layers().empty());
 }
+
+TEST(TextureAtlasBuild, DefaultLayersCutARegionOf4072PixelsButNotOf4071)
+{
+    // Defaults: pixel 0.007, layers of 4096 with margin 12, so A = 4072. The long side plus the
+    // 2e-4 widening spans 4071 (4072 columns) or 4070 pixel steps (4071 columns).
+    for (const auto& [steps, cut] : {std::tuple{4071, true}, std::tuple{4070, false}}) {
+        const double length = steps * 0.007 - 2e-4;
+        PlanarRegionMesh mesh;
+        atlas_add_rect(mesh, 0.0, 0.0, 0.035, length, 0);
+        atlas_set_regions(mesh, 1);
+        SurfaceReconstructionParameters p;
+        p.set_defaults(0.01);
+        ASSERT_EQ(p.tex_atlas_width, 4096);
+        ASSERT_EQ(p.tex_patch_margin, 12);
+        TextureAtlas atlas(&mesh);
+        ASSERT_EQ(atlas.max_extent(), 0); // before build_patches the parameters are zero
+        EXPECT_TRUE(atlas.build_patches(p)) << steps;
+        EXPECT_EQ(atlas.max_extent(), 4072);
+        EXPECT_EQ(atlas.cut_count(), cut ? 1 : 0) << steps;
+        EXPECT_EQ(mesh.regions.size(), cut ? 2u : 1u);
+        ASSERT_EQ(atlas.layers().size(), 1u);
+    }
+}
