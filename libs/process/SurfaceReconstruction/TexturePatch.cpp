@@ -120,11 +120,10 @@ TexturePatch::TexturePatch(const PlanarRegionMesh* mesh, const std::vector<int>&
         FaceRaster r;
         r.face = f;
         if (mesh_ && f >= 0 && size_t(f) < mesh_->n_faces()) {
-            auto h = mesh_->halfedge_handle(OpenMesh::FaceHandle(f));
-            for (int i = 0; i < 3; ++i) {
-                r.corners[size_t(i)] = mesh_->to_vertex_handle(h).idx();
-                h = mesh_->next_halfedge_handle(h);
-            }
+            OpenMesh::VertexHandle v[3];
+            face_corner_vertices(*mesh_, OpenMesh::FaceHandle(f), v);
+            for (int i = 0; i < 3; ++i)
+                r.corners[size_t(i)] = v[i].idx();
             vertices_.insert(vertices_.end(), r.corners.begin(), r.corners.end());
         }
         faces_.push_back(std::move(r));

@@ -8,6 +8,7 @@
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
+#include "TexturingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +33,10 @@ void texturing_make_elements(SurfaceElementMap& map, const std::vector<std::arra
     }
 }
 
-// Points every 0.02 over -0.2 .. 2.2 at height z, normals +z, one colour, kd-tree built.
+// Points every 0.02 over -0.2 .. 2.2 at height z, normals +z, one colour.
 void texturing_make_cloud(PointData& cloud, double z, const Vec3uc& color)
 {
-    cloud.request_points();
-    cloud.request_normals();
-    cloud.request_colors();
-    const int n = 121;
-    cloud.resize(size_t(n * n));
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const size_t k = size_t(j * n + i);
-            (*cloud.points())[k] = Vec3f(float(-0.2 + 0.02 * i), float(-0.2 + 0.02 * j), float(z));
-            (*cloud.normals())[k] = Vec3f(0, 0, 1);
-            (*cloud.rgb8())[k] = color;
-        }
-    cloud.build_kdtree();
+    TexturingTest::make_grid_cloud(cloud, -0.2, 121, 0.02, z, Vec3f(0, 0, 1), [&](const Vec3f&) { return color; });
 }
 
 SurfaceReconstructionParameters texturing_parameters()

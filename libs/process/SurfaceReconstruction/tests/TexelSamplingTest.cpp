@@ -2,6 +2,7 @@
 
 #include "Data/PlanarRegionMesh.h"
 #include "PointCloud/PointData.h"
+#include "TexturingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,25 +36,11 @@ TexturePatch texel_square_patch(const PlanarRegionMesh& mesh)
     return patch;
 }
 
-// A grid of points at height z over -0.3 .. 1.3 with spacing 0.02, all with the given normal,
-// coloured by the callback, kd-tree built.
+// A grid of points at height z over -0.3 .. 1.3 with spacing 0.02, all with the given normal.
 template <class ColorOf>
 void texel_make_cloud(PointData& cloud, double z, const Vec3f& normal, ColorOf color_of)
 {
-    cloud.request_points();
-    cloud.request_normals();
-    cloud.request_colors();
-    const int n = 81;
-    cloud.resize(size_t(n * n));
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const size_t k = size_t(j * n + i);
-            const Vec3f p(float(-0.3 + 0.02 * i), float(-0.3 + 0.02 * j), float(z));
-            (*cloud.points())[k] = p;
-            (*cloud.normals())[k] = normal;
-            (*cloud.rgb8())[k] = color_of(p);
-        }
-    cloud.build_kdtree();
+    TexturingTest::make_grid_cloud(cloud, -0.3, 81, 0.02, z, normal, color_of);
 }
 
 Vec3uc texel_orange(const Vec3f&) { return Vec3uc(250, 120, 10); }
