@@ -119,8 +119,12 @@ void ReportPageBase::slotParentResized()
         mp_background->layout()->invalidate();
 }
 
-void ReportPageBase::showFitted()
+void ReportPageBase::showReport()
 {
+    const DataObjects& objects = AppData::instance().data_objects;
+    if (!objects.active_user_labels || !objects.active_surfaces)
+        return;
+    refill();
     show();
     raise();
     slotParentResized();
@@ -204,14 +208,6 @@ AreaReportWidget::AreaReportWidget(QWidget* parent, QWidget* reference)
     connect(mp_b_export, &QPushButton::clicked, this, &AreaReportWidget::slotExport);
 }
 
-void AreaReportWidget::showReport()
-{
-    const DataObjects& objects = AppData::instance().data_objects;
-    if (!objects.active_user_labels || !objects.active_surfaces)
-        return;
-    fillLabelLists();
-    showFitted();
-}
 
 void AreaReportWidget::fillLabelLists()
 {
@@ -366,14 +362,6 @@ void FloorPlanReportWidget::setCollector(Collector collector)
     report_floor_collector() = std::move(collector);
 }
 
-void FloorPlanReportWidget::showReport()
-{
-    const DataObjects& objects = AppData::instance().data_objects;
-    if (!objects.active_user_labels || !objects.active_surfaces)
-        return;
-    fillFloorPlanList();
-    showFitted();
-}
 
 void FloorPlanReportWidget::fillFloorPlanList()
 {

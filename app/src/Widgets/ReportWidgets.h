@@ -28,6 +28,10 @@ class ReportPageBase : public QWidget
 public:
     ReportPageBase(QWidget* parent, QWidget* reference, const QString& panel_name);
 
+    // Refills the choices and shows the page fitted to its parent; nothing without active user
+    // labels or an active surface model.
+    void showReport();
+
     QTableWidget* table() const { return mp_table_widget; }
     QPushButton* closeButton() const { return mp_b_close; }
     QPushButton* exportButton() const { return mp_b_export; }
@@ -42,8 +46,8 @@ public slots:
     void slotHide() { hide(); }
 
 protected:
-    // Shows the page fitted to its parent.
-    void showFitted();
+    // Fills the choices from the project (all unchecked) and rebuilds the report.
+    virtual void refill() = 0;
     // Asks for the file ("Export table"); fixes its suffix; "" when cancelled.
     QString askExportFile();
     // Writes the CSV or xlsx file by the suffix (case-sensitive); "Unknown suffix" on standard
@@ -68,10 +72,6 @@ class AreaReportWidget : public ReportPageBase
 public:
     AreaReportWidget(QWidget* parent, QWidget* reference);
 
-    // Refills the label lists from the active user labels and shows the page; nothing without
-    // active user labels or an active surface model.
-    void showReport();
-
     QListWidget* typesList() const { return mp_lw_types; }
     QListWidget* areasList() const { return mp_lw_areas; }
     QGroupBox* areasGroup() const { return mp_gb_areas; }
@@ -85,6 +85,7 @@ protected slots:
     void slotExport();
 
 private:
+    void refill() override { fillLabelLists(); }
     void fillLabelLists();
 
     QListWidget* mp_lw_types = nullptr;
@@ -106,8 +107,6 @@ public:
     // The floor plans' source (the floor-plan entries install theirs; none: nothing is shown).
     static void setCollector(Collector collector);
 
-    void showReport();
-
     QListWidget* floorPlanList() const { return mp_lw_floorplans; }
     const std::vector<ReportColumn>& columns() const { return m_columns; }
     // The reports of the checked floor plans in list order.
@@ -122,6 +121,7 @@ protected slots:
     void slotToggledColumn(int index);
 
 private:
+    void refill() override { fillFloorPlanList(); }
     void fillFloorPlanList();
 
     std::vector<ReportColumn> m_columns;

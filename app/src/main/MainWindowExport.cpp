@@ -13,6 +13,7 @@
 #include "Data/DataUi.h"
 #include "Data/FloorPlanComputeGuidelines.h"
 #include "Data/UserLabelObject.h"
+#include "ExportOptions.h"
 #include "FloorReportCollector.h"
 #include "Utils/Logger.h"
 #include "Widgets/HudElements.h"
@@ -75,6 +76,24 @@ FileTypeFilterList export_point_cloud_types()
 
 }  // namespace
 
+ExportTransform export_options_from(const AppData& project, const ExportDialog& dialog,
+                                    const FileTypeFilterList& types, const QString& file)
+{
+    ExportTransform options;
+    options.user_matrix = project.reference_frame.transform();
+    options.scene_translation = project.reference_frame.scene_translation();
+    options.use_scene_translation = true;
+    options.file_name = file;
+    const int type = types.index_of_filter(dialog.selected_name_filter());
+    if (type >= 0)
+        options.file_type = types[size_t(type)];
+    if (dialog.user_coordinates_checked()) {
+        options.export_to_user_coordinates = true;
+        std::cout << "Export to user defined coordinates" << std::endl;
+    }
+    return options;
+}
+
 void MainWindow::setupExports()
 {
     QWidget* toolBox = mp_widget_toolbox;
@@ -93,6 +112,9 @@ void MainWindow::setupExports()
     connect(mp_actionViewSetSnapshotFileName, &QAction::triggered, this, &MainWindow::slotSetSnapshotFilename);
     connect(mp_actionViewTakeSnapshot, &QAction::triggered, this, &MainWindow::slotTakeSnapshot);
     connect(mp_actionEditLabels, &QAction::triggered, this, &MainWindow::slotEditUserLabels);
+    if (mp_hud)
+        connect(mp_hud->floorplan_guidelines_widget(), &FloorPlanComputeGuidlinesWidget::signalImportGuidelinesRequested,
+                this, &MainWindow::slotImportFloorplanComputeGuidelines);
     if (mp_appViewer) {
         connect(mp_appViewer, &ViewerBase::signalResized, mp_areaReport, &ReportPageBase::slotParentResized);
         connect(mp_appViewer, &ViewerBase::signalResized, mp_floorPlanReport, &ReportPageBase::slotParentResized);
@@ -143,18 +165,7 @@ void MainWindow::slotFileSavePointCloud()
         hideProgressOverlay();
     };
 
-    ExportTransform options;
-    options.user_matrix = project.reference_frame.transform();
-    options.scene_translation = project.reference_frame.scene_translation();
-    options.use_scene_translation = true;
-    options.file_name = file;
-    const int type = types.index_of_filter(dialog->selected_name_filter());
-    if (type >= 0)
-        options.file_type = types[size_t(type)];
-    if (dialog->user_coordinates_checked()) {
-        options.export_to_user_coordinates = true;
-        std::cout << "Export to user defined coordinates" << std::endl;
-    }
+    const ExportTransform options = export_options_from(project, *dialog, types, file);
     const Matrix4x4 transform = options.compute_matrix(1.0);
 
     auto* cloud = dynamic_cast<CloudObject*>(project.data_objects.active_cloud);

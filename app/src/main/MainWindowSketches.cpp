@@ -1,6 +1,7 @@
 // The main window's sketch slots: showing a sketch over the scene with the HUD's density
 // filter bound to it, applying that filter, and the export of a data object from its row.
 #include "main/MainWindow.h"
+#include "main/ExportOptions.h"
 
 #include "Data/AppData.h"
 #include "Data/DataUi.h"
@@ -69,17 +70,7 @@ void MainWindow::slotSaveGenerated(int id)
     const FileTypeFilterList formats = object->get_file_formats();
     if (!formats.fix_suffix(file, dialog->selected_name_filter())) return;
 
-    ExportTransform options;
-    options.user_matrix = project.reference_frame.transform();
-    options.scene_translation = project.reference_frame.scene_translation();
-    options.use_scene_translation = true;
-    options.file_name = file;
-    const int type = formats.index_of_filter(dialog->selected_name_filter());
-    if (type >= 0) options.file_type = formats[std::size_t(type)];
-    if (dialog->user_coordinates_checked()) {
-        options.export_to_user_coordinates = true;
-        std::cout << "Export to user defined coordinates" << std::endl;
-    }
+    ExportTransform options = export_options_from(project, *dialog, formats, file);
     options.export_sketch_3D = dialog->embed_sketch_checked();
     options.export_in_mm = dialog->millimeter_checked();
     options.export_watertight = dialog->watertight_checked();

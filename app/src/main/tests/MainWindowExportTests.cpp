@@ -10,6 +10,10 @@
 #include "Data/CleanupAssets.h"
 #include "Data/DataObjects.h"
 #include "Data/DataUiScripted.h"
+#include "Data/FloorPlanComputeGuidelines.h"
+#include "Widgets/FloorPlanConfigWidgets.h"
+#include "Widgets/HudElements.h"
+#include "Widgets/HudWidget.h"
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementObject.h"
 #include "Data/UserLabelObject.h"
@@ -313,6 +317,37 @@ TEST(MainWindowExport, SnapshotNamesAndDeleteQuestionTable)
     EXPECT_TRUE(w.m_snapshot_info.base_name.isEmpty());
     w.slotTakeSnapshot();
     EXPECT_EQ(w.m_snapshot_info.number, 0);
+
+    // Guideline import: two sets from an .ini file reach the HUD's list; a file with a missing
+    // key shows the box with the missing entries; a cancelled dialog does nothing.
+    std::vector<QString> boxes;
+    WidgetDialogs::setMessageBox([&boxes](QWidget*, const QString& title, const QString& text,
+                                          const QString& informative) { boxes.push_back(title + "|" + text + "|" + informative); });
+    {
+        QFile ini(dir.path() + "/rules.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Default]\nMinRoomHeight=2.2\nMinWindowFloorRatio=0.1\n[Attic]\nMinRoomHeight=1.5\nMinWindowFloorRatio=0.2\n");
+    }
+    next_file = dir.path() + "/rules.ini";
+    w.slotImportFloorplanComputeGuidelines();
+    EXPECT_TRUE(boxes.empty());
+    FloorPlanComputeGuidelines imported;
+    ASSERT_TRUE(imported.decode(w.hud()->floorplan_guidelines_widget()->guidelines_text()));
+    ASSERT_EQ(imported.count(), 2u);
+    EXPECT_EQ(imported.at(0).name, "Attic");
+    {
+        QFile ini(dir.path() + "/broken.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Default]\nMinRoomHeight=2.2\n");
+    }
+    next_file = dir.path() + "/broken.ini";
+    w.slotImportFloorplanComputeGuidelines();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith("Error importing guidelines|Missing entries|")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("MinWindowFloorRatio")) << boxes[0].toStdString();
+    next_file.clear();
+    w.slotImportFloorplanComputeGuidelines();
+    EXPECT_EQ(boxes.size(), 1u);
 
     // Which kinds ask before they go, and with which title.
     auto prompt = std::make_shared<ScriptedUserPrompt>();
