@@ -5,6 +5,7 @@
 #include "CloudObject/CaptureOriginHook.h"
 #include "CloudObject/CloudObject.h"
 #include "Sketch/Sketch2DObject.h"
+#include "FloorPlans/FloorPlanObject.h"
 #include "Data/AppData.h"
 #include "OpenGL/GL.h"
 #include "OpenGL/GLFunctions.h"
@@ -97,6 +98,7 @@ int applicationMain()
     setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
     CloudObject::register_kind();
     Sketch2DObject::register_kind();
+    FloorPlanObject::register_kind();
     AppData::register_kinds();
     installCaptureOriginHook(AppData::instance());
 
