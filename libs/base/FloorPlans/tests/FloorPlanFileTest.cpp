@@ -17,7 +17,7 @@
 namespace Xol {
 namespace {
 
-using Rect = FloorPlanRectifier;
+using FileTestRectifier = FloorPlanRectifier;
 
 // A plan with a model, a non-default scale and setting, two measurements, two constraints and
 // contour points in sections 0 and 2 (section 1 empty).
@@ -28,8 +28,8 @@ void file_test_plan(FloorPlan& plan)
     plan.m_planSettings.m_values.set_double("GridSize", 0.125);
     plan.m_planSettings.set_flag(FloorPlanSettings::ShowCeilingPoints, true);
     plan.m_planSettings.set_contour_color(0, QColor("#123456"));
-    plan.add_user_constraint(std::make_shared<Rect::CoincidentConstraint>(1.5, 0, 1));
-    plan.add_user_constraint(std::make_shared<Rect::PositionalConstraint>(2.5, 0.25, -3.5, 2));
+    plan.add_user_constraint(std::make_shared<FileTestRectifier::CoincidentConstraint>(1.5, 0, 1));
+    plan.add_user_constraint(std::make_shared<FileTestRectifier::PositionalConstraint>(2.5, 0.25, -3.5, 2));
     plan.set_contour_points(0, {Vec2f(1, 2), Vec2f(-0.1f, 1e-7f), Vec2f(3.25f, 1e6f)});
     plan.set_contour_points(2, {Vec2f(0.5f, 0.75f)});
 }

@@ -17,7 +17,7 @@
 namespace Xol {
 namespace {
 
-using Geometry = FloorPlan::MeasurementGeometry;
+using ItemsTestGeometry = FloorPlan::MeasurementGeometry;
 
 void items_expect_near(const Vec3d& a, const Vec3d& b, const char* what)
 {
@@ -45,7 +45,7 @@ TEST(FloorPlanItems, MeasurementGeometryOfBothKinds)
     FloorPlan plan;
     floor_plan_test_fill(plan);
     const TriMeshd& mesh = plan.m_floorModel->mesh();
-    Geometry g;
+    ItemsTestGeometry g;
     ASSERT_TRUE(plan.m_measurements[0]->compute_geometry(*plan.m_floorModel, g));
     items_expect_near(g.start, Vec3d(0, 0, 0), "start");
     items_expect_near(g.end, Vec3d(4, 0, 0), "end");

@@ -11,7 +11,7 @@
 namespace Xol {
 namespace {
 
-using Rect = FloorPlanRectifier;
+using PlanTestRectifier = FloorPlanRectifier;
 
 TEST(FloorPlanSettings, FreshSettingsReadTheDefaults)
 {
@@ -133,7 +133,7 @@ TEST(FloorPlanCore, ResetEmptiesTheStoredPartsAndKeepsBoundsAndPickers)
     floor_plan_test_fill(plan);
     for (auto& m : plan.m_measurements)
         plan.update_measurement_item(*m);
-    plan.add_user_constraint(std::make_shared<Rect::CoincidentConstraint>(1.0, 0, 1));
+    plan.add_user_constraint(std::make_shared<PlanTestRectifier::CoincidentConstraint>(1.0, 0, 1));
     plan.set_contour_points(1, {Vec2f(1, 2), Vec2f(3, 4)});
     plan.m_planSettings.m_values.set_double("GridSize", 0.2);
     plan.m_sceneToSvg.set_scale(50);
@@ -173,13 +173,13 @@ TEST(FloorPlanCore, UserConstraintsAreReplacedWhenEqualAndCopiedAsClones)
 {
     ASSERT_TRUE(floor_plan_test_app());
     FloorPlan plan;
-    FloorPlan::ConstraintList copies{std::make_shared<Rect::CoincidentConstraint>(1.0, 5, 6)};
+    FloorPlan::ConstraintList copies{std::make_shared<PlanTestRectifier::CoincidentConstraint>(1.0, 5, 6)};
     plan.copy_user_constraints(copies);
     EXPECT_TRUE(copies.empty());
 
-    auto first = std::make_shared<Rect::CoincidentConstraint>(1.0, 0, 1);
-    auto other = std::make_shared<Rect::LengthConstraint>(2.0, 4.0, 0, 1);
-    auto replacement = std::make_shared<Rect::CoincidentConstraint>(3.0, 0, 1);
+    auto first = std::make_shared<PlanTestRectifier::CoincidentConstraint>(1.0, 0, 1);
+    auto other = std::make_shared<PlanTestRectifier::LengthConstraint>(2.0, 4.0, 0, 1);
+    auto replacement = std::make_shared<PlanTestRectifier::CoincidentConstraint>(3.0, 0, 1);
     plan.add_user_constraint(first);
     plan.add_user_constraint(other);
     plan.add_user_constraint(replacement);
