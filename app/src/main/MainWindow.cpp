@@ -8,6 +8,7 @@
 #include "Interaction/CameraController.h"
 #include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/SceneObserver.h"
+#include "Interaction/SurfaceElementPicking.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/SplatRenderer.h"
 #include "RenderObjects/RenderObjectCollections.h"
@@ -118,7 +119,13 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     m_offscreenSurface.create();
     if (!m_offscreenSurface.isValid()) LOG_ERROR("Invalid offscreen surface. Expecting problems in render worker!");
     m_renderers.m_splatRenderer->SetSplatClipping(true);
-    for (auto& picker : m_picking) picker = std::make_shared<ObjectPrimitiveColorPicking>();
+    // Splats, scene points and measurements; surface elements with their boundary-edge index;
+    // scan-position icons.
+    m_picking[0] = std::make_shared<ObjectPrimitiveColorPicking>();
+    auto surfacePicking = std::make_shared<SurfaceElementPicking>();
+    surfacePicking->set_boundary_tree(m_surfaceBoundaryTree.get());
+    m_picking[1] = surfacePicking;
+    m_picking[2] = std::make_shared<ObjectPrimitiveColorPicking>();
     // The camera: orbit navigation attached to the observer, flights through one animator.
     auto* camera = new CameraController(m_sceneObserver, m_picking, &currentInteraction, this);
     mp_cameraController = camera;
@@ -354,6 +361,10 @@ bool MainWindow::load_project(const QString& path)
     for (int kind : {2, 5, 9}) m_renderObjects.set_show_active_object(kind, true);
     slotUpdateSceneWidget();
     slotUploadPointCloud();
+    // Snapping targets and the boundary-edge index of the loaded model, then the idle tool.
+    slotUpdateSnapVertices();
+    slotUpdateSurfaceBoundaryTree();
+    setToolIdle(false);
     // The window parameters stored with the project (view options, snapshot name); the cloud
     // takes the restored colouring.
     if (!AppData::instance().loadGuiSettings()) LOG_WARNING("Unable to restore settings");

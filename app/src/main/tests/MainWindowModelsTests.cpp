@@ -13,6 +13,8 @@
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
+#include "Interaction/SceneObserver.h"
+#include "Interaction/SurfaceElementPicking.h"
 #include "RenderObjects/ModelRenderObjects.h"
 #include "Utils/ColorPalette.h"
 #include "Widgets/AppRenderObjects.h"
@@ -254,6 +256,15 @@ TEST(MainWindowModels, SurfacesPointsAndMeasurementsAreDrawnLabelledAndPickable)
     EXPECT_GE((*pickers)[1]->object_id(), 0x10000) << "the box covers the centre";
     std::shared_ptr<PickingObjectBase> picked;
     EXPECT_TRUE((*pickers)[1]->get_picked_object(picked));
+    // The surface picker knows the window's boundary-edge index: the element under the
+    // centre names one of its boundaries for the tools.
+    auto* surfacePicking = dynamic_cast<SurfaceElementPicking*>((*pickers)[1].get());
+    ASSERT_NE(surfacePicking, nullptr);
+    EXPECT_EQ(surfacePicking->boundary_tree(), &run.window->surfaceBoundaryTree());
+    const PickedBoundary boundary =
+        surfacePicking->get_picked_boundary(0.5f, 0.5f, &run.window->sceneObserver()->m_viewState, false);
+    EXPECT_TRUE(boundary.found());
+    EXPECT_EQ(boundary.element_id, (*pickers)[1]->object_id());
 
     const QImage shown = widget->grabFramebuffer();
     expectSceneScreenshot(shown, XOL_TEST_OUTPUT_DIR, "mainwindow_models.png", 0.25);
