@@ -1,7 +1,8 @@
 #include "Interaction/ModelingScenePointDefine.h"
 
+#include "Data/UserLabels.h"
+
 #include "Interaction/ToolPanel.h"
-#include "Interaction/ToolServices.h"
 
 #include <QPointer>
 #include <Qt>
@@ -44,10 +45,8 @@ void ModelingScenePointDefine::slotScenePointPositionSet(const Xol::ConstraintVe
 void ModelingScenePointDefine::slotScenePointsAccept()
 {
     if (m_checkedLabels) {
-        for (const std::string& key : m_checkedLabels()) {
-            diag().out("Insert tag: " + key);
-            for (ConstraintVertex& p : m_points) p.label_hashes.insert(key);
-        }
+        for (const std::string& key : m_checkedLabels())
+            for (ConstraintVertex& p : m_points) update_tags(p.label_hashes, key, true);
     }
     emit signalScenePointsAccepted(m_points);
 }

@@ -64,12 +64,14 @@ TEST_F(ScenePointToolTest, AcceptTagsEveryPendingPointAndKeepsTheList)
     EXPECT_TRUE(accepted[1][1].label_hashes.empty());
 
     tool->setCheckedLabels([] { return std::vector<std::string>{"k1", "k2"}; });
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(panel.click("button_scene_point_accept"));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "Insert tag: k1\nInsert tag: k1\nInsert tag: k2\nInsert tag: k2\n");
     ASSERT_EQ(accepted.size(), 3u);
     EXPECT_EQ(accepted[2][0].label_hashes, (std::set<std::string>{"k1", "k2", "old"}));
     EXPECT_EQ(accepted[2][1].label_hashes, (std::set<std::string>{"k1", "k2"}));
     EXPECT_EQ(tool->points().size(), 2u);  // the receiver resets the tool
-    EXPECT_EQ(sink->outLines, (std::vector<std::string>{"Insert tag: k1", "Insert tag: k2"}));
 
     EXPECT_TRUE(panel.click("button_reset"));
     EXPECT_TRUE(tool->points().empty());
