@@ -1,0 +1,231 @@
+// Stage one of the floor-plan generation on a small box room built from surface elements and
+// glued by the watertight conversion: the room's closed volume, its living space without a
+// door niche, and the selections the model cannot be built from.
+
+#include "Data/SurfaceElement.h"
+#include "Data/SurfaceElementMap.h"
+#include "FloorPlans/FPAreas.h"
+#include "FloorPlans/FloorModel3D.h"
+#include "FloorPlans/FloorPlanGenerator.h"
+#include "Utils/ColorPalette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Xol {
+namespace {
+
+struct GeneratorBoxOptions {
+    bool door = false;           // a 1 x 2 door niche, 0.2 deep, in the wall x = 4
+    bool skipWall = false;       // no wall y = 3
+    int floorHashes = 1;         // label hashes of the floor
+    bool ceilingHash = false;    // the ceiling gets a label hash of its own
+};
+
+// A closed 4 x 3 x 2.5 box room with inward normals, one element per side.
+struct GeneratorBox {
+    SurfaceElementMap elements;
+    std::map<std::string, int> ids;
+
+    explicit GeneratorBox(const GeneratorBoxOptions& options = {})
+    {
+        const double H = 2.5;
+        add("floor", kFPPlain, kFPBoxNone, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+        add("ceiling", kFPPlain, kFPBoxNone, {{0, 0, H}, {0, 3, H}, {4, 3, H}, {4, 0, H}});
+        add("wall y0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}});
+        if (!options.skipWall)
+            add("wall y3", kFPPlain, kFPBoxNone, {{0, 3, 0}, {4, 3, 0}, {4, 3, H}, {0, 3, H}});
+        add("wall x0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 3, 0}, {0, 3, H}, {0, 0, H}});
+        if (options.door) {
+            add("wall x4", kFPPlain, kFPBoxNone,
+                {{4, 0, 0}, {4, 0, H}, {4, 3, H}, {4, 3, 0}, {4, 2, 0}, {4, 2, 2}, {4, 1, 2}, {4, 1, 0}});
+            add("door bottom", kFPDoor, kFPBoxBottom, {{4, 1, 0}, {4.2, 1, 0}, {4.2, 2, 0}, {4, 2, 0}});
+            add("door top", kFPDoor, kFPBoxTop, {{4, 1, 2}, {4, 2, 2}, {4.2, 2, 2}, {4.2, 1, 2}});
+            add("door left", kFPDoor, kFPBoxLeft, {{4, 1, 0}, {4, 1, 2}, {4.2, 1, 2}, {4.2, 1, 0}});
+            add("door right", kFPDoor, kFPBoxRight, {{4, 2, 0}, {4.2, 2, 0}, {4.2, 2, 2}, {4, 2, 2}});
+            add("door back", kFPDoor, kFPBoxBack, {{4.2, 1, 0}, {4.2, 1, 2}, {4.2, 2, 2}, {4.2, 2, 0}});
+        } else {
+            add("wall x4", kFPPlain, kFPBoxNone, {{4, 0, 0}, {4, 0, H}, {4, 3, H}, {4, 3, 0}});
+        }
+        auto floor = elements.get_element(ids["floor"]);
+        for (int k = 0; k < options.floorHashes; ++k)
+            floor->label_hashes.insert("room-" + std::to_string(k));
+        if (options.ceilingHash)
+            elements.get_element(ids["ceiling"])->label_hashes.insert("upper");
+    }
+
+    void add(const std::string& role, int type, int boxSide, const std::vector<Vec3d>& corners)
+    {
+        std::shared_ptr<SurfaceElement> element;
+        ids[role] = elements.create_element(element);
+        element->architectural_info.m_elementType = type;
+        if (boxSide != kFPBoxNone)
+            element->architectural_info.set_box_side(boxSide);
+        std::vector<ConstraintVertex> outline;
+        for (const auto& p : corners)
+            outline.push_back(ConstraintVertex(p));
+        element->boundaries.push_back(SurfaceBoundary(outline));
+        element->triangulate();
+    }
+};
+
+double generator_volume(const TriMeshd& mesh)
+{
+    double v = 0;
+    for (auto f : mesh.faces()) {
+        std::vector<Vec3d> p;
+        for (auto vh : mesh.fv_range(f))
+            p.push_back(mesh.point(vh));
+        v += OpenMesh::dot(p[0], OpenMesh::cross(p[1], p[2])) / 6.0;
+    }
+    return std::abs(v);
+}
+
+bool generator_closed(const TriMeshd& mesh)
+{
+    for (auto h : mesh.halfedges())
+        if (mesh.is_boundary(h))
+            return false;
+    return mesh.n_faces() > 0;
+}
+
+TEST(FloorPlanGeneratorTest, BoxRoomGetsItsClosedVolumeAndLabelledFaces)
+{
+    GeneratorBox box;
+    FloorModel3D model(&box.elements);
+    int code = -1;
+    ASSERT_TRUE(init_full_model(model, {box.ids["floor"]}, {}, {}, code));
+    EXPECT_EQ(code, kFPIntegrationOk);
+    ASSERT_EQ(model.areas.size(), 1u);
+    EXPECT_TRUE(model.stairs.empty());
+    auto room = std::dynamic_pointer_cast<FPAreaRoom>(model.areas[0]);
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->name, "room-0");
+
+    // Every face bounds the room; the floor's faces carry the room flag and the pastel colour.
+    ASSERT_GT(model.n_faces(), 0u);
+    const auto& pastel = ColorPalette::instance().m_pastelColors;
+    for (auto f : model.faces()) {
+        EXPECT_EQ(model.property(model.area_id_property, f), 0);
+        const bool isFloor = model.face_element_id(f.idx()) == box.ids["floor"];
+        EXPECT_EQ(model.face_has_flags(f.idx(), kFPRoomFloorFace), isFloor);
+        EXPECT_FALSE(model.face_has_flags(f.idx(), kFPSeparatorFace | kFPStairsFace));
+        const auto c = model.color(f);
+        EXPECT_EQ(Vec3uc(c[0], c[1], c[2]), pastel[0]);
+    }
+
+    EXPECT_EQ(room->sub_model.mesh().n_faces(), model.n_faces());
+    EXPECT_TRUE(generator_closed(room->sub_model.mesh()));
+    EXPECT_NEAR(generator_volume(room->sub_model.mesh()), 30.0, 1e-9);
+    EXPECT_EQ(room->room_mesh.n_faces(), model.n_faces());
+    EXPECT_NEAR(generator_volume(room->room_mesh), 30.0, 1e-9);
+    // Links back into the full model.
+    for (auto f : model.faces())
+        EXPECT_GE(room->sub_model.m_fullToSubFace.at(size_t(f.idx())), 0);
+
+    // A second run rebuilds rather than appends.
+    const size_t faces = model.n_faces();
+    ASSERT_TRUE(init_full_model(model, {box.ids["floor"]}, {}, {}, code));
+    EXPECT_EQ(model.n_faces(), faces);
+    EXPECT_EQ(model.areas.size(), 1u);
+}
+
+TEST(FloorPlanGeneratorTest, DoorNicheStaysInTheRoomVolumeAndLeavesTheLivingSpace)
+{
+    GeneratorBox box(GeneratorBoxOptions{.door = true});
+    FloorModel3D model(&box.elements);
+    int code = -1;
+    ASSERT_TRUE(init_full_model(model, {box.ids["floor"]}, {}, {}, code));
+    EXPECT_EQ(code, kFPIntegrationOk);
+    auto room = std::dynamic_pointer_cast<FPAreaRoom>(model.areas.at(0));
+    ASSERT_TRUE(room);
+    for (auto f : model.faces())
+        if (FloorModel3D::element_type(model.element_of_id(model.face_element_id(f.idx()))) == kFPDoor) {
+            const auto c = model.color(f);
+            EXPECT_EQ(Vec3uc(c[0], c[1], c[2]), Vec3uc(255, 0, 0));
+        }
+    EXPECT_TRUE(generator_closed(room->sub_model.mesh()));
+    EXPECT_NEAR(generator_volume(room->sub_model.mesh()), 30.0 + 0.2 * 1.0 * 2.0, 1e-9);
+    EXPECT_TRUE(generator_closed(room->room_mesh));
+    EXPECT_NEAR(generator_volume(room->room_mesh), 30.0, 1e-9);
+    EXPECT_LT(room->room_mesh.n_faces(), room->sub_model.mesh().n_faces());
+}
+
+TEST(FloorPlanGeneratorTest, SelectionsTheModelCannotBeBuiltFrom)
+{
+    struct Case {
+        const char* name;
+        GeneratorBoxOptions options;
+        std::vector<std::string> rooms;
+        int missingRoomId;  // an extra selected id naming no element (0: none)
+        int code;
+        size_t holeLoops;
+    };
+    const std::vector<Case> cases = {
+        {"floor without a name", GeneratorBoxOptions{.floorHashes = 0}, {"floor"}, 0, kFPOneNamePerFloorElement, 0},
+        {"floor with two names", GeneratorBoxOptions{.floorHashes = 2}, {"floor"}, 0, kFPOneNamePerFloorElement, 0},
+        {"missing wall", GeneratorBoxOptions{.skipWall = true}, {"floor"}, 0, kFPInputModelWithHoles, 1},
+        {"floor and ceiling touch", GeneratorBoxOptions{.ceilingHash = true}, {"floor", "ceiling"}, 0,
+         kFPRoomsDirectlyConnected, 0},
+        {"id naming no element", GeneratorBoxOptions{}, {"floor"}, 0x7fff0000, kFPIntegrationOk, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneratorBox box(c.options);
+        FloorModel3D model(&box.elements);
+        std::vector<int> rooms;
+        for (const auto& role : c.rooms)
+            rooms.push_back(box.ids.at(role));
+        if (c.missingRoomId)
+            rooms.push_back(c.missingRoomId);
+        std::sort(rooms.begin(), rooms.end());
+        int code = -1;
+        std::list<std::vector<int>> holes;
+        EXPECT_FALSE(init_full_model(model, rooms, {}, {}, code, &holes));
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(fp_integration_error_text(code).isEmpty(), false);
+        ASSERT_EQ(holes.size(), c.holeLoops);
+        for (const auto& loop : holes) {
+            // A closed chain of border halfedges of the full model: 4 m along the floor, 2.5 m
+            // up each side and 4 m along the ceiling.
+            ASSERT_GE(loop.size(), 4u);
+            double length = 0;
+            for (size_t k = 0; k < loop.size(); ++k) {
+                const auto h = OpenMesh::HalfedgeHandle(loop[k]);
+                const auto next = OpenMesh::HalfedgeHandle(loop[(k + 1) % loop.size()]);
+                ASSERT_TRUE(h.is_valid());
+                EXPECT_EQ(model.to_vertex_handle(h), model.from_vertex_handle(next));
+                length += model.calc_edge_length(h);
+            }
+            EXPECT_NEAR(length, 13.0, 1e-9);
+        }
+        // Without a hole list the same failure does not crash.
+        EXPECT_FALSE(init_full_model(model, rooms, {}, {}, code));
+        EXPECT_EQ(code, c.code);
+    }
+}
+
+TEST(FloorPlanGeneratorTest, WindowSlopeIsMeasuredAgainstTheVertical)
+{
+    TriMeshd mesh;
+    const auto a = mesh.add_vertex({0, 0, 0});
+    const std::vector<std::pair<Vec3d, bool>> table = {
+        {{0, 0, 1}, false},                                            // vertical
+        {{std::sin(6.9 * M_PI / 180), 0, std::cos(6.9 * M_PI / 180)}, false},
+        {{std::sin(7.1 * M_PI / 180), 0, -std::cos(7.1 * M_PI / 180)}, true},
+        {{1, 0, 1}, true},                                             // 45 degrees
+        {{1e-7, 0, 0}, false},                                         // too short to tell
+    };
+    for (const auto& [p, slope] : table) {
+        const auto b = mesh.add_vertex(p);
+        EXPECT_EQ(fp_is_window_at_slope(mesh, a.idx(), b.idx()), slope) << p;
+    }
+}
+
+}  // namespace
+}  // namespace Xol
