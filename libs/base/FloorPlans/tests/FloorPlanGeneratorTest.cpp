@@ -25,6 +25,8 @@ struct GeneratorBoxOptions {
     bool skipWall = false;       // no wall y = 3
     int floorHashes = 1;         // label hashes of the floor
     bool ceilingHash = false;    // the ceiling gets a label hash of its own
+    double windowSill = -1;      // >= 0: a 1 x 1 window niche in the wall y = 0 at this height
+    double windowDepth = 0.2;
 };
 
 // A closed 4 x 3 x 2.5 box room with inward normals, one element per side.
@@ -37,7 +39,26 @@ struct GeneratorBox {
         const double H = 2.5;
         add("floor", kFPPlain, kFPBoxNone, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
         add("ceiling", kFPPlain, kFPBoxNone, {{0, 0, H}, {0, 3, H}, {4, 3, H}, {4, 0, H}});
-        add("wall y0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}});
+        const double zb = options.windowSill;
+        const double zt = zb + 1;
+        const double d = options.windowDepth;
+        if (zb < 0) {
+            add("wall y0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}});
+        } else if (zb == 0) {
+            add("wall y0", kFPPlain, kFPBoxNone,
+                {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 0}});
+        } else {
+            add("wall y0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}},
+                {{1, 0, zb}, {2, 0, zb}, {2, 0, zt}, {1, 0, zt}});
+        }
+        if (zb >= 0) {
+            // Seen from the room, looking out through the window, its left side is x = 2.
+            add("window bottom", kFPWindow, kFPBoxBottom, {{1, -d, zb}, {2, -d, zb}, {2, 0, zb}, {1, 0, zb}});
+            add("window top", kFPWindow, kFPBoxTop, {{1, -d, zt}, {1, 0, zt}, {2, 0, zt}, {2, -d, zt}});
+            add("window left", kFPWindow, kFPBoxLeft, {{2, -d, zb}, {2, -d, zt}, {2, 0, zt}, {2, 0, zb}});
+            add("window right", kFPWindow, kFPBoxRight, {{1, -d, zb}, {1, 0, zb}, {1, 0, zt}, {1, -d, zt}});
+            add("window back", kFPWindow, kFPBoxBack, {{1, -d, zb}, {1, -d, zt}, {2, -d, zt}, {2, -d, zb}});
+        }
         if (!options.skipWall)
             add("wall y3", kFPPlain, kFPBoxNone, {{0, 3, 0}, {4, 3, 0}, {4, 3, H}, {0, 3, H}});
         add("wall x0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 3, 0}, {0, 3, H}, {0, 0, H}});
@@ -46,8 +67,8 @@ struct GeneratorBox {
                 {{4, 0, 0}, {4, 0, H}, {4, 3, H}, {4, 3, 0}, {4, 2, 0}, {4, 2, 2}, {4, 1, 2}, {4, 1, 0}});
             add("door bottom", kFPDoor, kFPBoxBottom, {{4, 1, 0}, {4.2, 1, 0}, {4.2, 2, 0}, {4, 2, 0}});
             add("door top", kFPDoor, kFPBoxTop, {{4, 1, 2}, {4, 2, 2}, {4.2, 2, 2}, {4.2, 1, 2}});
-            add("door left", kFPDoor, kFPBoxLeft, {{4, 1, 0}, {4, 1, 2}, {4.2, 1, 2}, {4.2, 1, 0}});
-            add("door right", kFPDoor, kFPBoxRight, {{4, 2, 0}, {4.2, 2, 0}, {4.2, 2, 2}, {4, 2, 2}});
+            add("door right", kFPDoor, kFPBoxRight, {{4, 1, 0}, {4, 1, 2}, {4.2, 1, 2}, {4.2, 1, 0}});
+            add("door left", kFPDoor, kFPBoxLeft, {{4, 2, 0}, {4.2, 2, 0}, {4.2, 2, 2}, {4, 2, 2}});
             add("door back", kFPDoor, kFPBoxBack, {{4.2, 1, 0}, {4.2, 1, 2}, {4.2, 2, 2}, {4.2, 2, 0}});
         } else {
             add("wall x4", kFPPlain, kFPBoxNone, {{4, 0, 0}, {4, 0, H}, {4, 3, H}, {4, 3, 0}});
@@ -59,7 +80,8 @@ struct GeneratorBox {
             elements.get_element(ids["ceiling"])->label_hashes.insert("upper");
     }
 
-    void add(const std::string& role, int type, int boxSide, const std::vector<Vec3d>& corners)
+    void add(const std::string& role, int type, int boxSide, const std::vector<Vec3d>& corners,
+             const std::vector<Vec3d>& hole = {})
     {
         std::shared_ptr<SurfaceElement> element;
         ids[role] = elements.create_element(element);
@@ -70,6 +92,12 @@ struct GeneratorBox {
         for (const auto& p : corners)
             outline.push_back(ConstraintVertex(p));
         element->boundaries.push_back(SurfaceBoundary(outline));
+        if (!hole.empty()) {
+            std::vector<ConstraintVertex> inner;
+            for (const auto& p : hole)
+                inner.push_back(ConstraintVertex(p));
+            element->boundaries.push_back(SurfaceBoundary(inner));
+        }
         element->triangulate();
     }
 };
@@ -154,6 +182,40 @@ TEST(FloorPlanGeneratorTest, DoorNicheStaysInTheRoomVolumeAndLeavesTheLivingSpac
     EXPECT_TRUE(generator_closed(room->room_mesh));
     EXPECT_NEAR(generator_volume(room->room_mesh), 30.0, 1e-9);
     EXPECT_LT(room->room_mesh.n_faces(), room->sub_model.mesh().n_faces());
+}
+
+TEST(FloorPlanGeneratorTest, WindowNichesLeaveTheLivingSpaceUnlessDeepEnoughAtTheGround)
+{
+    struct Case {
+        const char* name;
+        double sill;
+        double depth;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"wall window", 1.0, 0.2, false},
+        {"shallow ground window", 0.0, 0.10, false},
+        {"deep ground window", 0.0, 0.20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneratorBox box(GeneratorBoxOptions{.windowSill = c.sill, .windowDepth = c.depth});
+        FloorModel3D model(&box.elements);
+        int code = -1;
+        ASSERT_TRUE(init_full_model(model, {box.ids["floor"]}, {}, {}, code));
+        auto room = std::dynamic_pointer_cast<FPAreaRoom>(model.areas.at(0));
+        ASSERT_TRUE(room);
+        const double niche = 1.0 * 1.0 * c.depth;
+        EXPECT_TRUE(generator_closed(room->sub_model.mesh()));
+        EXPECT_NEAR(generator_volume(room->sub_model.mesh()), 30.0 + niche, 1e-9);
+        EXPECT_TRUE(generator_closed(room->room_mesh));
+        EXPECT_NEAR(generator_volume(room->room_mesh), c.kept ? 30.0 + niche : 30.0, 1e-9);
+        for (auto f : model.faces())
+            if (FloorModel3D::element_type(model.element_of_id(model.face_element_id(f.idx()))) == kFPWindow) {
+                const auto col = model.color(f);
+                EXPECT_EQ(Vec3uc(col[0], col[1], col[2]), Vec3uc(0, 255, 0));
+            }
+    }
 }
 
 TEST(FloorPlanGeneratorTest, SelectionsTheModelCannotBeBuiltFrom)
