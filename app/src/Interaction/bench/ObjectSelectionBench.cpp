@@ -65,11 +65,10 @@ BenchFloor& bench_floor()
     return *floor;
 }
 
-void BM_ObjectSelectionPlainHover(benchmark::State& state)
+// Cursor moves alternating between two floor points.
+void bench_moves(benchmark::State& state, BenchFloor& floor, const Vec3d& first, const Vec3d& second)
 {
-    BenchFloor& floor = bench_floor();
-    floor.tool->setModifiers(Qt::NoModifier);
-    const Vec2f a = floor.scene.at(Vec3d(0.5, 0.03, 0)), b = floor.scene.at(Vec3d(0.5, 0.5, 0));
+    const Vec2f a = floor.scene.at(first), b = floor.scene.at(second);
     bool flip = false;
     for (auto _ : state) {
         const Vec2f& p = flip ? a : b;
@@ -77,19 +76,20 @@ void BM_ObjectSelectionPlainHover(benchmark::State& state)
         flip = !flip;
     }
 }
+
+void BM_ObjectSelectionPlainHover(benchmark::State& state)
+{
+    BenchFloor& floor = bench_floor();
+    floor.tool->setModifiers(Qt::NoModifier);
+    bench_moves(state, floor, Vec3d(0.5, 0.03, 0), Vec3d(0.5, 0.5, 0));
+}
 BENCHMARK(BM_ObjectSelectionPlainHover)->Unit(benchmark::kMillisecond);
 
 void BM_ObjectSelectionSemanticHover(benchmark::State& state)
 {
     BenchFloor& floor = bench_floor();
     floor.tool->setModifiers(Qt::AltModifier);
-    const Vec2f a = floor.scene.at(Vec3d(0.5, 0.4, 0)), b = floor.scene.at(Vec3d(0.4, 0.5, 0));
-    bool flip = false;
-    for (auto _ : state) {
-        const Vec2f& p = flip ? a : b;
-        floor.tool->mouseMove(p[0], p[1]);
-        flip = !flip;
-    }
+    bench_moves(state, floor, Vec3d(0.5, 0.4, 0), Vec3d(0.4, 0.5, 0));
     floor.tool->setModifiers(Qt::NoModifier);
 }
 BENCHMARK(BM_ObjectSelectionSemanticHover)->Unit(benchmark::kMillisecond);
@@ -101,13 +101,7 @@ void BM_ObjectSelectionRectanglePreview(benchmark::State& state)
     const Vec2f start = floor.scene.at(Vec3d(2, 2, 0));
     floor.tool->mouseMove(start[0], start[1]);
     floor.tool->mousePress();
-    const Vec2f a = floor.scene.at(Vec3d(30, 25, 0)), b = floor.scene.at(Vec3d(31, 26, 0));
-    bool flip = false;
-    for (auto _ : state) {
-        const Vec2f& p = flip ? a : b;
-        floor.tool->mouseMove(p[0], p[1]);
-        flip = !flip;
-    }
+    bench_moves(state, floor, Vec3d(30, 25, 0), Vec3d(31, 26, 0));
     floor.tool->reset();
 }
 BENCHMARK(BM_ObjectSelectionRectanglePreview)->Unit(benchmark::kMillisecond);

@@ -33,22 +33,6 @@ using namespace Xol::Testing;
 
 namespace {
 
-struct CropRunHooks
-{
-    QStringList errors;
-    explicit CropRunHooks(const QString& projectFile)
-    {
-        MainWindow::setErrorBoxHook([this](const QString& text, const QString&) { errors << text; });
-        MainWindow::setSaveFileDialogHook(
-            [projectFile](QWidget*, const QString&, const QString&, const QString&) { return projectFile; });
-    }
-    ~CropRunHooks()
-    {
-        MainWindow::setErrorBoxHook(nullptr);
-        MainWindow::setSaveFileDialogHook(nullptr);
-    }
-};
-
 // Viewport fractions of a scene point.
 Vec2f crop_run_fraction(const ViewState& vs, const Vec3f& p)
 {
@@ -71,13 +55,11 @@ TEST(MainWindowCrop, AnOutlinedCropIsPreviewedAndProcessedAlone)
     const QString scan = dir.filePath("cube.e57");
     ASSERT_TRUE(QFile::copy(XOL_TESTDATA_DIR "/e57/ColouredCubeFloat.e57", scan));
     const QString project = dir.filePath("cropped.tmf");
-    CropRunHooks hooks(project);
+    WindowBoxHooks hooks(project);
     MainWindowRun run;
     MainWindow& window = *run.window;
     ASSERT_TRUE(run.show());
-    window.slotFileCreateProject();
-    dropOntoImportPage(*window.importWidget(), {scan});
-    window.importWidget()->slotOkClicked();
+    importIntoNewProject(window, {scan});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isBusy(); }, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0; }, 5000));
     ASSERT_TRUE(hooks.errors.isEmpty()) << hooks.errors.join('\n').toStdString();

@@ -92,4 +92,30 @@ inline void dropOntoImportPage(ImportWidget& page, const QStringList& files)
     QCoreApplication::sendEvent(area, &drop);
 }
 
+// Collects the texts of the window's error boxes and answers its save dialogs with the
+// project file, for the life of the object.
+struct WindowBoxHooks
+{
+    QStringList errors;
+    explicit WindowBoxHooks(const QString& projectFile)
+    {
+        MainWindow::setErrorBoxHook([this](const QString& text, const QString&) { errors << text; });
+        MainWindow::setSaveFileDialogHook(
+            [projectFile](QWidget*, const QString&, const QString&, const QString&) { return projectFile; });
+    }
+    ~WindowBoxHooks()
+    {
+        MainWindow::setErrorBoxHook(nullptr);
+        MainWindow::setSaveFileDialogHook(nullptr);
+    }
+};
+
+// A new project from the files: the import page with the files dropped onto it, then its Ok.
+inline void importIntoNewProject(MainWindow& window, const QStringList& files)
+{
+    window.slotFileCreateProject();
+    dropOntoImportPage(*window.importWidget(), files);
+    window.importWidget()->slotOkClicked();
+}
+
 }  // namespace Xol::Testing
