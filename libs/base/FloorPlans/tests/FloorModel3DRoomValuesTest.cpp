@@ -282,8 +282,12 @@ TEST(FloorModel3DRoomValues, CeilingHeight)
     Fm3vSingleThread oneThread;
     {
         // The door's top at 2.0 is a downward face over the floor's edge: door and window faces
-        // never count as ceiling.
+        // never count as ceiling. A downward face below the floor (a negative ray parameter, 0.3
+        // below) is no ceiling either. Either mistake would give a lower height.
         Builder b(Options{false, true, true, 0.0});
+        auto& sub = b.room->sub_model.mesh();
+        const auto p = sub.add_vertex({1, 1, -0.3}), q = sub.add_vertex({2, 1, -0.3}), s = sub.add_vertex({1, 2, -0.3});
+        sub.add_face(p, s, q);
         const auto r = fm3v_ceiling(*b.model, *b.room);
         ASSERT_TRUE(r.ok) << r.err;
         EXPECT_NEAR(r.height, 2.5, 1e-9);
@@ -296,16 +300,6 @@ TEST(FloorModel3DRoomValues, CeilingHeight)
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.height, -1);
         EXPECT_NE(r.out.find("Detected sloping roof: 170"), std::string::npos) << r.out;
-    }
-    {
-        // A downward face below the floor (a negative ray parameter) is no ceiling.
-        Builder b;
-        auto& sub = b.room->sub_model.mesh();
-        const auto p = sub.add_vertex({1, 1, -0.3}), q = sub.add_vertex({2, 1, -0.3}), s = sub.add_vertex({1, 2, -0.3});
-        sub.add_face(p, s, q);
-        const auto r = fm3v_ceiling(*b.model, *b.room);
-        ASSERT_TRUE(r.ok) << r.err;
-        EXPECT_NEAR(r.height, 2.5, 1e-9);
     }
     {
         Builder b;

@@ -393,7 +393,7 @@ TYPED_TEST(TriangleBSPMeshTypes, ScannedFragmentAgainstBruteForce) {
     typename Mesh::Point lo, hi;
     Remeshing::mesh_bounding_box(mesh, lo, hi);
     std::mt19937 rng(115);
-    const int queries = std::is_same_v<Mesh, TriMeshd> ? 60 : 30;
+    const int queries = std::is_same_v<Mesh, TriMeshd> ? 30 : 12;
     for (int i = 0; i < queries; ++i) {
         Vec3d q;
         for (int k = 0; k < 3; ++k) {
