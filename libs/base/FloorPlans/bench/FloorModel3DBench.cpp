@@ -106,6 +106,19 @@ void BM_BSPMillionQueries(benchmark::State& state)
         checksum = sum;
     }
     benchmark::DoNotOptimize(checksum);
+    // Shape of the tree: nodes, and faces held by the leaves per face of the mesh.
+    size_t leafFaces = 0;
+    auto walk = [&](auto&& self, const TriangleBSPTreed::Index::Node* node) -> void {
+        if (node->is_leaf()) {
+            leafFaces += node->faces.size();
+            return;
+        }
+        self(self, node->left.get());
+        self(self, node->right.get());
+    };
+    walk(walk, tree.index().root());
+    state.counters["nodes"] = double(tree.index().node_count());
+    state.counters["copies"] = double(leafFaces) / double(mesh.n_faces());
     state.counters["queries/s"] = benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BSPMillionQueries)->Args({1, 1000000})->Args({4, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();
