@@ -8,6 +8,7 @@
 #include "Geometry/MeshBoundaryLoops.h"
 #include "Geometry/MeshPlaneCut.h"
 #include "Geometry/WatertightConvert.h"
+#include "SurfaceReconstruction/SurfaceElementMeshes.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/Logger.h"
 
@@ -271,6 +272,8 @@ bool init_full_model(FloorModel3D& model, const std::vector<int>& rooms, const s
         get_connected_parts(model, stairsComponents);
         WatertightConvert rest(*map, model);
         rest.convert(others, kGeneratorTolerance);
+        // Balcony floors stay separate patches.
+        collect_boundary_vertex_ids(*map, model, std::set<int32_t>(balconySelection.begin(), balconySelection.end()));
     }
     model.update_face_normals();
 

@@ -27,6 +27,7 @@ struct GeneratorBoxOptions {
     bool ceilingHash = false;    // the ceiling gets a label hash of its own
     double windowSill = -1;      // >= 0: a 1 x 1 window niche in the wall y = 0 at this height
     double windowDepth = 0.2;
+    bool extras = false;         // a stairs plate inside the room and a named balcony floor outside
 };
 
 // A closed 4 x 3 x 2.5 box room with inward normals, one element per side.
@@ -72,6 +73,12 @@ struct GeneratorBox {
             add("door back", kFPDoor, kFPBoxBack, {{4.2, 1, 0}, {4.2, 1, 2}, {4.2, 2, 2}, {4.2, 2, 0}});
         } else {
             add("wall x4", kFPPlain, kFPBoxNone, {{4, 0, 0}, {4, 0, H}, {4, 3, H}, {4, 3, 0}});
+        }
+        if (options.extras) {
+            add("stairs", kFPStairs, kFPBoxNone, {{2.5, 0.5, 0.5}, {3.5, 0.5, 0.5}, {3.5, 1.5, 0.5}, {2.5, 1.5, 0.5}});
+            add("balcony", kFPPlain, kFPBoxNone, {{5, 0, 0}, {7, 0, 0}, {7, 1.5, 0}, {5, 1.5, 0}});
+            elements.get_element(ids["balcony"])->label_hashes.insert("balcony");
+            elements.get_element(ids["stairs"])->label_hashes.insert("stairs");
         }
         auto floor = elements.get_element(ids["floor"]);
         for (int k = 0; k < options.floorHashes; ++k)
@@ -218,6 +225,67 @@ TEST(FloorPlanGeneratorTest, WindowNichesLeaveTheLivingSpaceUnlessDeepEnoughAtTh
     }
 }
 
+TEST(FloorPlanGeneratorTest, StairsPiecesAndBalconyPatches)
+{
+    GeneratorBox box(GeneratorBoxOptions{.extras = true});
+    const int stairsId = box.ids["stairs"];
+    const int balconyId = box.ids["balcony"];
+    const auto facesOf = [](const FloorModel3D& model, int id) {
+        size_t n = 0;
+        for (auto f : model.faces())
+            n += model.face_element_id(f.idx()) == id ? 1 : 0;
+        return n;
+    };
+    {
+        FloorModel3D model(&box.elements);
+        int code = -1;
+        ASSERT_TRUE(init_full_model(model, {box.ids["floor"]}, {balconyId}, {stairsId}, code));
+        EXPECT_EQ(code, kFPIntegrationOk);
+        ASSERT_EQ(model.areas.size(), 2u);
+        EXPECT_TRUE(std::dynamic_pointer_cast<FPAreaRoom>(model.areas[0]));
+        auto balcony = std::dynamic_pointer_cast<FPAreaBalcony>(model.areas[1]);
+        ASSERT_TRUE(balcony);
+        EXPECT_EQ(balcony->name, "balcony");
+
+        // The balcony floor is in the model once, as its own patch, and is the balcony's area.
+        const size_t balconyFaces = facesOf(model, balconyId);
+        EXPECT_EQ(balconyFaces, box.elements.get_element(balconyId)->mesh.n_faces());
+        EXPECT_EQ(balcony->sub_model.mesh().n_faces(), balconyFaces);
+        for (auto f : model.faces())
+            if (model.face_element_id(f.idx()) == balconyId)
+                EXPECT_EQ(model.property(model.area_id_property, f), 1);
+
+        // The stairs plate: flagged, blue, in no area, and one stairs piece of its faces.
+        const size_t stairsFaces = facesOf(model, stairsId);
+        ASSERT_GT(stairsFaces, 0u);
+        for (auto f : model.faces())
+            if (model.face_element_id(f.idx()) == stairsId) {
+                EXPECT_TRUE(model.face_has_flags(f.idx(), kFPStairsFace));
+                EXPECT_EQ(model.property(model.area_id_property, f), -1);
+                const auto c = model.color(f);
+                EXPECT_EQ(Vec3uc(c[0], c[1], c[2]), Vec3uc(0, 0, 255));
+            }
+        ASSERT_EQ(model.stairs.size(), 1u);
+        EXPECT_EQ(model.stairs[0]->sub_model.mesh().n_faces(), stairsFaces);
+        // The room's volume is untouched by the plate.
+        auto room = std::dynamic_pointer_cast<FPAreaRoom>(model.areas[0]);
+        EXPECT_NEAR(generator_volume(room->room_mesh), 30.0, 1e-9);
+    }
+    {
+        // Stairs not selected, or a selected element that is not of the stairs kind: no piece.
+        FloorModel3D model(&box.elements);
+        int code = -1;
+        ASSERT_TRUE(init_full_model(model, {box.ids["floor"]}, {}, {}, code));
+        EXPECT_TRUE(model.stairs.empty());
+        ASSERT_TRUE(init_full_model(model, {box.ids["floor"]}, {}, {box.ids["ceiling"]}, code));
+        EXPECT_TRUE(model.stairs.empty());
+        for (auto f : model.faces())
+            EXPECT_FALSE(model.face_has_flags(f.idx(), kFPStairsFace));
+        // An unselected balcony element is converted with the rest and belongs to no area.
+        EXPECT_EQ(facesOf(model, balconyId), box.elements.get_element(balconyId)->mesh.n_faces());
+    }
+}
+
 TEST(FloorPlanGeneratorTest, SelectionsTheModelCannotBeBuiltFrom)
 {
     struct Case {
@@ -234,6 +302,8 @@ TEST(FloorPlanGeneratorTest, SelectionsTheModelCannotBeBuiltFrom)
         {"missing wall", GeneratorBoxOptions{.skipWall = true}, {"floor"}, 0, kFPInputModelWithHoles, 1},
         {"floor and ceiling touch", GeneratorBoxOptions{.ceilingHash = true}, {"floor", "ceiling"}, 0,
          kFPRoomsDirectlyConnected, 0},
+        {"room of the stairs kind has no faces", GeneratorBoxOptions{.extras = true}, {"floor", "stairs"}, 0,
+         kFPDegeneratedAreaModel, 0},
         {"id naming no element", GeneratorBoxOptions{}, {"floor"}, 0x7fff0000, kFPIntegrationOk, 0},
     };
     for (const auto& c : cases) {
