@@ -22,17 +22,12 @@ ModelingNodeCorrect::ModelingNodeCorrect(const ViewState* view, const PointData*
     if (mp_hud) {
         mp_hud->resetHud();
         mp_hud->addButton("button_reset", this, [this] { slotUnselectMoveVertex(); });
-        mp_hud->addButton("button_remove_plane_constraint", this, [this] { slotRemoveLastConstraint(); });
-        mp_hud->addButton("button_remove_line_constraint", this, [this] { slotRemoveLastConstraint(); });
-        mp_hud->addButton("button_delete_objects", this, [this] { slotDeleteSelectedVertices(); });
     }
+    addConstraintButtons(mp_hud, [this] { slotRemoveLastConstraint(); });
+    if (mp_hud) mp_hud->addButton("button_delete_objects", this, [this] { slotDeleteSelectedVertices(); });
     reset();
     connect(this, &CornerPicker::signalCornerSet, this, &ModelingNodeCorrect::slotCornerPicked);
-    if (mp_hud) {
-        mp_hud->showHud();
-        mp_hud->removeHints();
-    }
-    updateHelpText();
+    showToolPanel(mp_hud);
 }
 
 ModelingNodeCorrect::~ModelingNodeCorrect()

@@ -60,19 +60,16 @@ ModelingPolygonDefine::ModelingPolygonDefine(const ViewState* view, const PointD
         mp_hud->addButton("button_rolling_plane_constraint", this, [this] { toggleRollingPlane(); });
         mp_hud->addButton("button_perpendicular_plane_constraint", this,
                           [this] { slotPerpendicularConstraintClicked(); });
-        mp_hud->addButton("button_remove_plane_constraint", this, [this] { slotRemoveLastConstraint(); });
-        mp_hud->addButton("button_remove_line_constraint", this, [this] { slotRemoveLastConstraint(); });
+    }
+    addConstraintButtons(mp_hud, [this] { slotRemoveLastConstraint(); });
+    if (mp_hud) {
         mp_hud->addButton("button_remove_last_vertex", this, [this] { slotRemoveLastVertex(); });
         mp_hud->addButton("button_flip_orientation", this, [this] { toggleFlip(); });
         mp_hud->addButton("user_labels_widget", this, [] {});
         mp_hud->setButtonVisible("button_rolling_plane_constraint", false);
     }
     connect(this, &CornerPicker::signalCornerSet, this, &ModelingPolygonDefine::slotAddPolygonVertex);
-    if (mp_hud) {
-        mp_hud->showHud();
-        mp_hud->removeHints();
-    }
-    updateHelpText();
+    showToolPanel(mp_hud);
 }
 
 ModelingPolygonDefine::~ModelingPolygonDefine() = default;

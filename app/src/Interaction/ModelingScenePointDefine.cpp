@@ -21,14 +21,11 @@ ModelingScenePointDefine::ModelingScenePointDefine(const ViewState* view, const 
         mp_hud->resetHud();
         mp_hud->addButton("button_reset", this, [this] { slotReset(); });
         mp_hud->addButton("button_scene_point_accept", this, [this] { slotScenePointsAccept(); });
-        mp_hud->addButton("button_remove_plane_constraint", this, [this] { slotRemoveLastConstraint(); });
-        mp_hud->addButton("button_remove_line_constraint", this, [this] { slotRemoveLastConstraint(); });
-        mp_hud->addButton("user_labels_widget", this, [] {});
-        mp_hud->showHud();
     }
+    addConstraintButtons(mp_hud, [this] { slotRemoveLastConstraint(); });
+    if (mp_hud) mp_hud->addButton("user_labels_widget", this, [] {});
     connect(this, &CornerPicker::signalCornerSet, this, &ModelingScenePointDefine::slotScenePointPositionSet);
-    if (mp_hud) mp_hud->removeHints();
-    updateHelpText();
+    showToolPanel(mp_hud);
 }
 
 ModelingScenePointDefine::~ModelingScenePointDefine() = default;

@@ -38,17 +38,12 @@ ModelingSplitEdge::ModelingSplitEdge(const ViewState* view, const PointData* dat
     if (mp_hud) {
         mp_hud->resetHud();
         mp_hud->addButton("button_reset", this, [this] { slotReset(); });
-        mp_hud->addButton("button_remove_plane_constraint", this, [this] { slotRemoveLastConstraint(); });
-        mp_hud->addButton("button_remove_line_constraint", this, [this] { slotRemoveLastConstraint(); });
     }
+    addConstraintButtons(mp_hud, [this] { slotRemoveLastConstraint(); });
     reset();
     m_snapping.set_max_candidates(1);
     connect(this, &CornerPicker::signalCornerSet, this, &ModelingSplitEdge::slotCornerPicked);
-    if (mp_hud) {
-        mp_hud->showHud();
-        mp_hud->removeHints();
-    }
-    updateHelpText();
+    showToolPanel(mp_hud);
 }
 
 ModelingSplitEdge::~ModelingSplitEdge()

@@ -36,6 +36,22 @@ void CornerPickingTool::showConstraintButtons(ToolPanel* panel) const
     panel->setButtonVisible("button_remove_line_constraint", k == 2);
 }
 
+void CornerPickingTool::addConstraintButtons(ToolPanel* panel, const std::function<void()>& onClick)
+{
+    if (!panel) return;
+    panel->addButton("button_remove_plane_constraint", this, onClick);
+    panel->addButton("button_remove_line_constraint", this, onClick);
+}
+
+void CornerPickingTool::showToolPanel(ToolPanel* panel)
+{
+    if (panel) {
+        panel->showHud();
+        panel->removeHints();
+    }
+    updateHelpText();
+}
+
 void restoreElementDisplay(SurfaceElement& element)
 {
     element.set_enabled(true);

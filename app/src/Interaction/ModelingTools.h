@@ -15,6 +15,7 @@
 #include "Interaction/SnappingPoint.h"
 #include "Utils/VectorTypes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,11 @@ protected:
     // The remove-plane button with one accepted constraint, the remove-line button with two;
     // none without; three or more leave both as they are.
     void showConstraintButtons(ToolPanel* panel) const;
+    // The remove-plane and remove-line buttons, both calling onClick.
+    void addConstraintButtons(ToolPanel* panel, const std::function<void()>& onClick);
+    // The end of a tool's construction: the HUD shown, the permanent hints replaced by the
+    // tool's own.
+    void showToolPanel(ToolPanel* panel);
 
     std::shared_ptr<const SnappingPointList> m_snappingPointsShared;
 };

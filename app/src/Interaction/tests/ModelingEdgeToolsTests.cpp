@@ -131,6 +131,8 @@ TEST_F(SplitEdgeTest, SharedEdgeChosenInBothSurfacesOrWithShiftInOne)
 TEST_F(SplitEdgeTest, OneEdgePerSurfaceAndEmptyHover)
 {
     make();
+    EXPECT_EQ(panel.hud.order(), (std::vector<std::string>{"button_reset", "button_remove_plane_constraint",
+                                                           "button_remove_line_constraint"}));
     // Near the corner (1, 0): two edges of each square lie within the radius; one each.
     const Vec2f p = scene.at(Vec3f(1.02f, 0.02f, 0.0f), scene.idB);
     driver.move(p[0], p[1]);
@@ -257,6 +259,8 @@ TEST_F(NodeCorrectTest, MoveEmitsTheNewVertexAndBackspaceDropsTheSelection)
 TEST_F(NodeCorrectTest, EmptyClickSwitchesToTheGeneralListWithOneCandidate)
 {
     make();
+    EXPECT_EQ(panel.hud.order(), (std::vector<std::string>{"button_reset", "button_remove_plane_constraint",
+                                                           "button_remove_line_constraint", "button_delete_objects"}));
     scene.elementPicking.paint(0, 0, ModelingEdgeScene::kWidth, ModelingEdgeScene::kHeight, -1, -1);
     driver.move(0.02f, 0.02f);
     driver.press();

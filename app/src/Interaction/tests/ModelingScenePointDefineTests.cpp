@@ -79,6 +79,9 @@ TEST_F(ScenePointToolTest, AcceptTagsEveryPendingPointAndKeepsTheList)
 
 TEST_F(ScenePointToolTest, KeyTable)
 {
+    EXPECT_EQ(panel.hud.order(),
+              (std::vector<std::string>{"button_reset", "button_scene_point_accept", "button_remove_plane_constraint",
+                                        "button_remove_line_constraint", "user_labels_widget"}));
     // Backspace without a constraint is consumed and changes nothing.
     EXPECT_TRUE(tool->keyPress(Qt::Key_Backspace));
     tool->slotAddConstructionConstraint(Vec3d(0, 0, 0), Vec3d(0, 0, 1));
