@@ -104,6 +104,12 @@ GLTestContext& mainContext()
     return *context;
 }
 
+bool makeMainContextCurrent()
+{
+    GLTestContext& context = mainContext();
+    return context.isValid() && GLContextMap::instance().makeCurrent(context.surface());
+}
+
 void GLTest::SetUp()
 {
     GLTestContext& context = mainContext();

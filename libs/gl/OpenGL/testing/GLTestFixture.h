@@ -69,6 +69,9 @@ private:
 
 // The main thread's context, made and registered on first use.
 GLTestContext& mainContext();
+// Makes the main thread's context current with its table; false when no 4.3 core context can
+// be had (benchmarks skip then).
+bool makeMainContextCurrent();
 
 // Base fixture: asserts a 4.3 core (or newer) context and makes it current with its table.
 class GLTest : public ::testing::Test {

@@ -6,13 +6,12 @@
 #include "Geometry/BinaryStencil.h"
 #include "Image/ColorImage.h"
 #include "Image/PanoramaImage.h"
+#include "Image/tests/StreamCapture.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "ProcessingGL/PanoramaStitcherGL.h"
 #include "ProcessingGL/tests/PanoramaRoomScene.h"
-
-#include <QOffscreenSurface>
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +19,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 using namespace Xol;
 using namespace Xol::Testing;
@@ -29,8 +27,7 @@ namespace {
 
 bool resampleBenchGlReady(benchmark::State& state)
 {
-    GLTestContext& context = mainContext();
-    if (!context.isValid() || !GLContextMap::instance().makeCurrent(context.surface())) {
+    if (!makeMainContextCurrent()) {
         state.SkipWithError("no OpenGL 4.3 context (run under xvfb-run)");
         return false;
     }
@@ -39,16 +36,7 @@ bool resampleBenchGlReady(benchmark::State& state)
 }
 
 // Silences the timing lines of the pipeline while it exists.
-class ResampleBenchQuiet
-{
-public:
-    ResampleBenchQuiet() : m_previous(std::cout.rdbuf(m_sink.rdbuf())) {}
-    ~ResampleBenchQuiet() { std::cout.rdbuf(m_previous); }
-
-private:
-    std::ostringstream m_sink;
-    std::streambuf* m_previous;
-};
+using ResampleBenchQuiet = ImageTest::Capture;
 
 // Four photographs around the room, 90 degrees apart, 100 degrees wide.
 PanoramaStitcher::ImageList resampleBenchPhotos(const PanoramaRoom& room, int size)
@@ -71,14 +59,14 @@ void BM_ResampleToPanorama(benchmark::State& state)
     auto stitcher = std::make_shared<PanoramaStitcherGL>();
     const auto photos = resampleBenchPhotos(room, tile * 2);
     {
-        ResampleBenchQuiet quiet;
+        ResampleBenchQuiet quiet(std::cout);
         stitcher->initialize();
         upload_range_data(*room.scan(0.01), stitcher, 0x25);
     }
     for (auto _ : state) {
         std::unique_ptr<ResampleBenchQuiet> quiet;
         if (!getenv("XOL_BENCH_VERBOSE"))   // the pipeline's own timing lines on request
-            quiet = std::make_unique<ResampleBenchQuiet>();
+            quiet = std::make_unique<ResampleBenchQuiet>(std::cout);
         PanoramaImage panorama;
         panorama.set_tile_size(tile, 0);
         benchmark::DoNotOptimize(resample_to_panorama(*stitcher, photos, 0.0075, panorama));
@@ -107,7 +95,7 @@ void BM_MorphologicalFillSide(benchmark::State& state)
     const std::vector<float> original = resampleBenchSideDepth(n, 500.0f);
     for (auto _ : state) {
         std::vector<float> depth = original;
-        ResampleBenchQuiet quiet;
+        ResampleBenchQuiet quiet(std::cout);
         morphologicalFill(depth, 500.0f, n, n, 0.25f, 60);
         benchmark::DoNotOptimize(depth.data());
     }
@@ -148,13 +136,13 @@ void BM_UploadRangeData(benchmark::State& state)
         s[i] = Vec3f(1.0f + float(i % 97) * 0.05f, float(i % 3600) * 0.1f, float((i / 3600) % 1800) * 0.1f);
     auto stitcher = std::make_shared<PanoramaStitcherGL>();
     {
-        ResampleBenchQuiet quiet;
+        ResampleBenchQuiet quiet(std::cout);
         stitcher->initialize();
     }
     for (auto _ : state) {
         std::unique_ptr<ResampleBenchQuiet> quiet;
         if (!getenv("XOL_BENCH_VERBOSE"))
-            quiet = std::make_unique<ResampleBenchQuiet>();
+            quiet = std::make_unique<ResampleBenchQuiet>(std::cout);
         benchmark::DoNotOptimize(upload_range_data(scan, stitcher, 0x25));
         stitcher->clear();
     }
