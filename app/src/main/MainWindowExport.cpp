@@ -318,6 +318,9 @@ void MainWindow::slotOpenBrowserNewerVersion(QString link)
 
 void MainWindow::activateCleanup(int index)
 {
+    // The clouds' render data is uploaded again.
+    if (mp_glWidget)
+        mp_glWidget->makeCurrent();
     AppData& project = AppData::instance();
     AppDataCleanupInterface clouds(project);
     loadActiveCleanup(project.cleanups, index, clouds);

@@ -492,7 +492,8 @@ void MainWindow::slotAddDataObject(int category)
         auto cleanup = std::make_shared<AppDataCleanupAsset>(QString(), QString());
         cleanup->touch();
         const int index = project.cleanups.add(cleanup);
-        project.cleanups.set_active(index);
+        // A new cleanup starts from clean clouds (it has no file yet).
+        activateCleanup(index);
         slotUpdateSceneWidget();
     } else if (category == m_categoryIndex.views) {
         const int index = project.scene_views.add(std::make_shared<SceneViewAsset>());
