@@ -62,6 +62,9 @@ void AppViewerWidget::drawShownMeshes()
 {
     const ViewState& vs = mp_observer->m_viewState;
     RendererSet& r = *mp_renderers;
+    // Generated meshes are open surfaces: both sides are drawn, whatever culling the surface
+    // passes left behind.
+    r.m_meshRenderer->SetCullFaces(0);
     if (TexturedMeshDrawable* shown = mp_objects->mp_shownTexturedMesh)
         if (auto* set = dynamic_cast<TexturedMeshROS*>(shown->render_object())) {
             m_meshFBO.bind();

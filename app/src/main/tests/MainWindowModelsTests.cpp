@@ -1,6 +1,8 @@
 // End to end: a project with a cloud, a box-shaped surface model, scene points and one
 // measurement of each kind opens in the real main window; the modelled data is drawn, its
 // labels appear on hover and the pick buffer tells the cloud and the surfaces apart.
+#include <OpenMesh/Core/IO/MeshIO.hh>
+
 #include "MainWindowHarness.h"
 #include "TestProject.h"
 #include "Widgets/tests/ViewerImageChecks.h"
@@ -182,6 +184,29 @@ QString modelProject(const QTemporaryDir& dir)
     add_box_mesh(mesh->create_mesh_drawable()->mesh, c, Vec3d(1.5 * s, 1.5 * s, 1.5 * s));
     mesh->reset_bounding_box();
     mesh->modified = true;
+    // A scanned room fragment (127k faces) fitted into the same box.
+    auto* fragment = static_cast<MeshObject*>(
+        project.data_objects.add(project.data_objects.createObject(MeshObjectType, "MESH00002")));
+    fragment->name = "Fragment";
+    TriMeshf& scanned = fragment->create_mesh_drawable()->mesh;
+    if (!OpenMesh::IO::read_mesh(scanned, XOL_TESTDATA_DIR "/ply/o3d_frag_115.ply")) {
+        ADD_FAILURE() << "cannot read o3d_frag_115.ply";
+        return QString();
+    }
+    TriMeshf::Point low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    for (auto v : scanned.vertices()) {
+        low.minimize(scanned.point(v));
+        high.maximize(scanned.point(v));
+    }
+    const float scale = float(3.0 * s) / (high - low).max();
+    const TriMeshf::Point middle = 0.5f * (low + high);
+    // The fragment is stored y-up; the project is z-up.
+    for (auto v : scanned.vertices()) {
+        const TriMeshf::Point q = (scanned.point(v) - middle) * scale;
+        scanned.set_point(v, TriMeshf::Point(q[0], -q[2], q[1]) + TriMeshf::Point(float(c[0]), float(c[1]), float(c[2])));
+    }
+    fragment->reset_bounding_box();
+    fragment->modified = true;
     ::testing::internal::CaptureStdout();
     const bool saved = project.saveProject();
     ::testing::internal::GetCapturedStdout();
@@ -372,4 +397,26 @@ TEST(MainWindowModels, MeshRowShowsTheMeshOverTheSceneAndHidesItAgain)
                 ++differing;
         }
     EXPECT_LT(differing, after.width() * after.height() / 16 / 100) << "the earlier frame is back";
+
+    // The scanned fragment shows the same way, also where the view meets its back side.
+    const int fragmentIndex = data.data_objects.indexOf("MESH00002");
+    auto* fragment = dynamic_cast<MeshObject*>(data.data_objects.at(fragmentIndex));
+    ASSERT_NE(fragment, nullptr);
+    run.window->slotShowMesh(true, fragmentIndex);
+    QTest::qWait(300);
+    ASSERT_NE(fragment->drawable(), nullptr);
+    EXPECT_EQ(objects.mp_shownMesh, fragment->drawable());
+    EXPECT_EQ(fragment->drawable()->mesh.n_faces(), 127229u);
+    const QImage scanned = widget->grabFramebuffer();
+    scanned.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_mesh_fragment.png");
+    int covered = 0;
+    for (int y = 0; y < scanned.height(); y += 4)
+        for (int x = 0; x < scanned.width(); x += 4) {
+            const QColor a = scanned.pixelColor(x, y), b = before.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30)
+                ++covered;
+        }
+    EXPECT_GT(covered, scanned.width() * scanned.height() / 16 / 20) << "the fragment covers part of the view";
+    run.window->slotShowMesh(false, fragmentIndex);
+    EXPECT_EQ(objects.mp_shownMesh, nullptr);
 }
