@@ -2,10 +2,13 @@
 
 #include "Data/SurfaceElement.h"
 #include "Geometry/Polygon3D.h"
+#include "Interaction/ClipPlanePicker.h"
+#include "Interaction/InteractionToolOverlays.h"
 #include "Interaction/ModelingNodeCorrect.h"
 #include "Interaction/ModelingPolygonDefine.h"
 #include "Interaction/ModelingScenePointDefine.h"
 #include "Interaction/ModelingSplitEdge.h"
+#include "Interaction/ObjectSelection.h"
 
 #include <set>
 
@@ -291,6 +294,14 @@ bool buildOverlayForTool(OverlayBuild& build, const InteractionBase* tool)
     // The viewer's order of tool classes; the classes without an overlay of their own yet
     // keep the previous overlay.
     if (!tool) return false;
+    if (const auto* t = qobject_cast<const ObjectSelection*>(tool)) {
+        buildToolOverlay(build, *t);
+        return true;
+    }
+    if (const auto* t = qobject_cast<const ClipPlanePicker*>(tool)) {
+        buildToolOverlay(build, *t);
+        return true;
+    }
     if (const auto* t = qobject_cast<const ModelingPolygonDefine*>(tool)) {
         buildToolOverlay(build, *t);
         return true;

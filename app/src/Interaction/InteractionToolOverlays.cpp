@@ -1,0 +1,86 @@
+#include "Interaction/InteractionToolOverlays.h"
+
+#include "Geometry/Polygon2D.h"
+#include "Interaction/ClipPlanePicker.h"
+#include "Interaction/ObjectSelection.h"
+#include "Interaction/ViewStateProjection.h"
+
+namespace Xol {
+
+namespace {
+
+// A planeSize square centred on p with normal n, black at the given alpha.
+PlaneQuad interaction_overlay_quad(const OverlayBuild& build, const Vec3d& p, const Vec3d& n, float alpha)
+{
+    PlaneQuad quad;
+    initOverlayPlane(quad);
+    quad.frame.set_frame_from_normal(p, n, build.planeSize, build.planeSize, true);
+    quad.color = overlayColor(1, alpha);
+    return quad;
+}
+
+template <class Tool>
+void interaction_overlay_create(PickerRenderObjects& record, const Tool& tool)
+{
+    OverlayBuild build = overlayBuildFor(record);
+    buildToolOverlay(build, tool);
+    upload(record, build);
+}
+
+}  // namespace
+
+int addCutPlaneToolOverlay(OverlayBuild& b, const CutPlaneRegionPicker& tool)
+{
+    b.depthOffsets = OverlayBuild::DepthOffsets{0.1f, 0.0f, 0.06f, 0.05f, 0.05f};
+    if (tool.state() == 0) {
+        // Without a candidate nothing at all, not even the sphere.
+        if (tool.candidates().empty() || !tool.candidates().front()) return -1;
+        const RegionPicker::Constraint& c = *tool.candidates().front();
+        if (tool.picked()) b.placeSphere(tool.pickedPoint(), true, float(tool.radius()));
+        const PlaneQuad quad = interaction_overlay_quad(b, c.position(), c.normal(), 0.4f);
+        if (dynamic_cast<const RegionPicker::ConstructionConstraint*>(&c))
+            b.solidPlanes.push_back(quad);
+        else
+            b.planes.push_back(quad);
+        return 0;
+    }
+    if (tool.state() == 2) {
+        const Vec3d& n = tool.planeNormal();
+        b.solidPlanes.push_back(interaction_overlay_quad(b, tool.planeOrigin() + n * tool.currentOffset(), n, 0.4f));
+        addCutPlaneOverlay(b, tool, tool, b.lines, b.points, b.plainLines);
+        return 2;
+    }
+    return -1;
+}
+
+void buildToolOverlay(OverlayBuild& b, const ClipPlanePicker& tool)
+{
+    addCutPlaneToolOverlay(b, tool);
+}
+
+void buildToolOverlay(OverlayBuild& b, const ObjectSelection& tool)
+{
+    b.depthOffsets.lines = 0.0f;
+    Polygon2D rectangle;
+    if (!tool.viewState() || !tool.getScreenPolygon(rectangle)) return;
+    // Red, green while Shift is held; the outline lies at NDC depth 0.1, in front of the scene.
+    const Vec4f color = overlayColor((tool.modifiers() & InteractionBase::ModShift) ? 9 : 5, 1.0f);
+    const std::size_t n = rectangle.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2f& a = rectangle.points[i];
+        const Vec2f& c = rectangle.points[(i + 1) % n];
+        b.addSegment(b.lines, screen_to_world(*tool.viewState(), a[0], a[1], 0.1f),
+                     screen_to_world(*tool.viewState(), c[0], c[1], 0.1f), color, 2.0f);
+    }
+}
+
+void createPickerRenderObjects(PickerRenderObjects& record, const ClipPlanePicker& tool)
+{
+    interaction_overlay_create(record, tool);
+}
+void createPickerRenderObjects(PickerRenderObjects& record, const ObjectSelection& tool)
+{
+    interaction_overlay_create(record, tool);
+}
+
+}  // namespace Xol
