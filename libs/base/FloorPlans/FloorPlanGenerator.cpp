@@ -379,7 +379,10 @@ bool init_full_model(FloorModel3D& model, const std::vector<int>& rooms, const s
     for (size_t t = 0; t < model.areas.size(); ++t) {
         FPAreaBase& area = *model.areas[t];
         if (!area.element) {
+            // Reported as an area without faces, so that the caller shows a reason.
             std::cerr << "Could not get surface. This should not happen" << std::endl;
+            code = kFPDegeneratedAreaModel;
+            generator_error(code, " area: " + std::to_string(t));
             return false;
         }
         if (area.element->label_hashes.size() != 1) {

@@ -21,7 +21,8 @@ class FloorModel3D;
 // floor faces. `rooms`, `balconies` and `stairs` hold element ids in ascending order.
 //
 // False when the model cannot be used, with `code` set to the integration error
-// (FPIntegrationError, 0 when none applies) and an "FloorPlanGenerator: " error logged; on
+// (FPIntegrationError; 3 also for a selected id that names no element, 0 when the mesh
+// lacks its element records) and a "FloorPlanGenerator: " error logged; on
 // error 2 the hole loops (full-model halfedge indices) go to `holes` when given. The model is
 // left as far as it got.
 bool init_full_model(FloorModel3D& model, const std::vector<int>& rooms, const std::vector<int>& balconies,

@@ -304,7 +304,7 @@ TEST(FloorPlanGeneratorTest, SelectionsTheModelCannotBeBuiltFrom)
          kFPRoomsDirectlyConnected, 0},
         {"room of the stairs kind has no faces", GeneratorBoxOptions{.extras = true}, {"floor", "stairs"}, 0,
          kFPDegeneratedAreaModel, 0},
-        {"id naming no element", GeneratorBoxOptions{}, {"floor"}, 0x7fff0000, kFPIntegrationOk, 0},
+        {"id naming no element", GeneratorBoxOptions{}, {"floor"}, 0x7fff0000, kFPDegeneratedAreaModel, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
