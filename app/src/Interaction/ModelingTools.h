@@ -63,20 +63,13 @@ void restoreElementDisplay(SurfaceElement& element);
 
 }  // namespace Xol
 
+#include "Interaction/ModelingIntersect.h"
 #include "Interaction/ModelingNodeCorrect.h"
 #include "Interaction/ModelingPolygonDefine.h"
 #include "Interaction/ModelingScenePointDefine.h"
 #include "Interaction/ModelingSplitEdge.h"
 
 namespace Xol {
-
-// Cuts one surface out of another.
-class ModelingIntersect : public InteractionBase
-{
-    Q_OBJECT
-public:
-    using InteractionBase::InteractionBase;
-};
 
 // Extrudes a polygon; the accepted result is the list of boundary polygons and the
 // element boundary it started from (element id -1: not from an element).
