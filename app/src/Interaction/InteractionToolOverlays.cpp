@@ -19,13 +19,6 @@ PlaneQuad interaction_overlay_quad(const OverlayBuild& build, const Vec3d& p, co
     return quad;
 }
 
-template <class Tool>
-void interaction_overlay_create(PickerRenderObjects& record, const Tool& tool)
-{
-    OverlayBuild build = overlayBuildFor(record);
-    buildToolOverlay(build, tool);
-    upload(record, build);
-}
 
 }  // namespace
 
@@ -76,11 +69,11 @@ void buildToolOverlay(OverlayBuild& b, const ObjectSelection& tool)
 
 void createPickerRenderObjects(PickerRenderObjects& record, const ClipPlanePicker& tool)
 {
-    interaction_overlay_create(record, tool);
+    buildAndUploadToolOverlay(record, tool);
 }
 void createPickerRenderObjects(PickerRenderObjects& record, const ObjectSelection& tool)
 {
-    interaction_overlay_create(record, tool);
+    buildAndUploadToolOverlay(record, tool);
 }
 
 }  // namespace Xol

@@ -52,4 +52,13 @@ void upload(PickerRenderObjects& record, const OverlayBuild& build);
 // An empty build with the record's plane size, for a builder to fill.
 OverlayBuild overlayBuildFor(const PickerRenderObjects& record);
 
+// The builder skeleton: a build for the record, the tool's buildToolOverlay, the upload.
+template <class Tool>
+void buildAndUploadToolOverlay(PickerRenderObjects& record, const Tool& tool)
+{
+    OverlayBuild build = overlayBuildFor(record);
+    buildToolOverlay(build, tool);
+    upload(record, build);
+}
+
 }  // namespace Xol

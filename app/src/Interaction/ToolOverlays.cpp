@@ -260,33 +260,21 @@ void buildToolOverlay(OverlayBuild& b, const ModelingNodeCorrect& tool)
         b.placeSphere(tool.mousePosition3D(), tool.isSnappingActive() || !selected.empty(), float(tool.radius()));
 }
 
-namespace {
-
-template <class Tool>
-void tool_overlay_create(PickerRenderObjects& record, const Tool& tool)
-{
-    OverlayBuild build = overlayBuildFor(record);
-    buildToolOverlay(build, tool);
-    upload(record, build);
-}
-
-}  // namespace
-
 void createPickerRenderObjects(PickerRenderObjects& record, const ModelingPolygonDefine& tool)
 {
-    tool_overlay_create(record, tool);
+    buildAndUploadToolOverlay(record, tool);
 }
 void createPickerRenderObjects(PickerRenderObjects& record, const ModelingScenePointDefine& tool)
 {
-    tool_overlay_create(record, tool);
+    buildAndUploadToolOverlay(record, tool);
 }
 void createPickerRenderObjects(PickerRenderObjects& record, const ModelingSplitEdge& tool)
 {
-    tool_overlay_create(record, tool);
+    buildAndUploadToolOverlay(record, tool);
 }
 void createPickerRenderObjects(PickerRenderObjects& record, const ModelingNodeCorrect& tool)
 {
-    tool_overlay_create(record, tool);
+    buildAndUploadToolOverlay(record, tool);
 }
 
 bool buildOverlayForTool(OverlayBuild& build, const InteractionBase* tool)
