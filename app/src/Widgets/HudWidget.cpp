@@ -213,7 +213,12 @@ HudFloorPlanComputeGuidelinesWidget* HudWidget::floorplan_guidelines_widget()
 {
     const bool created = m_panelIndex[HudPanelGuidelines] == -1;
     HudFloorPlanComputeGuidelinesWidget* widget = panel<HudFloorPlanComputeGuidelinesWidget>(HudPanelGuidelines);
-    if (created && !m_guidelinesText.empty()) widget->set_guidelines(m_guidelinesText);
+    if (created) {
+        widget->set_visible(false);
+        if (!m_guidelinesText.empty()) widget->set_guidelines(m_guidelinesText);
+        connect(widget, &FloorPlanComputeGuidlinesWidget::signalImportGuidelinesRequested, this,
+                &HudWidget::signalImportGuidelinesRequested);
+    }
     return widget;
 }
 

@@ -89,6 +89,8 @@ public:
     HudTextWidget* info_widget();
     HudModelingElementsConfigWidget* elements_config_widget();
     HudFloorPlanBaseConfigWidget* floorplan_base_config_widget();
+    // A panel created here starts hidden (the floor-plan tools show it) with the last guideline
+    // sets, and its import request is passed on as signalImportGuidelinesRequested.
     HudFloorPlanComputeGuidelinesWidget* floorplan_guidelines_widget();
 
     // Refills the user-label list with one unchecked entry per label, ordered by text, then id.
@@ -116,6 +118,10 @@ public:
 
     static constexpr int button_count = 47;
     static constexpr int panel_count = 7;
+
+signals:
+    // The guidelines panel's Import button, from whichever panel a reset left.
+    void signalImportGuidelinesRequested();
 
 private:
     HudPushButton* button(int row);

@@ -113,8 +113,8 @@ void MainWindow::setupExports()
     connect(mp_actionViewTakeSnapshot, &QAction::triggered, this, &MainWindow::slotTakeSnapshot);
     connect(mp_actionEditLabels, &QAction::triggered, this, &MainWindow::slotEditUserLabels);
     if (mp_hud)
-        connect(mp_hud->floorplan_guidelines_widget(), &FloorPlanComputeGuidlinesWidget::signalImportGuidelinesRequested,
-                this, &MainWindow::slotImportFloorplanComputeGuidelines);
+        connect(mp_hud, &HudWidget::signalImportGuidelinesRequested, this,
+                &MainWindow::slotImportFloorplanComputeGuidelines);
     if (mp_appViewer) {
         connect(mp_appViewer, &ViewerBase::signalResized, mp_areaReport, &ReportPageBase::slotParentResized);
         connect(mp_appViewer, &ViewerBase::signalResized, mp_floorPlanReport, &ReportPageBase::slotParentResized);

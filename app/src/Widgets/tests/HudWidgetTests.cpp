@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -273,6 +275,27 @@ TEST(HudWidget, GuidelineSetsSurviveAReset)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(again->guidelines_text(), sets.encode());
     EXPECT_EQ(again->current_guideline().name, "NRW");
+}
+
+// A guidelines panel waits hidden for the floor-plan tools, and its Import button reaches the
+// HUD's own signal from every panel a reset leaves behind.
+TEST(HudWidget, GuidelinePanelStartsHiddenAndItsImportReachesTheHud)
+{
+    HudBarScene scene;
+    QSignalSpy import(scene.hud, &HudWidget::signalImportGuidelinesRequested);
+    testing::internal::CaptureStdout();
+    scene.hud->show();
+    HudFloorPlanComputeGuidelinesWidget* first = scene.hud->floorplan_guidelines_widget();
+    EXPECT_TRUE(first->isHidden());
+    first->show();
+    QTest::mouseClick(first->form().mp_b_guidelines_import, Qt::LeftButton);
+    scene.hud->reset();
+    HudFloorPlanComputeGuidelinesWidget* second = scene.hud->floorplan_guidelines_widget();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(second->isHidden());
+    second->show();
+    QTest::mouseClick(second->form().mp_b_guidelines_import, Qt::LeftButton);
+    EXPECT_EQ(import.count(), 2);
 }
 
 // --- cleanup HUD -------------------------------------------------------------------------------
