@@ -4,6 +4,7 @@
 #include "Geometry/Polygon3D.h"
 #include "Interaction/ClipPlanePicker.h"
 #include "Interaction/InteractionToolOverlays.h"
+#include "Interaction/ModelingIntersect.h"
 #include "Interaction/ModelingNodeCorrect.h"
 #include "Interaction/ModelingPolygonDefine.h"
 #include "Interaction/ModelingScenePointDefine.h"
@@ -277,36 +278,29 @@ void createPickerRenderObjects(PickerRenderObjects& record, const ModelingNodeCo
     buildAndUploadToolOverlay(record, tool);
 }
 
+namespace {
+
+// The first of the tool classes that `tool` is builds the overlay.
+template <class... Tools>
+bool buildOverlayForFirstClass(OverlayBuild& build, const InteractionBase* tool)
+{
+    const auto tryClass = [&](const auto* typed) {
+        if (!typed) return false;
+        buildToolOverlay(build, *typed);
+        return true;
+    };
+    return (tryClass(qobject_cast<const Tools*>(tool)) || ...);
+}
+
+}  // namespace
+
 bool buildOverlayForTool(OverlayBuild& build, const InteractionBase* tool)
 {
     // The viewer's order of tool classes; the classes without an overlay of their own yet
     // keep the previous overlay.
     if (!tool) return false;
-    if (const auto* t = qobject_cast<const ObjectSelection*>(tool)) {
-        buildToolOverlay(build, *t);
-        return true;
-    }
-    if (const auto* t = qobject_cast<const ClipPlanePicker*>(tool)) {
-        buildToolOverlay(build, *t);
-        return true;
-    }
-    if (const auto* t = qobject_cast<const ModelingPolygonDefine*>(tool)) {
-        buildToolOverlay(build, *t);
-        return true;
-    }
-    if (const auto* t = qobject_cast<const ModelingScenePointDefine*>(tool)) {
-        buildToolOverlay(build, *t);
-        return true;
-    }
-    if (const auto* t = qobject_cast<const ModelingNodeCorrect*>(tool)) {
-        buildToolOverlay(build, *t);
-        return true;
-    }
-    if (const auto* t = qobject_cast<const ModelingSplitEdge*>(tool)) {
-        buildToolOverlay(build, *t);
-        return true;
-    }
-    return false;
+    return buildOverlayForFirstClass<ObjectSelection, ClipPlanePicker, ModelingPolygonDefine, ModelingScenePointDefine,
+                                     ModelingNodeCorrect, ModelingSplitEdge, ModelingIntersect>(build, tool);
 }
 
 bool updatePickerRenderObjects(PickerRenderObjects& record, const InteractionBase* tool)

@@ -2,6 +2,7 @@
 // the point under the cursor: P [0, 4]^2, Q [5, 6] x [0, 1] and H [8, 12] x [0, 4] with the
 // hole [9, 10] x [1, 2]. Scripted hovers and clicks against what is offered, chosen and emitted.
 #include "Interaction/ModelingIntersect.h"
+#include "Interaction/ToolOverlays.h"
 
 #include "Interaction/OverlayBuild.h"
 
@@ -233,6 +234,11 @@ TEST_F(IntersectToolTest, OverlayDrawsPrimaryThenCandidateAndSkipsMissingElement
     EXPECT_EQ(both.lines[0].size, 8.0f);
     EXPECT_FLOAT_EQ(both.depthOffsets.lines, 0.1f);
     EXPECT_FLOAT_EQ(both.depthOffsets.points, 0.06f);
+    // The viewer's dispatch finds the same builder for the tool.
+    OverlayBuild dispatched;
+    ASSERT_TRUE(buildOverlayForTool(dispatched, tool.get()));
+    EXPECT_EQ(dispatched.points.size(), both.points.size());
+    EXPECT_EQ(dispatched.lines.size(), both.lines.size());
 
     // The candidate's element removed from the project: only the primary is drawn.
     elements.remove_element(idQ);
