@@ -107,6 +107,24 @@ void add_box_mesh(TriMeshf& mesh, const Vec3d& c, const Vec3d& h)
     }
 }
 
+// Samples every 4th pixel of `area` (the whole image when empty) and counts those whose
+// summed channel difference between the two frames exceeds `threshold`; `total` gets the
+// number of samples.
+int differing_samples(const QImage& a, const QImage& b, int threshold, QRect area = QRect(), int* total = nullptr)
+{
+    if (area.isNull()) area = a.rect();
+    int n = 0, samples = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 4)
+        for (int x = area.left(); x <= area.right(); x += 4) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            ++samples;
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > threshold)
+                ++n;
+        }
+    if (total) *total = samples;
+    return n;
+}
+
 int light_grey_pixels(const QImage& image)
 {
     int n = 0;
@@ -369,14 +387,9 @@ TEST(MainWindowModels, MeshRowShowsTheMeshOverTheSceneAndHidesItAgain)
     // The box around the scene's centre covers the middle of the view in the mesh colour,
     // which is bluish where the scene was the orange cloud.
     const Vec3uc meshColor = ColorPalette::instance().m_fixedColors[8];
-    int changed = 0, total = 0;
-    for (int y = shown.height() * 2 / 5; y < shown.height() * 3 / 5; y += 4)
-        for (int x = shown.width() * 2 / 5; x < shown.width() * 3 / 5; x += 4) {
-            const QColor a = shown.pixelColor(x, y), b = before.pixelColor(x, y);
-            ++total;
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30)
-                ++changed;
-        }
+    int total = 0;
+    const QRect middle(shown.width() * 2 / 5, shown.height() * 2 / 5, shown.width() / 5, shown.height() / 5);
+    const int changed = differing_samples(shown, before, 30, middle, &total);
     EXPECT_GT(changed, total * 3 / 4) << changed << " of " << total;
     const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
     const int dominant = meshColor[2] >= meshColor[0] ? centre.blue() - centre.red() : centre.red() - centre.blue();
@@ -389,13 +402,7 @@ TEST(MainWindowModels, MeshRowShowsTheMeshOverTheSceneAndHidesItAgain)
     EXPECT_TRUE(data.data_objects.activeHashId(MeshObjectType).isEmpty());
     EXPECT_TRUE(objects.m_showSurfaceElements);
     const QImage after = widget->grabFramebuffer();
-    int differing = 0;
-    for (int y = 0; y < after.height(); y += 4)
-        for (int x = 0; x < after.width(); x += 4) {
-            const QColor a = after.pixelColor(x, y), b = before.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 12)
-                ++differing;
-        }
+    const int differing = differing_samples(after, before, 12);
     EXPECT_LT(differing, after.width() * after.height() / 16 / 100) << "the earlier frame is back";
 
     // The scanned fragment shows the same way, also where the view meets its back side.
@@ -409,13 +416,7 @@ TEST(MainWindowModels, MeshRowShowsTheMeshOverTheSceneAndHidesItAgain)
     EXPECT_EQ(fragment->drawable()->mesh.n_faces(), 127229u);
     const QImage scanned = widget->grabFramebuffer();
     scanned.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_mesh_fragment.png");
-    int covered = 0;
-    for (int y = 0; y < scanned.height(); y += 4)
-        for (int x = 0; x < scanned.width(); x += 4) {
-            const QColor a = scanned.pixelColor(x, y), b = before.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30)
-                ++covered;
-        }
+    const int covered = differing_samples(scanned, before, 30);
     EXPECT_GT(covered, scanned.width() * scanned.height() / 16 / 20) << "the fragment covers part of the view";
     run.window->slotShowMesh(false, fragmentIndex);
     EXPECT_EQ(objects.mp_shownMesh, nullptr);
