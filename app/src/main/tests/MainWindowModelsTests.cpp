@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -235,19 +236,29 @@ QString modelProject(const QTemporaryDir& dir)
     return path;
 }
 
+// The model project opened in the real main window with its cloud loaded (null on failure).
+std::unique_ptr<MainWindowRun> openModelProject(const QTemporaryDir& dir, const QSize& size)
+{
+    ensureMainApp();
+    AppData::register_kinds();
+    const QString project = modelProject(dir);
+    if (project.isEmpty()) return nullptr;
+    auto run = std::make_unique<MainWindowRun>(project, size);
+    if (!run->show() || !run->waitForCloud()) {
+        ADD_FAILURE() << "the model project did not open";
+        return nullptr;
+    }
+    return run;
+}
+
 }  // namespace
 
 TEST(MainWindowModels, SurfacesPointsAndMeasurementsAreDrawnLabelledAndPickable)
 {
-    ensureMainApp();
-    AppData::register_kinds();
     QTemporaryDir dir;
-    const QString project = modelProject(dir);
-    ASSERT_FALSE(project.isEmpty());
-
-    MainWindowRun run(project, QSize(1280, 800));
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(run.waitForCloud());
+    const std::unique_ptr<MainWindowRun> opened = openModelProject(dir, QSize(1280, 800));
+    ASSERT_NE(opened, nullptr);
+    MainWindowRun& run = *opened;
     AppData& data = AppData::instance();
     auto* model = dynamic_cast<SurfaceElementObject*>(data.data_objects.active_surfaces);
     ASSERT_NE(model, nullptr);
@@ -347,15 +358,10 @@ TEST(MainWindowModels, SurfacesPointsAndMeasurementsAreDrawnLabelledAndPickable)
 // frame back and unloads the mesh.
 TEST(MainWindowModels, MeshRowShowsTheMeshOverTheSceneAndHidesItAgain)
 {
-    ensureMainApp();
-    AppData::register_kinds();
     QTemporaryDir dir;
-    const QString project = modelProject(dir);
-    ASSERT_FALSE(project.isEmpty());
-
-    MainWindowRun run(project, QSize(1024, 700));
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(run.waitForCloud());
+    const std::unique_ptr<MainWindowRun> opened = openModelProject(dir, QSize(1024, 700));
+    ASSERT_NE(opened, nullptr);
+    MainWindowRun& run = *opened;
     AppData& data = AppData::instance();
     const int index = data.data_objects.indexOf("MESH00001");
     ASSERT_GE(index, 0);
