@@ -6,10 +6,8 @@
 #include "Widgets/HudElements.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/StatusBar.h"
-#include "WidgetTestApp.h"
+#include "HudPanelScene.h"
 
-#include <QStatusBar>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -19,17 +17,12 @@ using namespace Xol;
 
 TEST(HudToolPanel, ButtonsTextBoxAndHints)
 {
-    ensureWidgetApp();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* viewer = new QWidget();
-    layout->addWidget(viewer);
-    auto* qBar = new QStatusBar();
-    layout->addWidget(qBar);
-    StatusBar bar(qBar);
     testing::internal::CaptureStdout();
-    auto* hud = new HudWidget(&bar, viewer);
-    HudToolPanel panel(hud);
+    Testing::HudPanelScene scene;
+    QWidget& window = scene.window;
+    StatusBar& bar = *scene.bar;
+    HudWidget* hud = scene.hud;
+    HudToolPanel& panel = *scene.panel;
     QObject receiver;
     int resets = 0, accepts = 0;
     panel.resetHud();

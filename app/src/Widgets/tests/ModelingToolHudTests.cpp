@@ -6,10 +6,8 @@
 #include "Widgets/HudToolPanel.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/StatusBar.h"
-#include "WidgetTestApp.h"
+#include "HudPanelScene.h"
 
-#include <QStatusBar>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -17,17 +15,11 @@ using namespace Xol;
 
 TEST(ModelingToolHud, PolygonToolButtons)
 {
-    ensureWidgetApp();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* viewer = new QWidget();
-    layout->addWidget(viewer);
-    auto* qBar = new QStatusBar();
-    layout->addWidget(qBar);
-    StatusBar bar(qBar);
     testing::internal::CaptureStdout();
-    auto* hud = new HudWidget(&bar, viewer);
-    HudToolPanel panel(hud);
+    Testing::HudPanelScene scene;
+    QWidget& window = scene.window;
+    HudWidget* hud = scene.hud;
+    HudToolPanel& panel = *scene.panel;
     window.show();
     {
         ModelingPolygonDefine tool(nullptr, nullptr, nullptr, nullptr, &panel);
