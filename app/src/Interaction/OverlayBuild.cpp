@@ -52,6 +52,34 @@ void OverlayBuild::placeSphere(const Vec3f& p, bool show, float scale)
     cursorSphere.visible = true;
 }
 
+void OverlayBuild::addArrow(std::vector<RenderVertex>& list, const Vec3f& origin, const Vec3f& a, const Vec4f& color,
+                            float shaftFraction)
+{
+    const Vec3f shaft = origin + a * shaftFraction;
+    addSegment(list, origin, shaft, color, 8.0f, 8.0f);
+    addSegment(list, shaft, origin + a, color, 20.0f, 1.0f);
+}
+
+void OverlayBuild::setShadeSquare(const Vec3d& c, const Vec3d& n, const Vec4f& color)
+{
+    shadeMesh.set = true;
+    shadeMesh.baseColor = shadeMesh.secondaryBaseColor = color;
+    shadeMesh.depthOffset = 0.0f;
+    shadeMesh.mesh.clear();
+    const Vec3d u = any_orthogonal(n);
+    const Vec3d v = (n % u).normalized();
+    const double s = planeSize / 2.0;
+    TriMeshd& mesh = shadeMesh.mesh;
+    const TriMeshd::VertexHandle v1 = mesh.add_vertex(c - u * s - v * s);
+    const TriMeshd::VertexHandle v2 = mesh.add_vertex(c + u * s - v * s);
+    const TriMeshd::VertexHandle v3 = mesh.add_vertex(c + u * s + v * s);
+    const TriMeshd::VertexHandle v4 = mesh.add_vertex(c - u * s + v * s);
+    mesh.add_face(v1, v2, v3);
+    mesh.add_face(v1, v3, v4);
+    mesh.request_face_normals();
+    mesh.update_face_normals();
+}
+
 void initOverlayPlane(PlaneQuad& plane)
 {
     plane.frame = PlaneFrame();
@@ -122,23 +150,7 @@ void addCornerPickerOverlay(OverlayBuild& build, const CornerPicker& picker, std
     points.emplace_back(corner, overlayColor(5, 0.8f), freeMode ? 6.0f : 8.0f);
     if (found.size() != 1) return;
 
-    OverlayBuild::ShadeMesh& shade = build.shadeMesh;
-    shade.set = true;
-    shade.baseColor = shade.secondaryBaseColor = Vec4f(0.8f, 0.8f, 0.8f, 1.0f);
-    shade.depthOffset = 0.0f;
-    shade.mesh.clear();
-    const Vec3d c = overlay_d(corner), d = found.front().direction;
-    const Vec3d u = any_orthogonal(d);
-    const Vec3d v = (d % u).normalized();
-    const double s = build.planeSize / 2.0;
-    const TriMeshd::VertexHandle v1 = shade.mesh.add_vertex(c - u * s - v * s);
-    const TriMeshd::VertexHandle v2 = shade.mesh.add_vertex(c + u * s - v * s);
-    const TriMeshd::VertexHandle v3 = shade.mesh.add_vertex(c + u * s + v * s);
-    const TriMeshd::VertexHandle v4 = shade.mesh.add_vertex(c - u * s + v * s);
-    shade.mesh.add_face(v1, v2, v3);
-    shade.mesh.add_face(v1, v3, v4);
-    shade.mesh.request_face_normals();
-    shade.mesh.update_face_normals();
+    build.setShadeSquare(overlay_d(corner), found.front().direction, Vec4f(0.8f, 0.8f, 0.8f, 1.0f));
 }
 
 void addCornerPickerOverlay(OverlayBuild& build, const CornerPicker& picker)
@@ -163,8 +175,7 @@ void addCutPlaneOverlay(OverlayBuild& build, const CutPlanePickerBase& picker, c
         auto addArrow = [&](const Vec3f& at, const Vec4f& color) {
             Vec3f p;
             if (!intersectLinePlane(at, n, origin, n, p)) return;
-            build.addSegment(plainLines, p, p + arrow * 0.75f, color, 8.0f, 8.0f);
-            build.addSegment(plainLines, p + arrow * 0.75f, p + arrow, color, 20.0f, 1.0f);
+            build.addArrow(plainLines, p, arrow, color, 0.75f);
             points.emplace_back(p, color, 20.0f);
         };
         if (picker.dragArmed()) addArrow(overlay_f(picker.dragAnchor()), overlayColor(9, 1.0f));

@@ -12,6 +12,7 @@
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "Utils/VectorTypes.h"
 
+#include <string>
 #include <vector>
 
 namespace Xol {
@@ -55,7 +56,8 @@ struct OverlayBuild
         float depthOffset = 0.0f;
     } shadeMesh;
 
-    // The cursor sphere: hidden unless a builder shows it; moved and scaled only when asked.
+    // The cursor sphere: hidden unless a builder shows it; moved, scaled and coloured only
+    // when asked.
     struct CursorSphere
     {
         bool moved = false;
@@ -63,7 +65,20 @@ struct OverlayBuild
         bool scaled = false;
         float scale = 1.0f;
         bool visible = false;
+        bool colored = false;
+        Vec4f color{1.0f, 1.0f, 1.0f, 1.0f};
     } cursorSphere;
+
+    // A text label along the segment start-end, moved sideways by `offset` times its on-screen
+    // size; drawn white in "Sans" 24 pt, weight 500.
+    struct Label
+    {
+        Vec3f start{0.0f, 0.0f, 0.0f};
+        Vec3f end{0.0f, 0.0f, 0.0f};
+        float offset = 0.0f;
+        std::string text;
+    };
+    std::vector<Label> labels;
 
     void addSegment(std::vector<RenderVertex>& list, const Vec3f& a, const Vec3f& b, const Vec4f& color, float sizeA,
                     float sizeB);
@@ -74,6 +89,13 @@ struct OverlayBuild
     void addPoint(const Vec3f& p, const Vec4f& color, float size) { points.emplace_back(p, color, size); }
     // Moves the sphere to p and, when `show`, sets its scale and makes it visible.
     void placeSphere(const Vec3f& p, bool show, float scale);
+    // The arrow from `origin` along `a`: a shaft of size 8 over `shaftFraction` of a, then a
+    // head tapering from size 20 to 1.
+    void addArrow(std::vector<RenderVertex>& list, const Vec3f& origin, const Vec3f& a, const Vec4f& color,
+                  float shaftFraction = 0.7f);
+    // The shade mesh as one planeSize square centred on `centre` across the unit normal `n`
+    // (u = any_orthogonal(n), v = n x u), in `color` (base and secondary), depth offset 0.
+    void setShadeSquare(const Vec3d& centre, const Vec3d& n, const Vec4f& color);
 };
 
 // A plane through the origin with normal (0, 0, 1), a frame that is not valid, colour white.

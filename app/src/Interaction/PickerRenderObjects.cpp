@@ -4,6 +4,9 @@
 #include "RenderObjects/MeshRenderObject.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 
+#include <QColor>
+#include <QString>
+
 namespace Xol {
 
 PickerRenderObjects::PickerRenderObjects(std::shared_ptr<SelectionSphere> sphere)
@@ -75,9 +78,27 @@ void upload(PickerRenderObjects& record, const OverlayBuild& build)
                                      MeshAttrib::Vertex | MeshAttrib::Normal);
         record.shadeMesh->m_depthOffset = build.shadeMesh.depthOffset;
     }
+    for (std::size_t i = 0; i < build.labels.size(); ++i) {
+        const OverlayBuild::Label& l = build.labels[i];
+        if (i == record.labelPool.size()) {
+            auto made = std::make_shared<LineAlignedTextRenderObject>(l.start, l.end, true, double(l.offset));
+            made->createTexture();
+            record.labelPool.push_back(std::move(made));
+        }
+        LineAlignedTextRenderObject& label = *record.labelPool[i];
+        label.m_start = l.start;
+        label.m_end = l.end;
+        label.m_offset = l.offset;
+        label.m_hidden = false;
+        const QString text = QString::fromStdString(l.text);
+        if (label.m_text != text || label.m_text.isEmpty())
+            label.setText(text, QColor(255, 255, 255, 255), QStringLiteral("Sans"), 512, 24, 500);
+        record.texts.push_back(record.labelPool[i]);
+    }
     const OverlayBuild::CursorSphere& sphere = build.cursorSphere;
     if (sphere.moved) record.cursorSphere->setPosition(sphere.position);
     if (sphere.scaled) record.cursorSphere->setScale(sphere.scale);
+    if (sphere.colored) record.cursorSphere->m_baseColor = sphere.color;
     record.cursorSphere->m_visible = sphere.visible;
 }
 

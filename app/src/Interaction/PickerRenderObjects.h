@@ -13,6 +13,7 @@
 
 namespace Xol {
 
+class LineAlignedTextRenderObject;
 class LineRenderObject;
 class MeshRenderObject;
 class PlaneRenderObject;
@@ -38,15 +39,20 @@ struct PickerRenderObjects
     std::shared_ptr<MeshRenderObject> shadeMesh;
     std::shared_ptr<MeshRenderObject> mesh;
     double planeSize = 20.0;
+    // The label objects made so far, reused by later uploads (their textures stay allocated):
+    // a rebuild per mouse move renders changed texts into the same textures instead of
+    // allocating new ones. `texts` holds the first ones the current overlay shows.
+    std::vector<std::shared_ptr<LineAlignedTextRenderObject>> labelPool;
 
     // Empties the plane and vertex lists (line and point scaling back to 1), the texts,
     // releases both meshes' buffers and hides the cursor sphere. Colours, dash distances and
-    // depth offsets stay as they are.
+    // depth offsets stay as they are; the label pool stays for the next upload.
     void clear();
 };
 
 // clear(), then every non-empty list of the build into its object with the build's depth
-// offset, the shade mesh when set and the cursor sphere's position, scale and visibility.
+// offset, the shade mesh when set, the labels (pooled objects, a text rendered only when it
+// changed) and the cursor sphere's position, scale, colour and visibility.
 void upload(PickerRenderObjects& record, const OverlayBuild& build);
 
 // An empty build with the record's plane size, for a builder to fill.

@@ -2,14 +2,19 @@
 
 #include "Data/SurfaceElement.h"
 #include "Geometry/Polygon3D.h"
+#include "Interaction/Cleanup.h"
 #include "Interaction/ClipPlanePicker.h"
+#include "Interaction/ConstructionPlanePicker.h"
+#include "Interaction/DataCrop.h"
 #include "Interaction/InteractionToolOverlays.h"
+#include "Interaction/MeasurementRuler.h"
 #include "Interaction/ModelingIntersect.h"
 #include "Interaction/ModelingNodeCorrect.h"
 #include "Interaction/ModelingPolygonDefine.h"
 #include "Interaction/ModelingScenePointDefine.h"
 #include "Interaction/ModelingSplitEdge.h"
 #include "Interaction/ObjectSelection.h"
+#include "Interaction/RefCoordSystemPicker.h"
 
 #include <set>
 
@@ -299,8 +304,9 @@ bool buildOverlayForTool(OverlayBuild& build, const InteractionBase* tool)
     // The viewer's order of tool classes; the classes without an overlay of their own yet
     // keep the previous overlay.
     if (!tool) return false;
-    return buildOverlayForFirstClass<ObjectSelection, ClipPlanePicker, ModelingPolygonDefine, ModelingScenePointDefine,
-                                     ModelingNodeCorrect, ModelingSplitEdge, ModelingIntersect>(build, tool);
+    return buildOverlayForFirstClass<ObjectSelection, RefCoordSystemPicker, ClipPlanePicker, ModelingPolygonDefine,
+                                     ModelingScenePointDefine, ModelingNodeCorrect, ModelingSplitEdge, ModelingIntersect,
+                                     DataCrop, MeasurementsRuler, Cleanup, ConstructionPlanePicker>(build, tool);
 }
 
 bool updatePickerRenderObjects(PickerRenderObjects& record, const InteractionBase* tool)

@@ -123,6 +123,8 @@ public slots:
     void slotUpdatePickBuffer();
     void slotUpdatePickBufferSoon();
     void slotUpdatePickerRenderObjects();
+    // Empties the tool overlay (the tool state calls it when it goes idle) and repaints.
+    void slotClearToolOverlay();
     void slotRedrawAll();
 
 private:

@@ -28,6 +28,14 @@ void AppViewerWidget::slotUpdatePickerRenderObjects()
     if (updatePickerRenderObjects(*mp_objects->mp_pickerObjects, currentTool()) && mp_widget) mp_widget->update();
 }
 
+void AppViewerWidget::slotClearToolOverlay()
+{
+    if (!mp_objects || !mp_objects->mp_pickerObjects) return;
+    if (mp_widget) mp_widget->makeCurrent();
+    mp_objects->mp_pickerObjects->clear();
+    if (mp_widget) mp_widget->update();
+}
+
 void AppViewerWidget::drawToolOverlay()
 {
     AppRenderObjects& o = *mp_objects;

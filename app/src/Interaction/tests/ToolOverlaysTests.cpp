@@ -214,9 +214,9 @@ TEST_F(ToolOverlayTest, NodeCorrectSelectionWithoutTarget)
 TEST_F(ToolOverlayTest, DispatchByToolClass)
 {
     ModelingPolygonDefine polygon(&view);
-    MeasurementsRuler ruler(&view);
+    InteractionBase plain(&view);
     OverlayBuild b;
     EXPECT_TRUE(buildOverlayForTool(b, &polygon));
-    EXPECT_FALSE(buildOverlayForTool(b, &ruler));
+    EXPECT_FALSE(buildOverlayForTool(b, &plain)) << "a tool class without a builder";
     EXPECT_FALSE(buildOverlayForTool(b, nullptr));
 }
