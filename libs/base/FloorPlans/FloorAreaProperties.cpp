@@ -136,6 +136,22 @@ double FloorAreaProperties::base_area() const { return double_or(m_properties, k
 
 std::string FloorAreaProperties::label_hash() const { return string_or(m_properties, kLabelHash, {}); }
 
+void FloorAreaProperties::set_custom_area_weight(int64_t weight)
+{
+    if (weight == -1)
+        m_properties.remove(kAreaCustomWeight);
+    else
+        m_properties.set_int(kAreaCustomWeight, weight);
+}
+
+void FloorAreaProperties::set_label_hash(const std::string& hash)
+{
+    if (hash.empty())
+        m_properties.remove(kLabelHash);
+    else
+        m_properties.set_string(kLabelHash, hash);
+}
+
 std::string FloorAreaProperties::ground_color() const { return string_or(m_properties, kGroundColor, "#FFFFFF"); }
 
 double FloorAreaProperties::window_area() const { return double_or(m_properties, kWindowArea, 0.0); }

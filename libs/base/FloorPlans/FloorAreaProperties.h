@@ -65,6 +65,10 @@ public:
     bool has_custom_weight() const;
     double base_area() const;          // "BaseArea", 0
     std::string label_hash() const;    // "LabelHash", empty
+    // -1 removes "AreaCustomWeight"; any other weight is stored under it.
+    void set_custom_area_weight(int64_t weight);
+    // An empty hash removes "LabelHash"; any other is stored under it.
+    void set_label_hash(const std::string& hash);
     std::string ground_color() const;  // "GroundColor", "#FFFFFF"
     double window_area() const;        // "WindowArea", 0
 
@@ -130,6 +134,10 @@ public:
     // with A0, A1 the areas of the sections at 1 m and 2 m.
     double living_area() const override;
     double ceiling_height() const;  // "CeilingHeight", 0
+    // The warnings flag: the "Warnings" item shown by default (the room is too low or has too
+    // little area at 2.2 m). update_report_items clears it.
+    bool has_warnings() const { return m_warningsItem.shownByDefault; }
+    void set_warnings(bool on) { m_warningsItem.shownByDefault = on; }
     // The runs of section number `section`'s contour to draw, each a list of vertex indices of
     // the section's projected mesh (-1 for an index outside it). Every segment of every contour
     // loop is drawn when slopedOnly is false; otherwise the runs grow from the vertices cut

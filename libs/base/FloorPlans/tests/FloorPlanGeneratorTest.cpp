@@ -2,8 +2,8 @@
 // glued by the watertight conversion: the room's closed volume, its living space without a
 // door niche, and the selections the model cannot be built from.
 
-#include "Data/SurfaceElement.h"
-#include "Data/SurfaceElementMap.h"
+#include "GeneratorBox.h"
+
 #include "FloorPlans/FPAreas.h"
 #include "FloorPlans/FloorModel3D.h"
 #include "FloorPlans/FloorPlanGenerator.h"
@@ -19,115 +19,6 @@
 
 namespace Xol {
 namespace {
-
-struct GeneratorBoxOptions {
-    bool door = false;           // a 1 x 2 door niche, 0.2 deep, in the wall x = 4
-    bool skipWall = false;       // no wall y = 3
-    int floorHashes = 1;         // label hashes of the floor
-    bool ceilingHash = false;    // the ceiling gets a label hash of its own
-    double windowSill = -1;      // >= 0: a 1 x 1 window niche in the wall y = 0 at this height
-    double windowDepth = 0.2;
-    bool extras = false;         // a stairs plate inside the room and a named balcony floor outside
-};
-
-// A closed 4 x 3 x 2.5 box room with inward normals, one element per side.
-struct GeneratorBox {
-    SurfaceElementMap elements;
-    std::map<std::string, int> ids;
-
-    explicit GeneratorBox(const GeneratorBoxOptions& options = {})
-    {
-        const double H = 2.5;
-        add("floor", kFPPlain, kFPBoxNone, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
-        add("ceiling", kFPPlain, kFPBoxNone, {{0, 0, H}, {0, 3, H}, {4, 3, H}, {4, 0, H}});
-        const double zb = options.windowSill;
-        const double zt = zb + 1;
-        const double d = options.windowDepth;
-        if (zb < 0) {
-            add("wall y0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}});
-        } else if (zb == 0) {
-            add("wall y0", kFPPlain, kFPBoxNone,
-                {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 0}});
-        } else {
-            add("wall y0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}},
-                {{1, 0, zb}, {2, 0, zb}, {2, 0, zt}, {1, 0, zt}});
-        }
-        if (zb >= 0) {
-            // Seen from the room, looking out through the window, its left side is x = 2.
-            add("window bottom", kFPWindow, kFPBoxBottom, {{1, -d, zb}, {2, -d, zb}, {2, 0, zb}, {1, 0, zb}});
-            add("window top", kFPWindow, kFPBoxTop, {{1, -d, zt}, {1, 0, zt}, {2, 0, zt}, {2, -d, zt}});
-            add("window left", kFPWindow, kFPBoxLeft, {{2, -d, zb}, {2, -d, zt}, {2, 0, zt}, {2, 0, zb}});
-            add("window right", kFPWindow, kFPBoxRight, {{1, -d, zb}, {1, 0, zb}, {1, 0, zt}, {1, -d, zt}});
-            add("window back", kFPWindow, kFPBoxBack, {{1, -d, zb}, {1, -d, zt}, {2, -d, zt}, {2, -d, zb}});
-        }
-        if (!options.skipWall)
-            add("wall y3", kFPPlain, kFPBoxNone, {{0, 3, 0}, {4, 3, 0}, {4, 3, H}, {0, 3, H}});
-        add("wall x0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 3, 0}, {0, 3, H}, {0, 0, H}});
-        if (options.door) {
-            add("wall x4", kFPPlain, kFPBoxNone,
-                {{4, 0, 0}, {4, 0, H}, {4, 3, H}, {4, 3, 0}, {4, 2, 0}, {4, 2, 2}, {4, 1, 2}, {4, 1, 0}});
-            add("door bottom", kFPDoor, kFPBoxBottom, {{4, 1, 0}, {4.2, 1, 0}, {4.2, 2, 0}, {4, 2, 0}});
-            add("door top", kFPDoor, kFPBoxTop, {{4, 1, 2}, {4, 2, 2}, {4.2, 2, 2}, {4.2, 1, 2}});
-            add("door right", kFPDoor, kFPBoxRight, {{4, 1, 0}, {4, 1, 2}, {4.2, 1, 2}, {4.2, 1, 0}});
-            add("door left", kFPDoor, kFPBoxLeft, {{4, 2, 0}, {4.2, 2, 0}, {4.2, 2, 2}, {4, 2, 2}});
-            add("door back", kFPDoor, kFPBoxBack, {{4.2, 1, 0}, {4.2, 1, 2}, {4.2, 2, 2}, {4.2, 2, 0}});
-        } else {
-            add("wall x4", kFPPlain, kFPBoxNone, {{4, 0, 0}, {4, 0, H}, {4, 3, H}, {4, 3, 0}});
-        }
-        if (options.extras) {
-            add("stairs", kFPStairs, kFPBoxNone, {{2.5, 0.5, 0.5}, {3.5, 0.5, 0.5}, {3.5, 1.5, 0.5}, {2.5, 1.5, 0.5}});
-            add("balcony", kFPPlain, kFPBoxNone, {{5, 0, 0}, {7, 0, 0}, {7, 1.5, 0}, {5, 1.5, 0}});
-            elements.get_element(ids["balcony"])->label_hashes.insert("balcony");
-            elements.get_element(ids["stairs"])->label_hashes.insert("stairs");
-        }
-        auto floor = elements.get_element(ids["floor"]);
-        for (int k = 0; k < options.floorHashes; ++k)
-            floor->label_hashes.insert("room-" + std::to_string(k));
-        if (options.ceilingHash)
-            elements.get_element(ids["ceiling"])->label_hashes.insert("upper");
-    }
-
-    void add(const std::string& role, int type, int boxSide, const std::vector<Vec3d>& corners,
-             const std::vector<Vec3d>& hole = {})
-    {
-        std::shared_ptr<SurfaceElement> element;
-        ids[role] = elements.create_element(element);
-        element->architectural_info.m_elementType = type;
-        if (boxSide != kFPBoxNone)
-            element->architectural_info.set_box_side(boxSide);
-        std::vector<ConstraintVertex> outline;
-        for (const auto& p : corners)
-            outline.push_back(ConstraintVertex(p));
-        element->boundaries.push_back(SurfaceBoundary(outline));
-        if (!hole.empty()) {
-            std::vector<ConstraintVertex> inner;
-            for (const auto& p : hole)
-                inner.push_back(ConstraintVertex(p));
-            element->boundaries.push_back(SurfaceBoundary(inner));
-        }
-        element->triangulate();
-    }
-};
-
-double generator_volume(const TriMeshd& mesh)
-{
-    double v = 0;
-    for (auto f : mesh.faces()) {
-        std::vector<Vec3d> p;
-        for (auto vh : mesh.fv_range(f))
-            p.push_back(mesh.point(vh));
-        v += OpenMesh::dot(p[0], OpenMesh::cross(p[1], p[2])) / 6.0;
-    }
-    return std::abs(v);
-}
-
-bool generator_closed(const TriMeshd& mesh)
-{
-    for (auto h : mesh.halfedges())
-        if (mesh.is_boundary(h))
-            return false;
-    return mesh.n_faces() > 0;
-}
 
 TEST(FloorPlanGeneratorTest, BoxRoomGetsItsClosedVolumeAndLabelledFaces)
 {
