@@ -97,12 +97,24 @@ bool FloorPlanComputeGuidelines::import_ini(const QString& path, std::vector<std
     return true;
 }
 
-std::string FloorPlanComputeGuideline::description() const
+double FloorPlanComputeGuideline::min_room_height() const
+{
+    double height = 2.2;
+    if (!properties.get_double("MinRoomHeight", height)) height = 2.2;
+    return height;
+}
+
+double FloorPlanComputeGuideline::min_window_floor_ratio() const
 {
     double ratio = 0.1;
-    double height = 2.2;
     if (!properties.get_double("MinWindowFloorRatio", ratio)) ratio = 0.1;
-    if (!properties.get_double("MinRoomHeight", height)) height = 2.2;
+    return ratio;
+}
+
+std::string FloorPlanComputeGuideline::description() const
+{
+    const double ratio = min_window_floor_ratio();
+    const double height = min_room_height();
     return QString::asprintf("MinWindowFloorRatio = %.2f<br>MinRoomHeight       = %.2f", ratio, height).toStdString();
 }
 

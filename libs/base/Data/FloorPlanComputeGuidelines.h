@@ -32,6 +32,10 @@ public:
     void set_min_room_height(double height);
     // A ratio other than 0.1 is stored as "MinWindowFloorRatio"; 0.1, the default, removes it.
     void set_min_window_floor_ratio(double ratio);
+    // "MinRoomHeight", 2.2 when absent or not a double.
+    double min_room_height() const;
+    // "MinWindowFloorRatio", 0.1 when absent or not a double.
+    double min_window_floor_ratio() const;
 
     // Rich text for a monospaced label: "MinWindowFloorRatio = %.2f<br>MinRoomHeight       = %.2f"
     // (0.1 and 2.2 when the properties lack them).

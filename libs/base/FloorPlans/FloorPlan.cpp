@@ -59,7 +59,8 @@ FloorPlan::FloorPlan()
       m_contourLines{FloorPlanGraphicsScene::TrackedGraphicsItems(&m_scene),
                      FloorPlanGraphicsScene::TrackedGraphicsItems(&m_scene),
                      FloorPlanGraphicsScene::TrackedGraphicsItems(&m_scene)},
-      m_layoutItems(&m_scene)
+      m_layoutItems(&m_scene),
+      m_paperItems(&m_scene)
 {
     m_sceneToSvg.set_scale(kDefaultScale);
 }
@@ -98,6 +99,7 @@ void FloorPlan::clear_items()
         m_contourLines[i].remove_from_scene();
     }
     m_layoutItems.remove_from_scene();
+    m_paperItems.remove_from_scene();
     m_textStamps.clear();
     m_scene.clear();
 }

@@ -22,17 +22,22 @@
 #include <QGraphicsScene>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
 #include <vector>
 
 class QJsonObject;
+class QPainterPath;
 
 namespace Xol {
 
 class FloorModel2D;
+class PointData;
+class Polygon2D;
 class RectifyableMesh;
+class UserLabelMap;
 
 class FloorPlan
 {
@@ -116,6 +121,65 @@ public:
     // drawn for the old list. False for another section.
     bool set_contour_points(int section, std::vector<Vec2f> points);
 
+    // --- Layout (walls, fills, doors, windows, stairs) -------------------------------------
+    // Draws the plan's architectural drawing into the layout group; nothing without a model.
+    void draw_layout();
+    // Draws area outlines, opening outlines and vertex dots in white into the layout group and
+    // sets the scene rectangle to 1.75 times the model's box; nothing without a model.
+    void draw_rectification_layout();
+    // The wall polygons without (uncut) and with (cut) the openings of the layer-0 doors,
+    // windows and stairs; both lists are emptied first. Empty without a model.
+    void get_wall_pathes(std::vector<Polygon2D>& uncutWalls, std::vector<Polygon2D>& cutWalls) const;
+    // The outline of a door, window or stairs element (one-sided openings fitted to the uncut
+    // walls, openings widened across the wall by `extension` metres). False for other kinds,
+    // an index outside the elements, or a door or window whose corners are not found.
+    bool get_element_polygon(const std::vector<Polygon2D>& uncutWalls, int element, Polygon2D& out,
+                             double extension) const;
+    // Appends one door leaf (hinge to the open leaf end) and its swing arc back to the closed
+    // position leafEnd, in scene coordinates; the opening angle in degrees.
+    void add_door_swing(const Vec2d& hinge, const Vec2d& leafEnd, QPainterPath& path, bool reverse,
+                        double openingAngle) const;
+
+    // --- Area labels --------------------------------------------------------------------
+    // The label of area `area`: its name and the value lines its report items choose, with the
+    // guideline warnings of a room. superscript selects "m²"/"m³" (scene) over "sqm"/"cqm".
+    // False (and nothing written) without a model, for an index outside the areas or the text
+    // stamps, for a missing stamp, or for an area that is neither a room nor a balcony.
+    bool area_label(int area, QString& title, QStringList& lines, bool superscript) const;
+
+    // --- Sheet, labels, section overlays ------------------------------------------------
+    // Rebuilds the paper group (sheet and its shadow when withPaper, scale bar, scale text,
+    // legend) and sets the scene rectangle; nothing without a model.
+    void update_paper(bool withPaper);
+    // One new text stamp per area, each filled by update_room_label; nothing without a model.
+    void update_text_stamps();
+    // Rebuilds the label items of one area in its stamp; nothing for an index outside the areas
+    // or the stamps, a missing stamp, or an area without a label.
+    void update_room_label(int area);
+    // Names every area "Area_001", "Area_002", ... or the text of the user label its label hash
+    // names (when labels are given).
+    void update_area_labels(const UserLabelMap* labels);
+    // Rebuilds the dashed outlines of room section `section` (0..2); only clears without a model.
+    void update_section_areas(int section);
+    // Rebuilds the raster tiles of contour set `section` (0..2); only clears without a model.
+    void update_contour_points(int section);
+    // The stored bounds become the box of the cloud's undeleted points in the model's base-plane
+    // frame (x, y in the plane, z the height above it); nothing without a model.
+    void update_bounds_from_points(const PointData& cloud);
+
+    // --- Refresh ------------------------------------------------------------------------
+    // Rebuilds the whole drawing: names, paper (with its background when withPaper), then as
+    // the display flags say the layout, measurements, contour points, section outlines and
+    // area labels.
+    void updateMeasurementItems(const UserLabelMap* labels, bool withPaper);
+    // The rectification drawing with the section outlines the flags ask for.
+    void update_layout();
+    // Drops the measurements whose only shape item (the label box) is selected in the scene.
+    void remove_selected_measurements();
+    // Replaces the measurements by the wall measurements of every area (see the source for the
+    // run rules); nothing without a model.
+    void auto_measurements();
+
     // Replaces the plan's content by the plan file at path. False, with the reason in why when
     // given, for a file that cannot be read or a document that is not a complete, consistent
     // plan; the plan is then unchanged. Nothing is drawn.
@@ -139,6 +203,8 @@ public:
     std::array<ContourPoints, 3> m_contourPoints;
     std::array<FloorPlanGraphicsScene::TrackedGraphicsItems, 3> m_contourLines;
     FloorPlanGraphicsScene::TrackedGraphicsItems m_layoutItems;
+    // Sheet, shadow, scale bar, scale text and legend.
+    FloorPlanGraphicsScene::TrackedGraphicsItems m_paperItems;
     std::vector<std::shared_ptr<TextStamp>> m_textStamps;
     ConstraintList m_userConstraints;
 
@@ -146,6 +212,14 @@ public:
     static constexpr double kDefaultScale = 100.0;
     // Item data key (Qt::UserRole + 1) of a measurement's label box: the measurement's address.
     static constexpr int kMeasurementItemDataKey = 257;
+    // Item data of a room label's title item: the area index and the area's properties object.
+    static constexpr int kAreaIndexItemDataKey = 256;
+    static constexpr int kAreaPropertiesItemDataKey = 257;
+    // Item data 1 on the scale-bar segments and the scale text (the legend).
+    static constexpr int kLegendItemDataKey = 258;
+    // The most raster tiles one contour set gets (each a 500 x 500 image); points of further
+    // tiles are left out.
+    static constexpr std::size_t kMaxContourCells = 1024;
 };
 
 }  // namespace Xol
