@@ -14,6 +14,8 @@
 
 #include <omp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +220,224 @@ TEST(FloorPlanIntegratorTest, WeightAndNameSettersRemoveTheirDefaults)
     EXPECT_EQ(room.label_hash(), "kitchen");
     room.set_label_hash("");
     EXPECT_FALSE(room.m_properties.contains("LabelHash"));
+}
+
+// The plan vertex at (x, y); -1 when there is none.
+int integrator_vertex(const FloorModel2D& plan, double x, double y)
+{
+    for (auto v : plan.mesh().vertices()) {
+        const Vec3d& p = plan.mesh().point(v);
+        if (std::abs(p[0] - x) < 1e-9 && std::abs(p[1] - y) < 1e-9)
+            return v.idx();
+    }
+    return -1;
+}
+
+// The element's corners (by their corner marks) as (x, y) points.
+std::vector<Vec2d> integrator_rectangle(const FloorModel2D& plan, int element)
+{
+    std::vector<int> corners;
+    std::vector<Vec2d> points;
+    if (!plan.element_rectangle(element, corners))
+        return points;
+    for (int v : corners) {
+        const Vec3d& p = plan.mesh().point(OpenMesh::VertexHandle(v));
+        points.emplace_back(p[0], p[1]);
+    }
+    return points;
+}
+
+size_t integrator_boundary_edges(const TriMeshd& mesh)
+{
+    size_t n = 0;
+    for (auto e : mesh.edges())
+        n += mesh.is_boundary(e) ? 1 : 0;
+    return n;
+}
+
+TEST(FloorPlanIntegratorTest, DoorNicheIsCutBetweenTheRoomOutlineAndItsBack)
+{
+    struct Case {
+        const char* name;
+        double angle;
+        bool angleStored;
+    };
+    const Case cases[] = {{"square swing", 90.0, false}, {"wide swing", 120.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneratorBox box(GeneratorBoxOptions{.door = true});
+        auto& door = box.element("door bottom")->architectural_info;
+        door.set_door_opening_angle(c.angle);
+        door.set_attached_flags(ArchitecturalElementProperties::kOpensLeftFront);
+        door.set_sub_type(2);
+        IntegratorRun run(box, {box.ids["floor"]});
+        ASSERT_TRUE(run.built);
+        FloorPlanIntegrator integrator(&run.full, &run.plan);
+        ::testing::internal::CaptureStdout();
+        integrator.integrate_doors();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Found door bottom element: " + std::to_string(box.ids["door bottom"])), std::string::npos);
+
+        ASSERT_EQ(run.plan.m_architecturalInfos.size(), 2u);
+        const ArchitecturalElementProperties& info = run.plan.m_architecturalInfos[1];
+        EXPECT_EQ(info.m_elementType, kFPDoor);
+        EXPECT_EQ(info.m_properties.contains("DoorOpeningAngle"), c.angleStored);
+        EXPECT_DOUBLE_EQ(info.door_opening_angle(), c.angle);
+        EXPECT_EQ(info.attached_flags(), ArchitecturalElementProperties::kOpensLeftFront);
+        EXPECT_EQ(info.sub_type(), 2);
+        EXPECT_FALSE(info.m_properties.contains("SubElements"));
+        EXPECT_EQ(info.area_id(), -1);
+
+        // The footprint spans the niche from the room's outline to its back; the room keeps its
+        // floor, and the corners are marked back right, back left, room left, room right.
+        EXPECT_NEAR(run.element_area(1), 0.2, 1e-9);
+        EXPECT_NEAR(run.element_area(0), 12.0, 1e-9);
+        const std::vector<Vec2d> expected = {{4.2, 1}, {4.2, 2}, {4, 2}, {4, 1}};
+        const std::vector<Vec2d> corners = integrator_rectangle(run.plan, 1);
+        ASSERT_EQ(corners.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR((corners[i] - expected[i]).norm(), 0.0, 1e-9) << i;
+    }
+}
+
+TEST(FloorPlanIntegratorTest, WallAndGroundWindowsAreCutIntoTheOutline)
+{
+    struct Case {
+        const char* name;
+        double sill;
+        double depth;
+    };
+    const Case cases[] = {
+        {"wall window traced down to the floor", 1.1, 0.2},
+        {"shallow ground window", 0.0, 0.10},
+        {"deep ground window", 0.0, 0.20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneratorBox box(GeneratorBoxOptions{.windowSill = c.sill, .windowDepth = c.depth});
+        box.element("window bottom")->architectural_info.set_subelement_count(3);
+        IntegratorRun run(box, {box.ids["floor"]});
+        ASSERT_TRUE(run.built);
+        // The wall window's room corners are not on the floor: the outline gets them.
+        EXPECT_EQ(integrator_vertex(run.plan, 1, 0) >= 0, c.sill == 0.0);
+        FloorPlanIntegrator integrator(&run.full, &run.plan);
+        integrator.integrate_doors();
+        ASSERT_EQ(run.plan.m_architecturalInfos.size(), 1u) << "no door";
+        integrator.integrate_windows();
+        ASSERT_EQ(run.plan.m_architecturalInfos.size(), 2u);
+        const ArchitecturalElementProperties& info = run.plan.m_architecturalInfos[1];
+        EXPECT_EQ(info.m_elementType, kFPWindow);
+        EXPECT_EQ(info.subelement_count(), 3);
+        EXPECT_EQ(info.layer_id(), 0);
+        EXPECT_NEAR(run.element_area(1), 1.0 * c.depth, 1e-9);
+        EXPECT_NEAR(run.element_area(0), 12.0, 1e-9);
+        // Corners: room left, room right, back right, back left.
+        const std::vector<Vec2d> expected = {{2, 0}, {1, 0}, {1, -c.depth}, {2, -c.depth}};
+        const std::vector<Vec2d> corners = integrator_rectangle(run.plan, 1);
+        ASSERT_EQ(corners.size(), 4u);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR((corners[i] - expected[i]).norm(), 0.0, 1e-9) << i;
+        // Area and window faces form one outline without cracks: the room's edges beside the
+        // window, its three other sides and the window's three outer edges.
+        EXPECT_EQ(integrator_boundary_edges(run.plan.mesh()), 2u + 3u + 3u);
+    }
+}
+
+TEST(FloorPlanIntegratorTest, FailedOpeningTakesBackTheVerticesItAdded)
+{
+    struct Case {
+        const char* name;
+        bool breakLastTrace;  // the last traced corner names no room: its earlier split is undone
+        const char* message;
+    };
+    const Case cases[] = {
+        {"corner in no room after a split", true, "Expectinc incident area to be a room"},
+        {"corners without area, no boundary path", false, "Unable to trace"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneratorBox box(GeneratorBoxOptions{.windowSill = 1.1});
+        IntegratorRun run(box, {box.ids["floor"]});
+        ASSERT_TRUE(run.built);
+        FloorPlanIntegrator integrator(&run.full, &run.plan);
+        run.plan.build_full_mesh_maps(run.full);
+        std::vector<CornerPoint> corners;
+        ASSERT_TRUE(integrator.corner_points(box.ids["window bottom"], corners));
+        // Window order: the left corner whose successor is a right one leads.
+        for (size_t i = 0; i < 4; ++i)
+            if (corners[i].sides.count(kFPBoxLeft) && corners[(i + 1) % 4].sides.count(kFPBoxRight)) {
+                std::rotate(corners.begin(), corners.begin() + std::ptrdiff_t(i), corners.end());
+                break;
+            }
+        std::vector<size_t> traced;
+        for (size_t i = 0; i < 4; ++i)
+            if (corners[i].area >= 0 && corners[i].sides.size() == 2)
+                traced.push_back(i);
+        ASSERT_EQ(traced.size(), 2u);
+        if (c.breakLastTrace)
+            corners[traced.back()].area = 99;
+        else
+            for (size_t i : traced)
+                corners[i].area = -1;
+
+        const RectifyableMesh before = run.plan.mesh();
+        std::vector<int> vertices, faces;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(integrator.integrate_opening(corners, vertices, faces, 2, kFPWindow));
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.message), std::string::npos);
+        EXPECT_TRUE(faces.empty());
+        const RectifyableMesh& after = run.plan.mesh();
+        EXPECT_EQ(after.n_vertices(), before.n_vertices());
+        EXPECT_EQ(after.n_faces(), before.n_faces());
+        EXPECT_EQ(integrator_boundary_edges(after), integrator_boundary_edges(before));
+        EXPECT_NEAR(run.element_area(0), 12.0, 1e-9);
+        for (auto v : after.vertices())
+            EXPECT_FALSE(after.is_isolated(v));
+        EXPECT_EQ(integrator_vertex(run.plan, 2, 0), -1);
+        EXPECT_EQ(run.plan.m_architecturalInfos.size(), 1u);
+    }
+}
+
+TEST(FloorPlanIntegratorTest, OneStepStairsBecomesOneQuadInLayerOne)
+{
+    GeneratorBox box(GeneratorBoxOptions{.extras = true});
+    const std::vector<int> flight = box.add_stairs("flight", {1, 1, 0}, 1.0, 0.3, 0.2, 1);
+    std::vector<int> stairs = flight;
+    stairs.push_back(box.ids["stairs"]);  // a plate without risers: no steps
+    std::sort(stairs.begin(), stairs.end());
+    IntegratorRun run(box, {box.ids["floor"]}, {}, stairs);
+    ASSERT_TRUE(run.built);
+    ASSERT_EQ(run.full.stairs.size(), 2u);
+    FloorPlanIntegrator integrator(&run.full, &run.plan);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    integrator.integrate_stairs();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("Got stairs: 3\nGot steps: 2\n"), std::string::npos) << out;
+    EXPECT_NE(err.find("Unable to split stairs into steps: no bottom edge"), std::string::npos);
+
+    ASSERT_EQ(run.plan.m_architecturalInfos.size(), 2u);
+    const ArchitecturalElementProperties& step = run.plan.m_architecturalInfos[1];
+    EXPECT_EQ(step.m_elementType, kFPStairs);
+    EXPECT_EQ(step.sub_id(), 0);
+    EXPECT_EQ(step.layer_id(), 1);
+    size_t faces = 0;
+    EXPECT_NEAR(run.element_area(1, &faces), 0.3 * 1.0, 1e-9);
+    EXPECT_EQ(faces, 2u);
+    OpenMesh::FPropHandleT<LayerId> layer;
+    ASSERT_TRUE(run.plan.mesh().get_property_handle(layer, "LayerId"));
+    OpenMesh::FPropHandleT<int> info;
+    ASSERT_TRUE(run.plan.mesh().get_property_handle(info, "ArchitecturalInfoId"));
+    for (auto f : run.plan.mesh().faces())
+        EXPECT_EQ(run.plan.mesh().property(layer, f).value, run.plan.mesh().property(info, f) == 1 ? 1 : 0);
+    // Corners from the bottom edge up: a0, b0, b1, a1.
+    const std::vector<Vec2d> corners = integrator_rectangle(run.plan, 1);
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_NEAR(corners[0][0], 1.0, 1e-9);
+    EXPECT_NEAR(corners[1][0], 1.0, 1e-9);
+    EXPECT_NEAR(corners[2][0], 1.3, 1e-9);
+    EXPECT_NEAR(corners[3][0], 1.3, 1e-9);
 }
 
 }  // namespace

@@ -63,6 +63,27 @@ struct GeneratorElements {
         if (back)
             add(prefix + " back", type, kFPBoxBack, {Ro, Ro + up, Lo + up, Lo});
     }
+
+    // A straight flight of `steps` steps climbing along +x from `start` (the bottom of the first
+    // riser at its y = start.y end), `width` wide along +y: risers (box side 4, facing -x) and
+    // treads (box side 3, facing up) of the stairs kind. Roles: prefix + " riser k", " tread k".
+    std::vector<int> add_stairs(const std::string& prefix, const Vec3d& start, double width, double run, double rise,
+                                int steps)
+    {
+        std::vector<int> created;
+        const double y0 = start[1], y1 = start[1] + width;
+        for (int k = 0; k < steps; ++k) {
+            const double x = start[0] + k * run;
+            const double za = start[2] + k * rise, zb = za + rise;
+            add(prefix + " riser " + std::to_string(k), kFPStairs, kFPBoxFront,
+                {{x, y0, za}, {x, y0, zb}, {x, y1, zb}, {x, y1, za}});
+            created.push_back(ids[prefix + " riser " + std::to_string(k)]);
+            add(prefix + " tread " + std::to_string(k), kFPStairs, kFPBoxTop,
+                {{x, y0, zb}, {x + run, y0, zb}, {x + run, y1, zb}, {x, y1, zb}});
+            created.push_back(ids[prefix + " tread " + std::to_string(k)]);
+        }
+        return created;
+    }
 };
 
 struct GeneratorBoxOptions {
