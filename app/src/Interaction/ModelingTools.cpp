@@ -58,21 +58,6 @@ void restoreElementDisplay(SurfaceElement& element)
     element.set_all_state_bit1(false);
 }
 
-bool ModelingExtrude::getExtrusionResult(std::vector<ConstraintPolygon>& polygons, int& element_id,
-                                         int& boundary_index) const
-{
-    polygons = m_result.polygons;
-    element_id = m_result.element_id;
-    boundary_index = m_result.boundary_index;
-    return m_result.success;
-}
-
-void ModelingExtrude::reset()
-{
-    m_result = ExtrusionResult{};
-    CornerPickingTool::reset();
-}
-
 void ModelingStairs::reset()
 {
     horizontal.clear();

@@ -63,6 +63,7 @@ void restoreElementDisplay(SurfaceElement& element);
 
 }  // namespace Xol
 
+#include "Interaction/ModelingExtrude.h"
 #include "Interaction/ModelingIntersect.h"
 #include "Interaction/ModelingNodeCorrect.h"
 #include "Interaction/ModelingPolygonDefine.h"
@@ -70,32 +71,6 @@ void restoreElementDisplay(SurfaceElement& element);
 #include "Interaction/ModelingSplitEdge.h"
 
 namespace Xol {
-
-// Extrudes a polygon; the accepted result is the list of boundary polygons and the
-// element boundary it started from (element id -1: not from an element).
-class ModelingExtrude : public CornerPickingTool
-{
-    Q_OBJECT
-public:
-    using CornerPickingTool::CornerPickingTool;
-
-    struct ExtrusionResult
-    {
-        bool success = false;
-        std::vector<ConstraintPolygon> polygons;
-        int element_id = -1;
-        int boundary_index = -1;
-    };
-    bool getExtrusionResult(std::vector<ConstraintPolygon>& polygons, int& element_id, int& boundary_index) const;
-    void setExtrusionResult(ExtrusionResult result) { m_result = std::move(result); }
-    void reset() override;
-
-signals:
-    void signalExtrusionAccept();
-
-private:
-    ExtrusionResult m_result;
-};
 
 // Replaces a surface by a stair model: the accepted horizontal and vertical polygons.
 class ModelingStairs : public InteractionBase

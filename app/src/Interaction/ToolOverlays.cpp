@@ -8,6 +8,7 @@
 #include "Interaction/DataCrop.h"
 #include "Interaction/InteractionToolOverlays.h"
 #include "Interaction/MeasurementRuler.h"
+#include "Interaction/ModelingExtrude.h"
 #include "Interaction/ModelingIntersect.h"
 #include "Interaction/ModelingNodeCorrect.h"
 #include "Interaction/ModelingPolygonDefine.h"
@@ -306,7 +307,8 @@ bool buildOverlayForTool(OverlayBuild& build, const InteractionBase* tool)
     if (!tool) return false;
     return buildOverlayForFirstClass<ObjectSelection, RefCoordSystemPicker, ClipPlanePicker, ModelingPolygonDefine,
                                      ModelingScenePointDefine, ModelingNodeCorrect, ModelingSplitEdge, ModelingIntersect,
-                                     DataCrop, MeasurementsRuler, Cleanup, ConstructionPlanePicker>(build, tool);
+                                     DataCrop, MeasurementsRuler, Cleanup, ConstructionPlanePicker, ModelingExtrude>(
+        build, tool);
 }
 
 bool updatePickerRenderObjects(PickerRenderObjects& record, const InteractionBase* tool)

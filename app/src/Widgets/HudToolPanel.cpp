@@ -34,6 +34,7 @@ HudPushButton* hud_tool_button(HudWidget* hud, const std::string& name)
         {"button_rolling_plane_constraint", &HudWidget::button_rolling_plane_constraint},
         {"button_perpendicular_plane_constraint", &HudWidget::button_perpendicular_plane_constraint},
         {"button_remove_last_vertex", &HudWidget::button_remove_last_vertex},
+        {"button_extrude_perpendicular", &HudWidget::button_extrude_perpendicular},
         {"button_flip_orientation", &HudWidget::button_flip_orientation},
         {"button_scene_point_accept", &HudWidget::button_scene_point_accept},
         {"button_delete_objects", &HudWidget::button_delete_objects},
