@@ -101,7 +101,7 @@ void buildToolOverlay(OverlayBuild& b, const RefCoordSystemPicker& tool)
         if (tool.zDefined()) {
             b.addArrow(b.plainLines, o, plane_overlay_f(tool.zAxis()), overlayColor(8, 1.0f));
             const Vec3d across = tool.zAxis() % h;
-            if (direction && across.norm() > 0.0)
+            if (direction && across.norm() > 1e-9)
                 b.addArrow(b.plainLines, o, plane_overlay_f(across.normalized()), overlayColor(0, 1.0f));
         } else if (direction) {
             b.addArrow(b.plainLines, o, plane_overlay_f(h), overlayColor(0, 1.0f));
