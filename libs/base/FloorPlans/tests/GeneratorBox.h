@@ -142,6 +142,79 @@ struct GeneratorBox : GeneratorElements {
     }
 };
 
+// A small building: room "room-a" (0..4 x 0..3, 2.5 high) with a window niche in its wall
+// y = 0 (x 1..2, sill 1.1, 1 high, 0.2 deep) and two ground windows in its wall y = 3 (x 0.5..1.5
+// 0.10 deep and x 2.5..3.5 0.20 deep, 0.8 high); a door passage (y 1..2, 2.05 high) through the
+// 0.2 thick wall into room "room-b" (4.2..8.2 x 0..3) under a roof that rises at 30 degrees
+// from 2.5 m along +x, with a 1 x 1 roof window 0.2 deep from 1 to 2 m up the slope (y 1..2);
+// an 8-step flight in room b (x 5.5..7.5, y 1.8..2.8, 0.2 rise); and the balcony "balcony"
+// (9..11 x 0..1.5). The expected values are those of the geometry.
+struct GeneratorBuilding : GeneratorElements {
+    static constexpr double kHeight = 2.5;
+    static constexpr double kRoofDegrees = 30.0;
+    static constexpr double kRun = 0.25;
+    static constexpr int kSteps = 8;
+    std::vector<int> stairs;
+
+    static double slope_cos() { return std::cos(kRoofDegrees * M_PI / 180.0); }
+    static double slope_sin() { return std::sin(kRoofDegrees * M_PI / 180.0); }
+    // A point of room b's roof, s metres up the slope from its low edge.
+    static Vec3d roof_point(double s, double y) { return {4.2 + s * slope_cos(), y, kHeight + s * slope_sin()}; }
+    static double roof_top() { return roof_point(4.0 / slope_cos(), 0)[2]; }
+
+    GeneratorBuilding()
+    {
+        const double H = kHeight;
+        // Room a.
+        add("floor a", kFPPlain, kFPBoxNone, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+        add("ceiling a", kFPPlain, kFPBoxNone, {{0, 0, H}, {0, 3, H}, {4, 3, H}, {4, 0, H}});
+        add("wall a y0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 0, H}, {4, 0, H}, {4, 0, 0}},
+            {{1, 0, 1.1}, {2, 0, 1.1}, {2, 0, 2.1}, {1, 0, 2.1}});
+        add("wall a y3", kFPPlain, kFPBoxNone,
+            {{0, 3, 0}, {0.5, 3, 0}, {0.5, 3, 0.8}, {1.5, 3, 0.8}, {1.5, 3, 0}, {2.5, 3, 0}, {2.5, 3, 0.8},
+             {3.5, 3, 0.8}, {3.5, 3, 0}, {4, 3, 0}, {4, 3, H}, {0, 3, H}});
+        add("wall a x0", kFPPlain, kFPBoxNone, {{0, 0, 0}, {0, 3, 0}, {0, 3, H}, {0, 0, H}});
+        add("wall a x4", kFPPlain, kFPBoxNone,
+            {{4, 0, 0}, {4, 0, H}, {4, 3, H}, {4, 3, 0}, {4, 2, 0}, {4, 2, 2.05}, {4, 1, 2.05}, {4, 1, 0}});
+        add_opening("door", kFPDoor, {4, 2, 0}, {4, 1, 0}, {0, 0, 2.05}, {0.2, 0, 0}, false);
+
+        // Room b under the sloped roof, the roof window cut into it.
+        const double top = roof_top();
+        add("floor b", kFPPlain, kFPBoxNone, {{4.2, 0, 0}, {8.2, 0, 0}, {8.2, 3, 0}, {4.2, 3, 0}});
+        add("roof b", kFPPlain, kFPBoxNone, {{4.2, 0, H}, {4.2, 3, H}, {8.2, 3, top}, {8.2, 0, top}},
+            {roof_point(1, 1), roof_point(2, 1), roof_point(2, 2), roof_point(1, 2)});
+        add("wall b y0", kFPPlain, kFPBoxNone, {{4.2, 0, 0}, {4.2, 0, H}, {8.2, 0, top}, {8.2, 0, 0}});
+        add("wall b y3", kFPPlain, kFPBoxNone, {{4.2, 3, 0}, {8.2, 3, 0}, {8.2, 3, top}, {4.2, 3, H}});
+        add("wall b x8", kFPPlain, kFPBoxNone, {{8.2, 0, 0}, {8.2, 0, top}, {8.2, 3, top}, {8.2, 3, 0}});
+        add("wall b x4", kFPPlain, kFPBoxNone,
+            {{4.2, 0, 0}, {4.2, 1, 0}, {4.2, 1, 2.05}, {4.2, 2, 2.05}, {4.2, 2, 0}, {4.2, 3, 0}, {4.2, 3, H},
+             {4.2, 0, H}});
+
+        // The windows, in this order of ids.
+        add_opening("wall window", kFPWindow, {2, 0, 1.1}, {1, 0, 1.1}, {0, 0, 1}, {0, -0.2, 0});
+        add_opening("ground window 10", kFPWindow, {0.5, 3, 0}, {1.5, 3, 0}, {0, 0, 0.8}, {0, 0.10, 0});
+        add_opening("ground window 20", kFPWindow, {2.5, 3, 0}, {3.5, 3, 0}, {0, 0, 0.8}, {0, 0.20, 0});
+        add_opening("roof window", kFPWindow, roof_point(1, 1), roof_point(1, 2), roof_point(2, 1) - roof_point(1, 1),
+                    0.2 * Vec3d(-slope_sin(), 0, slope_cos()));
+
+        stairs = add_stairs("flight", {5.5, 1.8, 0}, 1.0, kRun, 0.2, kSteps);
+        add("balcony", kFPPlain, kFPBoxNone, {{9, 0, 0}, {11, 0, 0}, {11, 1.5, 0}, {9, 1.5, 0}});
+
+        element("floor a")->label_hashes.insert("room-a");
+        element("floor b")->label_hashes.insert("room-b");
+        element("balcony")->label_hashes.insert("balcony");
+    }
+
+    std::vector<int> rooms() { return {ids.at("floor a"), ids.at("floor b")}; }
+    std::vector<int> balconies() { return {ids.at("balcony")}; }
+
+    // Analytic values.
+    static double volume_a() { return 4 * 3 * kHeight + 0.2 + 0.8 * 0.10 + 0.8 * 0.20; }
+    static double volume_b() { return 3 * 4 * (kHeight + roof_top()) / 2 + 0.2; }
+    static double window_area_a() { return 1.0 + 0.8 + 0.8; }
+    static double roof_window_footprint() { return slope_cos(); }
+};
+
 inline double generator_volume(const TriMeshd& mesh)
 {
     double v = 0;
