@@ -13,6 +13,8 @@
 #include "Image/PanoramaImage.h"
 #include "Interaction/SelectionOps.h"
 #include "Interaction/SplatDataSelection.h"
+#include "Processing/ImportPanoramaRenderer.h"
+#include "Processing/ImportPanoramas.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/Worker.h"
 #include "ScanProject/ColorGrading.h"
@@ -441,7 +443,7 @@ void ImportTaskReader::processTask(std::int64_t t)
     emit signalSubTaskDone();
 
     std::cout << "Render panorama..." << std::endl;
-    if (task.valid && mp_panoramaRenderer && !record.panoramas.empty()) emit signalProcessPanorama(int(t));
+    processScanPanoramas(*this, t, *mp_queue, qobject_cast<ImportPanoramaRenderer*>(mp_panoramaRenderer));
     std::cout << "Render panorama after " << timer.elapsed() << std::endl;
 
     record.panoramas.clear();

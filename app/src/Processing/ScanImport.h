@@ -9,6 +9,7 @@
 // valid flag and its own record.
 
 #include "Geometry/Matrix4x4.h"
+#include "CloudObject/ScanPanoramaEntry.h"
 #include "Utils/TrajectoryTools.h"
 
 #include <QObject>
@@ -32,12 +33,10 @@ class Trajectory;
 class VariantEntryMap;
 struct ImportReadQueue;
 
-struct ImportedPanorama
-{
-    std::string file;                     // ".pano" file of a project's image; empty in memory
-    std::shared_ptr<PanoramaImage> image;  // null until loaded
-    Matrix4x4 pose;                       // the image's mounting; only with a file
-};
+// A panorama of a scan: a registration project's ".pano" file (panorama_file, with the
+// image's mounting as view_matrix) or an image in memory (panorama_file empty). Loaded with
+// getPanoramaImage(entry, mutex, true) when it is to be written anew.
+using ImportedPanorama = ScanPanoramaEntry;
 
 struct ImportedScan
 {

@@ -8,6 +8,8 @@
 #include "PointCloud/PointDataOOC.h"
 #include "PointProcessing/VSARegionGraph.h"
 #include "Processing/CellProcessing.h"
+#include "Processing/ImportPanoramaRenderer.h"
+#include "Processing/ImportPanoramas.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/RegionExtraction.h"
 #include "Processing/ScanImport.h"
@@ -111,7 +113,9 @@ void Worker::readPointClouds()
 {
     m_readStageDone = false;
     runGuarded(0, [this] {
-        QObject* panoramaRenderer = mp_renderWorker;
+        // The job's context comes up here (the main window shows its overlay then).
+        if (auto* renderWorker = qobject_cast<RenderWorkerBase*>(mp_renderWorker)) renderWorker->makeCurrent();
+        ImportPanoramaRenderer* panoramaRenderer = qobject_cast<ImportPanoramaRenderer*>(mp_renderWorker);
         if (mp_progress) {
             mp_progress->set_caption("", false);
             mp_progress->start(0, 1, "");
@@ -125,6 +129,10 @@ void Worker::readPointClouds()
         }
         const ImportParameters& parameters = importParameters();
         if (parameters.existingObjects && !parameters.pointCloudHash.isEmpty()) {
+            if (copyExistingPointCloud()) {
+                finishWithResult(3);
+                return;
+            }
             LOG_ERROR("Could not copy data from existing point cloud");
             finishWithError(0, tr("Failed to transfer point cloud to project"));
             return;
@@ -159,6 +167,7 @@ void Worker::readPointClouds()
             for (std::int64_t t = 0; t < taskCount; ++t) m_readQueue.taskIndices.push_back(t);
             m_readQueue.failure.clear();
         }
+        m_readQueue.stopping = false;
         const int n = std::min({QThread::idealThreadCount(), 4, int(taskCount)});
         std::cout << "Using " << n << " threads" << std::endl;
         m_exitCodes.assign(size_t(n), -1);
@@ -203,7 +212,7 @@ void Worker::slotImportReadThreadFinished(int index, int code)
     m_readStageDone = true;
     runGuarded(0, [this] {
         QThread::msleep(1000);
-        if (mp_renderWorker) QMetaObject::invokeMethod(mp_renderWorker, "finish", Qt::DirectConnection);
+        if (auto* renderWorker = qobject_cast<RenderWorkerBase*>(mp_renderWorker)) renderWorker->finish();
         mergeImportedClouds();
         buildThumbnailCloud();
         std::cout << "All threads finished" << std::endl;
@@ -217,6 +226,7 @@ void Worker::stopReaders()
         std::lock_guard<std::mutex> lock(m_readQueue.queueMutex);
         m_readQueue.taskIndices.clear();
     }
+    m_readQueue.stopping = true;
     for (size_t i = 0; i < m_readerThreads.size(); ++i) joinReader(i);
 }
 

@@ -52,6 +52,9 @@ struct ImportReadQueue
     std::mutex queueMutex;     // guards taskIndices
     std::deque<std::int64_t> taskIndices;  // indices into the import task list; front is next
     QString failure;           // guarded by queueMutex: text of the first reader that failed
+    // Set when the stage is being stopped: a reader waiting for a panorama stops waiting (the
+    // Worker's thread, which would answer, is busy joining the readers).
+    std::atomic<bool> stopping{false};
 };
 
 // Integer grid coordinates (x, y, z) of a cell of the import's out-of-core store.
@@ -118,7 +121,10 @@ public slots:
     // Import stage 1: a new project cloud, the first scan read here, the other tasks on up to
     // four reader threads; ends with finished() and result(0) once every reader reported 0,
     // or with error{0, ...} and finished(). Stage 2 (processChunks) still reports a failure
-    // of its stage (type 1) and finishes.
+    // of its stage (type 1) and finishes. When the page chose an existing cloud of a
+    // registration project, that cloud is copied instead (copyExistingPointCloud): finished()
+    // and result(3), or error{0, "Failed to transfer point cloud to project"} and finished().
+    // A held import panorama renderer answers the readers' panorama requests on this thread.
     void readPointClouds();
     // Import stage 2: the import store's cells, on up to four processor threads, become the
     // project cloud (filtered, with normals) and the project's out-of-core store; ends with

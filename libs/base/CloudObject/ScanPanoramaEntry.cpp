@@ -11,10 +11,22 @@ namespace Xol {
 
 namespace {
 
-std::shared_ptr<PanoramaImage> scanPanoramaLoad(const ScanPanoramaEntry& entry)
+std::shared_ptr<PanoramaImage> scanPanoramaLoad(const ScanPanoramaEntry& entry, bool with_layers)
 {
     const QString path = QString::fromStdString(entry.panorama_file);
     auto image = std::make_shared<PanoramaImage>();
+    if (with_layers) {
+        if (!image->load(path))
+            return nullptr;
+        image->set_view_matrix(entry.view_matrix);
+        if (image->load_compressed_dxt1(path))
+            return image;
+        if (!image->compress_dxt1(1)) {
+            std::cerr << "Could not build the DXT1 data of " << entry.panorama_file << std::endl;
+            return nullptr;
+        }
+        return image;
+    }
     if (!image->load_header(path))
         return nullptr;
     image->set_view_matrix(entry.view_matrix);
@@ -42,19 +54,19 @@ bool panorama_gl_data_exists(const ScanPanoramaEntry& entry)
            QFileInfo::exists(PanoramaImage::gl_data_filename(path));
 }
 
-std::shared_ptr<PanoramaImage> getPanoramaImage(const ScanPanoramaEntry& entry)
+std::shared_ptr<PanoramaImage> getPanoramaImage(const ScanPanoramaEntry& entry, bool with_layers)
 {
     if (entry.image)
         return entry.image;
-    return scanPanoramaLoad(entry);
+    return scanPanoramaLoad(entry, with_layers);
 }
 
-std::shared_ptr<PanoramaImage> getPanoramaImage(const ScanPanoramaEntry& entry, std::mutex& mutex)
+std::shared_ptr<PanoramaImage> getPanoramaImage(const ScanPanoramaEntry& entry, std::mutex& mutex, bool with_layers)
 {
     if (entry.image)
         return entry.image;
     std::lock_guard<std::mutex> lock(mutex);
-    return scanPanoramaLoad(entry);
+    return scanPanoramaLoad(entry, with_layers);
 }
 
 }  // namespace Xol

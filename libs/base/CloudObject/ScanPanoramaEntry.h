@@ -28,10 +28,13 @@ bool panorama_gl_data_exists(const ScanPanoramaEntry& entry);
 // entry's view matrix and its DXT1 colour data (when the ".glbin" file cannot be read, the
 // colour layers are read and compressed into one DXT1 level). Null when the header cannot be
 // read, or the colour data can neither be read nor built. A loaded panorama is not kept in
-// the entry: the next call reads the files again.
-std::shared_ptr<PanoramaImage> getPanoramaImage(const ScanPanoramaEntry& entry);
+// the entry: the next call reads the files again. With `with_layers` every layer of the set
+// (colour, depth, normals, masks) is read as well, so that the panorama can be written anew;
+// a missing or unreadable colour layer then gives null.
+std::shared_ptr<PanoramaImage> getPanoramaImage(const ScanPanoramaEntry& entry, bool with_layers = false);
 // The same, with the file reading done while holding `mutex` (the import's reader threads
 // share one); the in-memory image is checked before the lock.
-std::shared_ptr<PanoramaImage> getPanoramaImage(const ScanPanoramaEntry& entry, std::mutex& mutex);
+std::shared_ptr<PanoramaImage> getPanoramaImage(const ScanPanoramaEntry& entry, std::mutex& mutex,
+                                                bool with_layers = false);
 
 }  // namespace Xol

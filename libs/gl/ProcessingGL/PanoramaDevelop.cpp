@@ -103,10 +103,12 @@ void loadPanoramaSourceImage(const ScanProjectAccessor::Project& project, unsign
 }
 
 bool developPanorama(const ScanProjectAccessor::Project& project, unsigned position, double radiusScaling,
-                     PanoramaImage& panorama, const std::shared_ptr<PanoramaStitcherGL>& stitcher)
+                     PanoramaImage& panorama, const std::shared_ptr<PanoramaStitcherGL>& stitcher, int tileSize)
 {
     namespace A = ScanProjectAccessor;
-    const std::size_t n = A::num_panoramic_images(project, position);
+    // The sources are the position's calibrated images, loaded by their index below; the
+    // position's panoramic images are finished panoramas, not sources.
+    const std::size_t n = A::num_images(project, position);
     const std::string name = A::scan_position_name(project, position);
     if (n == 0) {
         LOG_WARNING("Panorama: No input images for: {}", name);
@@ -123,7 +125,7 @@ bool developPanorama(const ScanProjectAccessor::Project& project, unsigned posit
             images.push_back(image);
     if (images.empty() || !stitcher)
         return false;
-    panorama.set_tile_size(2048, 0);
+    panorama.set_tile_size(tileSize, 0);
     resample_to_panorama(*stitcher, images, radiusScaling, panorama);
     return true;
 }

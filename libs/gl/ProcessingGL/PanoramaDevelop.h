@@ -30,10 +30,12 @@ public:
     bool m_autoExposure = false;
 };
 
-// Loads the scan position's images and resamples them into the panorama (tile size 2048,
-// margin 0). False when the position has no images or none could be loaded.
+// Loads the scan position's calibrated images (ScanProjectAccessor::num_images of them) and
+// resamples them into the panorama (sides of tileSize pixels, margin 0). False when the
+// position has no images or none could be loaded.
 bool developPanorama(const ScanProjectAccessor::Project& project, unsigned position, double radiusScaling,
-                     PanoramaImage& panorama, const std::shared_ptr<PanoramaStitcherGL>& stitcher);
+                     PanoramaImage& panorama, const std::shared_ptr<PanoramaStitcherGL>& stitcher,
+                     int tileSize = 2048);
 // Image `index` of the position into slot `index` (left empty when its file cannot be loaded:
 // "Unable to load file: " + name). Linear colour; 8-bit images are widened to 32 bits.
 void loadPanoramaSourceImage(const ScanProjectAccessor::Project& project, unsigned position, unsigned index,

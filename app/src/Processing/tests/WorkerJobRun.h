@@ -34,11 +34,12 @@ struct JobRun
     bool threadGone = false;
     bool workerGone = false;
 
+    // A job that draws passes the thread its render worker's context was made for.
     explicit JobRun(std::function<void(Worker&)> call, ProgressBase* progress = nullptr,
-                    QObject* renderWorker = nullptr, int timeoutMs = 5000)
+                    QObject* renderWorker = nullptr, int timeoutMs = 5000, QThread* jobThread = nullptr)
     {
         ensureCoreApp();
-        WorkerJob job = bindWorkerJob(progress, std::move(call), renderWorker);
+        WorkerJob job = bindWorkerJob(progress, std::move(call), renderWorker, jobThread);
         QPointer<QThread> thread = job.thread;
         QPointer<Worker> worker = job.worker;
         QObject receiver;
