@@ -207,6 +207,9 @@ public:
     FloorPlanGraphicsScene::TrackedGraphicsItems m_paperItems;
     std::vector<std::shared_ptr<TextStamp>> m_textStamps;
     ConstraintList m_userConstraints;
+    // The most raster tiles one contour set gets (each a 500 x 500 image, 1 MB); points that
+    // would need further tiles are left out.
+    std::size_t m_maxContourCells = 1024;
 
     static constexpr double kEmptyBound = 3.4028234663852886e38;
     static constexpr double kDefaultScale = 100.0;
@@ -217,9 +220,6 @@ public:
     static constexpr int kAreaPropertiesItemDataKey = 257;
     // Item data 1 on the scale-bar segments and the scale text (the legend).
     static constexpr int kLegendItemDataKey = 258;
-    // The most raster tiles one contour set gets (each a 500 x 500 image); points of further
-    // tiles are left out.
-    static constexpr std::size_t kMaxContourCells = 1024;
 };
 
 }  // namespace Xol
