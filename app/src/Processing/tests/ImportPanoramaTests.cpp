@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,74 @@ TEST_F(ImportPanoramaStage, ARegistrationProjectsPanoramasAreCopiedConvertedOrRe
     }
     const QString converted = panoramaFile(locations().locations[1]);
     EXPECT_TRUE(QFileInfo::exists(PanoramaImage::layer_filename(converted, 'C', 0, "jpg")));
+}
+
+// A panorama is a location only once its files are there: a failed write or copy leaves
+// neither a location nor a partial file set.
+TEST(ImportPanoramaFiles, AFailedWriteOrCopyLeavesNoLocationAndNoFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PanoramaImage image;
+    image.set_tile_size(8, 0);
+    ASSERT_TRUE(image.fill_color_from_directions(8, 0, [](const Vec3d&) { return Vec3f(0.5f, 0.4f, 0.3f); }));
+    const Matrix4x4 pose = Matrix4x4::translation(Vec3d(1.0, 2.0, 3.0));
+    PanoramaLocationList list;
+    std::mutex ioMutex;
+
+    // A file stands where the "Panorama" folder would go.
+    const QString blocked = dir.filePath("blocked");
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    {
+        QFile file(blocked + "/Panorama");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    {
+        LogLines errors(-2);
+        QuietStdout quiet;
+        EXPECT_FALSE(storePanoramaImage(list, image, pose, blocked, &ioMutex));
+        EXPECT_TRUE(importPanoramaLogHas(errors, ("Could not save file: " + blocked + "/Panorama/").toStdString()));
+    }
+    EXPECT_EQ(list.size(), 0);
+
+    // A prepared set that does not exist is not copied.
+    const QString data = dir.filePath("data");
+    QString target;
+    {
+        QuietStdout quiet;
+        EXPECT_EQ(copyPreparedPanorama(list, dir.filePath("none.pano"), pose, data, target),
+                  PanoramaCopyResult::NotCopied);
+    }
+    EXPECT_EQ(list.size(), 0);
+    EXPECT_FALSE(target.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // Written into a usable data folder: one location whose set loads back, seen from its pose.
+    {
+        QuietStdout quiet;
+        ASSERT_TRUE(storePanoramaImage(list, image, pose, data, &ioMutex));
+    }
+    ASSERT_EQ(list.size(), 1);
+    const QString stored = PanoramaLocationList::panorama_filename(list.locations[0], data);
+    PanoramaImage back;
+    ASSERT_TRUE(back.load(stored));
+    EXPECT_TRUE(back.load_compressed_dxt1(stored));
+    EXPECT_TRUE(importPanoramaMatrixNear(back.view_matrix(), pose.inverted(), 1e-12));
+    EXPECT_TRUE(importPanoramaMatrixNear(list.locations[0].pose, pose, 0.0));
+
+    // That set copied as a prepared one: a second location with its own id and pose.
+    const Matrix4x4 other = Matrix4x4::translation(Vec3d(-4.0, 0.0, 1.0));
+    {
+        QuietStdout quiet;
+        EXPECT_EQ(copyPreparedPanorama(list, stored, other, data, target), PanoramaCopyResult::Copied);
+    }
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_NE(list.locations[1].hash_id, list.locations[0].hash_id);
+    PanoramaImage copied;
+    ASSERT_TRUE(copied.load_header(target));
+    EXPECT_TRUE(importPanoramaMatrixNear(copied.view_matrix(), other.inverted(), 1e-12));
+    EXPECT_TRUE(QFileInfo::exists(PanoramaImage::gl_data_filename(target)));
 }
 
 // --- copying an existing cloud ------------------------------------------------------------
