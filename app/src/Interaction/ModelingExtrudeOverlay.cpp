@@ -104,9 +104,7 @@ void buildToolOverlay(OverlayBuild& b, const ModelingExtrude& tool)
 
 void createPickerRenderObjects(PickerRenderObjects& record, const ModelingExtrude& tool)
 {
-    OverlayBuild build = overlayBuildFor(record);
-    buildToolOverlay(build, tool);
-    upload(record, build);
+    buildAndUploadToolOverlay(record, tool);
 }
 
 }  // namespace Xol

@@ -58,11 +58,4 @@ void restoreElementDisplay(SurfaceElement& element)
     element.set_all_state_bit1(false);
 }
 
-void ModelingStairs::reset()
-{
-    horizontal.clear();
-    vertical.clear();
-    InteractionBase::reset();
-}
-
 }  // namespace Xol

@@ -69,20 +69,5 @@ void restoreElementDisplay(SurfaceElement& element);
 #include "Interaction/ModelingPolygonDefine.h"
 #include "Interaction/ModelingScenePointDefine.h"
 #include "Interaction/ModelingSplitEdge.h"
+#include "Interaction/ModelingStairs.h"
 
-namespace Xol {
-
-// Replaces a surface by a stair model: the accepted horizontal and vertical polygons.
-class ModelingStairs : public InteractionBase
-{
-    Q_OBJECT
-public:
-    using InteractionBase::InteractionBase;
-    std::vector<ConstraintPolygon> horizontal;
-    std::vector<ConstraintPolygon> vertical;
-    void reset() override;
-signals:
-    void signalAccept(int id);
-};
-
-}  // namespace Xol

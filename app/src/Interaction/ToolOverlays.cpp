@@ -14,6 +14,7 @@
 #include "Interaction/ModelingPolygonDefine.h"
 #include "Interaction/ModelingScenePointDefine.h"
 #include "Interaction/ModelingSplitEdge.h"
+#include "Interaction/ModelingStairs.h"
 #include "Interaction/ObjectSelection.h"
 #include "Interaction/RefCoordSystemPicker.h"
 
@@ -307,8 +308,8 @@ bool buildOverlayForTool(OverlayBuild& build, const InteractionBase* tool)
     if (!tool) return false;
     return buildOverlayForFirstClass<ObjectSelection, RefCoordSystemPicker, ClipPlanePicker, ModelingPolygonDefine,
                                      ModelingScenePointDefine, ModelingNodeCorrect, ModelingSplitEdge, ModelingIntersect,
-                                     DataCrop, MeasurementsRuler, Cleanup, ConstructionPlanePicker, ModelingExtrude>(
-        build, tool);
+                                     DataCrop, MeasurementsRuler, Cleanup, ConstructionPlanePicker, ModelingExtrude,
+                                     ModelingStairs>(build, tool);
 }
 
 bool updatePickerRenderObjects(PickerRenderObjects& record, const InteractionBase* tool)

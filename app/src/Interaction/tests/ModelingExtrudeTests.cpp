@@ -16,8 +16,8 @@
 #include "Interaction/testing/PlanePickingObject.h"
 #include "Interaction/testing/RegionGraphFixture.h"
 #include "Interaction/testing/ToolDriver.h"
+#include "ModelingPickFill.h"
 #include "ToolPanelRecorder.h"
-#include "Utils/ColorConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +35,6 @@ std::vector<ConstraintVertex> extrude_rect(double x0, double y0, double x1, doub
 {
     return {ConstraintVertex(Vec3d(x0, y0, 0)), ConstraintVertex(Vec3d(x1, y0, 0)), ConstraintVertex(Vec3d(x1, y1, 0)),
             ConstraintVertex(Vec3d(x0, y1, 0))};
-}
-
-// Every pixel of the pick images shows object `id` (-1: nothing), primitive 0.
-void extrude_fill(ObjectPrimitiveColorPicking& picking, int id)
-{
-    const Vec4uc object = id_to_pick_color(id);
-    const Vec4uc primitive = id_to_pick_color(id == -1 ? -1 : 0);
-    for (std::size_t i = 0; i < picking.object_id_image().size(); i += 4)
-        for (std::size_t k = 0; k < 4; ++k) {
-            picking.object_id_image()[i + k] = id == -1 ? 0 : object[k];
-            picking.primitive_id_image()[i + k] = id == -1 ? 0 : primitive[k];
-        }
 }
 
 double extrude_top_height(const std::vector<ModelingExtrude::Polygon>& polygons)
@@ -112,8 +100,8 @@ protected:
     void hover(double x, double y, int under, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         view = camera_view_state(Vec3d(x, y, 5), Vec3d(x, y, 0), Vec3d(0, 1, 0), 40.0, kExtrudeW, kExtrudeH);
-        extrude_fill(surfacePicking, under);
-        extrude_fill(cloudPicking.picking(), -1);
+        fill_pick_images(surfacePicking, under);
+        fill_pick_images(cloudPicking.picking(), -1);
         driver.move(0.5f, 0.5f, mods);
     }
     void click(double x, double y, int under)
@@ -125,12 +113,8 @@ protected:
     // Looks down at cloud point `index` and moves the cursor onto it.
     void hoverCloud(int index)
     {
-        const Vec3f& p = (*cloud.points())[std::size_t(index)];
-        view = camera_view_state(Vec3d(p[0], p[1], 6), Vec3d(p[0], p[1], 0), Vec3d(0, 1, 0), 40.0, kExtrudeW,
-                                 kExtrudeH);
-        extrude_fill(surfacePicking, -1);
-        extrude_fill(cloudPicking.picking(), -1);
-        const Vec2f at = cloudPicking.paint_at(view, p, 0, index);
+        fill_pick_images(surfacePicking, -1);
+        const Vec2f at = look_down_at_cloud_point(view, cloudPicking, cloud, index);
         driver.move(at[0], at[1]);
     }
     // A left click where the cursor is.
@@ -379,8 +363,8 @@ TEST_F(ExtrudeToolTest, ControlDragOffsetsThePolygonPlaneAlongItsNormal)
     click(0.5, 0.5, idS);
     // An oblique view of the square; the cursor over the middle sets the view ray.
     view = camera_view_state(Vec3d(0.5, -3, 3), Vec3d(0.5, 0.5, 0), Vec3d(0, 0, 1), 40.0, kExtrudeW, kExtrudeH);
-    extrude_fill(surfacePicking, -1);
-    extrude_fill(cloudPicking.picking(), -1);
+    fill_pick_images(surfacePicking, -1);
+    fill_pick_images(cloudPicking.picking(), -1);
     driver.move(0.5f, 0.5f);
     ASSERT_TRUE(tool->rayValid());
     // Qt reports a modifier key's own press with that modifier toggled: this press holds Ctrl.

@@ -11,8 +11,8 @@
 #include "Interaction/testing/PickImageFixture.h"
 #include "Interaction/testing/PlanePickingObject.h"
 #include "Interaction/testing/ToolDriver.h"
+#include "ModelingPickFill.h"
 #include "ToolPanelRecorder.h"
-#include "Utils/ColorConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +74,7 @@ protected:
     void hover(double x, double y, int under)
     {
         view = camera_view_state(Vec3d(x, y, 5), Vec3d(x, y, 0), Vec3d(0, 1, 0), 40.0, kSize, kSize);
-        const Vec4uc object = id_to_pick_color(under);
-        const Vec4uc primitive = id_to_pick_color(under == -1 ? -1 : 0);
-        for (size_t i = 0; i < picking.object_id_image().size(); i += 4)
-            for (size_t k = 0; k < 4; ++k) {
-                picking.object_id_image()[i + k] = under == -1 ? 0 : object[k];
-                picking.primitive_id_image()[i + k] = under == -1 ? 0 : primitive[k];
-            }
+        fill_pick_images(picking, under);
         driver.move(0.5f, 0.5f);
     }
     void click(double x, double y, int under)
