@@ -193,33 +193,36 @@ void FloorPlan::auto_measurements()
         }
     }
 
-    // Walls measured from both sides: nearly opposite directions and the midpoint of one close
-    // to the other's segment.
+    // Walls measured from both sides: nearly opposite directions (more than 175 degrees apart)
+    // and the midpoint of one close to the other's segment.
     const std::size_t count = m_measurements.size();
-    std::vector<char> marked(count, 0);
-    const auto ends = [&](std::size_t i, Vec3d& a, Vec3d& b) {
+    struct Ends {
+        bool valid = false;
+        Vec3d a, b, unit, mid;
+    };
+    std::vector<Ends> ends(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const auto* m = dynamic_cast<const PointPointMeasurement*>(m_measurements[i].get());
         if (!m)
-            return false;
-        a = refresh_point(mesh, m->m_vh0);
-        b = refresh_point(mesh, m->m_vh1);
-        return true;
-    };
-    const double kOpposite = 175.0 * M_PI / 180.0;
-    for (std::size_t j = 0; j < count; ++j) {
-        Vec3d aj, bj;
-        if (!ends(j, aj, bj))
             continue;
-        const Vec3d uj = (bj - aj).normalized();
+        Ends& e = ends[i];
+        e.valid = true;
+        e.a = refresh_point(mesh, m->m_vh0);
+        e.b = refresh_point(mesh, m->m_vh1);
+        e.unit = (e.b - e.a).normalized();
+        e.mid = 0.5 * (e.a + e.b);
+    }
+    // arccos(u_j . u_k) > 175 degrees exactly when u_j . u_k < cos(175 degrees).
+    const double cosOpposite = std::cos(175.0 * M_PI / 180.0);
+    std::vector<char> marked(count, 0);
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!ends[j].valid)
+            continue;
         for (std::size_t k = 0; k < count; ++k) {
-            if (k == j || marked[k])
+            if (k == j || marked[k] || !ends[k].valid)
                 continue;
-            Vec3d ak, bk;
-            if (!ends(k, ak, bk))
-                continue;
-            const Vec3d uk = (bk - ak).normalized();
-            const double angle = std::acos(std::clamp(uj | uk, -1.0, 1.0));
-            if (angle > kOpposite && refresh_segment_distance(0.5 * (ak + bk), aj, bj) < 0.25) {
+            if (std::clamp(ends[j].unit | ends[k].unit, -1.0, 1.0) < cosOpposite &&
+                refresh_segment_distance(ends[k].mid, ends[j].a, ends[j].b) < 0.25) {
                 marked[j] = 1;
                 marked[k] = 1;
             }

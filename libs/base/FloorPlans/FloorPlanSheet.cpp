@@ -291,12 +291,15 @@ void FloorPlan::update_contour_points(int section)
         return;
     QColor color = m_planSettings.contour_color(section);
     color.setAlpha(128);
-    const QRgb value = color.rgba();
+    // The tiles are kept premultiplied, the pixmaps' own format, so no conversion is needed.
+    const QRgb value = qPremultiply(color.rgba());
     const float c = m_sceneToSvg.svg_length(5.0f);
     constexpr int kCell = 500;
     constexpr float kIntLimit = float(std::numeric_limits<int>::max() / 2);
 
     std::map<std::pair<int, int>, QImage> cells;
+    std::pair<int, int> lastKey{0, 0};
+    QImage* last = nullptr;
     bool capped = false;
     for (const Vec2f& p : group.m_points) {
         const QPointF P = m_sceneToSvg.to_svg(p);
@@ -307,19 +310,23 @@ void FloorPlan::update_contour_points(int section)
             continue;
         const int i = int(fi), j = int(fj);
         const float cornerX = i * c - c / 2, cornerY = j * c - c / 2;
-        auto it = cells.find({i, j});
-        if (it == cells.end()) {
-            if (cells.size() >= m_maxContourCells) {
-                capped = true;
-                continue;
+        if (!last || lastKey != std::make_pair(i, j)) {
+            auto it = cells.find({i, j});
+            if (it == cells.end()) {
+                if (cells.size() >= m_maxContourCells) {
+                    capped = true;
+                    continue;
+                }
+                QImage image(kCell, kCell, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                it = cells.emplace(std::make_pair(i, j), std::move(image)).first;
             }
-            QImage image(kCell, kCell, QImage::Format_ARGB32);
-            image.fill(Qt::transparent);
-            it = cells.emplace(std::make_pair(i, j), std::move(image)).first;
+            lastKey = {i, j};
+            last = &it->second;
         }
         const int x = std::clamp(int(499.0f * (px - cornerX) / c + 0.5f), 0, 499);
         const int y = std::clamp(int(499.0f * (py - cornerY) / c + 0.5f), 0, 499);
-        reinterpret_cast<QRgb*>(it->second.scanLine(y))[x] = value;
+        reinterpret_cast<QRgb*>(last->scanLine(y))[x] = value;
     }
     if (capped)
         std::cerr << "update_contour_points: more than " << m_maxContourCells << " cells; points beyond them left out"
