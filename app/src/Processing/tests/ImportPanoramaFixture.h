@@ -63,7 +63,8 @@ struct ImportPanoramaProject
     QString root;
     QString trfFile;
     QString dataFolder;
-    int imageSize = 48;
+    int imageSize = 48;    // image width
+    int imageHeight = 0;   // 0: square images
 
     static std::vector<double> rowMajor(const Matrix4x4& m)
     {
@@ -120,6 +121,8 @@ struct ImportPanoramaProject
                QString::fromStdString(pano.name) + ".pano";
     }
 
+    int height() const { return imageHeight > 0 ? imageHeight : imageSize; }
+
     bool write(const QString& rootFolder, const std::vector<FixturePosition>& positions)
     {
         root = QDir(rootFolder).absolutePath();
@@ -163,7 +166,7 @@ struct ImportPanoramaProject
                 QJsonArray images;
                 for (int side = 0; side < 6; ++side) {
                     const std::string name = "img_" + PanoramaImage::side_name(side).toStdString();
-                    QImage flat(imageSize, imageSize, QImage::Format_RGB888);
+                    QImage flat(imageSize, height(), QImage::Format_RGB888);
                     flat.fill(kFlatSideColours[std::size_t(side)]);
                     if (!flat.save(imageFolder + "/" + QString::fromStdString(name) + ".png"))
                         return false;
@@ -193,16 +196,15 @@ struct ImportPanoramaProject
         project.set_name("Site");
         // The images cover a little more than a quarter turn, so neighbouring views overlap.
         const double f = 0.42 * imageSize;
-        const double c = 0.5 * (imageSize - 1);
         const QJsonObject camera{{"version", 0},
                                  {"name", "Flat"},
                                  {"hash", "cam0"},
                                  {"PinholeModel", QJsonObject{{"nx", imageSize},
-                                                              {"ny", imageSize},
+                                                              {"ny", height()},
                                                               {"fx", f},
                                                               {"fy", f},
-                                                              {"cx", c},
-                                                              {"cy", c}}}};
+                                                              {"cx", 0.5 * (imageSize - 1)},
+                                                              {"cy", 0.5 * (height() - 1)}}}};
         const QJsonObject json{{"ProjectHeader", mapJson(project)},
                                {"Mountings", QJsonArray{}},
                                {"Cameras", QJsonArray{camera}},
