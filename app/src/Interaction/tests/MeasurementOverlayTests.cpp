@@ -5,6 +5,7 @@
 
 #include "Interaction/MeasurementRuler.h"
 #include "Interaction/ToolOverlays.h"
+#include "Interaction/testing/PickImageFixture.h"
 #include "RenderObjects/ModelRenderObjects.h"
 #include "Utils/UnitConverter.h"
 #include "Utils/Units.h"
@@ -35,6 +36,18 @@ public:
     {
         m_picked = true;
         m_pickedPoint = p;
+    }
+    void offerPlane(const Vec3d& position, const Vec3d& normal)
+    {
+        m_candidates.push_back(std::make_shared<ConstructionConstraint>(position, normal));
+    }
+    // One snapping vertex at p, found by a ray straight down onto it.
+    bool offerSnap(const Vec3f& p, const ViewState& view)
+    {
+        auto list = std::make_shared<SnappingPoints::PointList>();
+        list->push_back(std::make_shared<SnappingPoint>(p, 5, 1));
+        m_snapping.set_points(list);
+        return m_snapping.find_candidates(0.5, Vec3d(p[0], p[1], p[2] + 10.0), Vec3d(0, 0, -1), &view);
     }
 };
 
@@ -293,4 +306,27 @@ TEST(MeasurementOverlay, NumberFormatTable)
         EXPECT_EQ(measurementLengthText(row.metres), row.text) << row.unit << " " << row.metres;
     }
     UnitConverter::create_unit(unit, Units::METER, 0);
+}
+
+TEST(MeasurementOverlay, SnappingCandidateReplacesTheCornerOverlay)
+{
+    const ViewState view = InteractionTest::camera_view_state(Vec3d(1, 2, 10), Vec3d(1, 2, 0), Vec3d(0, 1, 0), 40.0,
+                                                              320, 240);
+    MeasureOverlayRuler tool;
+    tool.offerPlane(Vec3d(0, 0, 0), Vec3d(0, 0, 1));
+    tool.setPicked(Vec3f(1, 2, 0));
+    OverlayBuild corner = measure_overlay_build(tool);
+    EXPECT_EQ(corner.solidPlanes.size(), 1u) << "the corner picker's candidate quad";
+    EXPECT_TRUE(corner.cursorSphere.visible);
+
+    ASSERT_TRUE(tool.offerSnap(Vec3f(1, 2, 0), view));
+    ASSERT_TRUE(tool.isSnappingActive());
+    const OverlayBuild snapped = measure_overlay_build(tool);
+    EXPECT_TRUE(snapped.solidPlanes.empty() && snapped.planes.empty());
+    ASSERT_EQ(snapped.points.size(), 1u);
+    EXPECT_EQ(snapped.points[0].position, Vec3f(1, 2, 0));
+    EXPECT_EQ(snapped.points[0].color, overlayColor(0, 0.8f));
+    EXPECT_FLOAT_EQ(snapped.points[0].size, 20.0f);
+    EXPECT_TRUE(snapped.cursorSphere.moved) << "moved to the pick";
+    EXPECT_FALSE(snapped.cursorSphere.visible) << "but hidden while snapping is offered";
 }
