@@ -20,6 +20,8 @@
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
 #include "ProcessingGL/tests/PanoramaRoomScene.h"
+#include "ScanProject/tests/LogLines.h"
+#include "ScanProject/tests/RegistrationProjectFixture.h"
 
 #include <QColor>
 #include <QDir>
@@ -29,6 +31,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -38,6 +41,13 @@ namespace Xol::Testing {
 // Colours of the images looking along +X, -X, +Y, -Y, +Z and -Z (the cube side order).
 inline const std::array<QColor, 6> kFlatSideColours{QColor(210, 30, 30),  QColor(30, 200, 40),  QColor(30, 40, 210),
                                                     QColor(220, 210, 30), QColor(210, 30, 200), QColor(30, 200, 210)};
+
+// True when a line caught by `log` holds `text`.
+inline bool logHas(const LogLines& log, const std::string& text)
+{
+    return std::any_of(log.lines.begin(), log.lines.end(),
+                       [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+}
 
 struct FixturePanorama
 {
@@ -66,21 +76,8 @@ struct ImportPanoramaProject
     int imageSize = 48;    // image width
     int imageHeight = 0;   // 0: square images
 
-    static std::vector<double> rowMajor(const Matrix4x4& m)
-    {
-        std::vector<double> v;
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                v.push_back(m(r, c));
-        return v;
-    }
-
-    static QJsonObject mapJson(const VariantEntryMap& map)
-    {
-        QJsonObject o;
-        map.to_json(o);
-        return o;
-    }
+    static std::vector<double> rowMajor(const Matrix4x4& m) { return RegistrationProjectFixture::row_major(m); }
+    static QJsonObject mapJson(const VariantEntryMap& map) { return RegistrationProjectFixture::map_json(map); }
 
     // World (scan frame) to camera (x right, y down, z forward) of the image looking along
     // cube side `side`, placed at the scan origin.

@@ -45,12 +45,6 @@ using Testing::ImportPanoramaProject;
 using Testing::kFlatSideColours;
 using Testing::QuietStdout;
 
-bool rendererLogHas(const LogLines& log, const std::string& text)
-{
-    return std::any_of(log.lines.begin(), log.lines.end(),
-                       [&text](const std::string& line) { return line.find(text) != std::string::npos; });
-}
-
 // The index of the fixture colour nearest to `c` (8-bit channels).
 int nearestFlatColour(const Vec3f& c)
 {
@@ -122,8 +116,8 @@ TEST_F(ImportPanoramaRendererGL, DevelopsTheImagesOfARegistrationPositionOnTheJo
         EXPECT_TRUE(job.workerGone);
     }
     ASSERT_EQ(results, std::vector<int>{0});
-    EXPECT_TRUE(rendererLogHas(info, "Panorama image rendered for: Pos0"));
-    EXPECT_TRUE(rendererLogHas(info, "Skip panorama rendering. No input images for: Pos1"));
+    EXPECT_TRUE(Testing::logHas(info, "Panorama image rendered for: Pos0"));
+    EXPECT_TRUE(Testing::logHas(info, "Skip panorama rendering. No input images for: Pos1"));
 
     // Pos0's developed panorama and Pos1's converted one, in task order.
     CloudObject* cloud = activeProjectCloud(AppData::instance());

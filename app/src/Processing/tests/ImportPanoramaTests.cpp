@@ -48,12 +48,6 @@ using Testing::ImportPanoramaProject;
 using Testing::kData;
 using Testing::QuietStdout;
 
-bool importPanoramaLogHas(const LogLines& log, const std::string& text)
-{
-    return std::any_of(log.lines.begin(), log.lines.end(),
-                       [&text](const std::string& line) { return line.find(text) != std::string::npos; });
-}
-
 bool importPanoramaMatrixNear(const Matrix4x4& a, const Matrix4x4& b, double tolerance)
 {
     for (int r = 0; r < 4; ++r)
@@ -216,7 +210,7 @@ TEST_F(ImportPanoramaStage, ARegistrationProjectsPanoramasAreCopiedConvertedOrRe
     LogLines warnings(-1);
     run();
     ASSERT_EQ(results, std::vector<int>{0});
-    EXPECT_TRUE(importPanoramaLogHas(warnings, "Expected panorama image 2 of Pos0 not found"));
+    EXPECT_TRUE(Testing::logHas(warnings, "Expected panorama image 2 of Pos0 not found"));
     // The scan itself stays imported.
     EXPECT_TRUE(importTasks().tasks[0].valid);
     ASSERT_EQ(locations().size(), 2);
@@ -256,7 +250,7 @@ TEST(ImportPanoramaFiles, AFailedWriteOrCopyLeavesNoLocationAndNoFiles)
         LogLines errors(-2);
         QuietStdout quiet;
         EXPECT_FALSE(storePanoramaImage(list, image, pose, blocked, &ioMutex));
-        EXPECT_TRUE(importPanoramaLogHas(errors, ("Could not save file: " + blocked + "/Panorama/").toStdString()));
+        EXPECT_TRUE(Testing::logHas(errors, ("Could not save file: " + blocked + "/Panorama/").toStdString()));
     }
     EXPECT_EQ(list.size(), 0);
 
@@ -445,8 +439,8 @@ TEST_F(ExistingCloudCopy, AnUnknownHashOrAnUnreadablePointFileFailsTheTransfer)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].type, 0);
         EXPECT_EQ(errors[0].message, QStringLiteral("Failed to transfer point cloud to project"));
-        EXPECT_TRUE(importPanoramaLogHas(log, c.logged));
-        EXPECT_TRUE(importPanoramaLogHas(log, "Could not copy data from existing point cloud"));
+        EXPECT_TRUE(Testing::logHas(log, c.logged));
+        EXPECT_TRUE(Testing::logHas(log, "Could not copy data from existing point cloud"));
     }
 }
 
