@@ -248,21 +248,21 @@ void ModelingExtrude::mouseMove(float x, float y)
     updateHelpText();
 }
 
-bool ModelingExtrude::selectHovered()
+bool ModelingExtrude::selectBoundary(std::int64_t key)
 {
-    if (!mp_surfaceElements) return false;
-    const ToolRecords::SurfaceBoundary hovered = boundary_from_key(m_hoveredBoundary);
-    const std::shared_ptr<SurfaceElement> element = mp_surfaceElements->get_element(hovered.surfaceId);
-    if (!element || std::size_t(hovered.boundaryIndex) >= element->boundaries.size()) return false;
-    const std::vector<ConstraintVertex>& vertices = element->boundaries[std::size_t(hovered.boundaryIndex)].vertices;
+    if (!mp_surfaceElements || m_selectedBoundary != kNoBoundaryKey) return false;
+    const ToolRecords::SurfaceBoundary chosen = boundary_from_key(key);
+    const std::shared_ptr<SurfaceElement> element = mp_surfaceElements->get_element(chosen.surfaceId);
+    if (!element || std::size_t(chosen.boundaryIndex) >= element->boundaries.size()) return false;
+    const std::vector<ConstraintVertex>& vertices = element->boundaries[std::size_t(chosen.boundaryIndex)].vertices;
     Polygon3D outline;
     for (const ConstraintVertex& v : vertices)
         outline.add_point(Vec3f(float(v.position[0]), float(v.position[1]), float(v.position[2])));
     Vec3d point, normal;
     if (!outline.get_plane(point, normal)) return false;
 
-    m_flipAllowed = element->boundaries.size() == 1 && hovered.boundaryIndex == 0;
-    m_selectedBoundary = m_hoveredBoundary;
+    m_flipAllowed = element->boundaries.size() == 1 && chosen.boundaryIndex == 0;
+    m_selectedBoundary = key;
     m_extrusion.m_polygon = vertices;
     m_extrusion.m_planePoint = point;
     m_extrusion.m_planeNormal = normal;
@@ -276,7 +276,7 @@ bool ModelingExtrude::selectHovered()
 void ModelingExtrude::mousePress()
 {
     if (m_selectedBoundary == kNoBoundaryKey) {
-        if (m_hoveredBoundary == kNoBoundaryKey || !selectHovered()) return;
+        if (m_hoveredBoundary == kNoBoundaryKey || !selectBoundary(m_hoveredBoundary)) return;
     } else if (!m_candidates.empty()) {
         diag().out("Accept constraint");
         m_constraints.push_back(m_candidates.front());

@@ -82,6 +82,10 @@ public:
     bool keyPress(int key) override;
     bool consumesKey(int key) const override;
     void updateHelpText();
+    // Selects a boundary as a click on it does while it is hovered: its plane, the first
+    // candidate 0.2 along the normal, every element disabled. False (nothing changes) for a
+    // key that names no boundary or a boundary without a plane, and while one is selected.
+    bool selectBoundary(std::int64_t key);
 
     // The solid's polygons, polygon 0 first, from the accepted planes; key is the selected
     // boundary, or -1 when no part of the base is left. False when the solid cannot be built
@@ -155,7 +159,6 @@ private:
     std::shared_ptr<ExtrusionSolid> cachedSolid(bool withCandidates) const;
     void fillCorners(ExtrusionSolid& solid) const;
     void clearPicks();
-    bool selectHovered();
     // The construction plane at the polygon's plane point moved along its normal.
     ConstraintPtr offsetPlane(double offset) const;
     void setPerpendicularChecked(bool checked);
