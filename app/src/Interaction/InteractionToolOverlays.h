@@ -9,9 +9,11 @@
 // buildToolOverlay fills an OverlayBuild from the tool's state without OpenGL;
 // createPickerRenderObjects builds and uploads into the record.
 
+#include "Geometry/PolyLine.h"
 #include "Interaction/PickerRenderObjects.h"
 
 #include <string>
+#include <vector>
 
 namespace Xol {
 
@@ -22,6 +24,7 @@ class CutPlaneRegionPicker;
 class DataCrop;
 class MeasurementsRuler;
 class ObjectSelection;
+class Polygon3D;
 class RefCoordSystemPicker;
 
 // The part every cut-plane tool shares. State 0: with a candidate constraint, a quad on the
@@ -30,6 +33,25 @@ class RefCoordSystemPicker;
 // the plane at the current offset and the cut-plane arrows. Other states draw nothing.
 // Returns the state drawn (0 or 2), -1 for nothing.
 int addCutPlaneToolOverlay(OverlayBuild& build, const CutPlaneRegionPicker& tool);
+
+// The pieces of the plane-based sketch and projection tools' overlays, for their builders:
+//
+// Where the offset plane cuts the meshes: per cut triangle its two crossing points joined,
+// palette entry 9 at alpha 0.7, size 4.
+void addPlaneCutSegments(OverlayBuild& build, const std::vector<PolyLine3f>& cuts);
+// The slab between stacked planes: a faint quad (palette entry 1, alpha 0.2) on the base plane
+// and, in the shade mesh (grey 0.8, depth offset 0), one planeSize square per plane point,
+// each centred on the foot of the eye on its plane (all planes share the normal).
+void addSlabShades(OverlayBuild& build, const Vec3d& origin, const Vec3d& normal,
+                   const std::vector<Vec3d>& planePoints, const Vec3f& eye);
+// The projection preview: a quad on the plane; every boundary blue (alpha 0.7, markers 8,
+// lines 4) and its orthogonal projection onto the plane green; the cursor point (where the
+// valid view ray meets the plane, else the plane position; red, size 6) and the green normal
+// arrow of length 0.5 there. True when some boundary point was drawn.
+bool addProjectionPreview(OverlayBuild& build, const Vec3d& position, const Vec3d& normal, bool rayValid,
+                          const Vec3f& rayOrigin, const Vec3f& rayDirection, const std::vector<Polygon3D>& boundaries);
+// Closed outlines: markers of size 12 and lines of size 8 in the colour.
+void addOutlinePolygons(OverlayBuild& build, const std::vector<Polygon3D>& polygons, const Vec4f& color);
 
 // A measured length as the labels show it: the current unit with a resolution of 10^-3 m.
 std::string measurementLengthText(double metres);

@@ -66,6 +66,13 @@ void OverlayBuild::setShadeSquare(const Vec3d& c, const Vec3d& n, const Vec4f& c
     shadeMesh.baseColor = shadeMesh.secondaryBaseColor = color;
     shadeMesh.depthOffset = 0.0f;
     shadeMesh.mesh.clear();
+    appendShadeSquare(c, n);
+    shadeMesh.mesh.request_face_normals();
+    shadeMesh.mesh.update_face_normals();
+}
+
+void OverlayBuild::appendShadeSquare(const Vec3d& c, const Vec3d& n)
+{
     const Vec3d u = any_orthogonal(n);
     const Vec3d v = (n % u).normalized();
     const double s = planeSize / 2.0;
@@ -76,8 +83,6 @@ void OverlayBuild::setShadeSquare(const Vec3d& c, const Vec3d& n, const Vec4f& c
     const TriMeshd::VertexHandle v4 = mesh.add_vertex(c - u * s + v * s);
     mesh.add_face(v1, v2, v3);
     mesh.add_face(v1, v3, v4);
-    mesh.request_face_normals();
-    mesh.update_face_normals();
 }
 
 void initOverlayPlane(PlaneQuad& plane)

@@ -96,6 +96,9 @@ struct OverlayBuild
     // The shade mesh as one planeSize square centred on `centre` across the unit normal `n`
     // (u = any_orthogonal(n), v = n x u), in `color` (base and secondary), depth offset 0.
     void setShadeSquare(const Vec3d& centre, const Vec3d& n, const Vec4f& color);
+    // One more such square in the shade mesh (vertices c - u - v, c + u - v, c + u + v, c - u + v
+    // at half the side, triangles (1, 2, 3) and (1, 3, 4)); face normals are left to the caller.
+    void appendShadeSquare(const Vec3d& centre, const Vec3d& n);
 };
 
 // A plane through the origin with normal (0, 0, 1), a frame that is not valid, colour white.

@@ -1,0 +1,104 @@
+// The drawing pieces of the tools that work on a chosen plane and its parallels: where an
+// offset plane cuts the meshes, the shaded slab of stacked planes, the preview of boundaries
+// projected onto a plane with its cursor point and normal arrow, and plain outlines.
+#include "Interaction/InteractionToolOverlays.h"
+
+#include "Geometry/Polygon3D.h"
+
+namespace Xol {
+
+namespace {
+
+Vec3f projection_overlay_f(const Vec3d& v)
+{
+    return Vec3f(float(v[0]), float(v[1]), float(v[2]));
+}
+
+Vec3d projection_overlay_d(const Vec3f& v)
+{
+    return Vec3d(v[0], v[1], v[2]);
+}
+
+}  // namespace
+
+void addPlaneCutSegments(OverlayBuild& b, const std::vector<PolyLine3f>& cuts)
+{
+    const Vec4f green = overlayColor(9, 0.7f);
+    for (const PolyLine3f& cut : cuts)
+        if (cut.size() >= 2) b.addSegment(b.lines, cut.points[0], cut.points[1], green, 4.0f);
+}
+
+void addSlabShades(OverlayBuild& b, const Vec3d& origin, const Vec3d& normal, const std::vector<Vec3d>& planePoints,
+                   const Vec3f& eye)
+{
+    PlaneQuad base;
+    initOverlayPlane(base);
+    base.frame.set_frame_from_normal(origin, normal, b.planeSize, b.planeSize, true);
+    base.color = overlayColor(1, 0.2f);
+    b.solidPlanes.push_back(base);
+
+    OverlayBuild::ShadeMesh& shade = b.shadeMesh;
+    shade.baseColor = shade.secondaryBaseColor = Vec4f(0.8f, 0.8f, 0.8f, 1.0f);
+    shade.depthOffset = 0.0f;
+    shade.mesh.clear();
+    const Vec3d e = projection_overlay_d(eye);
+    for (const Vec3d& q : planePoints) b.appendShadeSquare(e - normal * ((e - q) | normal), normal);
+    shade.set = shade.mesh.n_faces() > 0;
+    if (!shade.set) return;
+    shade.mesh.request_face_normals();
+    shade.mesh.update_face_normals();
+}
+
+bool addProjectionPreview(OverlayBuild& b, const Vec3d& position, const Vec3d& normal, bool rayValid,
+                          const Vec3f& rayOrigin, const Vec3f& rayDirection, const std::vector<Polygon3D>& boundaries)
+{
+    PlaneQuad quad;
+    initOverlayPlane(quad);
+    quad.frame.set_frame_from_normal(position, normal, b.planeSize, b.planeSize, true);
+    quad.color = overlayColor(1, 0.4f);
+    b.solidPlanes.push_back(quad);
+
+    const Vec4f blue = overlayColor(8, 0.7f), green = overlayColor(9, 0.7f);
+    const auto project = [&](const Vec3f& p) {
+        double height = 0.0;
+        const Vec2d local = quad.frame.to_local(projection_overlay_d(p), &height);
+        return projection_overlay_f(quad.frame.to_world(local));
+    };
+    bool drawn = false;
+    for (const Polygon3D& polygon : boundaries) {
+        const std::size_t n = polygon.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const Vec3f& p = polygon.points[k];
+            const Vec3f& next = polygon.points[(k + 1) % n];
+            const Vec3f pp = project(p);
+            b.addPoint(p, blue, 8.0f);
+            b.addPoint(pp, green, 8.0f);
+            b.addSegment(b.lines, p, next, blue, 4.0f);
+            b.addSegment(b.lines, pp, project(next), green, 4.0f);
+        }
+        drawn = drawn || n > 0;
+    }
+
+    // The cursor on the plane (the plane position when the ray misses it) and the normal arrow.
+    Vec3f cursor = projection_overlay_f(position);
+    Vec3f hit;
+    if (rayValid && intersectLinePlane(rayOrigin, rayDirection, projection_overlay_f(position),
+                                       projection_overlay_f(normal), hit))
+        cursor = hit;
+    b.addPoint(cursor, overlayColor(5, 0.8f), 6.0f);
+    b.addArrow(b.plainLines, cursor, projection_overlay_f(normal * 0.5), overlayColor(9, 1.0f));
+    return drawn;
+}
+
+void addOutlinePolygons(OverlayBuild& b, const std::vector<Polygon3D>& polygons, const Vec4f& color)
+{
+    for (const Polygon3D& polygon : polygons) {
+        const std::size_t n = polygon.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            b.addPoint(polygon.points[k], color, 12.0f);
+            b.addSegment(b.lines, polygon.points[k], polygon.points[(k + 1) % n], color, 8.0f);
+        }
+    }
+}
+
+}  // namespace Xol
