@@ -184,6 +184,7 @@ TEST(FloorPlanSheet, LegendRowsForShownSections)
 
 TEST(FloorPlanSheet, AreaNamesFromUserLabels)
 {
+    ASSERT_TRUE(floor_plan_test_app());
     SheetPlan p;
     p.plan.update_area_labels(nullptr);
     EXPECT_EQ(p.plan.m_floorModel->m_areaProperties[0]->m_name, "Area_001");
@@ -350,6 +351,7 @@ TEST(FloorPlanSheet, ContourPointsAsRasterTiles)
 
 TEST(FloorPlanSheet, BoundsFromAScannedRoom)
 {
+    ASSERT_TRUE(floor_plan_test_app());
     const QString dir = QStringLiteral(XOL_TESTDATA_DIR);
     const QString path = dir + "/ply/o3d_livingroom_test_fragment_002.ply";
     PointData cloud;
@@ -395,6 +397,7 @@ TEST(FloorPlanSheet, BoundsFromAScannedRoom)
 
 TEST(FloorPlanSheet, BoundsInATiltedBasePlane)
 {
+    ASSERT_TRUE(floor_plan_test_app());
     FloorModel2DBuilder builder;
     builder.add_room(0, 0, 1, 1);
     FloorPlan plan;
@@ -474,6 +477,27 @@ TEST(FloorPlanSheet, ScreenshotOfTheSheet)
                 dark += pixel(QPointF(x, y)).lightness() < 100 ? 1 : 0;
         EXPECT_GT(dark, 10);
     }
+}
+
+TEST(FloorPlanSheet, NothingWithoutAModel)
+{
+    ASSERT_TRUE(floor_plan_test_app());
+    FloorPlan plan;
+    plan.m_scene.setSceneRect(1, 2, 3, 4);
+    plan.m_textStamps.push_back(std::make_shared<FloorPlan::TextStamp>(&plan.m_scene));
+    plan.m_boundsMin = Vec3d(1, 2, 3);
+    ::testing::internal::CaptureStdout();
+    plan.update_paper(true);
+    plan.update_text_stamps();
+    plan.update_room_label(0);
+    plan.update_area_labels(nullptr);
+    PointData cloud;
+    plan.update_bounds_from_points(cloud);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(plan.m_scene.items().isEmpty());
+    EXPECT_EQ(plan.m_scene.sceneRect(), QRectF(1, 2, 3, 4));
+    EXPECT_EQ(plan.m_textStamps.size(), 1u);
+    EXPECT_EQ(plan.m_boundsMin, Vec3d(1, 2, 3));
 }
 
 }  // namespace
