@@ -98,7 +98,13 @@ void upload(PickerRenderObjects& record, const OverlayBuild& build)
     const OverlayBuild::CursorSphere& sphere = build.cursorSphere;
     if (sphere.moved) record.cursorSphere->setPosition(sphere.position);
     if (sphere.scaled) record.cursorSphere->setScale(sphere.scale);
-    if (sphere.colored) record.cursorSphere->m_baseColor = sphere.color;
+    if (sphere.colored) {
+        if (!record.sphereOwnColor) record.sphereOwnColor = record.cursorSphere->m_baseColor;
+        record.cursorSphere->m_baseColor = sphere.color;
+    } else if (record.sphereOwnColor) {
+        record.cursorSphere->m_baseColor = *record.sphereOwnColor;
+        record.sphereOwnColor.reset();
+    }
     record.cursorSphere->m_visible = sphere.visible;
 }
 

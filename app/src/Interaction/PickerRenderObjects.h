@@ -9,6 +9,7 @@
 #include "Interaction/OverlayBuild.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Xol {
@@ -43,6 +44,9 @@ struct PickerRenderObjects
     // a rebuild per mouse move renders changed texts into the same textures instead of
     // allocating new ones. `texts` holds the first ones the current overlay shows.
     std::vector<std::shared_ptr<LineAlignedTextRenderObject>> labelPool;
+    // The cursor sphere's own colour while a tool's overlay shows it in another one; put back
+    // by the first upload whose build leaves the colour alone.
+    std::optional<Vec4f> sphereOwnColor;
 
     // Empties the plane and vertex lists (line and point scaling back to 1), the texts,
     // releases both meshes' buffers and hides the cursor sphere. Colours, dash distances and
@@ -52,7 +56,8 @@ struct PickerRenderObjects
 
 // clear(), then every non-empty list of the build into its object with the build's depth
 // offset, the shade mesh when set, the labels (pooled objects, a text rendered only when it
-// changed) and the cursor sphere's position, scale, colour and visibility.
+// changed) and the cursor sphere's position, scale, colour (its own colour again when the
+// build sets none) and visibility.
 void upload(PickerRenderObjects& record, const OverlayBuild& build);
 
 // An empty build with the record's plane size, for a builder to fill.

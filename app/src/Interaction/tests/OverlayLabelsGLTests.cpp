@@ -1,11 +1,13 @@
 // The overlay's labels on a real context: the label objects and their textures are made once
 // and reused by every later rebuild, a changed text is rendered into the same texture, and the
-// record shows only the labels of the current build.
+// record shows only the labels of the current build. Also the cursor sphere's colour, which a
+// colouring overlay borrows and the next one gives back.
 #include "Interaction/InteractionToolOverlays.h"
 
 #include "Interaction/MeasurementRuler.h"
 #include "OpenGL/TextRenderObject.h"
 #include "OpenGL/testing/GLTestFixture.h"
+#include "RenderObjects/MeshRenderObject.h"
 
 #include <gtest/gtest.h>
 
@@ -77,4 +79,23 @@ TEST_F(OverlayLabelsGL, RebuildsReuseLabelObjectsAndTextures)
     record.clear();
     EXPECT_TRUE(record.texts.empty());
     EXPECT_EQ(record.labelPool.size(), 2u);
+}
+
+TEST_F(OverlayLabelsGL, CursorSphereGetsItsOwnColourBackAfterAColouredOverlay)
+{
+    PickerRenderObjects record;
+    const Vec4f own(0.2f, 0.8f, 0.3f, 0.5f), red(1.0f, 0.0f, 0.0f, 0.6f);
+    record.cursorSphere->m_baseColor = own;
+    OverlayBuild coloured;
+    coloured.placeSphere(Vec3f(0, 0, 0), true, 0.5f);
+    coloured.cursorSphere.colored = true;
+    coloured.cursorSphere.color = red;
+    upload(record, coloured);
+    upload(record, coloured);
+    EXPECT_EQ(record.cursorSphere->m_baseColor, red);
+    OverlayBuild plain;
+    plain.placeSphere(Vec3f(0, 0, 0), true, 0.5f);
+    upload(record, plain);
+    EXPECT_EQ(record.cursorSphere->m_baseColor, own) << "another tool's sphere is not left red";
+    EXPECT_TRUE(record.cursorSphere->m_visible);
 }
