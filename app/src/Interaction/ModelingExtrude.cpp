@@ -83,8 +83,8 @@ std::shared_ptr<ExtrusionSolid> ModelingExtrude::cachedSolid(bool withCandidates
     auto solid = std::make_shared<ExtrusionSolid>();
     ++m_solidBuilds;
     solid->built = m_extrusion.build_extrusion_mesh(planes, solid->mesh, solid->polygonCount, solid->basePolygon);
-    SolidSlot& slot = m_solids[std::size_t(m_nextSlot)];
-    m_nextSlot = 1 - m_nextSlot;
+    // One slot per reader: a moving candidate never pushes out the accepted planes' solid.
+    SolidSlot& slot = m_solids[withCandidates ? 1 : 0];
     slot.key = std::move(key);
     slot.solid = solid;
     return solid;

@@ -180,8 +180,8 @@ private:
     bool m_flipChecked = false;
 
     std::uint64_t m_polygonGeneration = 0;
+    // [0]: the accepted planes' solid, [1]: the solid with the candidates.
     mutable std::array<SolidSlot, 2> m_solids;
-    mutable int m_nextSlot = 0;
     mutable int m_solidBuilds = 0;
     mutable std::shared_ptr<ExtrusionSolid> m_lastPreview;
     std::optional<ExtrusionResult> m_result;

@@ -16,7 +16,7 @@
 #include "Interaction/testing/PlanePickingObject.h"
 #include "Interaction/testing/RegionGraphFixture.h"
 #include "Interaction/testing/ToolDriver.h"
-#include "ModelingPickFill.h"
+#include "ModelingToolScene.h"
 #include "ToolPanelRecorder.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +30,6 @@ using namespace Xol::InteractionTest;
 namespace {
 
 constexpr int kExtrudeW = 160, kExtrudeH = 120;
-
-std::vector<ConstraintVertex> extrude_rect(double x0, double y0, double x1, double y1)
-{
-    return {ConstraintVertex(Vec3d(x0, y0, 0)), ConstraintVertex(Vec3d(x1, y0, 0)), ConstraintVertex(Vec3d(x1, y1, 0)),
-            ConstraintVertex(Vec3d(x0, y1, 0))};
-}
 
 double extrude_top_height(const std::vector<ModelingExtrude::Polygon>& polygons)
 {
@@ -54,8 +48,8 @@ protected:
     ExtrudeToolTest()
     {
         previousDiag = set_diag(sink);
-        idS = add({extrude_rect(0, 0, 1, 1)});
-        idH = add({extrude_rect(3, 0, 7, 4), extrude_rect(4, 1, 5, 2)});
+        idS = add_surface_element(elements, {rectangle_records(0, 0, 1, 1)});
+        idH = add_surface_element(elements, {rectangle_records(3, 0, 7, 4), rectangle_records(4, 1, 5, 2)});
         tree.build_edge_kd_tree(&elements.elements());
         surfacePicking.set_boundary_tree(&tree);
         surfacePicking.resize(kExtrudeW, kExtrudeH);
@@ -75,15 +69,6 @@ protected:
     {
         set_diag(previousDiag);
         interactionSettings().remove("RegionPicker.radius");
-    }
-
-    int add(const std::vector<std::vector<ConstraintVertex>>& polygons)
-    {
-        std::shared_ptr<SurfaceElement> e;
-        const int id = elements.create_element(e);
-        for (const auto& polygon : polygons) e->boundaries.emplace_back(polygon);
-        e->update_triangulation();
-        return id;
     }
 
     void make()
@@ -420,6 +405,8 @@ TEST_F(ExtrudeToolTest, SolidIsBuiltOncePerInput)
     tool->slotSetConstructionConstraintCandidate(Vec3d(0, 0, 0.12), Vec3d(0, 0.3, 1));
     buildToolOverlay(b, *tool);
     EXPECT_EQ(tool->solidBuilds(), afterFirst + 2) << "the candidate moved";
+    hover(22, 20, -1);
+    EXPECT_EQ(tool->solidBuilds(), afterFirst + 2) << "moving candidates keep the accepted planes' solid";
     ASSERT_TRUE(panel.click("button_extrude_perpendicular"));
     EXPECT_TRUE(tool->perpendicular());
     EXPECT_GT(tool->solidBuilds(), afterFirst + 2) << "the perpendicular button changes the input";

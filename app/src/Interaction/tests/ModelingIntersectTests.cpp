@@ -11,7 +11,7 @@
 #include "Interaction/testing/PickImageFixture.h"
 #include "Interaction/testing/PlanePickingObject.h"
 #include "Interaction/testing/ToolDriver.h"
-#include "ModelingPickFill.h"
+#include "ModelingToolScene.h"
 #include "ToolPanelRecorder.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +27,6 @@ namespace {
 
 using IntersectBoundary = ToolRecords::SurfaceBoundary;
 
-std::vector<ConstraintVertex> intersect_rect(double x0, double y0, double x1, double y1)
-{
-    return {ConstraintVertex(Vec3d(x0, y0, 0)), ConstraintVertex(Vec3d(x1, y0, 0)),
-            ConstraintVertex(Vec3d(x1, y1, 0)), ConstraintVertex(Vec3d(x0, y1, 0))};
-}
-
 class IntersectToolTest : public ::testing::Test
 {
 protected:
@@ -40,24 +34,15 @@ protected:
 
     IntersectToolTest()
     {
-        idP = add({intersect_rect(0, 0, 4, 4)});
-        idQ = add({intersect_rect(5, 0, 6, 1)});
-        idH = add({intersect_rect(8, 0, 12, 4), intersect_rect(9, 1, 10, 2)});
+        idP = add_surface_element(elements, {rectangle_records(0, 0, 4, 4)});
+        idQ = add_surface_element(elements, {rectangle_records(5, 0, 6, 1)});
+        idH = add_surface_element(elements, {rectangle_records(8, 0, 12, 4), rectangle_records(9, 1, 10, 2)});
         tree.build_edge_kd_tree(&elements.elements());
         picking.set_boundary_tree(&tree);
         picking.resize(kSize, kSize);
         for (int id : {idP, idQ, idH})
             picking.add_object(std::make_shared<PlanePickingObject>(Vec3f(0, 0, 0), Vec3f(0, 0, 1)), id);
         view = camera_view_state(Vec3d(2, 2, 5), Vec3d(2, 2, 0), Vec3d(0, 1, 0), 40.0, kSize, kSize);
-    }
-
-    int add(const std::vector<std::vector<ConstraintVertex>>& polygons)
-    {
-        std::shared_ptr<SurfaceElement> e;
-        const int id = elements.create_element(e);
-        for (const auto& polygon : polygons) e->boundaries.emplace_back(polygon);
-        e->update_triangulation();
-        return id;
     }
 
     void make()

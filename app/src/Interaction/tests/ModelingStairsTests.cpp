@@ -14,7 +14,7 @@
 #include "Interaction/testing/PickImageFixture.h"
 #include "Interaction/testing/RegionGraphFixture.h"
 #include "Interaction/testing/ToolDriver.h"
-#include "ModelingPickFill.h"
+#include "ModelingToolScene.h"
 #include "PointCloud/ReferenceFrame.h"
 #include "ToolPanelRecorder.h"
 

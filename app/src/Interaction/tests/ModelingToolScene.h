@@ -1,13 +1,34 @@
 #pragma once
-// Pick images for the modelling-tool tests: the whole image showing one object, and a view
-// straight down onto one cloud point with that point painted where it is seen.
+// Scenes of the modelling-tool tests: surface elements from rectangles, pick images showing one
+// object everywhere, and a view straight down onto one cloud point painted where it is seen.
 
+#include "Data/SurfaceElementMap.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/testing/PickImageFixture.h"
 #include "PointCloud/PointData.h"
 #include "Utils/ColorConversion.h"
 
+#include <memory>
+#include <vector>
+
 namespace Xol::InteractionTest {
+
+// The rectangle [x0, x1] x [y0, y1] in the plane z = 0, counter-clockwise.
+inline std::vector<ConstraintVertex> rectangle_records(double x0, double y0, double x1, double y1)
+{
+    return {ConstraintVertex(Vec3d(x0, y0, 0)), ConstraintVertex(Vec3d(x1, y0, 0)), ConstraintVertex(Vec3d(x1, y1, 0)),
+            ConstraintVertex(Vec3d(x0, y1, 0))};
+}
+
+// A new element with these boundaries (the first the outer one), triangulated; its id.
+inline int add_surface_element(SurfaceElementMap& elements, const std::vector<std::vector<ConstraintVertex>>& boundaries)
+{
+    std::shared_ptr<SurfaceElement> e;
+    const int id = elements.create_element(e);
+    for (const auto& boundary : boundaries) e->boundaries.emplace_back(boundary);
+    e->update_triangulation();
+    return id;
+}
 
 // Every pixel shows object `id` with primitive 0; -1 clears the images (nothing under the
 // cursor anywhere).
