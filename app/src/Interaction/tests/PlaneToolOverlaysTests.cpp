@@ -51,6 +51,20 @@ void plane_overlays_expect_arrow(const OverlayBuild& b, std::size_t first, const
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i].color, color);
 }
 
+// The picker with one snapping vertex offered at p (found by a ray straight down onto it).
+class PlaneOverlaysSnapPicker : public ConstructionPlanePicker
+{
+public:
+    using ConstructionPlanePicker::ConstructionPlanePicker;
+    bool offerSnap(const Vec3f& p)
+    {
+        auto list = std::make_shared<SnappingPoints::PointList>();
+        list->push_back(std::make_shared<SnappingPoint>(p, 5, 1));
+        m_snapping.set_points(list);
+        return m_snapping.find_candidates(0.5, Vec3d(p[0], p[1], p[2] + 10.0), Vec3d(0, 0, -1), viewState());
+    }
+};
+
 class PlaneOverlaysTest : public ::testing::Test
 {
 protected:
@@ -233,4 +247,26 @@ TEST_F(PlaneOverlaysTest, ReferenceFrameAxes)
     OverlayBuild dispatched;
     EXPECT_TRUE(buildOverlayForTool(dispatched, &tool));
     EXPECT_EQ(dispatched.plainLines.size(), 8u);
+}
+
+TEST_F(PlaneOverlaysTest, ConstructionPlaneSnappingTarget)
+{
+    PlaneOverlaysSnapPicker tool(&room.view, &room.scene.cloud(), &room.graph, &room.fixture.picking(), &panel);
+    driver.setTool(&tool);
+    tool.slotSetMode(ConstructionPlanePicker::REGIONS_AND_BASE);
+    moveOver(PickerScene::kFloorFar);
+    ASSERT_TRUE(tool.picked());
+    EXPECT_FALSE(build(tool).planes.empty()) << "the corner picker's quad without a target";
+
+    const Vec3f target = tool.pickedPoint();
+    ASSERT_TRUE(tool.offerSnap(target));
+    ASSERT_TRUE(tool.isSnappingActive());
+    const OverlayBuild b = build(tool);
+    EXPECT_TRUE(b.planes.empty() && b.solidPlanes.empty() && b.lines.empty()) << "no corner-picker overlay";
+    ASSERT_EQ(b.points.size(), 1u);
+    EXPECT_EQ(b.points[0].position, target);
+    EXPECT_EQ(b.points[0].color, overlayColor(9, 0.8f));
+    EXPECT_FLOAT_EQ(b.points[0].size, 20.0f);
+    EXPECT_TRUE(b.cursorSphere.moved);
+    EXPECT_FALSE(b.cursorSphere.visible) << "moved but hidden";
 }
