@@ -12,14 +12,27 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <iostream>
 
 namespace Xol {
 
+namespace {
+
+std::atomic<int>& importRendererDefaultTileSize()
+{
+    static std::atomic<int> size{2048};
+    return size;
+}
+
+}  // namespace
+
 ImportPanoramaRenderer::ImportPanoramaRenderer(std::shared_ptr<OffscreenContext> context)
-    : RenderWorkerBase(std::move(context))
+    : RenderWorkerBase(std::move(context)), m_tileSize(importRendererDefaultTileSize().load())
 {
 }
+
+void ImportPanoramaRenderer::setDefaultTileSize(int size) { importRendererDefaultTileSize() = size; }
 
 ImportPanoramaRenderer::~ImportPanoramaRenderer()
 {

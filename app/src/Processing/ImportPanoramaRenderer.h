@@ -30,9 +30,11 @@ public:
     const std::shared_ptr<PanoramaImage>& image() const { return m_image; }
     bool hasStitcher() const { return m_stitcher != nullptr; }
     // Edge of the cube sides of the import's rendered and converted panoramas in pixels
-    // (2048 unless set).
+    // (the default of renderers made from now on, 2048 unless set; tests of whole imports
+    // keep it small).
     void setTileSize(int size) { m_tileSize = size; }
     int tileSize() const { return m_tileSize; }
+    static void setDefaultTileSize(int size);
 
 signals:
     void finishedPanorama();
@@ -44,7 +46,7 @@ public slots:
 private:
     std::shared_ptr<PanoramaImage> m_image;
     std::shared_ptr<PanoramaStitcherGL> m_stitcher;
-    int m_tileSize = 2048;
+    int m_tileSize;
 };
 
 }  // namespace Xol

@@ -15,7 +15,6 @@
 #include "Processing/tests/ImportPanoramaFixture.h"
 #include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/WorkerJobRun.h"
-#include "ScanProject/tests/LogLines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,7 +105,7 @@ TEST_F(ImportPanoramaRendererGL, DevelopsTheImagesOfARegistrationPositionOnTheJo
     auto* renderer = new ImportPanoramaRenderer(context);
     context.reset();
     renderer->setTileSize(32);
-    LogLines info(0);
+    Testing::ImportLogLines info(0);
     ProgressBase progress;
     std::vector<int> results;
     {
@@ -116,8 +115,8 @@ TEST_F(ImportPanoramaRendererGL, DevelopsTheImagesOfARegistrationPositionOnTheJo
         EXPECT_TRUE(job.workerGone);
     }
     ASSERT_EQ(results, std::vector<int>{0});
-    EXPECT_TRUE(Testing::logHas(info, "Panorama image rendered for: Pos0"));
-    EXPECT_TRUE(Testing::logHas(info, "Skip panorama rendering. No input images for: Pos1"));
+    EXPECT_TRUE(info.has("Panorama image rendered for: Pos0"));
+    EXPECT_TRUE(info.has("Skip panorama rendering. No input images for: Pos1"));
 
     // Pos0's developed panorama and Pos1's converted one, in task order.
     CloudObject* cloud = activeProjectCloud(AppData::instance());

@@ -22,7 +22,6 @@
 #include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/WorkerJobRun.h"
 #include "ScanProject/ScanProjectData.h"
-#include "ScanProject/tests/LogLines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -207,10 +206,10 @@ TEST_F(ImportPanoramaStage, ARegistrationProjectsPanoramasAreCopiedConvertedOrRe
     ASSERT_TRUE(project.write(dir.filePath("reg"), {position}));
     makeTasks({project.trfFile});
     ASSERT_EQ(importTasks().tasks.size(), 1u);
-    LogLines warnings(-1);
+    Testing::ImportLogLines warnings(-1);
     run();
     ASSERT_EQ(results, std::vector<int>{0});
-    EXPECT_TRUE(Testing::logHas(warnings, "Expected panorama image 2 of Pos0 not found"));
+    EXPECT_TRUE(warnings.has("Expected panorama image 2 of Pos0 not found"));
     // The scan itself stays imported.
     EXPECT_TRUE(importTasks().tasks[0].valid);
     ASSERT_EQ(locations().size(), 2);
@@ -247,10 +246,10 @@ TEST(ImportPanoramaFiles, AFailedWriteOrCopyLeavesNoLocationAndNoFiles)
         file.write("not a folder");
     }
     {
-        LogLines errors(-2);
+        Testing::ImportLogLines errors(-2);
         QuietStdout quiet;
         EXPECT_FALSE(storePanoramaImage(list, image, pose, blocked, &ioMutex));
-        EXPECT_TRUE(Testing::logHas(errors, ("Could not save file: " + blocked + "/Panorama/").toStdString()));
+        EXPECT_TRUE(errors.has(("Could not save file: " + blocked + "/Panorama/").toStdString()));
     }
     EXPECT_EQ(list.size(), 0);
 
@@ -433,14 +432,14 @@ TEST_F(ExistingCloudCopy, AnUnknownHashOrAnUnreadablePointFileFailsTheTransfer)
         if (!c.unknownHash) {
             importParameters().existingObjects->setBaseDirectory(dir.filePath("nowhere"));
         }
-        LogLines log(-2);
+        Testing::ImportLogLines log(-2);
         run();
         EXPECT_TRUE(results.empty());
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].type, 0);
         EXPECT_EQ(errors[0].message, QStringLiteral("Failed to transfer point cloud to project"));
-        EXPECT_TRUE(Testing::logHas(log, c.logged));
-        EXPECT_TRUE(Testing::logHas(log, "Could not copy data from existing point cloud"));
+        EXPECT_TRUE(log.has(c.logged));
+        EXPECT_TRUE(log.has("Could not copy data from existing point cloud"));
     }
 }
 
