@@ -79,26 +79,30 @@ int FloorModel2DBuilder::add_room(double x0, double y0, double x1, double y1)
     fill_rectangle(room->m_baseMesh, x0, y0, x1, y1);
     for (double height : {1.0, 2.0, 2.2, 1.5}) {
         AreaSection section;
-        section.height = height;
-        section.area = area;
-        // The cut lies in the horizontal plane at the section's height (the floor at z = 0).
-        section.sectionPlane.set_frame(Vec3d(0, 0, height), Vec3d(1, 0, 0), Vec3d(0, 1, 0), 100, 100, false);
         fill_rectangle(section.areaMesh, x0, y0, x1, y1, height);
-        // Every boundary edge is an outer wall whose normal is the edge turned to the right.
-        for (auto hh : section.areaMesh.halfedges()) {
-            if (!section.areaMesh.is_boundary(hh))
-                continue;
-            const Vec3d d = section.areaMesh.calc_edge_vector(hh).normalized();
-            section.areaMesh.property(section.boundaryInfo, hh) =
-                SectionBoundaryInfo{Vec3d(d[1], -d[0], 0), SectionBoundaryInfo::Outer};
-        }
-        section.update_projected_mesh();
+        finish_horizontal_section(section, height, area);
         room->m_sections.push_back(std::move(section));
     }
     room->update_report_items();
     const int areaId = int(m_model->m_areaProperties.size());
     m_model->m_areaProperties.push_back(room);
     return add_element(0, areaId, 0, x0, y0, x1, y1);
+}
+
+void FloorModel2DBuilder::finish_horizontal_section(AreaSection& section, double height, double area)
+{
+    section.height = height;
+    section.area = area;
+    // The cut lies in the horizontal plane at the section's height (the floor at z = 0).
+    section.sectionPlane.set_frame(Vec3d(0, 0, height), Vec3d(1, 0, 0), Vec3d(0, 1, 0), 100, 100, false);
+    for (auto hh : section.areaMesh.halfedges()) {
+        if (!section.areaMesh.is_boundary(hh))
+            continue;
+        const Vec3d d = section.areaMesh.calc_edge_vector(hh).normalized();
+        section.areaMesh.property(section.boundaryInfo, hh) =
+            SectionBoundaryInfo{Vec3d(d[1], -d[0], 0), SectionBoundaryInfo::Outer};
+    }
+    section.update_projected_mesh();
 }
 
 int FloorModel2DBuilder::add_balcony(double x0, double y0, double x1, double y1)

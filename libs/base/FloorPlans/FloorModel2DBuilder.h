@@ -31,6 +31,11 @@ public:
     // The model, its properties registered and both stored positions equal to the points.
     std::shared_ptr<FloorModel2D> build();
 
+    // Completes a room section whose area mesh the caller filled at `height` (the floor at
+    // z = 0): height and area set, the horizontal section plane, every boundary edge an outer
+    // wall whose normal is the edge turned to the right, and the projected mesh.
+    static void finish_horizontal_section(AreaSection& section, double height, double area);
+
 private:
     int add_element(int kind, int areaId, int layer, double x0, double y0, double x1, double y1);
     OpenMesh::VertexHandle vertex(double x, double y);

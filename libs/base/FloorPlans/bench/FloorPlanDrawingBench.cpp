@@ -2,12 +2,11 @@
 // stairs (goal: at most 150 ms), the raster tiles of one million contour points (goal: at most
 // 250 ms) and the automatic measurements of the 30 rooms (goal: at most 10 ms).
 #include "../tests/FloorPlanDrawingFixture.h"
+#include "../tests/FloorPlanTestSupport.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanItems.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
 
 #include <iostream>
 #include <random>
@@ -16,19 +15,6 @@
 using namespace Xol;
 
 namespace {
-
-void drawing_bench_app()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "XolFloorPlansBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-}
 
 // Standard output and error go nowhere while it lives (the drawing logs every step).
 struct DrawingBenchQuiet {
@@ -49,7 +35,7 @@ std::shared_ptr<FloorModel2D> drawing_bench_model()
 
 void BM_FloorPlanFullRefresh(benchmark::State& state)
 {
-    drawing_bench_app();
+    floor_plan_test_app();
     FloorPlan plan;
     plan.m_floorModel = drawing_bench_model();
     {
@@ -67,7 +53,7 @@ BENCHMARK(BM_FloorPlanFullRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_FloorPlanContourPoints1M(benchmark::State& state)
 {
-    drawing_bench_app();
+    floor_plan_test_app();
     FloorPlan plan;
     plan.m_floorModel = drawing_bench_model();
     std::mt19937 random(7);
@@ -86,7 +72,7 @@ BENCHMARK(BM_FloorPlanContourPoints1M)->Unit(benchmark::kMillisecond);
 
 void BM_FloorPlanAutoMeasurements(benchmark::State& state)
 {
-    drawing_bench_app();
+    floor_plan_test_app();
     FloorPlan plan;
     plan.m_floorModel = drawing_bench_model();
     for (auto _ : state) {

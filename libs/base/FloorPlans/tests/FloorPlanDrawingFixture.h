@@ -5,7 +5,7 @@
 // Area elements come first (area element i has area id i), then the openings in the order
 // they were declared. Rooms get the four sections at 1.0, 2.0, 2.2 and 1.5 m.
 
-#include "FloorPlans/FloorModel2D.h"
+#include "FloorPlans/FloorModel2DBuilder.h"
 
 #include <algorithm>
 #include <array>
@@ -188,18 +188,8 @@ private:
             auto room = std::make_shared<FloorRoomProperties>();
             for (double height : {1.0, 2.0, 2.2, 1.5}) {
                 AreaSection section;
-                section.height = height;
-                section.area = area;
-                section.sectionPlane.set_frame(Vec3d(0, 0, height), Vec3d(1, 0, 0), Vec3d(0, 1, 0), 100, 100, false);
                 fill(section.areaMesh, tris, height);
-                for (auto hh : section.areaMesh.halfedges()) {
-                    if (!section.areaMesh.is_boundary(hh))
-                        continue;
-                    const Vec3d d = section.areaMesh.calc_edge_vector(hh).normalized();
-                    section.areaMesh.property(section.boundaryInfo, hh) =
-                        SectionBoundaryInfo{Vec3d(d[1], -d[0], 0), SectionBoundaryInfo::Outer};
-                }
-                section.update_projected_mesh();
+                FloorModel2DBuilder::finish_horizontal_section(section, height, area);
                 room->m_sections.push_back(std::move(section));
             }
             props = room;
