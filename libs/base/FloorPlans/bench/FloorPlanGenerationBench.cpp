@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <omp.h>
-
 #include <iostream>
 #include <string>
 
@@ -91,8 +89,7 @@ BENCHMARK(BM_InitFullModel)->Args({6, 5})->Args({2, 1})->Unit(benchmark::kMillis
 void BM_StageTwo(benchmark::State& state)
 {
     FpgFloor floor(int(state.range(0)), int(state.range(1)));
-    const int threads = omp_get_max_threads();
-    omp_set_num_threads(1);
+    GeneratorSingleThread singleThread;
     PlaneFrame ground;
     ground.set_frame_from_axes({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, true);
     size_t elements = 0;
@@ -116,7 +113,6 @@ void BM_StageTwo(benchmark::State& state)
         integrator.init_point_positions();
         elements = plan.m_architecturalInfos.size();
     }
-    omp_set_num_threads(threads);
     state.counters["rooms"] = double(floor.rooms.size());
     state.counters["elements"] = double(elements);
 }

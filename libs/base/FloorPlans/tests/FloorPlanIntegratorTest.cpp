@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -22,14 +20,6 @@
 
 namespace Xol {
 namespace {
-
-// The ceiling search remeshes the floor with per-vertex passes that gain nothing from a thread
-// team and wait long for one on a busy machine; the results do not depend on the thread count.
-struct IntegratorSingleThread {
-    int before = omp_get_max_threads();
-    IntegratorSingleThread() { omp_set_num_threads(1); }
-    ~IntegratorSingleThread() { omp_set_num_threads(before); }
-};
 
 PlaneFrame integrator_ground_plane()
 {
@@ -43,7 +33,7 @@ struct IntegratorRun {
     FloorModel3D full;
     FloorModel2D plan{integrator_ground_plane()};
 
-    IntegratorSingleThread singleThread;
+    GeneratorSingleThread singleThread;
 
     IntegratorRun(GeneratorElements& elements, const std::vector<int>& rooms, const std::vector<int>& balconies = {},
                   const std::vector<int>& stairs = {}, double minRoomHeight = -1)
@@ -340,6 +330,41 @@ TEST(FloorPlanIntegratorTest, WallAndGroundWindowsAreCutIntoTheOutline)
         // Area and window faces form one outline without cracks: the room's edges beside the
         // window, its three other sides and the window's three outer edges.
         EXPECT_EQ(integrator_boundary_edges(run.plan.mesh()), 2u + 3u + 3u);
+    }
+}
+
+TEST(FloorPlanIntegratorTest, WindowsWithoutUpVerticesOrOfSubTypeOneTakeTheWallRoad)
+{
+    {
+        // The niche's top is a plain surface: no up vertex, a wall window after the message.
+        GeneratorBox box(GeneratorBoxOptions{.windowSill = 1.1});
+        auto& top = box.element("window top")->architectural_info;
+        top.m_elementType = kFPPlain;
+        top.set_box_side(kFPBoxNone);
+        IntegratorRun run(box, {box.ids["floor"]});
+        ASSERT_TRUE(run.built);
+        FloorPlanIntegrator integrator(&run.full, &run.plan);
+        ::testing::internal::CaptureStdout();
+        integrator.integrate_windows();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Could not find front, left, up vertex. This should not happen."), std::string::npos);
+        ASSERT_EQ(run.plan.m_architecturalInfos.size(), 2u);
+        EXPECT_EQ(run.plan.m_architecturalInfos[1].layer_id(), 0);
+        EXPECT_NEAR(run.element_area(1), 0.2, 1e-9);
+    }
+    {
+        // A roof window of SubType 1 is cut like a wall window, never as a roof quad.
+        GeneratorBuilding building;
+        building.element("roof window bottom")->architectural_info.set_sub_type(1);
+        IntegratorRun run(building, building.rooms(), building.balconies());
+        ASSERT_TRUE(run.built);
+        FloorPlanIntegrator integrator(&run.full, &run.plan);
+        integrator.integrate_windows();
+        ASSERT_EQ(run.plan.m_architecturalInfos.size(), 3u + 4u) << "three areas and four windows";
+        for (size_t i = 3; i < run.plan.m_architecturalInfos.size(); ++i) {
+            EXPECT_EQ(run.plan.m_architecturalInfos[i].m_elementType, kFPWindow);
+            EXPECT_EQ(run.plan.m_architecturalInfos[i].layer_id(), 0) << i;
+        }
     }
 }
 

@@ -18,8 +18,6 @@
 
 #include <QTemporaryDir>
 
-#include <omp.h>
-
 #include <cmath>
 #include <map>
 #include <memory>
@@ -27,12 +25,6 @@
 
 namespace Xol {
 namespace {
-
-struct MainRoadSingleThread {
-    int before = omp_get_max_threads();
-    MainRoadSingleThread() { omp_set_num_threads(1); }
-    ~MainRoadSingleThread() { omp_set_num_threads(before); }
-};
 
 // Area and face count of each element of the plan, and each element's faces' layers.
 struct MainRoadElementFaces {
@@ -140,7 +132,7 @@ TEST(FloorPlanMainRoadTest, ModelledBuildingBecomesAStoredFloorPlan)
 {
     ASSERT_TRUE(floor_plan_test_app());
     FloorPlanObject::register_kind();
-    MainRoadSingleThread singleThread;
+    GeneratorSingleThread singleThread;
     GeneratorBuilding building;
 
     FloorModel3D full(&building.elements);
@@ -176,20 +168,10 @@ TEST(FloorPlanMainRoadTest, ModelledBuildingBecomesAStoredFloorPlan)
         ASSERT_NE(entry, nullptr);
         hash = entry->hash_id();
         static_cast<FloorPlanObject*>(entry)->reset_floor_plan()->m_floorModel = plan;
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const bool saved = data.saveProject();
-        ::testing::internal::GetCapturedStdout();
-        ::testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(saved);
+        ASSERT_TRUE(floor_plan_test_quietly([&] { return data.saveProject(); }));
     }
     AppData data;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const bool loaded = data.loadProject(project);
-    ::testing::internal::GetCapturedStdout();
-    ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(floor_plan_test_quietly([&] { return data.loadProject(project); }));
     auto* entry = dynamic_cast<FloorPlanObject*>(data.data_objects.find(hash));
     ASSERT_NE(entry, nullptr);
     ::testing::internal::CaptureStdout();

@@ -173,21 +173,11 @@ TEST_F(FloorPlanObjectTest, PlanSurvivesSaveAndReloadInsideAProject)
         plan->add_user_constraint(std::make_shared<FloorPlanRectifier::LengthConstraint>(2.0, 16.0, 0, 1));
         plan->set_contour_points(0, {Vec2f(0.5f, 0.25f), Vec2f(1.5f, 2.25f)});
         original = plan_json(*plan);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const bool saved = data.saveProject();
-        ::testing::internal::GetCapturedStdout();
-        ::testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(saved);
+        ASSERT_TRUE(floor_plan_test_quietly([&] { return data.saveProject(); }));
         EXPECT_FALSE(entry->modified);
     }
     AppData data;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const bool loaded = data.loadProject(project);
-    ::testing::internal::GetCapturedStdout();
-    ::testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(floor_plan_test_quietly([&] { return data.loadProject(project); }));
     auto* entry = dynamic_cast<FloorPlanObject*>(data.data_objects.find(hash));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->name, "Ground floor");

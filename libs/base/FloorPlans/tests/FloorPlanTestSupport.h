@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 
@@ -27,6 +29,18 @@ inline bool floor_plan_test_app()
         (void)app;
     }
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// The result of call() with its standard output and error dropped.
+template <class Call>
+auto floor_plan_test_quietly(Call&& call)
+{
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    auto result = call();
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    return result;
 }
 
 inline int floor_plan_test_vertex(const TriMeshd& mesh, double x, double y)

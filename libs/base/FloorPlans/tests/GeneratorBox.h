@@ -13,12 +13,23 @@
 #include "Data/SurfaceElementMap.h"
 #include "FloorPlans/FPAreas.h"
 
+#include <omp.h>
+
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace Xol {
+
+// One OpenMP thread while it lives: the ceiling search of stage two remeshes the floor with
+// per-vertex passes that gain nothing from a thread team and wait long for one on a busy
+// machine; the results do not depend on the thread count.
+struct GeneratorSingleThread {
+    int before = omp_get_max_threads();
+    GeneratorSingleThread() { omp_set_num_threads(1); }
+    ~GeneratorSingleThread() { omp_set_num_threads(before); }
+};
 
 // An element map filled by role name.
 struct GeneratorElements {
