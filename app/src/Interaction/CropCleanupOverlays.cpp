@@ -12,33 +12,14 @@ namespace Xol {
 
 namespace {
 
-Vec3f crop_overlay_f(const Vec3d& v)
-{
-    return Vec3f(float(v[0]), float(v[1]), float(v[2]));
-}
-
-Vec3d crop_overlay_d(const Vec3f& v)
-{
-    return Vec3d(v[0], v[1], v[2]);
-}
-
-PlaneQuad crop_overlay_quad(const OverlayBuild& b, const Vec3d& p, const Vec3d& n)
-{
-    PlaneQuad quad;
-    initOverlayPlane(quad);
-    quad.frame.set_frame_from_normal(p, n, b.planeSize, b.planeSize, true);
-    quad.color = overlayColor(1, 0.4f);
-    return quad;
-}
-
 // A wall of the crop prism between the verticals at A and B (bottom and top points): the
 // corners A_b, B_b, B_t, A_t, wound so that the walls of either polygon orientation face out.
 void crop_overlay_wall(TriMeshd& mesh, bool ccw, const Vec3f& ab, const Vec3f& bb, const Vec3f& bt, const Vec3f& at)
 {
-    const TriMeshd::VertexHandle v1 = mesh.add_vertex(crop_overlay_d(ab));
-    const TriMeshd::VertexHandle v2 = mesh.add_vertex(crop_overlay_d(bb));
-    const TriMeshd::VertexHandle v3 = mesh.add_vertex(crop_overlay_d(bt));
-    const TriMeshd::VertexHandle v4 = mesh.add_vertex(crop_overlay_d(at));
+    const TriMeshd::VertexHandle v1 = mesh.add_vertex(Vec3d(ab));
+    const TriMeshd::VertexHandle v2 = mesh.add_vertex(Vec3d(bb));
+    const TriMeshd::VertexHandle v3 = mesh.add_vertex(Vec3d(bt));
+    const TriMeshd::VertexHandle v4 = mesh.add_vertex(Vec3d(at));
     if (ccw) {
         mesh.add_face(v1, v2, v3);
         mesh.add_face(v1, v3, v4);
@@ -59,11 +40,11 @@ void cleanup_overlay_outline(OverlayBuild& b, const std::vector<Vec3f>& points, 
 void cleanup_overlay_normal_line(OverlayBuild& b, const Cleanup& tool, Vec3d p, const Vec3d& n)
 {
     if (tool.mousePosition3DValid()) {
-        const Vec3d m = crop_overlay_d(tool.mousePosition3D());
+        const Vec3d m = Vec3d(tool.mousePosition3D());
         p = m - n * ((m - p) | n);
     }
     const Vec4f white = overlayColor(0, 0.6f);
-    b.addSegment(b.lines, crop_overlay_f(p + n * b.planeSize), crop_overlay_f(p - n * b.planeSize), white, 4.0f,
+    b.addSegment(b.lines, Vec3f(p + n * b.planeSize), Vec3f(p - n * b.planeSize), white, 4.0f,
                  6.0f);
 }
 
@@ -104,7 +85,7 @@ void buildToolOverlay(OverlayBuild& b, const DataCrop& tool)
     walls.depthOffset = 0.055f;
     walls.mesh.clear();
     const bool ccw = tool.isCounterClockwise();
-    b.solidPlanes.push_back(crop_overlay_quad(b, Vec3d(0.0, 0.0, tool.zMin()), Vec3d(0.0, 0.0, 1.0)));
+    b.solidPlanes.push_back(overlayPlaneQuad(b, Vec3d(0.0, 0.0, tool.zMin()), Vec3d(0.0, 0.0, 1.0)));
 
     const int n = int(tool.polygon().size());
     const auto bottom = [&](int i) { return tool.vertex(i, 0); };
@@ -185,7 +166,7 @@ void buildToolOverlay(OverlayBuild& b, const Cleanup& tool)
     case Cleanup::PlaneMode: {
         const SpherePlane& plane = tool.cuttingPlane();
         if (!control) {
-            if (plane.valid) b.solidPlanes.push_back(crop_overlay_quad(b, plane.centroid, plane.normal));
+            if (plane.valid) b.solidPlanes.push_back(overlayPlaneQuad(b, plane.centroid, plane.normal));
             cleanup_overlay_sphere(b, tool, cleanup_overlay_alpha(unselect, 0.6f));
         }
         if (plane.valid && plane.moved) {
@@ -198,7 +179,7 @@ void buildToolOverlay(OverlayBuild& b, const Cleanup& tool)
         std::vector<Vec3f> working = cleanup_overlay_working(tool, tool.extrusionPolygon(), !tool.polygon_closed());
         const Vec3d& n = tool.baseNormal();
         if (tool.firstOffsetSet() && !tool.extruding()) {
-            const Vec3f shift3 = crop_overlay_f(n * tool.firstOffset());
+            const Vec3f shift3 = Vec3f(n * tool.firstOffset());
             for (Vec3f& p : working) p += shift3;
             const Vec3d at = tool.basePoint() + n * tool.firstOffset();
             b.setShadeSquare(at, n, colour);
@@ -206,7 +187,7 @@ void buildToolOverlay(OverlayBuild& b, const Cleanup& tool)
         }
         cleanup_overlay_outline(b, working, colour);
         if (tool.extruding() && tool.depthSet()) {
-            const Vec3f up = crop_overlay_f(n * tool.extrusionDepth());
+            const Vec3f up = Vec3f(n * tool.extrusionDepth());
             const std::size_t count = working.size();
             for (std::size_t i = 0; i < count; ++i) {
                 b.addSegment(b.lines, working[i] + up, working[(i + 1) % count] + up, colour, 2.0f);
@@ -232,7 +213,7 @@ void buildToolOverlay(OverlayBuild& b, const Cleanup& tool)
         if (drawing) {
             cleanup_overlay_outline(b, cleanup_overlay_working(tool, tool.occlusionPolygon(), true), select);
         } else if (!control) {
-            if (plane.valid) b.solidPlanes.push_back(crop_overlay_quad(b, plane.centroid, plane.normal));
+            if (plane.valid) b.solidPlanes.push_back(overlayPlaneQuad(b, plane.centroid, plane.normal));
             cleanup_overlay_sphere(b, tool, cleanup_overlay_alpha(unselect, 0.6f));
         } else if (plane.valid && plane.moved) {
             cleanup_overlay_normal_line(b, tool, plane.plane_point(), plane.normal);

@@ -7,21 +7,6 @@
 
 namespace Xol {
 
-namespace {
-
-// A planeSize square centred on p with normal n, black at the given alpha.
-PlaneQuad interaction_overlay_quad(const OverlayBuild& build, const Vec3d& p, const Vec3d& n, float alpha)
-{
-    PlaneQuad quad;
-    initOverlayPlane(quad);
-    quad.frame.set_frame_from_normal(p, n, build.planeSize, build.planeSize, true);
-    quad.color = overlayColor(1, alpha);
-    return quad;
-}
-
-
-}  // namespace
-
 int addCutPlaneToolOverlay(OverlayBuild& b, const CutPlaneRegionPicker& tool)
 {
     b.depthOffsets = OverlayBuild::DepthOffsets{0.1f, 0.0f, 0.06f, 0.05f, 0.05f};
@@ -30,7 +15,7 @@ int addCutPlaneToolOverlay(OverlayBuild& b, const CutPlaneRegionPicker& tool)
         if (tool.candidates().empty() || !tool.candidates().front()) return -1;
         const RegionPicker::Constraint& c = *tool.candidates().front();
         if (tool.picked()) b.placeSphere(tool.pickedPoint(), true, float(tool.radius()));
-        const PlaneQuad quad = interaction_overlay_quad(b, c.position(), c.normal(), 0.4f);
+        const PlaneQuad quad = overlayPlaneQuad(b, c.position(), c.normal(), 0.4f);
         if (dynamic_cast<const RegionPicker::ConstructionConstraint*>(&c))
             b.solidPlanes.push_back(quad);
         else
@@ -39,7 +24,7 @@ int addCutPlaneToolOverlay(OverlayBuild& b, const CutPlaneRegionPicker& tool)
     }
     if (tool.state() == 2) {
         const Vec3d& n = tool.planeNormal();
-        b.solidPlanes.push_back(interaction_overlay_quad(b, tool.planeOrigin() + n * tool.currentOffset(), n, 0.4f));
+        b.solidPlanes.push_back(overlayPlaneQuad(b, tool.planeOrigin() + n * tool.currentOffset(), n, 0.4f));
         addCutPlaneOverlay(b, tool, tool, b.lines, b.points, b.plainLines);
         return 2;
     }

@@ -19,11 +19,6 @@ namespace {
 
 constexpr double kMeasureOverlayDegPerRad = 57.29577951308232;
 
-Vec3f measure_overlay_f(const Vec3d& v)
-{
-    return Vec3f(float(v[0]), float(v[1]), float(v[2]));
-}
-
 double measure_overlay_angle(const Vec3d& a, const Vec3d& b)
 {
     return std::acos(std::clamp(a | b, -1.0, 1.0)) * kMeasureOverlayDegPerRad;
@@ -36,12 +31,12 @@ struct MeasureOverlayPen
 
     void line(const Vec3d& from, const Vec3d& to) const
     {
-        b.addSegment(b.lines, measure_overlay_f(from), measure_overlay_f(to), white, 4.0f);
+        b.addSegment(b.lines, Vec3f(from), Vec3f(to), white, 4.0f);
     }
-    void foot(const Vec3d& p) const { b.addPoint(measure_overlay_f(p), white, 12.0f); }
+    void foot(const Vec3d& p) const { b.addPoint(Vec3f(p), white, 12.0f); }
     void label(const Vec3d& from, const Vec3d& to, float offset, std::string text) const
     {
-        b.labels.push_back(OverlayBuild::Label{measure_overlay_f(from), measure_overlay_f(to), offset, std::move(text)});
+        b.labels.push_back(OverlayBuild::Label{Vec3f(from), Vec3f(to), offset, std::move(text)});
     }
     // A distance from X to F: the line, the foot marker (unless told otherwise) and the label.
     void distance(const Vec3d& x, const Vec3d& f, bool footMarker) const
@@ -53,7 +48,7 @@ struct MeasureOverlayPen
     // An arc of `sweep` degrees about `axis` from O + start, with its label on the bisector.
     void arc(const Vec3d& o, const Vec3d& axis, const Vec3d& start, double sweep) const
     {
-        addArcLines(b, measure_overlay_f(o), measure_overlay_f(axis), measure_overlay_f(start), white, 4.0f,
+        addArcLines(b, Vec3f(o), Vec3f(axis), Vec3f(start), white, 4.0f,
                     float(sweep), 8.0f, b.lines);
         const Vec3d bisector = rotateAbout(start, axis, sweep / 2.0);
         label(o + bisector * 0.05, o + bisector, 0.0f, angleText(sweep));
@@ -121,16 +116,11 @@ void buildToolOverlay(OverlayBuild& b, const MeasurementsRuler& tool)
 
     const std::vector<const MeasurementsRuler::PlanePick*> planes = tool.collectPlanePicks();
     const std::vector<const Vec3d*> points = tool.collectPointPicks();
-    const Vec4f planeColor = overlayColor(1, 0.4f);
     for (const MeasurementsRuler::PlanePick* plane : planes) {
-        PlaneQuad quad;
-        initOverlayPlane(quad);
-        quad.frame.set_frame_from_normal(plane->position, plane->normal, b.planeSize, b.planeSize, true);
-        quad.color = planeColor;
-        b.planes.push_back(quad);
+        b.planes.push_back(overlayPlaneQuad(b, plane->position, plane->normal));
     }
     const MeasureOverlayPen pen{b};
-    for (const Vec3d* p : points) b.addPoint(measure_overlay_f(*p), pen.white, 12.0f);
+    for (const Vec3d* p : points) b.addPoint(Vec3f(*p), pen.white, 12.0f);
     if (snapCandidate) b.addPoint(tool.snapping().get_candidate(0)->position, overlayColor(0, 0.8f), 20.0f);
 
     const std::size_t p = points.size(), q = planes.size();

@@ -91,17 +91,22 @@ void initOverlayPlane(PlaneQuad& plane)
     plane.color = Vec4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
+PlaneQuad overlayPlaneQuad(const OverlayBuild& build, const Vec3d& p, const Vec3d& n, float alpha)
+{
+    PlaneQuad quad;
+    initOverlayPlane(quad);
+    quad.frame.set_frame_from_normal(p, n, build.planeSize, build.planeSize, true);
+    quad.color = overlayColor(1, alpha);
+    return quad;
+}
+
 void addConstraintPlaneQuads(const OverlayBuild& build, const RegionPicker& picker, std::vector<PlaneQuad>& planes,
                              std::vector<PlaneQuad>& constructionPlanes)
 {
-    const Vec4f color = overlayColor(1, 0.4f);
     auto add = [&](const RegionPicker::ConstraintList& list) {
         for (const RegionPicker::ConstraintPtr& c : list) {
             if (!c) continue;
-            PlaneQuad quad;
-            initOverlayPlane(quad);
-            quad.frame.set_frame_from_normal(c->position(), c->normal(), build.planeSize, build.planeSize, true);
-            quad.color = color;
+            const PlaneQuad quad = overlayPlaneQuad(build, c->position(), c->normal());
             if (dynamic_cast<const RegionPicker::ConstructionConstraint*>(c.get()))
                 constructionPlanes.push_back(quad);
             else

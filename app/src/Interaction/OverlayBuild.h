@@ -104,6 +104,9 @@ struct OverlayBuild
 // A plane through the origin with normal (0, 0, 1), a frame that is not valid, colour white.
 void initOverlayPlane(PlaneQuad& plane);
 
+// A planeSize square centred on p across the normal n, palette entry 1 at the alpha.
+PlaneQuad overlayPlaneQuad(const OverlayBuild& build, const Vec3d& p, const Vec3d& n, float alpha = 0.4f);
+
 // One quad per accepted constraint, then per candidate: centred on the constraint's position,
 // planeSize wide, palette entry 1 at alpha 0.4; construction constraints go to
 // `constructionPlanes`, the others to `planes`.

@@ -12,30 +12,16 @@ namespace Xol {
 
 namespace {
 
-Vec3f plane_overlay_f(const Vec3d& v)
-{
-    return Vec3f(float(v[0]), float(v[1]), float(v[2]));
-}
-
-PlaneQuad plane_overlay_quad(const OverlayBuild& b, const Vec3d& p, const Vec3d& n)
-{
-    PlaneQuad quad;
-    initOverlayPlane(quad);
-    quad.frame.set_frame_from_normal(p, n, b.planeSize, b.planeSize, true);
-    quad.color = overlayColor(1, 0.4f);
-    return quad;
-}
-
 void plane_overlay_origin_marker(OverlayBuild& b, const Vec3d& p)
 {
-    b.addPoint(plane_overlay_f(p), overlayColor(0, 0.8f), 20.0f);
+    b.addPoint(Vec3f(p), overlayColor(0, 0.8f), 20.0f);
 }
 
 void plane_overlay_candidate_quads(OverlayBuild& b, const RegionPicker& picker)
 {
     std::vector<Vec3d> positions, normals;
     picker.getCandidatePlanes(positions, normals);
-    for (std::size_t i = 0; i < positions.size(); ++i) b.planes.push_back(plane_overlay_quad(b, positions[i], normals[i]));
+    for (std::size_t i = 0; i < positions.size(); ++i) b.planes.push_back(overlayPlaneQuad(b, positions[i], normals[i]));
 }
 
 bool plane_overlay_snap_offered(const CornerPicker& tool)
@@ -67,7 +53,7 @@ void buildToolOverlay(OverlayBuild& b, const ConstructionPlanePicker& tool)
     if (tool.basePointSet() && tool.planeValid()) {
         const Vec3d n = tool.normal() * tool.axisSign();
         const Vec3d f = tool.basePoint() + n * tool.offset();
-        b.addArrow(b.plainLines, plane_overlay_f(f), plane_overlay_f(n), overlayColor(0, 1.0f));
+        b.addArrow(b.plainLines, Vec3f(f), Vec3f(n), overlayColor(0, 1.0f));
         plane_overlay_origin_marker(b, f);
         b.setShadeSquare(f, n, Vec4f(0.8f, 0.8f, 0.8f, 1.0f));
     }
@@ -89,22 +75,22 @@ void buildToolOverlay(OverlayBuild& b, const RefCoordSystemPicker& tool)
         RegionPicker::ConstraintList planes;
         for (const auto& [key, c] : unique) {
             planes.push_back(c);
-            const PlaneQuad quad = plane_overlay_quad(b, c->position(), c->normal());
+            const PlaneQuad quad = overlayPlaneQuad(b, c->position(), c->normal());
             if (dynamic_cast<const RegionPicker::ConstructionConstraint*>(c.get()))
                 b.solidPlanes.push_back(quad);
             else
                 b.planes.push_back(quad);
         }
-        const Vec3f o = plane_overlay_f(tool.origin());
+        const Vec3f o = Vec3f(tool.origin());
         Vec3d point, h;
         const bool direction = !planes.empty() && RefCoordSystemPicker::computeAxes(planes, tool.sign(), point, h);
         if (tool.zDefined()) {
-            b.addArrow(b.plainLines, o, plane_overlay_f(tool.zAxis()), overlayColor(8, 1.0f));
+            b.addArrow(b.plainLines, o, Vec3f(tool.zAxis()), overlayColor(8, 1.0f));
             const Vec3d across = tool.zAxis() % h;
             if (direction && across.norm() > 1e-9)
-                b.addArrow(b.plainLines, o, plane_overlay_f(across.normalized()), overlayColor(0, 1.0f));
+                b.addArrow(b.plainLines, o, Vec3f(across.normalized()), overlayColor(0, 1.0f));
         } else if (direction) {
-            b.addArrow(b.plainLines, o, plane_overlay_f(h), overlayColor(0, 1.0f));
+            b.addArrow(b.plainLines, o, Vec3f(h), overlayColor(0, 1.0f));
         }
         plane_overlay_origin_marker(b, tool.origin());
     }

@@ -7,20 +7,6 @@
 
 namespace Xol {
 
-namespace {
-
-Vec3f projection_overlay_f(const Vec3d& v)
-{
-    return Vec3f(float(v[0]), float(v[1]), float(v[2]));
-}
-
-Vec3d projection_overlay_d(const Vec3f& v)
-{
-    return Vec3d(v[0], v[1], v[2]);
-}
-
-}  // namespace
-
 void addPlaneCutSegments(OverlayBuild& b, const std::vector<PolyLine3f>& cuts)
 {
     const Vec4f green = overlayColor(9, 0.7f);
@@ -31,17 +17,13 @@ void addPlaneCutSegments(OverlayBuild& b, const std::vector<PolyLine3f>& cuts)
 void addSlabShades(OverlayBuild& b, const Vec3d& origin, const Vec3d& normal, const std::vector<Vec3d>& planePoints,
                    const Vec3f& eye)
 {
-    PlaneQuad base;
-    initOverlayPlane(base);
-    base.frame.set_frame_from_normal(origin, normal, b.planeSize, b.planeSize, true);
-    base.color = overlayColor(1, 0.2f);
-    b.solidPlanes.push_back(base);
+    b.solidPlanes.push_back(overlayPlaneQuad(b, origin, normal, 0.2f));
 
     OverlayBuild::ShadeMesh& shade = b.shadeMesh;
     shade.baseColor = shade.secondaryBaseColor = Vec4f(0.8f, 0.8f, 0.8f, 1.0f);
     shade.depthOffset = 0.0f;
     shade.mesh.clear();
-    const Vec3d e = projection_overlay_d(eye);
+    const Vec3d e = Vec3d(eye);
     for (const Vec3d& q : planePoints) b.appendShadeSquare(e - normal * ((e - q) | normal), normal);
     shade.set = shade.mesh.n_faces() > 0;
     if (!shade.set) return;
@@ -52,17 +34,14 @@ void addSlabShades(OverlayBuild& b, const Vec3d& origin, const Vec3d& normal, co
 bool addProjectionPreview(OverlayBuild& b, const Vec3d& position, const Vec3d& normal, bool rayValid,
                           const Vec3f& rayOrigin, const Vec3f& rayDirection, const std::vector<Polygon3D>& boundaries)
 {
-    PlaneQuad quad;
-    initOverlayPlane(quad);
-    quad.frame.set_frame_from_normal(position, normal, b.planeSize, b.planeSize, true);
-    quad.color = overlayColor(1, 0.4f);
+    const PlaneQuad quad = overlayPlaneQuad(b, position, normal);
     b.solidPlanes.push_back(quad);
 
     const Vec4f blue = overlayColor(8, 0.7f), green = overlayColor(9, 0.7f);
     const auto project = [&](const Vec3f& p) {
         double height = 0.0;
-        const Vec2d local = quad.frame.to_local(projection_overlay_d(p), &height);
-        return projection_overlay_f(quad.frame.to_world(local));
+        const Vec2d local = quad.frame.to_local(Vec3d(p), &height);
+        return Vec3f(quad.frame.to_world(local));
     };
     bool drawn = false;
     for (const Polygon3D& polygon : boundaries) {
@@ -80,13 +59,13 @@ bool addProjectionPreview(OverlayBuild& b, const Vec3d& position, const Vec3d& n
     }
 
     // The cursor on the plane (the plane position when the ray misses it) and the normal arrow.
-    Vec3f cursor = projection_overlay_f(position);
+    Vec3f cursor = Vec3f(position);
     Vec3f hit;
-    if (rayValid && intersectLinePlane(rayOrigin, rayDirection, projection_overlay_f(position),
-                                       projection_overlay_f(normal), hit))
+    if (rayValid && intersectLinePlane(rayOrigin, rayDirection, Vec3f(position),
+                                       Vec3f(normal), hit))
         cursor = hit;
     b.addPoint(cursor, overlayColor(5, 0.8f), 6.0f);
-    b.addArrow(b.plainLines, cursor, projection_overlay_f(normal * 0.5), overlayColor(9, 1.0f));
+    b.addArrow(b.plainLines, cursor, Vec3f(normal * 0.5), overlayColor(9, 1.0f));
     return drawn;
 }
 
