@@ -12,6 +12,7 @@
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
+#include "Processing/WorkerJob.h"
 #include "Processing/tests/ImportPanoramaFixture.h"
 #include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/WorkerJobRun.h"
@@ -22,7 +23,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -202,10 +205,10 @@ private:
     std::shared_ptr<RendererRecords> m_records;
 };
 
-TEST(ImportPanoramaRenderer, TwoReadersNeverRequestAtOnce)
+// Six small text scans (points on a sphere of radius 3 around each scanner) as the task list
+// of a fresh project.
+void rendererSixScanTasks(const QTemporaryDir& dir)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(Testing::startImportProject(dir.filePath("site.tmf")));
     QStringList files;
     for (int k = 0; k < 6; ++k) {
@@ -213,7 +216,6 @@ TEST(ImportPanoramaRenderer, TwoReadersNeverRequestAtOnce)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
         QTextStream text(&file);
-        // A few hundred points on a sphere of radius 3 around the scanner.
         for (int i = 0; i < 20; ++i)
             for (int j = 0; j < 20; ++j) {
                 const double a = 2.0 * M_PI * i / 20.0, e = M_PI * (j + 0.5) / 20.0 - M_PI / 2.0;
@@ -223,10 +225,15 @@ TEST(ImportPanoramaRenderer, TwoReadersNeverRequestAtOnce)
         files << path;
     }
     importParameters().inputFiles = files;
-    {
-        QuietStdout quiet;
-        createImportTasks(importTasks());
-    }
+    QuietStdout quiet;
+    createImportTasks(importTasks());
+}
+
+TEST(ImportPanoramaRenderer, TwoReadersNeverRequestAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    rendererSixScanTasks(dir);
     ASSERT_EQ(importTasks().tasks.size(), 6u);
     auto records = std::make_shared<RendererRecords>();
     auto* renderer = new SlowRecordingRenderer(records);
@@ -246,6 +253,32 @@ TEST(ImportPanoramaRenderer, TwoReadersNeverRequestAtOnce)
     CloudObject* cloud = activeProjectCloud(AppData::instance());
     ASSERT_NE(cloud, nullptr);
     EXPECT_EQ(cloud->locations.size(), 6);
+    rendererTearDown();
+}
+
+// The job thread ends while readers wait for their panoramas: the requests are never
+// answered, and the Worker's end still stops and joins every reader.
+TEST(ImportPanoramaRenderer, AJobEndingWhileReadersWaitForPanoramasJoinsThem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    rendererSixScanTasks(dir);
+    ASSERT_EQ(importTasks().tasks.size(), 6u);
+    auto* renderer = new ImportPanoramaRenderer(nullptr);
+    renderer->setTileSize(8);
+    QuietStdout quiet;
+    WorkerJob job = bindWorkerJob(nullptr, [](Worker& w) { w.readPointClouds(); }, renderer);
+    QPointer<QThread> thread = job.thread;
+    QPointer<Worker> worker = job.worker;
+    std::vector<int> results;
+    QObject receiver;
+    QObject::connect(job.worker, &Worker::result, &receiver, [&results](int code) { results.push_back(code); });
+    job.thread->start(QThread::InheritPriority);
+    // The job slot runs first; the thread's event loop, which would answer, ends at once.
+    thread->quit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 60000));
+    EXPECT_TRUE(worker.isNull());
+    EXPECT_TRUE(results.empty());
     rendererTearDown();
 }
 
