@@ -197,6 +197,32 @@ TEST(FloorPlanIntegratorTest, WeightsNamesAndBalconyValues)
     EXPECT_EQ(balcony->report_items().size(), 3u);
 }
 
+TEST(FloorPlanIntegratorTest, AreaOfAnotherKindKeepsItsFacesButGetsNoRecord)
+{
+    struct IntegratorOtherArea : FPAreaBase {
+    };
+    GeneratorBox box;
+    FloorModel3D full(&box.elements);
+    int code = -1;
+    ASSERT_TRUE(init_full_model(full, {box.ids["floor"]}, {}, {}, code));
+    auto other = std::make_shared<IntegratorOtherArea>();
+    other->element = full.areas[0]->element;
+    other->name = "other";
+    full.areas = {other};
+    FloorModel2D plan(integrator_ground_plane());
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(FloorPlanIntegrator(&full, &plan).init_floor_model());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Failed to cast FPAreaBase. Not handled yet. implement"),
+              std::string::npos);
+    EXPECT_TRUE(plan.m_areaProperties.empty());
+    ASSERT_EQ(plan.m_architecturalInfos.size(), 1u);
+    EXPECT_EQ(plan.m_architecturalInfos[0].area_id(), 0);
+    EXPECT_NEAR(mesh_surface_area(plan.mesh()), 12.0, 1e-9);
+    // Without both models nothing runs.
+    EXPECT_FALSE(FloorPlanIntegrator(&full, nullptr).init_floor_model());
+    EXPECT_FALSE(FloorPlanIntegrator(nullptr, &plan).init_floor_model());
+}
+
 TEST(FloorPlanIntegratorTest, WeightAndNameSettersRemoveTheirDefaults)
 {
     FloorRoomProperties room;
