@@ -4,13 +4,11 @@
 #include "Interaction/InteractionToolOverlays.h"
 
 #include "CleanupTestData.h"
+#include "DataCropScene.h"
 #include "Interaction/Cleanup.h"
 #include "Interaction/DataCrop.h"
 #include "Interaction/ToolOverlays.h"
 #include "Interaction/ViewStateProjection.h"
-#include "Interaction/testing/PickImageFixture.h"
-#include "Interaction/testing/ToolDriver.h"
-#include "ToolPanelRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +19,6 @@ using namespace Xol::InteractionTest;
 
 namespace {
 
-constexpr int kCropOverlayW = 400, kCropOverlayH = 400;
-
-class CropOverlaySink : public CropPreviewSink
-{
-public:
-    void uploadPreview(PointData&) override {}
-};
-
 std::size_t crop_overlay_count(const std::vector<RenderVertex>& list, float size)
 {
     std::size_t n = 0;
@@ -36,49 +26,15 @@ std::size_t crop_overlay_count(const std::vector<RenderVertex>& list, float size
     return n;
 }
 
-class CropOverlayTest : public ::testing::Test
+class CropOverlayTest : public DataCropScene
 {
 protected:
-    void SetUp() override
-    {
-        cloud.request_points();
-        std::vector<Vec3f> p;
-        for (float z : {-0.5f, 1.5f})
-            for (int i = 0; i < 10; ++i)
-                for (int j = 0; j < 10; ++j) p.emplace_back(0.15f + 0.3f * float(i), 0.15f + 0.3f * float(j), z);
-        cloud.resize(p.size());
-        for (std::size_t k = 0; k < p.size(); ++k) (*cloud.points())[k] = p[k];
-    }
-    void make()
-    {
-        tool = std::make_unique<DataCrop>(&view, &cloud, std::make_shared<CropOverlaySink>(), &panel);
-        driver.setTool(tool.get());
-    }
-    void moveTo(float x, float y)
-    {
-        const Vec2f f = pix.seen_at(view, Vec3f(x, y, tool->zMin()));
-        driver.move(f[0], f[1]);
-    }
-    void pressAt(float x, float y)
-    {
-        moveTo(x, y);
-        driver.press();
-        driver.release();
-    }
     OverlayBuild build() const
     {
         OverlayBuild b;
         buildToolOverlay(b, *tool);
         return b;
     }
-
-    ViewState view = camera_view_state(Vec3d(1.5, 1.5, 8), Vec3d(1.5, 1.5, 0), Vec3d(0, 1, 0), 40.0, kCropOverlayW,
-                                       kCropOverlayH);
-    PickImageFixture pix{kCropOverlayW, kCropOverlayH};
-    PointData cloud;
-    ToolPanelRecorder panel;
-    ToolDriver driver{nullptr, kCropOverlayW, kCropOverlayH};
-    std::unique_ptr<DataCrop> tool;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // along the drawing plane, keys and the HUD.
 #include "Interaction/DataCrop.h"
 
+#include "DataCropScene.h"
 #include "Geometry/Polygon2D.h"
 #include "Interaction/SelectionBase.h"
 #include "Interaction/SplatDataSelection.h"
@@ -24,56 +25,7 @@ using namespace Xol::InteractionTest;
 
 namespace {
 
-constexpr int kCropW = 400, kCropH = 400;
-
-class DataCropRecordingSink : public CropPreviewSink
-{
-public:
-    void uploadPreview(PointData& points) override { sizes.push_back(points.size()); }
-    std::vector<size_t> sizes;
-};
-
-// Points on a 0.1 grid over [0, 3) x [0, 3) at the heights given.
-PointData crop_grid(std::initializer_list<float> heights)
-{
-    PointData cloud;
-    cloud.request_points();
-    std::vector<Vec3f> p;
-    for (float z : heights)
-        for (int i = 0; i < 30; ++i)
-            for (int j = 0; j < 30; ++j) p.emplace_back(0.05f + 0.1f * float(i), 0.05f + 0.1f * float(j), z);
-    cloud.resize(p.size());
-    for (size_t k = 0; k < p.size(); ++k) (*cloud.points())[k] = p[k];
-    return cloud;
-}
-
-class DataCropTest : public ::testing::Test
-{
-protected:
-    void make(std::initializer_list<float> heights = {-0.5f, 1.5f})
-    {
-        cloud = crop_grid(heights);
-        sink = std::make_shared<DataCropRecordingSink>();
-        tool = std::make_unique<DataCrop>(&view, &cloud, sink, &panel);
-        driver.setTool(tool.get());
-    }
-    // A press with the cursor over the point (x, y) of the drawing plane.
-    void pressAt(float x, float y)
-    {
-        const Vec2f f = pix.seen_at(view, Vec3f(x, y, tool->zMin()));
-        driver.move(f[0], f[1]);
-        driver.press();
-        driver.release();
-    }
-
-    ViewState view = camera_view_state(Vec3d(1.5, 1.5, 8), Vec3d(1.5, 1.5, 0), Vec3d(0, 1, 0), 40.0, kCropW, kCropH);
-    PickImageFixture pix{kCropW, kCropH};
-    PointData cloud;
-    std::shared_ptr<DataCropRecordingSink> sink;
-    ToolPanelRecorder panel;
-    ToolDriver driver{nullptr, kCropW, kCropH};
-    std::unique_ptr<DataCrop> tool;
-};
+using DataCropTest = DataCropScene;
 
 }  // namespace
 
