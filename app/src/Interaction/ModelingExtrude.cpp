@@ -179,6 +179,7 @@ void ModelingExtrude::setPerpendicularChecked(bool checked)
 {
     if (m_extrusion.m_perpendicular == checked) return;
     m_extrusion.m_perpendicular = checked;
+    if (mp_hud) mp_hud->setButtonChecked("button_extrude_perpendicular", checked);
     slotEnableExtrudePerpendicular(checked);
 }
 
@@ -186,6 +187,7 @@ void ModelingExtrude::setFlipChecked(bool checked)
 {
     if (m_flipChecked == checked) return;
     m_flipChecked = checked;
+    if (mp_hud) mp_hud->setButtonChecked("button_flip_orientation", checked);
     slotFlip(checked);
 }
 

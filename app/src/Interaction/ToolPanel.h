@@ -34,6 +34,9 @@ public:
     virtual void addButton(const std::string& name, QObject* receiver, std::function<void()> onClick) = 0;
     virtual void setButtonVisible(const std::string& name, bool visible) = 0;
     virtual void setButtonEnabled(const std::string& name, bool enabled) = 0;
+    // Shows a checkable button checked or not without clicking it (panels without a checked
+    // look ignore it).
+    virtual void setButtonChecked(const std::string& /*name*/, bool /*checked*/) {}
     // Creates the HUD's text box on first use (hidden).
     virtual void addInfoBox() = 0;
     // Rich text into the text box; an empty text hides it.

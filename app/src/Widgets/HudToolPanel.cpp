@@ -68,6 +68,12 @@ void HudToolPanel::setButtonEnabled(const std::string& name, bool enabled)
     if (HudPushButton* b = hud_tool_button(mp_hud, name)) b->setEnabled(enabled);
 }
 
+void HudToolPanel::setButtonChecked(const std::string& name, bool checked)
+{
+    // setChecked emits no clicked(), so the tool's own handler does not run again.
+    if (HudPushButton* b = hud_tool_button(mp_hud, name); b && b->isCheckable()) b->setChecked(checked);
+}
+
 void HudToolPanel::addInfoBox()
 {
     if (mp_hud) mp_hud->info_widget()->set_visible(false);

@@ -19,6 +19,7 @@ public:
     void addButton(const std::string& name, QObject* receiver, std::function<void()> onClick) override;
     void setButtonVisible(const std::string& name, bool visible) override;
     void setButtonEnabled(const std::string& name, bool enabled) override;
+    void setButtonChecked(const std::string& name, bool checked) override;
     void addInfoBox() override;
     void setInfoText(const QString& richText) override;
     void showHud() override;

@@ -314,6 +314,7 @@ TEST_F(ExtrudeToolTest, FlipOnlyForALoneOutline)
     ASSERT_TRUE(tool->getExtrusionResult(plain, key));
     EXPECT_TRUE(driver.key(Qt::Key_F));
     EXPECT_TRUE(tool->flipOrientation());
+    EXPECT_TRUE(panel.checked["button_flip_orientation"]) << "the HUD button shows the flip";
     ASSERT_TRUE(tool->getExtrusionResult(flipped, key));
     ASSERT_EQ(plain.size(), flipped.size());
     for (std::size_t p = 0; p < plain.size(); ++p) {
@@ -333,6 +334,7 @@ TEST_F(ExtrudeToolTest, FlipOnlyForALoneOutline)
     EXPECT_TRUE(driver.key(Qt::Key_F));
     tool->reset();
     EXPECT_FALSE(tool->flipOrientation()) << "reset unchecks the flip";
+    EXPECT_FALSE(panel.checked["button_flip_orientation"]);
 
     // A hole of H: F is not the tool's.
     click(4.5, 1.5, idH);
@@ -409,6 +411,7 @@ TEST_F(ExtrudeToolTest, SolidIsBuiltOncePerInput)
     EXPECT_EQ(tool->solidBuilds(), afterFirst + 2) << "moving candidates keep the accepted planes' solid";
     ASSERT_TRUE(panel.click("button_extrude_perpendicular"));
     EXPECT_TRUE(tool->perpendicular());
+    EXPECT_TRUE(panel.checked["button_extrude_perpendicular"]);
     EXPECT_GT(tool->solidBuilds(), afterFirst + 2) << "the perpendicular button changes the input";
 }
 

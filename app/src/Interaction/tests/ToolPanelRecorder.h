@@ -19,6 +19,7 @@ public:
     {
         hud.buttons.clear();
         clicks.clear();
+        checked.clear();
         ++hudResets;
     }
     void addButton(const std::string& name, QObject* receiver, std::function<void()> onClick) override
@@ -29,6 +30,7 @@ public:
     }
     void setButtonVisible(const std::string& name, bool visible) override { hud.setVisible(name, visible); }
     void setButtonEnabled(const std::string& name, bool enabled) override { hud.setEnabled(name, enabled); }
+    void setButtonChecked(const std::string& name, bool on) override { checked[name] = on; }
     void addInfoBox() override
     {
         if (!hud.button("info_widget")) hud.addButton("info_widget");
@@ -87,6 +89,7 @@ public:
     FakeHud hud;
     FakeStatusBar bar;
     std::map<std::string, Click> clicks;
+    std::map<std::string, bool> checked;
     QString info;
     int hudResets = 0;
     bool hudShown = false;

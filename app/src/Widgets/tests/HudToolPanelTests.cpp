@@ -75,3 +75,28 @@ TEST(HudToolPanel, ButtonsTextBoxAndHints)
     window.close();
     testing::internal::GetCapturedStdout();
 }
+
+TEST(HudToolPanel, CheckedLookSetWithoutAClick)
+{
+    testing::internal::CaptureStdout();
+    Testing::HudPanelScene scene;
+    HudWidget* hud = scene.hud;
+    HudToolPanel& panel = *scene.panel;
+    QObject receiver;
+    int flips = 0;
+    panel.resetHud();
+    panel.addButton("button_extrude_perpendicular", &receiver, [] {});
+    panel.addButton("button_flip_orientation", &receiver, [&] { ++flips; });
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(hud->button_flip_orientation()->isCheckable());
+
+    panel.setButtonChecked("button_flip_orientation", true);
+    EXPECT_TRUE(hud->button_flip_orientation()->isChecked());
+    EXPECT_EQ(flips, 0) << "no click reaches the tool";
+    hud->button_flip_orientation()->click();
+    EXPECT_EQ(flips, 1);
+    EXPECT_FALSE(hud->button_flip_orientation()->isChecked()) << "a click toggles the look as the tool toggles";
+    panel.setButtonChecked("button_extrude_perpendicular", true);
+    EXPECT_TRUE(hud->button_extrude_perpendicular()->isChecked());
+    panel.setButtonChecked("button_no_such_button", true);
+}
