@@ -89,6 +89,10 @@ public:
     // side b that itself touches box sides b and c of that kind; -1 (with a line on standard
     // error) unless exactly one such neighbour exists.
     int to_vertex_incident_to_architectural_elements(int vertex, int type, int b, int c) const;
+    // A window whose bottom-left corner `from` rises to `to` along a line more than 7 degrees off
+    // the vertical lies in a sloped roof ("Detected window at slop" on standard output). False
+    // for an edge shorter than 1e-6.
+    bool is_window_at_slope(int from, int to) const;
 
     // --- room values ------------------------------------------------------------------------
     // Mean height above the base plane of the boundary points of the area's element; warns

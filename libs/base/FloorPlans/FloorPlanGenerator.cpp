@@ -89,7 +89,7 @@ bool generator_keeps_opening(const FloorModel3D& model, int elementId, int type,
     const int up = model.to_vertex_incident_to_architectural_elements(corners[1], type, kFPBoxLeft, kFPBoxTop);
     if (up < 0)
         std::cout << "Could not find front, left, up vertex. This should not happen." << std::endl;
-    else if (fp_is_window_at_slope(model, corners[1], up))
+    else if (model.is_window_at_slope(corners[1], up))
         return true;
     (void)elementId;
     bool ground = false;
@@ -218,9 +218,10 @@ bool generator_build_room(FloorModel3D& model, FPAreaRoom& room, int t, int& cod
 
 }  // namespace
 
-bool fp_is_window_at_slope(const TriMeshd& mesh, int from, int to)
+// Defined beside its callers' other opening rules.
+bool FloorModel3D::is_window_at_slope(int from, int to) const
 {
-    const Vec3d d = mesh.point(OpenMesh::VertexHandle(to)) - mesh.point(OpenMesh::VertexHandle(from));
+    const Vec3d d = point(OpenMesh::VertexHandle(to)) - point(OpenMesh::VertexHandle(from));
     const double length = d.norm();
     if (length < 1e-6)
         return false;

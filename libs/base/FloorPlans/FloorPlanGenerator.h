@@ -28,8 +28,4 @@ class FloorModel3D;
 bool init_full_model(FloorModel3D& model, const std::vector<int>& rooms, const std::vector<int>& balconies,
                      const std::vector<int>& stairs, int& code, std::list<std::vector<int>>* holes = nullptr);
 
-// A window whose bottom-left corner `from` rises to `to` along a line more than 7 degrees off
-// the vertical lies in a sloped roof. False for an edge shorter than 1e-6.
-bool fp_is_window_at_slope(const TriMeshd& mesh, int from, int to);
-
 }  // namespace Xol

@@ -8,7 +8,6 @@
 #include "Data/SurfaceElementMap.h"
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorModel3D.h"
-#include "FloorPlans/FloorPlanGenerator.h"
 #include "Geometry/MeshBoundaryLoops.h"
 
 #include <OpenMesh/Core/System/omstream.hh>
@@ -289,7 +288,7 @@ void FloorPlanIntegrator::integrate_windows()
         if (m2 < 0 || m3 < 0)
             std::cout << "Could not find front, left, up vertex. This should not happen." << std::endl;
         else
-            roof = fp_is_window_at_slope(full, m0, m3) && source.sub_type() != 1;
+            roof = full.is_window_at_slope(m0, m3) && source.sub_type() != 1;
 
         if (roof) {
             std::vector<int> quad;

@@ -235,7 +235,7 @@ TEST(FloorPlanGeneratorTest, SelectionsTheModelCannotBeBuiltFrom)
 
 TEST(FloorPlanGeneratorTest, WindowSlopeIsMeasuredAgainstTheVertical)
 {
-    TriMeshd mesh;
+    FloorModel3D mesh;
     const auto a = mesh.add_vertex({0, 0, 0});
     const std::vector<std::pair<Vec3d, bool>> table = {
         {{0, 0, 1}, false},                                            // vertical
@@ -246,7 +246,7 @@ TEST(FloorPlanGeneratorTest, WindowSlopeIsMeasuredAgainstTheVertical)
     };
     for (const auto& [p, slope] : table) {
         const auto b = mesh.add_vertex(p);
-        EXPECT_EQ(fp_is_window_at_slope(mesh, a.idx(), b.idx()), slope) << p;
+        EXPECT_EQ(mesh.is_window_at_slope(a.idx(), b.idx()), slope) << p;
     }
 }
 
