@@ -162,9 +162,8 @@ TEST(FloorPlanMainRoadTest, ModelledBuildingBecomesAStoredFloorPlan)
     {
         AppData data;
         ASSERT_TRUE(data.createProject(project));
-        ::testing::internal::CaptureStdout();
-        DataObject* entry = data.data_objects.add(data.data_objects.createObject(FloorPlanObjectType));
-        ::testing::internal::GetCapturedStdout();
+        DataObject* entry = floor_plan_test_quietly(
+            [&] { return data.data_objects.add(data.data_objects.createObject(FloorPlanObjectType)); });
         ASSERT_NE(entry, nullptr);
         hash = entry->hash_id();
         static_cast<FloorPlanObject*>(entry)->reset_floor_plan()->m_floorModel = plan;

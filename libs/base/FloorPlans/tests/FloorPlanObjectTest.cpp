@@ -160,9 +160,8 @@ TEST_F(FloorPlanObjectTest, PlanSurvivesSaveAndReloadInsideAProject)
     {
         AppData data;
         ASSERT_TRUE(data.createProject(project));
-        ::testing::internal::CaptureStdout();
-        DataObject* entry = data.data_objects.add(data.data_objects.createObject(FloorPlanObjectType));
-        ::testing::internal::GetCapturedStdout();
+        DataObject* entry = floor_plan_test_quietly(
+            [&] { return data.data_objects.add(data.data_objects.createObject(FloorPlanObjectType)); });
         ASSERT_NE(entry, nullptr);
         entry->name = "Ground floor";
         hash = entry->hash_id();
