@@ -129,3 +129,34 @@ TEST(ScanPanoramaEntry, LockedLoaderFromSeveralThreads)
         EXPECT_TRUE(r->has_compressed_dxt1());
     }
 }
+
+// Loaded to be written anew: every colour layer is read as well, with the GPU data read when
+// it is there and built when it is not; a set without colour files gives nothing.
+TEST(ScanPanoramaEntry, WithLayersReadsTheColourLayersToo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScanPanoramaEntry entry;
+    entry.panorama_file = scanPanoramaWrite(dir, "layers.pano").toStdString();
+    entry.view_matrix = scanPanoramaViewMatrix();
+    for (const bool withGlData : {false, true}) {
+        SCOPED_TRACE(withGlData ? "GPU data read" : "GPU data built");
+        std::shared_ptr<PanoramaImage> image = getPanoramaImage(entry, true);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->has_compressed_dxt1());
+        EXPECT_EQ(image->view_matrix(), entry.view_matrix);
+        for (int side = 0; side < 6; ++side) {
+            ASSERT_NE(image->tile(side)->color, nullptr);
+            EXPECT_EQ(image->tile(side)->color->width(), 8);
+        }
+        if (!withGlData) ASSERT_TRUE(image->save_gl_data(QString::fromStdString(entry.panorama_file)));
+    }
+    // The GPU data alone is not enough when the layers are wanted.
+    ASSERT_TRUE(PanoramaImage::copy_files(QString::fromStdString(entry.panorama_file), dir.filePath("bare.pano"), true));
+    for (int side = 0; side < 6; ++side)
+        QFile::remove(PanoramaImage::layer_filename(dir.filePath("bare.pano"), 'C', side, "png"));
+    ScanPanoramaEntry bare;
+    bare.panorama_file = dir.filePath("bare.pano").toStdString();
+    EXPECT_NE(getPanoramaImage(bare), nullptr);
+    EXPECT_EQ(getPanoramaImage(bare, true), nullptr);
+}
