@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace Xol {
 namespace {
@@ -393,6 +394,51 @@ TEST(FloorPlanSheet, BoundsFromAScannedRoom)
     plan.bounds(modelMin, modelMax, true);
     EXPECT_EQ(min, modelMin);
     EXPECT_EQ(max, modelMax);
+}
+
+// The scanned room's points as the contour set of the 1 m section: every point lands on a set
+// pixel of its tile.
+TEST(FloorPlanSheet, ScannedRoomAsContourPoints)
+{
+    ASSERT_TRUE(floor_plan_test_app());
+    const QString path = QStringLiteral(XOL_TESTDATA_DIR) + "/ply/o3d_livingroom_test_fragment_002.ply";
+    PointData cloud;
+    ASSERT_TRUE(PLYReader::read(path.toLocal8Bit().constData(), &cloud));
+    std::vector<Vec2f> points;
+    for (std::size_t i = 0; i < std::size_t(cloud.size()); ++i) {
+        const Vec3d p = cloud.position(i);
+        points.emplace_back(float(p[0]), float(p[1]));
+    }
+    FloorPlan plan;
+    plan.m_floorModel = floor_drawing_two_rooms();
+    plan.set_contour_points(0, points);
+    ::testing::internal::CaptureStdout();
+    plan.update_contour_points(0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const auto& items = plan.m_contourPoints[0].m_shapeItems;
+    // x -1.45 .. 0.87 and y -1.11 .. 0.35 m: all inside the 5 m tile around the origin.
+    EXPECT_EQ(out, "Added 1m contour points. Created 1 cells from 112698 points.\n");
+    ASSERT_EQ(items.size(), 1u);
+    std::map<std::pair<double, double>, QImage> tiles;
+    for (const QGraphicsItem* item : items) {
+        const auto* pixmap = dynamic_cast<const QGraphicsPixmapItem*>(item);
+        ASSERT_TRUE(pixmap);
+        tiles[{pixmap->pos().x(), pixmap->pos().y()}] = pixmap->pixmap().toImage();
+    }
+    const float c = plan.m_sceneToSvg.svg_length(5.0f);
+    int missing = 0;
+    for (std::size_t i = 0; i < points.size(); i += 97) {
+        const QPointF P = plan.m_sceneToSvg.to_svg(points[i]);
+        const float px = float(P.x()), py = float(P.y());
+        const int ci = int(std::floor(px / c + 0.5f)), cj = int(std::floor(py / c + 0.5f));
+        const float cx = ci * c - c / 2, cy = cj * c - c / 2;
+        const auto tile = tiles.find({cx, cy});
+        ASSERT_NE(tile, tiles.end());
+        const int x = std::clamp(int(499.0f * (px - cx) / c + 0.5f), 0, 499);
+        const int y = std::clamp(int(499.0f * (py - cy) / c + 0.5f), 0, 499);
+        missing += tile->second.pixelColor(x, y).alpha() == 128 ? 0 : 1;
+    }
+    EXPECT_EQ(missing, 0);
 }
 
 TEST(FloorPlanSheet, BoundsInATiltedBasePlane)
