@@ -342,9 +342,14 @@ bool ExtrusionMesh::extrusion_result(const std::vector<Plane>& constraints,
     int base = -1;
     if (!build_extrusion_mesh(constraints, mesh, count, base)) return false;
     if (!collect_extruded_polygons(mesh, count, polygons)) return false;
-    if (base > 0) std::rotate(polygons.begin(), polygons.begin() + base, polygons.begin() + base + 1);
-    basePolygon = base >= 0 ? 0 : -1;
+    basePolygon = put_base_first(polygons, base);
     return true;
+}
+
+int ExtrusionMesh::put_base_first(std::vector<std::vector<ConstraintVertex>>& polygons, int basePolygon) {
+    if (basePolygon < 0 || std::size_t(basePolygon) >= polygons.size()) return -1;
+    std::rotate(polygons.begin(), polygons.begin() + basePolygon, polygons.begin() + basePolygon + 1);
+    return 0;
 }
 
 }  // namespace Xol

@@ -64,6 +64,9 @@ public:
     // then 0, or -1 when no base is left. False when either step fails.
     bool extrusion_result(const std::vector<Plane>& constraints, std::vector<std::vector<ConstraintVertex>>& polygons,
                           int& basePolygon) const;
+    // Moves polygon basePolygon to the front (the others keep their order); returns the base's
+    // new number: 0, or -1 when there is no base.
+    static int put_base_first(std::vector<std::vector<ConstraintVertex>>& polygons, int basePolygon);
 };
 
 }  // namespace Xol

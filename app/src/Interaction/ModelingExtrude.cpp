@@ -90,11 +90,6 @@ std::shared_ptr<ExtrusionSolid> ModelingExtrude::cachedSolid(bool withCandidates
     return solid;
 }
 
-const ExtrusionSolid* ModelingExtrude::solid(bool withCandidates) const
-{
-    return cachedSolid(withCandidates).get();
-}
-
 void ModelingExtrude::fillCorners(ExtrusionSolid& s) const
 {
     if (s.cornersDone) return;
@@ -133,10 +128,7 @@ bool ModelingExtrude::getExtrusionResult(std::vector<Polygon>& polygons, std::in
     polygons = s->polygons;
     if (!s->collected) return false;
     // The receiver replaces the selected boundary by polygon 0.
-    const int base = s->basePolygon;
-    if (base > 0 && std::size_t(base) < polygons.size())
-        std::rotate(polygons.begin(), polygons.begin() + base, polygons.begin() + base + 1);
-    key = base >= 0 ? m_selectedBoundary : kNoBoundaryKey;
+    key = ExtrusionMesh::put_base_first(polygons, s->basePolygon) == 0 ? m_selectedBoundary : kNoBoundaryKey;
     return true;
 }
 

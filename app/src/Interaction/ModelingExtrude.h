@@ -95,9 +95,6 @@ public:
     bool getExtrusionResult(std::vector<Polygon>& polygons, int& elementId, int& boundaryIndex) const;
     void setExtrusionResult(ExtrusionResult result) { m_result = std::move(result); }
 
-    // The solid of the accepted planes, followed by the candidates when asked; null without a
-    // selected polygon. Built on first request for that input, then kept.
-    const ExtrusionSolid* solid(bool withCandidates) const;
     // The preview: the solid of the accepted planes and the candidates with its corner lists;
     // while those planes give no solid, the last one that did for the selected polygon. Null
     // without a plane or before the first solid.
