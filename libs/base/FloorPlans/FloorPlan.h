@@ -176,8 +176,12 @@ public:
     void update_layout();
     // Drops the measurements whose only shape item (the label box) is selected in the scene.
     void remove_selected_measurements();
-    // Replaces the measurements by the wall measurements of every area (see the source for the
-    // run rules); nothing without a model.
+    // Replaces the measurements by the wall measurements of every area: each straight run of
+    // an area's boundary (edges within 2 degrees and 5 cm of the run's first edge; edges up to
+    // 1 cm join any run) at least "MeasurementDistanceThreshold" long is measured whole, at three
+    // standard offsets for a single edge, else at six with its long enough edges at three; a
+    // wall measured from both sides is then dropped from both. Prints "auto_measurements: N".
+    // Nothing without a model.
     void auto_measurements();
 
     // Replaces the plan's content by the plan file at path. False, with the reason in why when
