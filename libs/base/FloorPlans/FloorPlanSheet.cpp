@@ -79,7 +79,8 @@ void FloorPlan::update_paper(bool withPaper)
 
     if (withPaper) {
         std::cout << "adding paper background" << std::endl;
-        double w = 0.0, h = 0.0;
+        // A format name getPaperSize does not know leaves the default format's sheet.
+        double w = 0.21, h = 0.297;
         m_planSettings.getPaperSize(w, h);
         const auto [sw, sh] = T.to_svg_vector(Vec2f(float(w * s), float(h * s)));
         const double W = std::abs(sw), H = std::abs(sh);

@@ -92,6 +92,20 @@ TEST(FloorPlanSheet, PaperShadowAndSceneRectangle)
                                                  p.plan.m_paperItems.m_textItems.size() +
                                                  p.plan.m_paperItems.m_lineItems.size()));
 
+    // A3 doubles the sheet's area; an unknown format name keeps the A4 sheet.
+    p.plan.m_planSettings.set_paper_format("A3", 0, 0);
+    ::testing::internal::CaptureStdout();
+    p.plan.update_paper(true);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(sheet_rects(p.plan.m_paperItems)[1]->rect().width(), 2970, 1e-3);
+    EXPECT_NEAR(sheet_rects(p.plan.m_paperItems)[1]->rect().height(), 4200, 1e-3);
+    p.plan.m_planSettings.set_paper_format("Letter", 0, 0);
+    ::testing::internal::CaptureStdout();
+    p.plan.update_paper(true);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(sheet_rects(p.plan.m_paperItems)[1]->rect().width(), 2100, 1e-3);
+    EXPECT_NEAR(sheet_rects(p.plan.m_paperItems)[1]->rect().height(), 2970, 1e-3);
+
     // Stored bounds widen the box.
     p.plan.m_boundsMin = Vec3d(-10, -10, 0);
     p.plan.update_paper(false);
