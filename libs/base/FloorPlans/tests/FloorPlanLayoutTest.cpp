@@ -678,6 +678,30 @@ TEST(FloorPlanLayout, RectificationLayout)
     EXPECT_EQ(dots, 16 + 2 + 2 + 4);
 }
 
+// A room around a pillar: the fill covers the pillar too (holes are not cut from fills), the
+// wall ring around the pillar is drawn over it.
+TEST(FloorPlanLayout, FillOfARoomWithAHole)
+{
+    ASSERT_TRUE(floor_plan_test_app());
+    FloorDrawingSketch sketch;
+    sketch.room(0, 0, 6, 6);
+    sketch.hole(2, 2, 4, 4);
+    FloorPlan plan;
+    plan.m_floorModel = sketch.build();
+    ::testing::internal::CaptureStdout();
+    plan.draw_layout();
+    ::testing::internal::GetCapturedStdout();
+    const auto& items = plan.m_layoutItems.m_shapeItems;
+    ASSERT_EQ(items.size(), 2u);
+    const auto* fill = dynamic_cast<const QGraphicsPolygonItem*>(items[0]);
+    const auto* walls = dynamic_cast<const QGraphicsPathItem*>(items[1]);
+    ASSERT_TRUE(fill && walls);
+    EXPECT_TRUE(fill->polygon().containsPoint(layout_test_map(plan, 3, 3), Qt::OddEvenFill));
+    EXPECT_TRUE(walls->path().contains(layout_test_map(plan, 2.1, 3)));
+    EXPECT_FALSE(walls->path().contains(layout_test_map(plan, 3, 3)));
+    EXPECT_FALSE(walls->path().contains(layout_test_map(plan, 1.5, 3)));
+}
+
 TEST(FloorPlanLayout, NothingWithoutAModel)
 {
     ASSERT_TRUE(floor_plan_test_app());
