@@ -12,6 +12,7 @@
 #include "Geometry/PolyLine.h"
 #include "Interaction/PickerRenderObjects.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ int addCutPlaneToolOverlay(OverlayBuild& build, const CutPlaneRegionPicker& tool
 //
 // Where the offset plane cuts the meshes: per cut triangle its two crossing points joined,
 // palette entry 9 at alpha 0.7, size 4.
-void addPlaneCutSegments(OverlayBuild& build, const std::vector<PolyLine3f>& cuts);
+void addPlaneCutSegments(OverlayBuild& build, const std::vector<std::shared_ptr<PolyLine3f>>& cuts);
 // The slab between stacked planes: a faint quad (palette entry 1, alpha 0.2) on the base plane
 // and, in the shade mesh (grey 0.8, depth offset 0), one planeSize square per plane point,
 // each centred on the foot of the eye on its plane (all planes share the normal).
@@ -49,9 +50,10 @@ void addSlabShades(OverlayBuild& build, const Vec3d& origin, const Vec3d& normal
 // valid view ray meets the plane, else the plane position; red, size 6) and the green normal
 // arrow of length 0.5 there. True when some boundary point was drawn.
 bool addProjectionPreview(OverlayBuild& build, const Vec3d& position, const Vec3d& normal, bool rayValid,
-                          const Vec3f& rayOrigin, const Vec3f& rayDirection, const std::vector<Polygon3D>& boundaries);
-// Closed outlines: markers of size 12 and lines of size 8 in the colour.
-void addOutlinePolygons(OverlayBuild& build, const std::vector<Polygon3D>& polygons, const Vec4f& color);
+                          const Vec3f& rayOrigin, const Vec3f& rayDirection,
+                          const std::vector<std::shared_ptr<Polygon3D>>& boundaries);
+// A closed outline: markers of size 12 and lines of size 8 in the colour.
+void addOutlinePolygon(OverlayBuild& build, const Polygon3D& polygon, const Vec4f& color);
 
 // A measured length as the labels show it: the current unit with a resolution of 10^-3 m.
 std::string measurementLengthText(double metres);

@@ -7,11 +7,11 @@
 
 namespace Xol {
 
-void addPlaneCutSegments(OverlayBuild& b, const std::vector<PolyLine3f>& cuts)
+void addPlaneCutSegments(OverlayBuild& b, const std::vector<std::shared_ptr<PolyLine3f>>& cuts)
 {
     const Vec4f green = overlayColor(9, 0.7f);
-    for (const PolyLine3f& cut : cuts)
-        if (cut.size() >= 2) b.addSegment(b.lines, cut.points[0], cut.points[1], green, 4.0f);
+    for (const std::shared_ptr<PolyLine3f>& cut : cuts)
+        if (cut && cut->size() >= 2) b.addSegment(b.lines, cut->points[0], cut->points[1], green, 4.0f);
 }
 
 void addSlabShades(OverlayBuild& b, const Vec3d& origin, const Vec3d& normal, const std::vector<Vec3d>& planePoints,
@@ -32,7 +32,8 @@ void addSlabShades(OverlayBuild& b, const Vec3d& origin, const Vec3d& normal, co
 }
 
 bool addProjectionPreview(OverlayBuild& b, const Vec3d& position, const Vec3d& normal, bool rayValid,
-                          const Vec3f& rayOrigin, const Vec3f& rayDirection, const std::vector<Polygon3D>& boundaries)
+                          const Vec3f& rayOrigin, const Vec3f& rayDirection,
+                          const std::vector<std::shared_ptr<Polygon3D>>& boundaries)
 {
     const PlaneQuad quad = overlayPlaneQuad(b, position, normal);
     b.solidPlanes.push_back(quad);
@@ -44,7 +45,9 @@ bool addProjectionPreview(OverlayBuild& b, const Vec3d& position, const Vec3d& n
         return Vec3f(quad.frame.to_world(local));
     };
     bool drawn = false;
-    for (const Polygon3D& polygon : boundaries) {
+    for (const std::shared_ptr<Polygon3D>& boundary : boundaries) {
+        if (!boundary) continue;
+        const Polygon3D& polygon = *boundary;
         const std::size_t n = polygon.size();
         for (std::size_t k = 0; k < n; ++k) {
             const Vec3f& p = polygon.points[k];
@@ -69,14 +72,12 @@ bool addProjectionPreview(OverlayBuild& b, const Vec3d& position, const Vec3d& n
     return drawn;
 }
 
-void addOutlinePolygons(OverlayBuild& b, const std::vector<Polygon3D>& polygons, const Vec4f& color)
+void addOutlinePolygon(OverlayBuild& b, const Polygon3D& polygon, const Vec4f& color)
 {
-    for (const Polygon3D& polygon : polygons) {
-        const std::size_t n = polygon.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            b.addPoint(polygon.points[k], color, 12.0f);
-            b.addSegment(b.lines, polygon.points[k], polygon.points[(k + 1) % n], color, 8.0f);
-        }
+    const std::size_t n = polygon.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        b.addPoint(polygon.points[k], color, 12.0f);
+        b.addSegment(b.lines, polygon.points[k], polygon.points[(k + 1) % n], color, 8.0f);
     }
 }
 

@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Xol;
 
 namespace {
 
-Polygon3D projection_overlays_square(float z)
+std::shared_ptr<Polygon3D> projection_overlays_square(float z)
 {
-    Polygon3D p;
-    for (const Vec3f& v : {Vec3f(0, 0, z), Vec3f(1, 0, z), Vec3f(1, 1, z), Vec3f(0, 1, z)}) p.add_point(v);
+    auto p = std::make_shared<Polygon3D>();
+    for (const Vec3f& v : {Vec3f(0, 0, z), Vec3f(1, 0, z), Vec3f(1, 1, z), Vec3f(0, 1, z)}) p->add_point(v);
     return p;
 }
 
@@ -23,12 +25,12 @@ Polygon3D projection_overlays_square(float z)
 TEST(ProjectionOverlays, PlaneCutsAndSlabSquares)
 {
     OverlayBuild cuts;
-    PolyLine3f a, single;
-    a.add_point(Vec3f(0, 0, 1));
-    a.add_point(Vec3f(1, 0, 1));
-    single.add_point(Vec3f(5, 5, 5));
-    addPlaneCutSegments(cuts, {a, single});
-    ASSERT_EQ(cuts.lines.size(), 2u) << "a polyline without two points adds nothing";
+    auto a = std::make_shared<PolyLine3f>(), single = std::make_shared<PolyLine3f>();
+    a->add_point(Vec3f(0, 0, 1));
+    a->add_point(Vec3f(1, 0, 1));
+    single->add_point(Vec3f(5, 5, 5));
+    addPlaneCutSegments(cuts, {a, single, nullptr});
+    ASSERT_EQ(cuts.lines.size(), 2u) << "a polyline without two points (or none) adds nothing";
     EXPECT_EQ(cuts.lines[0].color, overlayColor(9, 0.7f));
     EXPECT_FLOAT_EQ(cuts.lines[1].size, 4.0f);
 
@@ -77,7 +79,7 @@ TEST(ProjectionOverlays, PreviewCursorAndOutlines)
         SCOPED_TRACE(row.name);
         OverlayBuild b;
         EXPECT_TRUE(addProjectionPreview(b, Vec3d(4, 4, 0), Vec3d(0, 0, 1), row.rayValid, row.origin, row.direction,
-                                         {projection_overlays_square(2.0f)}));
+                                         {projection_overlays_square(2.0f), nullptr}));
         ASSERT_EQ(b.points.size(), 9u) << "four boundary and four projected markers, the cursor";
         EXPECT_EQ(b.points[0].color, overlayColor(8, 0.7f));
         EXPECT_EQ(b.points[1].color, overlayColor(9, 0.7f));
@@ -98,7 +100,7 @@ TEST(ProjectionOverlays, PreviewCursorAndOutlines)
     EXPECT_TRUE(empty.lines.empty());
 
     OverlayBuild outline;
-    addOutlinePolygons(outline, {projection_overlays_square(1.0f)}, overlayColor(5, 1.0f));
+    addOutlinePolygon(outline, *projection_overlays_square(1.0f), overlayColor(5, 1.0f));
     EXPECT_EQ(outline.points.size(), 4u);
     EXPECT_FLOAT_EQ(outline.points[0].size, 12.0f);
     ASSERT_EQ(outline.lines.size(), 8u);
