@@ -16,6 +16,7 @@
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/SplatRenderObject.h"
+#include "Processing/ImportPanoramaRenderer.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
@@ -154,7 +155,14 @@ void MainWindow::slotFileCreateProjectInternal()
         return;
     }
     mp_getStartedWidget->slotHide();
-    launchJob([](Worker& worker) { worker.readPointClouds(); }, JobLaunch::ChainedStage);
+    // The reading job renders registration projects' panoramas on an OpenGL context of its
+    // own; the overlay is up from the start.
+    showProgressOverlayNow();
+    launchRenderingJob([](Worker& worker) { worker.readPointClouds(); },
+                       [](std::shared_ptr<OffscreenContext> context) -> RenderWorkerBase* {
+                           return new ImportPanoramaRenderer(std::move(context));
+                       },
+                       JobLaunch::ChainedStage);
 }
 
 QThread* MainWindow::launchJob(std::function<void(Worker&)> call, JobLaunch launch)

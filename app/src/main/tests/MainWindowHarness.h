@@ -6,6 +6,7 @@
 #include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
 #include "OpenGL/GLSLProgram.h"
+#include "Processing/ImportPanoramaRenderer.h"
 #include "Widgets/ImportWidget.h"
 #include "main/MainWindow.h"
 
@@ -40,6 +41,8 @@ inline QApplication* ensureMainApp()
     QCoreApplication::setApplicationName(QStringLiteral("Tessarel"));
     setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
     CloudObject::register_kind();
+    // Imports render and convert their panoramas with small cube sides.
+    ImportPanoramaRenderer::setDefaultTileSize(32);
     // Tests size their windows themselves; the first run of the program opens maximized.
     QSettings().setValue(QStringLiteral("Tessarel/MainWindow/WindowMaximized"), false);
     return app;
