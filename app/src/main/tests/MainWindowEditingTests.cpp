@@ -9,7 +9,9 @@
 #include "Data/MeasurementsObject.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
+#include "Interaction/BoundaryKey.h"
 #include "Interaction/ModelingTools.h"
+#include "PointCloud/ReferenceFrame.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -329,6 +331,51 @@ TEST_F(MainWindowEditing, ExtrusionWhoseSecondPolygonFailsLeavesNoElementAndNoSa
     quietly([&] { window().slotAddPolygonExtruded(); });
     EXPECT_EQ(surfaces->elements.size(), 2u);
     EXPECT_EQ(element(source)->boundaries[0].vertices[1].position, Vec3d(3, 0, 0));
+    EXPECT_TRUE(saved());
+}
+
+TEST_F(MainWindowEditing, ExtrudeToolResultReplacesTheBaseAndAddsTheSides)
+{
+    const int32_t source = addElement(ed_square(0, 0, 2, 2));
+    auto* extrude = new ModelingExtrude(nullptr, nullptr, &surfaces->elements);
+    window().setCurrentTool(extrude);
+    ASSERT_TRUE(extrude->selectBoundary(boundary_key(source, 0)));
+    extrude->slotAddConstructionConstraint(Vec3d(0, 0, 1.5), Vec3d(0, 0, 1));
+    const std::size_t steps = undoSteps();
+    quietly([&] { window().slotAddPolygonExtruded(); });
+    ASSERT_EQ(surfaces->elements.size(), 6u) << "the base in place of the source, four sides and the top";
+    ASSERT_NE(element(source), nullptr);
+    for (const ConstraintVertex& v : element(source)->boundaries[0].vertices) EXPECT_EQ(v.position[2], 0.0);
+    int tops = 0;
+    for (const auto& [id, e] : surfaces->elements) {
+        bool top = true;
+        for (const ConstraintVertex& v : e->boundaries[0].vertices) top = top && std::abs(v.position[2] - 1.5) < 1e-9;
+        tops += top ? 1 : 0;
+    }
+    EXPECT_EQ(tops, 1);
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(undoSteps(), steps + 1);
+    EXPECT_EQ(extrude->selectedBoundary(), kNoBoundaryKey) << "the tool starts over";
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(MainWindowEditing, StairsToolModelReplacesTheRamp)
+{
+    const int32_t ramp = addElement(ConstraintVertexVec{ConstraintVertex(Vec3d(0, 0, 0)), ConstraintVertex(Vec3d(1, 0, 0)),
+                                                        ConstraintVertex(Vec3d(1, 2, 1)), ConstraintVertex(Vec3d(0, 2, 1))});
+    element(ramp)->boundaries[0].set_all_state_bit2(true);
+    ReferenceFrame frame;
+    auto* stairs = new ModelingStairs(nullptr, nullptr, nullptr, nullptr, &frame);
+    window().setCurrentTool(stairs);
+    quietly([&] {
+        ASSERT_TRUE(stairs->extractStairPolygon(surfaces->elements));
+        stairs->slotAddConstructionConstraint(Vec3d(0, 0, 0.5), Vec3d(0, 0, 1));
+        stairs->mousePress();  // the model follows the click
+    });
+    ASSERT_EQ(stairs->horizontalPolygons().size(), 6u);
+    quietly([&] { window().slotTransformToStairs(ramp); });
+    EXPECT_EQ(element(ramp), nullptr);
+    EXPECT_EQ(surfaces->elements.size(), 13u) << "6 treads and 7 risers";
     EXPECT_TRUE(saved());
 }
 
