@@ -325,6 +325,15 @@ void AppViewerWidget::setDefaultViewMode()
     if (mp_observer) mp_observer->invalidatePose();
 }
 
+void AppViewerWidget::setSketchViewMode()
+{
+    m_cloudDisplay = {0, 0};
+    m_surfaceDisplay = {0, 2};
+    m_scenePointDisplay = m_measurementDisplay = {0, 2};
+    m_scanPositionDisplay = {0, 0};
+    if (mp_observer) mp_observer->invalidatePose();
+}
+
 double AppViewerWidget::sampleDepthBuffer()
 {
     if (!m_initialized || !mp_observer || !mp_observer->m_camera) return -1.0;

@@ -58,6 +58,9 @@ public:
     void setViewMode(int style);
     void setAlternateViewMode();
     void setDefaultViewMode();
+    // The view onto a sketch's image plane: the cloud, surfaces, scene points and measurements
+    // hidden, the scan positions too.
+    void setSketchViewMode();
     double sampleDepthBuffer();
     void syncClipPlanes();
 
