@@ -1,0 +1,284 @@
+#include "Interaction/SketchCutPlanePickers.h"
+
+#include "Geometry/MeshBoundaryLoops.h"
+#include "Geometry/MeshPlaneCut.h"
+#include "Interaction/ToolPanel.h"
+#include "Interaction/ToolServices.h"
+
+#include <cmath>
+
+namespace Xol {
+
+namespace {
+
+// A boundary vertex this close to the plane lies on it.
+constexpr double kSketchOnPlaneTolerance = 1e-4;
+// The vertex snapping tolerance of the split.
+constexpr double kSketchSplitTolerance = 0.0001;
+
+void sketch_add_buttons(CutPlaneRegionPicker* tool, ToolPanel* hud, const std::function<void()>& accept,
+                        const std::function<void()>& reset, const std::function<void()>& flip)
+{
+    if (!hud) return;
+    hud->addButton("button_reset", tool, reset);
+    hud->addButton("button_accept", tool, accept);
+    hud->addButton("button_negate_axis", tool, flip);
+}
+
+// The hints every sketch picker shows while offsetting, after its own first line.
+void sketch_offset_hints(ToolPanel* hud, LengthInput& input, bool buttonDown, double currentOffset,
+                         const QString& dragText, const QString& offsetKey)
+{
+    hud->addHint({dragText, 2});
+    if (buttonDown) input.setValue(currentOffset);
+    hud->addHint({input.displayText(), 0, offsetKey, 1, 42});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Mesh intersection
+
+CutPlanePickerMeshIntersection::CutPlanePickerMeshIntersection(const ViewState* view, const PointData* data,
+                                                               const RegionGraphView* graph,
+                                                               ObjectPrimitiveColorPicking* picking,
+                                                               const ReferenceFrame* frame, ToolPanel* hud)
+    : CutPlaneRegionPicker(view, data, graph, picking, frame, RegionPicker::kUnbounded), mp_hud(hud)
+{
+    sketch_add_buttons(
+        this, mp_hud, [this] { slotOffsetValueAccepted(m_currentOffset); }, [this] { slotReset(); },
+        [this] { slotFlipOrientation(); });
+    CutPlaneRegionPicker::reset();
+    connect(this, &CutPlaneRegionPicker::signalNewPlaneAdded, this, &CutPlanePickerMeshIntersection::slotNewPlaneAdded);
+    if (mp_hud) {
+        mp_hud->showHud();
+        mp_hud->removeHints();
+    }
+    updateHelpText();
+}
+
+void CutPlanePickerMeshIntersection::slotNewPlaneAdded()
+{
+    emit signalPlaneSelected();
+}
+
+void CutPlanePickerMeshIntersection::slotReset()
+{
+    reset();
+    updateHelpText();
+}
+
+void CutPlanePickerMeshIntersection::slotFlipOrientation()
+{
+    m_orientation = -m_orientation;
+    emit signalChanged();
+}
+
+void CutPlanePickerMeshIntersection::updateHelpText()
+{
+    if (!mp_hud) return;
+    mp_hud->setButtonVisible("button_reset", m_state != 0);
+    mp_hud->setButtonVisible("button_negate_axis", m_state != 0);
+    mp_hud->setButtonVisible("button_accept", m_state == 2);
+    mp_hud->removeHints();
+    if (m_state == 0) {
+        mp_hud->addHint({tr("Select a base plane")});
+    } else if (m_state == 2) {
+        mp_hud->addHint({tr("Offset the plane by dragging it or enter an offset value")});
+        sketch_offset_hints(mp_hud, m_lengthInput, m_buttonDown, m_currentOffset,
+                            tr("Drag plane directly to a picked point"), tr("Plane offset"));
+    }
+}
+
+bool CutPlanePickerMeshIntersection::getIntersectionPolylines(std::vector<std::shared_ptr<PolyLine3f>>& out) const
+{
+    Plane plane;
+    if (m_state != 2 || !getPlane(0, plane)) return false;
+    return intersect_meshes_with_plane(*this, out, plane.point(), plane.normal(), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Point projection
+
+CutPlanePickerPointProjection::CutPlanePickerPointProjection(const ViewState* view, const PointData* data,
+                                                             const RegionGraphView* graph,
+                                                             ObjectPrimitiveColorPicking* picking,
+                                                             const ReferenceFrame* frame, ToolPanel* hud)
+    : CutPlaneRegionPicker(view, data, graph, picking, frame, 2), mp_hud(hud)
+{
+    if (mp_hud) mp_hud->resetHud();
+    sketch_add_buttons(
+        this, mp_hud, [this] { slotOffsetValueAccepted(m_currentOffset); }, [this] { slotReset(); },
+        [this] { slotFlipOrientation(); });
+    CutPlaneRegionPicker::reset();
+    updateHelpText();
+    connect(this, &CutPlaneRegionPicker::signalNewPlaneAdded, this, &CutPlanePickerPointProjection::slotNewPlaneAdded);
+    if (mp_hud) {
+        mp_hud->showHud();
+        mp_hud->removeHints();
+    }
+    updateHelpText();
+}
+
+void CutPlanePickerPointProjection::reset()
+{
+    CutPlaneRegionPicker::reset();
+    updateHelpText();
+}
+
+void CutPlanePickerPointProjection::slotNewPlaneAdded()
+{
+    if (m_offsets.size() == 2) emit signalPlanesSelected();
+}
+
+void CutPlanePickerPointProjection::slotReset()
+{
+    if (m_offsets.empty()) {
+        reset();
+        return;
+    }
+    m_offsets.pop_back();
+    emit signalChanged();
+    updateHelpText();
+}
+
+void CutPlanePickerPointProjection::slotFlipOrientation()
+{
+    m_orientation = -m_orientation;
+    emit signalChanged();
+}
+
+void CutPlanePickerPointProjection::updateHelpText()
+{
+    if (!mp_hud) return;
+    mp_hud->setButtonVisible("button_reset", m_state != 0);
+    mp_hud->setButtonVisible("button_negate_axis", m_state != 0);
+    mp_hud->setButtonVisible("button_accept", m_state == 2);
+    mp_hud->removeHints();
+    if (m_state == 0) {
+        mp_hud->addHint({tr("Select a base plane")});
+    } else if (m_state == 2) {
+        const QString which = m_offsets.size() == 1 ? tr("second") : tr("first");
+        mp_hud->addHint({tr("Offset the %1 plane by dragging it or enter an offset value").arg(which)});
+        sketch_offset_hints(mp_hud, m_lengthInput, m_buttonDown, m_currentOffset,
+                            tr("Drag plane directly to a picked point"), tr("Plane offset"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Plane intersection
+
+namespace {
+
+void sketch_face_segments(const TriMeshd& mesh, std::vector<std::shared_ptr<PolyLine3f>>& out, const Vec3d& o,
+                          const Vec3d& n)
+{
+    const double no = n | o;
+    Vec3d crossings[3];
+    for (const auto f : mesh.faces()) {
+        int count = 0;
+        for (const auto h : mesh.fh_range(f)) {
+            const auto e = mesh.edge_handle(h);
+            const Vec3d& a = mesh.point(mesh.to_vertex_handle(mesh.halfedge_handle(e, 0)));
+            const Vec3d& b = mesh.point(mesh.to_vertex_handle(mesh.halfedge_handle(e, 1)));
+            const double da = (a - o) | n;
+            const double db = (b - o) | n;
+            if (!((da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0))) continue;
+            Vec3d l = b - a;
+            const double len = l.norm();
+            if (len > 1e-6) l /= len;
+            const double nl = n | l;
+            if (std::abs(nl) < 0.001) continue;
+            if (count < 3) crossings[count] = a + ((no - (n | a)) / nl) * l;
+            ++count;
+        }
+        if (count != 2) continue;
+        auto segment = std::make_shared<PolyLine3f>();
+        segment->add_point(Vec3f(crossings[0]));
+        segment->add_point(Vec3f(crossings[1]));
+        segment->closed = false;
+        out.push_back(std::move(segment));
+    }
+}
+
+void sketch_plane_polylines(const TriMeshd& mesh, std::vector<std::shared_ptr<PolyLine3f>>& out, const Vec3d& o,
+                            const Vec3d& n)
+{
+    const double nn = n.norm();
+    if (nn <= 0.0) return;
+    const Vec3d unit = n / nn;
+
+    TriMeshd lower, upper;
+    split_mesh_by_plane(mesh, lower, upper, o, n, kSketchSplitTolerance);
+    lower.request_face_normals();
+    lower.update_face_normals();
+
+    std::vector<std::vector<int>> loops;
+    get_boundary_loops(lower, loops);
+    for (const std::vector<int>& loop : loops) {
+        const size_t m = loop.size();
+        if (m == 0) continue;
+        std::vector<Vec3d> points(m);
+        std::vector<char> on(m);
+        for (size_t i = 0; i < m; ++i) {
+            points[i] = lower.point(lower.from_vertex_handle(OpenMesh::HalfedgeHandle(loop[i])));
+            on[i] = std::abs((points[i] - o) | unit) <= kSketchOnPlaneTolerance;
+        }
+        bool allOn = true;
+        for (char c : on) allOn = allOn && c;
+        if (allOn) {
+            auto polyline = std::make_shared<PolyLine3f>();
+            for (const Vec3d& p : points) polyline->add_point(Vec3f(p));
+            polyline->closed = true;
+            out.push_back(std::move(polyline));
+            continue;
+        }
+        size_t start = m;
+        for (size_t j = 0; j < m; ++j)
+            if (on[j] && !on[(j + m - 1) % m]) {
+                start = j;
+                break;
+            }
+        if (start == m) {
+            diag().err("Could not find first polyline segment");
+            continue;
+        }
+        std::shared_ptr<PolyLine3f> open;
+        for (size_t k = 0; k < m; ++k) {
+            const size_t i = (start + k) % m;
+            if (on[i]) {
+                if (!open) {
+                    open = std::make_shared<PolyLine3f>();
+                    open->closed = false;
+                }
+                open->add_point(Vec3f(points[i]));
+            } else if (open) {
+                if (!open->empty()) out.push_back(open);
+                open.reset();
+            }
+        }
+        if (open && !open->empty()) out.push_back(open);
+    }
+}
+
+}  // namespace
+
+bool intersect_mesh_with_plane(const TriMeshd& mesh, std::vector<std::shared_ptr<PolyLine3f>>& out, const Vec3d& o,
+                               const Vec3d& n, bool perFaceSegments)
+{
+    out.clear();
+    if (perFaceSegments)
+        sketch_face_segments(mesh, out, o, n);
+    else
+        sketch_plane_polylines(mesh, out, o, n);
+    return !out.empty();
+}
+
+bool intersect_meshes_with_plane(const CutPlanePickerMeshIntersection& tool,
+                                 std::vector<std::shared_ptr<PolyLine3f>>& out, const Vec3d& o, const Vec3d& n,
+                                 bool perFaceSegments)
+{
+    return intersect_mesh_with_plane(tool.mesh(), out, o, n, perFaceSegments);
+}
+
+}  // namespace Xol
