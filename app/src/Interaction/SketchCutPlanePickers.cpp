@@ -173,18 +173,32 @@ namespace {
 void sketch_face_segments(const TriMeshd& mesh, std::vector<std::shared_ptr<PolyLine3f>>& out, const Vec3d& o,
                           const Vec3d& n)
 {
+    // Signed distances once per vertex; a face is looked at only when they change sign on it.
+    const size_t nv = mesh.n_vertices();
+    std::vector<double> dist(nv);
+    for (size_t i = 0; i < nv; ++i) dist[i] = (mesh.point(OpenMesh::VertexHandle(int(i))) - o) | n;
+    const auto crosses = [](double da, double db) { return (da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0); };
+
     const double no = n | o;
     Vec3d crossings[3];
     for (const auto f : mesh.faces()) {
+        const OpenMesh::HalfedgeHandle h0 = mesh.halfedge_handle(f);
+        const OpenMesh::HalfedgeHandle h1 = mesh.next_halfedge_handle(h0);
+        const OpenMesh::HalfedgeHandle h2 = mesh.next_halfedge_handle(h1);
+        const double d0 = dist[size_t(mesh.to_vertex_handle(h2).idx())];
+        const double d1 = dist[size_t(mesh.to_vertex_handle(h0).idx())];
+        const double d2 = dist[size_t(mesh.to_vertex_handle(h1).idx())];
+        if (!crosses(d0, d1) && !crosses(d1, d2) && !crosses(d2, d0)) continue;
+
         int count = 0;
         for (const auto h : mesh.fh_range(f)) {
-            const auto e = mesh.edge_handle(h);
-            const Vec3d& a = mesh.point(mesh.to_vertex_handle(mesh.halfedge_handle(e, 0)));
-            const Vec3d& b = mesh.point(mesh.to_vertex_handle(mesh.halfedge_handle(e, 1)));
-            const double da = (a - o) | n;
-            const double db = (b - o) | n;
-            if (!((da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0))) continue;
-            Vec3d l = b - a;
+            // The edge's ends as the targets of its two halfedges.
+            const OpenMesh::HalfedgeHandle e0(h.idx() & ~1);
+            const OpenMesh::VertexHandle va = mesh.to_vertex_handle(e0);
+            const OpenMesh::VertexHandle vb = mesh.from_vertex_handle(e0);
+            if (!crosses(dist[size_t(va.idx())], dist[size_t(vb.idx())])) continue;
+            const Vec3d& a = mesh.point(va);
+            Vec3d l = mesh.point(vb) - a;
             const double len = l.norm();
             if (len > 1e-6) l /= len;
             const double nl = n | l;
