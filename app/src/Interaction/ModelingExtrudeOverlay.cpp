@@ -22,14 +22,8 @@ void extrude_overlay_hovered(OverlayBuild& b, const ModelingExtrude& tool)
     if (!elements || hovered.is_none()) return;
     const std::shared_ptr<SurfaceElement> element = elements->get_element(hovered.surfaceId);
     if (!element || std::size_t(hovered.boundaryIndex) >= element->boundaries.size()) return;
-    const std::vector<ConstraintVertex>& vertices = element->boundaries[std::size_t(hovered.boundaryIndex)].vertices;
     const Vec4f c = overlayColor(0, 0.7f);
-    const std::size_t n = vertices.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3f v = extrude_overlay_f(vertices[i].position);
-        b.addPoint(v, c, 12.0f);
-        b.addSegment(b.lines, v, extrude_overlay_f(vertices[(i + 1) % n].position), c, 8.0f);
-    }
+    b.addLoop(element->boundaries[std::size_t(hovered.boundaryIndex)].vertices, c, 12.0f, c, 8.0f);
 }
 
 // The preview solid: the darkening mesh, each polygon's outline (palette entry 11 on edges

@@ -18,15 +18,7 @@ void buildToolOverlay(OverlayBuild& build, const ModelingIntersect& tool)
         const std::shared_ptr<SurfaceElement> element = elements->get_element(chosen.surfaceId);
         if (!element || chosen.boundaryIndex < 0 || std::size_t(chosen.boundaryIndex) >= element->boundaries.size())
             continue;
-        const auto& vertices = element->boundaries[std::size_t(chosen.boundaryIndex)].vertices;
-        const std::size_t n = vertices.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vec3d& a = vertices[i].position;
-            const Vec3d& b = vertices[(i + 1) % n].position;
-            const Vec3f fa{float(a[0]), float(a[1]), float(a[2])};
-            build.addPoint(fa, marker, 20.0f);
-            build.addSegment(build.lines, fa, Vec3f{float(b[0]), float(b[1]), float(b[2])}, line, 8.0f);
-        }
+        build.addLoop(element->boundaries[std::size_t(chosen.boundaryIndex)].vertices, marker, 20.0f, line, 8.0f);
     }
 }
 

@@ -26,14 +26,7 @@ void buildToolOverlay(OverlayBuild& b, const ModelingStairs& tool)
     }
     const Vec4f c = overlayColor(9, 0.8f);
     for (const auto* list : {&tool.horizontalPolygons(), &tool.verticalPolygons()})
-        for (const ModelingStairs::Polygon& polygon : *list) {
-            const std::size_t n = polygon.size();
-            for (std::size_t k = 0; k < n; ++k) {
-                const Vec3f v = stairs_overlay_f(polygon[k].position);
-                b.addPoint(v, c, 12.0f);
-                b.addSegment(b.lines, v, stairs_overlay_f(polygon[(k + 1) % n].position), c, 8.0f);
-            }
-        }
+        for (const ModelingStairs::Polygon& polygon : *list) b.addLoop(polygon, c, 12.0f, c, 8.0f);
 }
 
 void createPickerRenderObjects(PickerRenderObjects& record, const ModelingStairs& tool)

@@ -1,5 +1,6 @@
 #include "Interaction/OverlayBuild.h"
 
+#include "Data/ConstraintVertex.h"
 #include "Geometry/NormalGeometry.h"
 #include "Geometry/PlaneIntersection.h"
 #include "Geometry/VectorGeometry.h"
@@ -58,6 +59,18 @@ void OverlayBuild::addArrow(std::vector<RenderVertex>& list, const Vec3f& origin
     const Vec3f shaft = origin + a * shaftFraction;
     addSegment(list, origin, shaft, color, 8.0f, 8.0f);
     addSegment(list, shaft, origin + a, color, 20.0f, 1.0f);
+}
+
+void OverlayBuild::addLoop(const std::vector<ConstraintVertex>& loop, const Vec4f& markerColor, float markerSize,
+                           const Vec4f& lineColor, float lineSize)
+{
+    const auto f = [](const Vec3d& v) { return Vec3f(float(v[0]), float(v[1]), float(v[2])); };
+    const std::size_t n = loop.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3f a = f(loop[i].position);
+        addPoint(a, markerColor, markerSize);
+        addSegment(lines, a, f(loop[(i + 1) % n].position), lineColor, lineSize);
+    }
 }
 
 void OverlayBuild::setShadeSquare(const Vec3d& c, const Vec3d& n, const Vec4f& color)

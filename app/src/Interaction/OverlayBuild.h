@@ -17,6 +17,7 @@
 
 namespace Xol {
 
+class ConstraintVertex;
 class CornerPicker;
 class CutPlanePickerBase;
 class InteractionBase;
@@ -87,6 +88,10 @@ struct OverlayBuild
         addSegment(list, a, b, color, size, size);
     }
     void addPoint(const Vec3f& p, const Vec4f& color, float size) { points.emplace_back(p, color, size); }
+    // A closed loop of vertex records: a marker at every vertex and, in `lines`, the segment to
+    // the next one (the last back to the first).
+    void addLoop(const std::vector<ConstraintVertex>& loop, const Vec4f& markerColor, float markerSize,
+                 const Vec4f& lineColor, float lineSize);
     // Moves the sphere to p and, when `show`, sets its scale and makes it visible.
     void placeSphere(const Vec3f& p, bool show, float scale);
     // The arrow from `origin` along `a`: a shaft of size 8 over `shaftFraction` of a, then a

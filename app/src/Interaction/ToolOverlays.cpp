@@ -47,14 +47,7 @@ void tool_overlay_point_sphere(OverlayBuild& b, const CornerPicker& tool)
 void tool_overlay_outline(OverlayBuild& b, const SurfaceElement& element)
 {
     const Vec4f c = overlayColor(0, 0.8f);
-    for (const SurfaceBoundary& boundary : element.boundaries) {
-        const std::size_t n = boundary.vertices.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            const Vec3f v = tool_overlay_f(boundary.vertices[k].position);
-            b.addSegment(b.lines, v, tool_overlay_f(boundary.vertices[(k + 1) % n].position), c, 2.0f);
-            b.addPoint(v, c, 6.0f);
-        }
-    }
+    for (const SurfaceBoundary& boundary : element.boundaries) b.addLoop(boundary.vertices, c, 6.0f, c, 2.0f);
 }
 
 // The insertion or move target: the snapping candidate, else the corner. False without one.
