@@ -33,6 +33,7 @@ class QPainterPath;
 
 namespace Xol {
 
+class FPMergedModel;
 class FloorModel2D;
 class PointData;
 class Polygon2D;
@@ -120,6 +121,14 @@ public:
     // Replaces the point list of contour set `section` (0..2) by points, dropping the items
     // drawn for the old list. False for another section.
     bool set_contour_points(int section, std::vector<Vec2f> points);
+
+    // --- Rectification --------------------------------------------------------------------
+    // Moves the plan to its measured positions, then (with user constraints) solves them in five
+    // stages over merged, which must have been built from the plan's floor model: the ground
+    // layout; the other layout layers against it; each of the room sections 0, 1, 2 against the
+    // whole layout. maxIterations bounds each stage's iteration. Stage failures are ignored.
+    // False without a model, or without user constraints (the measured positions then stay).
+    bool rectify(FPMergedModel& merged, int maxIterations);
 
     // --- Layout (walls, fills, doors, windows, stairs) -------------------------------------
     // Draws the plan's architectural drawing into the layout group; nothing without a model.
