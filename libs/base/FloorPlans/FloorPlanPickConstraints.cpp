@@ -1,0 +1,324 @@
+// Rectification constraints from the editor's picks.
+
+#include "FloorPlans/FloorPlanPickConstraints.h"
+
+#include "Data/DialogPrompt.h"
+#include "FloorPlans/FPMergedModel.h"
+#include "FloorPlans/FloorModel2D.h"
+#include "FloorPlans/RectifierConstraints.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <algorithm>
+#include <deque>
+#include <iostream>
+#include <limits>
+#include <set>
+
+namespace Xol {
+
+namespace {
+
+using PickList = FloorPlanRectifier::ConstraintList;
+using PickRect = FloorPlanRectifier;
+
+constexpr double kPickWeight = 1000.0;
+constexpr double kPickCoincidentLinesWeight = 500.0;
+constexpr double kPickMinLineLength = 0.01;
+constexpr double kPickMinSegmentLength = 0.001;
+constexpr double kPickDefaultThickness = 0.13;
+
+QString pick_tr(const char* text)
+{
+    return QCoreApplication::translate("FloorPlanEditor", text);
+}
+
+bool pick_valid_vertex(const FPMergedModel& merged, int v)
+{
+    return v >= 0 && v < static_cast<int>(merged.n_vertices());
+}
+
+bool pick_valid_edge(const FPMergedModel& merged, int e)
+{
+    return e >= 0 && e < static_cast<int>(merged.n_edges());
+}
+
+Vec3d pick_position(const FPMergedModel& merged, int v)
+{
+    const OpenMesh::VertexHandle vh(v);
+    const auto unrectified = merged.unrectified_handle();
+    return unrectified.is_valid() ? merged.property(unrectified, vh) : merged.point(vh);
+}
+
+// e.a and e.b.
+std::pair<int, int> pick_edge_ends(const FPMergedModel& merged, int e)
+{
+    return {merged.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * e)).idx(),
+            merged.to_vertex_handle(OpenMesh::HalfedgeHandle(2 * e + 1)).idx()};
+}
+
+std::vector<int> pick_valid_edges(const FPMergedModel& merged, const std::vector<int>& edges)
+{
+    std::vector<int> out;
+    for (const int e : edges)
+        if (pick_valid_edge(merged, e))
+            out.push_back(e);
+    return out;
+}
+
+struct PickPolyline {
+    std::deque<int> vertices;
+    Vec3d direction{0, 0, 0};
+};
+
+struct PickCluster {
+    std::vector<PickPolyline> polylines;
+    Vec3d direction{0, 0, 0};
+};
+
+// Takes out of the set the first edge at vertex (outgoing halfedges in rotation order) that is
+// still in it and returns its other end; -1 when there is none.
+int pick_take_next(const FPMergedModel& merged, std::set<int>& left, int vertex)
+{
+    for (auto voh = merged.cvoh_iter(OpenMesh::VertexHandle(vertex)); voh.is_valid(); ++voh) {
+        const int e = merged.edge_handle(*voh).idx();
+        if (left.erase(e))
+            return merged.to_vertex_handle(*voh).idx();
+    }
+    return -1;
+}
+
+}  // namespace
+
+PickList point_position_pick_constraints(const FPMergedModel& merged, const std::vector<int>& vertices,
+                                         const std::vector<int>& edges, const std::optional<Vec2d>& gridPoint)
+{
+    std::vector<int> picked;
+    for (const int v : vertices)
+        if (pick_valid_vertex(merged, v))
+            picked.push_back(v);
+    const std::vector<int> lines = pick_valid_edges(merged, edges);
+    if (picked.empty())
+        return {};
+    const int p = picked.front();
+    if (gridPoint) {
+        std::cout << "Adding positional" << std::endl;
+        return {std::make_shared<PickRect::PositionalConstraint>(kPickWeight, (*gridPoint)[0], (*gridPoint)[1], p)};
+    }
+    if (lines.size() == 1) {
+        std::cout << "Adding line offset" << std::endl;
+        const auto [a, b] = pick_edge_ends(merged, lines.front());
+        return {std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, 0.0, p, a, b)};
+    }
+    if (picked.size() == 2) {
+        std::cout << "Adding coincident" << std::endl;
+        return {std::make_shared<PickRect::CoincidentConstraint>(kPickWeight, p, picked[1])};
+    }
+    return {};
+}
+
+PickList orthogonal_pick_constraints(const FPMergedModel& merged, const std::vector<int>& edges)
+{
+    const std::vector<int> lines = pick_valid_edges(merged, edges);
+    if (lines.size() != 2)
+        return {};
+    const auto [ea, eb] = pick_edge_ends(merged, lines[0]);
+    const auto [fa, fb] = pick_edge_ends(merged, lines[1]);
+    return {std::make_shared<PickRect::OrthogonalConstraint>(kPickWeight, ea, eb, fa, fb)};
+}
+
+PickList axes_pick_constraints(const FPMergedModel& merged, const std::vector<int>& edges)
+{
+    PickList out;
+    for (const int e : pick_valid_edges(merged, edges)) {
+        const auto [w, v] = pick_edge_ends(merged, e);
+        const Vec3d d = pick_position(merged, v) - pick_position(merged, w);
+        if (d.norm() <= kPickMinLineLength)
+            continue;
+        double dx = 0, dy = 0;
+        if (std::abs(d[0]) > std::abs(d[1]))
+            dx = d[0] < 0 ? -1.0 : 1.0;
+        else
+            dy = d[1] < 0 ? -1.0 : 1.0;
+        out.push_back(std::make_shared<PickRect::DirectionConstraint>(kPickWeight, dx, dy, w, v));
+    }
+    return out;
+}
+
+PickList coincident_lines_pick_constraints(const FPMergedModel& merged, const std::vector<int>& edges)
+{
+    const std::vector<int> lines = pick_valid_edges(merged, edges);
+    if (lines.size() < 2)
+        return {};
+    const auto [v, u] = pick_edge_ends(merged, lines.front());
+    const Vec3d t = pick_position(merged, u) - pick_position(merged, v);
+    if (t.norm() <= kPickMinLineLength)
+        return {};
+    PickList out;
+    for (const int e : lines) {
+        const auto [w, x] = pick_edge_ends(merged, e);
+        const Vec3d b = pick_position(merged, x) - pick_position(merged, w);
+        if (b.norm() <= kPickMinLineLength)
+            continue;
+        const bool reversed = (b | t) < 0;
+        const int start = reversed ? x : w;
+        const int end = reversed ? w : x;
+        out.push_back(std::make_shared<PickRect::ParallelConstraint>(kPickCoincidentLinesWeight, v, u, start, end));
+        out.push_back(std::make_shared<PickRect::LineOffsetConstraint>(kPickCoincidentLinesWeight, 0.0, start, v, u));
+        out.push_back(std::make_shared<PickRect::LineOffsetConstraint>(kPickCoincidentLinesWeight, 0.0, end, v, u));
+    }
+    return out;
+}
+
+PickList offset_pick_constraints(const FPMergedModel& merged, const FloorModel2D& model, const std::vector<int>& edges,
+                                 DialogPrompt& prompt, bool& clusterError)
+{
+    clusterError = false;
+    const std::vector<int> valid = pick_valid_edges(merged, edges);
+    std::set<int> left(valid.begin(), valid.end());
+    std::cout << "Selected edges: " << left.size() << std::endl;
+
+    // Polylines along the outer halfedges.
+    std::vector<PickPolyline> polylines;
+    while (!left.empty()) {
+        const int e = *left.begin();
+        left.erase(left.begin());
+        const int h = model.outer_halfedge(merged, e);
+        if (h < 0) {
+            std::cerr << "WARNING: boundary halfedge handle not valid" << std::endl;
+            continue;
+        }
+        PickPolyline line;
+        const OpenMesh::HalfedgeHandle hh(h);
+        line.vertices.push_back(merged.to_vertex_handle(hh).idx());
+        for (int next = pick_take_next(merged, left, line.vertices.back()); next >= 0;
+             next = pick_take_next(merged, left, line.vertices.back()))
+            line.vertices.push_back(next);
+        line.vertices.push_front(merged.from_vertex_handle(hh).idx());
+        for (int next = pick_take_next(merged, left, line.vertices.front()); next >= 0;
+             next = pick_take_next(merged, left, line.vertices.front()))
+            line.vertices.push_front(next);
+        line.direction = pick_position(merged, line.vertices.back()) - pick_position(merged, line.vertices.front());
+        std::cout << "New connected polyline: " << line.vertices.size() << " points. Direction: " << line.direction[0]
+                  << " " << line.direction[1] << " " << line.direction[2] << std::endl;
+        polylines.push_back(std::move(line));
+    }
+    if (polylines.size() == 2 && (polylines[0].direction | polylines[1].direction) > 0) {
+        std::reverse(polylines[1].vertices.begin(), polylines[1].vertices.end());
+        polylines[1].direction = -polylines[1].direction;
+        std::cout << "2 polylines: reverse second direction to make them anti-parallel" << std::endl;
+    }
+
+    std::vector<PickCluster> clusters;
+    for (const PickPolyline& line : polylines) {
+        PickCluster* home = nullptr;
+        for (PickCluster& cluster : clusters)
+            if ((cluster.direction | line.direction) > 0) {
+                home = &cluster;
+                break;
+            }
+        if (!home) {
+            clusters.push_back({{}, line.direction});
+            home = &clusters.back();
+        }
+        home->polylines.push_back(line);
+    }
+    std::cout << "Clusters: " << clusters.size() << std::endl;
+    if (clusters.size() != 2) {
+        std::cerr << "Custer size: " << clusters.size() << " polylines: " << polylines.size() << std::endl;
+        prompt.show_message(
+            {nullptr, pick_tr("Error"), pick_tr("Expecting two anti-parallel polyline clusters."), MessageNotice::Critical});
+        clusterError = true;
+        return {};
+    }
+
+    PickList out;
+    // Straighten each cluster along the first segment of its first polyline.
+    for (const PickCluster& cluster : clusters) {
+        const int r = cluster.polylines.front().vertices[0];
+        const int s = cluster.polylines.front().vertices[1];
+        for (std::size_t l = 0; l < cluster.polylines.size(); ++l) {
+            const auto& vs = cluster.polylines[l].vertices;
+            for (std::size_t i = (l == 0 ? 1 : 0); i + 1 < vs.size(); ++i) {
+                out.push_back(std::make_shared<PickRect::ParallelConstraint>(kPickWeight, r, s, vs[i], vs[i + 1]));
+                out.push_back(std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, 0.0, vs[i + 1], r, s));
+            }
+        }
+    }
+
+    // The measured thickness: per cluster-0 segment the signed distance of its midpoint to the
+    // nearest cluster-1 segment line, averaged.
+    const auto forSegments = [](const PickCluster& cluster, auto&& visit) {
+        for (const PickPolyline& line : cluster.polylines)
+            for (std::size_t i = 0; i + 1 < line.vertices.size(); ++i)
+                visit(line.vertices[i], line.vertices[i + 1]);
+    };
+    double sum = 0;
+    int count = 0;
+    forSegments(clusters[0], [&](int p, int q) {
+        const Vec3d m = 0.5 * (pick_position(merged, p) + pick_position(merged, q));
+        double best = std::numeric_limits<double>::infinity();
+        bool found = false;
+        forSegments(clusters[1], [&](int a, int b) {
+            const Vec3d A = pick_position(merged, a), B = pick_position(merged, b);
+            const Vec2d d2(B[0] - A[0], B[1] - A[1]);
+            const double length = d2.norm();
+            if (!(length > kPickMinSegmentLength))
+                return;
+            const Vec2d d = d2 / length;
+            const double s = (m[1] - A[1]) * d[0] - (m[0] - A[0]) * d[1];
+            if (std::abs(s) < std::abs(best)) {
+                best = s;
+                found = true;
+            }
+        });
+        if (found) {
+            sum += best;
+            ++count;
+        }
+    });
+    double thickness = count > 0 ? sum / count : kPickDefaultThickness;
+
+    NumberQuestion question;
+    question.title = pick_tr("Override measured wall thickness?");
+    question.label = pick_tr("Wall thickness:");
+    question.value = std::abs(thickness);
+    question.minimum = 0.0;
+    question.maximum = 99999999.0;
+    question.decimals = 2;
+    question.step = 0.01;
+    if (const std::optional<double> entered = prompt.ask_number(question))
+        thickness = thickness < 0 ? -*entered : *entered;
+    std::cout << "Using offset: " << thickness << std::endl;
+
+    // Tie every cluster-0 segment to the cluster-1 segment whose line is nearest its midpoint.
+    forSegments(clusters[0], [&](int p, int q) {
+        const Vec3d m = 0.5 * (pick_position(merged, p) + pick_position(merged, q));
+        double nearest = std::numeric_limits<double>::infinity();
+        int bestA = -1, bestB = -1;
+        forSegments(clusters[1], [&](int a, int b) {
+            const Vec3d A = pick_position(merged, a), B = pick_position(merged, b);
+            const Vec3d d = B - A;
+            const double length = d.norm();
+            if (!(length > kPickMinSegmentLength))
+                return;
+            const Vec3d u = d / length;
+            const Vec3d w = m - A;
+            const double distance = (w - (w | u) * u).norm();
+            if (distance < nearest) {
+                nearest = distance;
+                bestA = a;
+                bestB = b;
+            }
+        });
+        if (bestA < 0)
+            return;
+        out.push_back(std::make_shared<PickRect::ParallelConstraint>(kPickWeight, p, q, bestB, bestA));
+        out.push_back(std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, thickness, bestA, p, q));
+        out.push_back(std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, thickness, bestB, p, q));
+    });
+    return out;
+}
+
+}  // namespace Xol
