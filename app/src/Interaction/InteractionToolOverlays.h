@@ -21,11 +21,15 @@ namespace Xol {
 class Cleanup;
 class ClipPlanePicker;
 class ConstructionPlanePicker;
+class CutPlanePickerMeshIntersection;
+class CutPlanePickerPointProjection;
 class CutPlaneRegionPicker;
 class DataCrop;
+class FloorPlanSelection;
 class MeasurementsRuler;
 class ObjectSelection;
 class Polygon3D;
+class PolygonProject;
 class RefCoordSystemPicker;
 
 // The part every cut-plane tool shares. State 0: with a candidate constraint, a quad on the
@@ -65,6 +69,18 @@ void buildToolOverlay(OverlayBuild& build, const ConstructionPlanePicker& tool);
 void buildToolOverlay(OverlayBuild& build, const RefCoordSystemPicker& tool);
 void buildToolOverlay(OverlayBuild& build, const DataCrop& tool);
 void buildToolOverlay(OverlayBuild& build, const Cleanup& tool);
+// State 2 adds where the offset plane cuts the tool's mesh (per cut triangle) between the
+// offset quad and the arrows; other states as the clip-plane picker.
+void buildToolOverlay(OverlayBuild& build, const CutPlanePickerMeshIntersection& tool);
+// State 2 draws the faint base quad and the shaded slab of the placed planes and the current
+// one instead of the offset quad, then the arrows; other states as the clip-plane picker.
+void buildToolOverlay(OverlayBuild& build, const CutPlanePickerPointProjection& tool);
+// Shows every surface element, then with a plane the projection preview; while boundaries are
+// previewed the elements are hidden ("hide surface elements" written when that starts).
+void buildToolOverlay(OverlayBuild& build, const PolygonProject& tool);
+// Exactly one of: the red outlines of a failed initialisation; without a plane the green
+// boundaries of the element chosen for labelling; the projection preview. Element flags stay.
+void buildToolOverlay(OverlayBuild& build, const FloorPlanSelection& tool);
 
 void createPickerRenderObjects(PickerRenderObjects& record, const ClipPlanePicker& tool);
 void createPickerRenderObjects(PickerRenderObjects& record, const ObjectSelection& tool);
@@ -73,5 +89,9 @@ void createPickerRenderObjects(PickerRenderObjects& record, const ConstructionPl
 void createPickerRenderObjects(PickerRenderObjects& record, const RefCoordSystemPicker& tool);
 void createPickerRenderObjects(PickerRenderObjects& record, const DataCrop& tool);
 void createPickerRenderObjects(PickerRenderObjects& record, const Cleanup& tool);
+void createPickerRenderObjects(PickerRenderObjects& record, const CutPlanePickerMeshIntersection& tool);
+void createPickerRenderObjects(PickerRenderObjects& record, const CutPlanePickerPointProjection& tool);
+void createPickerRenderObjects(PickerRenderObjects& record, const PolygonProject& tool);
+void createPickerRenderObjects(PickerRenderObjects& record, const FloorPlanSelection& tool);
 
 }  // namespace Xol

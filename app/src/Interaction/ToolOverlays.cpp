@@ -6,6 +6,7 @@
 #include "Interaction/ClipPlanePicker.h"
 #include "Interaction/ConstructionPlanePicker.h"
 #include "Interaction/DataCrop.h"
+#include "Interaction/FloorPlanSelection.h"
 #include "Interaction/InteractionToolOverlays.h"
 #include "Interaction/MeasurementRuler.h"
 #include "Interaction/ModelingExtrude.h"
@@ -16,7 +17,9 @@
 #include "Interaction/ModelingSplitEdge.h"
 #include "Interaction/ModelingStairs.h"
 #include "Interaction/ObjectSelection.h"
+#include "Interaction/PolygonProject.h"
 #include "Interaction/RefCoordSystemPicker.h"
+#include "Interaction/SketchCutPlanePickers.h"
 
 #include <set>
 
@@ -301,8 +304,9 @@ bool buildOverlayForTool(OverlayBuild& build, const InteractionBase* tool)
     if (!tool) return false;
     return buildOverlayForFirstClass<ObjectSelection, RefCoordSystemPicker, ClipPlanePicker, ModelingPolygonDefine,
                                      ModelingScenePointDefine, ModelingNodeCorrect, ModelingSplitEdge, ModelingIntersect,
-                                     DataCrop, MeasurementsRuler, Cleanup, ConstructionPlanePicker, ModelingExtrude,
-                                     ModelingStairs>(build, tool);
+                                     CutPlanePickerMeshIntersection, FloorPlanSelection, PolygonProject,
+                                     CutPlanePickerPointProjection, DataCrop, MeasurementsRuler, Cleanup,
+                                     ConstructionPlanePicker, ModelingExtrude, ModelingStairs>(build, tool);
 }
 
 bool updatePickerRenderObjects(PickerRenderObjects& record, const InteractionBase* tool)
