@@ -8,6 +8,7 @@
 
 #include "Data/SurfaceElementMap.h"
 #include "Interaction/InteractionSettings.h"
+#include "Interaction/FloorPlanSelection.h"
 #include "Interaction/PolygonProject.h"
 #include "Interaction/SketchCutPlanePickers.h"
 #include "Interaction/ToolOverlays.h"
@@ -174,4 +175,34 @@ TEST_F(SketchOverlaysTest, ProjectionPreviewHidesTheElementsWhileShown)
 
     OverlayBuild dispatched;
     EXPECT_TRUE(buildOverlayForTool(dispatched, &empty));
+}
+
+TEST_F(SketchOverlaysTest, FloorPlanSelectionLeavesTheElementFlags)
+{
+    ObjectSelectionScene scene{320, 240, Vec3d(1.5, 0.5, 10), Vec3d(1.5, 0.5, 0), Vec3d(0, 1, 0)};
+    const int32_t a = scene.addElement({Vec3d(0, 0, 1), Vec3d(1, 0, 1), Vec3d(1, 1, 1), Vec3d(0, 1, 1)});
+    const int32_t b = scene.addElement({Vec3d(2, 0, 0), Vec3d(3, 0, 0), Vec3d(3, 1, 0), Vec3d(2, 1, 0)});
+    scene.indexElements();
+    scene.element(a)->set_all_state_bit2(true);
+    FloorPlanSelection tool(&scene.view, &scene.surfacePicking, &scene.scenePix.picking(), &scene.surfaces->elements,
+                            nullptr, nullptr);
+    scene.element(b)->set_enabled(false);
+
+    // No plane and no element chosen for labelling: nothing.
+    const OverlayBuild none = build(tool);
+    EXPECT_TRUE(none.points.empty() && none.lines.empty() && none.solidPlanes.empty());
+
+    // A plane: the projection preview, with the elements' flags as they were.
+    tool.slotSetProjectionPlane(Vec3d(0, 0, 0), Vec3d(0, 0, 1));
+    const OverlayBuild preview = build(tool);
+    EXPECT_EQ(preview.solidPlanes.size(), 1u);
+    EXPECT_EQ(preview.plainLines.size(), 4u) << "the normal arrow";
+    EXPECT_TRUE(scene.element(a)->is_enabled());
+    EXPECT_FALSE(scene.element(b)->is_enabled());
+    EXPECT_EQ(std::count(sink->outLines.begin(), sink->outLines.end(), std::string("hide surface elements")), 0);
+
+    OverlayBuild dispatched;
+    EXPECT_TRUE(buildOverlayForTool(dispatched, &tool));
+    EXPECT_EQ(dispatched.solidPlanes.size(), 1u) << "the floor-plan builder, not the projection's";
+    EXPECT_FALSE(scene.element(b)->is_enabled());
 }
