@@ -11,7 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libexiv2-dev libsquish-dev libspdlog-dev
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler libssl-dev openssl
   libcpp-httplib-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev python3 python3-ezdxf
+  libgtest-dev libgmock-dev libbenchmark-dev python3 python3-ezdxf python3-openpyxl
 )
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -4,6 +4,7 @@
 #include "Data/DataUi.h"
 #include "Data/EntryHelpers.h"
 #include "FloorPlans/FloorPlan.h"
+#include "FloorPlans/FloorPlanExport.h"
 #include "Utils/Logger.h"
 
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ bool FloorPlanObject::delete_data(const QString& directory)
 
 FileTypeFilterList FloorPlanObject::get_file_formats() const
 {
-    return {};
+    return floor_plan_file_formats();
 }
 
 void FloorPlanObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
@@ -97,8 +98,8 @@ void FloorPlanObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, 
 
 bool FloorPlanObject::export_to_file(const ExportTransform& options)
 {
-    LOG_ERROR("No floor-plan writer for {}", options.file_name.toStdString());
-    return false;
+    FloorPlan* plan = get_floor_plan();
+    return plan && export_floor_plan(*plan, options);
 }
 
 QString FloorPlanObject::type_name() const

@@ -38,8 +38,8 @@ public:
     bool to_json(QJsonObject& entry, const QString& base_directory) override;
     // Removes the plan file; true whether or not that succeeded.
     bool delete_data(const QString& base_directory) override;
-    // The plan's export formats and writers come with the plan exports; until then the entry
-    // offers none and an export fails.
+    // svg, dxf, xlsx and csv (fml too by its suffix), see FloorPlanExport.h; an export fails
+    // without a plan.
     FileTypeFilterList get_file_formats() const override;
     void show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent, const QString& directory,
                             bool offer_user_coordinates) override;

@@ -23,7 +23,7 @@ lxw_format* XlsxWorkbook::format(const XlsxStyle& style)
 {
     if (!m_workbook)
         return nullptr;
-    if (!style.bold && !style.border && !style.align_right && !style.number)
+    if (!style.bold && !style.border && !style.align_right && !style.number && !style.bottom_border)
         return nullptr;
     auto found = m_formats.find(style);
     if (found != m_formats.end())
@@ -35,6 +35,8 @@ lxw_format* XlsxWorkbook::format(const XlsxStyle& style)
         format_set_top(f, LXW_BORDER_THIN);
         format_set_bottom(f, LXW_BORDER_THIN);
     }
+    if (style.bottom_border)
+        format_set_bottom(f, LXW_BORDER_THIN);
     if (style.align_right)
         format_set_align(f, LXW_ALIGN_RIGHT);
     if (style.number)

@@ -22,10 +22,12 @@ struct XlsxStyle
     bool border = false;       // thin top and bottom borders
     bool align_right = false;
     bool number = false;       // number format "0.0000"
+    bool bottom_border = false;  // a thin bottom border alone
 
     bool operator<(const XlsxStyle& o) const
     {
-        return std::tuple(bold, border, align_right, number) < std::tuple(o.bold, o.border, o.align_right, o.number);
+        return std::tuple(bold, border, align_right, number, bottom_border) <
+               std::tuple(o.bold, o.border, o.align_right, o.number, o.bottom_border);
     }
 };
 

@@ -149,7 +149,7 @@ TEST_F(FloorPlanObjectTest, TypeName)
     EXPECT_EQ(entry.type_name(), "Floorplan");
     entry.name = "Ground floor";
     EXPECT_EQ(entry.type_name(), "Floorplan - Ground floor");
-    EXPECT_TRUE(entry.get_file_formats().empty());
+    EXPECT_EQ(entry.get_file_formats().size(), 4u);
 }
 
 TEST_F(FloorPlanObjectTest, PlanSurvivesSaveAndReloadInsideAProject)

@@ -1,0 +1,79 @@
+// The floor-plan export entry: the offered formats, the choice of writer by suffix, and the
+// SVG writer over the plan's graphics scene.
+
+#include "FloorPlans/FloorPlanExport.h"
+
+#include "Data/DataObject.h"
+#include "FloorPlans/FloorPlan.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <iostream>
+
+namespace Xol {
+
+FileTypeFilterList floor_plan_file_formats()
+{
+    const auto type = [](const char* description, const char* suffix) {
+        FileTypeFilter filter;
+        filter.description = QCoreApplication::translate("FileFormat", description);
+        filter.suffixes = QStringList{QString::fromLatin1(suffix)};
+        filter.id = 0;
+        return filter;
+    };
+    return {type("Scalable Vector Graphics", "svg"), type("Drawing Interchange File", "dxf"),
+            type("Excel File", "xlsx"), type("Comma-separated values", "csv")};
+}
+
+bool export_floor_plan(FloorPlan& plan, const ExportTransform& options)
+{
+    const QString suffix = QFileInfo(options.file_name).suffix().toLower();
+    if (suffix == QLatin1String("svg"))
+        return export_floor_plan_svg(plan, options.file_name);
+    if (suffix == QLatin1String("dxf"))
+        return export_floor_plan_dxf(plan, options);
+    if (suffix == QLatin1String("fml"))
+        return export_floor_plan_fml(plan, options.file_name);
+    if (suffix == QLatin1String("csv"))
+        return export_floor_plan_csv(plan, options.file_name);
+    if (suffix == QLatin1String("xlsx"))
+        return export_floor_plan_xlsx(plan, options.file_name);
+    std::cerr << "No floor-plan writer for " << options.file_name.toStdString() << std::endl;
+    return false;
+}
+
+bool export_floor_plan_svg(FloorPlan& plan, const QString& path)
+{
+    const QRectF rect = plan.m_scene.sceneRect();
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setResolution(254);
+    generator.setSize(QSize(int(rect.width()), int(rect.height())));
+    generator.setViewBox(QRectF(0, 0, rect.width(), rect.height()));
+    generator.setTitle(QStringLiteral("Floorplan - ") + QFileInfo(path).completeBaseName());
+    generator.setDescription(QStringLiteral("Floorplan create by Tessarel"));
+    QPainter painter;
+    // The generator opens its file when painting starts; a file it cannot open fails begin().
+    if (!painter.begin(&generator)) {
+        std::cerr << "Could not write " << path.toStdString() << std::endl;
+        return false;
+    }
+    plan.m_scene.render(&painter);
+    return painter.end();
+}
+
+QString floor_plan_fold_umlauts(const QString& text)
+{
+    static const std::pair<QChar, const char*> kFolds[] = {
+        {QChar(0xE4), "ae"}, {QChar(0xF6), "oe"}, {QChar(0xFC), "ue"}, {QChar(0xC4), "Ae"},
+        {QChar(0xD6), "Oe"}, {QChar(0xDC), "Ue"}, {QChar(0xDF), "ss"}};
+    QString out = text;
+    for (const auto& [from, to] : kFolds)
+        out.replace(from, QLatin1String(to));
+    return out;
+}
+
+}  // namespace Xol
