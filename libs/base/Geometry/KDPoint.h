@@ -35,4 +35,17 @@ private:
     Vec3d as_vec3d() const { return Vec3d(position[0], position[1], position[2]); }
 };
 
+// A vertex of a triangle mesh of the mesh library: the id is the mesh vertex index, the
+// position that of the vertex at the time the item was made.
+template <class Mesh>
+class KDMeshVertexT : public KDPointT<Vec3d> {
+public:
+    KDMeshVertexT() = default;
+    KDMeshVertexT(const Mesh& mesh, int vertexIndex) {
+        const auto p = mesh.point(mesh.vertex_handle(vertexIndex));
+        id = vertexIndex;
+        position = Vec3d(p[0], p[1], p[2]);
+    }
+};
+
 }  // namespace Xol
