@@ -1,5 +1,8 @@
 #include "main/MainWindow.h"
 
+#include "Control/State.h"
+#include "Control/StateHost.h"
+
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/AppData.h"
@@ -7,6 +10,7 @@
 #include "Geometry/GLCamera.h"
 #include "Interaction/CameraController.h"
 #include "Interaction/CameraModifierPositionTarget.h"
+#include "Interaction/ObjectSelection.h"
 #include "Interaction/SceneObserver.h"
 #include "Interaction/SurfaceElementPicking.h"
 #include "OpenGL/GLSLProgram.h"
@@ -155,8 +159,8 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     // Shift switches between turning around the target and around the eye: a short hint says which.
     connect(camera, &CameraController::signalRotateAroundTargetChanged, this, [this, camera](bool targetMode) {
         if (!mp_statusBarHints) return;
-        // Without a tool the navigation's own help texts stand in the status bar.
-        if (!currentInteraction)
+        // While idle the navigation's own help texts stand in the status bar.
+        if (State::instance().isIdle())
             for (const CameraModifierPositionTarget::Hint& hint : camera->orbit().helpHints())
                 mp_statusBarHints->add_info(StatusBar::Info(hint.text, hint.modifier, hint.mouse), -1);
         mp_statusBarHints->add_info(
@@ -226,8 +230,11 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
                               rgb(fixed[8]) + ",255); }");
 
     setupNavigation();
+    // The tool state drives the tool buttons from now on; clearing goes idle.
+    wireToolState();
     readSettings();
     clear();
+    State::instance().slotUpdateButtonEnable();
     slotUpdateMenuLoadRecent();
     setWindowTitle(applicationTitle());
 
@@ -254,6 +261,7 @@ MainWindow::~MainWindow()
         return std::find(m_ownParameters.begin(), m_ownParameters.end(), p) != m_ownParameters.end();
     });
     stopJobs();
+    unwireToolState();
     m_heartbeatThread.quit();
     m_heartbeatThread.wait();
     // GPU objects of the project and the scene go while the viewer's context is current.
@@ -539,10 +547,10 @@ void MainWindow::slotSelectionChanged()
     const auto* labels = dynamic_cast<UserLabelObject*>(objects.active_user_labels);
     const UserLabelMap none;
     const UserLabelMap& labelMap = labels ? labels->labels : none;
-    // The selection belongs to the idle state (no tool active); with a tool nothing is
-    // counted and the label list stays hidden.
+    // The selection belongs to the idle state (the selection tool, or no tool); with another
+    // tool nothing is counted and the label list stays hidden.
     auto* surfaces = dynamic_cast<SurfaceElementObject*>(objects.active_surfaces);
-    if (currentInteraction) {
+    if (currentInteraction && !qobject_cast<ObjectSelection*>(currentInteraction)) {
         m_selectionLabels = count_selection_labels(labelMap, nullptr, nullptr, nullptr);
         emit signalSelectionLabelsChanged();
         return;
@@ -562,7 +570,7 @@ void MainWindow::slotUpdateSelectionLabels(QString hash, int state)
     std::cout << "slotUpdateSelectionLabels: " << hash.toStdString() << " ";
     if (state == 2) std::cout << "add" << std::endl;
     else if (state == 0) std::cout << "remove" << std::endl;
-    if (currentInteraction) return;
+    if (currentInteraction && !qobject_cast<ObjectSelection*>(currentInteraction)) return;
     AppData& project = AppData::instance();
     if (update_selection_labels(hash.toStdString(), state,
                                 dynamic_cast<SurfaceElementObject*>(project.data_objects.active_surfaces),

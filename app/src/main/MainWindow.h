@@ -52,6 +52,7 @@ class AreaReportWidget;
 class FloorPlanReportWidget;
 class UserLabelEditWidget;
 class ToolPanel;
+class StateHost;
 class DataObject;
 class HashedMiniAssetMap;
 class SurfaceElement;
@@ -167,8 +168,9 @@ public:
     QGLViewerWidget* glWidget() const { return mp_glWidget; }
     AppViewerWidget* appViewer() const { return mp_appViewer; }
     SceneObserver* sceneObserver() const { return m_sceneObserver.get(); }
-    // Makes the crop tool over the active cloud the current tool; the viewer shows its preview
-    // in place of the cloud until the window goes idle. Nothing without a cloud.
+    // Asks the tool state for the crop tool over the cloud just read (or the active cloud);
+    // the viewer shows its preview in place of the cloud until the window goes idle. Nothing
+    // without a cloud.
     void startDataCrop();
     RecentFiles& recentFiles() { return m_recentFiles; }
     InstanceRegistry& instanceRegistry() { return m_instanceRegistry; }
@@ -242,8 +244,14 @@ private:
     void showSelectionLabels();
     // Shows the import page for a folder and a default registration-project file.
     void showImportPage(const QString& directory, const QString& defaultFile);
-    // Replaces the active tool by the idle state (none: no tool).
+    // The tool state's idle (State::setIdle): with animate after a flight back to the orbit view.
     void setToolIdle(bool animate);
+    // The window as the tool state sees it (MainWindowState.cpp).
+    friend class MainWindowStateHost;
+    std::unique_ptr<StateHost> m_stateHost;
+    // Makes this window the tool state's host / lets it go again (the current tool with it).
+    void wireToolState();
+    void unwireToolState();
     // Waits for every running job thread after asking it to stop.
     void stopJobs();
     void logBuildInformation() const;

@@ -259,53 +259,6 @@ void MainWindow::showGetStartedPage()
     if (mp_getStartedWidget) mp_getStartedWidget->slotShow();
 }
 
-void MainWindow::setToolIdle(bool animate)
-{
-    (void)animate;
-    delete currentInteraction;
-    currentInteraction = nullptr;
-    // The crop preview goes with the crop tool, and the cloud is drawn again.
-    if (m_renderObjects.mp_extraSplats) {
-        m_renderObjects.mp_extraSplats.reset();
-        m_renderObjects.set_show_active_object(1, true);
-        if (m_toolPanel) {
-            m_toolPanel->resetHud();
-            m_toolPanel->removeHints();
-        }
-        if (mp_glWidget) mp_glWidget->update();
-    }
-}
-
-void MainWindow::startDataCrop()
-{
-    PointData* points = jobsCropCloud(AppData::instance());
-    if (!points) {
-        LOG_WARNING("No point cloud to crop");
-        return;
-    }
-    hideProgressOverlay();
-    if (!m_toolPanel && mp_hud) m_toolPanel = std::make_shared<HudToolPanel>(mp_hud);
-    // The old tool goes before the new one takes over the HUD.
-    setCurrentTool(nullptr);
-    m_renderObjects.mp_extraSplats = std::make_shared<SplatRenderObject>();
-    // The preview stands in for the cloud while the tool is active.
-    m_renderObjects.set_show_active_object(1, false);
-    auto preview = std::make_shared<SplatCropPreview>(m_renderObjects.mp_extraSplats);
-    auto* tool = new DataCrop(m_sceneObserver ? m_sceneObserver->viewState() : nullptr, points,
-                              std::move(preview), m_toolPanel.get());
-    connect(tool, &DataCrop::signalCropAccept, this, &MainWindow::slotStartProcessProject);
-    if (mp_glWidget) {
-        // A new preview: the cached frame is drawn again.
-        connect(tool, &DataCrop::signalCropChanged, this, [this]() {
-            if (m_sceneObserver) m_sceneObserver->invalidatePose();
-            mp_glWidget->update();
-        });
-        connect(tool, &InteractionBase::signalChanged, mp_glWidget, qOverload<>(&QWidget::update));
-    }
-    setCurrentTool(tool);
-    if (mp_glWidget) mp_glWidget->update();
-}
-
 void MainWindow::slotHideProgressBar()
 {
     if (!GLContextMap::instance().makeCurrent()) LOG_ERROR("Could not makeCurrent default context");

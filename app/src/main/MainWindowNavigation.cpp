@@ -2,6 +2,7 @@
 // overview and panorama flights, the navigation settings), the View menu's check states with
 // the closure inspection of the surface model, and the modelling undo and redo.
 #include "main/MainWindow.h"
+#include "Control/State.h"
 
 #include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
@@ -219,7 +220,7 @@ void MainWindow::slotViewChanged(bool _animate)
     lines.m_visible = false;
     points.m_visible = false;
 
-    const bool idle = currentInteraction == nullptr;
+    const bool idle = currentInteraction == nullptr || State::instance().isIdle();
     auto* surfaces = dynamic_cast<SurfaceElementObject*>(AppData::instance().data_objects.active_surfaces);
     if (mp_actionViewInspect->isChecked()) {
         if (idle && surfaces) {

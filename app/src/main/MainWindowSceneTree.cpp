@@ -4,6 +4,7 @@
 // surface models, scene points and measurements, scene views, adding a category's object,
 // renaming and removing assets.
 #include "main/MainWindow.h"
+#include "Control/State.h"
 
 #include "Data/AppData.h"
 #include "Data/ClipPlanesAsset.h"
@@ -302,6 +303,9 @@ void MainWindow::slotRemoveMiniAsset(HashedMiniAssetMap& map, int id)
         if (auto* row = dynamic_cast<AppDataTreeIdItem*>(asset->tree_item))
             if (QIdPushButton* button = row->button(1)) button->setChecked(false);
     }
+    // The clip-plane and cleanup tools edit the active asset in place: they go first.
+    AppData& project = AppData::instance();
+    if (&map == &project.clip_planes || &map == &project.cleanups) setToolIdle(false);
     asset->tree_item = nullptr;
     map.remove(id);
     slotUpdateSceneWidget();
@@ -392,66 +396,6 @@ void MainWindow::slotActiveMeasurementsSelected(bool show, int index)
     setToolIdle(true);
 }
 
-void MainWindow::slotShowMesh(bool show, int index)
-{
-    DataObjects& objects = AppData::instance().data_objects;
-    DataObject* object = objects.at(index);
-    auto* mesh = dynamic_cast<MeshObject*>(object);
-    auto* textured = dynamic_cast<TexturedMeshObject*>(object);
-    if (!mesh && !textured) return;
-    std::cout << "slotShowMesh: " << index << ", " << (show ? 1 : 0) << std::endl;
-    const int type = object->type();
-    DrawableData* current = mesh ? static_cast<DrawableData*>(mesh->drawable()) : textured->drawable();
-    const bool shown_now = current && (current == m_renderObjects.mp_shownMesh || current == m_renderObjects.mp_shownTexturedMesh);
-
-    if (!show) {
-        // Only the shown entry's toggle takes it away again.
-        if (!shown_now) return;
-        m_renderObjects.mp_shownMesh = nullptr;
-        m_renderObjects.mp_shownTexturedMesh = nullptr;
-        for (int kind : {SurfaceElementObjectType, ScenePointObjectType, MeasurementsObjectType})
-            m_renderObjects.set_show_active_object(kind, true);
-        objects.setActiveDataObject(type, QString(), type == MeshObjectType);
-    } else {
-        LOG_INFO("State: Show Data Object {}", index);
-        // Cleared first: activating unchecks (and for meshes unloads) the entry shown so far,
-        // whose own toggle then finds nothing left to hide.
-        m_renderObjects.mp_shownMesh = nullptr;
-        m_renderObjects.mp_shownTexturedMesh = nullptr;
-        objects.setActiveDataObject(type, object->hash_id(), type == MeshObjectType);
-        if (!GLContextMap::instance().makeCurrent()) LOG_ERROR("Could not makeCurrent default context");
-        if (mesh) {
-            // A mesh is drawn half transparent in the palette's mesh colour.
-            if (MeshDrawable* drawable = mesh->get_drawable()) {
-                drawable->upload_render_object();
-                if (auto* set = dynamic_cast<MeshROS*>(drawable->render_object()); set && set->mp_mesh) {
-                    const Vec3uc c = ColorPalette::instance().m_fixedColors[8];
-                    set->mp_mesh->m_baseColor = Vec4f(float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f, 0.7f);
-                }
-                m_renderObjects.mp_shownMesh = drawable;
-            }
-        } else if (TexturedMeshDrawable* drawable = textured->get_drawable()) {
-            drawable->upload_render_object();
-            // A coloured mesh is opaque, a distance mesh lets the scene show through a little.
-            if (auto* set = dynamic_cast<TexturedMeshROS*>(drawable->render_object());
-                set && (textured->render_as == 0 || textured->render_as == 1)) {
-                const float alpha = textured->render_as == 1 ? 1.0f : 0.87f;
-                for (const auto& part : set->m_parts)
-                    if (part) part->m_baseColor = Vec4f(1.0f, 1.0f, 1.0f, alpha);
-            }
-            m_renderObjects.mp_shownTexturedMesh = drawable;
-        }
-        if (m_renderObjects.mp_shownMesh || m_renderObjects.mp_shownTexturedMesh)
-            for (int kind : {SurfaceElementObjectType, ScenePointObjectType, MeasurementsObjectType})
-                m_renderObjects.set_show_active_object(kind, false);
-        else
-            LOG_ERROR("The mesh of entry {} could not be loaded", index);
-    }
-    mp_appViewer->slotUpdatePickBuffer();
-    mp_appViewer->slotRedrawAll();
-    mp_glWidget->update();
-}
-
 DataObject* MainWindow::addActiveDataObject(int type)
 {
     DataObjects& objects = AppData::instance().data_objects;
@@ -482,12 +426,13 @@ void MainWindow::slotAddDataObject(int category)
         if (!currentToolKeeps) setToolIdle(true);
     };
     if (category == m_categoryIndex.constructions) {
-        // The construction-plane picker (started here once it can pick) delivers the plane
-        // through slotAddConstructionPlane.
+        // The construction-plane picker delivers the plane through slotAddConstructionPlane.
+        if (m_stateHost) State::instance().slotEnableConstructionPlanePicker();
     } else if (category == m_categoryIndex.clipping) {
         const int index = project.clip_planes.add(std::make_shared<ClipPlanesAsset>());
         project.clip_planes.set_active(index);
         slotUpdateSceneWidget();
+        if (m_stateHost) State::instance().slotEnableAddClipplanes();
     } else if (category == m_categoryIndex.cleanups) {
         auto cleanup = std::make_shared<AppDataCleanupAsset>(QString(), QString());
         cleanup->touch();
@@ -495,6 +440,7 @@ void MainWindow::slotAddDataObject(int category)
         // A new cleanup starts from clean clouds (it has no file yet).
         activateCleanup(index);
         slotUpdateSceneWidget();
+        if (m_stateHost) State::instance().slotEnableCleanup();
     } else if (category == m_categoryIndex.views) {
         const int index = project.scene_views.add(std::make_shared<SceneViewAsset>());
         slotUpdateSceneWidget();

@@ -20,31 +20,6 @@
 
 namespace Xol {
 
-void MainWindow::slotShowSketch(bool show, int index)
-{
-    auto* entry = dynamic_cast<Sketch2DObject*>(AppData::instance().data_objects.at(index));
-    if (!entry) return;
-    HudFilterWidget* filter = mp_hud ? mp_hud->density_point_filter_widget() : nullptr;
-    if (filter) disconnect(filter, nullptr, this, nullptr);
-    Sketch2D* sketch = show ? entry->get_sketch() : entry->sketch();
-    auto* set = sketch ? dynamic_cast<Sketch2DROS*>(sketch->render_object()) : nullptr;
-    if (show && set) {
-        m_renderObjects.mp_shownSketch = set;
-        if (filter) {
-            filter->set_value(entry->density_slider_value());
-            filter->show();
-            connect(filter, &HudFilterWidget::sliderChanged, this, [this, index] { slotDensityPointsThresholdChanged(index); });
-            connect(filter, &HudFilterWidget::sliderReleased, this, &MainWindow::slotSaveProject);
-            slotDensityPointsThresholdChanged(index);
-        }
-    } else {
-        if (set && m_renderObjects.mp_shownSketch == set) m_renderObjects.mp_shownSketch = nullptr;
-        if (filter) filter->hide();
-    }
-    mp_appViewer->slotRedrawAll();
-    mp_glWidget->update();
-}
-
 void MainWindow::slotDensityPointsThresholdChanged(int id)
 {
     HudFilterWidget* filter = mp_hud ? mp_hud->density_point_filter_widget() : nullptr;

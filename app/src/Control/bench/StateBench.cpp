@@ -12,6 +12,7 @@
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementObject.h"
+#include "RenderObjects/RenderObjectCollections.h"
 #include "Widgets/tests/WidgetTestApp.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +28,7 @@ struct StateBenchProject
     StateBenchProject(int elements, int points, int measurements)
     {
         ensureWidgetApp();
+        registerRenderObjectFactories();
         AppData::register_kinds();
         CloudObject::register_kind();
         AppData::instance().clear();

@@ -10,6 +10,7 @@
 #include "Data/AppData.h"
 #include "Geometry/Polygon2D.h"
 #include "Interaction/DataCrop.h"
+#include "Interaction/ObjectSelection.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/ViewState.h"
@@ -147,7 +148,7 @@ TEST(MainWindowCrop, AnOutlinedCropIsPreviewedAndProcessedAlone)
             ++beyond;
     }
     EXPECT_EQ(beyond, 0u) << "points outside the crop prism in the project cloud";
-    EXPECT_EQ(window.currentTool(), nullptr);
+    EXPECT_NE(qobject_cast<ObjectSelection*>(window.currentTool()), nullptr) << "idle";
     EXPECT_EQ(window.renderObjects().mp_extraSplats, nullptr);
     EXPECT_TRUE(window.renderObjects().m_showCloud);
     importParameters().cropSelection.reset();

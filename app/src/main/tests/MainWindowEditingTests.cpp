@@ -226,7 +226,7 @@ TEST_F(MainWindowEditing, StairsAreAllOrNothing)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0].title, "Degenerated extrusion");
     EXPECT_EQ(m_boxes[0].text, "Unable to add degenerated extrusion.");
-    EXPECT_EQ(window().currentTool(), nullptr) << "back to the idle state";
+    EXPECT_NE(qobject_cast<ObjectSelection*>(window().currentTool()), nullptr) << "back to the idle state";
 
     stairs = new ModelingStairs();
     window().setCurrentTool(stairs);
@@ -253,6 +253,7 @@ TEST_F(MainWindowEditing, DeleteAndFlipActOnlyUnderTheSelectionTool)
     element(triangle)->boundaries[0].set_vertex_flag(1, 2, true);
     element(quad)->boundaries[0].set_vertex_flag(2, 2, true);
 
+    window().setCurrentTool(nullptr);
     quietly([&] { window().slotDeleteSelectedElements(); });  // no tool: nothing
     EXPECT_EQ(surfaces->elements.size(), 2u);
     window().setCurrentTool(new ModelingSplitEdge());

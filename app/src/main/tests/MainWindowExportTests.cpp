@@ -243,6 +243,8 @@ TEST(MainWindowExport, RowExportDeletionCloudExportSnapshotReportAndCleanup)
     frame.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_snapshot.png");
 
     // 4. The area report of the model as xlsx.
+    // The tool state enables the report with a surface model and labels; the test asks anyway.
+    w.mp_actionFileSaveAreaReport->setEnabled(true);
     w.mp_actionFileSaveAreaReport->trigger();
     AreaReportWidget* report = w.areaReportWidget();
     ASSERT_TRUE(report->isVisible());

@@ -267,8 +267,12 @@ TEST(MainWindowNavigation, UndoAtEitherEndOfTheListChangesNothing)
 
     window.slotAddDataObject(window.categoryIndex().surfaces);
     ASSERT_NE(project.data_objects.active_surfaces, nullptr);
+    // Without a cloud the Edit actions are disabled; the undo list is asked all the same.
+    window.mp_actionEditUndo->setEnabled(true);
+    window.mp_actionEditRedo->setEnabled(true);
     ::testing::internal::CaptureStdout();
     window.mp_actionEditUndo->trigger();
+    window.mp_actionEditRedo->setEnabled(true);
     window.mp_actionEditRedo->trigger();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("UndoList: beginning of list reached"), std::string::npos) << out;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #ifndef XOL_TEST_OUTPUT_DIR
@@ -109,11 +111,13 @@ TEST(MainWindowPages, GetStartedRecentLinkOverlaySavedHintAndColours)
 
     // A save shows "Project: saved ..." on the right for three seconds.
     ASSERT_TRUE(window.slotSaveProject());
+    // Beside the idle navigation and selection hints.
     const auto& hints = window.statusBarHints()->infos();
-    ASSERT_EQ(hints.size(), 1u);
-    EXPECT_EQ(hints[0].key_text, "Project");
-    EXPECT_EQ(hints[0].text, "saved ...");
-    EXPECT_TRUE(hints[0].timed);
+    const auto saved = std::find_if(hints.begin(), hints.end(), [](const auto& h) { return h.key_text == "Project"; });
+    ASSERT_NE(saved, hints.end());
+    EXPECT_EQ(saved->text, "saved ...");
+    EXPECT_TRUE(saved->timed);
+    EXPECT_EQ(std::count_if(hints.begin(), hints.end(), [](const auto& h) { return h.timed; }), 1);
     QStringList labels;
     for (QLabel* l : window.mp_statusBar->findChildren<QLabel*>()) labels << l->text();
     EXPECT_TRUE(labels.contains("Project:"));

@@ -3,6 +3,7 @@
 // filter sets its threshold, and "Save as" writes the four ortho-photo drawings.
 #include "MainWindowHarness.h"
 #include "TestProject.h"
+#include "Interaction/CameraController.h"
 
 #include "Data/DataUiScripted.h"
 #include "Data/Sketch2D.h"
@@ -128,7 +129,9 @@ TEST(MainWindowSketch, ShownSketchDrawsItsTilesAndExportsFromItsRow)
     EXPECT_EQ(std::size_t(QDir(dir.path() + "/export").entryList({"plan_opt_*.png"}, QDir::Files).size()), tiles);
     EXPECT_EQ(entry->exported_to, dir.path() + "/export/plan.dxf");
 
-    // Hiding removes the sketch from the view.
+    // Hiding removes the sketch from the view (once the flight onto it has ended: a toggle
+    // during a flight is dropped).
+    QTest::qWaitFor([&] { return !run.window->cameraController()->animator().inProgress(); }, 3000);
     run.window->slotShowSketch(false, index);
     EXPECT_EQ(run.window->renderObjects().mp_shownSketch, nullptr);
     viewer->slotRedrawAll();

@@ -1,0 +1,149 @@
+// The main window as the tool state sees it: the current-tool slot, the HUD, the viewer's
+// hooks, the camera, the pickers and the window steps the state calls.
+#include "main/MainWindow.h"
+
+#include "Control/State.h"
+#include "Control/StateHost.h"
+#include "Data/AppData.h"
+#include "Data/SurfaceElementObject.h"
+#include "Geometry/EdgeKDTree.h"
+#include "Interaction/InteractionBase.h"
+#include "Interaction/PickerRenderObjects.h"
+#include "Interaction/SurfaceElementPicking.h"
+#include "OpenGL/GLContextMap.h"
+#include "OpenGL/SplatRenderer.h"
+#include "Utils/Logger.h"
+#include "Widgets/HudToolPanel.h"
+#include "Widgets/QGLViewerWidget.h"
+#include "Widgets/ViewCubePanel.h"
+
+namespace Xol {
+
+class MainWindowStateHost : public StateHost
+{
+public:
+    explicit MainWindowStateHost(MainWindow& window) : w(window) {}
+
+    QObject* hostObject() override { return &w; }
+    QObject* viewerObject() override { return w.mp_appViewer; }
+    QWidget* viewerWidget() override { return w.mp_glWidget; }
+    InteractionBase* currentTool() const override { return w.currentInteraction; }
+    void storeCurrentTool(InteractionBase* tool) override { w.currentInteraction = tool; }
+    HudWidget* hud() override { return w.mp_hud; }
+    StatusBar* statusBar() override { return w.mp_statusBarHints; }
+    ToolPanel* toolPanel() override
+    {
+        if (!w.m_toolPanel && w.mp_hud) w.m_toolPanel = std::make_shared<HudToolPanel>(w.mp_hud);
+        return w.m_toolPanel.get();
+    }
+    CameraController* cameraController() override { return w.mp_cameraController; }
+    ObjectPrimitiveColorPicking* colorPicking() override { return w.m_picking[0].get(); }
+    SurfaceElementPicking* surfacePicking() override
+    {
+        return dynamic_cast<SurfaceElementPicking*>(w.m_picking[1].get());
+    }
+    AppRenderObjects* renderObjects() override { return &w.m_renderObjects; }
+    AppDataTree* dataTree() override { return w.mp_app_data_tree; }
+    int categoryIndex(const QString& name) const override
+    {
+        const MainWindow::CategoryIndex& c = w.m_categoryIndex;
+        const std::pair<const char*, int> names[] = {
+            {"Constructions", c.constructions}, {"Views", c.views},     {"Clipping", c.clipping},
+            {"Cleanups", c.cleanups},           {"Surface Models", c.surfaces}, {"Points", c.points},
+            {"Measurements", c.measurements},   {"Meshes", c.meshes},   {"Sketches", c.sketches}};
+        for (const auto& [text, index] : names)
+            if (name == QLatin1String(text)) return index;
+        return -1;
+    }
+
+    void makeContextCurrent() override
+    {
+        if (!GLContextMap::instance().makeCurrent()) LOG_ERROR("Could not makeCurrent default context");
+    }
+    void updateSurfaceEdgeIndex() override
+    {
+        auto* surfaces = dynamic_cast<SurfaceElementObject*>(AppData::instance().data_objects.active_surfaces);
+        const auto* elements = surfaces ? &surfaces->elements.elements() : nullptr;
+        if (!w.m_surfaceBoundaryTree || w.m_surfaceBoundaryTree->source() != elements) w.slotUpdateSurfaceBoundaryTree();
+    }
+    void updateSnapVertices() override { w.slotUpdateSnapVertices(); }
+    void viewChanged(bool animate) override { w.slotViewChanged(animate); }
+    void setSplatHighlightStatus(int status) override
+    {
+        if (w.m_renderers.m_splatRenderer) w.m_renderers.m_splatRenderer->SetHighlightStatus(status);
+    }
+    void setViewCubeEnabled(bool enabled) override
+    {
+        if (w.mp_appViewer && w.mp_appViewer->viewCube()) w.mp_appViewer->viewCube()->setEnabled(enabled);
+    }
+    void hideProgressOverlay() override { w.hideProgressOverlay(); }
+    void setShowCoordinateSystem(bool show) override
+    {
+        w.m_showCoordSystem = show;
+        w.m_renderObjects.m_showCoordinateSystem = show;
+    }
+    void setDefaultViewMode() override
+    {
+        if (w.mp_appViewer) w.mp_appViewer->setDefaultViewMode();
+    }
+    void setSketchViewMode() override
+    {
+        if (w.mp_appViewer) w.mp_appViewer->setSketchViewMode();
+    }
+    void setViewModeCode(int code) override
+    {
+        if (w.mp_appViewer) w.mp_appViewer->setViewMode(code);
+    }
+    void clearToolOverlay() override
+    {
+        if (w.m_renderObjects.mp_pickerObjects) w.m_renderObjects.mp_pickerObjects->clear();
+    }
+
+private:
+    MainWindow& w;
+};
+
+void MainWindow::setToolIdle(bool animate)
+{
+    if (!m_stateHost) {
+        // Before the tool state is wired in (construction) only the tool goes.
+        delete currentInteraction;
+        currentInteraction = nullptr;
+        return;
+    }
+    State::instance().setIdle(animate);
+}
+
+void MainWindow::startDataCrop()
+{
+    if (m_stateHost) State::instance().slotEnableDataCrop(true);
+}
+
+void MainWindow::slotShowMesh(bool show, int index)
+{
+    if (m_stateHost) State::instance().slotShowDataObject(show, index);
+}
+
+void MainWindow::slotShowSketch(bool show, int index)
+{
+    if (m_stateHost) State::instance().slotShowDataObject(show, index);
+}
+
+void MainWindow::wireToolState()
+{
+    m_stateHost = std::make_unique<MainWindowStateHost>(*this);
+    State::instance().setHost(m_stateHost.get());
+}
+
+void MainWindow::unwireToolState()
+{
+    if (!m_stateHost) return;
+    State::instance().detachHost(m_stateHost.get());
+    m_stateHost.reset();
+    // The window's widgets go first (the viewer still knows the tool's slot); the tool goes
+    // with the window's own children afterwards.
+    if (currentInteraction) currentInteraction->setParent(this);
+    currentInteraction = nullptr;
+}
+
+}  // namespace Xol
