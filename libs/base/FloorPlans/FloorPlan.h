@@ -130,6 +130,16 @@ public:
     // False without a model, or without user constraints (the measured positions then stay).
     bool rectify(FPMergedModel& merged, int maxIterations);
 
+    // --- Editor picks ---------------------------------------------------------------------
+    // The measurement preview of the editor's picks on merged: shows the hovered items (the
+    // picked ones only for a pick that is no measurement), redraws the measurement picker, makes
+    // the preview once (two picked vertices: point to point; one vertex and one edge: point to
+    // line) and redraws it. Nothing without a model or a measurement picker.
+    void update_measurement_style(FPMergedModel& merged);
+    // Hides every linked vertex of merged that is no vertex of a room section's contour runs,
+    // and every linked edge whose ends are not both such vertices; shows all others.
+    void hide_non_contour_elements(FPMergedModel& merged);
+
     // --- Layout (walls, fills, doors, windows, stairs) -------------------------------------
     // Draws the plan's architectural drawing into the layout group; nothing without a model.
     void draw_layout();
