@@ -20,7 +20,7 @@
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
 #include "ProcessingGL/tests/PanoramaRoomScene.h"
-#include "Utils/Logger.h"
+#include "ScanProject/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 
 #include <QColor>
@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,39 +41,6 @@ namespace Xol::Testing {
 // Colours of the images looking along +X, -X, +Y, -Y, +Z and -Z (the cube side order).
 inline const std::array<QColor, 6> kFlatSideColours{QColor(210, 30, 30),  QColor(30, 200, 40),  QColor(30, 40, 210),
                                                     QColor(220, 210, 30), QColor(210, 30, 200), QColor(30, 200, 210)};
-
-// The lines logged at one level (0 info, -1 warning, -2 error) while it lives. The job's
-// reader threads and its Worker thread log at the same time: the lines are kept under a lock.
-class ImportLogLines
-{
-public:
-    explicit ImportLogLines(int level)
-    {
-        m_id = Logging::add_callback(
-            [this, level](const Logging::Message& m) {
-                if (m.level != level) return;
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_lines.push_back(m.text);
-            },
-            0);
-    }
-    ~ImportLogLines() { Logging::remove_callback(m_id); }
-    ImportLogLines(const ImportLogLines&) = delete;
-    ImportLogLines& operator=(const ImportLogLines&) = delete;
-
-    // True when a caught line holds `text`.
-    bool has(const std::string& text) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::any_of(m_lines.begin(), m_lines.end(),
-                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-    int m_id = -1;
-};
 
 struct FixturePanorama
 {

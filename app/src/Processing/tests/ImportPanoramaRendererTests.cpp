@@ -108,7 +108,7 @@ TEST_F(ImportPanoramaRendererGL, DevelopsTheImagesOfARegistrationPositionOnTheJo
     auto* renderer = new ImportPanoramaRenderer(context);
     context.reset();
     renderer->setTileSize(32);
-    Testing::ImportLogLines info(0);
+    LogLines info(0);
     ProgressBase progress;
     std::vector<int> results;
     {

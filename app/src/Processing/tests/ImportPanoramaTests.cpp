@@ -206,7 +206,7 @@ TEST_F(ImportPanoramaStage, ARegistrationProjectsPanoramasAreCopiedConvertedOrRe
     ASSERT_TRUE(project.write(dir.filePath("reg"), {position}));
     makeTasks({project.trfFile});
     ASSERT_EQ(importTasks().tasks.size(), 1u);
-    Testing::ImportLogLines warnings(-1);
+    LogLines warnings(-1);
     run();
     ASSERT_EQ(results, std::vector<int>{0});
     EXPECT_TRUE(warnings.has("Expected panorama image 2 of Pos0 not found"));
@@ -246,7 +246,7 @@ TEST(ImportPanoramaFiles, AFailedWriteOrCopyLeavesNoLocationAndNoFiles)
         file.write("not a folder");
     }
     {
-        Testing::ImportLogLines errors(-2);
+        LogLines errors(-2);
         QuietStdout quiet;
         EXPECT_FALSE(storePanoramaImage(list, image, pose, blocked, &ioMutex));
         EXPECT_TRUE(errors.has(("Could not save file: " + blocked + "/Panorama/").toStdString()));
@@ -432,7 +432,7 @@ TEST_F(ExistingCloudCopy, AnUnknownHashOrAnUnreadablePointFileFailsTheTransfer)
         if (!c.unknownHash) {
             importParameters().existingObjects->setBaseDirectory(dir.filePath("nowhere"));
         }
-        Testing::ImportLogLines log(-2);
+        LogLines log(-2);
         run();
         EXPECT_TRUE(results.empty());
         ASSERT_EQ(errors.size(), 1u);
