@@ -330,14 +330,7 @@ void FloorPlanSelection::expandStairGroups(std::set<int>& ids) const
 void FloorPlanSelection::getLabelElementPolygons(std::vector<std::shared_ptr<Polygon3D>>& out) const
 {
     out.clear();
-    if (m_labelElement == -1 || !mp_elements) return;
-    const std::shared_ptr<SurfaceElement> element = mp_elements->get_element(m_labelElement);
-    if (!element) return;
-    for (const SurfaceBoundary& boundary : element->boundaries) {
-        auto polygon = std::make_shared<Polygon3D>();
-        boundary.to_polygon3d(*polygon);
-        out.push_back(std::move(polygon));
-    }
+    if (m_labelElement != -1) appendElementPolygons(m_labelElement, out);
 }
 
 FloorPlanComputeGuideline FloorPlanSelection::currentGuidelineConfig() const

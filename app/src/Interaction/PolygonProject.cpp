@@ -138,15 +138,17 @@ void PolygonProject::getSelection(std::vector<int>& out) const
 void PolygonProject::getBoundaryPolygons(std::vector<std::shared_ptr<Polygon3D>>& out) const
 {
     out.clear();
-    if (!mp_elements) return;
-    for (int id : m_selection) {
-        const std::shared_ptr<SurfaceElement> element = mp_elements->get_element(id);
-        if (!element) continue;
-        for (const SurfaceBoundary& boundary : element->boundaries) {
-            auto polygon = std::make_shared<Polygon3D>();
-            boundary.to_polygon3d(*polygon);
-            out.push_back(std::move(polygon));
-        }
+    for (int id : m_selection) appendElementPolygons(id, out);
+}
+
+void PolygonProject::appendElementPolygons(int id, std::vector<std::shared_ptr<Polygon3D>>& out) const
+{
+    const std::shared_ptr<SurfaceElement> element = mp_elements ? mp_elements->get_element(id) : nullptr;
+    if (!element) return;
+    for (const SurfaceBoundary& boundary : element->boundaries) {
+        auto polygon = std::make_shared<Polygon3D>();
+        boundary.to_polygon3d(*polygon);
+        out.push_back(std::move(polygon));
     }
 }
 

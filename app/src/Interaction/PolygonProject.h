@@ -86,6 +86,8 @@ protected slots:
     void slotAveragePlanePressed();
 
 protected:
+    // Appends one polygon per boundary of the element (nothing when it is absent).
+    void appendElementPolygons(int id, std::vector<std::shared_ptr<Polygon3D>>& out) const;
     // Both pickers to nothing picked, no hover marks, no hovered element, no ray.
     void clearHover();
     // Reset and average-plane buttons by the selection and plane state.

@@ -5,6 +5,8 @@
 #include "Interaction/ToolPanel.h"
 #include "Interaction/ToolServices.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace Xol {
@@ -25,13 +27,24 @@ void sketch_add_buttons(CutPlaneRegionPicker* tool, ToolPanel* hud, const std::f
     hud->addButton("button_negate_axis", tool, flip);
 }
 
-// The hints every sketch picker shows while offsetting, after its own first line.
-void sketch_offset_hints(ToolPanel* hud, LengthInput& input, bool buttonDown, double currentOffset,
-                         const QString& dragText, const QString& offsetKey)
+// The buttons and hints of both sketch pickers; offsetLine is the first hint while offsetting.
+// Texts are translated in the tool's class context.
+void sketch_update_help(CutPlaneRegionPicker& tool, ToolPanel* hud, const char* context, const QString& offsetLine)
 {
-    hud->addHint({dragText, 2});
-    if (buttonDown) input.setValue(currentOffset);
-    hud->addHint({input.displayText(), 0, offsetKey, 1, 42});
+    if (!hud) return;
+    const int state = tool.state();
+    hud->setButtonVisible("button_reset", state != 0);
+    hud->setButtonVisible("button_negate_axis", state != 0);
+    hud->setButtonVisible("button_accept", state == 2);
+    hud->removeHints();
+    if (state == 0) {
+        hud->addHint({QCoreApplication::translate(context, "Select a base plane")});
+    } else if (state == 2) {
+        hud->addHint({offsetLine});
+        hud->addHint({QCoreApplication::translate(context, "Drag plane directly to a picked point"), 2});
+        if (tool.buttonDown()) tool.lengthInput().setValue(tool.currentOffset());
+        hud->addHint({tool.lengthInput().displayText(), 0, QCoreApplication::translate(context, "Plane offset"), 1, 42});
+    }
 }
 
 }  // namespace
@@ -76,18 +89,8 @@ void CutPlanePickerMeshIntersection::slotFlipOrientation()
 
 void CutPlanePickerMeshIntersection::updateHelpText()
 {
-    if (!mp_hud) return;
-    mp_hud->setButtonVisible("button_reset", m_state != 0);
-    mp_hud->setButtonVisible("button_negate_axis", m_state != 0);
-    mp_hud->setButtonVisible("button_accept", m_state == 2);
-    mp_hud->removeHints();
-    if (m_state == 0) {
-        mp_hud->addHint({tr("Select a base plane")});
-    } else if (m_state == 2) {
-        mp_hud->addHint({tr("Offset the plane by dragging it or enter an offset value")});
-        sketch_offset_hints(mp_hud, m_lengthInput, m_buttonDown, m_currentOffset,
-                            tr("Drag plane directly to a picked point"), tr("Plane offset"));
-    }
+    sketch_update_help(*this, mp_hud, "CutPlanePickerMeshIntersection",
+                       tr("Offset the plane by dragging it or enter an offset value"));
 }
 
 bool CutPlanePickerMeshIntersection::getIntersectionPolylines(std::vector<std::shared_ptr<PolyLine3f>>& out) const
@@ -150,19 +153,9 @@ void CutPlanePickerPointProjection::slotFlipOrientation()
 
 void CutPlanePickerPointProjection::updateHelpText()
 {
-    if (!mp_hud) return;
-    mp_hud->setButtonVisible("button_reset", m_state != 0);
-    mp_hud->setButtonVisible("button_negate_axis", m_state != 0);
-    mp_hud->setButtonVisible("button_accept", m_state == 2);
-    mp_hud->removeHints();
-    if (m_state == 0) {
-        mp_hud->addHint({tr("Select a base plane")});
-    } else if (m_state == 2) {
-        const QString which = m_offsets.size() == 1 ? tr("second") : tr("first");
-        mp_hud->addHint({tr("Offset the %1 plane by dragging it or enter an offset value").arg(which)});
-        sketch_offset_hints(mp_hud, m_lengthInput, m_buttonDown, m_currentOffset,
-                            tr("Drag plane directly to a picked point"), tr("Plane offset"));
-    }
+    const QString which = m_offsets.size() == 1 ? tr("second") : tr("first");
+    sketch_update_help(*this, mp_hud, "CutPlanePickerPointProjection",
+                       tr("Offset the %1 plane by dragging it or enter an offset value").arg(which));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cmath>
 #include <memory>
@@ -185,11 +185,14 @@ TEST_F(FloorPlanSelectionTest, ModelCheckOfTheBoxRoomAndAccept)
 TEST_F(FloorPlanSelectionTest, MissingWallShowsItsHoleAfterTheClick)
 {
     GeneratorSingleThread single;
-    int argc = 1;
-    char name[] = "fps";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QCoreApplication> app;
-    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    // The queued message needs an event loop; the application lives as long as the process,
+    // as the other tests' applications do.
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "fps";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
 
     GeneratorBoxOptions options;
     options.skipWall = true;
