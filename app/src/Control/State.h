@@ -187,6 +187,9 @@ private:
     // Creates an injected tool; null (logged) when no factory is installed.
     InteractionBase* createInjected(InjectedTool tool, const ToolContext& context, const char* name);
     void addIdleButtons();
+    // The common creator of the two sketch cut-plane tools.
+    void enableSketchCutPlaneTool(bool on, InjectedTool kind, bool needsSurfaces, const char* logLine,
+                                  const char* buttonName, const char* signal, const char* slot);
     // The completions of slotShowDataObject.
     void completeShowMesh(int id, bool textured);
     void completeShowSketch(int id);

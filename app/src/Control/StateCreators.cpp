@@ -358,20 +358,20 @@ void State::enableFloorplanGeneratorBasePlane()
     repaint();
 }
 
-// 8 and 9: the sketch cut-plane tools.
-void State::enableFloorplanGeneratorMeshIntersection(bool on)
+// 8 and 9: the sketch cut-plane tools; both hide the active model while they are current.
+void State::enableSketchCutPlaneTool(bool on, InjectedTool kind, bool needsSurfaces, const char* logLine,
+                                     const char* buttonName, const char* signal, const char* slot)
 {
     setIdleInternal();
     if (!mp_mainWindow) return;
     ToolContext c;
-    if (on && stateActiveSurfaces() && activeCloudContext(c)) {
-        if (InteractionBase* tool = createInjected(ToolMeshIntersection, c, kStateInjectedNames[ToolMeshIntersection])) {
-            LOG_INFO("State: Surface Intersection");
-            checkToolButton("mp_b_compute_sketch_from_mesh");
+    if (on && (!needsSurfaces || stateActiveSurfaces()) && activeCloudContext(c)) {
+        if (InteractionBase* tool = createInjected(kind, c, kStateInjectedNames[kind])) {
+            LOG_INFO("{}", logLine);
+            checkToolButton(buttonName);
             installTool(tool);
             linkConstructionPair(tool);
-            link(tool, SIGNAL(signalPlaneSelected()), mp_mainWindow->hostObject(),
-                 SLOT(slotSketchFromIntersectionPlaneSelected()));
+            link(tool, signal, mp_mainWindow->hostObject(), slot);
             linkOverlay(tool);
             linkHover(tool);
             showActiveModel(false);
@@ -383,28 +383,18 @@ void State::enableFloorplanGeneratorMeshIntersection(bool on)
     repaint();
 }
 
+void State::enableFloorplanGeneratorMeshIntersection(bool on)
+{
+    enableSketchCutPlaneTool(on, ToolMeshIntersection, true, "State: Surface Intersection",
+                             "mp_b_compute_sketch_from_mesh", SIGNAL(signalPlaneSelected()),
+                             SLOT(slotSketchFromIntersectionPlaneSelected()));
+}
+
 void State::enableFloorplanGeneratorPointProjection(bool on)
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (on && activeCloudContext(c)) {
-        if (InteractionBase* tool = createInjected(ToolPointProjection, c, kStateInjectedNames[ToolPointProjection])) {
-            LOG_INFO("State: Point Projection");
-            checkToolButton("mp_b_compute_sketch_from_pointcloud");
-            installTool(tool);
-            linkConstructionPair(tool);
-            link(tool, SIGNAL(signalPlanesSelected()), mp_mainWindow->hostObject(),
-                 SLOT(slotSketchFromProjectionPlanesDefined()));
-            linkOverlay(tool);
-            linkHover(tool);
-            showActiveModel(false);
-            m_idle = false;
-        }
-    }
-    clearSelectionHighlights();
-    slotUpdateButtonEnable();
-    repaint();
+    enableSketchCutPlaneTool(on, ToolPointProjection, false, "State: Point Projection",
+                             "mp_b_compute_sketch_from_pointcloud", SIGNAL(signalPlanesSelected()),
+                             SLOT(slotSketchFromProjectionPlanesDefined()));
 }
 
 // 10

@@ -81,30 +81,22 @@ void State::slotShowDataObject(bool _val, int _id)
     host.makeContextCurrent();
     AppRenderObjects* shown = host.renderObjects();
 
-    if (auto* textured = dynamic_cast<TexturedMeshObject*>(o)) {
-        if (TexturedMeshDrawable* drawable = textured->get_drawable()) {
-            drawable->upload_render_object();
-            if (shown) shown->mp_shownTexturedMesh = drawable;
-            disconnect(this, &State::signalCameraSwitchComplete, nullptr, nullptr);
-            connect(this, &State::signalCameraSwitchComplete, this, [this, _id] { completeShowMesh(_id, true); });
-            if (camera) switchCamera(camera->orbitPointer());
-            m_idle = false;
-        } else {
+    // A mesh or textured mesh: uploaded, shown, and the camera back in the orbit view.
+    const auto showMesh = [&](auto* drawable, auto slot, bool textured) {
+        if (!drawable) {
             LOG_ERROR("The mesh of entry {} could not be loaded", _id);
+            return;
         }
-    }
-    if (auto* mesh = dynamic_cast<MeshObject*>(o)) {
-        if (MeshDrawable* drawable = mesh->get_drawable()) {
-            drawable->upload_render_object();
-            if (shown) shown->mp_shownMesh = drawable;
-            disconnect(this, &State::signalCameraSwitchComplete, nullptr, nullptr);
-            connect(this, &State::signalCameraSwitchComplete, this, [this, _id] { completeShowMesh(_id, false); });
-            if (camera) switchCamera(camera->orbitPointer());
-            m_idle = false;
-        } else {
-            LOG_ERROR("The mesh of entry {} could not be loaded", _id);
-        }
-    }
+        drawable->upload_render_object();
+        if (shown) shown->*slot = drawable;
+        disconnect(this, &State::signalCameraSwitchComplete, nullptr, nullptr);
+        connect(this, &State::signalCameraSwitchComplete, this, [this, _id, textured] { completeShowMesh(_id, textured); });
+        if (camera) switchCamera(camera->orbitPointer());
+        m_idle = false;
+    };
+    if (auto* textured = dynamic_cast<TexturedMeshObject*>(o))
+        showMesh(textured->get_drawable(), &AppRenderObjects::mp_shownTexturedMesh, true);
+    if (auto* mesh = dynamic_cast<MeshObject*>(o)) showMesh(mesh->get_drawable(), &AppRenderObjects::mp_shownMesh, false);
     if (auto* entry = dynamic_cast<Sketch2DObject*>(o)) {
         Sketch2D* sketch = entry->get_sketch();
         if (sketch) {

@@ -120,6 +120,9 @@ public:
         State::instance().detachHost(this);
         delete tool;
         tool = nullptr;
+        // Its timed hints must not outlive the window's status bar.
+        delete hints;
+        hints = nullptr;
     }
 
     QObject* hostObject() override { return this; }
