@@ -265,6 +265,46 @@ TEST_F(FloorPlanExportTest, DxfPlacesPointsMeasurementsAndStampsByTranslationAnd
     EXPECT_TRUE(audit.isEmpty()) << audit.toStdString();
 }
 
+TEST_F(FloorPlanExportTest, DxfInFeetScalesEntitiesAndExtentsAlike)
+{
+    FloorPlan plan;
+    plan.m_floorModel = floor_drawing_two_rooms();
+    export_test_flags_off(plan);
+    plan.m_planSettings.set_flag(FloorPlanSettings::Show1mContourPoints, true);
+    plan.m_contourPoints[0].m_points = {Vec2f(3.048f, 1.524f)};
+    UnitConverter::UnitPtr& unit = UnitConverter::instance();
+    const int savedType = unit->m_unitType;
+    const int savedStandard = unit->m_feetStandard;
+    UnitConverter::create_unit(unit, Units::FOOT, Units::INTERNATIONAL);
+    const QString metres = path("metres.dxf"), feet = path("feet.dxf");
+    UnitConverter::create_unit(unit, Units::METER, Units::INTERNATIONAL);
+    const bool okMetres = floor_plan_test_quietly([&] { return export_floor_plan(plan, export_test_options(metres)); });
+    UnitConverter::create_unit(unit, Units::FOOT, Units::INTERNATIONAL);
+    const bool okFeet = floor_plan_test_quietly([&] { return export_floor_plan(plan, export_test_options(feet)); });
+    UnitConverter::create_unit(unit, savedType, savedStandard);
+    ASSERT_TRUE(okMetres && okFeet);
+
+    const auto feetGroups = export_test_dxf_groups(feet);
+    const std::vector<Vec2d> points = export_test_positions(feetGroups, QStringLiteral("POINT"));
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0][0], 10.0, 1e-4);
+    EXPECT_NEAR(points[0][1], 5.0, 1e-4);
+    // The header's extents are in the drawing's unit too.
+    const auto extent = [](const std::vector<ExportTestGroup>& groups) {
+        for (std::size_t i = 0; i + 1 < groups.size(); ++i)
+            if (groups[i].value == QLatin1String("$EXTMAX"))
+                return groups[i + 1].value.toDouble();
+        return 0.0;
+    };
+    const double metresMax = extent(export_test_dxf_groups(metres));
+    ASSERT_GT(metresMax, 7.0);
+    EXPECT_NEAR(extent(feetGroups), metresMax / 0.3048, 1e-6);
+    const QString audit = export_test_audit(feet, {{"POINT", 1}});
+    if (audit == QLatin1String("skip"))
+        GTEST_SKIP() << "ezdxf is not installed";
+    EXPECT_TRUE(audit.isEmpty()) << audit.toStdString();
+}
+
 // --- Area report -----------------------------------------------------------------------
 
 // A room with its sections, a balcony, and a room whose sections are not filled yet.
