@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ std::vector<Vec3d> opening_points(const TemplateMesh& mesh)
 }
 
 // A unit square wall centred at the origin whose normal lies `tiltDeg` from the z axis.
-ElementInterface opening_wall(double tiltDeg, int id = 7)
+ElementInterface opening_wall(double tiltDeg, int id = 7, const Vec3d& offset = Vec3d(0, 0, 0))
 {
     const double t = tiltDeg * kOpeningPi / 180.0;
     const Vec3d n(0.0, std::sin(t), std::cos(t));
@@ -64,7 +65,7 @@ ElementInterface opening_wall(double tiltDeg, int id = 7)
     ElementInterface wall;
     wall.surfaceId = id;
     for (const auto& [s, r] : {std::pair{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}}) {
-        const Vec3d p = e1 * s + e2 * r;
+        const Vec3d p = offset + e1 * s + e2 * r;
         wall.polygon.add_point(Vec3f(float(p[0]), float(p[1]), float(p[2])));
     }
     return wall;
@@ -356,4 +357,44 @@ TEST(ModelingElementCloudSearch, LineSearchPrefersTheNearestHit)
     EXPECT_EQ(element.search_region_along_line(Vec3d(0.005, 0.005, 0), Vec3d(1, 0, 0), 10.0, 1.0, 1.0, 0.05, 0.03,
                                                0.5),
               -1);
+}
+
+TEST(ModelingElementProjection, BackFitsOntoTheSecondWall)
+{
+    ReferenceFrame frame;
+    OpeningTestElement element(nullptr, nullptr, &frame, 2);
+    ASSERT_TRUE(element.addInterface(opening_wall(90.0, 1), Vec3d(0, 0, 0)));
+    const auto before = opening_points(element.mesh());
+    EXPECT_FALSE(element.fit_back_to_second_interface());  // one wall only
+    EXPECT_EQ(opening_points(element.mesh()), before);
+
+    // The second wall runs parallel 0.3 behind the first (world y = -0.3, element z = -0.3).
+    ASSERT_TRUE(element.addInterface(opening_wall(90.0, 2, Vec3d(0, -0.3, 0)), Vec3d(0, -0.3, 0)));
+    ASSERT_TRUE(element.fit_back_to_second_interface());
+    const auto after = opening_points(element.mesh());
+    for (int i : {4, 5, 6, 7}) {
+        EXPECT_NEAR(after[i][2], -0.3, 1e-6) << i;
+        EXPECT_NEAR(after[i][0], before[i][0], 1e-6) << i;
+        EXPECT_NEAR(after[i][1], before[i][1], 1e-6) << i;
+    }
+    for (int i : {0, 1, 2, 3}) EXPECT_EQ(after[i], before[i]) << i;
+}
+
+TEST(ModelingElementTemplate, FrontEdgesNameTheSideRegions)
+{
+    OpeningTestElement element;
+    std::vector<OpenMesh::VertexHandle> corners;
+    ASSERT_TRUE(element.get_region_boundary(ModelingElementBase::kFront, corners));
+    std::vector<int> neighbours;
+    ASSERT_TRUE(front_edge_neighbours(element.mesh(), corners, ModelingElementBase::kFront, neighbours));
+    ASSERT_EQ(neighbours.size(), 4u);
+    // Each side once, opposite sides two edges apart.
+    std::vector<int> sorted = neighbours;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ((neighbours[0] + 2) % 4, neighbours[2]);
+    EXPECT_EQ((neighbours[1] + 2) % 4, neighbours[3]);
+    // Corners that share no side region fail.
+    EXPECT_FALSE(front_edge_neighbours(element.mesh(), {corners[0], corners[2], corners[1], corners[3]},
+                                       ModelingElementBase::kFront, neighbours));
 }
