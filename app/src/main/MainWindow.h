@@ -53,6 +53,7 @@ class FloorPlanReportWidget;
 class UserLabelEditWidget;
 class ToolPanel;
 class StateHost;
+class State;
 class DataObject;
 class HashedMiniAssetMap;
 class SurfaceElement;
@@ -252,6 +253,8 @@ private:
     // Makes this window the tool state's host / lets it go again (the current tool with it).
     void wireToolState();
     void unwireToolState();
+    // The tools the state creates through factories (the modelling, sketch and floor-plan tools).
+    static void installToolFactories(State& state);
     // Waits for every running job thread after asking it to stop.
     void stopJobs();
     void logBuildInformation() const;

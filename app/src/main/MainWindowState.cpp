@@ -7,7 +7,12 @@
 #include "Data/AppData.h"
 #include "Data/SurfaceElementObject.h"
 #include "Geometry/EdgeKDTree.h"
+#include "Interaction/FloorPlanSelection.h"
 #include "Interaction/InteractionBase.h"
+#include "Interaction/ModelingExtrude.h"
+#include "Interaction/ModelingStairs.h"
+#include "Interaction/PolygonProject.h"
+#include "Interaction/SketchCutPlanePickers.h"
 #include "Interaction/PickerRenderObjects.h"
 #include "Interaction/SurfaceElementPicking.h"
 #include "OpenGL/GLContextMap.h"
@@ -96,7 +101,8 @@ public:
     }
     void clearToolOverlay() override
     {
-        if (w.m_renderObjects.mp_pickerObjects) w.m_renderObjects.mp_pickerObjects->clear();
+        // The overlay's meshes are GL objects: the viewer clears them with its context current.
+        if (w.mp_appViewer) w.mp_appViewer->slotClearToolOverlay();
     }
 
 private:
@@ -132,7 +138,36 @@ void MainWindow::slotShowSketch(bool show, int index)
 void MainWindow::wireToolState()
 {
     m_stateHost = std::make_unique<MainWindowStateHost>(*this);
-    State::instance().setHost(m_stateHost.get());
+    State& state = State::instance();
+    installToolFactories(state);
+    state.setHost(m_stateHost.get());
+}
+
+void MainWindow::installToolFactories(State& state)
+{
+    using Context = State::ToolContext;
+    state.setToolFactory(State::ToolExtrude, [](const Context& c) -> InteractionBase* {
+        return new ModelingExtrude(c.view, c.surfacePicking, c.elements, c.points, c.graph, c.picking, c.panel);
+    });
+    state.setToolFactory(State::ToolStairs, [](const Context& c) -> InteractionBase* {
+        return new ModelingStairs(c.view, c.points, c.graph, c.picking, c.frame, c.panel);
+    });
+    state.setStairExtraction([](InteractionBase* tool, SurfaceElementMap& elements) {
+        auto* stairs = qobject_cast<ModelingStairs*>(tool);
+        return stairs && stairs->extractStairPolygon(elements);
+    });
+    state.setToolFactory(State::ToolFloorPlanSelection, [](const Context& c) -> InteractionBase* {
+        return new FloorPlanSelection(c.view, c.surfacePicking, c.picking, c.elements, c.frame, c.panel);
+    });
+    state.setToolFactory(State::ToolMeshIntersection, [](const Context& c) -> InteractionBase* {
+        return new CutPlanePickerMeshIntersection(c.view, c.points, c.graph, c.picking, c.frame, c.panel);
+    });
+    state.setToolFactory(State::ToolPointProjection, [](const Context& c) -> InteractionBase* {
+        return new CutPlanePickerPointProjection(c.view, c.points, c.graph, c.picking, c.frame, c.panel);
+    });
+    state.setToolFactory(State::ToolPolygonProjection, [](const Context& c) -> InteractionBase* {
+        return new PolygonProject(c.view, c.surfacePicking, c.picking, c.elements, c.frame, c.panel);
+    });
 }
 
 void MainWindow::unwireToolState()

@@ -25,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 using namespace Xol;
 using namespace Xol::Testing;
@@ -212,4 +214,42 @@ TEST_F(StateWindow, CleanupToolShowsItsHud)
     run->window->slotSetIdle();
     testing::internal::GetCapturedStdout();
     EXPECT_NE(qobject_cast<ObjectSelection*>(tool()), nullptr);
+}
+
+// The creators of the modelling, sketch and floor-plan tools build the real tools in the
+// window, and going idle brings the selection back after each.
+TEST_F(StateWindow, InjectedCreatorsBuildTheirToolsInTheWindow)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+        const char* className;
+    };
+    State& state = State::instance();
+    const std::vector<Case> cases = {
+        {"extrude", [&] { state.slotEnableBoundaryExtrusion(true); }, "Xol::ModelingExtrude"},
+        {"floor plan", [&] { state.slotEnableFloorplanGeneratorBasePlane(); }, "Xol::FloorPlanSelection"},
+        {"mesh cut", [&] { state.slotEnableFloorplanGeneratorMeshIntersection(true); },
+         "Xol::CutPlanePickerMeshIntersection"},
+        {"point projection", [&] { state.slotEnableFloorplanGeneratorPointProjection(true); },
+         "Xol::CutPlanePickerPointProjection"},
+        {"polygon projection", [&] { state.slotEnableFloorplanGeneratorPolygonProjection(true); },
+         "Xol::PolygonProject"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        c.start();
+        QTest::qWait(50);
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(tool(), nullptr);
+        EXPECT_STREQ(tool()->metaObject()->className(), c.className);
+        EXPECT_FALSE(state.isIdle());
+        testing::internal::CaptureStdout();
+        run->window->slotSetIdle();
+        QTest::qWait(50);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(qobject_cast<ObjectSelection*>(tool()), nullptr);
+    }
 }
