@@ -12,6 +12,7 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanItems.h"
+#include "FloorPlans/FloorPlanLayout.h"
 #include "Geometry/Polygon2D.h"
 #include "Utils/UnitConverter.h"
 
@@ -28,12 +29,6 @@ namespace Xol {
 namespace {
 
 using DxfQuad = std::array<Vec2d, 4>;
-
-Vec2d dxf_unit(const Vec2d& v)
-{
-    const double n = v.norm();
-    return n > 0.0 ? Vec2d(v / n) : Vec2d(0.0, 0.0);
-}
 
 Vec2d dxf_lerp(const Vec2d& a, const Vec2d& b, double f)
 {
@@ -135,7 +130,7 @@ void dxf_write_wall_window(FloorPlanDxfDrawing& out, const DxfQuad& Q, int panes
         out.line(dxf_lerp(Q[0], Q[3], f), dxf_lerp(Q[1], Q[2], f), layer);
     const Vec2d A = dxf_lerp(Q[0], Q[3], 0.375), B = dxf_lerp(Q[1], Q[2], 0.375);
     const Vec2d C = dxf_lerp(Q[0], Q[3], 0.625), D = dxf_lerp(Q[1], Q[2], 0.625);
-    const Vec2d ab = inset * dxf_unit(B - A), cd = inset * dxf_unit(D - C);
+    const Vec2d ab = inset * plan_unit(B - A), cd = inset * plan_unit(D - C);
     for (int k = 0; k < panes; ++k) {
         const double s0 = double(k) / panes, s1 = double(k + 1) / panes;
         out.line(dxf_lerp(A, B, s0) + ab, dxf_lerp(C, D, s0) + cd, layer);
@@ -151,56 +146,29 @@ void dxf_write_door(FloorPlanDxfDrawing& out, const DxfQuad& Q, const Architectu
     const int f = info.attached_flags();
     const int kind = info.sub_type();
     if (kind == 0) {
-        const bool D = info.element_direction() == 7;
         const double angle = info.door_opening_angle();
-        const Vec2d m23 = 0.5 * (Q[2] + Q[3]), m10 = 0.5 * (Q[1] + Q[0]);
-        if (f & 0x40) {
-            std::cout << "Left-Front" << std::endl;
-            out.door_swing(Q[2], (f & 0x80) ? m23 : Q[3], angle, !D, layer);
-        }
-        if (f & 0x400) {
-            std::cout << "Left-Back" << std::endl;
-            out.door_swing(Q[1], (f & 0x800) ? m10 : Q[0], angle, D, layer);
-        }
-        if (f & 0x80) {
-            std::cout << "Right-Front" << std::endl;
-            out.door_swing(Q[3], (f & 0x40) ? m23 : Q[2], angle, D, layer);
-        }
-        if (f & 0x800) {
-            std::cout << "Right-Back" << std::endl;
-            out.door_swing(Q[0], (f & 0x400) ? m10 : Q[1], angle, !D, layer);
-        }
+        // The DXF arcs turn the other way round than the plan drawing's paths.
+        for (const DoorSwingSymbol& swing : door_swing_symbols(Q, f, info.element_direction() == 7))
+            out.door_swing(swing.hinge, swing.end, angle, !swing.flip, layer);
     } else if (kind == 3 || kind == 4) {
-        const int leafBits = f & 0xC;
-        const int n = ((leafBits & 0x4) ? 1 : 0) + ((leafBits & 0x8) ? 1 : 0);
-        for (int i = 0; i < n; ++i) {
-            const double t0 = double(i) / n, t1 = double(i + 1) / n;
-            const bool mirrored = (i % 2 == 1) || (n == 1 && leafBits == 0x8);
+        for (const DoorLeafSpan& leaf : door_leaf_spans(f)) {
             if (kind == 3) {
                 const Vec2d c0 = 0.5 * (Q[1] + Q[2]), c1 = 0.5 * (Q[0] + Q[3]);
-                Vec2d S = dxf_lerp(c0, c1, t0), F = dxf_lerp(c0, c1, t1);
-                if (mirrored)
+                Vec2d S = dxf_lerp(c0, c1, leaf.t0), F = dxf_lerp(c0, c1, leaf.t1);
+                if (leaf.mirrored)
                     std::swap(S, F);
                 out.line(S, S + 0.6 * (F - S), layer);
             } else {
-                const double ta = mirrored ? t0 : t1, tb = mirrored ? t1 : t0;
-                const Vec2d f0 = dxf_lerp(Q[2], Q[3], ta), f1 = dxf_lerp(Q[2], Q[3], tb);
-                const Vec2d f2 = dxf_lerp(Q[1], Q[0], ta), f3 = dxf_lerp(Q[1], Q[0], tb);
-                const Vec2d r1 = dxf_unit(f2 - f0), r2 = dxf_unit(f3 - f1);
-                const Vec2d M0 = 0.5 * (f0 + f1), M1 = 0.5 * (f2 + f3);
-                const Vec2d r3 = dxf_unit(M1 - M0), C = 0.5 * (M0 + M1);
-                const Vec2d K0 = C - 0.035 * r3, K1 = 0.5 * (f0 + f2) - 0.035 * r1;
-                const Vec2d K2 = 0.5 * (f1 + f3) + 0.035 * r2, K3 = C + 0.035 * r3;
-                const Vec2d r4 = dxf_unit(K0 - K1);
-                out.line(K0 + 0.2 * r4, K1, layer);
-                out.line(K2, K3, layer);
-                out.line(K0, K3, layer);
+                const FoldingLeafMarks m = folding_leaf_marks(Q, leaf);
+                out.line(m.K0 + 0.2 * m.r4, m.K1, layer);
+                out.line(m.K2, m.K3, layer);
+                out.line(m.K0, m.K3, layer);
             }
         }
     } else if (kind == 5) {
-        const Vec2d E3 = Q[3] - 0.2 * dxf_unit(Q[0] - Q[3]);
-        const Vec2d E2 = Q[2] - 0.2 * dxf_unit(Q[1] - Q[2]);
-        const Vec2d v = dxf_unit(E3 - E2), u = dxf_unit(Q[0] - Q[1]);
+        const Vec2d E3 = Q[3] - 0.2 * plan_unit(Q[0] - Q[3]);
+        const Vec2d E2 = Q[2] - 0.2 * plan_unit(Q[1] - Q[2]);
+        const Vec2d v = plan_unit(E3 - E2), u = plan_unit(Q[0] - Q[1]);
         out.line(E3 - 0.04 * v, Q[0] - 0.04 * u, layer);
         out.line(E2 + 0.04 * v, Q[1] + 0.04 * u, layer);
         out.line(Q[0] - 0.04 * u, Q[1] + 0.04 * u, layer);

@@ -26,6 +26,64 @@
 
 namespace Xol {
 
+Vec2d plan_unit(const Vec2d& v)
+{
+    const double length = v.norm();
+    return length > 0.0 ? Vec2d(v / length) : Vec2d(0.0, 0.0);
+}
+
+std::vector<DoorSwingSymbol> door_swing_symbols(const OpeningQuad& Q, int f, bool D)
+{
+    const Vec2d m23 = 0.5 * (Q[2] + Q[3]), m10 = 0.5 * (Q[1] + Q[0]);
+    std::vector<DoorSwingSymbol> swings;
+    if (f & 0x40) {
+        std::cout << "Left-Front" << std::endl;
+        swings.push_back({Q[2], (f & 0x80) ? m23 : Q[3], D});
+    }
+    if (f & 0x400) {
+        std::cout << "Left-Back" << std::endl;
+        swings.push_back({Q[1], (f & 0x800) ? m10 : Q[0], !D});
+    }
+    if (f & 0x80) {
+        std::cout << "Right-Front" << std::endl;
+        swings.push_back({Q[3], (f & 0x40) ? m23 : Q[2], !D});
+    }
+    if (f & 0x800) {
+        std::cout << "Right-Back" << std::endl;
+        swings.push_back({Q[0], (f & 0x400) ? m10 : Q[1], D});
+    }
+    return swings;
+}
+
+std::vector<DoorLeafSpan> door_leaf_spans(int f)
+{
+    const int leafBits = f & 0xC;
+    const int n = ((leafBits & 0x4) ? 1 : 0) + ((leafBits & 0x8) ? 1 : 0);
+    std::vector<DoorLeafSpan> leaves;
+    for (int i = 0; i < n; ++i)
+        leaves.push_back({double(i) / n, double(i + 1) / n, (i % 2 == 1) || (n == 1 && leafBits == 0x8)});
+    return leaves;
+}
+
+FoldingLeafMarks folding_leaf_marks(const OpeningQuad& Q, const DoorLeafSpan& leaf)
+{
+    const auto F01 = [&](double t) { return Vec2d(Q[1] * (1.0 - t) + Q[0] * t); };
+    const auto F32 = [&](double t) { return Vec2d(Q[2] * (1.0 - t) + Q[3] * t); };
+    const double ta = leaf.mirrored ? leaf.t0 : leaf.t1, tb = leaf.mirrored ? leaf.t1 : leaf.t0;
+    const Vec2d f0 = F32(ta), f1 = F32(tb), f2 = F01(ta), f3 = F01(tb);
+    const Vec2d r1 = plan_unit(f2 - f0), r2 = plan_unit(f3 - f1);
+    const Vec2d M0 = 0.5 * (f0 + f1), M1 = 0.5 * (f2 + f3);
+    FoldingLeafMarks m;
+    m.r3 = plan_unit(M1 - M0);
+    const Vec2d C = 0.5 * (M0 + M1);
+    m.K0 = C - 0.035 * m.r3;
+    m.K1 = 0.5 * (f0 + f2) - 0.035 * r1;
+    m.K2 = 0.5 * (f1 + f3) + 0.035 * r2;
+    m.K3 = C + 0.035 * m.r3;
+    m.r4 = plan_unit(m.K0 - m.K1);
+    return m;
+}
+
 namespace {
 
 using LayoutQuad = std::array<Vec2d, 4>;
@@ -33,13 +91,6 @@ using LayoutQuad = std::array<Vec2d, 4>;
 double layout_cross(const Vec2d& a, const Vec2d& b)
 {
     return a[0] * b[1] - a[1] * b[0];
-}
-
-// The unit vector of v; the zero vector for a vector without length (never NaN).
-Vec2d layout_unit(const Vec2d& v)
-{
-    const double length = v.norm();
-    return length > 0.0 ? Vec2d(v / length) : Vec2d(0.0, 0.0);
 }
 
 Vec2d layout_point(const Vec2f& p)
@@ -114,7 +165,7 @@ bool cast_ray_to_walls(const std::vector<Polygon2D>& walls, const Vec2d& origin,
             if (distance > 0.01 && distance < best) {
                 best = distance;
                 hit = point;
-                edgeDirection = layout_unit(h);
+                edgeDirection = plan_unit(h);
                 found = true;
             }
         }
@@ -125,7 +176,7 @@ bool cast_ray_to_walls(const std::vector<Polygon2D>& walls, const Vec2d& origin,
 void fit_opening_to_wall(const std::vector<Polygon2D>& walls, const Vec2d& a, const Vec2d& b, Vec2d& aOut,
                          Vec2d& bOut, double defaultDepth)
 {
-    const Vec2d d = layout_unit(b - a);
+    const Vec2d d = plan_unit(b - a);
     const Vec2d n(-d[1], d[0]);
     aOut = a + defaultDepth * n;
     bOut = b + defaultDepth * n;
@@ -235,15 +286,15 @@ bool FloorPlan::get_element_polygon(const std::vector<Polygon2D>& uncutWalls, in
     if (type == 1) {
         if (areas.size() == 1)
             fit_opening_to_wall(uncutWalls, p[0], p[1], p[3], p[2], depth);
-        const Vec2d u = b * layout_unit(p[3] - p[0]);
-        const Vec2d v = b * layout_unit(p[2] - p[1]);
+        const Vec2d u = b * plan_unit(p[3] - p[0]);
+        const Vec2d v = b * plan_unit(p[2] - p[1]);
         put_quad({p[0] - v, p[1] - u, p[2] + u, p[3] + v});
         return true;
     }
     if (areas.size() == 1)
         fit_opening_to_wall(uncutWalls, p[2], p[3], p[1], p[0], depth);
-    const Vec2d u = b * layout_unit(p[0] - p[3]);
-    const Vec2d v = b * layout_unit(p[1] - p[2]);
+    const Vec2d u = b * plan_unit(p[0] - p[3]);
+    const Vec2d v = b * plan_unit(p[1] - p[2]);
     put_quad({p[0] + u, p[1] + v, p[2] - u, p[3] - v});
     return true;
 }
@@ -411,71 +462,43 @@ void FloorPlan::draw_layout()
                 QPainterPath path;
                 add_line(path, Q[1], Q[2]);
                 add_line(path, Q[0], Q[3]);
-                const bool D = info.element_direction() == 7;
                 const double angle = info.door_opening_angle();
-                const Vec2d m23 = 0.5 * (Q[2] + Q[3]), m10 = 0.5 * (Q[1] + Q[0]);
-                if (f & 0x40) {
-                    std::cout << "Left-Front" << std::endl;
-                    add_door_swing(Q[2], (f & 0x80) ? m23 : Q[3], path, D, angle);
-                }
-                if (f & 0x400) {
-                    std::cout << "Left-Back" << std::endl;
-                    add_door_swing(Q[1], (f & 0x800) ? m10 : Q[0], path, !D, angle);
-                }
-                if (f & 0x80) {
-                    std::cout << "Right-Front" << std::endl;
-                    add_door_swing(Q[3], (f & 0x40) ? m23 : Q[2], path, !D, angle);
-                }
-                if (f & 0x800) {
-                    std::cout << "Right-Back" << std::endl;
-                    add_door_swing(Q[0], (f & 0x400) ? m10 : Q[1], path, D, angle);
-                }
+                for (const DoorSwingSymbol& swing : door_swing_symbols(Q, f, info.element_direction() == 7))
+                    add_door_swing(swing.hinge, swing.end, path, swing.flip, angle);
                 add_path(path, doorPen, Qt::NoBrush);
             } else if (kind == 3 || kind == 4) {
-                const int leafBits = f & 0xC;
-                const int n = ((leafBits & 0x4) ? 1 : 0) + ((leafBits & 0x8) ? 1 : 0);
-                if (n == 0)
+                const std::vector<DoorLeafSpan> spans = door_leaf_spans(f);
+                if (spans.empty())
                     continue;
                 QPainterPath leaves, bars;
-                for (int i = 0; i < n; ++i) {
-                    const double t0 = double(i) / n, t1 = double(i + 1) / n;
-                    const bool mirrored = (i % 2 == 1) || (n == 1 && leafBits == 0x8);
+                for (const DoorLeafSpan& leaf : spans) {
                     if (kind == 3) {
                         const Vec2d c0 = 0.5 * (Q[1] + Q[2]), c1 = 0.5 * (Q[0] + Q[3]);
                         const auto P = [&](double t) { return c0 * (1.0 - t) + c1 * t; };
-                        Vec2d S = P(t0), F = P(t1);
-                        if (mirrored)
+                        Vec2d S = P(leaf.t0), F = P(leaf.t1);
+                        if (leaf.mirrored)
                             std::swap(S, F);
                         add_line(leaves, S, S + 0.6 * (F - S));
                     } else {
-                        const auto F01 = [&](double t) { return Q[1] * (1.0 - t) + Q[0] * t; };
-                        const auto F32 = [&](double t) { return Q[2] * (1.0 - t) + Q[3] * t; };
-                        const double ta = mirrored ? t0 : t1, tb = mirrored ? t1 : t0;
-                        const Vec2d f0 = F32(ta), f1 = F32(tb), f2 = F01(ta), f3 = F01(tb);
-                        const Vec2d r1 = layout_unit(f2 - f0), r2 = layout_unit(f3 - f1);
-                        const Vec2d M0 = 0.5 * (f0 + f1), M1 = 0.5 * (f2 + f3);
-                        const Vec2d r3 = layout_unit(M1 - M0), C = 0.5 * (M0 + M1);
-                        const Vec2d K0 = C - 0.035 * r3, K1 = 0.5 * (f0 + f2) - 0.035 * r1;
-                        const Vec2d K2 = 0.5 * (f1 + f3) + 0.035 * r2, K3 = C + 0.035 * r3;
-                        const Vec2d r4 = layout_unit(K0 - K1);
-                        add_line(leaves, K0 + 0.2 * r4, K1);
-                        add_line(leaves, K2, K3);
-                        add_line(bars, K0, K3 + 0.02 * r3);
+                        const FoldingLeafMarks m = folding_leaf_marks(Q, leaf);
+                        add_line(leaves, m.K0 + 0.2 * m.r4, m.K1);
+                        add_line(leaves, m.K2, m.K3);
+                        add_line(bars, m.K0, m.K3 + 0.02 * m.r3);
                     }
                 }
                 add_path(leaves, leafPen, Qt::NoBrush);
                 if (kind == 4)
                     add_path(bars, thickGreyPen, Qt::NoBrush);
             } else if (kind == 5) {
-                const Vec2d E3 = Q[3] - 0.2 * layout_unit(Q[0] - Q[3]);
-                const Vec2d E2 = Q[2] - 0.2 * layout_unit(Q[1] - Q[2]);
-                const Vec2d v = layout_unit(E3 - E2), u = layout_unit(Q[0] - Q[1]);
+                const Vec2d E3 = Q[3] - 0.2 * plan_unit(Q[0] - Q[3]);
+                const Vec2d E2 = Q[2] - 0.2 * plan_unit(Q[1] - Q[2]);
+                const Vec2d v = plan_unit(E3 - E2), u = plan_unit(Q[0] - Q[1]);
                 const Vec2d M = 0.5 * (Q[0] + Q[1]);
                 QPainterPath thin, thick, bar;
                 add_line(thin, E3 - 0.04 * v, Q[0] - 0.04 * u);
                 add_line(thin, E2 + 0.04 * v, Q[1] + 0.04 * u);
-                add_line(thick, Q[0] - 0.04 * u - 0.035 * layout_unit(Q[0] - Q[3]),
-                         Q[1] + 0.04 * u - 0.035 * layout_unit(Q[1] - Q[2]));
+                add_line(thick, Q[0] - 0.04 * u - 0.035 * plan_unit(Q[0] - Q[3]),
+                         Q[1] + 0.04 * u - 0.035 * plan_unit(Q[1] - Q[2]));
                 add_line(bar, M + 0.15 * u, M - 0.15 * u);
                 add_path(thin, thinGreyPen, Qt::NoBrush);
                 add_path(thick, thickGreyPen, Qt::NoBrush);
@@ -494,7 +517,7 @@ void FloorPlan::draw_layout()
                 add_path(path, roofWindowPen, Qt::NoBrush);
             } else {
                 const double fractions[4] = {0.0, 0.375, 0.625, 1.0};
-                const Vec2d s03 = 0.005 * layout_unit(Q[3] - Q[0]), s12 = 0.005 * layout_unit(Q[2] - Q[1]);
+                const Vec2d s03 = 0.005 * plan_unit(Q[3] - Q[0]), s12 = 0.005 * plan_unit(Q[2] - Q[1]);
                 std::array<std::pair<Vec2d, Vec2d>, 4> frame;
                 for (std::size_t k = 0; k < 4; ++k)
                     frame[k] = {Q[0] + fractions[k] * (Q[3] - Q[0]), Q[1] + fractions[k] * (Q[2] - Q[1])};
@@ -510,8 +533,8 @@ void FloorPlan::draw_layout()
                     add_line(path, a, b);
                 const int n = info.subelement_count();
                 const double inset = m_planSettings.window_inset();
-                const Vec2d dir1 = layout_unit(frame[1].second - frame[1].first);
-                const Vec2d dir2 = layout_unit(frame[2].second - frame[2].first);
+                const Vec2d dir1 = plan_unit(frame[1].second - frame[1].first);
+                const Vec2d dir2 = plan_unit(frame[2].second - frame[2].first);
                 for (int j = 0; j < n; ++j) {
                     for (const auto& [s, sign] : {std::pair<double, double>{double(j) / n, 1.0},
                                                   std::pair<double, double>{double(j + 1) / n, -1.0}})
@@ -524,7 +547,7 @@ void FloorPlan::draw_layout()
         } else {
             add_path(closed_quad(Q), doorPen, white);
             if (info.sub_id() == 0)
-                arrows.push_back({0.25 * (Q[0] + Q[1] + Q[2] + Q[3]), layout_unit(0.5 * (Q[2] + Q[3]) - 0.5 * (Q[0] + Q[1]))});
+                arrows.push_back({0.25 * (Q[0] + Q[1] + Q[2] + Q[3]), plan_unit(0.5 * (Q[2] + Q[3]) - 0.5 * (Q[0] + Q[1]))});
         }
     }
 
