@@ -95,12 +95,9 @@ TEST(MainWindowExport, RowExportDeletionCloudExportSnapshotReportAndCleanup)
 
     // A surface model with one labelled square.
     Vec3d lo, hi;
-    project.data_objects.active_cloud->get_bounding_box(lo, hi);
+    const ConstraintVertexVec square = squareOverActiveCloud(lo, hi);
     const Vec3d c = 0.5 * (lo + hi);
-    const double s = 0.3 * std::min({hi[0] - lo[0], hi[1] - lo[1]});
-    ConstraintVertexVec square;
-    for (const auto& d : {Vec3d(-s, -s, 0), Vec3d(s, -s, 0), Vec3d(s, s, 0), Vec3d(-s, s, 0)})
-        square.emplace_back(c + d);
+    const double s = 0.3 * std::min(hi[0] - lo[0], hi[1] - lo[1]);
     ::testing::internal::CaptureStdout();
     w.slotAddUserLabel("Floor");
     w.slotAddNewSurface(square);

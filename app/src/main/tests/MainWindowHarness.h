@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Xol::Testing {
@@ -119,6 +120,19 @@ inline void importIntoNewProject(MainWindow& window, const QStringList& files)
     window.slotFileCreateProject();
     dropOntoImportPage(*window.importWidget(), files);
     window.importWidget()->slotOkClicked();
+}
+
+// A horizontal square over the middle of the project's active cloud at the height of its centre,
+// 0.6 of the cloud's smaller horizontal extent wide; lo and hi get the cloud's box.
+inline ConstraintVertexVec squareOverActiveCloud(Vec3d& lo, Vec3d& hi)
+{
+    AppData::instance().data_objects.active_cloud->get_bounding_box(lo, hi);
+    const Vec3d c = 0.5 * (lo + hi);
+    const double s = 0.3 * std::min(hi[0] - lo[0], hi[1] - lo[1]);
+    ConstraintVertexVec square;
+    for (const auto& d : {Vec3d(-s, -s, 0), Vec3d(s, -s, 0), Vec3d(s, s, 0), Vec3d(-s, s, 0)})
+        square.emplace_back(c + d);
+    return square;
 }
 
 }  // namespace Xol::Testing

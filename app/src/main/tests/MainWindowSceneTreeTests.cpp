@@ -215,12 +215,7 @@ TEST(MainWindowSceneTree, PanelShowsTheProjectAndItsButtonsChangeTheView)
 
     // A surface model through the slot: a new object and row, an element the pickers see.
     Vec3d lo, hi;
-    project.data_objects.active_cloud->get_bounding_box(lo, hi);
-    const Vec3d c = 0.5 * (lo + hi);
-    const double s = 0.3 * std::min({hi[0] - lo[0], hi[1] - lo[1]});
-    ConstraintVertexVec square;
-    for (const auto& d : {Vec3d(-s, -s, 0), Vec3d(s, -s, 0), Vec3d(s, s, 0), Vec3d(-s, s, 0)})
-        square.emplace_back(c + d);
+    const ConstraintVertexVec square = squareOverActiveCloud(lo, hi);
     testing::internal::CaptureStdout();
     w.slotAddNewSurface(square);
     testing::internal::GetCapturedStdout();

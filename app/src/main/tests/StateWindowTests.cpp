@@ -55,12 +55,7 @@ protected:
         MainWindow& w = *run->window;
         AppData& project = AppData::instance();
         Vec3d lo, hi;
-        project.data_objects.active_cloud->get_bounding_box(lo, hi);
-        const Vec3d c = 0.5 * (lo + hi);
-        const double s = 0.3 * std::min({hi[0] - lo[0], hi[1] - lo[1]});
-        ConstraintVertexVec square;
-        for (const auto& d : {Vec3d(-s, -s, 0), Vec3d(s, -s, 0), Vec3d(s, s, 0), Vec3d(-s, s, 0)})
-            square.emplace_back(c + d);
+        const ConstraintVertexVec square = squareOverActiveCloud(lo, hi);
         testing::internal::CaptureStdout();
         w.slotAddNewSurface(square);
         w.frameScene(Vec3f(lo), Vec3f(hi), 0.0);
