@@ -21,6 +21,7 @@
 // slotSubTaskDone, slotCleanup.
 
 #include "Processing/WorkerError.h"
+#include "SurfaceReconstruction/SplatCloudIntersection.h"
 #include "Utils/StopWatch.h"
 
 #include <QMutex>
@@ -140,6 +141,17 @@ public slots:
     // (also for a cloud that cannot be loaded or has no normals, and while another Poisson
     // job runs); only finished() without an active cloud.
     void computePoissonMesh(double _target_edge_length);
+    // Ortho photo of the slab: a new sketch object whose tiles (tile dimension squared pixels
+    // of the given size in metres) show the clipped points seen along the slab's normal, in
+    // true colours (colour mode 1), as grey from the intensities (2) or white (0). Renders on
+    // the held OrthoPhotoRenderer's offscreen context; the tile pictures are saved as
+    // "<data folder>/<hash id>_opt_<i>_<j>.png" and compressed into 5 levels. result(7) then
+    // finished() (also for an empty slab: a sketch without tiles); only finished() without
+    // an active cloud or when the renderer cannot be set up (nothing is created then). An
+    // exception ends the job with error{5, ...} and finished().
+    void computeOrthoPhoto(Xol::SplatCloudIntersection::Intersection _intersect_parameter,
+                           Xol::SplatCloudIntersection::ColorMode _color_mode, double _tile_pixel_size,
+                           int _tile_dimension);
     // Emits finished() and nothing else.
     void testProcess();
 
