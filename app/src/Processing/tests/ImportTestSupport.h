@@ -7,6 +7,7 @@
 #include "Data/AppData.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/tests/WorkerJobRun.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -14,53 +15,13 @@
 #include <QString>
 
 #include <iostream>
-#include <mutex>
 #include <sstream>
-#include <streambuf>
 #include <string>
 
 namespace Xol::Testing {
 
-// The text written to std::cout while QuietStdout holds it. A job's reader and processor
-// threads print at the same time as its Worker thread, and a plain string buffer written from
-// two threads corrupts the heap; so this buffer keeps no put area (every character and block
-// reaches overflow / xsputn) and appends under a lock.
-class LockedTextSink : public std::streambuf
-{
-public:
-    std::string str() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_text;
-    }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_text.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_text.append(s, size_t(n));
-        return n;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::string m_text;
-};
-
-struct QuietStdout
-{
-    LockedTextSink sink;
-    std::streambuf* old;
-    QuietStdout() : old(std::cout.rdbuf(&sink)) {}
-    ~QuietStdout() { std::cout.rdbuf(old); }
-};
+// Silences std::cout while alive; text() holds what was printed.
+using QuietStdout = StreamCapture;
 
 // A core application with the point-cloud entries registered (once per process).
 inline void prepareImportRun()

@@ -167,7 +167,7 @@ TEST_P(UpdateProcessingParameters, DerivesTheRecordsFromSpacingAccuracyAndLocati
     p.thinningCellSize = 0.5;
     QuietStdout quiet;
     p.updateProcessingParameters();
-    const std::string printed = quiet.sink.str();
+    const std::string printed = quiet.text();
 
     PointFilterParameter filter;
     filter.set_defaults(c.spacing);

@@ -167,7 +167,7 @@ protected:
     {
         Testing::QuietStdout quiet;
         Testing::JobRun r([](Worker& w) { w.computePoissonMesh(kPoissonJobLength); }, progress, nullptr, 120000);
-        output = quiet.sink.str();
+        output = quiet.text();
         return r;
     }
 
@@ -343,12 +343,12 @@ TEST(PoissonMeshRoutines, EpsilonEdgesCollapseStrictlyBelowTheLengthKeepingTheBo
             EXPECT_EQ(mesh.n_faces(), 2u);
             // The boundary vertex stayed where it was.
             EXPECT_EQ(mesh.point(OpenMesh::VertexHandle(0)), TriMeshf::Point(0, 0, 0));
-            EXPECT_NE(quiet.sink.str().find("collapse epsilon edges: 1 collapsed. Short edges: 1 (0)\n"),
+            EXPECT_NE(quiet.text().find("collapse epsilon edges: 1 collapsed. Short edges: 1 (0)\n"),
                       std::string::npos)
-                << quiet.sink.str();
+                << quiet.text();
         } else {
             EXPECT_EQ(mesh.n_vertices(), 5u);
-            EXPECT_NE(quiet.sink.str().find("collapse epsilon edges: 0 collapsed. Short edges: 0 (0)\n"),
+            EXPECT_NE(quiet.text().find("collapse epsilon edges: 0 collapsed. Short edges: 0 (0)\n"),
                       std::string::npos);
         }
     }

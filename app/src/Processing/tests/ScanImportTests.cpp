@@ -476,39 +476,5 @@ TEST(ScanPoseProperty, TheExactIdentityRemovesTheKeyAnyOtherPoseIsStored)
     EXPECT_FALSE(map.contains("sop"));
 }
 
-// An import prints from its reader threads and its Worker thread at once while the tests hold
-// std::cout: every line arrives whole and none is lost (a plain string buffer corrupts the heap).
-TEST(ImportQuietStdout, KeepsEveryLineThatSeveralThreadsPrintAtOnce)
-{
-    constexpr int threadCount = 4;
-    constexpr int lineCount = 20000;
-    std::string text;
-    {
-        QuietStdout quiet;
-        std::vector<std::thread> threads;
-        for (int t = 0; t < threadCount; ++t)
-            threads.emplace_back([t] {
-                // One write per line, so that lines cannot interleave.
-                for (int i = 0; i < lineCount; ++i)
-                    std::cout << ("Thread " + std::to_string(t) + " line " + std::to_string(i) + "\n") << std::flush;
-            });
-        for (auto& thread : threads) thread.join();
-        text = quiet.sink.str();
-    }
-    std::istringstream lines(text);
-    std::vector<int> next(threadCount, 0);
-    std::string word, lineWord;
-    int t = 0, i = 0;
-    while (lines >> word >> t >> lineWord >> i) {
-        ASSERT_EQ(word, "Thread");
-        ASSERT_EQ(lineWord, "line");
-        ASSERT_TRUE(t >= 0 && t < threadCount);
-        // Each thread's lines keep their order.
-        ASSERT_EQ(i, next[size_t(t)]);
-        ++next[size_t(t)];
-    }
-    EXPECT_EQ(next, std::vector<int>(threadCount, lineCount));
-}
-
 }  // namespace
 }  // namespace Xol

@@ -4,6 +4,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartitioner.h"
 #include "Utils/Logger.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <iostream>
 #include <mutex>
@@ -13,19 +14,7 @@
 
 namespace Xol::ToolsTest {
 
-// Redirects a standard stream while alive.
-class StreamCapture
-{
-public:
-    explicit StreamCapture(std::ostream& stream) : m_stream(stream), m_old(stream.rdbuf(m_buffer.rdbuf())) {}
-    ~StreamCapture() { m_stream.rdbuf(m_old); }
-    std::string text() const { return m_buffer.str(); }
-
-private:
-    std::ostream& m_stream;
-    std::ostringstream m_buffer;
-    std::streambuf* m_old;
-};
+using Testing::StreamCapture;
 
 // Collects the texts of logged lines (with their levels) while alive.
 class LogLines

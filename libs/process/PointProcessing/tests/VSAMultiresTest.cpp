@@ -13,6 +13,8 @@
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 #include "VarShapeApproxTestSupport.h"
 
+#include "Utils/tests/StreamCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <omp.h>
@@ -54,19 +56,12 @@ using Params = SurfaceReconstructionParameters;
 class Quiet
 {
 public:
-    Quiet() : m_out(std::cout.rdbuf(m_outText.rdbuf())), m_err(std::cerr.rdbuf(m_errText.rdbuf())) {}
-    ~Quiet()
-    {
-        std::cout.rdbuf(m_out);
-        std::cerr.rdbuf(m_err);
-    }
-    std::string out() const { return m_outText.str(); }
-    std::string err() const { return m_errText.str(); }
+    std::string out() const { return m_out.text(); }
+    std::string err() const { return m_err.text(); }
 
 private:
-    std::ostringstream m_outText, m_errText;
-    std::streambuf* m_out;
-    std::streambuf* m_err;
+    Testing::StreamCapture m_out{std::cout};
+    Testing::StreamCapture m_err{std::cerr};
 };
 
 Params defaults()

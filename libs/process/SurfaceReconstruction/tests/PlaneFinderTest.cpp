@@ -1,7 +1,7 @@
 #include "SurfaceReconstruction/BivariatePolynomial.h"
 #include "SurfaceReconstruction/PlaneFinder.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
-#include "StdoutCapture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ void add_sheet(PlaneFinder& f, int n, double z0, const Vec3d& view)
         }
 }
 
-using ProcessingTest::Capture;
+using Testing::StreamCapture;
 
 TEST(PlaneFinderDraw, BoundedDrawsStayInRangeAndCoverIt)
 {
@@ -96,9 +96,9 @@ TEST(PlaneFinderMsac, RefusedInputs)
     f.points = {Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(2, 0, 0), Vec3d(0, 1, 0)};
     Vec3d normal(9, 9, 9), centroid(9, 9, 9);
     {
-        Capture c;
+        StreamCapture c;
         EXPECT_FALSE(f.find_plane_msac({0, 1}, normal, centroid, msac_params(0.01f, 10)));
-        EXPECT_EQ(c.text.str(), "find_plane_msac: no points\n");
+        EXPECT_EQ(c.text(), "find_plane_msac: no points\n");
     }
     // Three collinear points: every sample is degenerate, so there is no hypothesis.
     EXPECT_FALSE(f.find_plane_msac({0, 1, 2}, normal, centroid, msac_params(0.01f, 10)));
@@ -242,9 +242,9 @@ TEST(PlaneFinderFits, LeastSquaresFacingAndPositions)
 
     PlaneFinder same;
     same.points.assign(4, Vec3d(1, 2, 3));
-    Capture c;
+    StreamCapture c;
     same.fit_plane_to_points(ratios, plane);
-    EXPECT_NE(c.text.str().find(" fit_plane_to_points [WARNING]: Could not normalize, division by zero. "),
+    EXPECT_NE(c.text().find(" fit_plane_to_points [WARNING]: Could not normalize, division by zero. "),
               std::string::npos);
 }
 

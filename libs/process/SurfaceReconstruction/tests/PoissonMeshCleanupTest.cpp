@@ -1,7 +1,7 @@
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/PoissonMeshCleanup.h"
 #include "SurfaceReconstruction/TriangleSampler.h"
-#include "StdoutCapture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 using VH = OpenMesh::VertexHandle;
 using FH = OpenMesh::FaceHandle;
 
-using ProcessingTest::Capture;
+using Testing::StreamCapture;
 
 // (nx + 1) x (ny + 1) vertices at origin + i u + j v, each quad split into two triangles.
 void add_grid(TriMeshf& mesh, const Vec3f& origin, const Vec3f& u, const Vec3f& v, int nx, int ny)
@@ -108,7 +108,7 @@ TEST(PoissonMeshCleanup, FlatGridWithAFarFlap)
     mesh.update_normals();
 
     PoissonMeshCleanup cleanup(&cloud, &mesh, params_for(x));
-    Capture c;
+    StreamCapture c;
     cleanup.tag_far_triangles();
     EXPECT_EQ(tagged_count(mesh), 80u);
     for (const auto f : mesh.faces()) {
@@ -124,7 +124,7 @@ TEST(PoissonMeshCleanup, FlatGridWithAFarFlap)
     cleanup.delete_tagged_triangles();
     EXPECT_EQ(mesh.n_faces(), grid_faces + 48);
     EXPECT_EQ(tagged_count(mesh), 0u);
-    const std::string log = c.text.str();
+    const std::string log = c.text();
     EXPECT_NE(log.find("tag_far_triangles: 0.25\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\tSplatDataKDTreeT: building kd-tree with 81 points... done\n"), std::string::npos);
     EXPECT_NE(log.find("Detecting far triangles: preserve small connected regions: 0, consider normal orientation: 0\n"),
@@ -148,7 +148,7 @@ TEST(PoissonMeshCleanup, FarDistanceIsStrict)
         PointData cloud;
         cloud_from_points(cloud, {Vec3f(0, 0, 0)});
         PoissonMeshCleanup cleanup(&cloud, &mesh, params_for(0.25));
-        Capture c;
+        StreamCapture c;
         cleanup.tag_far_triangles();
         EXPECT_EQ(mesh.status(FH(0)).tagged(), far) << gap;
     }
@@ -192,11 +192,11 @@ TEST(PoissonMeshCleanup, UsablePointsAndOrientation)
         auto p = params_for(1.0);
         p.consider_normal_orientation = k.orientation;
         PoissonMeshCleanup cleanup(&cloud, &mesh, p);
-        Capture c;
+        StreamCapture c;
         cleanup.tag_far_triangles();
         EXPECT_EQ(mesh.status(FH(0)).tagged(), k.tagged);
         if (k.orientation && !k.with_normals)
-            EXPECT_NE(c.text.str().find("normal orientation ignored"), std::string::npos);
+            EXPECT_NE(c.text().find("normal orientation ignored"), std::string::npos);
     }
 }
 
@@ -211,24 +211,24 @@ TEST(PoissonMeshCleanup, RefusedInputsTagNothing)
         auto p = params_for(1.0);
         p.base_length = spacing;
         PoissonMeshCleanup cleanup(&cloud, &mesh, p);
-        Capture c;
+        StreamCapture c;
         cleanup.tag_far_triangles();
         EXPECT_EQ(tagged_count(mesh), 0u);
-        EXPECT_NE(c.text.str().find("is not a positive number"), std::string::npos);
+        EXPECT_NE(c.text().find("is not a positive number"), std::string::npos);
     }
     cloud.request_status_bits();
     (*cloud.status_bits())[0] = 1;
     PoissonMeshCleanup cleanup(&cloud, &mesh, params_for(1.0));
-    Capture c;
+    StreamCapture c;
     cleanup.tag_far_triangles();
     EXPECT_EQ(tagged_count(mesh), 0u);
-    EXPECT_NE(c.text.str().find("no usable point"), std::string::npos);
+    EXPECT_NE(c.text().find("no usable point"), std::string::npos);
 
     TriMeshf empty;
     PoissonMeshCleanup none(&cloud, &empty, params_for(1.0));
     run_all(none);
-    EXPECT_NE(c.text.str().find("Found 0 candidate far-regions to be deleted.\n"), std::string::npos);
-    EXPECT_NE(c.text.str().find("Deleting 0 triangles / 0\n"), std::string::npos);
+    EXPECT_NE(c.text().find("Found 0 candidate far-regions to be deleted.\n"), std::string::npos);
+    EXPECT_NE(c.text().find("Deleting 0 triangles / 0\n"), std::string::npos);
 }
 
 TEST(PoissonMeshCleanup, IsolatedFaceSurvivesErosionAndGrowsUnderDilation)
@@ -240,7 +240,7 @@ TEST(PoissonMeshCleanup, IsolatedFaceSurvivesErosionAndGrowsUnderDilation)
     PoissonMeshCleanup cleanup(&cloud, &mesh, params_for(1.0));
     const int centre = 2 * (4 * 8 + 4);
     mesh.status(FH(centre)).set_tagged(true);
-    Capture c;
+    StreamCapture c;
     cleanup.erode_tags();
     EXPECT_EQ(tagged_count(mesh), 1u);
     cleanup.dilate_tags();
@@ -257,7 +257,7 @@ TEST(PoissonMeshCleanup, IsolatedFaceSurvivesErosionAndGrowsUnderDilation)
     cleanup.erode_tags();
     EXPECT_EQ(tagged_count(mesh), 1u);
     EXPECT_TRUE(mesh.status(FH(centre)).tagged());
-    EXPECT_EQ(c.text.str(), "erode_tags\ndilate_tags\nerode_tags\n");
+    EXPECT_EQ(c.text(), "erode_tags\ndilate_tags\nerode_tags\n");
 }
 
 TEST(PoissonMeshCleanup, ComponentAreaRuleTable)
@@ -303,9 +303,9 @@ TEST(PoissonMeshCleanup, ComponentAreaRuleTable)
     std::vector<std::vector<int>> components;
     mesh_connected_components(mesh, components);
     ASSERT_EQ(components.size(), std::size(cases));
-    Capture c;
+    StreamCapture c;
     cleanup.tag_small_connected_components();
-    EXPECT_NE(c.text.str().find("Found 8 candidate far-regions to be deleted.\n"), std::string::npos);
+    EXPECT_NE(c.text().find("Found 8 candidate far-regions to be deleted.\n"), std::string::npos);
     for (size_t k = 0; k < std::size(cases); ++k) {
         ASSERT_EQ(ranges[k].second - ranges[k].first, cases[k].faces);
         for (int f = ranges[k].first; f < ranges[k].second; ++f)
@@ -344,12 +344,12 @@ TEST(PoissonMeshCleanup, ScannedFragmentLosesOnlyTheAddedFlap)
     mesh.update_normals();
 
     PoissonMeshCleanup cleanup(&cloud, &mesh, params_for(x));
-    Capture c;
+    StreamCapture c;
     run_all(cleanup);
     EXPECT_EQ(mesh.n_faces(), faces);
     EXPECT_EQ(mesh.n_vertices(), vertices);
-    EXPECT_NE(c.text.str().find("Deleting 128 triangles / " + std::to_string(faces + 128) + "\n"), std::string::npos)
-        << c.text.str();
+    EXPECT_NE(c.text().find("Deleting 128 triangles / " + std::to_string(faces + 128) + "\n"), std::string::npos)
+        << c.text();
     for (const auto v : mesh.vertices()) ASSERT_LT(mesh.point(v)[2], 2.0f);
 }
 

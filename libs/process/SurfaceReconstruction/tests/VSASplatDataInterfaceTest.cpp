@@ -1,7 +1,7 @@
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
-#include "StdoutCapture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace Xol {
 namespace {
 
-using ProcessingTest::Capture;
+using Testing::StreamCapture;
 
 // Points on the x axis at 0, 1, 2, ... n - 1.
 void line_cloud(PointData& cloud, size_t n)
@@ -46,13 +46,13 @@ TEST(VSASplatDataInterface, CachedAndUncachedSearchesAgree)
         SCOPED_TRACE(cache ? "cached" : "uncached");
         VSASplatDataInterface data(&cloud);
         data.free_memory_mb = [cache] { return cache ? std::uint64_t(4096) : std::uint64_t(0); };
-        Capture c;
+        StreamCapture c;
         data.init_cached_neighbors(vsa(3, 2.0));
         EXPECT_EQ(data.cached, cache);
         EXPECT_EQ(data.max_neighbors, 3u);
         EXPECT_EQ(data.search_radius, 2.0f);
-        EXPECT_NE(c.text.str().find("init_cached_neighbors: max neighbors: 3 search radius: 2\n"), std::string::npos);
-        EXPECT_NE(c.text.str().find(cache ? "init_cached_neighbors: caching on: " : "init_cached_neighbors: caching off: "),
+        EXPECT_NE(c.text().find("init_cached_neighbors: max neighbors: 3 search radius: 2\n"), std::string::npos);
+        EXPECT_NE(c.text().find(cache ? "init_cached_neighbors: caching on: " : "init_cached_neighbors: caching off: "),
                   std::string::npos);
         // Self first, then neighbours strictly closer than the radius: distance 2 is out.
         EXPECT_EQ(neighbours(data, 0), (std::vector<std::uint64_t>{0, 1}));
@@ -80,7 +80,7 @@ TEST(VSASplatDataInterface, CachingDecisionCountsTheRealLayoutAndLiveCaches)
         line_cloud(big, n);
         VSASplatDataInterface data(&big);
         data.free_memory_mb = [] { return std::uint64_t(1); };
-        Capture c;
+        StreamCapture c;
         data.init_cached_neighbors(vsa(4, 10.0));
         EXPECT_EQ(data.cached, expect) << n;
     }
@@ -89,17 +89,17 @@ TEST(VSASplatDataInterface, CachingDecisionCountsTheRealLayoutAndLiveCaches)
     const std::uint64_t cache = VSASplatDataInterface::neighbor_cache_bytes(1000, 4);
     VSASplatDataInterface first(&cloud);
     first.free_memory_mb = [] { return std::uint64_t(1); };  // 1 MiB: 24 kB needed caches
-    Capture c;
+    StreamCapture c;
     first.init_cached_neighbors(vsa(4, 10.0));
     ASSERT_TRUE(first.cached);
     EXPECT_EQ(VSASplatDataInterface::live_cache_bytes(), first.cache_bytes());
     EXPECT_GE(first.cache_bytes(), cache - 4 * 4);
-    EXPECT_NE(c.text.str().find(" bytes needed vs 1048576 bytes available (ratio: "), std::string::npos);
+    EXPECT_NE(c.text().find(" bytes needed vs 1048576 bytes available (ratio: "), std::string::npos);
     // A second interface counts the first one's cache as well.
     VSASplatDataInterface second(&cloud);
     second.free_memory_mb = [] { return std::uint64_t(1); };
     second.init_cached_neighbors(vsa(4, 10.0));
-    EXPECT_NE(c.text.str().find(std::to_string(cache + first.cache_bytes()) + " bytes needed"), std::string::npos);
+    EXPECT_NE(c.text().find(std::to_string(cache + first.cache_bytes()) + " bytes needed"), std::string::npos);
 }
 
 TEST(VSASplatDataInterface, PropertiesComeAndGo)
