@@ -6,6 +6,9 @@
 #include "FloorPlans/FPMergedModel.h"
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/RectifierConstraints.h"
+#include "FloorPlans/RectifierGenerators.h"
+#include "Geometry/MeshBoundaryLoops.h"
+#include "Geometry/TriangleMeshHelpers.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +17,7 @@
 #include <deque>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <set>
 
 namespace Xol {
@@ -87,6 +91,203 @@ int pick_take_next(const FPMergedModel& merged, std::set<int>& left, int vertex)
             return merged.to_vertex_handle(*voh).idx();
     }
     return -1;
+}
+
+// The automatic rectification.
+constexpr double kAutoSoftWeight = 100.0;
+constexpr double kAutoAngleDegrees = 5.0;
+constexpr double kAutoMinDirectionalSqr = 0.02;
+constexpr double kAutoCoincidence = 0.05;
+constexpr double kAutoNearWall = 0.1;
+constexpr double kAutoMinLength = 0.02;
+constexpr double kAutoMinOverlap = 0.5;
+constexpr double kAutoRunMinLength = 0.1;
+constexpr double kAutoPi = 3.14159265358979323846;
+
+// The point of segment a-b nearest to p.
+Vec3d auto_nearest_on_segment(const Vec3d& p, const Vec3d& a, const Vec3d& b)
+{
+    const Vec3d d = b - a;
+    const double lengthSqr = d | d;
+    if (!(lengthSqr > 0))
+        return a;
+    const double t = std::clamp(((p - a) | d) / lengthSqr, 0.0, 1.0);
+    return a + t * d;
+}
+
+// A layout wall of an area: the merged halfedge of the edge that has a face (the first one
+// preferred); -1 when neither has one.
+int auto_face_halfedge(const FPMergedModel& merged, int edge)
+{
+    for (const int h : {2 * edge, 2 * edge + 1})
+        if (merged.face_handle(OpenMesh::HalfedgeHandle(h)).is_valid())
+            return h;
+    return -1;
+}
+
+// The area's layout walls ordered by their distance to p, nearest first (ties in edge order),
+// as (distance, halfedge with a face).
+std::vector<std::pair<double, int>> auto_nearest_area_edges(const FPMergedModel& merged, const std::set<int>& edges,
+                                                            const Vec3d& p)
+{
+    std::vector<std::pair<double, int>> out;
+    for (const int e : edges) {
+        const int h = auto_face_halfedge(merged, e);
+        if (h < 0)
+            continue;
+        const auto [a, b] = pick_edge_ends(merged, e);
+        const Vec3d A = pick_position(merged, a), B = pick_position(merged, b);
+        out.emplace_back((p - auto_nearest_on_segment(p, A, B)).norm(), h);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    return out;
+}
+
+// Layout walls and their end points per area id, from the merged edges in index order.
+struct AutoAreaLayout {
+    std::set<int> edges;
+    std::set<int> vertices;
+};
+
+std::map<int, AutoAreaLayout> auto_area_layouts(const FPMergedModel& merged, const FloorModel2D& model)
+{
+    std::map<int, AutoAreaLayout> out;
+    const RectifyableMesh& mesh = model.mesh();
+    for (auto eh : merged.edges()) {
+        const auto& link = merged.edge_link(eh);
+        if (link.area != -1 || link.index < 0 || link.index >= static_cast<int>(mesh.n_edges()) ||
+            !model.is_boundary_edge(merged, eh.idx()))
+            continue;
+        const auto source = mesh.edge_handle(link.index);
+        auto face = mesh.face_handle(mesh.halfedge_handle(source, 0));
+        if (!face.is_valid())
+            face = mesh.face_handle(mesh.halfedge_handle(source, 1));
+        if (!face.is_valid())
+            continue;
+        const int area = model.face_area_id(face.idx());
+        if (area == -1)
+            continue;
+        AutoAreaLayout& layout = out[area];
+        layout.edges.insert(eh.idx());
+        const auto [a, b] = pick_edge_ends(merged, eh.idx());
+        layout.vertices.insert(a);
+        layout.vertices.insert(b);
+    }
+    return out;
+}
+
+// The constraints between section k of room i and the room's layout walls.
+void auto_section_constraints(const FPMergedModel& merged, const FloorRoomProperties& room, int i, int k,
+                              const AutoAreaLayout& layout, PickList& out)
+{
+    const RectifyableMesh& section = room.m_sections[std::size_t(k)].projectedMesh;
+    const auto sectionUnrectified = section.unrectified_handle();
+    const auto sectionPosition = [&](int c) {
+        const OpenMesh::VertexHandle vh(c);
+        return sectionUnrectified.is_valid() ? section.property(sectionUnrectified, vh) : section.point(vh);
+    };
+    std::vector<std::vector<int>> loops;
+    get_boundary_loops(section, loops);
+    std::vector<std::vector<int>> runs;
+    room.section_contours(true, k, runs, kAutoRunMinLength);
+    std::set<int> runEnds, runVertices;
+    for (const auto& run : runs) {
+        if (run.empty())
+            continue;
+        runEnds.insert(run.front());
+        runEnds.insert(run.back());
+        runVertices.insert(run.begin(), run.end());
+    }
+    std::set<int> tied;
+
+    for (const std::vector<int>& loop : loops) {
+        // Section corners onto the room's layout corners.
+        for (const int u : layout.vertices) {
+            const Vec3d pu = pick_position(merged, u);
+            double nearest = std::numeric_limits<double>::infinity();
+            int c = -1;
+            for (const int h : loop) {
+                const int from = section.from_vertex_handle(OpenMesh::HalfedgeHandle(h)).idx();
+                if (runVertices.count(from))
+                    continue;
+                const double d = (sectionPosition(from) - pu).norm();
+                if (d < nearest) {
+                    nearest = d;
+                    c = from;
+                }
+            }
+            if (c < 0 || !(nearest < kAutoCoincidence))
+                continue;
+            const int m = merged.find_section_vertex(i, k, c);
+            if (m < 0)
+                continue;
+            std::cout << "Adding coincident " << i << ", " << k << std::endl;
+            out.push_back(std::make_shared<PickRect::CoincidentConstraint>(kPickWeight, u, m));
+            tied.insert(m);
+        }
+
+        // Boundary segments along the walls they follow; run ends held in the layout.
+        for (const int h : loop) {
+            const OpenMesh::HalfedgeHandle hh(h);
+            const int c[2] = {section.from_vertex_handle(hh).idx(), section.to_vertex_handle(hh).idx()};
+            const int m[2] = {merged.find_section_vertex(i, k, c[0]), merged.find_section_vertex(i, k, c[1])};
+            const Vec3d P[2] = {sectionPosition(c[0]), sectionPosition(c[1])};
+            const Vec3d segment = P[1] - P[0];
+            const double L = segment.norm();
+            const auto endOrFree = [&](int v) { return runEnds.count(v) || !runVertices.count(v); };
+            if (endOrFree(c[0]) && endOrFree(c[1]) && m[0] >= 0 && m[1] >= 0) {
+                for (int j = 0; j < 2; ++j) {
+                    for (const auto& [distance, J] : auto_nearest_area_edges(merged, layout.edges, P[j])) {
+                        if (distance > kAutoNearWall)
+                            break;
+                        const OpenMesh::HalfedgeHandle jh(J);
+                        const int N = merged.from_vertex_handle(jh).idx(), M = merged.to_vertex_handle(jh).idx();
+                        const Vec3d PN = pick_position(merged, N), PM = pick_position(merged, M);
+                        const double Q = (PM - PN).norm();
+                        if (Q < kAutoMinLength)
+                            continue;
+                        const Vec3d D = (PM - PN) / Q;
+                        const double along = (auto_nearest_on_segment(P[j], PN, PM) - PN) | D;
+                        const double alongOther = (auto_nearest_on_segment(P[1 - j], PN, PM) - PN) | D;
+                        const double overlap = std::abs(along - alongOther);
+                        if (!(L > kAutoMinLength))
+                            continue;
+                        const double angle =
+                            std::acos(std::min(std::abs((D | segment) / L), 1.0)) * 180.0 / kAutoPi;
+                        if (!(std::max(overlap / L, overlap / Q) > kAutoMinOverlap) || !(angle < kAutoAngleDegrees))
+                            continue;
+                        std::cout << "Adding parallel constraint " << i << ", " << k << std::endl;
+                        if ((segment | D) < 0)
+                            out.push_back(std::make_shared<PickRect::ParallelConstraint>(kAutoSoftWeight, m[1], m[0], N, M));
+                        else
+                            out.push_back(std::make_shared<PickRect::ParallelConstraint>(kAutoSoftWeight, m[0], m[1], N, M));
+                        for (const int end : {j, 1 - j}) {
+                            if (!tied.count(m[end]))
+                                out.push_back(
+                                    std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, 0.0, m[end], N, M));
+                            else
+                                std::cout << "Avoid adding line offset " << (end == j ? 0 : 1) << " " << std::endl;
+                        }
+                    }
+                }
+            }
+            if (runEnds.count(c[0]) && m[0] >= 0) {
+                const auto walls = auto_nearest_area_edges(merged, layout.edges, P[0]);
+                if (walls.empty())
+                    continue;
+                const OpenMesh::HalfedgeHandle jh(walls.front().second);
+                const int N = merged.from_vertex_handle(jh).idx(), M = merged.to_vertex_handle(jh).idx();
+                const int T = merged.to_vertex_handle(merged.next_halfedge_handle(jh)).idx();
+                Vec3d weights;
+                if (!barycentric_coordinates(P[0], pick_position(merged, N), pick_position(merged, M),
+                                             pick_position(merged, T), weights))
+                    continue;
+                std::cout << "Adding barycentric constraint " << i << ", " << k << std::endl;
+                out.push_back(std::make_shared<PickRect::BarycentricConstraint>(kAutoSoftWeight, weights[0], weights[1],
+                                                                                 weights[2], m[0], N, M, T));
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -318,6 +519,33 @@ PickList offset_pick_constraints(const FPMergedModel& merged, const FloorModel2D
         out.push_back(std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, thickness, bestA, p, q));
         out.push_back(std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, thickness, bestB, p, q));
     });
+    return out;
+}
+
+PickList auto_rectify_constraints(const FPMergedModel& merged, const FloorModel2D& model)
+{
+    // Proposals between layout vertices only: the sections follow the layout below.
+    PickList generated;
+    add_orthogonal_constraints(generated, merged, model, kAutoAngleDegrees, kPickWeight);
+    add_parallel_constraints(generated, merged, model, kAutoAngleDegrees, kPickWeight);
+    std::vector<uint8_t> sectionVertex(merged.n_vertices(), 0);
+    for (auto vh : merged.vertices())
+        sectionVertex[std::size_t(vh.idx())] = merged.vertex_link(vh).area != -1 ? 1 : 0;
+    PickList out;
+    for (const auto& c : generated)
+        if (!c->has_vertex_state(sectionVertex, 1, false))
+            out.push_back(c);
+    add_directional_constraints(out, merged, model, kAutoAngleDegrees, kAutoMinDirectionalSqr, kPickWeight);
+
+    for (const auto& [area, layout] : auto_area_layouts(merged, model)) {
+        if (area < 0 || area >= static_cast<int>(model.m_areaProperties.size()))
+            continue;
+        const auto* room = dynamic_cast<const FloorRoomProperties*>(model.m_areaProperties[std::size_t(area)].get());
+        if (!room)
+            continue;
+        for (int k = 0; k < 3 && k < static_cast<int>(room->m_sections.size()); ++k)
+            auto_section_constraints(merged, *room, area, k, layout, out);
+    }
     return out;
 }
 

@@ -46,4 +46,14 @@ FloorPlanRectifier::ConstraintList offset_pick_constraints(const FPMergedModel& 
                                                            const std::vector<int>& edges, DialogPrompt& prompt,
                                                            bool& clusterError);
 
+// The automatic rectification's constraints, from the model alone, in the order they are to be
+// added: axis, right-angle and straight-wall proposals between layout vertices (5 degrees,
+// weight 1000); then per room and section 0..2, section vertices onto the room's layout corners
+// (below 0.05, weight 1000), section boundary segments parallel to (100) and on the line of
+// (1000) the overlapping layout walls they nearly follow, and the ends of sloped contour runs
+// held in the layout triangle at the nearest wall (100). A section vertex without a merged
+// counterpart gives no constraint. The editor adds them to the plan and rectifies with 1000
+// iterations.
+FloorPlanRectifier::ConstraintList auto_rectify_constraints(const FPMergedModel& merged, const FloorModel2D& model);
+
 }  // namespace Xol

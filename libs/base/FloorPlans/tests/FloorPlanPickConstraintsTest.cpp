@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace Xol {
 namespace {
@@ -220,6 +222,219 @@ TEST(FloorPlanPickConstraints, WallThicknessNeedsTwoClusters)
         EXPECT_EQ(prompt.messages[0].text.toStdString(), "Expecting two anti-parallel polyline clusters.");
         EXPECT_TRUE(prompt.number_questions.empty());
     }
+}
+
+TEST(FloorPlanPickConstraints, SidesRunningTheSameWayAreMadeAntiParallel)
+{
+    // Room 0's outer side x = 0 (its outer halfedge runs +y) and a side of room 1's section 0 at
+    // x = 4.2 (the section's outer halfedge, without a face, runs +y as well).
+    PickTestWall wall;
+    int layoutSide = -1, sectionSide = -1;
+    for (auto eh : wall.merged.edges()) {
+        const auto hh = wall.merged.halfedge_handle(eh, 0);
+        const Vec3d p = wall.merged.point(wall.merged.from_vertex_handle(hh));
+        const Vec3d q = wall.merged.point(wall.merged.to_vertex_handle(hh));
+        const auto& link = wall.merged.edge_link(eh);
+        if (link.area == -1 && p[0] == 0 && q[0] == 0 && layoutSide < 0)
+            layoutSide = eh.idx();
+        if (link.area == 1 && link.section == 0 && p[0] == 4.2 && q[0] == 4.2 && std::abs(p[1] - q[1]) == 1.0 &&
+            std::min(p[1], q[1]) == 1.0)
+            sectionSide = eh.idx();
+    }
+    ASSERT_GE(layoutSide, 0);
+    ASSERT_GE(sectionSide, 0);
+    const int outerLayout = wall.model->outer_halfedge(wall.merged, layoutSide);
+    const int outerSection = wall.model->outer_halfedge(wall.merged, sectionSide);
+    const auto run = [&](int h) {
+        const OpenMesh::HalfedgeHandle hh(h);
+        return wall.merged.point(wall.merged.to_vertex_handle(hh)) - wall.merged.point(wall.merged.from_vertex_handle(hh));
+    };
+    ASSERT_GT(run(outerLayout) | run(outerSection), 0.0) << "the fixture's sides must run the same way";
+
+    ScriptedDialogPrompt prompt;
+    bool clusterError = true;
+    ::testing::internal::CaptureStdout();
+    const auto list = offset_pick_constraints(wall.merged, *wall.model, {sectionSide, layoutSide}, prompt, clusterError);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(clusterError);
+    const std::size_t reversed = log.find("2 polylines: reverse second direction to make them anti-parallel\n");
+    ASSERT_NE(reversed, std::string::npos) << log;
+    EXPECT_LT(log.find("New connected polyline: 2 points. Direction: 0 3 0\n"), reversed) << log;
+    EXPECT_NE(log.find("Clusters: 2\n", reversed), std::string::npos) << log;
+    // Cluster 0 (x = 0, upwards) lies to the right of the reversed, downward section side:
+    // the measured thickness is -4.2 and the dialog offers its magnitude.
+    ASSERT_EQ(prompt.number_questions.size(), 1u);
+    EXPECT_NEAR(prompt.number_questions[0].value, 4.2, 1e-9);
+    EXPECT_NE(log.find("Using offset: -4.2\n"), std::string::npos) << log;
+    // Two single segments: nothing to straighten, one tie of three constraints.
+    ASSERT_EQ(list.size(), 3u);
+    const auto [p, q] = std::pair{wall.merged.from_vertex_handle(OpenMesh::HalfedgeHandle(outerLayout)).idx(),
+                                  wall.merged.to_vertex_handle(OpenMesh::HalfedgeHandle(outerLayout)).idx()};
+    // The reversed section side runs from A (y = 2) to B (y = 1).
+    const auto sectionHalfedge = OpenMesh::HalfedgeHandle(outerSection);
+    const int A = wall.merged.to_vertex_handle(sectionHalfedge).idx();
+    const int B = wall.merged.from_vertex_handle(sectionHalfedge).idx();
+    EXPECT_TRUE(list[0]->equals(PickTestRect::ParallelConstraint(1000, p, q, B, A)));
+    EXPECT_TRUE(list[1]->equals(PickTestRect::LineOffsetConstraint(1000, -4.2, A, p, q)));
+    EXPECT_TRUE(list[2]->equals(PickTestRect::LineOffsetConstraint(1000, -4.2, B, p, q)));
+    EXPECT_NEAR(dynamic_cast<const PickTestRect::LineOffsetConstraint&>(*list[1]).offset, -4.2, 1e-9);
+}
+
+// How many of the list's constraints are of the kind, and how many lines of the log hold text.
+struct AutoRectifyTestCounts {
+    std::map<int, int> kinds;
+    static int lines(const std::string& log, const std::string& text)
+    {
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    explicit AutoRectifyTestCounts(const FloorPlanRectifier::ConstraintList& list)
+    {
+        for (const auto& c : list)
+            ++kinds[c->kind];
+    }
+};
+
+TEST(FloorPlanPickConstraints, AutoRectifyTiesTheSectionsToTheirRoomsLayout)
+{
+    ASSERT_TRUE(floor_plan_test_app());
+    PickTestWall plan;
+    const FPMergedModel& merged = plan.merged;
+    ::testing::internal::CaptureStdout();
+    const auto list = auto_rectify_constraints(merged, *plan.model);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(list.empty());
+
+    const auto area = [&](int v) { return merged.vertex_link(OpenMesh::VertexHandle(v)).area; };
+    const auto section = [&](int v) { return merged.vertex_link(OpenMesh::VertexHandle(v)).section; };
+    const auto position = [&](int v) { return merged.point(OpenMesh::VertexHandle(v)); };
+    std::map<std::pair<int, int>, int> coincidences;
+    int sectionDirections = 0;
+    for (const auto& c : list) {
+        for (const int v : c->vertex_indices())
+            ASSERT_TRUE(v >= 0 && v < int(merged.n_vertices())) << v;
+        const auto vs = c->vertex_indices();
+        switch (c->kind) {
+        case PickTestRect::ConstraintBase::Orthogonal:
+            // Generated proposals survive only between layout vertices.
+            for (const int v : vs)
+                EXPECT_EQ(area(v), -1);
+            EXPECT_EQ(c->weight, 1000.0);
+            break;
+        case PickTestRect::ConstraintBase::Direction:
+            EXPECT_EQ(c->weight, 1000.0);
+            sectionDirections += area(vs[0]) != -1;
+            break;
+        case PickTestRect::ConstraintBase::Parallel:
+            if (c->weight == 1000.0) {
+                for (const int v : vs)
+                    EXPECT_EQ(area(v), -1);
+            } else {
+                // A section segment along a wall of its own room.
+                EXPECT_EQ(c->weight, 100.0);
+                EXPECT_NE(area(vs[0]), -1);
+                EXPECT_EQ(area(vs[0]), area(vs[1]));
+                EXPECT_EQ(area(vs[2]), -1);
+                EXPECT_EQ(area(vs[3]), -1);
+                const Vec3d a = position(vs[1]) - position(vs[0]), b = position(vs[3]) - position(vs[2]);
+                EXPECT_GT(a | b, 0.0) << "the section segment is oriented along the wall";
+            }
+            break;
+        case PickTestRect::ConstraintBase::Coincident:
+            EXPECT_EQ(c->weight, 1000.0);
+            EXPECT_EQ(area(vs[0]), -1);
+            EXPECT_NE(area(vs[1]), -1);
+            EXPECT_LT((position(vs[0]) - position(vs[1])).norm(), 0.05);
+            ++coincidences[{area(vs[1]), section(vs[1])}];
+            break;
+        default:
+            ADD_FAILURE() << "unexpected kind " << c->kind;
+        }
+    }
+    // Directional proposals are kept for the sections' walls too.
+    EXPECT_GT(sectionDirections, 0);
+    // Every corner of each room's outline has its section corner in sections 0, 1 and 2: 4
+    // corners plus the window's 2 and the door's 2 in room 0; 4 plus the door's 2 and the front
+    // door's 2 in room 1.
+    for (int room : {0, 1})
+        for (int k : {0, 1, 2}) {
+            EXPECT_EQ((coincidences[{room, k}]), 8) << room << " " << k;
+            const std::string line = "Adding coincident " + std::to_string(room) + ", " + std::to_string(k) + "\n";
+            EXPECT_EQ(AutoRectifyTestCounts::lines(log, line), 8) << line;
+        }
+    EXPECT_EQ(coincidences.size(), 6u) << "section 3 is not merged";
+    // Every section segment lies on its wall, but its ends are tied already: parallels only.
+    AutoRectifyTestCounts counts(list);
+    EXPECT_GT(counts.kinds[PickTestRect::ConstraintBase::Parallel], 0);
+    EXPECT_EQ(counts.kinds[PickTestRect::ConstraintBase::LineOffset], 0);
+    EXPECT_EQ(AutoRectifyTestCounts::lines(log, "Adding parallel constraint "),
+              AutoRectifyTestCounts::lines(log, "Avoid adding line offset 0 \n"));
+    EXPECT_EQ(AutoRectifyTestCounts::lines(log, "Avoid adding line offset 0 \n"),
+              AutoRectifyTestCounts::lines(log, "Avoid adding line offset 1 \n"));
+    // No sloped contour runs in the flat rooms: no barycentric holds.
+    EXPECT_EQ(log.find("Adding barycentric constraint"), std::string::npos);
+    EXPECT_NE(log.find("directional constraints\n"), std::string::npos);
+}
+
+TEST(FloorPlanPickConstraints, AutoRectifySkipsSectionVerticesWithoutMergedCounterpart)
+{
+    ASSERT_TRUE(floor_plan_test_app());
+    PickTestWall plan;
+    FPMergedModel& merged = plan.merged;
+    ::testing::internal::CaptureStdout();
+    const auto before = auto_rectify_constraints(merged, *plan.model);
+    const std::string beforeLog = ::testing::internal::GetCapturedStdout();
+
+    // After the merge, room 0's section 0 gains a boundary vertex X 1 cm from the room's corner
+    // (0, 0), and its own corner vertex moves 3 cm away: X is the corner's nearest section
+    // vertex, and it has no merged vertex.
+    auto* room = dynamic_cast<FloorRoomProperties*>(plan.model->m_areaProperties[0].get());
+    ASSERT_TRUE(room);
+    RectifyableMesh& mesh = room->m_sections[0].projectedMesh;
+    const int corner = floor_plan_test_vertex(mesh, 0, 0);
+    const int next = floor_plan_test_vertex(mesh, 1, 0);
+    ASSERT_GE(corner, 0);
+    ASSERT_GE(next, 0);
+    const auto h = mesh.find_halfedge(OpenMesh::VertexHandle(corner), OpenMesh::VertexHandle(next));
+    ASSERT_TRUE(h.is_valid());
+    const auto x = mesh.add_vertex(Vec3d(0.01, 0, 0));
+    mesh.split(mesh.edge_handle(h), x);
+    mesh.property(mesh.unrectified_handle(), x) = Vec3d(0.01, 0, 0);
+    mesh.property(mesh.unrectified_handle(), OpenMesh::VertexHandle(corner)) = Vec3d(-0.03, 0, 0);
+    EXPECT_EQ(merged.find_section_vertex(0, 0, x.idx()), -1);
+
+    ::testing::internal::CaptureStdout();
+    const auto after = auto_rectify_constraints(merged, *plan.model);
+    const std::string afterLog = ::testing::internal::GetCapturedStdout();
+    for (const auto& c : after)
+        for (const int v : c->vertex_indices())
+            ASSERT_TRUE(v >= 0 && v < int(merged.n_vertices())) << v;
+    EXPECT_EQ(AutoRectifyTestCounts::lines(afterLog, "Adding coincident 0, 0\n"),
+              AutoRectifyTestCounts::lines(beforeLog, "Adding coincident 0, 0\n") - 1);
+    EXPECT_EQ(AutoRectifyTestCounts::lines(afterLog, "Adding coincident 1, 0\n"),
+              AutoRectifyTestCounts::lines(beforeLog, "Adding coincident 1, 0\n"));
+}
+
+TEST(FloorPlanPickConstraints, AutoRectifyWithoutRoomsGivesTheLayoutProposalsOnly)
+{
+    ASSERT_TRUE(floor_plan_test_app());
+    FloorDrawingSketch sketch;
+    sketch.balcony(0, 0, 3, 1.5);
+    sketch.balcony(3.2, 0, 5, 1.5);
+    const auto model = sketch.build();
+    FPMergedModel merged;
+    model->build_merged_model(merged);
+    ::testing::internal::CaptureStdout();
+    const auto list = auto_rectify_constraints(merged, *model);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    AutoRectifyTestCounts counts(list);
+    // Four right angles (both orders) per balcony, four sides along the axes each.
+    EXPECT_EQ(counts.kinds[PickTestRect::ConstraintBase::Orthogonal], 16);
+    EXPECT_EQ(counts.kinds[PickTestRect::ConstraintBase::Direction], 8);
+    EXPECT_EQ(int(list.size()), 24);
+    EXPECT_EQ(log.find("Adding"), std::string::npos) << log;
 }
 
 }  // namespace
