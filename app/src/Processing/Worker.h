@@ -20,6 +20,7 @@
 // then the private slots slotImportReadThreadFinished, slotImportProcessThreadFinished,
 // slotSubTaskDone, slotCleanup.
 
+#include "Data/HeightField.h"
 #include "Processing/WorkerError.h"
 #include "SurfaceReconstruction/SplatCloudIntersection.h"
 #include "Utils/StopWatch.h"
@@ -33,6 +34,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -41,9 +43,16 @@ class QThread;
 
 namespace Xol {
 
+class FloorPlan;
 class ImportTaskProcess;
 class ImportTaskReader;
 class ProgressBase;
+class SurfaceElement;
+
+// The height-field job's arguments: the chosen surface elements and, shared with the caller,
+// one mesh per element.
+using SurfaceElementPtr = std::shared_ptr<SurfaceElement>;
+using MeshdPtr = std::shared_ptr<TriMeshd>;
 
 // State shared by the reader threads of import stage 1.
 struct ImportReadQueue
@@ -135,6 +144,16 @@ public slots:
     // Planar regions of the project cloud; saves the project. result(4) then finished(), or
     // error{2, ...} and finished().
     void computeRegions();
+    // Textured mesh of the active surface elements coloured by their signed distance to the
+    // active cloud's in-memory points (colour scale -distance .. +distance): a new textured
+    // mesh object ("Distance Mesh", render_as 0) at a texel size from the elements' area.
+    // result(6) then finished(), also when the texturing itself fails (logged there); only
+    // finished() without an active cloud, its points or active surface elements;
+    // error{4, text, object id} then finished() when an exception ends the job.
+    void computeColorCodedErrorMesh(double _error_mesh_max_distance);
+    // The same coloured from the cloud's full point file "<data folder>/<hash id>.bin" (a new
+    // "Colored Mesh", render_as 1); only finished() when that file cannot be loaded.
+    void computeColoredMesh();
     // Dense surface of the active cloud: the Poisson reconstruction with width L, cleaned,
     // smoothed and remeshed uniformly (0.7 L to 1.4 L) into a new mesh object of the project.
     // result(5) then finished(); error{4, text, mesh object id} then finished() on failure
@@ -152,6 +171,32 @@ public slots:
     void computeOrthoPhoto(Xol::SplatCloudIntersection::Intersection _intersect_parameter,
                            Xol::SplatCloudIntersection::ColorMode _color_mode, double _tile_pixel_size,
                            int _tile_dimension);
+    // Projected points of the slab (one per cell of the sampling size) in a new sketch object,
+    // made and added before projecting. result(7) then finished(); error{5, "No points have
+    // been projected", object id} then finished() for an empty slab; only finished() without
+    // an active cloud; error{5, text, object id} when an exception ends the job.
+    void computePointProjections(Xol::SplatCloudIntersection::Intersection _intersect_parameter,
+                                 double _point_project_sampling_size);
+    // Polylines traced through the slab's points (thinned to a quarter of the sampling size,
+    // raster of the sampling size) as open polylines of a new sketch object. result(7) then
+    // finished(); error{5, "No points to trace polylines" or "No polylines have been
+    // computed", object id} then finished(); only finished() without an active cloud.
+    void computePointProjectionsConvertPolylines(Xol::SplatCloudIntersection::Intersection _intersect_parameter,
+                                                 double _point_project_sampling_size);
+    // Contour points of the plan's rooms: for each of the three sections (in parallel) the
+    // points within 1 cm of every room's section plane that lie inside the room's outline or
+    // less than 10 cm outside it. The lists are made here and handed to the thread of the
+    // application object, where they replace the plan's contour points (set_contour_points)
+    // before result(8) arrives there; then finished(). The plan must stay alive until the job
+    // has reported. Only finished() for a null plan or without an active cloud;
+    // error{5, text} then finished() when an exception ends the job.
+    void computePointProjectionsFloorPlan(Xol::FloorPlan* _floor_plan, double _point_project_sampling_size);
+    // One height-field mesh per surface element (a null entry where none can be made) into
+    // the caller's vector, resized to the elements first. result(9) then finished(); only
+    // finished() without an active cloud or its points; error{4, text} then finished() when
+    // an exception ends the job.
+    void computeHeightFieldSurfaces(Xol::HeightFieldConfig _config, std::vector<Xol::SurfaceElementPtr> _surfaces,
+                                    std::shared_ptr<std::vector<Xol::MeshdPtr>> _meshes);
     // Emits finished() and nothing else.
     void testProcess();
 
@@ -198,3 +243,5 @@ private:
 };
 
 }  // namespace Xol
+
+Q_DECLARE_OPAQUE_POINTER(Xol::FloorPlan*)

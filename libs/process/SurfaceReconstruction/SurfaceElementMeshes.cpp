@@ -83,6 +83,11 @@ void collect_boundary_vertex_ids(const SurfaceElementMap& elements, TriMeshd& me
     mesh.update_normals();
 }
 
+void merge_surface_element_meshes(const SurfaceElementMap& elements, TriMeshd& mesh, int filter)
+{
+    collect_boundary_vertex_values(elements, mesh, filter != 0);
+}
+
 void build_region_mesh(const SurfaceElementMap& elements, PlanarRegionMesh& mesh, bool only_selected)
 {
     mesh.clear();

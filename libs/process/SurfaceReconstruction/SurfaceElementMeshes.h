@@ -29,6 +29,9 @@ void collect_boundary_vertex_ids(const SurfaceElementMap& elements, TriMeshd& me
 // elements whose outer boundary is not fully selected) are left out; an element without faces
 // still gets its (empty) region.
 void build_region_mesh(const SurfaceElementMap& elements, PlanarRegionMesh& mesh, bool only_selected);
+// The meshes of the elements (all with filter 0, else those whose outer boundary is fully
+// selected) appended to the mesh as collect_boundary_vertex_values joins them.
+void merge_surface_element_meshes(const SurfaceElementMap& elements, TriMeshd& mesh, int filter);
 // Copies an element mesh (vertices converted to float, faces in halfedge-cycle order).
 void append_mesh(TriMeshf& mesh, const TriMeshd& element_mesh);
 

@@ -1,0 +1,321 @@
+#include "Processing/SketchJobs.h"
+
+#include "CloudObject/AppDataCleanupInterface.h"
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
+#include "Data/AppData.h"
+#include "Data/Sketch2D.h"
+#include "FloorPlans/AreaSection.h"
+#include "FloorPlans/FloorModel2D.h"
+#include "FloorPlans/FloorPlan.h"
+#include "Geometry/Plane.h"
+#include "Geometry/Polygon2D.h"
+#include "Image/ProgressBase.h"
+#include "Interaction/CleanupPointTest.h"
+#include "PointCloud/PointData.h"
+#include "Processing/JobBoundary.h"
+#include "Processing/ScanImport.h"
+#include "Processing/Worker.h"
+#include "Sketch/Sketch2DObject.h"
+#include "SurfaceReconstruction/FootprintTracer.h"
+#include "SurfaceReconstruction/GridFilter.h"
+#include "Utils/Logger.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+
+namespace Xol {
+
+struct FirstCloudCleanup::Clouds
+{
+    explicit Clouds(const AppData& project) : interface(project) {}
+    AppDataCleanupInterface interface;
+};
+
+FirstCloudCleanup::FirstCloudCleanup() : m_clouds(std::make_unique<Clouds>(AppData::instance()))
+{
+    AppDataCleanupInterface& clouds = m_clouds->interface;
+    if (clouds.size() > 0 && !clouds.selection_ops(0).lists.empty())
+        m_test = cleanup_point_test(clouds.selection_ops(0));
+}
+
+FirstCloudCleanup::~FirstCloudCleanup() = default;
+
+namespace {
+
+// Grid-filter cell of the polyline job in units of the sampling size, and the tracer's
+// optimisation iterations and pruned branch length.
+constexpr double kPolylineThinningFactor = 0.25;
+constexpr int kPolylineIterations = 100;
+constexpr int kPolylinePrunePasses = 6;
+
+// The opening the projection and polyline jobs share: the log line, the progress reset, and
+// (with an active cloud) a new sketch object in the project. Null without an active cloud.
+Sketch2DObject* sketchJobOpening(ProgressBase* progress, const char* logLine, CloudObject*& cloud, QString& objectId)
+{
+    LOG_INFO("{}", logLine);
+    if (progress) {
+        progress->set_caption("", false);
+        progress->start(0, 1, "");
+    }
+    AppData& project = AppData::instance();
+    cloud = activeProjectCloud(project);
+    if (!cloud) return nullptr;
+    if (!DataObjects::has_creator(4)) Sketch2DObject::register_kind();
+    std::unique_ptr<DataObject> created = project.data_objects.createObject(4);
+    auto* sketchObject = dynamic_cast<Sketch2DObject*>(created.get());
+    if (!sketchObject) throw std::runtime_error("no sketch entry");
+    objectId = sketchObject->hash_id();
+    project.data_objects.add(std::move(created));
+    return sketchObject;
+}
+
+// The largest signed distance of p to the polygons (positive inside); -infinity without any.
+double contourSignedDistance(const std::vector<Polygon2D>& polygons, const Vec2f& p)
+{
+    double best = -std::numeric_limits<double>::infinity();
+    for (const Polygon2D& polygon : polygons) best = std::max(best, polygon.signed_distance(p));
+    return best;
+}
+
+// The room's section outlines in the section plane's coordinates: one closed polygon per
+// boundary loop of the section's area mesh, taken from its projected mesh.
+void contourRoomPolygons(const AreaSection& section, std::vector<Polygon2D>& polygons)
+{
+    std::vector<std::vector<int>> loops;
+    std::vector<std::vector<std::shared_ptr<SectionBoundaryInfo>>> infos;
+    section.boundary_loops(loops, infos);
+    const RectifyableMesh& projected = section.projectedMesh;
+    polygons.clear();
+    for (const auto& loop : loops) {
+        Polygon2D polygon(true);
+        for (int v : loop) {
+            if (v < 0 || size_t(v) >= projected.n_vertices()) continue;
+            const auto& q = projected.point(OpenMesh::VertexHandle(v));
+            polygon.add_point(Vec2f(float(q[0]), float(q[1])));
+        }
+        polygons.push_back(std::move(polygon));
+    }
+}
+
+// The kept points of one room's section s, appended to kept.
+void contourRoomSection(const AreaSection& section, int s, PointDataOOC* store, const PointData* points,
+                        const SplatCloudIntersection::CleanupTest& cleanup, double samplingSize,
+                        std::vector<Vec2f>& kept)
+{
+    std::vector<Polygon2D> polygons;
+    contourRoomPolygons(section, polygons);
+    const PlaneFrame& plane = section.sectionPlane;
+    SplatCloudIntersection::Intersection slab;
+    slab.set(plane.origin(), plane.x_axis(), plane.y_axis(), plane.normal(), -kContourSlabHalfThickness,
+             kContourSlabHalfThickness, 0);
+    SplatCloudIntersection cut(slab, nullptr);
+    Sketch2D sketch;
+    bool projected = false;
+    if (store)
+        projected = cut.project_points_ooc(*store, samplingSize, sketch, cleanup);
+    else if (points)
+        projected = cut.remove_points_outside(*points, samplingSize, sketch, cleanup);
+    if (!projected) {
+        LOG_WARNING("No projecting points for section {}", s);
+        return;
+    }
+    for (const Vec3f& p : sketch.density_points) {
+        const Vec2f q(p[0], p[1]);
+        if (contourSignedDistance(polygons, q) > kContourOutsideMargin) kept.push_back(q);
+    }
+}
+
+}  // namespace
+
+int floorPlanRoomCount(const FloorPlan& plan)
+{
+    if (!plan.m_floorModel) return 0;
+    int rooms = 0;
+    for (const auto& area : plan.m_floorModel->m_areaProperties)
+        if (dynamic_cast<const FloorModel2D::RoomProperties*>(area.get())) ++rooms;
+    return rooms;
+}
+
+void computeFloorPlanContours(const FloorPlan& plan, CloudObject& cloud,
+                              const SplatCloudIntersection::CleanupTest& cleanup, double samplingSize,
+                              ProgressBase* progress, FloorPlanContourLists& contours)
+{
+    static const std::vector<std::shared_ptr<FloorModel2D::AreaProperties>> noAreas;
+    const auto& areas = plan.m_floorModel ? plan.m_floorModel->m_areaProperties : noAreas;
+    // The cloud's points are resolved here, on the calling thread (loading is not shared).
+    PointDataOOC* store = cloud.ooc_store();
+    const PointData* points = nullptr;
+    if (!store)
+        if (DrawableSplatData* splat = cloud.get_splat_data()) points = &splat->points;
+
+    std::exception_ptr failure;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int s = 0; s < 3; ++s) {
+        try {
+            std::vector<std::vector<Vec2f>> kept(areas.size());
+            for (size_t i = 0; i < areas.size(); ++i) {
+                const auto* room = dynamic_cast<const FloorModel2D::RoomProperties*>(areas[i].get());
+                if (!room) continue;
+                if (size_t(s) < room->m_sections.size())
+                    contourRoomSection(room->m_sections[size_t(s)], s, store, points, cleanup, samplingSize,
+                                       kept[i]);
+                else
+                    LOG_WARNING("No projecting points for section {}", s);
+                if (progress) {
+#pragma omp critical(xol_contour_progress)
+                    progress->advance(1);
+                }
+            }
+            std::vector<Vec2f>& out = contours[size_t(s)];
+            out.clear();
+            for (const auto& list : kept) out.insert(out.end(), list.begin(), list.end());
+        } catch (...) {
+#pragma omp critical(xol_contour_failure)
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void Worker::computePointProjections(SplatCloudIntersection::Intersection _intersect_parameter,
+                                     double _point_project_sampling_size)
+{
+    QString objectId;
+    runJobWithObject(*this, 5, objectId, [&] {
+        CloudObject* cloud = nullptr;
+        Sketch2DObject* sketchObject =
+            sketchJobOpening(mp_progress, "Computing sketch: projected points", cloud, objectId);
+        if (!sketchObject) {
+            emit finished();
+            return;
+        }
+        SplatCloudIntersection intersection(_intersect_parameter, mp_progress);
+        FirstCloudCleanup cleanup;
+        Sketch2D& sketch = *sketchObject->create_sketch();
+        bool projected = false;
+        if (PointDataOOC* store = cloud->ooc_store())
+            projected = intersection.project_points_ooc(*store, _point_project_sampling_size, sketch, cleanup.test());
+        else if (DrawableSplatData* splat = cloud->get_splat_data())
+            projected = intersection.remove_points_outside(splat->points, _point_project_sampling_size, sketch,
+                                                           cleanup.test());
+        if (projected)
+            finishWithResult(7);
+        else
+            finishWithError(5, tr("No points have been projected"), objectId);
+    });
+}
+
+void Worker::computePointProjectionsConvertPolylines(SplatCloudIntersection::Intersection _intersect_parameter,
+                                                     double _point_project_sampling_size)
+{
+    QString objectId;
+    runJobWithObject(*this, 5, objectId, [&] {
+        CloudObject* cloud = nullptr;
+        Sketch2DObject* sketchObject =
+            sketchJobOpening(mp_progress, "Computing sketch: projected lines", cloud, objectId);
+        if (!sketchObject) {
+            emit finished();
+            return;
+        }
+        SplatCloudIntersection intersection(_intersect_parameter, mp_progress);
+        FirstCloudCleanup cleanup;
+        Sketch2D& sketch = *sketchObject->create_sketch();
+        intersection.init_sketch2d(sketch);
+        PlaneFrame frame;
+        sketch.plane_frame(frame);
+
+        PointData points;
+        if (PointDataOOC* store = cloud->ooc_store())
+            intersection.clip_cloud_from_ooc_data(*store, points, SplatCloudIntersection::ColorNone, cleanup.test());
+        else if (DrawableSplatData* splat = cloud->get_splat_data())
+            intersection.clip_cloud_from_splat_data(splat->points, points, cleanup.test());
+        if (points.size() == 0) {
+            finishWithError(5, tr("No points to trace polylines"), objectId);
+            return;
+        }
+        GridFilter(points, mp_progress, false, true)
+            .apply(kPolylineThinningFactor * _point_project_sampling_size, GridFilter::MinDistanceToCenter);
+
+        FootprintTracer::Parameters parameters;
+        parameters.pixel_size = _point_project_sampling_size;
+        parameters.iterations = kPolylineIterations;
+        FootprintTracer tracer(points, parameters, frame, mp_progress);
+        std::vector<FootprintTracer::Polyline> polylines;
+        {
+            FootprintRaster raster;
+            tracer.trace(raster, polylines, kPolylinePrunePasses);
+        }
+        // Traced lines are open: they go to the sketch's polylines.
+        sketch.polylines.assign(polylines.size(), Polygon2D(false));
+        std::vector<Vec3f> world;
+        for (size_t j = 0; j < polylines.size(); ++j) {
+            tracer.to_world(polylines[j], world);
+            Polygon2D& line = sketch.polylines[j];
+            line.points.reserve(world.size());
+            for (const Vec3f& p : world) {
+                const Vec2d q = frame.to_local(Vec3d(p));
+                line.add_point(Vec2f(float(q[0]), float(q[1])));
+            }
+        }
+        if (!sketch.polylines.empty())
+            finishWithResult(7);
+        else
+            finishWithError(5, tr("No polylines have been computed"), objectId);
+    });
+}
+
+namespace {
+
+// Replaces the plan's contour points by the lists, on the thread that owns the plan (the
+// application object's): queued there when called from another thread, so that it runs
+// before anything the job sends there afterwards.
+void handOverFloorPlanContours(FloorPlan* plan, std::shared_ptr<FloorPlanContourLists> contours)
+{
+    auto apply = [plan, contours] {
+        for (int s = 0; s < 3; ++s) plan->set_contour_points(s, std::move((*contours)[size_t(s)]));
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        apply();
+    else
+        QMetaObject::invokeMethod(app, apply, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void Worker::computePointProjectionsFloorPlan(FloorPlan* _floor_plan, double _point_project_sampling_size)
+{
+    LOG_INFO("Computing sketch: floorplan");
+    // Without a plan there is nothing to count or to fill.
+    if (!_floor_plan) {
+        emit finished();
+        return;
+    }
+    runGuarded(5, [&] {
+        const int n = 3 * floorPlanRoomCount(*_floor_plan);
+        if (mp_progress) {
+            mp_progress->set_caption("", false);
+            mp_progress->start(std::uint64_t(n), 1,
+                               QCoreApplication::translate("Progress", "Compute Contour Lines").toStdString());
+        }
+        CloudObject* cloud = activeProjectCloud(AppData::instance());
+        if (!cloud) {
+            emit finished();
+            return;
+        }
+        FirstCloudCleanup cleanup;
+        auto contours = std::make_shared<FloorPlanContourLists>();
+        computeFloorPlanContours(*_floor_plan, *cloud, cleanup.test(), _point_project_sampling_size, mp_progress,
+                                 *contours);
+        handOverFloorPlanContours(_floor_plan, std::move(contours));
+        finishWithResult(8);
+    });
+}
+
+}  // namespace Xol
