@@ -49,14 +49,20 @@ bool OrthoPhotoRenderer::initialize(double pixelSize, int tileDimension, double 
     if (!locateShaderDirectory())
         return false;
     if (!(pixelSize > 0.0) || !std::isfinite(pixelSize) || tileDimension < 1 || !(splatRadius > 0.0) ||
-        !std::isfinite(splatRadius)) {
+        !std::isfinite(splatRadius) || splatRadius / pixelSize > 64.0) {
         LOG_ERROR("OrthoPhotoRenderer: unusable tile: pixel size {:g}, dimension {}", pixelSize, tileDimension);
         return false;
     }
     // A second initialisation starts from nothing.
     releaseGpuState();
-    const int b = tileDimension;
-    m_tileDimension = b;
+    m_tileDimension = tileDimension;
+    // Splats are drawn as points, and a point whose centre lies outside the viewport is not
+    // drawn at all: the splats of points just beyond a tile's edge would be missing from its
+    // border pixels (a seam at every tile border, and a point on the border drawn in neither
+    // tile). The tile is therefore drawn with a guard band of the splat radius (plus a pixel)
+    // around it and cut out of the middle.
+    m_guardBand = int(std::ceil(splatRadius / pixelSize)) + 1;
+    const int b = tileDimension + 2 * m_guardBand;
 
     m_camera = std::make_shared<GLCamera>();
     m_camera->set_viewport(b, b);
@@ -66,6 +72,7 @@ bool OrthoPhotoRenderer::initialize(double pixelSize, int tileDimension, double 
 
     m_splatRenderer = std::make_shared<SplatRenderer>();
     m_splatRenderer->SetAllShadersLoad(false);
+    m_splatRenderer->SetShaderLoad("billboard_one_color_intersect", false);
     for (const char* name : {"billboard", "billboard_depth", "normalize"})
         m_splatRenderer->SetShaderLoad(name, true);
     m_splatRenderer->Initialize();
@@ -189,7 +196,9 @@ void OrthoPhotoRenderer::renderTile(const Vec2f& lower, const Vec2f& upper, cons
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     f->glFinish();
 
-    m_finalLayers.getColorImage(m_finalColorLayer, image, 2);
+    QImage drawn;
+    m_finalLayers.getColorImage(m_finalColorLayer, drawn, 2);
+    image = drawn.copy(m_guardBand, m_guardBand, m_tileDimension, m_tileDimension);
 }
 
 void OrthoPhotoRenderer::finish()

@@ -4,10 +4,12 @@
 // tile at a time, on the job thread's offscreen context.
 //
 // initialize() builds the camera, the splat renderer (programs "billboard", "billboard_depth"
-// and "normalize"), the screen-space renderer and two framebuffers of tile dimension squared
-// texels: the deferred one (depth, colour 0 and colour 1) into which the splats are blended,
-// and the final one (colour 0) that receives colour 0 with display gamma. renderTile() reads
-// the final colour back into an ARGB32 image (first image row = top of the tile, transparent
+// and "normalize"), the screen-space renderer and two framebuffers: the deferred one (depth,
+// colour 0 and colour 1) into which the splats are blended, and the final one (colour 0) that
+// receives colour 0 with display gamma. Both cover the tile and a guard band of the splat
+// radius (plus one pixel) on every side, so that splats of points just outside the tile reach
+// its border pixels. renderTile() reads the tile's part of the final colour back into an
+// ARGB32 image (first image row = top of the tile, u to the right and v upwards, transparent
 // black where no splat was drawn). finish() releases every GL object on the job thread.
 
 #include "ProcessingGL/GLWorker.h"
@@ -39,8 +41,8 @@ public:
 
     // Makes the context current and builds the GPU state for tiles of tileDimension pixels of
     // pixelSize metres; splats get the radius splatRadius (metres). False when the context
-    // cannot be made current, the shader folder is missing or the values are unusable; the
-    // renderer then draws nothing.
+    // cannot be made current, the shader folder is missing or the values are unusable (not
+    // positive, or a splat radius above 64 pixels); the renderer then draws nothing.
     bool initialize(double pixelSize, int tileDimension, double splatRadius);
     bool isInitialized() const { return m_initialized; }
     // Uploads the points (every point drawn: no level of detail, no culling); the camera's
@@ -74,6 +76,7 @@ private:
     std::shared_ptr<SplatRenderer> m_splatRenderer;
     std::shared_ptr<ScreenSpaceRenderer> m_screenSpaceRenderer;
     int m_tileDimension = 0;
+    int m_guardBand = 0;  // pixels drawn around the tile on every side
     bool m_initialized = false;
 };
 
