@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -415,6 +416,74 @@ TEST(FloorPlanPickConstraints, AutoRectifySkipsSectionVerticesWithoutMergedCount
               AutoRectifyTestCounts::lines(beforeLog, "Adding coincident 0, 0\n") - 1);
     EXPECT_EQ(AutoRectifyTestCounts::lines(afterLog, "Adding coincident 1, 0\n"),
               AutoRectifyTestCounts::lines(beforeLog, "Adding coincident 1, 0\n"));
+}
+
+TEST(FloorPlanPickConstraints, AutoRectifyHoldsSlopedRunEndsInTheLayout)
+{
+    // Room 0's section 1 side x = 0 is cut from a sloped surface: it becomes a contour run of
+    // its two corners, which are then no coincidence candidates; its segment is laid onto the
+    // wall by line offsets and each run end is held in a layout triangle.
+    ASSERT_TRUE(floor_plan_test_app());
+    PickTestWall plan;
+    const FPMergedModel& merged = plan.merged;
+    auto* room = dynamic_cast<FloorRoomProperties*>(plan.model->m_areaProperties[0].get());
+    ASSERT_TRUE(room);
+    TriMeshd& cut = room->m_sections[1].areaMesh;
+    OpenMesh::HPropHandleT<SectionBoundaryInfo> info;
+    if (!cut.get_property_handle(info, "BoundaryInfo"))
+        cut.add_property(info, "BoundaryInfo");
+    const OpenMesh::VertexHandle top(floor_plan_test_vertex(cut, 0, 3)), bottom(floor_plan_test_vertex(cut, 0, 0));
+    auto side = cut.find_halfedge(top, bottom);
+    ASSERT_TRUE(side.is_valid());
+    if (!cut.is_boundary(side))
+        side = cut.opposite_halfedge_handle(side);
+    ASSERT_TRUE(cut.is_boundary(side));
+    cut.property(info, side) = SectionBoundaryInfo{Vec3d(0.6, 0, 0.8), SectionBoundaryInfo::Outer};
+    std::vector<std::vector<int>> runs;
+    room->section_contours(true, 1, runs, 0.1);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].size(), 2u);
+
+    ::testing::internal::CaptureStdout();
+    const auto list = auto_rectify_constraints(merged, *plan.model);
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(AutoRectifyTestCounts::lines(log, "Adding coincident 0, 1\n"), 6);
+    EXPECT_EQ(AutoRectifyTestCounts::lines(log, "Adding coincident 0, 0\n"), 8);
+    EXPECT_EQ(AutoRectifyTestCounts::lines(log, "Adding barycentric constraint 0, 1\n"), 2);
+    EXPECT_EQ(AutoRectifyTestCounts::lines(log, "Adding barycentric constraint"), 2);
+
+    const auto position = [&](int v) { return merged.point(OpenMesh::VertexHandle(v)); };
+    const auto link = [&](int v) { return merged.vertex_link(OpenMesh::VertexHandle(v)); };
+    std::set<int> held, laid;
+    for (const auto& c : list) {
+        const auto vs = c->vertex_indices();
+        if (const auto* b = dynamic_cast<const PickTestRect::BarycentricConstraint*>(c.get())) {
+            EXPECT_EQ(b->weight, 100.0);
+            EXPECT_EQ(link(vs[0]).area, 0);
+            EXPECT_EQ(link(vs[0]).section, 1);
+            for (int k = 1; k < 4; ++k)
+                EXPECT_EQ(link(vs[k]).area, -1);
+            EXPECT_NEAR(b->alpha + b->beta + b->gamma, 1.0, 1e-12);
+            const Vec3d p = b->alpha * position(vs[1]) + b->beta * position(vs[2]) + b->gamma * position(vs[3]);
+            EXPECT_NEAR((p - position(vs[0])).norm(), 0.0, 1e-9);
+            EXPECT_EQ(position(vs[0])[0], 0.0);
+            held.insert(vs[0]);
+        }
+        if (const auto* offset = dynamic_cast<const PickTestRect::LineOffsetConstraint*>(c.get())) {
+            // Only the untied run ends of section 1 get onto their walls (x = 0 and the
+            // walls meeting it there) by an offset.
+            EXPECT_EQ(offset->weight, 1000.0);
+            EXPECT_EQ(offset->offset, 0.0);
+            EXPECT_EQ(link(vs[0]).area, 0);
+            EXPECT_EQ(link(vs[0]).section, 1);
+            EXPECT_EQ(link(vs[1]).area, -1);
+            const Vec3d along = position(vs[2]) - position(vs[1]), to = position(vs[0]) - position(vs[1]);
+            EXPECT_NEAR(along[0] * to[1] - along[1] * to[0], 0.0, 1e-12) << "on the wall's line";
+            laid.insert(vs[0]);
+        }
+    }
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_EQ(laid, held);
 }
 
 TEST(FloorPlanPickConstraints, AutoRectifyWithoutRoomsGivesTheLayoutProposalsOnly)
