@@ -9,6 +9,7 @@
 #include "Interaction/FloorPlanSelection.h"
 #include "Interaction/InteractionToolOverlays.h"
 #include "Interaction/MeasurementRuler.h"
+#include "Interaction/ModelingElementsPicker.h"
 #include "Interaction/ModelingExtrude.h"
 #include "Interaction/ModelingIntersect.h"
 #include "Interaction/ModelingNodeCorrect.h"
@@ -303,7 +304,8 @@ bool buildOverlayForTool(OverlayBuild& build, const InteractionBase* tool)
     // keep the previous overlay.
     if (!tool) return false;
     return buildOverlayForFirstClass<ObjectSelection, RefCoordSystemPicker, ClipPlanePicker, ModelingPolygonDefine,
-                                     ModelingScenePointDefine, ModelingNodeCorrect, ModelingSplitEdge, ModelingIntersect,
+                                     ModelingScenePointDefine, ModelingElementsPicker, ModelingNodeCorrect,
+                                     ModelingSplitEdge, ModelingIntersect,
                                      CutPlanePickerMeshIntersection, FloorPlanSelection, PolygonProject,
                                      CutPlanePickerPointProjection, DataCrop, MeasurementsRuler, Cleanup,
                                      ConstructionPlanePicker, ModelingExtrude, ModelingStairs>(build, tool);

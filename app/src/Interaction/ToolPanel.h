@@ -42,6 +42,12 @@ public:
     // Rich text into the text box; an empty text hides it.
     virtual void setInfoText(const QString& richText) = 0;
     virtual void showHud() = 0;
+    // The HUD's named panels (e.g. "elements_config_widget"), created on first use; null
+    // when the HUD has no such panel. Tools connect to the panel's signals by name.
+    virtual QObject* addPanel(const std::string& /*name*/) { return nullptr; }
+    virtual void setPanelVisible(const std::string& /*name*/, bool /*visible*/) {}
+    // Makes a tabbed panel's tab current; the panel announces the tab also when it already was.
+    virtual void setPanelTab(const std::string& /*name*/, int /*index*/) {}
 
     // Removes the tool hints (not the timed messages).
     virtual void removeHints() = 0;

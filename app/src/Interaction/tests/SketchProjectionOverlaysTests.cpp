@@ -12,6 +12,8 @@
 #include "Interaction/PolygonProject.h"
 #include "Interaction/SketchCutPlanePickers.h"
 #include "Interaction/ToolOverlays.h"
+#include "Interaction/ToolServices.h"
+#include "Interaction/testing/ToolFakes.h"
 #include "Interaction/testing/PickerScene.h"
 #include "ObjectSelectionScene.h"
 #include "OpenGL/ViewState.h"
