@@ -1,11 +1,13 @@
 // Picking on every mouse move and the staged rectification of a plan.
 
 #include "../tests/FloorPlanDrawingFixture.h"
+#include "../tests/FloorPlanRectifyDistort.h"
 #include "../tests/FloorPlanTestSupport.h"
 #include "FloorPlans/FPMergedModel.h"
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorModel2DSelection.h"
 #include "FloorPlans/FloorPlan.h"
+#include "FloorPlans/FloorPlanPickConstraints.h"
 #include "FloorPlans/RectifierConstraints.h"
 #include "FloorPlans/RectifierGenerators.h"
 
@@ -85,6 +87,37 @@ void BM_FloorPlanRectify(benchmark::State& state)
     state.counters["layout_vertices"] = layout;
 }
 BENCHMARK(BM_FloorPlanRectify)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
+
+// The automatic rectification of a 5 x 6 grid of rooms whose measurement is turned by 2
+// degrees with up to 1 cm of noise: the constraints, adding them to a fresh plan and
+// rectify(1000), as the editor's button runs them.
+void BM_FloorPlanAutoRectify(benchmark::State& state)
+{
+    floor_plan_test_app();
+    auto model = floor_drawing_grid(5, 6, 60, 3);
+    FPMergedModel merged;
+    model->build_merged_model(merged);
+    floor_rectify_distort(*model, merged, 2.0, 5);
+    model->build_merged_model(merged);
+    std::ostringstream quiet;
+    auto* old = std::cout.rdbuf(quiet.rdbuf());
+    std::size_t constraints = 0;
+    for (auto _ : state) {
+        quiet.str({});
+        FloorPlan plan;
+        plan.m_floorModel = model;
+        const auto list = auto_rectify_constraints(merged, *model);
+        for (const auto& c : list)
+            plan.add_user_constraint(c);
+        plan.rectify(merged, 1000);
+        constraints = list.size();
+    }
+    std::cout.rdbuf(old);
+    state.counters["rooms"] = double(model->m_areaProperties.size());
+    state.counters["constraints"] = double(constraints);
+    state.counters["merged_vertices"] = double(merged.n_vertices());
+}
+BENCHMARK(BM_FloorPlanAutoRectify)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Xol

@@ -4,6 +4,7 @@
 // the automatic constraints and the staged solve bring every wall back onto the axes with right
 // corners, and an iteration limit of 0 gives back the measurement exactly.
 
+#include "FloorPlanRectifyDistort.h"
 #include "FloorPlanTestSupport.h"
 #include "GeneratorBox.h"
 
@@ -19,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,29 +29,6 @@ namespace {
 
 constexpr double kRectifyRoadPi = 3.14159265358979323846;
 constexpr double kRectifyRoadTurn = 2.0;
-
-// Turns every vertex of the model's mesh and of every merged section mesh about the origin and
-// adds up to 0.5 cm of noise (up to 1 cm between two vertices); stored as both positions.
-void rectify_road_distort(FloorModel2D& model, const FPMergedModel& merged, double degrees)
-{
-    const double c = std::cos(degrees * kRectifyRoadPi / 180), s = std::sin(degrees * kRectifyRoadPi / 180);
-    std::mt19937 random(29);
-    std::uniform_real_distribution<double> angle(0.0, 2 * kRectifyRoadPi), radius(0.0, 0.005);
-    std::set<std::pair<int, int>> done;
-    for (auto vh : merged.vertices()) {
-        const auto& link = merged.vertex_link(vh);
-        if (!done.insert({link.area, link.section}).second)
-            continue;
-        RectifyableMesh* mesh = model.getMesh(link);
-        ASSERT_TRUE(mesh);
-        for (auto v : mesh->vertices()) {
-            const Vec3d p = mesh->point(v);
-            const double a = angle(random), r = radius(random);
-            mesh->set_point(v, Vec3d(c * p[0] - s * p[1] + r * std::cos(a), s * p[0] + c * p[1] + r * std::sin(a), p[2]));
-        }
-        mesh->store_point_positions();
-    }
-}
 
 // Degrees between the direction and the nearer axis.
 double rectify_road_axis_deviation(const Vec3d& d)
@@ -91,7 +67,7 @@ TEST(FloorPlanRectifyMainRoad, TurnedNoisyBuildingComesBackOntoTheAxes)
     plan.m_floorModel = model;
     FPMergedModel merged;
     model->build_merged_model(merged);
-    rectify_road_distort(*model, merged, kRectifyRoadTurn);
+    ASSERT_TRUE(floor_rectify_distort(*model, merged, kRectifyRoadTurn, 29));
     model->build_merged_model(merged);
 
     // The layout's walls before: about 2 degrees off the axes.

@@ -3,6 +3,7 @@
 // iteration limit of 0 brings back the measured positions exactly.
 
 #include "FloorPlanDrawingFixture.h"
+#include "FloorPlanRectifyDistort.h"
 #include "FloorPlanTestSupport.h"
 
 #include "FloorPlans/FPMergedModel.h"
@@ -24,31 +25,6 @@ namespace {
 
 constexpr double kRectifyPi = 3.14159265358979323846;
 
-// Turns every mesh of the model (its own and the merged room sections) by `degrees` about the
-// origin and adds noise of at most 0.5 cm to each vertex (at most 1 cm between two vertices);
-// the result is the measured position, shown and stored as both positions.
-void rectify_test_distort(FloorModel2D& model, const FPMergedModel& merged, double degrees)
-{
-    std::mt19937 random(17);
-    std::uniform_real_distribution<double> angle(0.0, 2 * kRectifyPi), radius(0.0, 0.005);
-    const double c = std::cos(degrees * kRectifyPi / 180), s = std::sin(degrees * kRectifyPi / 180);
-    std::set<std::pair<int, int>> done;
-    for (auto vh : merged.vertices()) {
-        const auto& link = merged.vertex_link(vh);
-        if (!done.insert({link.area, link.section}).second)
-            continue;
-        RectifyableMesh* mesh = model.getMesh(link);
-        ASSERT_TRUE(mesh);
-        for (auto v : mesh->vertices()) {
-            const Vec3d p = mesh->point(v);
-            const double a = angle(random), r = radius(random);
-            const Vec3d q(c * p[0] - s * p[1] + r * std::cos(a), s * p[0] + c * p[1] + r * std::sin(a), p[2]);
-            mesh->set_point(v, q);
-        }
-        mesh->store_point_positions();
-    }
-}
-
 // Smallest angle in degrees between the edge and an axis.
 double rectify_test_axis_deviation(const Vec3d& d)
 {
@@ -67,7 +43,7 @@ struct FloorPlanRectifyFixture : ::testing::Test {
     {
         plan.m_floorModel = floor_drawing_two_rooms();
         plan.m_floorModel->build_merged_model(merged);
-        rectify_test_distort(*plan.m_floorModel, merged, 2.0);
+        ASSERT_TRUE(floor_rectify_distort(*plan.m_floorModel, merged, 2.0, 17));
         plan.m_floorModel->build_merged_model(merged);
     }
 
