@@ -2,6 +2,7 @@
 
 #include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
+#include "Data/Sketch2D.h"
 #include "Data/VariantEntryMap.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/PointDataIO.h"
@@ -21,6 +22,8 @@
 #include "ScanProject/PointFilterMask.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
+#include "SurfaceReconstruction/ColorCoderHeatmap.h"
+#include "SurfaceReconstruction/SplatCloudIntersection.h"
 #include "Utils/Logger.h"
 #include "Utils/Trajectory.h"
 
@@ -28,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <mutex>
@@ -316,7 +320,39 @@ void buildThumbnailCloud()
     if (!thumbnail.normals()) thumbnail.request_normals();
     for (const auto& scan : data->scans)
         if (scan.preview) thumbnail.append(*scan.preview, false);
+    addThumbnailTopView(thumbnail, importParameters().pointFilter.cell_size_post_filter);
     LOG_INFO("Thumbnail cloud with {} points", thumbnail.size());
+}
+
+void addThumbnailTopView(PointData& thumbnail, double cellSize)
+{
+    Vec3d low, high;
+    if (!thumbnail.compute_bbox(low, high)) return;
+    const double zmin = low[2], zmax = high[2], h = zmax - zmin;
+    // The slab holds every point of the thumbnail: its offsets count from the base point at
+    // zmin, from -h to 2h (thickness 3h). A slab of zero thickness (every point at one height)
+    // would hold nothing, so it keeps at least a millimetre.
+    const double reach = std::max(h, 0.001);
+    SplatCloudIntersection::Intersection slab;
+    if (!slab.set(Vec3d(0.0, 0.0, zmin), Vec3d(1.0, 0.0, 0.0), Vec3d(0.0, 1.0, 0.0), Vec3d(0.0, 0.0, 1.0), -reach,
+                  h + reach, 1))
+        return;
+    SplatCloudIntersection intersection(slab, nullptr);
+    Sketch2D sketch;
+    if (!intersection.remove_points_outside(thumbnail, cellSize, sketch)) return;
+
+    const size_t d = thumbnail.size();
+    thumbnail.resize(d + sketch.density_points.size());
+    ColorCoderHeatmap coder(0.0f, 30.0f);
+    coder.set_heatmap(coder.default_name());  // "white to black"
+    std::vector<Vec3f>& points = *thumbnail.points();
+    std::vector<Vec3uc>& colours = *thumbnail.rgb8();
+    const float top = static_cast<float>(zmax + 0.001);
+    for (size_t k = 0; k < sketch.density_points.size(); ++k) {
+        const Vec3f& entry = sketch.density_points[k];
+        points[d + k] = Vec3f(entry[0], entry[1], top);
+        colours[d + k] = coder.color_rgb8(entry[2]);
+    }
 }
 
 // --- the reader --------------------------------------------------------------------------

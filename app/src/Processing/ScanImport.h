@@ -89,8 +89,14 @@ bool convertImportedScan(std::int64_t t);
 bool initProjectFromFirstScan();
 // Drops the records of invalid tasks; the others keep their cloudIndex.
 void mergeImportedClouds();
-// The thumbnail cloud: every kept scan's preview appended into ScanImportData::thumbnail.
+// The thumbnail cloud: every kept scan's preview appended into ScanImportData::thumbnail,
+// then a flat grey top view of them (addThumbnailTopView).
 void buildThumbnailCloud();
+// Appends one point per occupied cell of the cloud's top view, 1 mm above its highest point,
+// shaded by its column's weight: per point 1 - |n . z|, summed and divided by three times the
+// cloud's height, white at 0 to black at 30 and above. Needs "Points", "RGB8" and "Normals"; an empty cloud
+// gains nothing.
+void addThumbnailTopView(PointData& thumbnail, double cellSize);
 
 // One reader thread of import stage 1: takes task indices from the queue until it is empty.
 class ImportTaskReader : public QObject

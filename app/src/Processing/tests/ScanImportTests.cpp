@@ -419,7 +419,7 @@ TEST_F(ImportStageOne, AProjectThatCannotBeSavedFailsToInitialize)
 }
 
 // A scan smaller than its preview budget gives every point once; the thumbnail holds them in
-// the project frame.
+// the project frame, followed by its top view 1 mm above the highest point.
 TEST_F(ImportStageOne, ASmallScansPreviewHoldsEveryPointOnce)
 {
     const QString xyz = dir.filePath("pdal_test.xyz");
@@ -430,10 +430,14 @@ TEST_F(ImportStageOne, ASmallScansPreviewHoldsEveryPointOnce)
     EXPECT_EQ(results, std::vector<int>{0});
     ScanImportData* data = importData(AppData::instance());
     ASSERT_NE(data, nullptr);
-    ASSERT_EQ(data->thumbnail->size(), 19u);
+    ASSERT_EQ(data->scans.size(), 1u);
+    ASSERT_TRUE(data->scans[0].preview);
+    const size_t previewCount = data->scans[0].preview->size();
+    ASSERT_EQ(previewCount, 19u);
+    ASSERT_GT(data->thumbnail->size(), previewCount);
     const QJsonArray bounds = expectedFacts().value("pts/pdal_test.pts").toObject().value("bounds").toArray();
     Vec3d lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
-    for (size_t i = 0; i < data->thumbnail->size(); ++i)
+    for (size_t i = 0; i < previewCount; ++i)
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::min(lo[k], data->thumbnail->position(i)[k]);
             hi[k] = std::max(hi[k], data->thumbnail->position(i)[k]);
@@ -442,6 +446,73 @@ TEST_F(ImportStageOne, ASmallScansPreviewHoldsEveryPointOnce)
         EXPECT_NEAR(lo[k], bounds.at(0).toArray().at(k).toDouble(), 1e-4);
         EXPECT_NEAR(hi[k], bounds.at(1).toArray().at(k).toDouble(), 1e-4);
     }
+    for (size_t i = previewCount; i < data->thumbnail->size(); ++i)
+        EXPECT_FLOAT_EQ(float(data->thumbnail->position(i)[2]), float(hi[2] + 0.001)) << i;
+}
+
+// The top view: one point per occupied cell 1 mm above the highest point, grey by the column's
+// weight (1 - |n . z| per point over three times the height): white for none, black from 30.
+TEST(ThumbnailTopView, OnePointPerColumnAboveTheCloudShadedByItsWeight)
+{
+    PointData cloud;
+    cloud.request_points();
+    cloud.request_colors();
+    cloud.request_normals();
+    auto add = [&](const Vec3f& p, const Vec3f& n) {
+        const size_t i = cloud.size();
+        cloud.resize(i + 1);
+        (*cloud.points())[i] = p;
+        (*cloud.normals())[i] = n;
+        (*cloud.rgb8())[i] = Vec3uc(10, 20, 30);
+    };
+    // Height 2 m, so the weight is a count over 6: 180 side-facing points are black.
+    for (int i = 0; i < 180; ++i) add(Vec3f(0.0f, 0.0f, float(i) / 90.0f), Vec3f(1.0f, 0.0f, 0.0f));
+    add(Vec3f(1.0f, 0.0f, 2.0f), Vec3f(1.0f, 0.0f, 0.0f));  // weight 1/6: nearly white
+    add(Vec3f(2.0f, 0.0f, 1.0f), Vec3f(0.0f, 0.0f, 1.0f));  // facing up: weight 0, white
+    const size_t before = cloud.size();
+
+    addThumbnailTopView(cloud, 0.5);
+
+    ASSERT_EQ(cloud.size(), before + 3);
+    for (size_t i = 0; i < before; ++i) EXPECT_EQ((*cloud.rgb8())[i], Vec3uc(10, 20, 30));
+    std::map<int, Vec3uc> greys;
+    for (size_t i = before; i < cloud.size(); ++i) {
+        const Vec3f p = (*cloud.points())[i];
+        EXPECT_FLOAT_EQ(p[2], 2.001f);
+        EXPECT_FLOAT_EQ(p[1], 0.0f);
+        greys[int(std::lround(p[0]))] = (*cloud.rgb8())[i];
+    }
+    ASSERT_EQ(greys.size(), 3u);
+    EXPECT_EQ(greys[0], Vec3uc(0, 0, 0));
+    EXPECT_EQ(greys[2], Vec3uc(255, 255, 255));
+    const Vec3uc light = greys[1];
+    EXPECT_TRUE(light[0] == light[1] && light[1] == light[2]);
+    EXPECT_GT(light[0], 250);
+    EXPECT_LT(light[0], 255);
+}
+
+// A cloud at one height still gets its top view; an empty one gains nothing.
+TEST(ThumbnailTopView, FlatAndEmptyClouds)
+{
+    PointData flat;
+    flat.request_points();
+    flat.request_colors();
+    flat.request_normals();
+    flat.resize(2);
+    (*flat.points())[0] = Vec3f(0.0f, 0.0f, 5.0f);
+    (*flat.points())[1] = Vec3f(3.0f, 0.0f, 5.0f);
+    (*flat.normals())[0] = (*flat.normals())[1] = Vec3f(1.0f, 0.0f, 0.0f);
+    addThumbnailTopView(flat, 0.5);
+    ASSERT_EQ(flat.size(), 4u);
+    EXPECT_FLOAT_EQ((*flat.points())[2][2], 5.001f);
+    EXPECT_FLOAT_EQ((*flat.points())[3][2], 5.001f);
+
+    PointData empty;
+    empty.request_points();
+    empty.request_colors();
+    empty.request_normals();
+    addThumbnailTopView(empty, 0.5);
+    EXPECT_EQ(empty.size(), 0u);
 }
 
 // A task that throws stops its reader with code 1 and keeps the first failure's text; the
