@@ -47,6 +47,18 @@ Vec3d door_window_on_front(const ModelingElementBase& element, const Vec3d& worl
 
 Vec3d door_window_vec(const Vec3f& v) { return Vec3d(v[0], v[1], v[2]); }
 
+// The point of the drag line nearest to the cursor ray. False only for a ray parallel to the
+// line: a ray that passes through the line (distance 0) is the ordinary case of pointing
+// straight at the face being dragged.
+bool door_window_line_to_ray(const Vec3d& linePoint, const Vec3d& lineDirection, const ElementPick& pick, Vec3d& p)
+{
+    const Vec3d rayDirection = door_window_vec(pick.rayDirection);
+    const double lengths = lineDirection.norm() * rayDirection.norm();
+    if (!(lengths > 0.0) || (lineDirection % rayDirection).norm() <= 1e-12 * lengths) return false;
+    closest_points_between_lines(linePoint, lineDirection, door_window_vec(pick.rayOrigin), rayDirection, &p);
+    return true;
+}
+
 }  // namespace
 
 bool read_element_config(const QWidget* w, ElementConfigValues& values)
@@ -254,10 +266,8 @@ bool OpeningElement::move_side(const ElementPick& pick, int modifiers, const Vec
         Vec3d planePoint, planeNormal;
         if (!get_region_plane(region, planePoint, planeNormal, (modifiers & kShift) ? 0 : -1)) return false;
         if (!pick.rayValid) return false;
-        Vec3d p, onRay;
-        const double distance = closest_points_between_lines(planePoint, planeNormal, door_window_vec(pick.rayOrigin),
-                                                             door_window_vec(pick.rayDirection), &p, &onRay);
-        if (distance == 0.0) return false;
+        Vec3d p;
+        if (!door_window_line_to_ray(planePoint, planeNormal, pick, p)) return false;
         if (pairSide) return place_side_pair(p, region == kLeft, x);
         if (!project_region(region, p, planeNormal)) return false;
         set_region_state(region, ElementRegionState::kFree, -1, p, planeNormal);
@@ -279,10 +289,8 @@ bool OpeningElement::move_back(const ElementPick& pick, int modifiers, const Vec
 {
     if (modifiers & kControl) {
         if (!pick.rayValid) return false;
-        Vec3d p, onRay;
-        const double distance = closest_points_between_lines(backPoint, backNormal, door_window_vec(pick.rayOrigin),
-                                                             door_window_vec(pick.rayDirection), &p, &onRay);
-        if (distance == 0.0) return false;
+        Vec3d p;
+        if (!door_window_line_to_ray(backPoint, backNormal, pick, p)) return false;
         if (!project_region(kBack, p, backNormal)) return false;
         set_region_state(kBack, ElementRegionState::kFree, -1, p, backNormal);
         return true;

@@ -1,0 +1,269 @@
+// Dragging the faces of a door onto the planar regions of a scanned door frame: the front drag
+// that re-centres the box and snaps its sides and back, the fixed width and depth, moving a
+// side or the back onto a region or freely along its normal, the second wall, and the backup
+// that a failed step leaves in place.
+#include "Interaction/ModelingDoorWindow.h"
+
+#include "Interaction/testing/RegionGraphFixture.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/ReferenceFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Xol;
+using namespace Xol::InteractionTest;
+
+namespace {
+
+// Appends a labelled patch of points origin + i step u + j step v (i < nu, j < nv) with the
+// normal, as a new region of the graph; returns its label.
+int drag_test_patch(PointData& cloud, RegionGraphFixture& graph, const Vec3d& origin, const Vec3d& u, const Vec3d& v,
+                    int nu, int nv, const Vec3d& normal, double step = 0.02)
+{
+    const int label = graph.add_region(origin, normal);
+    if (!cloud.points()) cloud.request_points();
+    if (!cloud.normals()) cloud.request_normals();
+    if (!cloud.labels()) cloud.request_labels();
+    const size_t first = cloud.size();
+    cloud.resize(first + size_t(nu) * size_t(nv));
+    size_t k = first;
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j, ++k) {
+            const Vec3d p = origin + u * (i * step) + v * (j * step);
+            (*cloud.points())[k] = Vec3f(float(p[0]), float(p[1]), float(p[2]));
+            (*cloud.normals())[k] = Vec3f(float(normal[0]), float(normal[1]), float(normal[2]));
+            (*cloud.labels())[k] = label;
+            graph.members[size_t(label)].push_back(k);
+        }
+    }
+    return label;
+}
+
+// A scanned door frame in a 0.25 m wall whose outer face is the plane y = 0 (facing -y): the
+// reveals at x = -0.45 and x = 0.45, the lintel at z = 2, the floor at z = 0 and a door leaf
+// at y = 0.2.
+struct DragTestFrame
+{
+    PointData cloud;
+    RegionGraphFixture graph;
+    ReferenceFrame frame;
+    int left, right, lintel, floor, leaf;
+
+    DragTestFrame()
+    {
+        const Vec3d X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+        left = drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 0.0), Y, Z, 11, 101, X);
+        right = drag_test_patch(cloud, graph, Vec3d(0.45, 0.0, 0.0), Y, Z, 11, 101, -X);
+        lintel = drag_test_patch(cloud, graph, Vec3d(-0.45, 0.0, 2.0), X, Y, 46, 11, -Z);
+        floor = drag_test_patch(cloud, graph, Vec3d(-1.0, -0.5, 0.0), X, Y, 101, 51, Z);
+        leaf = drag_test_patch(cloud, graph, Vec3d(-1.0, 0.2, 0.0), X, Z, 101, 111, -Y);
+        cloud.build_kdtree();
+    }
+
+    // The outer wall face (and, with two walls, the inner one at y = 0.25) as interfaces.
+    std::unique_ptr<DoorElement> door(int walls, bool fixWidth = false, bool fixDepth = false)
+    {
+        auto door = std::make_unique<DoorElement>(&cloud, &graph, &frame);
+        ElementConfigValues values;
+        values.doorWalls = walls;
+        values.doorFixWidth = fixWidth;
+        values.doorWidth = 0.8;
+        values.doorFixDepth = fixDepth;
+        values.doorDepth = 0.15;
+        bool changed;
+        door->applyConfigValues(values, changed);
+        door->resetElement();
+        for (int k = 0; k < walls; ++k) {
+            const double y = k == 0 ? 0.0 : 0.25;
+            ElementInterface wall;
+            wall.surfaceId = 0x10000 + k;
+            for (const auto& [x, z] : {std::pair{-2.0, 0.0}, {2.0, 0.0}, {2.0, 3.0}, {-2.0, 3.0}})
+                wall.polygon.add_point(Vec3f(float(x), float(y), float(z)));
+            EXPECT_TRUE(door->addInterface(wall, Vec3d(0.0, y, 1.0)));
+        }
+        door->updateGeometry();
+        return door;
+    }
+};
+
+ElementPick drag_test_ray(const Vec3d& origin, const Vec3d& direction)
+{
+    ElementPick pick;
+    pick.rayValid = true;
+    pick.rayOrigin = Vec3f(float(origin[0]), float(origin[1]), float(origin[2]));
+    pick.rayDirection = Vec3f(float(direction[0]), float(direction[1]), float(direction[2]));
+    return pick;
+}
+
+// The ray from outside onto the point of the wall plane y = 0.
+ElementPick drag_test_front_ray(double x, double z) { return drag_test_ray(Vec3d(x, -5.0, z), Vec3d(0, 1, 0)); }
+
+// The box corners in world coordinates.
+std::vector<Vec3d> drag_test_corners(const DoorElement& door)
+{
+    std::vector<Vec3d> out;
+    for (auto vh : door.mesh().vertices()) out.push_back(door.elementToWorld().transform_point(door.mesh().point(vh)));
+    return out;
+}
+
+// Runs one drag with standard output captured (the drags log their steps).
+std::string drag_test_drag(DoorElement& door, const ElementPick& pick, int modifiers)
+{
+    testing::internal::CaptureStdout();
+    door.drag(pick, modifiers);
+    return testing::internal::GetCapturedStdout();
+}
+
+void drag_test_expect_box(const DoorElement& door, double x0, double x1, double z0, double z1, double y1)
+{
+    const auto c = drag_test_corners(door);
+    const double xs[8] = {x0, x0, x1, x1, x0, x0, x1, x1};
+    const double zs[8] = {z0, z1, z1, z0, z0, z1, z1, z0};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_NEAR(c[i][0], xs[i], 1e-5) << "vertex " << i;
+        EXPECT_NEAR(c[i][1], i < 4 ? 0.0 : y1, 1e-5) << "vertex " << i;
+        EXPECT_NEAR(c[i][2], zs[i], 1e-5) << "vertex " << i;
+    }
+}
+
+}  // namespace
+
+TEST(ModelingDoorWindowDrag, FrontDragSnapsSidesAndBackToTheFrame)
+{
+    DragTestFrame scene;
+    auto door = scene.door(1);
+    const ElementPick pick = drag_test_front_ray(0.05, 1.0);
+    door->updateHover(pick, 0);
+    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kFront);
+    const std::string log = drag_test_drag(*door, pick, 0);
+    EXPECT_NE(log.find("Adapt back region: free depth"), std::string::npos) << log;
+    drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.2);
+    const auto& states = door->mesh().m_regionStates;
+    const int expected[6] = {scene.left, scene.floor, scene.right, scene.lintel, -1, scene.leaf};
+    for (int r : {0, 1, 2, 3, 5}) {
+        EXPECT_EQ(states[r].kind, ElementRegionState::kAttached) << r;
+        EXPECT_EQ(states[r].regionIndex, expected[r]) << r;
+    }
+    EXPECT_EQ(states[4].kind, ElementRegionState::kInterface);
+}
+
+TEST(ModelingDoorWindowDrag, FixedWidthCentresThePairAndFixedDepthKeepsTheBack)
+{
+    DragTestFrame scene;
+    auto door = scene.door(1, true, true);
+    const ElementPick pick = drag_test_front_ray(0.05, 1.0);
+    door->updateHover(pick, 0);
+    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kFront);
+    const std::string log = drag_test_drag(*door, pick, 0);
+    EXPECT_NE(log.find("Adapt back region: fix depth"), std::string::npos) << log;
+    // Width 0.8 centred between the reveals; the back at the fixed depth.
+    drag_test_expect_box(*door, -0.4, 0.4, 0.0, 2.0, 0.15);
+    const auto& states = door->mesh().m_regionStates;
+    EXPECT_EQ(states[0].kind, ElementRegionState::kFree);
+    EXPECT_EQ(states[2].kind, ElementRegionState::kFree);
+    EXPECT_EQ(states[5].kind, ElementRegionState::kAttached);
+    EXPECT_EQ(states[5].regionIndex, -1);
+
+    // Grabbing the left side onto the left reveal takes the right side along.
+    door->storeBackup();
+    const ElementPick side = drag_test_front_ray(-0.38, 1.0);
+    door->updateHover(side, 0);
+    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kLeft);
+    ElementPick onReveal = side;
+    onReveal.picked = true;
+    onReveal.point = Vec3f(-0.45f, 0.1f, 1.0f);
+    drag_test_drag(*door, onReveal, 0);
+    drag_test_expect_box(*door, -0.45, 0.35, 0.0, 2.0, 0.15);
+}
+
+TEST(ModelingDoorWindowDrag, SidesMoveOntoARegionOrAlongTheirNormal)
+{
+    DragTestFrame scene;
+    auto door = scene.door(1);
+    // The fresh box: x from -0.4 to 0.4, z from -0.05 to 2.05.
+    const ElementPick side = drag_test_front_ray(-0.38, 1.0);
+    door->updateHover(side, 0);
+    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kLeft);
+
+    ElementPick onReveal = side;
+    onReveal.picked = true;
+    onReveal.point = Vec3f(-0.45f, 0.1f, 1.0f);
+    const std::string log = drag_test_drag(*door, onReveal, 0);
+    EXPECT_NE(log.find("Single picked region: 0"), std::string::npos);
+    EXPECT_NEAR(drag_test_corners(*door)[0][0], -0.45, 1e-5);
+    EXPECT_EQ(door->mesh().m_regionStates[0].kind, ElementRegionState::kAttached);
+    EXPECT_EQ(door->mesh().m_regionStates[0].regionIndex, scene.left);
+
+    // With Control the side follows the cursor ray along its normal, from the drag start.
+    const ElementPick free = drag_test_front_ray(-0.6, 1.0);
+    drag_test_drag(*door, free, ModelingElementBase::kControl);
+    EXPECT_NEAR(drag_test_corners(*door)[0][0], -0.6, 1e-5);
+    EXPECT_NEAR(drag_test_corners(*door)[4][0], -0.6, 1e-5);
+    EXPECT_EQ(door->mesh().m_regionStates[0].kind, ElementRegionState::kFree);
+    // Shift moves it along its normal within the wall: the same here.
+    drag_test_drag(*door, drag_test_front_ray(-0.55, 1.0), ModelingElementBase::kShift);
+    EXPECT_NEAR(drag_test_corners(*door)[1][0], -0.55, 1e-5);
+
+    // A ray parallel to the side's normal gives no point: the drag start stays.
+    door->storeBackup();
+    const auto start = drag_test_corners(*door);
+    drag_test_drag(*door, drag_test_ray(Vec3d(-5.0, 0.05, 1.0), Vec3d(1, 0, 0)), ModelingElementBase::kControl);
+    EXPECT_EQ(drag_test_corners(*door), start);
+
+    // A step without a picked point fails and leaves the drag start.
+    door->storeBackup();
+    const auto before = drag_test_corners(*door);
+    door->mesh().set_point(OpenMesh::VertexHandle(0), Vec3d(9, 9, 9));
+    drag_test_drag(*door, side, 0);
+    EXPECT_EQ(drag_test_corners(*door), before);
+}
+
+TEST(ModelingDoorWindowDrag, BackMovesOntoTheLeafOrToTheCursor)
+{
+    DragTestFrame scene;
+    auto door = scene.door(1);
+    // From inside the room the middle of the box is its back.
+    const ElementPick inside = drag_test_ray(Vec3d(0.0, 5.0, 1.0), Vec3d(0, -1, 0));
+    door->updateHover(inside, 0);
+    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kBack);
+
+    ElementPick onLeaf = inside;
+    onLeaf.picked = true;
+    onLeaf.point = Vec3f(0.0f, 0.2f, 1.0f);
+    drag_test_drag(*door, onLeaf, 0);
+    for (int i : {4, 5, 6, 7}) EXPECT_NEAR(drag_test_corners(*door)[i][1], 0.2, 1e-5) << i;
+    EXPECT_EQ(door->mesh().m_regionStates[5].kind, ElementRegionState::kAttached);
+    EXPECT_EQ(door->mesh().m_regionStates[5].regionIndex, scene.leaf);
+
+    // With Control the back goes to the point of its normal line nearest to the cursor ray.
+    const ElementPick slanted = drag_test_ray(Vec3d(0.1, 0.3, 5.0), Vec3d(0, 0, -1));
+    drag_test_drag(*door, slanted, ModelingElementBase::kControl);
+    for (int i : {4, 5, 6, 7}) EXPECT_NEAR(drag_test_corners(*door)[i][1], 0.3, 1e-5) << i;
+    EXPECT_EQ(door->mesh().m_regionStates[5].kind, ElementRegionState::kFree);
+}
+
+TEST(ModelingDoorWindowDrag, TwoWallDoorRefitsTheBackOntoTheSecondWall)
+{
+    DragTestFrame scene;
+    auto door = scene.door(2);
+    const ElementPick pick = drag_test_front_ray(0.05, 1.0);
+    door->updateHover(pick, 0);
+    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kFront);
+    const std::string log = drag_test_drag(*door, pick, 0);
+    EXPECT_NE(log.find("Front moved / side projected. project back to interface: 1"), std::string::npos) << log;
+    drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.25);
+    EXPECT_EQ(door->mesh().m_regionStates[5].kind, ElementRegionState::kInterface);
+
+    // A side moved later takes the back along on the second wall. The cursor ray passes
+    // exactly through the side's drag line here.
+    door->storeBackup();
+    const ElementPick side = drag_test_front_ray(-0.43, 1.0);
+    door->updateHover(side, 0);
+    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kLeft);
+    const std::string sideLog = drag_test_drag(*door, drag_test_front_ray(-0.7, 1.0), ModelingElementBase::kControl);
+    EXPECT_NE(sideLog.find("Side moved. project back to interface: 1"), std::string::npos) << sideLog;
+    drag_test_expect_box(*door, -0.7, 0.45, 0.0, 2.0, 0.25);
+}
