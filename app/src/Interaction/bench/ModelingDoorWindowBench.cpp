@@ -7,11 +7,10 @@
 #include "Data/SurfaceElementMap.h"
 #include "Data/SurfaceElementObject.h"
 #include "Interaction/ModelingDoorWindow.h"
+#include "Interaction/tests/ModelingToolScene.h"
 #include "PointCloud/ReferenceFrame.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QString>
 
 #include <iostream>
 #include <memory>
@@ -24,13 +23,9 @@ namespace {
 
 int32_t door_bench_add(SurfaceElementMap& map, const std::vector<Vec3d>& polygon)
 {
-    std::shared_ptr<SurfaceElement> element;
-    const int32_t id = map.create_element(element);
     std::vector<ConstraintVertex> vertices;
     for (const Vec3d& p : polygon) vertices.emplace_back(p);
-    QString error;
-    merge_boundaries(*element, vertices, &error, nullptr);
-    return id;
+    return InteractionTest::add_surface_element(map, {vertices});
 }
 
 void BM_DoorIntegrationIntoLargeModel(benchmark::State& state)

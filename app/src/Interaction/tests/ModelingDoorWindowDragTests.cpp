@@ -117,6 +117,15 @@ std::string drag_test_drag(DoorElement& door, const ElementPick& pick, int modif
     return testing::internal::GetCapturedStdout();
 }
 
+// Hovers the front at the wall point (x, z) from outside and drags it there.
+std::string drag_test_front_drag(DoorElement& door, double x, double z)
+{
+    const ElementPick pick = drag_test_front_ray(x, z);
+    door.updateHover(pick, 0);
+    EXPECT_EQ(door.activeRegion(), ModelingElementBase::kFront);
+    return drag_test_drag(door, pick, 0);
+}
+
 void drag_test_expect_box(const DoorElement& door, double x0, double x1, double z0, double z1, double y1)
 {
     const auto c = drag_test_corners(door);
@@ -135,10 +144,7 @@ TEST(ModelingDoorWindowDrag, FrontDragSnapsSidesAndBackToTheFrame)
 {
     DragTestFrame scene;
     auto door = scene.door(1);
-    const ElementPick pick = drag_test_front_ray(0.05, 1.0);
-    door->updateHover(pick, 0);
-    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kFront);
-    const std::string log = drag_test_drag(*door, pick, 0);
+    const std::string log = drag_test_front_drag(*door, 0.05, 1.0);
     EXPECT_NE(log.find("Adapt back region: free depth"), std::string::npos) << log;
     drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.2);
     const auto& states = door->mesh().m_regionStates;
@@ -154,10 +160,7 @@ TEST(ModelingDoorWindowDrag, FixedWidthCentresThePairAndFixedDepthKeepsTheBack)
 {
     DragTestFrame scene;
     auto door = scene.door(1, true, true);
-    const ElementPick pick = drag_test_front_ray(0.05, 1.0);
-    door->updateHover(pick, 0);
-    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kFront);
-    const std::string log = drag_test_drag(*door, pick, 0);
+    const std::string log = drag_test_front_drag(*door, 0.05, 1.0);
     EXPECT_NE(log.find("Adapt back region: fix depth"), std::string::npos) << log;
     // Width 0.8 centred between the reveals; the back at the fixed depth.
     drag_test_expect_box(*door, -0.4, 0.4, 0.0, 2.0, 0.15);
@@ -249,10 +252,7 @@ TEST(ModelingDoorWindowDrag, TwoWallDoorRefitsTheBackOntoTheSecondWall)
 {
     DragTestFrame scene;
     auto door = scene.door(2);
-    const ElementPick pick = drag_test_front_ray(0.05, 1.0);
-    door->updateHover(pick, 0);
-    ASSERT_EQ(door->activeRegion(), ModelingElementBase::kFront);
-    const std::string log = drag_test_drag(*door, pick, 0);
+    const std::string log = drag_test_front_drag(*door, 0.05, 1.0);
     EXPECT_NE(log.find("Front moved / side projected. project back to interface: 1"), std::string::npos) << log;
     drag_test_expect_box(*door, -0.45, 0.45, 0.0, 2.0, 0.25);
     EXPECT_EQ(door->mesh().m_regionStates[5].kind, ElementRegionState::kInterface);

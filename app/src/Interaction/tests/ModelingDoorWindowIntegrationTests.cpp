@@ -3,6 +3,7 @@
 // the walls, and the complete rollback of a failed integration.
 #include "Interaction/ModelingDoorWindow.h"
 #include "Interaction/ModelingDoorWindowIntegration.h"
+#include "Interaction/tests/ModelingToolScene.h"
 
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
@@ -23,13 +24,9 @@ namespace {
 // Adds an element with the polygon as its primary boundary; returns its id.
 int32_t integration_test_add(SurfaceElementMap& map, const std::vector<Vec3d>& polygon)
 {
-    std::shared_ptr<SurfaceElement> element;
-    const int32_t id = map.create_element(element);
     std::vector<ConstraintVertex> vertices;
     for (const Vec3d& p : polygon) vertices.emplace_back(p);
-    QString error;
-    EXPECT_TRUE(merge_boundaries(*element, vertices, &error, nullptr)) << error.toStdString();
-    return id;
+    return InteractionTest::add_surface_element(map, {vertices});
 }
 
 // A vertical wall in the plane y = offset, x from -2 to 2 and z from bottom to top, facing -y;
