@@ -73,19 +73,32 @@ struct DragTestFrame
         values.doorWidth = 0.8;
         values.doorFixDepth = fixDepth;
         values.doorDepth = 0.15;
+        place(*door, values, walls);
+        return door;
+    }
+    std::unique_ptr<WindowElement> window(bool fixDepth)
+    {
+        auto window = std::make_unique<WindowElement>(&cloud, &graph, &frame);
+        ElementConfigValues values;
+        values.windowFixDepth = fixDepth;
+        values.windowDepth = 0.12;
+        place(*window, values, 1);
+        return window;
+    }
+    void place(OpeningElement& element, const ElementConfigValues& values, int walls)
+    {
         bool changed;
-        door->applyConfigValues(values, changed);
-        door->resetElement();
+        element.applyConfigValues(values, changed);
+        element.resetElement();
         for (int k = 0; k < walls; ++k) {
             const double y = k == 0 ? 0.0 : 0.25;
             ElementInterface wall;
             wall.surfaceId = 0x10000 + k;
             for (const auto& [x, z] : {std::pair{-2.0, 0.0}, {2.0, 0.0}, {2.0, 3.0}, {-2.0, 3.0}})
                 wall.polygon.add_point(Vec3f(float(x), float(y), float(z)));
-            EXPECT_TRUE(door->addInterface(wall, Vec3d(0.0, y, 1.0)));
+            EXPECT_TRUE(element.addInterface(wall, Vec3d(0.0, y, 1.0)));
         }
-        door->updateGeometry();
-        return door;
+        element.updateGeometry();
     }
 };
 
@@ -102,7 +115,7 @@ ElementPick drag_test_ray(const Vec3d& origin, const Vec3d& direction)
 ElementPick drag_test_front_ray(double x, double z) { return drag_test_ray(Vec3d(x, -5.0, z), Vec3d(0, 1, 0)); }
 
 // The box corners in world coordinates.
-std::vector<Vec3d> drag_test_corners(const DoorElement& door)
+std::vector<Vec3d> drag_test_corners(const OpeningElement& door)
 {
     std::vector<Vec3d> out;
     for (auto vh : door.mesh().vertices()) out.push_back(door.elementToWorld().transform_point(door.mesh().point(vh)));
@@ -110,7 +123,7 @@ std::vector<Vec3d> drag_test_corners(const DoorElement& door)
 }
 
 // Runs one drag with standard output captured (the drags log their steps).
-std::string drag_test_drag(DoorElement& door, const ElementPick& pick, int modifiers)
+std::string drag_test_drag(OpeningElement& door, const ElementPick& pick, int modifiers)
 {
     testing::internal::CaptureStdout();
     door.drag(pick, modifiers);
@@ -118,7 +131,7 @@ std::string drag_test_drag(DoorElement& door, const ElementPick& pick, int modif
 }
 
 // Hovers the front at the wall point (x, z) from outside and drags it there.
-std::string drag_test_front_drag(DoorElement& door, double x, double z)
+std::string drag_test_front_drag(OpeningElement& door, double x, double z)
 {
     const ElementPick pick = drag_test_front_ray(x, z);
     door.updateHover(pick, 0);
@@ -126,7 +139,7 @@ std::string drag_test_front_drag(DoorElement& door, double x, double z)
     return drag_test_drag(door, pick, 0);
 }
 
-void drag_test_expect_box(const DoorElement& door, double x0, double x1, double z0, double z1, double y1)
+void drag_test_expect_box(const OpeningElement& door, double x0, double x1, double z0, double z1, double y1)
 {
     const auto c = drag_test_corners(door);
     const double xs[8] = {x0, x0, x1, x1, x0, x0, x1, x1};
@@ -266,4 +279,33 @@ TEST(ModelingDoorWindowDrag, TwoWallDoorRefitsTheBackOntoTheSecondWall)
     const std::string sideLog = drag_test_drag(*door, drag_test_front_ray(-0.7, 1.0), ModelingElementBase::kControl);
     EXPECT_NE(sideLog.find("Side moved. project back to interface: 1"), std::string::npos) << sideLog;
     drag_test_expect_box(*door, -0.7, 0.45, 0.0, 2.0, 0.25);
+}
+
+TEST(ModelingDoorWindowDrag, WindowFillsTheFrameAndKeepsItsFixedDepth)
+{
+    DragTestFrame scene;
+    auto window = scene.window(true);
+    // The fresh window: 0.5 x 1 around the wall point (0, 0, 1).
+    const std::string log = drag_test_front_drag(*window, 0.0, 1.0);
+    EXPECT_NE(log.find("Adapt back region: fix depth"), std::string::npos) << log;
+    drag_test_expect_box(*window, -0.45, 0.45, 0.0, 2.0, 0.12);
+    EXPECT_EQ(window->mesh().m_regionStates[5].kind, ElementRegionState::kAttached);
+
+    // With the depth fixed the back is neither hovered nor dragged.
+    window->storeBackup();
+    const ElementPick inside = drag_test_ray(Vec3d(0.0, 5.0, 1.0), Vec3d(0, -1, 0));
+    window->updateHover(inside, 0);
+    EXPECT_EQ(window->activeRegion(), -1);
+    window->mesh().m_activeRegion = ModelingElementBase::kBack;
+    ElementPick onLeaf = inside;
+    onLeaf.picked = true;
+    onLeaf.point = Vec3f(0.0f, 0.2f, 1.0f);
+    drag_test_drag(*window, onLeaf, 0);
+    drag_test_expect_box(*window, -0.45, 0.45, 0.0, 2.0, 0.12);
+
+    // With a free depth the back snaps onto the leaf after a front drag.
+    auto free = scene.window(false);
+    drag_test_front_drag(*free, 0.0, 1.0);
+    drag_test_expect_box(*free, -0.45, 0.45, 0.0, 2.0, 0.2);
+    EXPECT_EQ(free->mesh().m_regionStates[5].regionIndex, scene.leaf);
 }
