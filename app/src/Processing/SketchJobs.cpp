@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -54,25 +55,48 @@ constexpr double kPolylineThinningFactor = 0.25;
 constexpr int kPolylineIterations = 100;
 constexpr int kPolylinePrunePasses = 6;
 
-// The opening the projection and polyline jobs share: the log line, the progress reset, and
-// (with an active cloud) a new sketch object in the project. Null without an active cloud.
-Sketch2DObject* sketchJobOpening(ProgressBase* progress, const char* logLine, CloudObject*& cloud, QString& objectId)
+// What the projection and polyline jobs work on once their opening is done.
+struct SketchJobInput
 {
-    LOG_INFO("{}", logLine);
-    if (progress) {
-        progress->set_caption("", false);
-        progress->start(0, 1, "");
-    }
-    AppData& project = AppData::instance();
-    cloud = activeProjectCloud(project);
-    if (!cloud) return nullptr;
-    if (!DataObjects::has_creator(4)) Sketch2DObject::register_kind();
-    std::unique_ptr<DataObject> created = project.data_objects.createObject(4);
-    auto* sketchObject = dynamic_cast<Sketch2DObject*>(created.get());
-    if (!sketchObject) throw std::runtime_error("no sketch entry");
-    objectId = sketchObject->hash_id();
-    project.data_objects.add(std::move(created));
-    return sketchObject;
+    CloudObject& cloud;
+    SplatCloudIntersection& intersection;
+    const SplatCloudIntersection::CleanupTest& cleanup;
+    Sketch2D& sketch;
+    const QString& objectId;
+};
+
+// The job the projection and polyline jobs share: the log line and the progress reset; only
+// finished() without an active cloud; otherwise a new sketch entry in the project (its id
+// named by every error from then on), the slab engine, the first cloud's cleanup and the
+// entry's new sketch handed to the body. An exception ends the job with error 5.
+void runSketchJob(Worker& worker, const char* logLine, const SplatCloudIntersection::Intersection& slab,
+                  const std::function<void(SketchJobInput&)>& body)
+{
+    QString objectId;
+    runJobWithObject(worker, 5, objectId, [&] {
+        ProgressBase* progress = worker.progress();
+        LOG_INFO("{}", logLine);
+        if (progress) {
+            progress->set_caption("", false);
+            progress->start(0, 1, "");
+        }
+        AppData& project = AppData::instance();
+        CloudObject* cloud = activeProjectCloud(project);
+        if (!cloud) {
+            emit worker.finished();
+            return;
+        }
+        if (!DataObjects::has_creator(4)) Sketch2DObject::register_kind();
+        std::unique_ptr<DataObject> created = project.data_objects.createObject(4);
+        auto* sketchObject = dynamic_cast<Sketch2DObject*>(created.get());
+        if (!sketchObject) throw std::runtime_error("no sketch entry");
+        objectId = sketchObject->hash_id();
+        project.data_objects.add(std::move(created));
+        SplatCloudIntersection intersection(slab, progress);
+        FirstCloudCleanup cleanup;
+        SketchJobInput input{*cloud, intersection, cleanup.test(), *sketchObject->create_sketch(), objectId};
+        body(input);
+    });
 }
 
 // The largest signed distance of p to the polygons (positive inside); -infinity without any.
@@ -186,57 +210,36 @@ void computeFloorPlanContours(const FloorPlan& plan, CloudObject& cloud,
 void Worker::computePointProjections(SplatCloudIntersection::Intersection _intersect_parameter,
                                      double _point_project_sampling_size)
 {
-    QString objectId;
-    runJobWithObject(*this, 5, objectId, [&] {
-        CloudObject* cloud = nullptr;
-        Sketch2DObject* sketchObject =
-            sketchJobOpening(mp_progress, "Computing sketch: projected points", cloud, objectId);
-        if (!sketchObject) {
-            emit finished();
-            return;
-        }
-        SplatCloudIntersection intersection(_intersect_parameter, mp_progress);
-        FirstCloudCleanup cleanup;
-        Sketch2D& sketch = *sketchObject->create_sketch();
+    runSketchJob(*this, "Computing sketch: projected points", _intersect_parameter, [&](SketchJobInput& in) {
         bool projected = false;
-        if (PointDataOOC* store = cloud->ooc_store())
-            projected = intersection.project_points_ooc(*store, _point_project_sampling_size, sketch, cleanup.test());
-        else if (DrawableSplatData* splat = cloud->get_splat_data())
-            projected = intersection.remove_points_outside(splat->points, _point_project_sampling_size, sketch,
-                                                           cleanup.test());
+        if (PointDataOOC* store = in.cloud.ooc_store())
+            projected = in.intersection.project_points_ooc(*store, _point_project_sampling_size, in.sketch, in.cleanup);
+        else if (DrawableSplatData* splat = in.cloud.get_splat_data())
+            projected = in.intersection.remove_points_outside(splat->points, _point_project_sampling_size, in.sketch,
+                                                              in.cleanup);
         if (projected)
             finishWithResult(7);
         else
-            finishWithError(5, tr("No points have been projected"), objectId);
+            finishWithError(5, tr("No points have been projected"), in.objectId);
     });
 }
 
 void Worker::computePointProjectionsConvertPolylines(SplatCloudIntersection::Intersection _intersect_parameter,
                                                      double _point_project_sampling_size)
 {
-    QString objectId;
-    runJobWithObject(*this, 5, objectId, [&] {
-        CloudObject* cloud = nullptr;
-        Sketch2DObject* sketchObject =
-            sketchJobOpening(mp_progress, "Computing sketch: projected lines", cloud, objectId);
-        if (!sketchObject) {
-            emit finished();
-            return;
-        }
-        SplatCloudIntersection intersection(_intersect_parameter, mp_progress);
-        FirstCloudCleanup cleanup;
-        Sketch2D& sketch = *sketchObject->create_sketch();
-        intersection.init_sketch2d(sketch);
+    runSketchJob(*this, "Computing sketch: projected lines", _intersect_parameter, [&](SketchJobInput& in) {
+        Sketch2D& sketch = in.sketch;
+        in.intersection.init_sketch2d(sketch);
         PlaneFrame frame;
         sketch.plane_frame(frame);
 
         PointData points;
-        if (PointDataOOC* store = cloud->ooc_store())
-            intersection.clip_cloud_from_ooc_data(*store, points, SplatCloudIntersection::ColorNone, cleanup.test());
-        else if (DrawableSplatData* splat = cloud->get_splat_data())
-            intersection.clip_cloud_from_splat_data(splat->points, points, cleanup.test());
+        if (PointDataOOC* store = in.cloud.ooc_store())
+            in.intersection.clip_cloud_from_ooc_data(*store, points, SplatCloudIntersection::ColorNone, in.cleanup);
+        else if (DrawableSplatData* splat = in.cloud.get_splat_data())
+            in.intersection.clip_cloud_from_splat_data(splat->points, points, in.cleanup);
         if (points.size() == 0) {
-            finishWithError(5, tr("No points to trace polylines"), objectId);
+            finishWithError(5, tr("No points to trace polylines"), in.objectId);
             return;
         }
         GridFilter(points, mp_progress, false, true)
@@ -266,7 +269,7 @@ void Worker::computePointProjectionsConvertPolylines(SplatCloudIntersection::Int
         if (!sketch.polylines.empty())
             finishWithResult(7);
         else
-            finishWithError(5, tr("No polylines have been computed"), objectId);
+            finishWithError(5, tr("No polylines have been computed"), in.objectId);
     });
 }
 

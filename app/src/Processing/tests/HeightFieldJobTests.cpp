@@ -13,21 +13,9 @@ namespace Xol {
 namespace {
 
 // Square elements of 1 m on z = 0 and a project cloud of points at one height over them.
-class HeightFieldJobTest : public ::testing::Test
+class HeightFieldJobTest : public Testing::JobProjectTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        restart();
-    }
-    void TearDown() override { Testing::dropImportProject(); }
-
-    void restart()
-    {
-        Testing::dropImportProject();
-        ASSERT_TRUE(Testing::startImportProject(dir.filePath(QStringLiteral("site%1.tmf").arg(++projectNumber))));
-    }
     // Points every 4 cm over -0.2 .. 3.2 x -0.2 .. 1.2 at height z with the normal.
     CloudObject* addCloud(double z, const Vec3f& normal, int cloudType = 2)
     {
@@ -63,9 +51,7 @@ protected:
         return {lo, hi};
     }
 
-    QTemporaryDir dir;
     SurfaceElementMap elements;
-    int projectNumber = 0;
 };
 
 TEST_F(HeightFieldJobTest, OneMeshPerElementAndANullWhereNoneCanBeMade)

@@ -1,9 +1,11 @@
 #include "Data/MeshObjects.h"
+#include "Geometry/TriangleMeshHelpers.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "Processing/MeshJobs.h"
 #include "Processing/tests/ProcessingJobsFixture.h"
 #include "ScanProject/tests/LogLines.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
+#include "SurfaceReconstruction/SurfaceElementMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +45,33 @@ TEST(TexturedMeshTexelSize, FollowsTheAreaBudgetAboveTheFourMillimetreFloor)
     EXPECT_NEAR(errorLimit, 1288.490189, 1e-6);
 }
 
+// The joined element meshes measure the surface: every element with filter 0, only the fully
+// selected ones otherwise.
+TEST(MergeSurfaceElementMeshes, JoinsEveryElementOrOnlyTheSelectedOnes)
+{
+    SurfaceElementMap map;
+    Testing::addSquareElement(map, 0.0, 0.0, 1.0);
+    Testing::addSquareElement(map, 3.0, 0.0, 2.0, 1.0);
+    TriMeshd all;
+    merge_surface_element_meshes(map, all, 0);
+    EXPECT_NEAR(mesh_surface_area(all), 5.0, 1e-9);
+    size_t faces = 0;
+    for (const auto& [id, element] : map) faces += element->mesh.n_faces();
+    EXPECT_EQ(all.n_faces(), faces);
+    TriMeshd selected;
+    merge_surface_element_meshes(map, selected, 1);
+    EXPECT_EQ(selected.n_faces(), 0u);
+}
+
 // One 1 m^2 element over a grid of points 1 cm above it (normals +z, colour (30, 160, 90)).
-class MeshJobsTest : public ::testing::Test
+class MeshJobsTest : public Testing::JobProjectTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(Testing::startImportProject(dir.filePath("site.tmf")));
+        JobProjectTest::SetUp();
         TexturedMeshObject::register_kind();
     }
-    void TearDown() override { Testing::dropImportProject(); }
 
     CloudObject* addCloud()
     {
@@ -95,7 +113,6 @@ protected:
         return n;
     }
 
-    QTemporaryDir dir;
 };
 
 TEST_F(MeshJobsTest, ErrorMeshIsADistanceMeshColouredByTheOffsetFromTheInMemoryPoints)
@@ -172,11 +189,9 @@ TEST_F(MeshJobsTest, MissingInputsEndWithFinishedOnlyAndAddNothing)
         {"no cloud file, coloured", true, true, false, true, false},
         {"no cloud file, error mesh", true, true, false, false, true},
     };
-    int projectNumber = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Testing::dropImportProject();
-        ASSERT_TRUE(Testing::startImportProject(dir.filePath(QStringLiteral("case%1.tmf").arg(++projectNumber))));
+        restart();
         if (c.cloud) {
             CloudObject* cloud = addCloud();
             if (c.bin) saveBin(cloud);

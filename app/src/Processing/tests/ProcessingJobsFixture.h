@@ -9,12 +9,19 @@
 #include "Data/SurfaceElementMap.h"
 #include "Data/SurfaceElementObject.h"
 #include "Image/ProgressBase.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
+#include "PointCloud/PointDataOOC.h"
 #include "Processing/tests/ImportTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <array>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -53,6 +60,39 @@ inline void fillGridPoints(PointData& points, const Vec3d& o, const Vec3d& u, co
             (*points.points())[k] = Vec3f(float(p[0]), float(p[1]), float(p[2]));
             (*points.normals())[k] = normal;
         }
+}
+
+// Gives the cloud an out-of-core store (cells of 1 m) holding the positions with one normal;
+// its points in memory are left as they are. False when the store cannot be written.
+inline bool fillOocStore(CloudObject* cloud, const std::vector<Vec3f>& positions, const Vec3f& normal)
+{
+    cloud->create_ooc_store();
+    const std::string path = cloud->ooc_store()->path();
+    const int mask = PointDataOOC::CompactPoints | PointDataOOC::CompactNormals;
+    std::map<std::array<int, 3>, std::vector<Vec3f>> cells;
+    for (const Vec3f& p : positions) {
+        Vec3i key;
+        if (cell_key(p, 1.0f, key)) cells[{key[0], key[1], key[2]}].push_back(p);
+    }
+    {
+        PointDataOOC writer(path, 0);
+        if (!writer.clear_storage(1.0, 0.0, mask) || !writer.serialize_begin()) return false;
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::app);
+            for (const auto& [key, points] : cells) {
+                CompactPointData cell(writer.grid.cell_origin(Vec3i(key[0], key[1], key[2]), 0), 1.0f, mask);
+                cell.resize(points.size());
+                for (size_t i = 0; i < points.size(); ++i) {
+                    cell.set_point(i, points[i]);
+                    cell.set_normal(i, normal);
+                }
+                if (!writer.write_chunk(cell, file)) return false;
+            }
+        }
+        if (!writer.serialize_end()) return false;
+    }
+    cloud->create_ooc_store();
+    return cloud->ooc_store()->load_index();
 }
 
 // A new surface-element entry (it becomes the active one).
@@ -99,6 +139,26 @@ public:
 
 private:
     std::string m_fail;
+};
+
+// A fresh project per test (and per restart, each in a new project file of the test's folder).
+class JobProjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        restart();
+    }
+    void TearDown() override { dropImportProject(); }
+    void restart()
+    {
+        dropImportProject();
+        ASSERT_TRUE(startImportProject(dir.filePath(QStringLiteral("site%1.tmf").arg(++projectNumber))));
+    }
+
+    QTemporaryDir dir;
+    int projectNumber = 0;
 };
 
 // The entries of the project (hash ids in order).

@@ -29,7 +29,7 @@ SplatCloudIntersection::Intersection sketchJobSlab(double z, double h = 0.05)
     return slab;
 }
 
-class SketchJobsTest : public ::testing::Test
+class SketchJobsTest : public Testing::JobProjectTest
 {
 protected:
     void SetUp() override
@@ -37,14 +37,7 @@ protected:
         // Floor plans hold a graphics scene: a widget application when this process has no
         // application yet.
         widgets = floor_plan_test_app();
-        ASSERT_TRUE(dir.isValid());
-        restart();
-    }
-    void TearDown() override { Testing::dropImportProject(); }
-    void restart()
-    {
-        Testing::dropImportProject();
-        ASSERT_TRUE(Testing::startImportProject(dir.filePath(QStringLiteral("site%1.tmf").arg(++projectNumber))));
+        JobProjectTest::SetUp();
     }
     Testing::JobRun run(std::function<void(Worker&)> call, ProgressBase* progress = nullptr)
     {
@@ -68,8 +61,6 @@ protected:
         return objects.size() ? dynamic_cast<Sketch2DObject*>(objects.at(objects.size() - 1)) : nullptr;
     }
 
-    QTemporaryDir dir;
-    int projectNumber = 0;
     bool widgets = false;
 };
 
@@ -341,6 +332,70 @@ TEST_F(SketchJobsTest, FloorPlanContoursKeepPointsInsideOrCloseToEachRoomPerSect
     ASSERT_FALSE(progress.starts.empty());
     EXPECT_EQ(progress.starts[0], std::make_tuple(std::uint64_t(6), std::string("Compute Contour Lines")));
     EXPECT_EQ(progress.current(), 6u);
+}
+
+// A cloud with an out-of-core store is read from the store (its points in memory are empty
+// here); the contour sections read it from several threads at once.
+TEST_F(SketchJobsTest, OutOfCoreStoreIsReadWhenTheCloudHasOne)
+{
+    auto storeCloud = [](const std::vector<Vec3f>& positions) {
+        CloudObject* cloud = Testing::addActiveCloud([](PointData& points) {
+            points.request_points();
+            points.request_normals();
+        });
+        EXPECT_TRUE(Testing::fillOocStore(cloud, positions, Vec3f(1, 0, 0)));
+        return cloud;
+    };
+    {
+        SCOPED_TRACE("projected points");
+        std::vector<Vec3f> floor;
+        for (int j = 0; j <= 100; ++j)
+            for (int i = 0; i <= 100; ++i) floor.emplace_back(0.02f * float(i), 0.02f * float(j), 1.0f);
+        storeCloud(floor);
+        const auto r = run([](Worker& w) { w.computePointProjections(sketchJobSlab(1.0), 0.1); });
+        ASSERT_EQ(r.results, (std::vector<int>{7}));
+        EXPECT_EQ(lastSketch()->sketch()->density_points.size(), 21u * 21u);
+    }
+    {
+        SCOPED_TRACE("traced polylines");
+        restart();
+        std::vector<Vec3f> wall;
+        for (int k = 0; k < 5; ++k)
+            for (int i = 0; i <= 300; ++i) {
+                wall.emplace_back(0.01f * float(i), 0.5f, 0.96f + 0.02f * float(k));
+                if (i <= 200) wall.emplace_back(0.5f, 0.5f + 0.01f * float(i), 0.96f + 0.02f * float(k));
+            }
+        storeCloud(wall);
+        const auto r = run([](Worker& w) { w.computePointProjectionsConvertPolylines(sketchJobSlab(1.0), 0.05); });
+        ASSERT_EQ(r.results, (std::vector<int>{7}));
+        const Sketch2D& sketch = *lastSketch()->sketch();
+        ASSERT_FALSE(sketch.polylines.empty());
+        for (const Polygon2D& line : sketch.polylines)
+            for (const Vec2f& p : line.points)
+                EXPECT_LT(std::min(std::abs(p[0] - 0.5f), std::abs(p[1] - 0.5f)), 0.08f) << p[0] << " " << p[1];
+    }
+    if (widgets) {
+        SCOPED_TRACE("floor-plan contours");
+        restart();
+        storeCloud({{2.0f, 1.5f, 1.0f}, {-0.05f, 1.5f, 1.0f}, {-0.15f, 1.5f, 1.0f}, {6.5f, 1.5f, 1.0f},
+                    {1.0f, 1.0f, 2.0f}, {3.0f, 2.0f, 2.2f}, {7.0f, 2.5f, 2.2f}});
+        FloorPlan plan;
+        plan.m_floorModel = contourJobModel(true);
+        const ContourJobRun r(&plan, 0.005);
+        ASSERT_EQ(r.results, (std::vector<int>{8}));
+        // The store keeps positions to about 0.1 mm.
+        const auto c0 = contourJobSet(plan.m_contourPoints[0].m_points);
+        ASSERT_EQ(c0.size(), 3u);
+        const std::pair<float, float> expected[] = {{-0.05f, 1.5f}, {2.0f, 1.5f}, {6.5f, 1.5f}};
+        size_t k = 0;
+        for (const auto& [x, y] : c0) {
+            EXPECT_NEAR(x, expected[k].first, 1e-3f);
+            EXPECT_NEAR(y, expected[k].second, 1e-3f);
+            ++k;
+        }
+        EXPECT_EQ(plan.m_contourPoints[1].m_points.size(), 1u);
+        EXPECT_EQ(plan.m_contourPoints[2].m_points.size(), 2u);
+    }
 }
 
 TEST_F(SketchJobsTest, FloorPlanWithoutRoomsNullPlanAndNoCloud)
