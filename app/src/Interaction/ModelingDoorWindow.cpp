@@ -353,7 +353,7 @@ void OpeningElement::drag(const ElementPick& pick, int modifiers)
         if (move_side(pick, modifiers, x, m_fixWidth)) {
             if (m_fixDepth) {
                 std::cout << "Project fix depth: " << m_depth << std::flush;
-                Vec3d p, n;
+                Vec3d p(0.0, 0.0, 0.0), n(0.0, 0.0, 0.0);
                 if (back_plane(p, n) && project_region(kBack, p, n))
                     set_region_state(kBack, ElementRegionState::kAttached, -1, p, n);
             } else if (m_interfaces.size() == 2) {
@@ -365,7 +365,7 @@ void OpeningElement::drag(const ElementPick& pick, int modifiers)
 
     if (region == kBack && !m_fixDepth) {
         restoreBackup();
-        Vec3d p, n;
+        Vec3d p(0.0, 0.0, 0.0), n(0.0, 0.0, 0.0);
         if (back_plane(p, n)) move_back(pick, modifiers, p, n);
     }
 
@@ -376,7 +376,7 @@ void OpeningElement::drag(const ElementPick& pick, int modifiers)
             snap_back_to_region(-n);
         } else {
             std::cout << "Adapt back region: fix depth" << std::endl;
-            Vec3d p, bn;
+            Vec3d p(0.0, 0.0, 0.0), bn(0.0, 0.0, 0.0);
             if (back_plane(p, bn) && project_region(kBack, p, bn))
                 set_region_state(kBack, ElementRegionState::kAttached, -1, p, bn);
         }
@@ -571,7 +571,7 @@ void WindowElement::place_box()
 {
     OpeningElement::place_box();
     if (m_subType != kDormer) return;
-    Vec3d p, n;
+    Vec3d p(0.0, 0.0, 0.0), n(0.0, 0.0, 0.0);
     if (back_plane(p, n)) project_region(kBack, p, n);
 }
 
