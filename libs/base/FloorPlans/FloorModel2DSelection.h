@@ -35,7 +35,10 @@ public:
     static constexpr double kNothing = 3.4028234663852886e38;
 
     // The merged model is not owned and must outlive the selection.
-    explicit FloorModel2DSelection(FPMergedModel* mesh) : mp_mesh(mesh) {}
+    explicit FloorModel2DSelection(FPMergedModel* mesh);
+    ~FloorModel2DSelection();
+    FloorModel2DSelection(const FloorModel2DSelection&) = delete;
+    FloorModel2DSelection& operator=(const FloorModel2DSelection&) = delete;
 
     // The pickable items of the layers in layerFlags, of the kinds in kinds (the other kind's
     // list and tree are emptied), hidden items left out: layout vertices and the layout edges
@@ -49,13 +52,25 @@ public:
     // nothing is near enough).
     double closestItem(const Vec2d& point, int& vertex, int& edge) const;
 
+    // The item the vertex or edge tree finds nearest to the point (its closest_item, answered
+    // through a finer index of each leaf): the same item, ties included; -1 without a tree.
+    int nearest_vertex(const Vec3d& point) const;
+    int nearest_edge(const Vec3d& point) const;
+
     const std::vector<int>& vertex_ids() const { return m_vertexIds; }
     const std::vector<int>& edge_ids() const { return m_edgeIds; }
     const VertexTree* vertex_tree() const { return m_vertexTree.get(); }
     const EdgeTree* edge_tree() const { return m_edgeTree.get(); }
 
 private:
+    // Each tree mirrored with a bounding-box hierarchy over the items of every leaf, so that a
+    // query scans a few items instead of whole leaves of about a thousand.
+    struct VertexMirror;
+    struct EdgeMirror;
+
     FPMergedModel* mp_mesh;
+    std::unique_ptr<VertexMirror> m_vertexMirror;
+    std::unique_ptr<EdgeMirror> m_edgeMirror;
     std::unique_ptr<EdgeTree> m_edgeTree;
     std::vector<int> m_edgeIds;
     std::unique_ptr<VertexTree> m_vertexTree;

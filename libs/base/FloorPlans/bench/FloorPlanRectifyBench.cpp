@@ -56,6 +56,24 @@ void BM_FloorPlanSelect(benchmark::State& state)
 }
 BENCHMARK(BM_FloorPlanSelect)->Unit(benchmark::kMillisecond);
 
+// select followed by the first 100 mouse moves over the whole plan: the leaves' finer indexes
+// are made as the queries first reach them.
+void BM_FloorPlanSelectThenHover(benchmark::State& state)
+{
+    RectifyBenchPlan plan(35);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> coordinate(0.0, 35 * 4.2);
+    for (auto _ : state) {
+        FloorModel2DSelection selection(&plan.merged);
+        selection.select(*plan.model, 15, 3);
+        for (int i = 0; i < 100; ++i) {
+            int vertex = -1, edge = -1;
+            benchmark::DoNotOptimize(selection.closestItem(Vec2d(coordinate(random), coordinate(random)), vertex, edge));
+        }
+    }
+}
+BENCHMARK(BM_FloorPlanSelectThenHover)->Unit(benchmark::kMillisecond);
+
 // FloorPlan::rectify(500) with axis and right-angle constraints on every layout wall; the
 // argument is the grid's side (free layout vertices grow with its square).
 void BM_FloorPlanRectify(benchmark::State& state)

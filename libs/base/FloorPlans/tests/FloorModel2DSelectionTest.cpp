@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
+#include <vector>
 
 namespace Xol {
 namespace {
@@ -117,6 +119,48 @@ TEST(FloorModel2DSelection, SectionLayersOfferTheirItemsAndOutlines)
         sections.insert(plan.merged.vertex_link(OpenMesh::VertexHandle(v)).section);
     EXPECT_EQ(sections, (std::set<int>{1, 2}));
     EXPECT_EQ(selection.edge_ids().size(), 32u);
+}
+
+// The finer index answers every query with the item the Part's tree finds, ties included:
+// random points, every vertex position (layout and section vertices coincide there) and points
+// off the corners (where the two walls of a corner are equally near).
+TEST(FloorModel2DSelection, FinerIndexFindsTheTreesItem)
+{
+    auto model = floor_drawing_grid(7, 7, 120, 4);
+    FPMergedModel merged;
+    model->build_merged_model(merged);
+    FloorModel2DSelection selection(&merged);
+    selection.select(*model, 15, 3);
+    ASSERT_GT(selection.vertex_ids().size(), 64u * 20);
+    std::vector<Vec3d> queries;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(-1.0, 7 * 4.2 + 1.0);
+    for (int i = 0; i < 20000; ++i)
+        queries.emplace_back(coordinate(random), coordinate(random), 0.0);
+    for (const int v : selection.vertex_ids()) {
+        const Vec3d p = merged.point(OpenMesh::VertexHandle(v));
+        queries.push_back(p);
+        queries.push_back(p + Vec3d(-0.05, -0.05, 0));
+        queries.push_back(p + Vec3d(0.05, 0.05, 0));
+    }
+    int mismatches = 0;
+    for (const Vec3d& q : queries) {
+        const auto* vertex = selection.vertex_tree()->closest_item(q);
+        const auto* edge = selection.edge_tree()->closest_item(q);
+        ASSERT_TRUE(vertex && edge);
+        const int v = selection.nearest_vertex(q), e = selection.nearest_edge(q);
+        mismatches += v != vertex->id || e != edge->id;
+        EXPECT_EQ(v, vertex->id) << q;
+        EXPECT_EQ(e, edge->id) << q;
+        if (mismatches > 5)
+            break;
+    }
+    EXPECT_EQ(mismatches, 0);
+
+    // Without the kinds' trees nothing is found.
+    selection.select(*model, 0, 3);
+    EXPECT_EQ(selection.nearest_vertex(Vec3d(1, 1, 0)), -1);
+    EXPECT_EQ(selection.nearest_edge(Vec3d(1, 1, 0)), -1);
 }
 
 }  // namespace
