@@ -127,17 +127,46 @@ void contourRoomPolygons(const AreaSection& section, std::vector<Polygon2D>& pol
     }
 }
 
-// The kept points of one room's section s, appended to kept.
-void contourRoomSection(const AreaSection& section, int s, PointDataOOC* store, const PointData* points,
-                        const SplatCloudIntersection::CleanupTest& cleanup, double samplingSize,
-                        std::vector<Vec2f>& kept)
+// The slab within 1 cm of a room's section plane.
+SplatCloudIntersection::Intersection contourRoomSlab(const AreaSection& section)
 {
-    std::vector<Polygon2D> polygons;
-    contourRoomPolygons(section, polygons);
     const PlaneFrame& plane = section.sectionPlane;
     SplatCloudIntersection::Intersection slab;
     slab.set(plane.origin(), plane.x_axis(), plane.y_axis(), plane.normal(), -kContourSlabHalfThickness,
              kContourSlabHalfThickness, 0);
+    return slab;
+}
+
+// One slab that holds every given slab, widened by a micrometre against rounding, when they
+// all share their normal (the sections of a plan are parallel); false otherwise.
+bool contourUnionSlab(const std::vector<SplatCloudIntersection::Intersection>& slabs,
+                      SplatCloudIntersection::Intersection& out)
+{
+    const SplatCloudIntersection::Intersection* first = nullptr;
+    double lo = 0.0, hi = 0.0;
+    for (const auto& slab : slabs) {
+        if (!slab.is_valid()) continue;
+        if (!first) {
+            first = &slab;
+            lo = slab.min_offset;
+            hi = slab.max_offset;
+            continue;
+        }
+        if ((slab.normal - first->normal).norm() > 1e-12) return false;
+        const double shift = (slab.base - first->base) | first->normal;
+        lo = std::min(lo, slab.min_offset + shift);
+        hi = std::max(hi, slab.max_offset + shift);
+    }
+    return first && out.set(first->base, first->u, first->v, first->normal, lo - 1e-6, hi + 1e-6, 0);
+}
+
+// The kept points of one room's section s, appended to kept: the projection of the room's
+// slab of the store, or of the points in memory when there is no store.
+void contourRoomSection(const SplatCloudIntersection::Intersection& slab, const std::vector<Polygon2D>& polygons,
+                        int s, PointDataOOC* store, const PointData* points,
+                        const SplatCloudIntersection::CleanupTest& cleanup, double samplingSize,
+                        std::vector<Vec2f>& kept)
+{
     SplatCloudIntersection cut(slab, nullptr);
     Sketch2D sketch;
     bool projected = false;
@@ -153,6 +182,118 @@ void contourRoomSection(const AreaSection& section, int s, PointDataOOC* store, 
         const Vec2f q(p[0], p[1]);
         if (contourSignedDistance(polygons, q) > kContourOutsideMargin) kept.push_back(q);
     }
+}
+
+// The positions and normals of the points inside the slab that the cleanup test keeps, in
+// their order (the projection reads nothing else).
+void contourClipInMemory(const SplatCloudIntersection& cut, const PointData& points,
+                         const SplatCloudIntersection::CleanupTest& cleanup, PointData& out)
+{
+    out.request_points();
+    out.request_normals();
+    const std::vector<Vec3f>* positions = points.points();
+    const std::vector<Vec3f>* normals = points.normals();
+    const std::vector<int>* labels = points.labels();
+    if (!positions || !normals) return;
+    std::vector<Vec3f> keptPositions, keptNormals;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3f& p = (*positions)[i];
+        if (!cut.is_inside(Vec3d(p))) continue;
+        if (cleanup && cleanup(p, labels && i < labels->size() ? (*labels)[i] : -1)) continue;
+        keptPositions.push_back(p);
+        keptNormals.push_back((*normals)[i]);
+    }
+    out.resize(keptPositions.size());
+    *out.points() = std::move(keptPositions);
+    *out.normals() = std::move(keptNormals);
+}
+
+// The clipped points near a room: those whose plane coordinates lie within 10 cm and two
+// cells of the box of the room's outlines. A cell of the projection with a point outside that
+// window has all its points farther than 10 cm from the outlines, so its representative would
+// be dropped anyway; the cells that can be kept keep all their points.
+void contourRoomWindow(const std::vector<Polygon2D>& polygons, const PlaneFrame& plane, double samplingSize,
+                       const PointData& clipped, PointData& out)
+{
+    Vec2d lo(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+    Vec2d hi = -lo;
+    for (const Polygon2D& polygon : polygons)
+        for (const Vec2f& q : polygon.points)
+            for (int a = 0; a < 2; ++a) {
+                lo[a] = std::min(lo[a], double(q[a]));
+                hi[a] = std::max(hi[a], double(q[a]));
+            }
+    const double margin = -kContourOutsideMargin + 2.0 * samplingSize;
+    const Vec3d u = plane.x_axis().normalized();
+    const Vec3d v = plane.y_axis().normalized();
+    std::vector<Vec3f> positions, normals;
+    for (size_t i = 0; i < clipped.size(); ++i) {
+        const Vec3d d = Vec3d((*clipped.points())[i]) - plane.origin();
+        const double x = d | u, y = d | v;
+        if (x < lo[0] - margin || x > hi[0] + margin || y < lo[1] - margin || y > hi[1] + margin) continue;
+        positions.push_back((*clipped.points())[i]);
+        normals.push_back((*clipped.normals())[i]);
+    }
+    out.request_points();
+    out.request_normals();
+    out.resize(positions.size());
+    *out.points() = std::move(positions);
+    *out.normals() = std::move(normals);
+}
+
+// Section s of every room. When the rooms' slabs are parallel the cloud is clipped once to a
+// slab holding all of them and each room projects the part of that clip near its outlines:
+// the same kept points as projecting the whole cloud per room, without reading it once per
+// room.
+void contourSection(const std::vector<std::shared_ptr<FloorModel2D::AreaProperties>>& areas, int s,
+                    PointDataOOC* store, const PointData* points, const SplatCloudIntersection::CleanupTest& cleanup,
+                    double samplingSize, ProgressBase* progress, std::vector<Vec2f>& out)
+{
+    std::vector<const AreaSection*> sections(areas.size(), nullptr);
+    std::vector<SplatCloudIntersection::Intersection> slabs(areas.size());
+    bool anyRoom = false;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const auto* room = dynamic_cast<const FloorModel2D::RoomProperties*>(areas[i].get());
+        if (!room) continue;
+        anyRoom = true;
+        if (size_t(s) >= room->m_sections.size()) continue;
+        sections[i] = &room->m_sections[size_t(s)];
+        slabs[i] = contourRoomSlab(*sections[i]);
+    }
+    PointData clipped;
+    SplatCloudIntersection::Intersection all;
+    const bool shared = anyRoom && contourUnionSlab(slabs, all);
+    if (shared) {
+        SplatCloudIntersection cut(all, nullptr);
+        if (store)
+            cut.clip_cloud_from_ooc_data(*store, clipped, SplatCloudIntersection::ColorNone, cleanup);
+        else if (points)
+            contourClipInMemory(cut, *points, cleanup, clipped);
+    }
+
+    std::vector<std::vector<Vec2f>> kept(areas.size());
+    std::vector<Polygon2D> polygons;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        if (!dynamic_cast<const FloorModel2D::RoomProperties*>(areas[i].get())) continue;
+        if (sections[i]) {
+            contourRoomPolygons(*sections[i], polygons);
+            if (shared) {
+                PointData near;
+                contourRoomWindow(polygons, sections[i]->sectionPlane, samplingSize, clipped, near);
+                contourRoomSection(slabs[i], polygons, s, nullptr, &near, {}, samplingSize, kept[i]);
+            }
+            else
+                contourRoomSection(slabs[i], polygons, s, store, points, cleanup, samplingSize, kept[i]);
+        } else {
+            LOG_WARNING("No projecting points for section {}", s);
+        }
+        if (progress) {
+#pragma omp critical(xol_contour_progress)
+            progress->advance(1);
+        }
+    }
+    out.clear();
+    for (const auto& list : kept) out.insert(out.end(), list.begin(), list.end());
 }
 
 }  // namespace
@@ -182,23 +323,7 @@ void computeFloorPlanContours(const FloorPlan& plan, CloudObject& cloud,
 #pragma omp parallel for schedule(dynamic, 1)
     for (int s = 0; s < 3; ++s) {
         try {
-            std::vector<std::vector<Vec2f>> kept(areas.size());
-            for (size_t i = 0; i < areas.size(); ++i) {
-                const auto* room = dynamic_cast<const FloorModel2D::RoomProperties*>(areas[i].get());
-                if (!room) continue;
-                if (size_t(s) < room->m_sections.size())
-                    contourRoomSection(room->m_sections[size_t(s)], s, store, points, cleanup, samplingSize,
-                                       kept[i]);
-                else
-                    LOG_WARNING("No projecting points for section {}", s);
-                if (progress) {
-#pragma omp critical(xol_contour_progress)
-                    progress->advance(1);
-                }
-            }
-            std::vector<Vec2f>& out = contours[size_t(s)];
-            out.clear();
-            for (const auto& list : kept) out.insert(out.end(), list.begin(), list.end());
+            contourSection(areas, s, store, points, cleanup, samplingSize, progress, contours[size_t(s)]);
         } catch (...) {
 #pragma omp critical(xol_contour_failure)
             if (!failure) failure = std::current_exception();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace Xol {
@@ -332,6 +333,113 @@ TEST_F(SketchJobsTest, FloorPlanContoursKeepPointsInsideOrCloseToEachRoomPerSect
     ASSERT_FALSE(progress.starts.empty());
     EXPECT_EQ(progress.starts[0], std::make_tuple(std::uint64_t(6), std::string("Compute Contour Lines")));
     EXPECT_EQ(progress.current(), 6u);
+}
+
+// Rooms whose section planes are not parallel are projected one by one: room B's section 0
+// faces down here, so its point has the coordinates of that frame.
+TEST_F(SketchJobsTest, ContoursOfSectionsThatAreNotParallel)
+{
+    if (!widgets) GTEST_SKIP() << "needs a widget application of its own";
+    CloudObject cloud(QStringLiteral("contours"));
+    contourJobPoints(cloud.create_splat_data()->points,
+                     {{2.0f, 1.5f, 1.0f}, {-0.05f, 1.5f, 1.0f}, {-0.15f, 1.5f, 1.0f}, {6.5f, 1.5f, 1.0f}});
+    FloorPlan plan;
+    plan.m_floorModel = contourJobModel(true);
+    auto* roomB = dynamic_cast<FloorRoomProperties*>(plan.m_floorModel->m_areaProperties[1].get());
+    ASSERT_NE(roomB, nullptr);
+    AreaSection& flipped = roomB->m_sections[0];
+    ASSERT_TRUE(flipped.sectionPlane.set_frame(Vec3d(0, 0, 1), Vec3d(1, 0, 0), Vec3d(0, -1, 0), 100, 100, false));
+    flipped.update_projected_mesh();
+    FloorPlanContourLists contours;
+    {
+        Testing::QuietStdout quiet;
+        computeFloorPlanContours(plan, cloud, {}, 0.005, nullptr, contours);
+    }
+    const auto c0 = contourJobSet(contours[0]);
+    EXPECT_EQ(c0, (std::set<std::pair<float, float>>{{2.0f, 1.5f}, {-0.05f, 1.5f}, {6.5f, -1.5f}}));
+    EXPECT_TRUE(contours[1].empty());
+
+    // The cleanup test holds on both ways: room by room and through the shared clip.
+    const SplatCloudIntersection::CleanupTest dropEast = [](const Vec3f& p, int) { return p[0] > 6.0f; };
+    const SplatCloudIntersection::CleanupTest dropWest = [](const Vec3f& p, int) { return p[0] < 0.0f; };
+    FloorPlan parallel;
+    parallel.m_floorModel = contourJobModel(true);
+    {
+        Testing::QuietStdout quiet;
+        computeFloorPlanContours(plan, cloud, dropEast, 0.005, nullptr, contours);
+        EXPECT_EQ(contourJobSet(contours[0]), (std::set<std::pair<float, float>>{{2.0f, 1.5f}, {-0.05f, 1.5f}}));
+        computeFloorPlanContours(parallel, cloud, dropWest, 0.005, nullptr, contours);
+        EXPECT_EQ(contourJobSet(contours[0]), (std::set<std::pair<float, float>>{{2.0f, 1.5f}, {6.5f, 1.5f}}));
+    }
+}
+
+// The contour points equal those of projecting the whole cloud once per room and section
+// (cells of several points, points on both sides of every outline and slab boundary).
+TEST_F(SketchJobsTest, ContoursEqualAProjectionOfTheWholeCloudPerRoom)
+{
+    if (!widgets) GTEST_SKIP() << "needs a widget application of its own";
+    CloudObject cloud(QStringLiteral("contours"));
+    PointData& points = cloud.create_splat_data()->points;
+    std::vector<Vec3f> positions;
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < 30000; ++i) {
+        const double heights[] = {1.0, 2.0, 2.2};
+        const double z = heights[i % 3] + (next() - 0.5) * 0.04;
+        positions.emplace_back(float(-0.5 + 9.0 * next()), float(-0.5 + 4.0 * next()), float(z));
+    }
+    contourJobPoints(points, positions);
+    FloorPlan plan;
+    plan.m_floorModel = contourJobModel(true);
+    const double sampling = 0.05;
+    FloorPlanContourLists contours;
+    FloorPlanContourLists reference;
+    {
+        Testing::QuietStdout quiet;
+        computeFloorPlanContours(plan, cloud, {}, sampling, nullptr, contours);
+        for (int s = 0; s < 3; ++s)
+            for (const auto& area : plan.m_floorModel->m_areaProperties) {
+                const auto* room = dynamic_cast<const FloorRoomProperties*>(area.get());
+                if (!room) continue;
+                const AreaSection& section = room->m_sections[size_t(s)];
+                std::vector<std::vector<int>> loops;
+                std::vector<std::vector<std::shared_ptr<SectionBoundaryInfo>>> infos;
+                section.boundary_loops(loops, infos);
+                std::vector<Polygon2D> outlines;
+                for (const auto& loop : loops) {
+                    outlines.emplace_back(true);
+                    for (int v : loop) {
+                        const auto& q = section.projectedMesh.point(OpenMesh::VertexHandle(v));
+                        outlines.back().add_point(Vec2f(float(q[0]), float(q[1])));
+                    }
+                }
+                const PlaneFrame& plane = section.sectionPlane;
+                SplatCloudIntersection::Intersection slab;
+                ASSERT_TRUE(slab.set(plane.origin(), plane.x_axis(), plane.y_axis(), plane.normal(), -0.01, 0.01, 0));
+                SplatCloudIntersection cut(slab, nullptr);
+                Sketch2D sketch;
+                cut.remove_points_outside(points, sampling, sketch);
+                for (const Vec3f& p : sketch.density_points) {
+                    double d = -std::numeric_limits<double>::infinity();
+                    for (const Polygon2D& outline : outlines) d = std::max(d, outline.signed_distance(Vec2f(p[0], p[1])));
+                    if (d > -0.1) reference[size_t(s)].emplace_back(p[0], p[1]);
+                }
+            }
+    }
+    // The projection's cell order carries no meaning: the lists are compared sorted.
+    auto sorted = [](std::vector<Vec2f> list) {
+        std::sort(list.begin(), list.end(), [](const Vec2f& a, const Vec2f& b) {
+            return a[0] < b[0] || (a[0] == b[0] && a[1] < b[1]);
+        });
+        return list;
+    };
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_GT(reference[size_t(s)].size(), 100u) << s;
+        EXPECT_EQ(sorted(contours[size_t(s)]), sorted(reference[size_t(s)])) << s;
+    }
 }
 
 // A cloud with an out-of-core store is read from the store (its points in memory are empty
