@@ -213,6 +213,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     connect(mp_settingsDialog, &SettingsConfigDialog::signalCloseRequested, this, &QWidget::close);
     connect(mp_settingsDialog, &SettingsConfigDialog::signalRestartRequested, this,
             &MainWindow::slotRestartApplication);
+    setupProcessingPanels();
     setupExports();
 
     AppData::instance().app_version = AppData::default_app_version();

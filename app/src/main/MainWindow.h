@@ -15,6 +15,8 @@
 #include "Widgets/ProgressBar.h"
 #include "Interaction/ToolRecords.h"
 #include "Widgets/SelectionMeasures.h"
+#include "Widgets/ProcessingPanels.h"
+#include "main/HeightFieldJob.h"
 
 #include <QAbstractButton>
 #include <QMainWindow>
@@ -472,6 +474,47 @@ private:
     UserLabelEditWidget* mp_labelEditor = nullptr;
     QLabel* mp_newerVersionLabel = nullptr;
     QMetaObject::Connection m_newerVersionConnection;
+
+    // --- The job panels and the mesh and height-field jobs (MainWindowGenerate.cpp).
+public:
+    // Asks for a text (parent, title, label, proposed text); false when cancelled, else the
+    // text in `text`. Tests replace it.
+    using TextInputDialog = std::function<bool(QWidget*, const QString&, const QString&, const QString&, QString& text)>;
+    static void setTextInputDialogHook(TextInputDialog hook);
+    // The body of every height-field job (tests replace it; null restores the Worker's job).
+    static void setHeightFieldJobHook(HeightFieldJobRunner runner);
+
+    DialogErrorMeshComputation* errorMeshPanel() const { return mp_dialogErrorMesh; }
+    DialogOrthoPhoto* orthoPhotoPanel() const { return mp_dialogOrthoPhoto; }
+    DialogModelIntersection* modelIntersectionPanel() const { return mp_dialogModelIntersection; }
+    DialogHeightField* heightFieldPanel() const { return mp_dialogHeightField; }
+    DialogMeshGeneration* meshGenerationPanel() const { return mp_dialogMeshGeneration; }
+
+    // Adds a height-field job's meshes to its target object when the job reported 9: per source
+    // element with a mesh, in volume mode its polygon flipped, then one triangle element per
+    // face; saves, records an undo step and refreshes. Hides the progress overlay first.
+    void applyHeightFieldResult(const HeightFieldJobContext& context, int resultCode);
+
+public slots:
+    void slotConfigureDenseReconstruction();
+    void slotGenerateDenseReconstruction(const Xol::DialogMeshGeneration::MeshGenerationConfig& _config);
+    void slotComputeErrorMesh();
+    void slotColorizeMesh();
+    void slotConfigureHeightField();
+    void slotComputeHeightField(const Xol::DialogHeightField::HeightFieldConfig& _config);
+
+private:
+    // Creates the five panels over the window and connects them, their menu actions and the
+    // error-mesh tool button.
+    void setupProcessingPanels();
+    // Points mode: samples over each element from the active cloud, on this thread.
+    void computeHeightFieldPoints(double samplingSize, const HeightFieldSurfaceList& surfaces);
+
+    DialogErrorMeshComputation* mp_dialogErrorMesh = nullptr;
+    DialogOrthoPhoto* mp_dialogOrthoPhoto = nullptr;
+    DialogModelIntersection* mp_dialogModelIntersection = nullptr;
+    DialogHeightField* mp_dialogHeightField = nullptr;
+    DialogMeshGeneration* mp_dialogMeshGeneration = nullptr;
 };
 
 }  // namespace Xol
