@@ -96,12 +96,7 @@ static void runTexturedMeshJob(Worker& worker, MeshJobKind kind, double maxDista
             if (!points->has_kdtree()) points->build_kdtree(10, false);
         }
 
-        if (!DataObjects::has_creator(3)) TexturedMeshObject::register_kind();
-        std::unique_ptr<DataObject> created = project.data_objects.createObject(3);
-        auto* meshObject = dynamic_cast<TexturedMeshObject*>(created.get());
-        if (!meshObject) throw std::runtime_error("no textured mesh entry");
-        objectId = meshObject->hash_id();
-        project.data_objects.add(std::move(created));
+        TexturedMeshObject* meshObject = addJobEntry<TexturedMeshObject>(3, objectId);
         TexturedMeshDrawable& drawable = *meshObject->create_textured_mesh_drawable();
         meshObject->render_as = colored ? 1 : 0;
 

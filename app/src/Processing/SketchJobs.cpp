@@ -86,12 +86,7 @@ void runSketchJob(Worker& worker, const char* logLine, const SplatCloudIntersect
             emit worker.finished();
             return;
         }
-        if (!DataObjects::has_creator(4)) Sketch2DObject::register_kind();
-        std::unique_ptr<DataObject> created = project.data_objects.createObject(4);
-        auto* sketchObject = dynamic_cast<Sketch2DObject*>(created.get());
-        if (!sketchObject) throw std::runtime_error("no sketch entry");
-        objectId = sketchObject->hash_id();
-        project.data_objects.add(std::move(created));
+        Sketch2DObject* sketchObject = addJobEntry<Sketch2DObject>(4, objectId);
         SplatCloudIntersection intersection(slab, progress);
         FirstCloudCleanup cleanup;
         SketchJobInput input{*cloud, intersection, cleanup.test(), *sketchObject->create_sketch(), objectId};
