@@ -11,6 +11,7 @@
 #include "Interaction/CleanupPointTest.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
+#include "Processing/JobBoundary.h"
 #include "Processing/OrthoPhotoRenderer.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
@@ -78,7 +79,8 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
                                int _tile_dimension)
 {
     auto* renderer = qobject_cast<OrthoPhotoRenderer*>(mp_renderWorker);
-    runGuarded(5, [&] {
+    QString sketchId;
+    runJobWithObject(*this, 5, sketchId, [&] {
         if (renderer)
             renderer->makeCurrent();
         LOG_INFO("Computing sketch: orthophoto");
@@ -112,11 +114,12 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
         if (!sketchObject)
             throw std::runtime_error("no sketch entry");
         project.data_objects.add(std::move(created));
+        sketchId = sketchObject->hash_id();
 
         SplatCloudIntersection intersection(_intersect_parameter, mp_progress);
         Sketch2D& sketch = *sketchObject->create_sketch();
         intersection.init_sketch2d(sketch);
-        const QString basePath = project.dataDirectory() + "/" + sketchObject->hash_id();
+        const QString basePath = project.dataDirectory() + "/" + sketchId;
 
         // Points removed by the cleanup of the first cloud stay out.
         AppDataCleanupInterface cleanups(project);

@@ -167,7 +167,7 @@ public slots:
     // "<data folder>/<hash id>_opt_<i>_<j>.png" and compressed into 5 levels. result(7) then
     // finished() (also for an empty slab: a sketch without tiles); only finished() without
     // an active cloud or when the renderer cannot be set up (nothing is created then). An
-    // exception ends the job with error{5, ...} and finished().
+    // exception ends the job with error{5, text, sketch object id} and finished().
     void computeOrthoPhoto(Xol::SplatCloudIntersection::Intersection _intersect_parameter,
                            Xol::SplatCloudIntersection::ColorMode _color_mode, double _tile_pixel_size,
                            int _tile_dimension);

@@ -12,10 +12,12 @@
 #include "Interaction/SelectionOps.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "PointCloud/PointData.h"
+#include "PointCloud/PointDataOOC.h"
 #include "Processing/OrthoPhotoJob.h"
 #include "Processing/OrthoPhotoRenderer.h"
 #include "Processing/Worker.h"
 #include "Processing/tests/ImportTestSupport.h"
+#include "Processing/tests/ProcessingJobsFixture.h"
 #include "Processing/tests/WorkerJobRun.h"
 #include "ScanProject/ColorGrading.h"
 #include "Sketch/Sketch2DObject.h"
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -109,32 +112,27 @@ protected:
     // The active cloud, in memory, with colours, and intensities / labels when any point has one.
     CloudObject& addCloud(const std::vector<OrthoPoint>& list)
     {
-        AppData& project = AppData::instance();
-        std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
-        auto* cloud = dynamic_cast<CloudObject*>(created.get());
-        const QString hash = cloud->hash_id();
-        project.data_objects.add(std::move(created));
-        project.data_objects.setActiveDataObject(1, hash, false);
-        PointData& points = cloud->create_splat_data()->points;
-        points.request_points();
-        points.request_colors();
-        const bool intensities =
-            std::any_of(list.begin(), list.end(), [](const OrthoPoint& p) { return p.intensity >= 0; });
-        const bool labels = std::any_of(list.begin(), list.end(), [](const OrthoPoint& p) { return p.label >= 0; });
-        if (intensities)
-            points.add_intensities8();
-        if (labels)
-            points.request_labels();
-        points.resize(list.size());
-        for (std::size_t k = 0; k < list.size(); ++k) {
-            (*points.points())[k] = list[k].position;
-            (*points.rgb8())[k] = list[k].color;
+        return *Testing::addActiveCloud([&list](PointData& points) {
+            points.request_points();
+            points.request_colors();
+            const bool intensities =
+                std::any_of(list.begin(), list.end(), [](const OrthoPoint& p) { return p.intensity >= 0; });
+            const bool labels =
+                std::any_of(list.begin(), list.end(), [](const OrthoPoint& p) { return p.label >= 0; });
             if (intensities)
-                (*points.intensities8())[k] = static_cast<unsigned char>(std::max(list[k].intensity, 0));
+                points.add_intensities8();
             if (labels)
-                (*points.labels())[k] = list[k].label;
-        }
-        return *cloud;
+                points.request_labels();
+            points.resize(list.size());
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                (*points.points())[k] = list[k].position;
+                (*points.rgb8())[k] = list[k].color;
+                if (intensities)
+                    (*points.intensities8())[k] = static_cast<unsigned char>(std::max(list[k].intensity, 0));
+                if (labels)
+                    (*points.labels())[k] = list[k].label;
+            }
+        });
     }
 
     // Runs the job on a job thread with a real renderer on that thread's offscreen context
@@ -453,6 +451,46 @@ TEST_F(OrthoPhotoJobTest, CleanedPointsAndEmptySlabsDrawNothing)
     EXPECT_TRUE(sketch->ortho_tiles.tiles().empty());
     EXPECT_EQ(sketch->ortho_tiles.tile_dimension(), kOrthoDim);
     EXPECT_TRUE(tileFiles(empty).empty());
+}
+
+// A cloud with an out-of-core store is clipped from the store (its colours), not from the
+// points in memory.
+TEST_F(OrthoPhotoJobTest, CloudWithAStoreIsClippedFromTheStore)
+{
+    if (orthoSkipWithoutGui())
+        GTEST_SKIP() << "needs a GUI application of its own";
+    CloudObject& cloud = addCloud({{Vec3f(0.5f, 0.5f, 0.5f), Vec3uc(0, 255, 0)}});
+    cloud.create_ooc_store();
+    PointDataOOC& store = *cloud.ooc_store();
+    const int mask = PointDataOOC::CompactPoints | PointDataOOC::CompactNormals | PointDataOOC::CompactColors;
+    Vec3f point;
+    {
+        Testing::QuietStdout quiet;
+        ASSERT_TRUE(store.clear_storage(1.0, 0.0, mask));
+        ASSERT_TRUE(store.serialize_begin());
+        {
+            std::ofstream file(store.path(), std::ios::binary | std::ios::app);
+            const Vec3f origin = store.grid.cell_origin(Vec3i(0, 0, 0), 0);
+            point = origin + Vec3f(0.5f, 0.5f, 0.5f);
+            CompactPointData cell(origin, 1.0f, mask);
+            cell.resize(1);
+            cell.set_point(0, point);
+            cell.set_normal(0, Vec3f(0, 0, 1));
+            (*cell.colors())[0] = Vec3uc(0, 0, 255);
+            ASSERT_TRUE(store.write_chunk(cell, file));
+        }
+        ASSERT_TRUE(store.serialize_end());
+        ASSERT_TRUE(store.load_index());
+    }
+    // The stored point at plane position (0.105, 0.205), in the middle of a 2 cm slab.
+    const Vec3d base = Vec3d(point) - Vec3d(0.105, 0.205, 0.0);
+    const OrthoRun r = run(orthoSlab(base, Vec3d(1, 0, 0), Vec3d(0, 1, 0), -0.01, 0.01),
+                           SplatCloudIntersection::ColorRGB8);
+    ASSERT_EQ(r.results, std::vector<int>{7});
+    const QImage image = tilePicture(r, 0, 0, "store");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(orthoNear(image.pixel(42, 11), orthoDisplayed(Vec3uc(0, 0, 255)), 3)) << std::hex << image.pixel(42, 11);
+    EXPECT_LE(orthoLitPixels(image).size(), 13u);
 }
 
 // Without an active cloud, or without a renderer to draw with, the job only finishes and adds
