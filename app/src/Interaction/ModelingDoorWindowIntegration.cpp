@@ -17,9 +17,9 @@ namespace Xol {
 
 namespace {
 
-constexpr double kIntegrationFloatMax = 3.4028234663852886e38;
+constexpr double kDoorCutFloatMax = 3.4028234663852886e38;
 
-std::vector<ConstraintVertex> integration_polygon(const std::vector<Vec3d>& points)
+std::vector<ConstraintVertex> door_cut_polygon(const std::vector<Vec3d>& points)
 {
     std::vector<ConstraintVertex> polygon;
     polygon.reserve(points.size());
@@ -28,9 +28,9 @@ std::vector<ConstraintVertex> integration_polygon(const std::vector<Vec3d>& poin
 }
 
 // The closest point to q on the triangles of the mesh; false for a mesh without faces.
-bool integration_closest_on_mesh(const TriMeshd& mesh, const Vec3d& q, Vec3d& closest)
+bool door_cut_closest_on_mesh(const TriMeshd& mesh, const Vec3d& q, Vec3d& closest)
 {
-    double best = kIntegrationFloatMax;
+    double best = kDoorCutFloatMax;
     bool found = false;
     for (auto fh : mesh.faces()) {
         Vec3d corners[3];
@@ -69,7 +69,7 @@ bool integrate_element_boundary(const ModelingElementBase& element, SurfaceEleme
 
     QString error;
     std::vector<uint64_t> ids;
-    if (!merge_boundaries(work, integration_polygon(f), &error, &ids)) {
+    if (!merge_boundaries(work, door_cut_polygon(f), &error, &ids)) {
         std::cout << "Unable to add boundary: " << region << ". rolling back" << std::endl;
         return false;
     }
@@ -83,9 +83,9 @@ bool integrate_element_boundary(const ModelingElementBase& element, SurfaceEleme
                 q = work.boundaries[boundary].vertices[vertex].position;
         }
         Vec3d closest;
-        if (integration_closest_on_mesh(wallMesh, q, closest)) f[i] = closest;
+        if (door_cut_closest_on_mesh(wallMesh, q, closest)) f[i] = closest;
     }
-    if (!merge_boundaries(*wall, integration_polygon(f), &error, &ids)) {
+    if (!merge_boundaries(*wall, door_cut_polygon(f), &error, &ids)) {
         std::cout << "Unable to add boundary: " << region << ". rolling back" << std::endl;
         return false;
     }
@@ -130,7 +130,7 @@ bool integrate_element_boundary(const ModelingElementBase& element, SurfaceEleme
     if (!found && candidates == 1) {
         std::cout << "Try matching boundaries" << std::endl;
         const auto& loop = *candidate;
-        double best = kIntegrationFloatMax;
+        double best = kDoorCutFloatMax;
         size_t bestOffset = 0;
         for (size_t o = 0; o < count; ++o) {
             double sum = 0.0;
@@ -198,7 +198,7 @@ bool integrate_element_sides(const ModelingElementBase& element, SurfaceElementM
         map.create_element(side);
         side->architectural_info.set_box_side(region);
         QString error;
-        if (!merge_boundaries(*side, integration_polygon(polygon), &error, nullptr)) {
+        if (!merge_boundaries(*side, door_cut_polygon(polygon), &error, nullptr)) {
             std::cout << "Unable to add side " << region << ". rolling back." << std::endl;
             return rollBack();
         }

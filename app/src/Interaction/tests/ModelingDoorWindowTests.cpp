@@ -200,6 +200,9 @@ TEST(ModelingDoorWindow, WindowConfiguration)
     EXPECT_EQ(window.subElements(), 3);
     EXPECT_EQ(window.width(), 0.9);
     EXPECT_EQ(window.depth(), 0.15);
+    // With two walls the back lies on the second one.
+    window.updateGeometry();
+    EXPECT_EQ(window.mesh().m_regionStates[ModelingElementBase::kBack].kind, ElementRegionState::kInterface);
     // An unknown type index keeps the sub type.
     v.windowType = 5;
     window.applyConfigValues(v, changed);
