@@ -1,6 +1,5 @@
 #include "Processing/OrthoPhotoJob.h"
 
-#include "CloudObject/AppDataCleanupInterface.h"
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/AppData.h"
@@ -8,12 +7,12 @@
 #include "Geometry/Plane.h"
 #include "Image/OrthoTileStore.h"
 #include "Image/ProgressBase.h"
-#include "Interaction/CleanupPointTest.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
 #include "Processing/JobBoundary.h"
 #include "Processing/OrthoPhotoRenderer.h"
 #include "Processing/ScanImport.h"
+#include "Processing/SketchJobs.h"
 #include "Processing/Worker.h"
 #include "ScanProject/ColorGrading.h"
 #include "Sketch/Sketch2DObject.h"
@@ -28,7 +27,6 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,14 +105,7 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
             return;
         }
 
-        if (!DataObjects::has_creator(4))
-            Sketch2DObject::register_kind();
-        std::unique_ptr<DataObject> created = project.data_objects.createObject(4);
-        auto* sketchObject = dynamic_cast<Sketch2DObject*>(created.get());
-        if (!sketchObject)
-            throw std::runtime_error("no sketch entry");
-        project.data_objects.add(std::move(created));
-        sketchId = sketchObject->hash_id();
+        Sketch2DObject* sketchObject = addJobEntry<Sketch2DObject>(4, sketchId);
 
         SplatCloudIntersection intersection(_intersect_parameter, mp_progress);
         Sketch2D& sketch = *sketchObject->create_sketch();
@@ -122,15 +113,12 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
         const QString basePath = project.dataDirectory() + "/" + sketchId;
 
         // Points removed by the cleanup of the first cloud stay out.
-        AppDataCleanupInterface cleanups(project);
-        SplatCloudIntersection::CleanupTest cleanup;
-        if (cleanups.size() > 0 && !cleanups.selection_ops(0).lists.empty())
-            cleanup = cleanup_point_test(cleanups.selection_ops(0));
+        const FirstCloudCleanup cleanup;
         auto points = std::make_unique<PointData>();
         if (PointDataOOC* store = cloud->ooc_store()) {
-            intersection.clip_cloud_from_ooc_data(*store, *points, _color_mode, cleanup);
+            intersection.clip_cloud_from_ooc_data(*store, *points, _color_mode, cleanup.test());
         } else if (DrawableSplatData* splat = cloud->get_splat_data()) {
-            intersection.clip_cloud_from_splat_data(splat->points, *points, cleanup);
+            intersection.clip_cloud_from_splat_data(splat->points, *points, cleanup.test());
         }
         if (_color_mode == SplatCloudIntersection::ColorIntensities8)
             ortho_photo_grey_from_intensities(*points);
