@@ -235,7 +235,7 @@ void auto_section_constraints(const FPMergedModel& merged, const FloorRoomProper
             const Vec3d segment = P[1] - P[0];
             const double L = segment.norm();
             const auto endOrFree = [&](int v) { return runEnds.count(v) || !runVertices.count(v); };
-            if (endOrFree(c[0]) && endOrFree(c[1]) && m[0] >= 0 && m[1] >= 0) {
+            if (endOrFree(c[0]) && endOrFree(c[1])) {
                 for (int j = 0; j < 2; ++j) {
                     for (const auto& [distance, J] : auto_nearest_area_edges(merged, layout.edges, P[j])) {
                         if (distance > kAutoNearWall)
@@ -256,12 +256,19 @@ void auto_section_constraints(const FPMergedModel& merged, const FloorRoomProper
                             std::acos(std::min(std::abs((D | segment) / L), 1.0)) * 180.0 / kAutoPi;
                         if (!(std::max(overlap / L, overlap / Q) > kAutoMinOverlap) || !(angle < kAutoAngleDegrees))
                             continue;
-                        std::cout << "Adding parallel constraint " << i << ", " << k << std::endl;
-                        if ((segment | D) < 0)
-                            out.push_back(std::make_shared<PickRect::ParallelConstraint>(kAutoSoftWeight, m[1], m[0], N, M));
-                        else
-                            out.push_back(std::make_shared<PickRect::ParallelConstraint>(kAutoSoftWeight, m[0], m[1], N, M));
+                        // A section vertex without a merged counterpart takes part in nothing.
+                        if (m[0] >= 0 && m[1] >= 0) {
+                            std::cout << "Adding parallel constraint " << i << ", " << k << std::endl;
+                            if ((segment | D) < 0)
+                                out.push_back(
+                                    std::make_shared<PickRect::ParallelConstraint>(kAutoSoftWeight, m[1], m[0], N, M));
+                            else
+                                out.push_back(
+                                    std::make_shared<PickRect::ParallelConstraint>(kAutoSoftWeight, m[0], m[1], N, M));
+                        }
                         for (const int end : {j, 1 - j}) {
+                            if (m[end] < 0)
+                                continue;
                             if (!tied.count(m[end]))
                                 out.push_back(
                                     std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, 0.0, m[end], N, M));
