@@ -53,7 +53,9 @@ public:
     double closestItem(const Vec2d& point, int& vertex, int& edge) const;
 
     // The item the vertex or edge tree finds nearest to the point (its closest_item, answered
-    // through a finer index of each leaf): the same item, ties included; -1 without a tree.
+    // through a finer index of each leaf, made when a query first reaches the leaf): the same
+    // item, ties included; -1 without a tree. Queries, closestItem included, are for one thread
+    // at a time.
     int nearest_vertex(const Vec3d& point) const;
     int nearest_edge(const Vec3d& point) const;
 

@@ -104,7 +104,7 @@ void BM_FloorPlanRectify(benchmark::State& state)
         layout += plan.merged.vertex_link(vh).area == -1;
     state.counters["layout_vertices"] = layout;
 }
-BENCHMARK(BM_FloorPlanRectify)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorPlanRectify)->Arg(4)->Arg(9)->Arg(13)->Unit(benchmark::kMillisecond);
 
 // The automatic rectification of a 5 x 6 grid of rooms whose measurement is turned by 2
 // degrees with up to 1 cm of noise: the constraints, adding them to a fresh plan and
