@@ -45,6 +45,17 @@ struct PanelsHost
     std::unique_ptr<QWidget> window;
 };
 
+// The five panels over one host window.
+struct PanelsSet
+{
+    PanelsHost host;
+    DialogErrorMeshComputation error{host.window.get()};
+    DialogHeightField height{host.window.get()};
+    DialogMeshGeneration mesh{host.window.get()};
+    DialogModelIntersection intersection{host.window.get()};
+    DialogOrthoPhoto ortho{host.window.get()};
+};
+
 // The text of the label in column 0 and the object name and class of the control in column 1 of
 // one grid row.
 struct PanelsGridRow
@@ -153,11 +164,12 @@ TEST(ProcessingPanels, OverlayCoversItsParentOnlyWhileShown)
 
 TEST(ProcessingPanels, FormsHaveTheirRowsTextsRangesAndDefaults)
 {
-    PanelsHost host;
-    DialogHeightField height(host.window.get());
-    DialogMeshGeneration mesh(host.window.get());
-    DialogModelIntersection intersection(host.window.get());
-    DialogOrthoPhoto ortho(host.window.get());
+    PanelsSet set;
+    PanelsHost& host = set.host;
+    DialogHeightField& height = set.height;
+    DialogMeshGeneration& mesh = set.mesh;
+    DialogModelIntersection& intersection = set.intersection;
+    DialogOrthoPhoto& ortho = set.ortho;
     EXPECT_EQ(height.titleLabel()->text(), "Height field computation");
     EXPECT_EQ(intersection.titleLabel()->text(), "Model Intersection");
     EXPECT_EQ(ortho.titleLabel()->text(), "Point projection");
@@ -205,7 +217,7 @@ TEST(ProcessingPanels, FormsHaveTheirRowsTextsRangesAndDefaults)
     EXPECT_EQ(resolution->suffix(), " pixel per meter");
     EXPECT_EQ(resolution->toolTip(), "At 500 pixel per meter each pixel has a size of 2 by 2 millimeters");
 
-    DialogErrorMeshComputation error(host.window.get());
+    DialogErrorMeshComputation& error = set.error;
     const PanelsLengthCase boxes[] = {
         {"error maximum", error.maximumBox(), "Max: ", 0.001, 1.0, 0.1},
         {"sampling size", height.form().mp_sb_sampling_size, "1 sample per ", 0.01, 100.0, 0.1},
@@ -238,11 +250,12 @@ TEST(ProcessingPanels, FormsHaveTheirRowsTextsRangesAndDefaults)
 // Ok sends the record of the controls and leaves the panel up; Cancel hides it, then reports.
 TEST(ProcessingPanels, OkSendsTheRecordAndCancelHidesFirst)
 {
-    PanelsHost host;
-    DialogHeightField height(host.window.get());
-    DialogMeshGeneration mesh(host.window.get());
-    DialogModelIntersection intersection(host.window.get());
-    DialogOrthoPhoto ortho(host.window.get());
+    PanelsSet set;
+    PanelsHost& host = set.host;
+    DialogHeightField& height = set.height;
+    DialogMeshGeneration& mesh = set.mesh;
+    DialogModelIntersection& intersection = set.intersection;
+    DialogOrthoPhoto& ortho = set.ortho;
 
     height.slotShow();
     height.form().mp_cb_mode->setCurrentIndex(1);
@@ -451,18 +464,14 @@ TEST(ProcessingPanels, ErrorMeshPanelLabelsTheRangeAndDrawsTheJetBar)
 
 TEST(ProcessingPanels, ScreenshotsOfTheFivePanels)
 {
-    PanelsHost host;
-    DialogErrorMeshComputation error(host.window.get());
-    DialogHeightField height(host.window.get());
-    DialogMeshGeneration mesh(host.window.get());
-    DialogModelIntersection intersection(host.window.get());
-    DialogOrthoPhoto ortho(host.window.get());
-    height.form().mp_cb_mode->setCurrentIndex(2);
-    const std::pair<AppDialogBase*, const char*> panels[] = {{&error, "panel_error_mesh.png"},
-                                                             {&height, "panel_height_field.png"},
-                                                             {&mesh, "panel_mesh_generation.png"},
-                                                             {&intersection, "panel_model_intersection.png"},
-                                                             {&ortho, "panel_ortho_photo.png"}};
+    PanelsSet set;
+    PanelsHost& host = set.host;
+    set.height.form().mp_cb_mode->setCurrentIndex(2);
+    const std::pair<AppDialogBase*, const char*> panels[] = {{&set.error, "panel_error_mesh.png"},
+                                                             {&set.height, "panel_height_field.png"},
+                                                             {&set.mesh, "panel_mesh_generation.png"},
+                                                             {&set.intersection, "panel_model_intersection.png"},
+                                                             {&set.ortho, "panel_ortho_photo.png"}};
     for (const auto& [panel, file] : panels) {
         SCOPED_TRACE(file);
         panel->slotShow();

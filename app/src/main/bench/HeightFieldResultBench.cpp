@@ -2,7 +2,7 @@
 // 5,000 faces becomes 5,000 triangle elements, with the save of the project (a real project
 // file), the undo step and the refreshes (goal <= 300 ms).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" ./XolAppMainBench --benchmark_filter=HeightField
-#include "../tests/MainWindowHarness.h"
+#include "BenchMainWindow.h"
 
 #include "Data/SurfaceElementObject.h"
 #include "main/HeightFieldJob.h"
@@ -17,18 +17,6 @@ using namespace Xol;
 using namespace Xol::Testing;
 
 namespace {
-
-MainWindow& hfb_window()
-{
-    static std::unique_ptr<MainWindowRun> run;
-    if (!run) {
-        ensureMainApp();
-        AppData::register_kinds();
-        run = std::make_unique<MainWindowRun>(QString(), QSize(1280, 800));
-        run->show();
-    }
-    return *run->window;
-}
 
 // A gently waved grid of 2 x 50 x 50 = 5,000 triangles over [0, 10] x [0, 10].
 std::shared_ptr<TriMeshd> hfb_mesh()
@@ -52,7 +40,7 @@ std::shared_ptr<TriMeshd> hfb_mesh()
 
 void BM_HeightFieldResult5000Elements(benchmark::State& state)
 {
-    MainWindow& window = hfb_window();
+    MainWindow& window = benchMainWindow();
     QTemporaryDir dir;
     AppData& project = AppData::instance();
     project.clear();

@@ -3,7 +3,7 @@
 // sequence on a model of 2,000 elements (goal <= 50 ms). The project has no file, so the
 // save step returns at once.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" ./XolAppMainBench --benchmark_filter=SidePanel
-#include "../tests/MainWindowHarness.h"
+#include "BenchMainWindow.h"
 
 #include "Data/ClipPlanesAsset.h"
 #include "Data/CleanupAssets.h"
@@ -19,17 +19,7 @@ namespace {
 
 const int kSpObjects = qEnvironmentVariableIsSet("SP_OBJECTS") ? qEnvironmentVariableIntValue("SP_OBJECTS") : 1000;
 
-MainWindow& sp_window()
-{
-    static std::unique_ptr<MainWindowRun> run;
-    if (!run) {
-        ensureMainApp();
-        AppData::register_kinds();
-        run = std::make_unique<MainWindowRun>(QString(), QSize(1280, 800));
-        run->show();
-    }
-    return *run->window;
-}
+MainWindow& sp_window() { return benchMainWindow(); }
 
 ConstraintVertexVec sp_square(double x, double y, double z, double s)
 {

@@ -59,6 +59,22 @@ struct GenerateNameAnswer
     }
 };
 
+// The real window, shown, with the data kinds registered and (when a file is given) a new
+// project of that file.
+struct GenerateWindow
+{
+    explicit GenerateWindow(const QString& projectFile = QString(), QSize size = QSize(1280, 800)) : run(QString(), size)
+    {
+        AppData::register_kinds();
+        shown = run.show();
+        if (!projectFile.isEmpty()) created = AppData::instance().createProject(projectFile);
+    }
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    bool shown = false;
+    bool created = false;
+};
+
 // A project file with a cloud of n points on the unit sphere with outward normals as its active
 // cloud, of the given sampling size.
 CloudObject* generateSphereCloud(const QString& projectFile, std::size_t n, double samplingSize)
@@ -154,10 +170,9 @@ TEST(MainWindowGenerate, SurfaceMeshFromTheMenuRunsTheMeshJobIntoTheTree)
 {
     QTemporaryDir dir;
     WindowBoxHooks boxes{QString()};
-    MainWindowRun run(QString(), QSize(1024, 700));
-    AppData::register_kinds();
-    MainWindow& window = *run.window;
-    ASSERT_TRUE(run.show());
+    GenerateWindow w(QString(), QSize(1024, 700));
+    ASSERT_TRUE(w.shown);
+    MainWindow& window = w.window;
     CloudObject* cloud = generateSphereCloud(dir.filePath("sphere.tmf"), 12000, 0.05);
     ASSERT_NE(cloud, nullptr);
     window.slotUpdateSceneWidget();
@@ -215,10 +230,9 @@ TEST(MainWindowGenerate, SurfaceMeshFromTheMenuRunsTheMeshJobIntoTheTree)
 TEST(MainWindowGenerate, PanelsAreShownByTheirActionsAndFollowTheWindow)
 {
     WindowBoxHooks boxes{QString()};
-    MainWindowRun run(QString(), QSize(1000, 700));
-    AppData::register_kinds();
-    MainWindow& window = *run.window;
-    ASSERT_TRUE(run.show());
+    GenerateWindow w(QString(), QSize(1000, 700));
+    ASSERT_TRUE(w.shown);
+    MainWindow& window = w.window;
     const std::pair<AppDialogBase*, const char*> panels[] = {
         {window.errorMeshPanel(), "mainwindow_panel_error_mesh.png"},
         {window.orthoPhotoPanel(), "mainwindow_panel_ortho_photo.png"},
@@ -269,11 +283,9 @@ TEST(MainWindowGenerate, HeightFieldNeedsASelectionAndAName)
 {
     QTemporaryDir dir;
     WindowBoxHooks boxes{QString()};
-    MainWindowRun run;
-    AppData::register_kinds();
-    MainWindow& window = *run.window;
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(AppData::instance().createProject(dir.filePath("hf.tmf")));
+    GenerateWindow w(dir.filePath("hf.tmf"));
+    ASSERT_TRUE(w.shown && w.created);
+    MainWindow& window = w.window;
     std::shared_ptr<SurfaceElement> element = generateSquare(window, 0, 0, 0, 1.0, false);
     ASSERT_NE(element, nullptr);
     int jobs = 0;
@@ -322,12 +334,10 @@ TEST(MainWindowGenerate, HeightFieldSurfacesJoinTheNamedModel)
 {
     QTemporaryDir dir;
     WindowBoxHooks boxes{QString()};
-    MainWindowRun run;
-    AppData::register_kinds();
-    MainWindow& window = *run.window;
-    ASSERT_TRUE(run.show());
     const QString projectFile = dir.filePath("hf.tmf");
-    ASSERT_TRUE(AppData::instance().createProject(projectFile));
+    GenerateWindow w(projectFile);
+    ASSERT_TRUE(w.shown && w.created);
+    MainWindow& window = w.window;
     std::shared_ptr<SurfaceElement> second = generateSquare(window, 3, 0, 0, 1.0, true);
     std::shared_ptr<SurfaceElement> unselected = generateSquare(window, 6, 0, 0, 1.0, false);
     std::shared_ptr<SurfaceElement> first = generateSquare(window, 0, 0, 0, 1.0, true);
@@ -397,11 +407,9 @@ TEST(MainWindowGenerate, HeightFieldResultInSurfaceAndVolumeMode)
 {
     QTemporaryDir dir;
     WindowBoxHooks boxes{QString()};
-    MainWindowRun run;
-    AppData::register_kinds();
-    MainWindow& window = *run.window;
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(AppData::instance().createProject(dir.filePath("hf.tmf")));
+    GenerateWindow w(dir.filePath("hf.tmf"));
+    ASSERT_TRUE(w.shown && w.created);
+    MainWindow& window = w.window;
     std::shared_ptr<SurfaceElement> a = generateSquare(window, 0.5, 0.5, 0, 1.0, false);
     std::shared_ptr<SurfaceElement> b = generateSquare(window, 2.5, 0.5, 0, 1.0, false);
     ASSERT_TRUE(a && b);
@@ -491,10 +499,9 @@ TEST(MainWindowGenerate, HeightFieldPointsAreSampledOnTheWindowThread)
         SCOPED_TRACE(withCloud);
         QTemporaryDir dir;
         WindowBoxHooks boxes{QString()};
-        MainWindowRun run;
-    AppData::register_kinds();
-        MainWindow& window = *run.window;
-        ASSERT_TRUE(run.show());
+        GenerateWindow w;
+        ASSERT_TRUE(w.shown);
+        MainWindow& window = w.window;
         const QString projectFile = dir.filePath("points.tmf");
         if (withCloud) {
             // A plane of points 5 cm apart at z = 0.3 with upward normals, sampling size 0.05.
@@ -535,4 +542,33 @@ TEST(MainWindowGenerate, HeightFieldPointsAreSampledOnTheWindowThread)
         for (const auto& [id, point] : scene->points)
             EXPECT_NEAR(point->vertex.position[2], 0.3, 1e-4);
     }
+}
+
+// Compute on the error-mesh panel hides it and starts the error-mesh job, Generate > Colored
+// Surfaces the coloured-mesh job; without a cloud both jobs end at once with nothing added and
+// no error.
+TEST(MainWindowGenerate, ErrorMeshAndColouredMeshJobsStartFromThePanelAndTheMenu)
+{
+    QTemporaryDir dir;
+    WindowBoxHooks boxes{QString()};
+    GenerateWindow w(dir.filePath("errors.tmf"));
+    ASSERT_TRUE(w.shown && w.created);
+    MainWindow& window = w.window;
+    const int objectsBefore = AppData::instance().data_objects.size();
+
+    DialogErrorMeshComputation* panel = window.errorMeshPanel();
+    panel->slotShow();
+    panel->maximumBox()->setValue(0.3);
+    panel->computeButton()->click();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(window.isBusy()) << "the job's overlay is up";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0 && !window.isBusy(); }, 10000));
+
+    window.mp_actionGenerateColoredSurfaces->setEnabled(true);  // enabled with a surface model
+    window.mp_actionGenerateColoredSurfaces->trigger();
+    EXPECT_TRUE(window.isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0 && !window.isBusy(); }, 10000));
+    QTest::qWait(20);
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("; ").toStdString();
+    EXPECT_EQ(AppData::instance().data_objects.size(), objectsBefore);
 }
