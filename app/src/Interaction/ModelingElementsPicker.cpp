@@ -2,6 +2,7 @@
 
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/Polygon3D.h"
+#include "Interaction/ModelingDoorWindow.h"
 #include "Interaction/SurfaceElementPicking.h"
 #include "Interaction/ToolPanel.h"
 #include "Interaction/ToolServices.h"
@@ -14,7 +15,10 @@ namespace Xol {
 
 ModelingElementsPicker::ElementFactory ModelingElementsPicker::defaultElementFactory()
 {
-    return [](int, PointData*, RegionGraphView*, const ReferenceFrame*) -> std::shared_ptr<ModelingElementBase> {
+    return [](int mode, PointData* data, RegionGraphView* graph,
+              const ReferenceFrame* frame) -> std::shared_ptr<ModelingElementBase> {
+        if (mode == 0) return std::make_shared<DoorElement>(data, graph, frame, 2);
+        if (mode == 1) return std::make_shared<WindowElement>(data, graph, frame);
         return nullptr;
     };
 }

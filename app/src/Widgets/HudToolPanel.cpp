@@ -93,6 +93,21 @@ void HudToolPanel::showHud()
     if (mp_hud) mp_hud->show_over_parent();
 }
 
+QObject* HudToolPanel::addPanel(const std::string& name)
+{
+    return mp_hud && name == "elements_config_widget" ? mp_hud->elements_config_widget() : nullptr;
+}
+
+void HudToolPanel::setPanelVisible(const std::string& name, bool visible)
+{
+    if (mp_hud && name == "elements_config_widget") mp_hud->elements_config_widget()->set_visible(visible);
+}
+
+void HudToolPanel::setPanelTab(const std::string& name, int index)
+{
+    if (mp_hud && name == "elements_config_widget") mp_hud->elements_config_widget()->setCurrentTab(index);
+}
+
 void HudToolPanel::removeHints()
 {
     if (mp_hud && mp_hud->statusBar()) mp_hud->statusBar()->remove_infos(false);

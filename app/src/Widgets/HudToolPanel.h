@@ -23,6 +23,10 @@ public:
     void addInfoBox() override;
     void setInfoText(const QString& richText) override;
     void showHud() override;
+    // The panels: "elements_config_widget".
+    QObject* addPanel(const std::string& name) override;
+    void setPanelVisible(const std::string& name, bool visible) override;
+    void setPanelTab(const std::string& name, int index) override;
     void removeHints() override;
     void addHint(const Hint& hint) override;
 

@@ -6,6 +6,8 @@
 
 #include "Data/SurfaceElementMap.h"
 #include "Interaction/InteractionSettings.h"
+#include "Interaction/ModelingDoorWindow.h"
+#include "Interaction/OverlayBuild.h"
 #include "Interaction/SplatCloudPickingObject.h"
 #include "Interaction/SurfaceElementPicking.h"
 #include "Interaction/ToolServices.h"
@@ -422,4 +424,159 @@ TEST_F(ElementsToolTest, ClosingTheToolShowsTheChosenWallsAgain)
         EXPECT_TRUE(isShown(id)) << id;
         EXPECT_TRUE(inPickBuffer(id)) << id;
     }
+}
+
+TEST_F(ElementsToolTest, TheProgramsElementsAreADoorWithTwoWallsAndAWindowWithOne)
+{
+    tool = std::make_unique<ModelingElementsPicker>(&view, &surfacePicking, &elements, &cloud, &graph,
+                                                    &cloudPicking.picking(), nullptr, &panel);
+    driver.setTool(tool.get());
+    auto* door = dynamic_cast<DoorElement*>(tool->element().get());
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->requiredInterfaces(), 2);
+    EXPECT_NEAR(door->width(), DoorElement::kDefaultWidth, 1e-12);
+
+    panel.config.setCurrentTab(1);
+    auto* window = dynamic_cast<WindowElement*>(tool->element().get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->requiredInterfaces(), 1);
+    clickWall(idW1);
+    EXPECT_TRUE(window->is_complete());
+    EXPECT_TRUE(panel.visible("button_accept"));
+    EXPECT_FALSE(panel.hintTexts().empty());
+    EXPECT_FALSE(isShown(idW1));
+}
+
+// --- the overlay -----------------------------------------------------------------------------
+
+namespace {
+
+int elements_overlay_count(const std::vector<RenderVertex>& list, const Vec4f& color, float size)
+{
+    return int(std::count_if(list.begin(), list.end(), [&](const RenderVertex& v) {
+        return (v.color - color).norm() < 1e-6f && v.size == size;
+    }));
+}
+
+OverlayBuild elements_overlay(const ModelingElementsPicker& tool)
+{
+    OverlayBuild b;
+    buildToolOverlay(b, tool);
+    return b;
+}
+
+}  // namespace
+
+TEST_F(ElementsToolTest, OverlayWhileWallsAreChosen)
+{
+    make();
+    tool->setMousePosition3D(Vec3f(1, 2, 3), true);
+    OverlayBuild b = elements_overlay(*tool);
+    // Nothing under the cursor: only the cursor sphere at the tool radius.
+    EXPECT_TRUE(b.lines.empty() && b.points.empty() && b.plainLines.empty() && b.planes.empty());
+    EXPECT_FALSE(b.shadeMesh.set);
+    EXPECT_TRUE(b.cursorSphere.visible);
+    EXPECT_EQ(b.cursorSphere.position, Vec3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(b.cursorSphere.scale, float(tool->radius()));
+    EXPECT_FLOAT_EQ(b.depthOffsets.solidPlanes, 0.05f);
+    EXPECT_FLOAT_EQ(b.shadeMesh.depthOffset, 0.055f);
+
+    // The wall under the cursor: its first boundary, white.
+    hoverWall(2.0, 1.0, idW1);
+    b = elements_overlay(*tool);
+    const Vec4f white = overlayColor(0, 0.7f);
+    EXPECT_EQ(b.points.size(), 4u);
+    EXPECT_EQ(elements_overlay_count(b.points, white, 12.0f), 4);
+    EXPECT_EQ(b.lines.size(), 8u);
+    EXPECT_EQ(elements_overlay_count(b.lines, white, 8.0f), 8);
+    EXPECT_TRUE(b.plainLines.empty());
+}
+
+TEST_F(ElementsToolTest, OverlayOfACompleteElement)
+{
+    make();
+    clickWall(idW1);
+    clickWall(idW2);
+    ASSERT_TRUE(element()->is_complete());
+    ASSERT_TRUE(tool->candidates().empty());
+    OverlayBuild b = elements_overlay(*tool);
+    const Vec4f green = overlayColor(9, 0.7f), blue = overlayColor(8, 0.7f), white = overlayColor(0, 0.7f);
+    // No candidate: no quads, no wall outlines. The symbol in green, six blue regions, an arrow
+    // into every face (none is placed yet).
+    EXPECT_TRUE(b.planes.empty() && b.solidPlanes.empty());
+    EXPECT_EQ(elements_overlay_count(b.points, green, 8.0f), 3);
+    EXPECT_EQ(elements_overlay_count(b.lines, green, 4.0f), 6);
+    EXPECT_EQ(elements_overlay_count(b.points, blue, 8.0f), 24);
+    EXPECT_EQ(elements_overlay_count(b.lines, blue, 4.0f), 48);
+    EXPECT_EQ(b.points.size(), 27u);
+    EXPECT_EQ(b.plainLines.size(), 24u);
+    EXPECT_EQ(elements_overlay_count(b.plainLines, overlayColor(11, 1.0f), 20.0f), 6);
+
+    // Placed faces lose their arrows; an attached side gets its tick at the planar region; the
+    // active region is white, and shaded with Control only.
+    TemplateMesh& mesh = element()->mesh();
+    mesh.m_regionStates[0].kind = ElementRegionState::kAttached;
+    mesh.m_regionStates[0].regionIndex = 0;
+    mesh.m_regionStates[4].kind = ElementRegionState::kInterface;
+    mesh.m_activeRegion = 3;
+    b = elements_overlay(*tool);
+    EXPECT_EQ(b.plainLines.size(), 16u);
+    EXPECT_EQ(elements_overlay_count(b.points, blue, 8.0f), 20);
+    EXPECT_EQ(elements_overlay_count(b.points, white, 8.0f), 4);
+    EXPECT_EQ(elements_overlay_count(b.lines, white, 4.0f), 8);
+    const Vec4f tick = elementRegionTickColor(0);
+    ASSERT_EQ(elements_overlay_count(b.lines, tick, 4.0f), 2);
+    const auto first = std::find_if(b.lines.begin(), b.lines.end(),
+                                    [&](const RenderVertex& v) { return (v.color - tick).norm() < 1e-6f; });
+    EXPECT_LT((first->position - Vec3f(20, 0, 1)).norm(), 1e-5f);
+    EXPECT_LT(((first + 1)->position - Vec3f(20, 0, 1.1f)).norm(), 1e-5f);
+    EXPECT_FALSE(b.shadeMesh.set);
+
+    tool->setModifiers(Qt::ControlModifier);
+    b = elements_overlay(*tool);
+    ASSERT_TRUE(b.shadeMesh.set);
+    EXPECT_EQ(b.shadeMesh.mesh.n_vertices(), 4u);
+    EXPECT_EQ(b.shadeMesh.mesh.n_faces(), 2u);
+    Vec3d c, n;
+    ASSERT_TRUE(element()->get_region_plane(3, c, n));
+    for (auto vh : b.shadeMesh.mesh.vertices()) EXPECT_NEAR((b.shadeMesh.mesh.point(vh) - c) | n, 0.0, 1e-4);
+    EXPECT_EQ(b.shadeMesh.baseColor, Vec4f(0.8f, 0.8f, 0.8f, 1.0f));
+}
+
+TEST_F(ElementsToolTest, OverlayWithACandidateOutlinesTheChosenWalls)
+{
+    make();
+    clickWall(idW1);
+    clickWall(idW2);
+    hoverCloud(5);
+    ASSERT_EQ(tool->candidates().size(), 1u);
+    tool->setMousePosition3D(tool->pickedPoint(), true);
+    OverlayBuild b = elements_overlay(*tool);
+    ASSERT_EQ(b.planes.size(), 1u);
+    EXPECT_TRUE(b.solidPlanes.empty());
+    EXPECT_NEAR(b.planes[0].color[3], 0.4f, 1e-6f);
+    const Vec4f wall = overlayColor(0, 1.0f);
+    EXPECT_EQ(elements_overlay_count(b.points, wall, 6.0f), 8);
+    EXPECT_EQ(elements_overlay_count(b.lines, wall, 2.0f), 16);
+    EXPECT_TRUE(b.cursorSphere.visible);
+
+    // While dragging the mouse point is a red marker instead of the sphere.
+    driver.press();
+    b = elements_overlay(*tool);
+    EXPECT_FALSE(b.cursorSphere.visible);
+    EXPECT_EQ(elements_overlay_count(b.points, overlayColor(5, 0.8f), 6.0f), 1);
+    driver.release();
+}
+
+TEST(ElementsToolOverlay, TickColoursAreDistinctHuesAndNeverWhite)
+{
+    std::vector<Vec4f> colours;
+    for (int i : {0, 1, 2, 3, 4, 5, 17, 1000}) {
+        const Vec4f c = elementRegionTickColor(i);
+        EXPECT_FLOAT_EQ(c[3], 0.7f);
+        EXPECT_FALSE(c[0] > 0.95f && c[1] > 0.95f && c[2] > 0.95f) << i;
+        for (const Vec4f& other : colours) EXPECT_GT((c - other).norm(), 1e-3f) << i;
+        colours.push_back(c);
+    }
+    EXPECT_EQ(elementRegionTickColor(3), elementRegionTickColor(3));
 }
