@@ -112,8 +112,10 @@ void MainWindow::setupProcessingPanels()
 
 void MainWindow::slotConfigureDenseReconstruction()
 {
-    if (auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud))
-        mp_dialogMeshGeneration->setTargetEdgeLength(1.5 * cloud->sampling_size);
+    // A cloud whose sampling size is unknown (not positive) leaves the last value: the box would
+    // clamp it to the smallest edge, the most expensive job.
+    auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
+    if (cloud && cloud->sampling_size > 0.0) mp_dialogMeshGeneration->setTargetEdgeLength(1.5 * cloud->sampling_size);
     mp_dialogMeshGeneration->slotShow();
 }
 

@@ -249,6 +249,12 @@ TEST(MainWindowGenerate, PanelsAreShownByTheirActionsAndFollowTheWindow)
     window.slotConfigureDenseReconstruction();
     EXPECT_NEAR(window.meshGenerationPanel()->form().mp_sb_target_edge_length->value(), 0.02, 1e-9);
     window.meshGenerationPanel()->slotHide();
+    // Nor does a cloud whose sampling size is unknown.
+    QTemporaryDir dir;
+    ASSERT_NE(generateSphereCloud(dir.filePath("unknown.tmf"), 10, -1.0), nullptr);
+    window.slotConfigureDenseReconstruction();
+    EXPECT_NEAR(window.meshGenerationPanel()->form().mp_sb_target_edge_length->value(), 0.02, 1e-9);
+    window.meshGenerationPanel()->slotHide();
 
     window.mp_b_color_code_error->setEnabled(true);  // enabled with a surface model
     window.mp_b_color_code_error->click();
