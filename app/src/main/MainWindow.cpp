@@ -231,6 +231,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
                               rgb(fixed[8]) + ",255); }");
 
     setupNavigation();
+    setupWiring();
     // The tool state drives the tool buttons from now on; clearing goes idle.
     wireToolState();
     readSettings();

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QString>
 #include <QThread>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -57,6 +58,8 @@ class ToolPanel;
 class StateHost;
 class State;
 class DataObject;
+class FloorModel3D;
+class FloorPlanObject;
 class HashedMiniAssetMap;
 class SurfaceElement;
 template <class Element>
@@ -515,6 +518,76 @@ private:
     DialogModelIntersection* mp_dialogModelIntersection = nullptr;
     DialogHeightField* mp_dialogHeightField = nullptr;
     DialogMeshGeneration* mp_dialogMeshGeneration = nullptr;
+
+    // --- The Help menu's support pages and the checked list of the window's connections
+    // (MainWindowWiring.cpp); the sketch and floor-plan job slots (MainWindowSketchJobs.cpp).
+public:
+    // Opens an address in the system's web browser; true when a browser took it. Tests
+    // replace it.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static void setUrlOpenerHook(UrlOpener hook);
+    // The support page of a topic ("contact", "user-manual") on the program's support site.
+    static QUrl supportPageUrl(const QString& topic);
+    // The job that result 3 starts (the planar regions); tests replace it, an empty function
+    // restores the regions.
+    void setRegionJob(std::function<void(Worker&)> job);
+
+    // What a point-projection sketch is made of (the point-projection panel's choices): mode 0
+    // ortho photo, 1 projected points, 2 traced lines; projectTo 0 base plane, 1 lower, 2
+    // middle, 3 upper boundary; coloring 1 intensities, else true colours; lengths in metres.
+    struct SketchProjectionRequest
+    {
+        int mode = 0;
+        int projectTo = 0;
+        int coloring = 0;
+        double pixelSize = 0.002;
+        double pointDensity = 0.005;
+    };
+    // Ortho photos are rendered in square tiles of this many pixels.
+    static constexpr int kOrthoPhotoTileDimension = 2048;
+    // The sampling size of a new floor plan's contour job (metres).
+    static constexpr double kFloorPlanSamplingSize = 0.005;
+    // A new sketch from the current mesh-intersection tool's first cut plane, its frame at the
+    // tool's base plane (projectTo 0) or at the cut plane (1; other values are reported and
+    // taken as 1). False when nothing was made (no such tool, the intersection failed).
+    bool sketchFromIntersection(int projectTo);
+    // Starts the projection or ortho-photo job over the slab of the current point-projection
+    // tool. False when no job was started.
+    bool sketchFromProjection(const SketchProjectionRequest& request);
+    // The floor plan of a full 3-D floor model (the floor-plan selection tool's) on the plane
+    // (centre, normal): the floor model, the new floor-plan entry and its contour job. False
+    // when nothing was made; created gets the new entry.
+    bool startNewFloorPlan(const std::shared_ptr<FloorModel3D>& full, const Vec3d& center, const Vec3d& normal,
+                           FloorPlanObject** created = nullptr);
+    // The ortho photo's colour mode for the panel's colouring: 2 (intensities) for 1, else 1
+    // (true colours).
+    static int orthoPhotoColorMode(int coloring) { return coloring == 1 ? 2 : 1; }
+
+public slots:
+    // The mesh-intersection tool has its cut plane: the model-intersection panel (with an
+    // active surface model).
+    void slotSketchFromIntersectionPlaneSelected();
+    // The point-projection tool has its two planes: the point-projection panel, told whether
+    // the active cloud has intensities.
+    void slotSketchFromProjectionPlanesDefined();
+    // The model-intersection panel's Ok: the panel hidden, the sketch built
+    // (sketchFromIntersection), with the mesh-intersection tool current only.
+    void slotSketchFromIntersectionConfigured(const Xol::DialogModelIntersection::ModelIntersectionConfig& _config);
+    // The point-projection panel's Ok: sketchFromProjection with the panel's choices.
+    void slotSketchFromProjectionConfigured(const Xol::DialogOrthoPhoto::OrthoConfig& _config);
+    void slotStartNewFloorplan(Xol::Vec3d _center, Xol::Vec3d _normal);
+    // The height levels of the sketch at data-object index _id from the HUD's checked user
+    // labels; saves when they changed; repaints.
+    void slotUpdateHeightLevels(int _id);
+
+private:
+    // The Help menu's connections (called by the constructor).
+    void setupWiring();
+    // The support-page handler: the topic's page through the URL opener.
+    void openSupportPage(const QString& topic);
+    // The result slots' last step: the entry's "Show" button in the side panel checked.
+    void checkShowButton(DataObject* object);
+    std::function<void(Worker&)> m_regionJob;
 };
 
 }  // namespace Xol

@@ -6,6 +6,9 @@
 #include "Data/AppData.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/MeshObjects.h"
+#include "FloorPlans/FloorPlanObject.h"
+#include "Sketch/Sketch2DObject.h"
+#include "Data/Sketch2D.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Geometry/GLCamera.h"
@@ -106,7 +109,37 @@ void jobsUploadScanPositionIcons(MeshRenderObject* icons, const PanoramaLocation
     icons->update_from_mesh(mesh);
 }
 
+// Prepares the object a job of result 5 to 8 appended: a mesh (5) or textured mesh (6) with
+// its box reset and its render data uploaded, a sketch (7) with its render data refreshed, a
+// floor plan (8); each marked modified. False when the object is not of the result's kind.
+bool jobsTakeNewObject(DataObject* object, int result)
+{
+    DrawableData* drawable = nullptr;
+    if (result == 5) {
+        auto* mesh = dynamic_cast<MeshObject*>(object);
+        if (!mesh) return false;
+        mesh->reset_bounding_box();
+        drawable = mesh->drawable();
+    } else if (result == 6) {
+        auto* mesh = dynamic_cast<TexturedMeshObject*>(object);
+        if (!mesh) return false;
+        mesh->reset_bounding_box();
+        drawable = mesh->drawable();
+    } else if (result == 7) {
+        auto* sketch = dynamic_cast<Sketch2DObject*>(object);
+        if (!sketch) return false;
+        drawable = sketch->sketch();
+    } else if (!dynamic_cast<FloorPlanObject*>(object)) {
+        return false;
+    }
+    object->modified = true;
+    if (drawable) drawable->upload_render_object();
+    return true;
+}
+
 }  // namespace
+
+void MainWindow::setRegionJob(std::function<void(Worker&)> job) { m_regionJob = std::move(job); }
 
 void MainWindow::setErrorBoxHook(ErrorBox hook) { errorBox() = std::move(hook); }
 
@@ -306,7 +339,10 @@ void MainWindow::slotActionAfterResult(int result)
         startDataCrop();
     } else if (result == 3) {
         // The import's overlay stays up; the region job's end takes it down.
-        launchJob([](Worker& worker) { worker.computeRegions(); }, JobLaunch::PlainOverlayShown);
+        if (m_regionJob)
+            launchJob(m_regionJob, JobLaunch::PlainOverlayShown);
+        else
+            launchJob([](Worker& worker) { worker.computeRegions(); }, JobLaunch::PlainOverlayShown);
     } else if (result == 4) {
         // The regions are in the project cloud, the last data object.
         auto* cloud = dynamic_cast<CloudObject*>(project.data_objects.last());
@@ -322,22 +358,18 @@ void MainWindow::slotActionAfterResult(int result)
         uploadCoordinateSystem();
         setToolIdle(true);
         slotUpdateSceneWidget();
-    } else if (result == 5) {
-        // The surface mesh job appended its mesh object last.
-        auto* mesh = dynamic_cast<MeshObject*>(project.data_objects.last());
-        if (!mesh) {
-            LOG_ERROR("The surface mesh job left no mesh to show");
+    } else if (result >= 5 && result <= 8) {
+        // The mesh, textured-mesh, sketch and floor-plan jobs appended their object last.
+        DataObject* object = project.data_objects.last();
+        if (!jobsTakeNewObject(object, result)) {
+            LOG_ERROR("The job of result {} left no object to show", result);
             setToolIdle(true);
             return;
         }
-        mesh->reset_bounding_box();
-        mesh->modified = true;
-        if (MeshDrawable* drawable = mesh->drawable()) drawable->upload_render_object();
         slotSaveProject();
         slotUpdateSceneWidget();
         setToolIdle(true);
-        if (auto* row = dynamic_cast<AppDataTreeIdItem*>(mesh->tree_item))
-            if (QIdPushButton* show = row->button(1)) show->setChecked(true);
+        checkShowButton(object);
     }
     // Other results (the height fields' 9 included) need nothing more here.
 }

@@ -280,9 +280,14 @@ bool MainWindow::constructionPlane(int id, Vec3d& position, Vec3d& normal) const
     }
     if (auto* plane = dynamic_cast<const ConstructionDefaultPlane*>(asset.get())) {
         std::cout << "ConstructionDefaultPlane" << std::endl;
-        // Through the origin of the project's frame, along its axis.
-        position = project.reference_frame.is_transformed() ? project.reference_frame.origin() : Vec3d(0, 0, 0);
+        // Through the origin of the project's frame, along its axis turned by the frame.
+        position = Vec3d(0, 0, 0);
         normal = plane->normal();
+        if (project.reference_frame.is_transformed()) {
+            const Matrix4x4& frame = project.reference_frame.transform();
+            position = frame.transform_point(position);
+            normal = frame.transform_vector(normal);
+        }
         return true;
     }
     return false;
