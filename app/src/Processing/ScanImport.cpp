@@ -18,6 +18,7 @@
 #include "Processing/ImportPanoramas.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/Worker.h"
+#include "PointCloud/IO/ReCap/ReCapScan.h"
 #include "ScanProject/ColorGrading.h"
 #include "ScanProject/PointFilterMask.h"
 #include "ScanProject/ScanProjectAccessor.h"
@@ -153,6 +154,34 @@ bool readImportTask(std::int64_t t)
         for (auto& image : panoramas)
             if (image) record.panoramas.push_back(ImportedPanorama{std::string(), image, Matrix4x4()});
         task.valid = true;
+        return true;
+    }
+    const bool recapProject = suffixIs(suffix, "rcp");
+    if (recapProject || suffixIs(suffix, "rcs")) {
+        std::unique_ptr<ReCapScan> scan;
+        if (recapProject) {
+            auto project = std::make_unique<ReCapProject>();
+            if (!project->open(task.path) || !project->select_scan(std::int32_t(task.scanIndex))) {
+                LOG_WARNING("Unable to get points from recap projct");
+                project->close();
+                return true;
+            }
+            scan = std::move(project);
+        } else {
+            scan = std::make_unique<ReCapScan>();
+            if (!scan->open(task.path)) {
+                LOG_WARNING("Unable to open rcs file");
+                scan->close();
+                return true;
+            }
+        }
+        record.points = std::make_shared<PointData>();
+        task.valid = scan->read(*record.points);
+        record.panoramas.clear();
+        auto image = std::make_shared<PanoramaImage>();
+        image->set_tile_size(2048, 0);
+        if (scan->read_panorama(*image)) record.panoramas.push_back(ImportedPanorama{std::string(), image, Matrix4x4()});
+        scan->close();
         return true;
     }
     const bool ptx = suffixIs(suffix, "ptx");
@@ -403,11 +432,21 @@ void ImportTaskReader::processTask(std::int64_t t)
     ImportedScan& record = data.scans[size_t(t)];
     QElapsedTimer timer;
     timer.start();
+    // The task's time and its wait for ioMutex before reading go into the queue's counters.
+    struct TaskClock
+    {
+        ImportReadQueue& queue;
+        QElapsedTimer& timer;
+        ~TaskClock() { queue.taskNs += timer.nsecsElapsed(); }
+    } taskClock{*mp_queue, timer};
 
     if (t > 0) {
         std::cout << "Reading..." << std::endl;
         {
+            QElapsedTimer wait;
+            wait.start();
             std::lock_guard<std::mutex> lock(mp_queue->ioMutex);
+            mp_queue->ioWaitNs += wait.nsecsElapsed();
             readImportTask(t);
             std::cout << "Read after " << timer.elapsed() << std::endl;
         }
@@ -475,7 +514,10 @@ void ImportTaskReader::processTask(std::int64_t t)
 
     std::cout << "Write chunks ooc..." << std::endl;
     if (record.trajectory) record.trajectory->transform(record.pose);
+    QElapsedTimer storeTimer;
+    storeTimer.start();
     data.ooc->add_point_cloud(points, record.cloudIndex, record.pose, &mp_queue->ioMutex, false);
+    mp_queue->storeNs += storeTimer.nsecsElapsed();
     emit signalSubTaskDone();
 
     std::cout << "Render panorama..." << std::endl;

@@ -168,7 +168,10 @@ void Worker::readPointClouds()
             m_readQueue.failure.clear();
         }
         m_readQueue.stopping = false;
-        const int n = std::min({QThread::idealThreadCount(), 4, int(taskCount)});
+        m_readQueue.ioWaitNs = 0;
+        m_readQueue.storeNs = 0;
+        m_readQueue.taskNs = 0;
+        const int n = std::min({QThread::idealThreadCount(), m_readerLimit, int(taskCount)});
         std::cout << "Using " << n << " threads" << std::endl;
         m_exitCodes.assign(size_t(n), -1);
         m_readerThreads.assign(size_t(n), {nullptr, nullptr});

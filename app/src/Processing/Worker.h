@@ -65,6 +65,12 @@ struct ImportReadQueue
     // Set when the stage is being stopped: a reader waiting for a panorama stops waiting (the
     // Worker's thread, which would answer, is busy joining the readers).
     std::atomic<bool> stopping{false};
+    // Nanoseconds the readers spent waiting for ioMutex before reading a file, adding points
+    // to the store (binning, the store's own wait for ioMutex and its writes) and on their
+    // tasks in all.
+    std::atomic<std::int64_t> ioWaitNs{0};
+    std::atomic<std::int64_t> storeNs{0};
+    std::atomic<std::int64_t> taskNs{0};
 };
 
 // Integer grid coordinates (x, y, z) of a cell of the import's out-of-core store.
@@ -108,6 +114,10 @@ public:
     ImportCellQueue& cellQueue() { return m_cellQueue; }
     // At most this many processor threads in stage 2 (1 to 4; 4 unless set).
     void setProcessorLimit(int limit) { m_processorLimit = limit < 1 ? 1 : (limit > 4 ? 4 : limit); }
+    // At most this many reader threads in stage 1 (1 to 4; 4 unless set).
+    void setReaderLimit(int limit) { m_readerLimit = limit < 1 ? 1 : (limit > 4 ? 4 : limit); }
+    // The state shared with the reader threads of import stage 1 (its wait counters).
+    const ImportReadQueue& readQueue() const { return m_readQueue; }
     QObject* renderWorker() const { return mp_renderWorker; }
 
     // Runs a job body at the job's boundary. An exception leaving it ends the job with
@@ -231,6 +241,7 @@ private:
     bool m_readStageDone = false;
     bool m_processStageDone = false;
     int m_processorLimit = 4;
+    int m_readerLimit = 4;
     // One entry per reader or processor thread of the running stage; -1 until it reports.
     std::vector<int> m_exitCodes;
     ImportReadQueue m_readQueue;

@@ -3,8 +3,11 @@
 #include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
 #include "Image/ProgressBase.h"
+#include "Interaction/SelectionBase.h"
+#include "Interaction/SelectionOps.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
+#include "PointCloud/IO/ReCap/ReCapFakeSdk.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
@@ -59,21 +62,63 @@ qint64 expectedPoints(const QJsonObject& facts, const QString& key, qint64 scanI
     return entry.value("points").toInteger();
 }
 
-// Per cloud index, the points of the store after cropping every cell to its own box.
-std::map<int, qint64> storedPointsPerCloud(PointDataOOC& store)
+// One cloud index's share of the store: its points and their bounds in the world (store
+// position plus the scene translation).
+struct StoredScanCloud
 {
-    std::map<int, qint64> counts;
+    qint64 points = 0;
+    Vec3d lo{1e300, 1e300, 1e300};
+    Vec3d hi{-1e300, -1e300, -1e300};
+};
+
+// Per cloud index, the points of the store after cropping every cell to its own box; index -2
+// counts unreadable chunk files.
+std::map<int, StoredScanCloud> storedClouds(PointDataOOC& store, const Vec3d& sceneTranslation = Vec3d(0.0, 0.0, 0.0))
+{
+    std::map<int, StoredScanCloud> clouds;
     for (const auto& [coord, record] : store.grid) {
         std::vector<size_t> starts;
         auto cell = store.read_chunk(record, starts);
         if (!cell) {
-            counts[-2] += 1;
+            clouds[-2].points += 1;
             continue;
         }
         cell->crop_margin(store.grid.voxel_margin);
-        for (size_t i = 0; i < cell->size(); ++i) ++counts[int((*cell->cloud_indices())[i])];
+        for (size_t i = 0; i < cell->size(); ++i) {
+            StoredScanCloud& c = clouds[int((*cell->cloud_indices())[i])];
+            c.points += 1;
+            for (int k = 0; k < 3; ++k) {
+                const double w = double(cell->point(i)[k]) + sceneTranslation[k];
+                c.lo[k] = std::min(c.lo[k], w);
+                c.hi[k] = std::max(c.hi[k], w);
+            }
+        }
     }
+    return clouds;
+}
+
+std::map<int, qint64> storedPointsPerCloud(PointDataOOC& store)
+{
+    std::map<int, qint64> counts;
+    for (const auto& [index, cloud] : storedClouds(store)) counts[index] = cloud.points;
     return counts;
+}
+
+// The world bounds of an E57 scan from its facts: the local bounds moved by the header pose's
+// translation (the test files' poses carry no rotation). False when the facts hold none.
+bool expectedE57WorldBounds(const QJsonObject& facts, const QString& key, qint64 scanIndex, Vec3d& lo, Vec3d& hi)
+{
+    const QJsonObject scan = facts.value(key).toObject().value("scans").toArray().at(int(scanIndex)).toObject();
+    if (!scan.contains("localBoundsMin")) return false;
+    const QJsonObject pose = scan.value("pose").toObject();
+    EXPECT_TRUE(pose.value("rotation_wxyz").isNull() || pose.value("rotation_wxyz").isUndefined()) << key.toStdString();
+    const QJsonArray move = pose.value("translation").toArray();
+    for (int k = 0; k < 3; ++k) {
+        const double shift = move.isEmpty() ? 0.0 : move.at(k).toDouble();
+        lo[k] = scan.value("localBoundsMin").toArray().at(k).toDouble() + shift;
+        hi[k] = scan.value("localBoundsMax").toArray().at(k).toDouble() + shift;
+    }
+    return true;
 }
 
 // A clean project in a temporary folder, the import records reset and a Worker job bound to a
@@ -170,18 +215,10 @@ TEST_F(ImportStageOne, AFarAwayFirstScanSetsTheSceneTranslationToItsCentre)
     // The stored points plus the translation give the file's world bounds.
     ScanImportData* data = importData(AppData::instance());
     ASSERT_NE(data, nullptr);
-    Vec3d lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
-    for (const auto& [coord, record] : data->ooc->grid) {
-        std::vector<size_t> starts;
-        auto cell = data->ooc->read_chunk(record, starts);
-        ASSERT_TRUE(cell);
-        cell->crop_margin(data->ooc->grid.voxel_margin);
-        for (size_t i = 0; i < cell->size(); ++i)
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], double(cell->point(i)[k]) + t[k]);
-                hi[k] = std::max(hi[k], double(cell->point(i)[k]) + t[k]);
-            }
-    }
+    const auto clouds = storedClouds(*data->ooc, t);
+    ASSERT_EQ(clouds.count(-2), 0u);
+    ASSERT_EQ(clouds.count(0), 1u);
+    const Vec3d lo = clouds.at(0).lo, hi = clouds.at(0).hi;
     const QJsonArray bounds = expectedFacts().value("ptx/pdal_1.2-with-color.ptx").toObject().value("bounds_transformed_nonzero").toArray();
     // The PTX reader keeps positions in float: at 850 km a float is good to about 3 cm.
     for (int k = 0; k < 3; ++k) {
@@ -363,8 +400,9 @@ TEST_F(ImportStageOne, OneImportOfEveryTestFile)
     const QJsonObject facts = expectedFacts();
     ScanImportData* data = importData(AppData::instance());
     ASSERT_NE(data, nullptr);
-    const auto stored = storedPointsPerCloud(*data->ooc);
+    const auto stored = storedClouds(*data->ooc, AppData::instance().reference_frame.scene_translation());
     std::vector<std::string> invalid;
+    int boundsChecked = 0;
     for (size_t t = 0; t < tasks.size(); ++t) {
         const QString key = textKeys.count(tasks[t].path) ? textKeys[tasks[t].path] : tasks[t].path.mid(kData.size() + 1);
         if (!tasks[t].valid) {
@@ -372,9 +410,33 @@ TEST_F(ImportStageOne, OneImportOfEveryTestFile)
             continue;
         }
         const auto it = stored.find(int(t));
-        EXPECT_EQ(it == stored.end() ? 0 : it->second, expectedPoints(facts, key, tasks[t].scanIndex))
+        EXPECT_EQ(it == stored.end() ? 0 : it->second.points, expectedPoints(facts, key, tasks[t].scanIndex))
             << key.toStdString() << " scan " << tasks[t].scanIndex;
+        // World bounds of the E57 scans (header pose applied, within 1e-4 m) and the text
+        // files. The PTX files are left out: their reader keeps positions in float.
+        Vec3d lo, hi;
+        bool known = false;
+        if (key.endsWith(".e57")) {
+            known = expectedE57WorldBounds(facts, key, tasks[t].scanIndex, lo, hi);
+        } else if (key.endsWith(".pts") && facts.value(key).toObject().contains("bounds")) {
+            const QJsonArray b = facts.value(key).toObject().value("bounds").toArray();
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = b.at(0).toArray().at(k).toDouble();
+                hi[k] = b.at(1).toArray().at(k).toDouble();
+            }
+            known = true;
+        }
+        if (!known || it == stored.end()) continue;
+        ++boundsChecked;
+        // The store keeps float positions relative to the scene translation (here the first
+        // scan's, near the origin): the text files far from it hold to two float steps.
+        for (int k = 0; k < 3; ++k) {
+            const double tolerance = key.endsWith(".e57") ? 1e-4 : std::max(1e-4, std::max(std::abs(lo[k]), std::abs(hi[k])) * 2.4e-7);
+            EXPECT_NEAR(it->second.lo[k], lo[k], tolerance) << key.toStdString() << " scan " << tasks[t].scanIndex << " axis " << k;
+            EXPECT_NEAR(it->second.hi[k], hi[k], tolerance) << key.toStdString() << " scan " << tasks[t].scanIndex << " axis " << k;
+        }
     }
+    EXPECT_GT(boundsChecked, 15);
     // The E57 reader refuses a scan of zero records and the colour representation it cannot
     // map; both are skipped, the stage completes.
     EXPECT_EQ(invalid, (std::vector<std::string>{"e57/ZeroPoints.e57", "e57/las2e57_ColourRepresentation.e57"}));
@@ -448,6 +510,96 @@ TEST_F(ImportStageOne, ASmallScansPreviewHoldsEveryPointOnce)
     }
     for (size_t i = previewCount; i < data->thumbnail->size(); ++i)
         EXPECT_FLOAT_EQ(float(data->thumbnail->position(i)[2]), float(hi[2] + 0.001)) << i;
+}
+
+// A task's predefined cleanup deletes the selected points before they reach the store and
+// leaves the scan without a preview; a task without cleanup keeps every point.
+TEST_F(ImportStageOne, APredefinedCleanupRemovesItsPointsBeforeTheStore)
+{
+    QStringList files;
+    for (const char* name : {"line_a.xyz", "line_b.xyz"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 10; ++i) file.write(QByteArray::number(i) + " 1 2\n");
+        files << file.fileName();
+    }
+    makeTasks(files);
+    ASSERT_EQ(importTasks().tasks.size(), 2u);
+    // Points 0, 1 and 2 of the line lie in the sphere; the step counts as finished.
+    SelectionOps step;
+    step.operations.push_back(std::make_shared<SphereSelection>(Vec3f(0.0f, 1.0f, 2.0f), 2.5f, true, SelectionBase::Union));
+    step.normalize();
+    step.timestamp = 1000;
+    importTasks().tasks[0].cleanup.append(step);
+    run();
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(results, std::vector<int>{0});
+    EXPECT_EQ(progress.current(), 8u);
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->scans.size(), 2u);
+    const auto stored = storedClouds(*data->ooc, AppData::instance().reference_frame.scene_translation());
+    ASSERT_EQ(stored.count(0), 1u);
+    ASSERT_EQ(stored.count(1), 1u);
+    EXPECT_EQ(stored.at(0).points, 7);
+    EXPECT_NEAR(stored.at(0).lo[0], 3.0, 1e-4);
+    EXPECT_NEAR(stored.at(0).hi[0], 9.0, 1e-4);
+    EXPECT_EQ(stored.at(1).points, 10);
+    EXPECT_NEAR(stored.at(1).lo[0], 0.0, 1e-4);
+    EXPECT_FALSE(data->scans[0].preview) << "a cleaned scan has no preview";
+    ASSERT_TRUE(data->scans[1].preview);
+    EXPECT_EQ(data->scans[1].preview->size(), 10u);
+}
+
+// ReCap scans and project scans (through the SDK's backend) are read like the other files:
+// their points land in the store under their task index, placed by the scan's transform.
+TEST_F(ImportStageOne, ReCapScansAndProjectScansLandInTheStore)
+{
+    using namespace ReCapSdk;
+    FakeScanData single;
+    single.name = "single";
+    single.has_transform = true;
+    single.transform = RCTransform(RCRotationMatrix({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), {10, 20, 30});
+    for (int i = 1; i <= 3; ++i) {
+        RCPoint p;
+        p.position = {double(i), 0.0, 0.0};
+        single.points.push_back(p);
+    }
+    FakeScanData second = single;
+    second.name = "second";
+    second.has_transform = false;
+    second.points.resize(2);
+    FakeProjectData project;
+    project.scans = {std::make_shared<const FakeScanData>(second)};
+    auto fake = std::make_shared<FakeBackend>();
+    fake->add_scan("/site/single.rcs", single);
+    fake->add_project("/site/survey.RCP", project);
+    set_backend(fake);
+    makeTasks({"/site/single.rcs", "/site/survey.RCP", "/site/missing.rcs"});
+    ASSERT_EQ(importTasks().tasks.size(), 2u);
+    // A scan file that went missing after the task list was made is skipped.
+    ImportTask missing;
+    missing.path = "/site/missing.rcs";
+    importTasks().tasks.push_back(missing);
+    run();
+    set_backend(nullptr);
+    ASSERT_TRUE(threadGone);
+    EXPECT_EQ(results, std::vector<int>{0});
+    EXPECT_EQ(progress.current(), 4u * 2u + 1u);
+    ScanImportData* data = importData(AppData::instance());
+    ASSERT_NE(data, nullptr);
+    const auto stored = storedClouds(*data->ooc, AppData::instance().reference_frame.scene_translation());
+    ASSERT_EQ(stored.count(0), 1u);
+    ASSERT_EQ(stored.count(1), 1u);
+    EXPECT_EQ(stored.count(2), 0u);
+    EXPECT_EQ(stored.at(0).points, 3);
+    EXPECT_EQ(stored.at(1).points, 2);
+    EXPECT_NEAR(stored.at(0).lo[0], 11.0, 1e-4);
+    EXPECT_NEAR(stored.at(0).hi[0], 13.0, 1e-4);
+    EXPECT_NEAR(stored.at(0).lo[1], 20.0, 1e-4);
+    EXPECT_NEAR(stored.at(0).lo[2], 30.0, 1e-4);
+    EXPECT_NEAR(stored.at(1).lo[0], 1.0, 1e-4);
+    EXPECT_NEAR(stored.at(1).hi[0], 2.0, 1e-4);
 }
 
 // The top view: one point per occupied cell 1 mm above the highest point, grey by the column's
