@@ -47,7 +47,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -139,12 +138,9 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
 
     auto* layout = new QVBoxLayout(mp_frame_gl_widget);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The viewer stack: the 3-D viewer, and the floor-plan editor once the HUD exists.
-    mp_viewerStack = new QStackedWidget(mp_frame_gl_widget);
-    layout->addWidget(mp_viewerStack);
-    mp_glWidget = new QGLViewerWidget(mp_viewerStack);
+    mp_glWidget = new QGLViewerWidget(mp_frame_gl_widget);
     mp_glWidget->installEventFilter(this);
-    mp_viewerStack->addWidget(mp_glWidget);
+    layout->addWidget(mp_glWidget);
     mp_appViewer = new AppViewerWidget(m_sceneObserver, &m_picking, &m_renderers, &m_renderObjects,
                                        &currentInteraction, mp_glWidget);
     mp_glWidget->addViewer(mp_appViewer);
@@ -176,7 +172,6 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     delete mp_statusBarHints;
     mp_statusBarHints = new StatusBar(mp_statusBar);
     setupHud();
-    setupFloorPlanEditor();
     auto* colors = new QActionGroup(this);
     colors->setExclusive(true);
     for (QAction* action : {mp_actionViewColorsPlainWhite, mp_actionViewColorsPlanarRegions,

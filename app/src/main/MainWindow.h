@@ -31,7 +31,6 @@
 #include <vector>
 
 class QLabel;
-class QStackedWidget;
 
 namespace Xol {
 
@@ -47,7 +46,6 @@ class RenderWorkerBase;
 struct WorkerJob;
 class GetStartedWidget;
 class HudWidget;
-class FloorPlanEditor;
 class LogWidget;
 class ParameterBase;
 class SettingsConfigDialog;
@@ -228,15 +226,6 @@ public:
     GetStartedWidget* getStartedWidget() const { return mp_getStartedWidget; }
     // The head-up tool bar over the 3-D viewer.
     HudWidget* hud() const { return mp_hud; }
-    // The 2-D floor-plan editor beside the 3-D viewer, and whether it is raised.
-    FloorPlanEditor* floorPlanEditor() const { return mp_floorPlanEditor; }
-    bool floorPlanEditorRaised() const;
-    // 0 raises the 3-D viewer (the editor lets go of its plan), any other value the floor-plan
-    // editor; the HUD moves over the raised one.
-    void raiseViewerWidget(int which);
-    // Raises the editor with a floor-plan entry (the project's user labels needed); false, with
-    // the 3-D viewer raised, when the entry's plan cannot be shown.
-    bool showFloorPlanEditor(DataObject* entry);
     LogWidget* logWidget() const { return mp_logWidget; }
     SettingsConfigDialog* settingsDialog() const { return mp_settingsDialog; }
     // Per user label of the project, the selected objects carrying it and not carrying it, as
@@ -283,16 +272,6 @@ private:
     ProgressBarOverlayWidget* mp_progressOverlay = nullptr;
     GetStartedWidget* mp_getStartedWidget = nullptr;
     HudWidget* mp_hud = nullptr;
-    // The viewer stack: page 0 the 3-D viewer, page 1 the floor-plan editor.
-    QStackedWidget* mp_viewerStack = nullptr;
-    FloorPlanEditor* mp_floorPlanEditor = nullptr;
-    // The HUD's mouse and wheel events to the editor while it is raised.
-    std::vector<QMetaObject::Connection> m_floorPlanEditorConnections;
-    // Edit > Undo and Redo as they were before the editor was raised (they step its states
-    // while it is).
-    bool m_undoEnabledBeforeEditor = false;
-    bool m_redoEnabledBeforeEditor = false;
-    void setupFloorPlanEditor();
     LogWidget* mp_logWidget = nullptr;
     SettingsConfigDialog* mp_settingsDialog = nullptr;
     SelectionLabelCounts m_selectionLabels;
@@ -609,6 +588,21 @@ private:
     // The result slots' last step: the entry's "Show" button in the side panel checked.
     void checkShowButton(DataObject* object);
     std::function<void(Worker&)> m_regionJob;
+
+    // --- The door and window tool's result, the sketch projected from chosen elements and the
+    // side panel's "Edit" buttons (MainWindowElements.cpp).
+public slots:
+    // Integrates the current elements picker's element into the active surface model: saved
+    // and undoable on success, else the "Invalid placement" box; the tool is reset either way.
+    void slotAddElement();
+    // A new sketch (not made active) from the current projection tool's selected elements on
+    // the plane (origin, normal): each boundary as an outline in the plane's frame and one area
+    // label per element; saved, then idle and the sketch shown.
+    void slotAcceptSketchFromProjection(Xol::Vec3d _origin, Xol::Vec3d _normal);
+    // Makes the clip-plane set active and starts the clip-plane tool.
+    void slotEditClipplanes(int _id);
+    // Makes the cleanup active (its steps applied to the clouds) and starts the cleanup tool.
+    void slotEditCleanup(int _id);
 };
 
 }  // namespace Xol

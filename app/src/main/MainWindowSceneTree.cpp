@@ -16,6 +16,7 @@
 #include "Geometry/GLCamera.h"
 #include "Interaction/CameraController.h"
 #include "Interaction/CameraModifierPositionTarget.h"
+#include "Interaction/Cleanup.h"
 #include "Interaction/ModelingTools.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/GLContextMap.h"
@@ -163,15 +164,15 @@ void MainWindow::slotUpdateSceneWidget()
 
     // Clip-plane sets and cleanups: activation, editing, deletion, renaming.
     const auto activatableAssets = [&](HashedMiniAssetMap& map, int categoryIndex, const char* format,
-                                       void (MainWindow::*activate)(bool, int)) {
+                                       void (MainWindow::*activate)(bool, int), void (MainWindow::*edit)(int)) {
         for (int k = 0; k < map.size(); ++k) {
             const HashedMiniAssetPtr asset = map.at(k);
             AppDataTreeIdItem* row = newRow(categoryIndex, k);
             asset->tree_item = row;
             QIdPushButton* activateButton = row->add_button(1, true, ":IconVisibility", tr("Activate"));
             connect(activateButton, &QIdPushButton::signalToggled, this, activate);
-            // "Edit" starts the clip-plane or cleanup tool once those tools exist.
-            row->add_button(4, false, ":IconConstructionPlaneUse", tr("Edit"));
+            QIdPushButton* editButton = row->add_button(4, false, ":IconConstructionPlaneUse", tr("Edit"));
+            connect(editButton, &QIdPushButton::signalClicked, this, edit);
             QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));
             connect(remove, &QIdPushButton::signalClicked, this, [this, &map](int id) { slotRemoveMiniAsset(map, id); });
             row->set_editable(true);
@@ -183,8 +184,9 @@ void MainWindow::slotUpdateSceneWidget()
         }
     };
     activatableAssets(project.clip_planes, m_categoryIndex.clipping, "Clipplanes-%02d",
-                      &MainWindow::slotActivateClipplanes);
-    activatableAssets(project.cleanups, m_categoryIndex.cleanups, "Cleanup-%02d", &MainWindow::slotActivateCleanup);
+                      &MainWindow::slotActivateClipplanes, &MainWindow::slotEditClipplanes);
+    activatableAssets(project.cleanups, m_categoryIndex.cleanups, "Cleanup-%02d", &MainWindow::slotActivateCleanup,
+                      &MainWindow::slotEditCleanup);
 
     // Scene views.
     SceneViewAssetMap& views = project.scene_views;
@@ -337,6 +339,8 @@ void MainWindow::slotActivateCleanup(bool checked, int id)
 {
     const int index = checked ? id : -1;
     std::cout << "slotActivateCleanup: " << (checked ? 1 : 0) << ", " << index << std::endl;
+    // A running cleanup tool works on the cleanup that is about to change.
+    if (qobject_cast<Cleanup*>(currentInteraction)) slotSetIdle();
     activateCleanup(index);
     mp_appViewer->slotRedrawAll();
 }
