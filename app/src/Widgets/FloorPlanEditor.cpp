@@ -8,6 +8,7 @@
 #include "FloorPlans/FloorModel2DSelection.h"
 #include "FloorPlans/FloorPlanItems.h"
 #include "FloorPlans/FloorPlanObject.h"
+#include "Utils/ColorPalette.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/StatusBar.h"
 
@@ -362,6 +363,10 @@ void FloorPlanEditor::updateScene(bool fit)
     } else if (m_interactionMode == Rectification) {
         plan->update_layout();
     }
+    // The rectification drawing is white: it is shown on the palette's dark grey, the sheet on
+    // white.
+    const Vec3uc dark = ColorPalette::instance().m_fixedColors[3];
+    setBackgroundBrush(m_interactionMode == Rectification ? QColor(dark[0], dark[1], dark[2]) : QColor(Qt::white));
     if (fit) {
         const QRectF r = plan->m_scene.sceneRect();
         const double m = float(r.width() / 2);

@@ -416,7 +416,9 @@ void FloorPlanEditor::autoRectify()
 {
     FloorPlan* plan = floorPlan();
     if (!plan || m_interactionMode != Rectification) return;
-    std::cout << "autoRectify: not available" << std::endl;
+    const FloorPlanRectifier::ConstraintList constraints = auto_rectify_constraints(m_mergedModel, *plan->m_floorModel);
+    // Without any proposal the mode is still entered again (the picks emptied).
+    if (!applyConstraints(constraints, 1000)) setRectifyMode(m_rectifyMode);
 }
 
 }  // namespace Xol

@@ -47,6 +47,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTimer>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -138,9 +139,12 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
 
     auto* layout = new QVBoxLayout(mp_frame_gl_widget);
     layout->setContentsMargins(0, 0, 0, 0);
-    mp_glWidget = new QGLViewerWidget(mp_frame_gl_widget);
+    // The viewer stack: the 3-D viewer, and the floor-plan editor once the HUD exists.
+    mp_viewerStack = new QStackedWidget(mp_frame_gl_widget);
+    layout->addWidget(mp_viewerStack);
+    mp_glWidget = new QGLViewerWidget(mp_viewerStack);
     mp_glWidget->installEventFilter(this);
-    layout->addWidget(mp_glWidget);
+    mp_viewerStack->addWidget(mp_glWidget);
     mp_appViewer = new AppViewerWidget(m_sceneObserver, &m_picking, &m_renderers, &m_renderObjects,
                                        &currentInteraction, mp_glWidget);
     mp_glWidget->addViewer(mp_appViewer);
@@ -172,6 +176,7 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
     delete mp_statusBarHints;
     mp_statusBarHints = new StatusBar(mp_statusBar);
     setupHud();
+    setupFloorPlanEditor();
     auto* colors = new QActionGroup(this);
     colors->setExclusive(true);
     for (QAction* action : {mp_actionViewColorsPlainWhite, mp_actionViewColorsPlanarRegions,

@@ -31,6 +31,7 @@
 #include <vector>
 
 class QLabel;
+class QStackedWidget;
 
 namespace Xol {
 
@@ -46,6 +47,7 @@ class RenderWorkerBase;
 struct WorkerJob;
 class GetStartedWidget;
 class HudWidget;
+class FloorPlanEditor;
 class LogWidget;
 class ParameterBase;
 class SettingsConfigDialog;
@@ -226,6 +228,15 @@ public:
     GetStartedWidget* getStartedWidget() const { return mp_getStartedWidget; }
     // The head-up tool bar over the 3-D viewer.
     HudWidget* hud() const { return mp_hud; }
+    // The 2-D floor-plan editor beside the 3-D viewer, and whether it is raised.
+    FloorPlanEditor* floorPlanEditor() const { return mp_floorPlanEditor; }
+    bool floorPlanEditorRaised() const;
+    // 0 raises the 3-D viewer (the editor lets go of its plan), any other value the floor-plan
+    // editor; the HUD moves over the raised one.
+    void raiseViewerWidget(int which);
+    // Raises the editor with a floor-plan entry (the project's user labels needed); false, with
+    // the 3-D viewer raised, when the entry's plan cannot be shown.
+    bool showFloorPlanEditor(DataObject* entry);
     LogWidget* logWidget() const { return mp_logWidget; }
     SettingsConfigDialog* settingsDialog() const { return mp_settingsDialog; }
     // Per user label of the project, the selected objects carrying it and not carrying it, as
@@ -272,6 +283,16 @@ private:
     ProgressBarOverlayWidget* mp_progressOverlay = nullptr;
     GetStartedWidget* mp_getStartedWidget = nullptr;
     HudWidget* mp_hud = nullptr;
+    // The viewer stack: page 0 the 3-D viewer, page 1 the floor-plan editor.
+    QStackedWidget* mp_viewerStack = nullptr;
+    FloorPlanEditor* mp_floorPlanEditor = nullptr;
+    // The HUD's mouse and wheel events to the editor while it is raised.
+    std::vector<QMetaObject::Connection> m_floorPlanEditorConnections;
+    // Edit > Undo and Redo as they were before the editor was raised (they step its states
+    // while it is).
+    bool m_undoEnabledBeforeEditor = false;
+    bool m_redoEnabledBeforeEditor = false;
+    void setupFloorPlanEditor();
     LogWidget* mp_logWidget = nullptr;
     SettingsConfigDialog* mp_settingsDialog = nullptr;
     SelectionLabelCounts m_selectionLabels;

@@ -10,6 +10,7 @@
 #include "CloudObject/PointCloudExport.h"
 #include "Data/AppData.h"
 #include "Data/DataObjects.h"
+#include "Widgets/FloorPlanEditor.h"
 #include "Data/DataUi.h"
 #include "Data/FloorPlanComputeGuidelines.h"
 #include "Data/UserLabelObject.h"
@@ -200,6 +201,8 @@ void MainWindow::slotRemoveGenerated(int index)
         if (!user_prompt().ask_yes_no(question))
             return;
     }
+    // The editor lets go of a plan that is about to go.
+    if (object && mp_floorPlanEditor && mp_floorPlanEditor->dataObject() == object) raiseViewerWidget(0);
     setToolIdle(true);
     std::cout << "removeGenerated: " << index << std::endl;
     if (object)

@@ -2,12 +2,14 @@
 // overview and panorama flights, the navigation settings), the View menu's check states with
 // the closure inspection of the surface model, and the modelling undo and redo.
 #include "main/MainWindow.h"
+
 #include "Control/State.h"
 
 #include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
 #include "Data/ClipPlanesAsset.h"
 #include "Data/SurfaceElementObject.h"
+#include "Widgets/FloorPlanEditor.h"
 #include "Geometry/GLCamera.h"
 #include "Interaction/CameraController.h"
 #include "Interaction/CameraModifierPositionTarget.h"
@@ -281,6 +283,14 @@ void MainWindow::slotEditRedoModelling() { stepUndoList(true); }
 
 void MainWindow::stepUndoList(bool forward)
 {
+    // While the floor-plan editor is raised, the steps are its rectification states.
+    if (floorPlanEditorRaised()) {
+        if (forward)
+            mp_floorPlanEditor->redo();
+        else
+            mp_floorPlanEditor->undo();
+        return;
+    }
     AppData& project = AppData::instance();
     if (!project.data_objects.active_surfaces) return;
     // At either end of the list the project reports it and nothing changes.

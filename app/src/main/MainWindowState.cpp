@@ -99,6 +99,8 @@ public:
     {
         if (w.mp_appViewer) w.mp_appViewer->setViewMode(code);
     }
+    void raiseViewerWidget(int which) override { w.raiseViewerWidget(which); }
+    bool showFloorPlanEditor(DataObject* plan) override { return w.showFloorPlanEditor(plan); }
     void clearToolOverlay() override
     {
         // The overlay's meshes are GL objects: the viewer clears them with its context current.

@@ -239,6 +239,15 @@ TEST(FloorPlanEditorInput, LineModesBuildTheirConstraintsOnClickAcceptAndReturn)
     EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Expecting two anti-parallel polyline clusters."));
     EXPECT_EQ(h.plan->m_userConstraints.size(), count);
 
+    // The automatic rectification adds its proposals as one more undo step.
+    const auto states = h.editor.undoList().size();
+    QTest::mouseClick(h.hud->button_auto_rectification(), Qt::LeftButton);
+    EXPECT_GT(h.plan->m_userConstraints.size(), count);
+    EXPECT_EQ(h.editor.undoList().size(), states + 1);
+    EXPECT_TRUE(h.plan->m_rectifyPicker->m_edges.empty());
+    EXPECT_TRUE(h.editor.undo());
+    EXPECT_EQ(h.plan->m_userConstraints.size(), count);
+
     // Delete does nothing outside Measurement mode.
     EXPECT_TRUE(inputKeyAccepted(h, Qt::Key_Delete));
     EXPECT_EQ(h.plan->m_userConstraints.size(), count);

@@ -47,6 +47,8 @@ void BM_MeshResult1MTrianglesToFirstFrame(benchmark::State& state)
     project.createProject(dir.filePath("bench.tmf"));
     const int n = 708;   // 2 x 708^2 = 1,002,528 triangles
     std::size_t faces = 0;
+    double slotMs = 0.0;
+    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         DataObjects& objects = project.data_objects;
@@ -63,10 +65,12 @@ void BM_MeshResult1MTrianglesToFirstFrame(benchmark::State& state)
         state.ResumeTiming();
         timer.start();
         window.slotActionAfterResult(5);
+        slotMs += double(timer.nsecsElapsed()) * 1e-6;
         window.glWidget()->update();
         if (!QTest::qWaitFor([&swapped] { return swapped; }, 60000)) state.SkipWithError("no frame");
         state.SetIterationTime(double(timer.nsecsElapsed()) * 1e-9);
         state.PauseTiming();
+        ++runs;
         QObject::disconnect(c);
         window.slotShowMesh(false, objects.indexOf(id));
         objects.deleteObject(objects.indexOf(id));
@@ -74,6 +78,8 @@ void BM_MeshResult1MTrianglesToFirstFrame(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["triangles"] = double(faces);
+    // The slot alone (upload, save, side panel), without the frame.
+    state.counters["slot_ms"] = runs ? slotMs / runs : 0.0;
 }
 BENCHMARK(BM_MeshResult1MTrianglesToFirstFrame)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

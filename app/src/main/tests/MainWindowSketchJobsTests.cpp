@@ -16,6 +16,7 @@
 #include "Geometry/MeshMeasures.h"
 #include "Geometry/Plane.h"
 #include "Geometry/Polygon3D.h"
+#include "Interaction/SketchCutPlanePickers.h"
 #include "Processing/Worker.h"
 #include "Sketch/Sketch2DObject.h"
 #include "Widgets/AppDataTree.h"
@@ -395,4 +396,70 @@ TEST(MainWindowSketchJobs, ProcessingResultStartsTheRegionJob)
     EXPECT_TRUE(ownThread);
     EXPECT_EQ(regionRuns, 1);
     EXPECT_TRUE(boxes.errors.isEmpty());
+}
+
+namespace {
+
+// The closed unit cube [0, 1]^3 as twelve outward triangles.
+TriMeshd sketchJobsCube()
+{
+    TriMeshd mesh;
+    TriMeshd::VertexHandle v[8];
+    for (int i = 0; i < 8; ++i) v[i] = mesh.add_vertex(TriMeshd::Point(i & 1, (i >> 1) & 1, (i >> 2) & 1));
+    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    for (const auto& f : faces) mesh.add_face(v[f[0]], v[f[1]], v[f[2]]);
+    return mesh;
+}
+
+}  // namespace
+
+// The mesh-intersection tool cuts the cube at z = 0.35 (base plane z = 0.25, offset 0.1): a
+// new sketch with the square and its label, framed at the base plane or at the cut plane with
+// the same 2-D coordinates; the sketch is saved, listed and shown.
+TEST(MainWindowSketchJobs, ModelIntersectionSketchFramedAtBaseOrCutPlane)
+{
+    AppData::register_kinds();
+    Sketch2DObject::register_kind();
+    std::vector<Vec2f> firstPoints;
+    for (const int projectTo : {0, 1}) {
+        SCOPED_TRACE(projectTo);
+        QTemporaryDir dir;
+        MainWindowRun run;
+        MainWindow& window = *run.window;
+        ASSERT_TRUE(run.show());
+        const QString projectFile = dir.filePath("cut.tmf");
+        ASSERT_TRUE(AppData::instance().createProject(projectFile));
+        auto* tool = new CutPlanePickerMeshIntersection(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        tool->setMesh(sketchJobsCube());
+        tool->slotAddConstructionConstraint(Vec3d(0.5, 0.5, 0.25), Vec3d(0, 0, 1));
+        ASSERT_TRUE(QMetaObject::invokeMethod(tool, "slotOffsetValueAccepted", Qt::DirectConnection, Q_ARG(double, 0.1)));
+        window.setCurrentTool(tool);
+
+        ::testing::internal::CaptureStdout();
+        const bool made = window.sketchFromIntersection(projectTo);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(made);
+        EXPECT_NE(out.find("Added: 1 closed polylines. 1 total"), std::string::npos) << out;
+        auto* entry = dynamic_cast<Sketch2DObject*>(AppData::instance().data_objects.last());
+        ASSERT_NE(entry, nullptr);
+        Sketch2D* sketch = entry->sketch();
+        ASSERT_NE(sketch, nullptr);
+        EXPECT_NEAR(sketch->origin[2], projectTo == 0 ? 0.25f : 0.35f, 1e-6f);
+        ASSERT_EQ(sketch->polygons.size(), 1u);
+        ASSERT_EQ(sketch->labels.size(), 1u);
+        EXPECT_TRUE(sketch->polylines.empty());
+        double area = 0.0;
+        ASSERT_TRUE(sketch->labels[0].get_double("numeric_value", area));
+        EXPECT_NEAR(area, 1.0, 1e-5);
+        if (firstPoints.empty())
+            firstPoints = sketch->polygons[0].points;
+        else
+            EXPECT_EQ(sketch->polygons[0].points, firstPoints) << "only the frame moves";
+        EXPECT_TRUE(sketchJobsFileHolds(projectFile, entry->hash_id()));
+        auto* row = dynamic_cast<AppDataTreeIdItem*>(entry->tree_item);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->button(1)->isChecked());
+        EXPECT_EQ(qobject_cast<CutPlanePickerMeshIntersection*>(window.currentTool()), nullptr) << "idle";
+    }
 }
