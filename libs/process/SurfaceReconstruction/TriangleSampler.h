@@ -9,14 +9,15 @@
 
 namespace Xol {
 
-template <class Point>
+template <class PointT>
 class TriangleSamplerT
 {
 public:
+    using Point = PointT;
     // The working mesh: positions and connectivity only.
     struct TSMeshTraits : public OpenMesh::DefaultTraits
     {
-        typedef Point Point;
+        typedef PointT Point;
         VertexAttributes(OpenMesh::Attributes::Status);
         FaceAttributes(OpenMesh::Attributes::Status);
         EdgeAttributes(OpenMesh::Attributes::Status);

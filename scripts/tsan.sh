@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# ThreadSanitizer build with clang and LLVM's OpenMP runtime in build-tsan/ (or
+# $TSAN_BUILD_DIR), then a run of the chosen tests. The Archer tool of LLVM's OpenMP runtime
+# tells ThreadSanitizer about OpenMP's barriers and joins; with GCC's libgomp every access on
+# either side of a parallel region is reported as a race. Qt is not instrumented: work handed
+# to a QThreadPool is reported where the pooled thread first reads what the caller wrote
+# before starting it (Qt's mutexes are invisible to the sanitizer). Any report fails the run.
+# Not part of .ci/run: the build is cold and slow.
+#
+#   scripts/tsan.sh TARGET [GTEST_FILTER]
+#   scripts/tsan.sh XolSurfaceReconstructionTests 'GridNormalsTest.*Mode*'
+#
+# TSAN_JOBS sets the build's parallelism (default 3: the machine is shared).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${TSAN_BUILD_DIR:-$ROOT/build-tsan}"
+JOBS="${TSAN_JOBS:-3}"
+TARGET="${1:?usage: scripts/tsan.sh TARGET [GTEST_FILTER]}"
+FILTER="${2:-*}"
+ARCHER="$(ls /usr/lib/llvm-*/lib/libarcher.so 2>/dev/null | sort -V | tail -n 1 || true)"
+if [[ -z "$ARCHER" ]] || ! command -v clang++ >/dev/null; then
+  echo "Needs clang and LLVM's OpenMP runtime with its Archer tool (Debian: clang, libomp-dev)."
+  exit 1
+fi
+
+FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
+  >"$BUILD.configure.log" 2>&1 || {
+  cat "$BUILD.configure.log"
+  exit 1
+}
+ninja -C "$BUILD" -j "$JOBS" "$TARGET"
+exe="$(find "$BUILD" -type f -name "$TARGET" -perm -u+x | head -n 1)"
+log="$BUILD/$TARGET.tsan.log"
+status=0
+(cd "$(dirname "$exe")" && OMP_TOOL_LIBRARIES="$ARCHER" TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=0 ignore_noninstrumented_modules=1}" \
+  QT_QPA_PLATFORM=offscreen "$exe" --gtest_filter="$FILTER" >"$log" 2>&1) || status=$?
+grep -E "^\[  (PASSED|FAILED)" "$log" || true
+reports=$(grep -c "^WARNING: ThreadSanitizer" "$log" || true)
+echo "ThreadSanitizer reports: $reports; full output: $log"
+grep "^SUMMARY: ThreadSanitizer" "$log" | sort | uniq -c || true
+if ((reports > 0 || status != 0)); then exit 1; fi
