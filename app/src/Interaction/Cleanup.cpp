@@ -1,6 +1,6 @@
 #include "Interaction/Cleanup.h"
 
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 #include "Geometry/VectorGeometry.h"
 #include "Interaction/CleanupDataInterface.h"
 #include "Interaction/InteractionSettings.h"

@@ -1,6 +1,6 @@
 #include "Interaction/ClipPlanePicker.h"
 
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 #include "Interaction/ToolPanel.h"
 
 namespace Xol {

@@ -2,7 +2,7 @@
 // What the 3-D viewer draws besides the project's elements, and the renderers it draws with.
 // Both are built and owned by the main window and handed to the viewer by pointer.
 
-#include "OpenGL/ClipPlanes.h"
+#include "Geometry/ClipPlaneList.h"
 
 #include <memory>
 
@@ -42,7 +42,7 @@ struct RendererSet
     std::shared_ptr<TextRenderer> m_textRenderer;
     std::shared_ptr<PanoramaImageRenderer> m_panoramaRenderer;
     // Applied by every renderer of the set; the viewer switches it on and off.
-    ClipPlanes m_clipPlanes;
+    ClipPlaneList m_clipPlanes;
 
     // Every renderer made, each given the set's clip planes.
     static RendererSet create();

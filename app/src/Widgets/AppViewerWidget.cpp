@@ -136,7 +136,7 @@ AppViewerWidget::AppViewerWidget(std::shared_ptr<SceneObserver> observer, ColorP
             meshes.SetShaderLoad(name, true);
     }
     if (mp_renderers) {
-        const ClipPlanes* clip = &mp_renderers->m_clipPlanes;
+        const ClipPlaneList* clip = &mp_renderers->m_clipPlanes;
         for (Renderer* r : std::initializer_list<Renderer*>{
                  mp_renderers->m_splatRenderer.get(), mp_renderers->m_meshRenderer.get(),
                  mp_renderers->m_lineRenderer.get(), mp_renderers->m_vertexRenderer.get(),
@@ -346,16 +346,13 @@ double AppViewerWidget::sampleDepthBuffer()
 
 void AppViewerWidget::syncClipPlanes()
 {
-    ClipPlanes& clip = mp_renderers->m_clipPlanes;
+    ClipPlaneList& clip = mp_renderers->m_clipPlanes;
     clip.set_enabled(false);
     clip.clear();
     if (!mp_objects) return;
     auto active = std::dynamic_pointer_cast<ClipPlanesAsset>(mp_objects->app_data().clip_planes.active());
     if (!active) return;
-    for (const Plane& plane : active->planes()) {
-        const Vec3d n = plane.normal();
-        clip.add_plane({n[0], n[1], n[2], -OpenMesh::dot(n, plane.point())});
-    }
+    for (const Plane& plane : active->planes()) clip.add_plane(plane);
     clip.set_enabled(true);
 }
 
@@ -544,7 +541,7 @@ void AppViewerWidget::drawOverlays()
 {
     const ViewState& vs = mp_observer->m_viewState;
     RendererSet& r = *mp_renderers;
-    ClipPlanes& clip = r.m_clipPlanes;
+    ClipPlaneList& clip = r.m_clipPlanes;
     const bool clipping = clip.enabled();
     auto* f = gl();
 

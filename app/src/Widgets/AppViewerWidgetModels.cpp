@@ -12,7 +12,7 @@
 #include "Interaction/MeshPickingObject.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/SceneObserver.h"
-#include "OpenGL/ClipPlanes.h"
+#include "Geometry/ClipPlaneList.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/MeshRenderer.h"
 #include "OpenGL/ObjectManager.h"
@@ -281,7 +281,7 @@ void AppViewerWidget::drawModelOverlays(const ModelElements& elements)
     }
 
     if (surfaces && r.m_textRenderer) {
-        ClipPlanes& clip = r.m_clipPlanes;
+        ClipPlaneList& clip = r.m_clipPlanes;
         const bool clipping = clip.enabled();
         clip.set_enabled(false);
         r.m_textRenderer->Bind();

@@ -5,7 +5,7 @@
 
 #include "Geometry/Matrix4x4.h"
 #include "Interaction/SceneObserver.h"
-#include "OpenGL/ClipPlanes.h"
+#include "Geometry/ClipPlaneList.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/MeshRenderer.h"
 #include "OpenGL/ObjectManager.h"
@@ -25,7 +25,7 @@ void AppViewerWidget::drawShownSketch()
     const ViewState& vs = mp_observer->m_viewState;
     RendererSet& r = *mp_renderers;
     auto* f = glFunctions("AppViewerWidget");
-    ClipPlanes& clip = r.m_clipPlanes;
+    ClipPlaneList& clip = r.m_clipPlanes;
     const bool clipping = clip.enabled();
     clip.set_enabled(false);
     f->glDisable(GL_DEPTH_TEST);

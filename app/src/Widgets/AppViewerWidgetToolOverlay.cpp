@@ -7,7 +7,7 @@
 #include "Interaction/PickerRenderObjects.h"
 #include "Interaction/SceneObserver.h"
 #include "Interaction/ToolOverlays.h"
-#include "OpenGL/ClipPlanes.h"
+#include "Geometry/ClipPlaneList.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/MeshRenderer.h"
 #include "OpenGL/PrimitiveRenderers.h"
@@ -43,7 +43,7 @@ void AppViewerWidget::drawToolOverlay()
     const ViewState& vs = mp_observer->m_viewState;
     RendererSet& r = *mp_renderers;
     auto* f = glFunctions("AppViewerWidget");
-    ClipPlanes& clip = r.m_clipPlanes;
+    ClipPlaneList& clip = r.m_clipPlanes;
     const bool clipping = clip.enabled();
     clip.set_enabled(false);
     f->glEnable(GL_BLEND);

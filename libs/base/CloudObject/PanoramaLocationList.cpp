@@ -1,6 +1,6 @@
 #include "CloudObject/PanoramaLocationList.h"
 
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 #include "File/FileTools.h"
 #include "Utils/StringTools.h"
 

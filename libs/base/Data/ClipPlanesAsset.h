@@ -2,7 +2,7 @@
 // Named clip-plane sets of a project ("ClipplanesAssets" in the project file). At most one
 // set is active; after every activation exactly the active set has its switch on.
 
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 #include "Data/HashedMiniAsset.h"
 
 namespace Xol {

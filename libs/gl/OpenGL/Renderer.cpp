@@ -1,6 +1,6 @@
 #include "OpenGL/Renderer.h"
 
-#include "OpenGL/ClipPlanes.h"
+#include "Geometry/ClipPlaneList.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLMatrix.h"
 #include "RenderObjects/MeshRenderObject.h"
@@ -141,8 +141,9 @@ void Renderer::SetClipPlaneUniforms(const std::shared_ptr<GLSL::Program>& progra
     const GLMatrix4f& v = vs.m_view;
     std::vector<Vec4f> entries;
     entries.reserve(m_clipPlanes->planes().size());
-    for (const auto& plane : m_clipPlanes->planes()) {
-        const double a = plane[0], b = plane[1], c = plane[2], d = plane[3];
+    for (const Plane& plane : m_clipPlanes->planes()) {
+        const auto& e = plane.equation();
+        const double a = e[0], b = e[1], c = e[2], d = e[3];
         const float nx = static_cast<float>(v[0] * a + v[4] * b + v[8] * c);
         const float ny = static_cast<float>(v[1] * a + v[5] * b + v[9] * c);
         const float nz = static_cast<float>(v[2] * a + v[6] * b + v[10] * c);

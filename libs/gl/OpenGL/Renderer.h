@@ -15,7 +15,7 @@
 
 namespace Xol {
 
-class ClipPlanes;
+class ClipPlaneList;
 class MeshRenderObject;
 
 // The matrices of one object under a camera: MV = V M, N = transpose(inverse(MV)) (the
@@ -67,8 +67,8 @@ public:
     // standard error for a name that no constructor registered.
     bool IsShaderLoadRequested(const std::string& programName) const;
 
-    void SetClipPlaneState(const ClipPlanes* clipPlanes) { m_clipPlanes = clipPlanes; }
-    const ClipPlanes* ClipPlaneState() const { return m_clipPlanes; }
+    void SetClipPlaneState(const ClipPlaneList* clipPlanes) { m_clipPlanes = clipPlanes; }
+    const ClipPlaneList* ClipPlaneState() const { return m_clipPlanes; }
     void SetForwardRendering(std::int32_t forward) { m_forwardRendering = forward; }
     std::int32_t ForwardRendering() const { return m_forwardRendering; }
 
@@ -106,7 +106,7 @@ protected:
     bool m_initialized = false;
     std::int32_t m_forwardRendering = 0;
     std::map<std::string, bool> m_shaderLoad;
-    const ClipPlanes* m_clipPlanes = nullptr;
+    const ClipPlaneList* m_clipPlanes = nullptr;
 };
 
 }  // namespace Xol

@@ -2,7 +2,7 @@
 // clipboard, inverting and separating.
 #include "Interaction/tests/CleanupTestData.h"
 
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 
 #include <QSignalSpy>
 

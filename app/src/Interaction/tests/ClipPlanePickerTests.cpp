@@ -3,7 +3,7 @@
 // set refusing a ninth plane.
 #include "Interaction/ClipPlanePicker.h"
 
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 #include "Interaction/InteractionSettings.h"
 #include "Interaction/testing/PickerScene.h"
 #include "Interaction/testing/ToolDriver.h"

@@ -2,7 +2,7 @@
 // state draws, in which lists, colours and sizes, and the dispatch by tool class.
 #include "Interaction/InteractionToolOverlays.h"
 
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 #include "Interaction/ClipPlanePicker.h"
 #include "Interaction/InteractionSettings.h"
 #include "Interaction/ObjectSelection.h"

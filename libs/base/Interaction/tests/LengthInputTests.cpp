@@ -1,6 +1,6 @@
 // Typed lengths per unit with their refusals and messages, the trimmed number text, the
 // covariance plane fit's shape tests, the interaction settings map and the clip-plane limit.
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 #include "Geometry/NormalGeometry.h"
 #include "Interaction/InteractionSettings.h"
 #include "Interaction/LengthInput.h"

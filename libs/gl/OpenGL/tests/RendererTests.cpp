@@ -1,5 +1,5 @@
 // The renderer base: shader load map, binding, frame and clip-plane uniforms, and a drawn frame.
-#include "OpenGL/ClipPlanes.h"
+#include "Geometry/ClipPlaneList.h"
 #include "OpenGL/GLBuffers.h"
 #include "OpenGL/Renderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
@@ -100,6 +100,12 @@ protected:
     QString previous;
 };
 
+// The plane a x + b y + c z + d = 0 for a unit normal (a, b, c).
+Plane rendererClipPlane(double a, double b, double c, double d)
+{
+    return Plane(Vec3d(-d * a, -d * b, -d * c), Vec3d(a, b, c));
+}
+
 }  // namespace
 
 TEST(RendererBase, LoadMapAndUninitialisedUse)
@@ -170,9 +176,9 @@ TEST_F(RendererTest, FrameUniforms)
 
 TEST_F(RendererTest, ClipPlanesReachTheShaderInEyeCoordinates)
 {
-    ClipPlanes clip;
-    clip.add_plane({1, 0, 0, -2});
-    clip.add_plane({0, 0.6, 0.8, 3});
+    ClipPlaneList clip;
+    clip.add_plane(rendererClipPlane(1, 0, 0, -2));
+    clip.add_plane(rendererClipPlane(0, 0.6, 0.8, 3));
     renderer.SetClipPlaneState(&clip);
 
     struct Case
@@ -186,7 +192,7 @@ TEST_F(RendererTest, ClipPlanesReachTheShaderInEyeCoordinates)
         renderer.Bind("frame", camera(Matrix4x4::translation(c.translation)));
         ASSERT_EQ(readInt("NumClipPlanes"), 2);
         for (int i = 0; i < 2; ++i) {
-            const auto& p = clip.planes()[std::size_t(i)];
+            const auto& p = clip.planes()[std::size_t(i)].equation();
             const std::string name = "ClipPlanes[" + std::to_string(i) + "]";
             const auto v = read(name.c_str(), 4);
             const Vec3d& t = c.translation;
@@ -207,9 +213,9 @@ TEST_F(RendererTest, ClipPlanesReachTheShaderInEyeCoordinates)
 
     // At most eight planes.
     for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(clip.add_plane({0, 1, 0, double(i)}));
+        EXPECT_TRUE(clip.add_plane(rendererClipPlane(0, 1, 0, double(i))));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(clip.add_plane({0, 1, 0, 9}));
+    EXPECT_FALSE(clip.add_plane(rendererClipPlane(0, 1, 0, 9)));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error adding clipplane. Maximum number exceeded\n");
     EXPECT_EQ(clip.planes().size(), 8u);
 }
@@ -217,8 +223,8 @@ TEST_F(RendererTest, ClipPlanesReachTheShaderInEyeCoordinates)
 TEST_F(RendererTest, DrawnFrameIsClipped)
 {
     // A full-screen quad in eye space (identity matrices); the plane x > 0 removes the right half.
-    ClipPlanes clip;
-    clip.add_plane({1, 0, 0, 0});
+    ClipPlaneList clip;
+    clip.add_plane(rendererClipPlane(1, 0, 0, 0));
     clip.set_enabled(true);
     renderer.SetClipPlaneState(&clip);
 

@@ -1,4 +1,4 @@
-#include "Data/ClipPlaneList.h"
+#include "Geometry/ClipPlaneList.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,7 @@
 #pragma once
 // A set of up to 8 clip planes with one switch for the whole set: the plane list of a saved
-// clip-plane set. A point is cut away when n . x + d > 0 for one of the planes.
+// clip-plane set, of the cleanup tool and the clip-plane state the renderers apply. A point is
+// cut away when n . x + d > 0 for one of the planes.
 //
 // JSON form (written into the owner's object): "Planes": [{"Equation": [nx, ny, nz, d]}, ...]
 // and "Enabled": 0 or 1.
