@@ -6,7 +6,6 @@ namespace Xol::InteractionTest {
 
 PickerScene::PickerScene(int width, int height) : view(scene.view(width, height)), fixture(width, height)
 {
-    add_room_corner_regions(scene, graph);
     scene.cloud().build_kdtree(10);
     fixture.picking().add_object(std::make_shared<SplatCloudPickingObject>(&scene.cloud()), 0);
 }

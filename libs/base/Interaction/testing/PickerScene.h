@@ -1,6 +1,6 @@
 #pragma once
-// The synthetic room corner set up for picker tests: its three regions in a graph, the cloud's
-// kd-tree built, a view of the corner and a pick image whose object 0 is the cloud, painted
+// The synthetic room corner set up for picker tests: its three regions in the scene's graph, the
+// cloud's kd-tree built, a view of the corner and a pick image whose object 0 is the cloud, painted
 // point by point where the test moves the cursor.
 
 #include "Interaction/testing/PickImageFixture.h"
@@ -23,7 +23,7 @@ public:
     const Vec3f& point(int index) const { return (*scene.cloud().points())[std::size_t(index)]; }
 
     SyntheticScene scene;
-    RegionGraphFixture graph;
+    RegionGraphFixture& graph = scene.regionGraph();
     ViewState view;
     PickImageFixture fixture;
 };

@@ -1,6 +1,13 @@
 #include "Interaction/testing/SyntheticScene.h"
 
+#include "Data/Measurements.h"
+#include "Data/ScenePoint.h"
+#include "Data/SurfaceElement.h"
+#include "Data/SurfaceElementMap.h"
+#include "Interaction/testing/NoDrawableSets.h"
 #include "Interaction/testing/PickImageFixture.h"
+
+#include <stdexcept>
 
 namespace Xol::InteractionTest {
 
@@ -26,6 +33,57 @@ SyntheticScene::SyntheticScene() : m_cloud(std::make_shared<PointData>())
                 (*c.labels())[n] = label;
                 (*c.pose_indices())[n] = 0u;
             }
+    add_room_corner_regions(*this, m_graph);
+    addAnnotations();
+}
+
+SyntheticScene::~SyntheticScene() = default;
+
+void SyntheticScene::addAnnotations()
+{
+    // Harness data, never drawn: empty render-object sets whatever the viewer registered.
+    const NoDrawableSets noSets;
+    m_elements = std::make_unique<SurfaceElementMap>();
+    m_scenePoints = std::make_unique<ScenePointPtrMap>();
+    m_measurements = std::make_unique<MeasurementMap>();
+
+    // The two in-plane axes of each plane, ordered so that their cross product is the normal.
+    const std::array<std::array<Vec3d, 2>, 3> axes = {{{Vec3d(1, 0, 0), Vec3d(0, 1, 0)},
+                                                       {Vec3d(0, 1, 0), Vec3d(0, 0, 1)},
+                                                       {Vec3d(0, 0, 1), Vec3d(1, 0, 0)}}};
+    const double lo = kElementLow, hi = kElementHigh;
+    for (const std::array<Vec3d, 2>& a : axes) {
+        std::vector<ConstraintVertex> square;
+        for (const auto& [u, v] : {std::pair{lo, lo}, std::pair{hi, lo}, std::pair{hi, hi}, std::pair{lo, hi}})
+            square.emplace_back(u * a[0] + v * a[1]);
+        std::shared_ptr<SurfaceElement> element;
+        m_elements->create_element(element);
+        element->boundaries.resize(1);
+        if (!element->set_boundaries({square}))
+            throw std::runtime_error("synthetic scene: a surface element could not be triangulated");
+    }
+
+    for (const Vec3d& p : {Vec3d(0, 0, 0), Vec3d(0.35, 0.35, 0), Vec3d(0, 0.35, 0.35)}) {
+        ScenePointPtr point;
+        m_scenePoints->create_point(point);
+        point->vertex.position = p;
+    }
+
+    std::shared_ptr<MeasurementAngle> angle;
+    m_measurements->create_angle(angle);
+    angle->point_1 = Vec3d(1, 0, 0);
+    angle->point_2 = Vec3d(0, 1, 0);
+    std::shared_ptr<MeasurementPointPlane> pointPlane;
+    m_measurements->create_point_plane(pointPlane);
+    pointPlane->point = Vec3d(0.5, 0.5, 0.5);
+    std::shared_ptr<MeasurementPointLine> pointLine;
+    m_measurements->create_point_line(pointLine);
+    pointLine->point = Vec3d(0.5, 0.5, 0);
+    pointLine->line_direction = Vec3d(0, 0, 1);
+    std::shared_ptr<MeasurementPointPoint> pointPoint;
+    m_measurements->create_point_point(pointPoint);
+    pointPoint->point_1 = Vec3d(0.5, 0, 0.5);
+    pointPoint->point_2 = Vec3d(0, 0.5, 0.5);
 }
 
 float SyntheticScene::distance(int label, const Vec3f& p) const

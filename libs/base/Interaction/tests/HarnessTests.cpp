@@ -1,5 +1,10 @@
 // The tools' test harness: the driver replays the viewer's calls, the synthetic scene is the
 // room corner it promises, picked points on it are exact, and the fakes record what they saw.
+#include "Data/MeasurementGeometry.h"
+#include "Data/Measurements.h"
+#include "Data/ScenePoint.h"
+#include "Data/SurfaceElement.h"
+#include "Data/SurfaceElementMap.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/SplatCloudPickingObject.h"
 #include "Interaction/ViewStateProjection.h"
@@ -74,6 +79,69 @@ TEST(SyntheticScene, RoomCornerOfThreeLabelledPlanes)
     EXPECT_EQ(labels, (std::set<int>{0, 1, 2}));
     const ViewState vs = scene.view(320, 240);
     EXPECT_TRUE(is_in_view(vs, Vec3f(0.3f, 0.3f, 0.3f)));
+}
+
+TEST(SyntheticScene, RegionGraphElementsScenePointsAndMeasurements)
+{
+    const SyntheticScene scene;
+    const PointData& cloud = scene.cloud();
+
+    // One region per plane, holding exactly that plane's points.
+    const RegionGraphFixture& graph = scene.regionGraph();
+    ASSERT_EQ(graph.node_count(), 3u);
+    for (int label = 0; label < 3; ++label) {
+        SCOPED_TRACE(label);
+        const Vec3f& n = scene.plane(label).normal;
+        EXPECT_EQ(graph.plane_normal(std::uint64_t(label)), Vec3d(n[0], n[1], n[2]));
+        const auto& members = graph.points(std::uint64_t(label));
+        EXPECT_EQ(members.size(), std::size_t(SyntheticScene::kSide * SyntheticScene::kSide));
+        for (std::uint64_t i : members) EXPECT_EQ((*cloud.labels())[std::size_t(i)], label);
+    }
+
+    // One triangulated square per plane, facing into the room.
+    const SurfaceElementMap& elements = scene.elements();
+    ASSERT_EQ(elements.size(), 3u);
+    int label = 0;
+    for (const auto& [id, element] : elements) {
+        SCOPED_TRACE(label);
+        EXPECT_EQ(id, SyntheticScene::kFirstElementId + label);
+        ASSERT_EQ(element->boundaries.size(), 1u);
+        for (const ConstraintVertex& v : element->boundaries[0].vertices) {
+            const Vec3f p(float(v.position[0]), float(v.position[1]), float(v.position[2]));
+            EXPECT_EQ(scene.distance(label, p), 0.0f);
+        }
+        EXPECT_NEAR(element->area, 0.25, 1e-6);
+        Vec3d centroid, normal;
+        ASSERT_TRUE(element->fit_plane(&centroid, &normal));
+        const Vec3f& n = scene.plane(label).normal;
+        EXPECT_NEAR((normal - Vec3d(n[0], n[1], n[2])).norm(), 0.0, 1e-9);
+        ++label;
+    }
+
+    const ScenePointPtrMap& points = scene.scenePoints();
+    ASSERT_EQ(points.size(), std::size_t(SyntheticScene::kScenePointCount));
+    const std::vector<Vec3d> expectedPoints = {Vec3d(0, 0, 0), Vec3d(0.35, 0.35, 0), Vec3d(0, 0.35, 0.35)};
+    for (int i = 0; i < SyntheticScene::kScenePointCount; ++i) {
+        const ScenePointPtr p = points.get_point(ScenePoint::kFirstId + i);
+        ASSERT_TRUE(p) << i;
+        EXPECT_EQ(p->vertex.position, expectedPoints[std::size_t(i)]);
+    }
+
+    // The measurements in id order, one of each kind, with the values their comments give.
+    const MeasurementMap& measurements = scene.measurements();
+    ASSERT_EQ(measurements.size(), 4u);
+    const int first = MeasurementBase::kFirstId;
+    auto angle = std::dynamic_pointer_cast<MeasurementAngle>(measurements.at(first));
+    auto pointPlane = std::dynamic_pointer_cast<MeasurementPointPlane>(measurements.at(first + 1));
+    auto pointLine = std::dynamic_pointer_cast<MeasurementPointLine>(measurements.at(first + 2));
+    auto pointPoint = std::dynamic_pointer_cast<MeasurementPointPoint>(measurements.at(first + 3));
+    ASSERT_TRUE(angle && pointPlane && pointLine && pointPoint);
+    const Vec3d a = angle->point_1 - angle->vertex, b = angle->point_2 - angle->vertex;
+    EXPECT_NEAR(std::acos((a | b) / (a.norm() * b.norm())), M_PI / 2.0, 1e-12);
+    EXPECT_NEAR((pointPlane->point - plane_foot(pointPlane->point, pointPlane->plane)).norm(), 0.5, 1e-12);
+    EXPECT_NEAR((pointLine->point - line_foot(pointLine->point, pointLine->line_origin, pointLine->line_direction)).norm(),
+                std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR((pointPoint->point_1 - pointPoint->point_2).norm(), std::sqrt(0.5), 1e-12);
 }
 
 TEST(PickImageFixture, PickedPointsOnTheSyntheticPlanesAreExact)

@@ -2,10 +2,10 @@
 #include "Interaction/SnappingPoint.h"
 
 #include "Data/Measurements.h"
-#include "Data/RenderObjectFactory.h"
 #include "Data/ScenePoint.h"
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
+#include "Interaction/testing/NoDrawableSets.h"
 
 #include <gtest/gtest.h>
 
@@ -13,31 +13,11 @@ using namespace Xol;
 
 namespace {
 
-class NoSet : public RenderObjectBase
-{
-public:
-    explicit NoSet(DrawableData* e) : RenderObjectBase(e) {}
-    bool uploadGL(const VariantEntryMap*) override { return true; }
-};
-
+// Scene points, elements and measurements without a viewer.
 class SnappingPointCollect : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        auto& table = RenderObjectFactoryTable::instance();
-        for (int e = 0; e < RenderObjectFactoryTable::kEntryCount; ++e) m_saved.push_back(table.get(e));
-        for (int e : {ScenePointEntry, ScenePointMapEntry, MeasurementEntry})
-            table.set(e, [](void* item) -> std::shared_ptr<RenderObjectBase> {
-                return std::make_shared<NoSet>(static_cast<DrawableData*>(item));
-            });
-    }
-    void TearDown() override
-    {
-        auto& table = RenderObjectFactoryTable::instance();
-        for (int e = 0; e < RenderObjectFactoryTable::kEntryCount; ++e) table.set(e, m_saved[std::size_t(e)]);
-    }
-    std::vector<RenderObjectFactoryTable::Factory> m_saved;
+    InteractionTest::NoDrawableSets m_noSets;
 };
 
 TEST_F(SnappingPointCollect, CollectorsAppendInOrderWithKindsAndEnds)
