@@ -463,3 +463,41 @@ TEST(MainWindowSketchJobs, ModelIntersectionSketchFramedAtBaseOrCutPlane)
         EXPECT_EQ(qobject_cast<CutPlanePickerMeshIntersection*>(window.currentTool()), nullptr) << "idle";
     }
 }
+
+// The point-projection tool's slab goes to the projection, line and ortho-photo jobs; the
+// panel is hidden once the slab stands. An unknown mode, or a tool with one plane, launches
+// nothing.
+TEST(MainWindowSketchJobs, PointProjectionLaunchesTheJobOfItsMode)
+{
+    WindowBoxHooks boxes{QString()};
+    MainWindowRun run;
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    struct Case
+    {
+        int mode;
+        int planes;
+        bool launched;
+    };
+    for (const Case& c : {Case{1, 2, true}, Case{2, 2, true}, Case{0, 2, true}, Case{7, 2, false}, Case{1, 1, false}}) {
+        SCOPED_TRACE(c.mode * 10 + c.planes);
+        auto* tool = new CutPlanePickerPointProjection(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        tool->slotAddConstructionConstraint(Vec3d(0, 0, 0), Vec3d(0, 0, 1));
+        for (int k = 0; k < c.planes; ++k)
+            ASSERT_TRUE(QMetaObject::invokeMethod(tool, "slotOffsetValueAccepted", Qt::DirectConnection,
+                                                  Q_ARG(double, 0.5 * (k + 1))));
+        window.setCurrentTool(tool);
+        window.orthoPhotoPanel()->slotShow();
+        MainWindow::SketchProjectionRequest request;
+        request.mode = c.mode;
+        request.coloring = 1;
+        EXPECT_EQ(window.sketchFromProjection(request), c.launched);
+        // A slab hides the panel whatever the mode; a tool without its two planes leaves it.
+        EXPECT_EQ(window.orthoPhotoPanel()->isVisible(), c.planes < 2);
+        // Without a project cloud every job ends at once.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.runningJobs() == 0 && !window.isBusy(); }, 20000));
+        QTest::qWait(20);
+        window.setCurrentTool(nullptr);
+    }
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
+}
