@@ -2,12 +2,12 @@
 // projected from chosen surface elements, and for the "Edit" buttons of clip-plane sets and
 // cleanups in the side panel.
 #include "main/MainWindow.h"
+#include "main/SketchFromPolylines.h"
 
 #include "Control/State.h"
 #include "Data/AppData.h"
 #include "Data/Sketch2D.h"
 #include "Data/SurfaceElementObject.h"
-#include "Geometry/MeshMeasures.h"
 #include "Geometry/Plane.h"
 #include "Interaction/ModelingElementsPicker.h"
 #include "Interaction/PolygonProject.h"
@@ -16,8 +16,6 @@
 #include "Widgets/QGLViewerWidget.h"
 #include "Widgets/QIdControls.h"
 
-#include <cmath>
-#include <limits>
 #include <iostream>
 
 namespace Xol {
@@ -27,44 +25,6 @@ namespace {
 SurfaceElementObject* elements_active_surfaces()
 {
     return dynamic_cast<SurfaceElementObject*>(AppData::instance().data_objects.active_surfaces);
-}
-
-// The area label of an element's mesh laid flat into the sketch plane: the summed face areas,
-// and the centroid of the face with the largest in-circle radius (the first of equal ones, none
-// when no face has a positive radius) with the square root of that radius; zero values are
-// left out, "type" 1 stays.
-VariantEntryMap elements_flat_mesh_label(const TriMeshd& mesh)
-{
-    double area = 0.0;
-    double best = 0.0;
-    bool found = false;
-    Vec3d centroid(0.0, 0.0, 0.0);
-    for (const auto face : mesh.faces()) {
-        Vec3d corner[3];
-        int k = 0;
-        for (const auto v : mesh.fv_range(face)) {
-            if (k < 3) corner[k] = mesh.point(v);
-            ++k;
-        }
-        if (k != 3) continue;
-        area += triangle_area(corner[0], corner[1], corner[2]);
-        const double radius = triangle_inradius(corner[0], corner[1], corner[2]);
-        // Coincident corners report the largest double: such a face has no room for a label.
-        if (!std::isfinite(radius) || radius >= std::numeric_limits<double>::max()) continue;
-        if (radius > best) {
-            best = radius;
-            centroid = (corner[0] + corner[1] + corner[2]) / 3.0;
-            found = true;
-        }
-    }
-    VariantEntryMap label;
-    if (found) {
-        set_position(label, centroid[0], centroid[1]);
-        set_radius(label, std::sqrt(best));
-    }
-    set_type(label, 1);
-    set_numeric_value(label, area);
-    return label;
 }
 
 }  // namespace
@@ -140,7 +100,7 @@ void MainWindow::slotAcceptSketchFromProjection(Vec3d origin, Vec3d normal)
             const Vec2d q = frame.to_local(flat.point(v));
             flat.set_point(v, Vec3d(q[0], q[1], 0.0));
         }
-        sketch->labels.push_back(elements_flat_mesh_label(flat));
+        sketch->labels.push_back(sketch_faces_label(flat, 0.0));
     }
 
     if (mp_glWidget) mp_glWidget->makeCurrent();

@@ -10,40 +10,48 @@
 
 namespace Xol {
 
-VariantEntryMap sketch_outline_label(const Polygon2D& outline)
+VariantEntryMap sketch_faces_label(const TriMeshd& flat, double minRadius)
 {
-    Polygon3D planar;
-    for (const Vec2f& p : outline.points) planar.add_point(Vec3f(p[0], p[1], 0.0f));
-    TriMeshd mesh;
     double area = 0.0;
-    double bestRadius = -1.0;
+    double bestRadius = minRadius;
+    bool found = false;
     Vec3d centroid(0.0, 0.0, 0.0);
-    if (planar.size() >= 3 && planar.triangulate(mesh)) {
-        for (const auto face : mesh.faces()) {
-            Vec3d corner[3];
-            int k = 0;
-            for (const auto v : mesh.fv_range(face)) {
-                if (k < 3) corner[k] = mesh.point(v);
-                ++k;
-            }
-            if (k != 3) continue;
-            area += triangle_area(corner[0], corner[1], corner[2]);
-            const double radius = triangle_inradius(corner[0], corner[1], corner[2]);
-            // Coincident corners give the largest double: such a sliver is never the label's place.
-            if (radius == DBL_MAX) continue;
-            if (radius > bestRadius) {
-                bestRadius = radius;
-                centroid = (corner[0] + corner[1] + corner[2]) / 3.0;
-            }
+    for (const auto face : flat.faces()) {
+        Vec3d corner[3];
+        int k = 0;
+        for (const auto v : flat.fv_range(face)) {
+            if (k < 3) corner[k] = flat.point(v);
+            ++k;
+        }
+        if (k != 3) continue;
+        area += triangle_area(corner[0], corner[1], corner[2]);
+        const double radius = triangle_inradius(corner[0], corner[1], corner[2]);
+        // Coincident corners give the largest double: such a sliver is never the label's place.
+        if (radius == DBL_MAX) continue;
+        if (radius > bestRadius) {
+            bestRadius = radius;
+            centroid = (corner[0] + corner[1] + corner[2]) / 3.0;
+            found = true;
         }
     }
     VariantEntryMap label;
-    if (bestRadius >= 0.0) {
+    if (found) {
         set_position(label, centroid[0], centroid[1]);
         set_radius(label, std::sqrt(bestRadius));
     }
     set_type(label, 1);
     set_numeric_value(label, area);
+    return label;
+}
+
+VariantEntryMap sketch_outline_label(const Polygon2D& outline)
+{
+    Polygon3D planar;
+    for (const Vec2f& p : outline.points) planar.add_point(Vec3f(p[0], p[1], 0.0f));
+    TriMeshd mesh;
+    if (planar.size() >= 3 && planar.triangulate(mesh)) return sketch_faces_label(mesh, -1.0);
+    VariantEntryMap label;
+    set_type(label, 1);
     return label;
 }
 

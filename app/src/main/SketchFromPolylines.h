@@ -4,6 +4,7 @@
 // ones as plain polylines.
 
 #include "Data/VariantEntryMap.h"
+#include "Geometry/MeshTypes.h"
 #include "Geometry/PolyLine.h"
 #include "Geometry/Polygon2D.h"
 
@@ -22,6 +23,13 @@ class Sketch2D;
 // excepted, so an outline that yields no triangle gets a label with "type" only. Triangles
 // whose corners coincide never count as the largest.
 VariantEntryMap sketch_outline_label(const Polygon2D& outline);
+
+// The area label of triangles laid flat into the sketch plane (their x and y): "numeric_value"
+// is their summed area, "position" the centroid of the triangle with the largest in-radius
+// above `minRadius` (the first of equal ones) and "radius" the square root of that in-radius;
+// "type" is 1; keys whose value would be zero are left out, "type" excepted. Triangles whose
+// corners coincide never count as the largest.
+VariantEntryMap sketch_faces_label(const TriMeshd& flat, double minRadius);
 
 // Appends the polylines to the sketch, each point mapped into the frame: a closed polyline
 // becomes an outline with its area label (sketch_outline_label), an open one a polyline.
