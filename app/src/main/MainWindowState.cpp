@@ -9,6 +9,7 @@
 #include "Geometry/EdgeKDTree.h"
 #include "Interaction/FloorPlanSelection.h"
 #include "Interaction/InteractionBase.h"
+#include "Interaction/ModelingElementsPicker.h"
 #include "Interaction/ModelingExtrude.h"
 #include "Interaction/ModelingStairs.h"
 #include "Interaction/PolygonProject.h"
@@ -150,6 +151,10 @@ void MainWindow::installToolFactories(State& state)
     using Context = State::ToolContext;
     state.setToolFactory(State::ToolExtrude, [](const Context& c) -> InteractionBase* {
         return new ModelingExtrude(c.view, c.surfacePicking, c.elements, c.points, c.graph, c.picking, c.panel);
+    });
+    state.setToolFactory(State::ToolModelingElements, [](const Context& c) -> InteractionBase* {
+        return new ModelingElementsPicker(c.view, c.surfacePicking, c.elements, c.points, c.graph, c.picking, c.frame,
+                                          c.panel);
     });
     state.setToolFactory(State::ToolStairs, [](const Context& c) -> InteractionBase* {
         return new ModelingStairs(c.view, c.points, c.graph, c.picking, c.frame, c.panel);
