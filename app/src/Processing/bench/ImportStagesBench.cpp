@@ -132,19 +132,6 @@ StagesBenchRun runStages(const StagesBenchInput& input, int processors, const QS
     return run;
 }
 
-struct StagesBenchQuiet
-{
-    std::ostringstream sink;
-    std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-    int verbosity = Logging::verbosity();
-    StagesBenchQuiet() { Logging::set_verbosity(-3); }
-    ~StagesBenchQuiet()
-    {
-        std::cout.rdbuf(old);
-        Logging::set_verbosity(verbosity);
-    }
-};
-
 // The input of n points, or null (with the benchmark marked failed) when it cannot be written.
 const StagesBenchInput* stagesBenchStart(benchmark::State& state, size_t n)
 {
@@ -157,7 +144,7 @@ const StagesBenchInput* stagesBenchStart(benchmark::State& state, size_t n)
 
 void BM_ImportBothStages(benchmark::State& state)
 {
-    StagesBenchQuiet quiet;
+    Testing::QuietImportBench quiet;
     const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)));
     if (!start) return;
     const StagesBenchInput& input = *start;
@@ -184,7 +171,7 @@ BENCHMARK(BM_ImportBothStages)
 
 void BM_ImportRegions(benchmark::State& state)
 {
-    StagesBenchQuiet quiet;
+    Testing::QuietImportBench quiet;
     const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)));
     if (!start) return;
     const StagesBenchInput& input = *start;

@@ -67,22 +67,9 @@ QStringList scanImportBenchFiles(std::uint32_t rows, std::uint32_t columns)
     return files;
 }
 
-struct ScanImportBenchQuiet
-{
-    std::ostringstream sink;
-    std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-    int verbosity = Logging::verbosity();
-    ScanImportBenchQuiet() { Logging::set_verbosity(-3); }
-    ~ScanImportBenchQuiet()
-    {
-        std::cout.rdbuf(old);
-        Logging::set_verbosity(verbosity);
-    }
-};
-
 void BM_ImportStageOne(benchmark::State& state)
 {
-    ScanImportBenchQuiet quiet;
+    Testing::QuietImportBench quiet;
     Testing::prepareImportRun();
     const std::uint32_t rows = std::uint32_t(state.range(0)), columns = std::uint32_t(state.range(1));
     const QStringList files = scanImportBenchFiles(rows, columns);

@@ -7,6 +7,7 @@
 #include "Data/AppData.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/tests/WorkerJobRun.h"
+#include "Utils/Logger.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <QFile>
@@ -22,6 +23,20 @@ namespace Xol::Testing {
 
 // Silences std::cout while alive; text() holds what was printed.
 using QuietStdout = StreamCapture;
+
+// For benchmarks: standard output goes nowhere and the log keeps only errors while alive.
+struct QuietImportBench
+{
+    std::ostringstream sink;
+    std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+    int verbosity = Logging::verbosity();
+    QuietImportBench() { Logging::set_verbosity(-3); }
+    ~QuietImportBench()
+    {
+        std::cout.rdbuf(old);
+        Logging::set_verbosity(verbosity);
+    }
+};
 
 // A core application with the point-cloud entries registered (once per process).
 inline void prepareImportRun()
