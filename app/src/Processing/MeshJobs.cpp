@@ -57,10 +57,7 @@ static void runTexturedMeshJob(Worker& worker, MeshJobKind kind, double maxDista
     ProgressBase* progress = worker.progress();
     const bool colored = kind == MeshJobKind::Colored;
     LOG_INFO("{}", colored ? "Computing colored mesh" : "Computing color coded error mesh");
-    if (progress) {
-        progress->set_caption("", false);
-        progress->start(0, 1, "");
-    }
+    clearJobProgress(progress);
     QString objectId;
     runJobWithObject(worker, 4, objectId, [&] {
         AppData& project = AppData::instance();

@@ -82,10 +82,7 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
         if (renderer)
             renderer->makeCurrent();
         LOG_INFO("Computing sketch: orthophoto");
-        if (mp_progress) {
-            mp_progress->set_caption("", false);
-            mp_progress->start(0, 1, "");
-        }
+        clearJobProgress(mp_progress);
         AppData& project = AppData::instance();
         CloudObject* cloud = activeProjectCloud(project);
         if (!cloud) {

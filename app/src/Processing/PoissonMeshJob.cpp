@@ -170,10 +170,7 @@ void collapse_epsilon_edges(TriMeshf& mesh, float length)
 void Worker::computePoissonMesh(double _target_edge_length)
 {
     LOG_INFO("Computing dense surface reconstruction");
-    if (mp_progress) {
-        mp_progress->set_caption("", false);
-        mp_progress->start(0, 1, "");
-    }
+    clearJobProgress(mp_progress);
     AppData& project = AppData::instance();
     CloudObject* cloud = activeProjectCloud(project);
     if (!cloud) {

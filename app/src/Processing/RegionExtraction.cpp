@@ -9,6 +9,7 @@
 #include "PointProcessing/VSAMultires.h"
 #include "PointProcessing/VSARegionGraph.h"
 #include "Processing/CellProcessing.h"
+#include "Processing/Worker.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Utils/Logger.h"
@@ -31,10 +32,7 @@ bool countRegionPoints(VSARegionGraph& graph, const PointData& cloud)
 
 bool computeRegionsInternal(ProgressBase* progress)
 {
-    if (progress) {
-        progress->set_caption("", false);
-        progress->start(0, 1, "");
-    }
+    clearJobProgress(progress);
     CallStatistics timers;
     const size_t timer = timers.add("Extracting Planes");
     timers.start(timer);

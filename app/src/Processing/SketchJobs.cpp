@@ -76,10 +76,7 @@ void runSketchJob(Worker& worker, const char* logLine, const SplatCloudIntersect
     runJobWithObject(worker, 5, objectId, [&] {
         ProgressBase* progress = worker.progress();
         LOG_INFO("{}", logLine);
-        if (progress) {
-            progress->set_caption("", false);
-            progress->start(0, 1, "");
-        }
+        clearJobProgress(progress);
         AppData& project = AppData::instance();
         CloudObject* cloud = activeProjectCloud(project);
         if (!cloud) {

@@ -39,6 +39,13 @@ Worker::Worker(ProgressBase* progress, QObject* renderWorker) : mp_progress(prog
     LOG_INFO("Worker: created");
 }
 
+void clearJobProgress(ProgressBase* progress)
+{
+    if (!progress) return;
+    progress->set_caption("", false);
+    progress->start(0, 1, "");
+}
+
 // A render worker still held here is not deleted: it belongs to a context of the job thread.
 Worker::~Worker()
 {
@@ -116,10 +123,7 @@ void Worker::readPointClouds()
         // The job's context comes up here (the main window shows its overlay then).
         if (auto* renderWorker = qobject_cast<RenderWorkerBase*>(mp_renderWorker)) renderWorker->makeCurrent();
         ImportPanoramaRenderer* panoramaRenderer = qobject_cast<ImportPanoramaRenderer*>(mp_renderWorker);
-        if (mp_progress) {
-            mp_progress->set_caption("", false);
-            mp_progress->start(0, 1, "");
-        }
+        clearJobProgress(mp_progress);
         AppData& project = AppData::instance();
         if (!project.data_objects.activeHashId(1).isEmpty()) {
             // A job that only finished would look like a finished import.
@@ -257,10 +261,7 @@ void Worker::processChunks()
 {
     m_processStageDone = false;
     runGuarded(1, [this] {
-        if (mp_progress) {
-            mp_progress->set_caption("", false);
-            mp_progress->start(0, 1, "");
-        }
+        clearJobProgress(mp_progress);
         m_stageTimer.restart();
         bool prepared = false;
         {

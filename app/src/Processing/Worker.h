@@ -100,6 +100,9 @@ struct ImportCellQueue
 // std::exception "Caught exception: " and its text, anything else "Caught exception: unknown".
 QString currentExceptionText();
 
+// A job's first step: the progress display (when there is one) loses its caption and range.
+void clearJobProgress(ProgressBase* progress);
+
 class Worker : public QObject
 {
     Q_OBJECT
