@@ -6,6 +6,8 @@
 #include "FloorPlans/FloorPlanItems.h"
 #include "FloorPlans/RectifierConstraints.h"
 
+#include "Utils/tests/StreamCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -319,13 +321,17 @@ TEST(FloorPlanEditor, RectificationRunsUndoAndRedoWithoutLosingTheNewestState)
 
 TEST(FloorPlanEditor, UndoListWithALimitDropsTheOldestEntry)
 {
+    ensureWidgetApp();
     UndoList<FloorPlanEditor::DataSnapshot> limited(75), unlimited(-1);
-    testing::internal::CaptureStdout();
-    for (int i = 0; i < 76; ++i) {
-        limited.push(std::make_shared<FloorPlanEditor::DataSnapshot>());
-        unlimited.push(std::make_shared<FloorPlanEditor::DataSnapshot>());
+    std::string out;
+    {
+        Testing::StreamCapture capture;
+        for (int i = 0; i < 76; ++i) {
+            limited.push(std::make_shared<FloorPlanEditor::DataSnapshot>());
+            unlimited.push(std::make_shared<FloorPlanEditor::DataSnapshot>());
+        }
+        out = capture.text();
     }
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Removing first 1 elements of undo list"), std::string::npos);
     EXPECT_EQ(limited.size(), 75u);
     EXPECT_EQ(unlimited.size(), 76u);
