@@ -196,13 +196,7 @@ void ModelingElementsPicker::mouseMove(float x, float y)
             }
         }
     } else {
-        Vec3f p;
-        if (mp_colorPicking && mp_colorPicking->get_picked_point(x, y, mp_viewState, p)) {
-            setPickedPoint(x, y, p);
-            if (m_candidates.size() > 1) m_candidates.resize(1);
-        } else {
-            updateViewRay(x, y);
-        }
+        pickPointWithFirstCandidate(x, y);
         if (!m_dragging) {
             m_element->mesh().m_activeRegion = -1;
             m_element->updateHover(elementPick(), m_modifiers);

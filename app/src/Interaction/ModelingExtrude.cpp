@@ -226,13 +226,7 @@ void ModelingExtrude::mouseMove(float x, float y)
                 m_hoveredBoundary = boundary_key(picked.element_id, picked.boundary_index);
         }
     } else {
-        Vec3f p;
-        if (mp_colorPicking && mp_colorPicking->get_picked_point(x, y, mp_viewState, p)) {
-            setPickedPoint(x, y, p);
-            if (m_candidates.size() > 1) m_candidates.resize(1);
-        } else {
-            updateViewRay(x, y);
-        }
+        pickPointWithFirstCandidate(x, y);
         double h = 0.0;
         if (m_offsetDrag && offsetFromViewRay(h)) {
             setCandidateConstraint(offsetPlane(h));

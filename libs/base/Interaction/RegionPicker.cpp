@@ -130,6 +130,17 @@ void RegionPicker::updateViewRay(float x, float y)
     m_rayValid = mp_viewState && screen_ray(*mp_viewState, x, y, m_rayOrigin, m_rayDirection);
 }
 
+void RegionPicker::pickPointWithFirstCandidate(float x, float y)
+{
+    Vec3f p;
+    if (mp_colorPicking && mp_colorPicking->get_picked_point(x, y, mp_viewState, p)) {
+        setPickedPoint(x, y, p);
+        if (m_candidates.size() > 1) m_candidates.resize(1);
+    } else {
+        updateViewRay(x, y);
+    }
+}
+
 void RegionPicker::setPickedPoint(float x, float y, const Vec3f& p)
 {
     m_pickedPoint = p;

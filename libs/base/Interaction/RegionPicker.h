@@ -107,6 +107,9 @@ public:
     // accepted constraints, within the maximum, compatible ones only). Does not clear the
     // candidates first.
     void setPickedPoint(float x, float y, const Vec3f& p);
+    // The point under the cursor (colour picking) offers only its first region as candidate;
+    // without a point only the view ray is kept.
+    void pickPointWithFirstCandidate(float x, float y);
     // The regions with points within the radius around p, the most points first, until they
     // explain more than `share` of the points in the radius. Without a kd-tree, labels or a
     // graph: none.
