@@ -1,8 +1,8 @@
 #pragma once
 // Benchmark-only generator of a large structured scan in E57 form: a grid of rows x columns
 // points with ScaledInteger coordinates (0.1 mm), Integer intensity 0..2047, 8-bit colours
-// and row/column indices, bit-packed in data packets of one grid row each. The file is
-// streamed page by page, so generating it needs little memory.
+// and row/column indices, bit-packed in data packets of one grid column (`rows` points) each.
+// The file is streamed page by page, so generating it needs little memory.
 
 #include "e57/Crc32c.h"
 
@@ -85,36 +85,84 @@ private:
 
 inline uint64_t physicalOf(uint64_t logical) { return logical / 1020 * 1024 + logical % 1020; }
 
+// The grid's fields in prototype order: cartesianX/Y/Z (ScaledInteger, 0.1 mm over +-100 m),
+// intensity, colorRed/Green/Blue, rowIndex, columnIndex.
+constexpr int kGridFields = 9;
+constexpr int64_t kGridCoordMin = -1000000, kGridCoordMax = 1000000;  // +-100 m at 0.1 mm
+constexpr double kGridCoordScale = 0.0001;
+
+// Bits per value of every field of a rows x columns grid.
+inline void gridFieldWidths(uint32_t rows, uint32_t columns, unsigned (&widths)[kGridFields])
+{
+    constexpr unsigned kCoordBits = 21, kIntensityBits = 11, kColourBits = 8;
+    const unsigned rowBits = rows > 1 ? 64 - __builtin_clzll(rows - 1) : 0;
+    const unsigned colBits = columns > 1 ? 64 - __builtin_clzll(columns - 1) : 0;
+    const unsigned w[kGridFields] = {kCoordBits, kCoordBits, kCoordBits, kIntensityBits, kColourBits,
+                                     kColourBits, kColourBits, rowBits, colBits};
+    for (int s = 0; s < kGridFields; ++s) widths[s] = w[s];
+}
+
+// The value of field `field` at grid row r, column c (coordinates in units of 0.1 mm; every
+// other field as stored).
+inline int64_t gridFieldValue(int field, uint32_t r, uint32_t c, uint32_t rows, uint32_t columns)
+{
+    const double az = 2.0 * M_PI * c / columns;
+    const double el = M_PI * (double(r) / rows - 0.5) * 0.9;
+    const double range = 5.0 + 3.0 * std::sin(0.01 * r + 0.003 * c);
+    switch (field) {
+    case 0: return std::llround(range * std::cos(el) * std::cos(az) * 1e4);
+    case 1: return std::llround(range * std::cos(el) * std::sin(az) * 1e4);
+    case 2: return std::llround(range * std::sin(el) * 1e4);
+    case 3: return (r * 7 + c * 3) % 2048;
+    case 4: return (r + c) & 0xFF;
+    case 5: return (r * 3) & 0xFF;
+    case 6: return (c * 5) & 0xFF;
+    case 7: return r;
+    default: return c;
+    }
+}
+
 // Writes the grid scan unless a file of that name exists already. Returns false on failure.
+// Each field's values form one bitstream over the whole vector; a data packet carries the
+// next whole bytes of every stream, so a value may begin in one packet and end in the next,
+// and only the last packet's final byte is padded.
 inline bool makeGridScan(const std::string& path, uint32_t rows, uint32_t columns)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
+    if (rows == 0 || columns == 0) return false;
     const std::string tmp = path + ".part";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
 
-    constexpr int64_t kCoordMin = -1000000, kCoordMax = 1000000;  // +-100 m at 0.1 mm
-    constexpr unsigned kCoordBits = 21, kIntensityBits = 11, kColourBits = 8;
-    const unsigned rowBits = rows > 1 ? 64 - __builtin_clzll(rows - 1) : 0;
-    const unsigned colBits = columns > 1 ? 64 - __builtin_clzll(columns - 1) : 0;
-    const unsigned widths[9] = {kCoordBits, kCoordBits, kCoordBits, kIntensityBits, kColourBits,
-                                kColourBits, kColourBits, rowBits, colBits};
+    unsigned widths[kGridFields];
+    gridFieldWidths(rows, columns, widths);
 
-    // Packet per grid column (`rows` records): every stream's length is known in advance.
-    std::vector<size_t> streamBytes(9);
-    size_t packetLength = 6 + 2 * 9;
-    for (int s = 0; s < 9; ++s) {
-        streamBytes[s] = (size_t(rows) * widths[s] + 7) / 8;
-        packetLength += streamBytes[s];
-    }
-    packetLength = (packetLength + 3) / 4 * 4;
-    if (packetLength > 65536) {
-        std::fclose(f);
-        return false;
+    // One packet per grid column (`rows` records): stream s ends packet c at bit
+    // (c + 1) * rows * width, of which the whole bytes go into that packet.
+    auto streamBytes = [&](uint32_t c, int s) -> size_t {
+        const uint64_t bitsPerColumn = uint64_t(rows) * widths[s];
+        const uint64_t begin = uint64_t(c) * bitsPerColumn / 8;
+        const uint64_t endBits = uint64_t(c + 1) * bitsPerColumn;
+        const uint64_t end = c + 1 == columns ? (endBits + 7) / 8 : endBits / 8;
+        return size_t(end - begin);
+    };
+    auto packetLength = [&](uint32_t c) -> size_t {
+        size_t length = 6 + 2 * kGridFields;
+        for (int s = 0; s < kGridFields; ++s) length += streamBytes(c, s);
+        return (length + 3) / 4 * 4;
+    };
+    uint64_t sectionLength = 32;
+    for (uint32_t c = 0; c < columns; ++c) {
+        const size_t length = packetLength(c);
+        if (length > 65536) {
+            std::fclose(f);
+            std::remove(tmp.c_str());
+            return false;
+        }
+        sectionLength += length;
     }
     const uint64_t sectionStart = 48;
-    const uint64_t sectionLength = 32 + uint64_t(packetLength) * columns;
     const uint64_t xmlStart = (sectionStart + sectionLength + 3) / 4 * 4;
 
     char proto[2048];
@@ -128,8 +176,8 @@ inline bool makeGridScan(const std::string& path, uint32_t rows, uint32_t column
                   "<colorBlue type=\"Integer\" minimum=\"0\" maximum=\"255\"/>"
                   "<rowIndex type=\"Integer\" minimum=\"0\" maximum=\"%u\"/>"
                   "<columnIndex type=\"Integer\" minimum=\"0\" maximum=\"%u\"/>",
-                  (long long)kCoordMin, (long long)kCoordMax, (long long)kCoordMin, (long long)kCoordMax,
-                  (long long)kCoordMin, (long long)kCoordMax, rows - 1, columns - 1);
+                  (long long)kGridCoordMin, (long long)kGridCoordMax, (long long)kGridCoordMin,
+                  (long long)kGridCoordMax, (long long)kGridCoordMin, (long long)kGridCoordMax, rows - 1, columns - 1);
     const std::string xml =
         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<e57Root type=\"Structure\" xmlns=\"http://www.astm.org/COMMIT/E57/2010-e57-v1.0\">"
@@ -164,38 +212,30 @@ inline bool makeGridScan(const std::string& path, uint32_t rows, uint32_t column
 
     PageStream out(f);
     out.write(head.data(), head.size());
-    std::vector<uint8_t> packet, stream;
+    std::vector<uint8_t> packet;
+    std::vector<std::vector<uint8_t>> streams(kGridFields);
+    std::vector<BitSink> sinks;
+    for (int s = 0; s < kGridFields; ++s) sinks.emplace_back(streams[s]);
     for (uint32_t c = 0; c < columns; ++c) {
-        packet.assign({1, 0, uint8_t((packetLength - 1) & 0xFF), uint8_t((packetLength - 1) >> 8), 9, 0});
-        for (int s = 0; s < 9; ++s) {
-            packet.push_back(uint8_t(streamBytes[s]));
-            packet.push_back(uint8_t(streamBytes[s] >> 8));
-        }
-        const double az = 2.0 * M_PI * c / columns;
-        for (int s = 0; s < 9; ++s) {
-            stream.clear();
-            BitSink bits(stream);
+        const size_t length = packetLength(c);
+        packet.assign({1, 0, uint8_t((length - 1) & 0xFF), uint8_t((length - 1) >> 8), kGridFields, 0});
+        for (int s = 0; s < kGridFields; ++s) {
+            streams[s].clear();
             for (uint32_t r = 0; r < rows; ++r) {
-                const double el = M_PI * (double(r) / rows - 0.5) * 0.9;
-                const double range = 5.0 + 3.0 * std::sin(0.01 * r + 0.003 * c);
-                uint64_t v = 0;
-                switch (s) {
-                case 0: v = uint64_t(std::llround(range * std::cos(el) * std::cos(az) * 1e4) - kCoordMin); break;
-                case 1: v = uint64_t(std::llround(range * std::cos(el) * std::sin(az) * 1e4) - kCoordMin); break;
-                case 2: v = uint64_t(std::llround(range * std::sin(el) * 1e4) - kCoordMin); break;
-                case 3: v = (r * 7 + c * 3) % 2048; break;
-                case 4: v = (r + c) & 0xFF; break;
-                case 5: v = (r * 3) & 0xFF; break;
-                case 6: v = (c * 5) & 0xFF; break;
-                case 7: v = r; break;
-                default: v = c; break;
-                }
-                bits.put(v, widths[s]);
+                const int64_t v = gridFieldValue(s, r, c, rows, columns);
+                sinks[s].put(uint64_t(s < 3 ? v - kGridCoordMin : v), widths[s]);
             }
-            bits.flush();
-            packet.insert(packet.end(), stream.begin(), stream.end());
+            if (c + 1 == columns) sinks[s].flush();
+            if (streams[s].size() != streamBytes(c, s)) {
+                std::fclose(f);
+                std::remove(tmp.c_str());
+                return false;
+            }
+            packet.push_back(uint8_t(streams[s].size()));
+            packet.push_back(uint8_t(streams[s].size() >> 8));
         }
-        packet.resize(packetLength, 0);
+        for (int s = 0; s < kGridFields; ++s) packet.insert(packet.end(), streams[s].begin(), streams[s].end());
+        packet.resize(length, 0);
         out.write(packet.data(), packet.size());
     }
     std::vector<uint8_t> gap(xmlStart - (sectionStart + sectionLength), 0);

@@ -130,11 +130,9 @@ void BM_ImportStageOne(benchmark::State& state)
     state.counters["store_share"] = storeShare;
     state.counters["thumbnail_points"] = previewPoints;
 }
-// rows, columns per scan (8 scans), readers: 1 M and 10 M points. The generator pads every
-// column's packet to whole bytes, so rows times each field's bits must be a multiple of 8
-// (rows a multiple of 8) for the file to read back as written.
+// rows, columns per scan (8 scans), readers: 1 M and 10 M points.
 BENCHMARK(BM_ImportStageOne)
-    ->ArgsProduct({{256}, {488}, {1, 2, 4}})
+    ->ArgsProduct({{250}, {500}, {1, 2, 4}})
     ->ArgsProduct({{1000}, {1250}, {1, 2, 4}})
     ->Iterations(1)
     ->UseManualTime()
