@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace Xol {
@@ -83,6 +84,18 @@ size_t nearest_point(const std::vector<Vec2d>& points, const Vec2d& q, double& d
     }
     distance = std::sqrt(bestSquared);
     return best;
+}
+
+// Whether a vertex of the primary polygon lies within `reach` of q and its grid point is a
+// point of the result. A vertex the cut removed does not count: dropping a clipping point for
+// it would lose the corner of the notch.
+bool near_kept_vertex(const std::vector<Vec2d>& primary, const ClipperLib::Path& grid, const std::set<GridPoint>& kept,
+                      const Vec2d& q, double reach)
+{
+    for (size_t i = 0; i < primary.size(); ++i)
+        if ((primary[i] - q).norm() <= reach && kept.count(GridPoint(grid[i].X, grid[i].Y)))
+            return true;
+    return false;
 }
 
 // The point of the mesh surface nearest to w; w itself for a mesh without triangles.
@@ -233,6 +246,9 @@ bool merge_boundaries(SurfaceElement& element, const std::vector<ConstraintVerte
         std::vector<uint64_t> map(secondary.size(), kUnmappedVertex);
         std::vector<ConstraintVertex> merged;
         merged.reserve(result.front().size());
+        std::set<GridPoint> kept;
+        for (const auto& point : result.front())
+            kept.insert(GridPoint(point.X, point.Y));
         for (const auto& point : result.front()) {
             if (const size_t* k = find(tableA, point)) {
                 merged.emplace_back(element.boundaries.front().vertices[*k].position);
@@ -245,10 +261,10 @@ bool merge_boundaries(SurfaceElement& element, const std::vector<ConstraintVerte
             }
             // A point the clipping made.
             const Vec2d q(static_cast<double>(point.X) / 1000.0, static_cast<double>(point.Y) / 1000.0);
-            double dS = 0.0, dP = 0.0;
+            double dS = 0.0;
             const size_t h = nearest_point(S, q, dS);
-            nearest_point(P, q, dP);
-            if (!P.empty() && dP <= 0.005)
+            // A primary vertex this close that the result keeps stands in for the point.
+            if (near_kept_vertex(P, pathA, kept, q, 0.005))
                 continue;
             if (dS < 0.005) {
                 merged.push_back(secondary[h]);

@@ -158,6 +158,38 @@ TEST(SurfaceElementMerge, ClippingPointFarFromBothInputsComesFromTheMesh)
     EXPECT_NEAR(e.area, 96.0, 5e-3);
 }
 
+TEST(SurfaceElementMerge, NotchKeepsItsCornerNextToAPrimaryVertexTheCutRemoves)
+{
+    // A wall with vertices at +-0.4 on its bottom edge and a door 0.8 wide, 2 mm beside them:
+    // one door side meets the bottom edge 2 mm from a wall vertex the door removes, the other
+    // 2 mm from one that stays.
+    struct Case
+    {
+        double shift;        // door position relative to the wall vertices
+        double removedSide;  // x of the door corner next to the removed wall vertex
+        double keptVertex;   // x of the wall vertex that stands in for the other corner
+    };
+    for (const Case c : {Case{0.002, 0.402, -0.4}, Case{-0.002, -0.402, 0.4}}) {
+        SCOPED_TRACE(c.shift);
+        SurfaceElement e(0x10000);
+        const std::vector<ConstraintVertex> wall = {vtx(-2, 0), vtx(-0.4, 0), vtx(0.4, 0),
+                                                    vtx(2, 0),  vtx(2, 3),    vtx(-2, 3)};
+        ASSERT_TRUE(merge_boundaries(e, wall, nullptr, nullptr));
+        const double left = -0.4 + c.shift, right = 0.4 + c.shift;
+        QString error;
+        ASSERT_TRUE(merge_boundaries(e, reversed(rect(left, 0, right, 2.1)), &error, nullptr)) << error.toStdString();
+        const SurfaceBoundary& b = e.boundaries[0];
+        // The four wall corners, the kept wall vertex, both door heads and the door corner on
+        // the bottom edge beside the removed vertex.
+        EXPECT_EQ(b.vertices.size(), 8u);
+        EXPECT_GE(index_of(b, Vec3d(c.removedSide, 0, 0)), 0);
+        EXPECT_GE(index_of(b, Vec3d(c.keptVertex, 0, 0)), 0);
+        EXPECT_LT(index_of(b, Vec3d(-c.keptVertex, 0, 0)), 0);
+        // The door's area, and the 2 mm sliver between the kept wall vertex and the door side.
+        EXPECT_NEAR(e.area, 12.0 - 0.8 * 2.1 - 0.002 * 2.1 / 2.0, 1e-6);
+    }
+}
+
 TEST(SurfaceElementMerge, OffsetTouchingEdges)
 {
     const std::vector<Vec2d> primary = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
