@@ -2,6 +2,7 @@
 
 #include "Utils/LittleEndian.h"
 
+#include <snappy-sinksource.h>
 #include <snappy.h>
 #include <zstd.h>
 
@@ -34,12 +35,148 @@ bool stream_failed(const std::ostream& out)
     return out.bad();
 }
 
+// Snappy blocks pass through the scratch buffer in pieces of this size: large arrays are
+// never held twice, and the piece stays in the cache between the stream and the codec.
+constexpr std::size_t kSnappyPiece = std::size_t(1) << 20;
+
+// The next `size` bytes of a stream, handed to Snappy one piece at a time.
+class SnappyStreamSource : public snappy::Source
+{
+public:
+    SnappyStreamSource(std::istream& in, std::uint64_t size, ScratchBuffer& buffer)
+        : in_(in), left_(size), buffer_(buffer)
+    {
+        buffer_.resize(std::min<std::uint64_t>(size, kSnappyPiece));
+    }
+
+    std::size_t Available() const override { return std::size_t(left_) + (end_ - at_); }
+    const char* Peek(std::size_t* len) override
+    {
+        if (at_ == end_ && left_ > 0)
+            fill();
+        *len = end_ - at_;
+        return reinterpret_cast<const char*>(buffer_.data()) + at_;
+    }
+    void Skip(std::size_t n) override { at_ += std::min(n, end_ - at_); }
+
+    // A read came back short: the stream ends inside the block.
+    bool failed() const { return failed_; }
+
+private:
+    void fill()
+    {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(left_, buffer_.size()));
+        in_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<std::streamsize>(want));
+        const std::size_t got = in_.bad() ? 0 : std::size_t(std::max<std::streamsize>(in_.gcount(), 0));
+        at_ = 0;
+        end_ = got;
+        left_ -= got;
+        if (got != want)
+        {
+            failed_ = true;
+            left_ = 0;
+        }
+    }
+
+    std::istream& in_;
+    std::uint64_t left_;
+    ScratchBuffer& buffer_;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
+    bool failed_ = false;
+};
+
+// Collects Snappy's output in the scratch buffer and writes it to the stream a piece at a time.
+class SnappyStreamSink : public snappy::Sink
+{
+public:
+    SnappyStreamSink(std::ostream& out, ScratchBuffer& buffer) : out_(out), buffer_(buffer)
+    {
+        // Room for a full piece and the largest output of one Snappy fragment.
+        buffer_.resize(kSnappyPiece + snappy::MaxCompressedLength(1 << 16));
+    }
+
+    void Append(const char* bytes, std::size_t n) override
+    {
+        if (bytes == data() + used_)
+        {
+            used_ += n;   // written in place through GetAppendBuffer
+        }
+        else if (n > buffer_.size() - used_)
+        {
+            flush();
+            out_.write(bytes, static_cast<std::streamsize>(n));
+        }
+        else
+        {
+            std::memcpy(data() + used_, bytes, n);
+            used_ += n;
+        }
+        if (used_ >= kSnappyPiece)
+            flush();
+    }
+    char* GetAppendBuffer(std::size_t length, char* scratch) override
+    {
+        if (length > buffer_.size() - used_)
+            flush();
+        return length <= buffer_.size() - used_ ? data() + used_ : scratch;
+    }
+    void flush()
+    {
+        if (used_ > 0)
+            out_.write(data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    char* data() { return reinterpret_cast<char*>(buffer_.data()); }
+
+    std::ostream& out_;
+    ScratchBuffer& buffer_;
+    std::size_t used_ = 0;
+};
+
+// Writes a Snappy block straight to a seekable stream: the size prefix is kept free and
+// filled in once the block is out. The bytes are those of one RawCompress call. Returns C,
+// or 0 (with nothing reported) when the stream cannot go back to the prefix.
+std::uint64_t write_snappy_streamed(std::ostream& out, const char* source, std::uint64_t len,
+                                    ScratchBuffer& scratch)
+{
+    const std::ostream::pos_type prefix = out.tellp();
+    if (prefix == std::ostream::pos_type(-1))
+        return 0;
+    char size_bytes[8] = {};
+    out.write(size_bytes, 8);
+    snappy::ByteArraySource reader(source, std::size_t(len));
+    SnappyStreamSink writer(out, scratch);
+    const std::uint64_t compressed = snappy::Compress(&reader, &writer);
+    writer.flush();
+    const std::ostream::pos_type end = out.tellp();
+    if (stream_failed(out) || end == std::ostream::pos_type(-1))
+        return 0;
+    store_le<std::uint64_t>(size_bytes, compressed);
+    out.seekp(prefix);
+    out.write(size_bytes, 8);
+    out.seekp(end);
+    if (stream_failed(out) || out.fail())
+        return 0;
+    return compressed;
+}
+
 // Compresses `len` bytes into scratch (8 bytes for the size, then the block) and writes the
 // prefixed block. Returns C, or 0 with a message on failure.
 std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t len, int mode,
                           ScratchBuffer& scratch)
 {
     std::uint64_t compressed = 0;
+    // Snappy goes straight to a seekable stream; other streams get the block whole.
+    if (mode == ByteArraySnappy && len > kSnappyPiece && out.good() && out.tellp() != std::ostream::pos_type(-1))
+    {
+        compressed = write_snappy_streamed(out, source, len, scratch);
+        if (compressed == 0)
+            std::cerr << "write_byte_array(): bad stream" << std::endl;
+        return compressed;
+    }
     scratch.resize(8 + compress_bound(len, mode));
     char* const buffer = reinterpret_cast<char*>(scratch.data());
     if (mode == ByteArraySnappy)
@@ -68,10 +205,9 @@ std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t l
     return compressed;
 }
 
-// Reads the size prefix and the compressed bytes of one block into scratch. A size larger
-// than `expected` raw bytes can ever compress to is refused before allocating.
-bool read_compressed(std::istream& in, std::uint64_t expected, int mode, ScratchBuffer& scratch,
-                     std::uint64_t& compressed)
+// Reads the size prefix of one block. A size larger than `expected` raw bytes can ever
+// compress to is refused before anything is allocated.
+bool read_prefix(std::istream& in, std::uint64_t expected, int mode, std::uint64_t& compressed)
 {
     char prefix[8];
     in.read(prefix, 8);
@@ -83,6 +219,43 @@ bool read_compressed(std::istream& in, std::uint64_t expected, int mode, Scratch
         std::cerr << "read_byte_array(): bad stream" << std::endl;
         return false;
     }
+    return true;
+}
+
+void report_snappy_failure(std::uint64_t compressed, std::uint64_t expected, bool chunked)
+{
+    if (chunked)
+        std::cerr << "read_byte_array(): data uncompress failed. Compressed size = " << compressed << " -> "
+                  << expected << std::endl;
+    else
+        std::cerr << "read_byte_array(): data uncompress failed" << std::endl;
+}
+
+// Reads one prefixed block and decodes it into exactly `expected` bytes. A Snappy block is
+// decoded as it streams in, piece by piece through scratch; a zstd frame is read whole into
+// scratch first. `chunked` selects the message of the chunked reader for a failed Snappy
+// block.
+bool read_block(std::istream& in, char* destination, std::uint64_t expected, int mode, ScratchBuffer& scratch,
+                bool chunked)
+{
+    std::uint64_t compressed = 0;
+    if (!read_prefix(in, expected, mode, compressed))
+        return false;
+    if (mode == ByteArraySnappy)
+    {
+        SnappyStreamSource source(in, compressed, scratch);
+        std::size_t head_size = 0;
+        const char* head = source.Peek(&head_size);
+        std::size_t stated = 0;
+        // The stated length is checked first: Snappy writes as many bytes as the block states.
+        const bool ok = !source.failed() && snappy::GetUncompressedLength(head, head_size, &stated) &&
+                        stated == expected && snappy::RawUncompress(&source, destination);
+        if (source.failed())
+            std::cerr << "read_byte_array(): bad stream" << std::endl;
+        else if (!ok)
+            report_snappy_failure(compressed, expected, chunked);
+        return ok;
+    }
     scratch.resize(compressed);
     in.read(reinterpret_cast<char*>(scratch.data()), static_cast<std::streamsize>(compressed));
     if (in.bad() || std::uint64_t(in.gcount()) != compressed)
@@ -90,32 +263,7 @@ bool read_compressed(std::istream& in, std::uint64_t expected, int mode, Scratch
         std::cerr << "read_byte_array(): bad stream" << std::endl;
         return false;
     }
-    return true;
-}
-
-// Decodes one block into exactly `expected` bytes. `chunked` selects the message of the
-// chunked reader for a failed Snappy block.
-bool decode_block(const ScratchBuffer& scratch, char* destination, std::uint64_t expected,
-                  int mode, bool chunked)
-{
-    const std::string_view block(reinterpret_cast<const char*>(scratch.data()), scratch.size());
-    if (mode == ByteArraySnappy)
-    {
-        std::size_t stated = 0;
-        const bool ok = snappy::GetUncompressedLength(block.data(), block.size(), &stated) &&
-                        stated == expected &&
-                        snappy::RawUncompress(block.data(), block.size(), destination);
-        if (!ok)
-        {
-            if (chunked)
-                std::cerr << "read_byte_array(): data uncompress failed. Compressed size = "
-                          << block.size() << " -> " << expected << std::endl;
-            else
-                std::cerr << "read_byte_array(): data uncompress failed" << std::endl;
-        }
-        return ok;
-    }
-    return zstd_decompress_exact(block.data(), block.size(), destination, expected);
+    return zstd_decompress_exact(scratch.data(), scratch.size(), destination, expected);
 }
 
 bool read_raw(std::istream& in, void* destination, std::uint64_t len)
@@ -192,10 +340,7 @@ bool ByteArrayCodec::read_byte_array(std::istream& in, void* destination, std::u
     {
         const std::uint64_t offset = k * chunk_size_;
         const std::uint64_t expected = std::min(chunk_size_, len - offset);
-        std::uint64_t compressed = 0;
-        if (!read_compressed(in, expected, mode, scratch_, compressed))
-            return false;
-        if (!decode_block(scratch_, bytes + offset, expected, mode, true))
+        if (!read_block(in, bytes + offset, expected, mode, scratch_, true))
             return false;
     }
     return true;
@@ -246,11 +391,8 @@ bool read_byte_array(std::istream& in, void* destination, std::uint64_t len, int
     }
     if (mode == ByteArraySnappy && len > ByteArrayCodec::default_chunk_size)
         return ByteArrayCodec().read_byte_array(in, destination, len, mode);
-    ScratchBuffer block;
-    std::uint64_t compressed = 0;
-    if (!read_compressed(in, len, mode, block, compressed))
-        return false;
-    return decode_block(block, static_cast<char*>(destination), len, mode, false);
+    ScratchBuffer scratch;
+    return read_block(in, static_cast<char*>(destination), len, mode, scratch, false);
 }
 
 bool snappy_block_fits(std::istream& in, std::uint64_t len)

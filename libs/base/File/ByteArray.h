@@ -11,6 +11,10 @@
 // A destination buffer always holds exactly `len` bytes and is never written past; a
 // compressed size read from a file is checked against the largest size `len` can compress
 // to before anything is allocated.
+//
+// Snappy blocks larger than 1 MiB pass through memory in pieces of 1 MiB: a reader decodes
+// them while they stream in, a writer to a seekable stream writes them as they are
+// compressed and fills in the size prefix afterwards (the bytes are the same either way).
 
 #include <cstdint>
 #include <iosfwd>

@@ -99,6 +99,61 @@ TEST(ByteArray, BlocksHaveTheirStoredForm)
     }
 }
 
+TEST(ByteArray, LargeSnappyBlocksStreamInPieces)
+{
+    // Several of the pieces a large block passes through, with a short last one.
+    const std::string raw = make_data((std::size_t(3) << 20) + 12345);
+    const std::string expected = u64_bytes(snappy_block(raw).size()) + snappy_block(raw);
+    ASSERT_GT(expected.size(), (std::size_t(1) << 20) + 10000);   // more than one piece
+
+    // A seekable stream gets the block piece by piece and its size afterwards; the bytes are
+    // those of one block compressed whole, and whatever came before the block stays.
+    std::stringstream seekable;
+    seekable << "head";
+    EXPECT_EQ(write_byte_array(seekable, raw.data(), raw.size(), 1), expected.size() - 8);
+    EXPECT_EQ(seekable.str(), "head" + expected);
+    ByteVector vector;
+    {
+        VectorStreamBuffer buffer(vector);
+        std::ostream out(&buffer);
+        ByteArrayCodec codec;
+        EXPECT_EQ(codec.write_byte_array(out, raw.data(), raw.size()), expected.size() - 8);
+    }
+    EXPECT_EQ(std::string(vector.begin(), vector.end()), expected);
+
+    // Read back through the same pieces, by the single-block and the chunked reader.
+    for (bool chunked : {false, true})
+    {
+        std::istringstream in(expected + "tail");
+        std::string back(raw.size(), '\0');
+        ByteArrayCodec codec;
+        EXPECT_TRUE(chunked ? codec.read_byte_array(in, back.data(), raw.size())
+                            : read_byte_array(in, back.data(), raw.size(), 1));
+        EXPECT_TRUE(back == raw) << chunked;
+        std::string tail(4, '\0');
+        in.read(tail.data(), 4);
+        EXPECT_EQ(tail, "tail") << chunked;   // the stream stops right after the block
+    }
+
+    // A stream that ends in a later piece, and a block damaged there.
+    struct Case { const char* name; std::string stream; std::string message; };
+    std::string damaged = expected;
+    for (std::size_t i = 0; i < 64; ++i)
+        damaged[expected.size() - 5000 + i] = '\xff';
+    const Case cases[] = {
+        {"ends in a later piece", expected.substr(0, expected.size() - 1000), "read_byte_array(): bad stream\n"},
+        {"damaged in a later piece", damaged, "read_byte_array(): data uncompress failed\n"},
+    };
+    for (const auto& c : cases)
+    {
+        std::istringstream in(c.stream);
+        std::string back(raw.size(), '\0');
+        CaptureStderr();
+        EXPECT_FALSE(read_byte_array(in, back.data(), raw.size(), 1)) << c.name;
+        EXPECT_EQ(GetCapturedStderr(), c.message) << c.name;
+    }
+}
+
 TEST(ByteArray, EmptyCompressedBlocks)
 {
     for (int mode : {1, 2})
