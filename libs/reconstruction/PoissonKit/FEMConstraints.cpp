@@ -328,30 +328,97 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         RunControl::throw_if_cancelled();
     }
 
-    // The coarser part and the sums into the constraints of the active test nodes.
+    // The coarser part: ancestor by ancestor, deepest first, so that every test node adds the
+    // windows of its ancestors in the order parent, grandparent, ... Each ancestor's window of
+    // field values is gathered once and serves every active node below it; the nodes below one
+    // ancestor of a depth are disjoint from those below another, so the loop over one depth has
+    // no shared writes.
+    std::vector<std::vector<const FEMTreeNode*>> stacks(threads);
+    for (int da = std::min(depths, maxDepth) - 1; da >= 0; --da)
+    {
+        std::vector<const FEMTreeNode*> ancestors;
+        for (const FEMTreeNode* a : byDepth[std::size_t(da)])
+            if (nearField[std::size_t(a->nodeIndex)] && a->children && !is_ghost(*a))
+                ancestors.push_back(a);
+        const std::size_t chunk = std::max<std::size_t>(1, ancestors.size() / (std::size_t(threads) * 16));
+        ThreadPool::Parallel_for(0, ancestors.size(), [&](unsigned t, std::size_t i) {
+            const FEMTreeNode& a = *ancestors[i];
+            int oa[3];
+            for (int k = 0; k < 3; ++k)
+                oa[k] = int(a.offset[k]);
+            const FEMTreeNode* around[125];
+            same_depth_neighbors(a, 2, keys[t], around);
+            // The window's field values in the order of constraint_from_window.
+            int slots[125];
+            Point<float, 3> values[125];
+            int present = 0;
+            for (int s = 0; s < 125; ++s)
+            {
+                const FEMTreeNode* m = around[s];
+                if (!m || is_ghost(*m))
+                    continue;
+                if (const Point<float, 3>* v = field(*m))
+                {
+                    slots[present] = s;
+                    values[present++] = *v;
+                }
+            }
+            if (present == 0)
+                return;
+            std::vector<const FEMTreeNode*>& stack = stacks[t];
+            stack.clear();
+            for (int c = 7; c >= 0; --c)
+                stack.push_back(a.children + c);
+            while (!stack.empty())
+            {
+                const FEMTreeNode& n = *stack.back();
+                stack.pop_back();
+                // Ghosts have ghost subtrees.
+                if (is_ghost(n))
+                    continue;
+                const int dn = tree.depth(n);
+                if (dn > maxDepth)
+                    continue;
+                if (n.children && dn < maxDepth)
+                    for (int c = 7; c >= 0; --c)
+                        stack.push_back(n.children + c);
+                int on[3];
+                for (int k = 0; k < 3; ++k)
+                    on[k] = int(n.offset[k]);
+                if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
+                    continue;
+                double tw[3][5][4];
+                for (int k = 0; k < 3; ++k)
+                    for (int w = 0; w < 5; ++w)
+                        integrals.get(dn, on[k], da, oa[k] + w - 2, tw[k][w]);
+                double sum = 0.0;
+                for (int e = 0; e < present; ++e)
+                {
+                    const int s = slots[e];
+                    const int x = s % 5, y = (s / 5) % 5, z = s / 25;
+                    const Point<float, 3>& v = values[e];
+                    sum += double(v[0]) * tw[0][x][2] * tw[1][y][0] * tw[2][z][0] +
+                           double(v[1]) * tw[0][x][0] * tw[1][y][2] * tw[2][z][0] +
+                           double(v[2]) * tw[0][x][0] * tw[1][y][0] * tw[2][z][2];
+                }
+                full[std::size_t(n.nodeIndex)] += sum;
+            }
+        }, ThreadPool::Schedule::Dynamic, chunk);
+    }
+
+    // The sums into the constraints of the active test nodes.
     std::vector<const FEMTreeNode*> testNodes;
     for (int d = 0; d < depths && d <= maxDepth; ++d)
         for (const FEMTreeNode* n : byDepth[std::size_t(d)])
             if (!is_ghost(*n))
                 testNodes.push_back(n);
-    ThreadPool::Parallel_for(0, testNodes.size(), [&](unsigned t, std::size_t i) {
+    ThreadPool::Parallel_for(0, testNodes.size(), [&](unsigned, std::size_t i) {
         const FEMTreeNode& n = *testNodes[i];
         int dn, on[3];
         tree.depth_and_offset(n, dn, on);
         if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
             return;
-        double sum = full[std::size_t(n.nodeIndex)];
-        for (const FEMTreeNode* a = n.parent; a && tree.depth(*a) >= 0; a = a->parent)
-        {
-            if (!nearField[std::size_t(a->nodeIndex)])
-                continue;
-            int da, oa[3];
-            tree.depth_and_offset(*a, da, oa);
-            const FEMTreeNode* around[125];
-            same_depth_neighbors(*a, 2, keys[t], around);
-            sum += constraint_from_window(integrals, field, around, dn, on, da, oa);
-        }
-        constraints[std::size_t(n.nodeIndex)] += float(sum);
+        constraints[std::size_t(n.nodeIndex)] += float(full[std::size_t(n.nodeIndex)]);
     });
 }
 
