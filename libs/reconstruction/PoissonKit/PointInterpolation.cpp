@@ -134,8 +134,39 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
         PRKIT_ERROR("Libs/PoissonKit/PointInterpolation", "AddInterpolationConstraints",
                     "Constraints smaller than the tree: ", constraints.size(), " < ", tree.node_count());
     const std::vector<PointInterpolationInfo::Entry>& points = info.points();
-    // One depth per task: every task writes the nodes of its own depth only.
-    ThreadPool::Parallel_for(0, std::size_t(std::max(maxDepth + 1, 0)), [&](unsigned, std::size_t depth) {
+    if (maxDepth < 0 || points.empty())
+        return;
+
+    // Each task takes one depth and one slab of x offsets at that depth, and adds to the nodes of
+    // that slab only, going through the points in order: every node receives its terms in point
+    // order whatever the number of threads. A point's functions lie within one cell of its cell
+    // at that depth, so a task skips points whose cell lies farther from its slab. The x offset
+    // and depth of every point's node are copied out first for a scan without tree look-ups.
+    struct CellOfPoint
+    {
+        std::uint32_t x;
+        std::int32_t depth;
+    };
+    std::vector<CellOfPoint> cells(points.size());
+    ThreadPool::Parallel_for(0, points.size(), [&](unsigned, std::size_t i) {
+        cells[i] = {points[i].node->offset[0], tree.depth(*points[i].node)};
+    });
+    struct InterpolationTask
+    {
+        int depth;
+        std::int64_t lo, hi;  // x offsets [lo, hi)
+    };
+    const std::int64_t slabsPerDepth = std::int64_t(std::max(1u, ThreadPool::num_threads())) * 2;
+    std::vector<InterpolationTask> tasks;
+    for (int d = maxDepth; d >= 0; --d)
+    {
+        const std::int64_t columns = (std::int64_t(1) << std::min(d, 62)) + 1;  // with the padding column
+        const std::int64_t slabs = std::min(slabsPerDepth, columns);
+        for (std::int64_t k = 0; k < slabs; ++k)
+            tasks.push_back({d, columns * k / slabs, k + 1 == slabs ? std::int64_t(1) << 62 : columns * (k + 1) / slabs});
+    }
+    ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
+        const InterpolationTask task = tasks[t];
         NeighborKey key;
         const FEMTreeNode* nodes[27];
         double values[27];
@@ -143,13 +174,20 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
         {
             if ((i & 0xffff) == 0xffff)
                 RunControl::throw_if_cancelled();
+            const CellOfPoint c = cells[i];
+            if (c.depth >= task.depth)
+            {
+                const std::int64_t x = std::int64_t(std::uint64_t(c.x) >> (c.depth - task.depth));
+                if (x + 1 < task.lo || x - 1 >= task.hi)
+                    continue;
+            }
             const PointInterpolationInfo::Entry& pt = points[i];
-            if (!point_functions(tree, basis, *pt.node, pt.position, int(depth), key, nodes, values))
+            if (!point_functions(tree, basis, *pt.node, pt.position, task.depth, key, nodes, values))
                 continue;
-            const double c = info.constraint(pt);
+            const double v = info.constraint(pt);
             for (int k = 0; k < 27; ++k)
-                if (nodes[k])
-                    constraints[std::size_t(nodes[k]->nodeIndex)] += float(c * values[k]);
+                if (nodes[k] && std::int64_t(nodes[k]->offset[0]) >= task.lo && std::int64_t(nodes[k]->offset[0]) < task.hi)
+                    constraints[std::size_t(nodes[k]->nodeIndex)] += float(v * values[k]);
         }
     }, ThreadPool::Schedule::Dynamic, 1);
 }

@@ -95,7 +95,8 @@ bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTr
                      const FEMTreeNode** cell = nullptr);
 
 // Adds constraint(point) · B_n(p) of every point to constraints[n] for every non-ghost node n of
-// depth at most maxDepth. Runs one depth per pool task; the order of the sums is fixed.
+// depth at most maxDepth. Runs on the pool by depth and slab of x offsets; every node takes its
+// terms in point order, so the result does not depend on the number of threads.
 void AddInterpolationConstraints(const FEMTree& tree, int signature, const PointInterpolationInfo& info,
                                  DenseNodeData<float>& constraints, int maxDepth);
 
