@@ -1,5 +1,6 @@
 #include "PointCloud/IO/PointDataIO.h"
 
+#include "File/BufferedStreamBuffer.h"
 #include "File/ByteArray.h"
 #include "File/FileTools.h"
 #include "File/VectorStreamBuffer.h"
@@ -393,8 +394,12 @@ bool load_block_table_file(PointData& cloud, const std::string& path, unsigned o
     });
 }
 
-bool read_block_table(PointData& cloud, std::istream& in, unsigned options)
+bool read_block_table(PointData& cloud, std::istream& stream, unsigned options)
 {
+    // Many small blocks: read through a buffer that knows its position without asking the file.
+    BufferedStreamBuffer buffer(stream.rdbuf(), std::ios_base::in);
+    std::istream buffered(&buffer);
+    std::istream& in = buffer.valid() ? buffered : stream;
     cloud.clear();
     const Clock::time_point start = Clock::now();
     const std::istream::pos_type base = in.tellg();
@@ -540,8 +545,12 @@ bool save_point_data(const PointData& cloud, const std::string& path, unsigned o
     return true;
 }
 
-bool write_block_table(const PointData& cloud, std::ostream& out, unsigned options)
+bool write_block_table(const PointData& cloud, std::ostream& stream, unsigned options)
 {
+    // Many small blocks: written through a buffer that knows its position without asking the file.
+    BufferedStreamBuffer buffer(stream.rdbuf(), std::ios_base::out);
+    std::ostream buffered(&buffer);
+    std::ostream& out = buffer.valid() && stream.good() ? buffered : stream;
     const Clock::time_point start = Clock::now();
     const std::ostream::pos_type base = out.tellp();
     if (base == std::ostream::pos_type(-1))
@@ -620,7 +629,10 @@ bool write_block_table(const PointData& cloud, std::ostream& out, unsigned optio
     out.seekp(base);
     const bool table_ok = table.write(out);
     out.seekp(end);
+    out.flush();
     const bool ok = table_ok && !out.bad() && !out.fail();
+    if (!ok)
+        stream.setstate(std::ios_base::badbit);
 
     if (ok && (options & PointFileOptions::verbose))
     {

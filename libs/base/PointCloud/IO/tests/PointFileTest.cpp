@@ -200,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"kdtree_option_without_kdtree", 800, false, false, PointFileOptions::store_kdtree, false},
                     RoundTripCase{"kdtree_stored_unpartitioned", 800, false, true, PointFileOptions::store_kdtree, false},
                     RoundTripCase{"trajectory", 800, false, false, 0, true},
+                    RoundTripCase{"arrays_larger_than_a_buffer", 200000, false, false, 0, true},
+                    RoundTripCase{"partitioned_larger_than_a_buffer", 200000, true, false, 0, false},
                     RoundTripCase{"zero_points", 0, false, false, PointFileOptions::store_kdtree, false},
                     RoundTripCase{"zero_points_trajectory", 0, false, false, 0, true}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
