@@ -40,9 +40,17 @@ struct Context
     Context(const FEMTree& t, int signature, const SystemOperator& o, const PointInterpolationInfo* i)
         : tree(t), basis(BSplineBasis::get(signature)), op(o), info(i), integrals(signature, signature),
           radius(basis.degree()), width(2 * radius + 1), slot_count(width * width * width),
-          centre(radius + width * radius + width * width * radius), local(std::size_t(t.node_count()), -1)
+          centre(radius + width * radius + width * width * radius), local(std::size_t(t.node_count()), -1),
+          slotOf(std::size_t(t.node_count()), -1)
     {
         tree.for_each_node([&](const FEMTreeNode& n) {
+            if (tree.depth(n) < 0)
+                return;
+            const std::size_t sd = std::size_t(tree.depth(n));
+            if (slots.size() <= sd)
+                slots.resize(sd + 1);
+            slotOf[std::size_t(n.nodeIndex)] = std::int32_t(slots[sd].size());
+            slots[sd].push_back(&n);
             if (!has_function(tree, basis, n))
                 return;
             const std::size_t d = std::size_t(tree.depth(n));
@@ -100,6 +108,11 @@ struct Context
     int radius, width, slot_count, centre;
     std::vector<std::vector<const FEMTreeNode*>> byDepth;  // the unknowns of each depth
     std::vector<std::int32_t> local;                       // node index -> row in its depth, -1 for none
+    // Every node of each depth (ghosts and nodes without a function too) in depth-first order:
+    // the children of one node are consecutive, so slot s of a depth above 0 is child s % 8 of
+    // the parent of block s / 8.
+    std::vector<std::vector<const FEMTreeNode*>> slots;
+    std::vector<std::int32_t> slotOf;  // node index -> slot in its depth, -1 above depth 0
 };
 
 // The system of one depth: a fixed stencil of slot_count per row (same_depth_neighbors order).
@@ -438,90 +451,660 @@ void solve_base(const Context& c, Level& level, const SolverSettings& settings, 
         level.x[r] = x[Eigen::Index(r)];
 }
 
-// One coarse-to-fine pass for the right-hand side rhs (node indexed): adds the pass's
-// coefficients to `solution` (node indexed).
-void cascadic_pass(const Context& c, const std::vector<double>& rhs, std::vector<double>& solution, int baseDepth,
-                   int maxDepth, const SolverSettings& settings, int cycle, std::vector<SolverLevelReport>* reports)
+// ---------------------------------------------------------------------------------------------
+// Matrix-free depths. A depth keeps per slot its right-hand side, solution and diagonal, and
+// per block of eight slots the blocks of the parent's 3 x 3 x 3 neighbours: a same-depth
+// neighbour of a slot is found by arithmetic, and the entries come from the depth's 1-D
+// integral tables (one precomputed stencil for every node whose three 1-D rows equal the
+// centre's). The screening terms are applied through the level's solution at the points,
+// kept up to date by every Gauss–Seidel step.
+
+constexpr std::uint8_t kSlotRow = 1;             // the slot's node has a function
+constexpr std::uint8_t kSlotSameInterior = 2;    // its same-depth rows are the centre's
+constexpr std::uint8_t kSlotCoarseInterior = 4;  // its rows against the parent depth are the centre's
+
+// The 1-D integral tables of one depth.
+struct DepthTables
+{
+    int depth = 0;
+    int radius = 0, width = 0, count = 0;
+    int end = 0;  // tables for offsets [0, end)
+    // Same depth: [o][k] value·value and derivative·derivative with function o - radius + k.
+    std::vector<double> same;
+    std::vector<std::uint8_t> sameInterior;
+    std::vector<double> sameStencil;  // width^3 entries of the centre row
+    // Against the parent depth: [o][k] with function (o >> 1) - 2 + k of depth - 1, k < 5.
+    std::vector<double> coarse;
+    std::vector<std::uint8_t> coarseInterior;
+    std::vector<double> coarseStencil;  // 8 x 125: per child position (offset parities)
+    // Prolongation into this depth: [o][j] the weight of function (o >> 1) - 1 + j of depth - 1;
+    // prolongationComplete[o] is 0 when some coarser function reaches o from outside that window.
+    std::vector<double> prolongationWeights;
+    std::vector<std::uint8_t> prolongationComplete;
+
+    const double* same_row(int o) const { return &same[std::size_t(o) * std::size_t(width) * 2]; }
+    const double* coarse_row(int o) const { return &coarse[std::size_t(o) * 10]; }
+};
+
+// The entries of a tensor-product stencil from three 1-D rows of (value·value, derivative·derivative)
+// pairs, n per axis: out[x + n y + n^2 z].
+void tensor_entries(const SystemOperator& op, const double* X, const double* Y, const double* Z, int n, double* out)
+{
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+            {
+                const double* a = X + 2 * x;
+                const double* b = Y + 2 * y;
+                const double* c = Z + 2 * z;
+                const double mass = a[0] * b[0] * c[0];
+                const double stiffness = a[1] * b[0] * c[0] + a[0] * b[1] * c[0] + a[0] * b[0] * c[1];
+                out[x + n * (y + n * z)] = op.mass * mass + op.stiffness * stiffness;
+            }
+}
+
+DepthTables make_tables(const Context& c, int depth)
+{
+    DepthTables t;
+    t.depth = depth;
+    t.radius = c.radius;
+    t.width = c.width;
+    t.count = c.slot_count;
+    t.end = std::max(c.basis.end(depth), 0);
+    const std::size_t n = std::size_t(t.end);
+    const int w = t.width;
+    double v[4];
+    t.same.assign(n * std::size_t(w) * 2, 0.0);
+    t.coarse.assign(n * 10, 0.0);
+    for (int o = 0; o < t.end; ++o)
+    {
+        for (int k = 0; k < w; ++k)
+        {
+            c.integrals.get(depth, o, depth, o - t.radius + k, v);
+            t.same[(std::size_t(o) * std::size_t(w) + std::size_t(k)) * 2] = v[0];
+            t.same[(std::size_t(o) * std::size_t(w) + std::size_t(k)) * 2 + 1] = v[3];
+        }
+        for (int k = 0; k < 5 && depth > 0; ++k)
+        {
+            c.integrals.get(depth, o, depth - 1, (o >> 1) - 2 + k, v);
+            t.coarse[(std::size_t(o) * 5 + std::size_t(k)) * 2] = v[0];
+            t.coarse[(std::size_t(o) * 5 + std::size_t(k)) * 2 + 1] = v[3];
+        }
+    }
+    // A row equal to the centre's (up to the quadrature's rounding) takes the centre's stencil.
+    const auto same_rows = [](const double* a, const double* b, int n) {
+        double scale = 0.0;
+        for (int i = 0; i < n; ++i)
+            scale = std::max(scale, std::fabs(a[i]));
+        for (int i = 0; i < n; ++i)
+            if (!(std::fabs(a[i] - b[i]) <= 1e-12 * scale))
+                return false;
+        return true;
+    };
+    const int centre = depth > 0 ? std::min(1 << (depth - 1), std::max(t.end - 2, 0)) & ~1 : 0;
+    t.sameInterior.assign(n, 0);
+    t.coarseInterior.assign(n, 0);
+    t.sameStencil.assign(std::size_t(t.count), 0.0);
+    t.coarseStencil.assign(8 * 125, 0.0);
+    if (t.end >= 2)
+    {
+        const double* sc = t.same_row(centre);
+        for (int o = 0; o < t.end; ++o)
+        {
+            t.sameInterior[std::size_t(o)] = same_rows(sc, t.same_row(o), 2 * w);
+            const double* cc = t.coarse_row(centre + (o & 1));
+            t.coarseInterior[std::size_t(o)] = depth > 0 && same_rows(cc, t.coarse_row(o), 10);
+        }
+        tensor_entries(c.op, sc, sc, sc, w, t.sameStencil.data());
+        for (int p = 0; p < 8 && depth > 0; ++p)
+            tensor_entries(c.op, t.coarse_row(centre + (p & 1)), t.coarse_row(centre + ((p >> 1) & 1)),
+                           t.coarse_row(centre + ((p >> 2) & 1)), 5, &t.coarseStencil[std::size_t(p) * 125]);
+    }
+    t.prolongationWeights.assign(n * 3, 0.0);
+    t.prolongationComplete.assign(n, 1);
+    if (depth > 0)
+        for (int j = c.basis.begin(depth - 1); j < c.basis.end(depth - 1); ++j)
+        {
+            const BSplineBasis::Prolongation p = c.basis.prolongation(depth - 1, j);
+            for (std::size_t k = 0; k < p.weights.size(); ++k)
+            {
+                const int o = p.first + int(k);
+                if (p.weights[k] == 0.0 || o < 0 || o >= t.end)
+                    continue;
+                const int slot = j - ((o >> 1) - 1);
+                if (slot < 0 || slot > 2)
+                    t.prolongationComplete[std::size_t(o)] = 0;
+                else
+                    t.prolongationWeights[std::size_t(o) * 3 + std::size_t(slot)] = p.weights[k];
+            }
+        }
+    return t;
+}
+
+// Where the same-depth neighbours of a slot are: for child position p and stencil slot k, the
+// parent's neighbour (0 to 26) times 8 plus the neighbour's child position.
+struct NeighborShape
+{
+    explicit NeighborShape(int radius)
+    {
+        const int w = 2 * radius + 1;
+        count = w * w * w;
+        code.resize(std::size_t(8 * count));
+        for (int p = 0; p < 8; ++p)
+            for (int k = 0; k < count; ++k)
+            {
+                const int delta[3] = {k % w - radius, (k / w) % w - radius, k / (w * w) - radius};
+                int j = 0, bits = 0, scale = 1;
+                for (int a = 0; a < 3; ++a)
+                {
+                    const int t = ((p >> a) & 1) + delta[a];
+                    j += ((t >> 1) + 1) * scale;
+                    bits |= (t & 1) << a;
+                    scale *= 3;
+                }
+                code[std::size_t(p * count + k)] = std::int16_t(j * 8 + bits);
+            }
+        // The cells where a function is not zero: offsets support_start .. + degree.
+        const int lo = -((radius + 1) / 2);
+        for (int z = lo; z <= lo + radius; ++z)
+            for (int y = lo; y <= lo + radius; ++y)
+                for (int x = lo; x <= lo + radius; ++x)
+                    cells.push_back({(x + radius) + w * ((y + radius) + w * (z + radius)), 1 - x, 1 - y, 1 - z});
+    }
+    int count = 0;
+    std::vector<std::int16_t> code;
+    struct Cell
+    {
+        int slot, ix, iy, iz;  // stencil slot and the function's index among cell - 1 .. cell + 1
+    };
+    std::vector<Cell> cells;
+};
+
+struct FreeLevel
+{
+    int depth = 0;
+    std::size_t slots = 0, rows = 0;
+    std::vector<std::int32_t> blockNeighbors;  // blocks x 27, -1 for none
+    std::vector<std::uint8_t> flags;
+    std::vector<double> b, x, diagonal;
+    std::vector<std::vector<std::int32_t>> colours;
+    // The interpolation points by the cell (slot) that holds them at this depth.
+    std::vector<std::uint32_t> cellStart;  // slots + 1
+    std::vector<std::uint32_t> points;     // point numbers
+    std::vector<double> values;             // 9 per entry: functions cell - 1 .. cell + 1 along x, y, z
+    std::vector<double> scale;             // the point's system term per unit value
+    std::vector<double> u;                 // this depth's solution at the point
+
+    std::int32_t neighbor(const NeighborShape& shape, std::size_t s, int k) const
+    {
+        const int code = shape.code[(s & 7) * std::size_t(shape.count) + std::size_t(k)];
+        const std::int32_t block = blockNeighbors[(s >> 3) * 27 + std::size_t(code >> 3)];
+        return block < 0 ? -1 : block * 8 + (code & 7);
+    }
+};
+
+// The entries of slot s's row: the centre's stencil or its own from the tables.
+const double* row_entries(const Context& c, const DepthTables& t, const FreeLevel& level, std::size_t s, double* scratch)
+{
+    if (level.flags[s] & kSlotSameInterior)
+        return t.sameStencil.data();
+    const std::uint32_t* o = c.slots[std::size_t(level.depth)][s]->offset;
+    tensor_entries(c.op, t.same_row(int(o[0])), t.same_row(int(o[1])), t.same_row(int(o[2])), t.width, scratch);
+    return scratch;
+}
+
+// f(entry, value) for every point in the support of slot s's function.
+template <class F>
+void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, std::size_t s, F&& f)
+{
+    for (const NeighborShape::Cell& cell : shape.cells)
+    {
+        const std::int32_t cs = level.neighbor(shape, s, cell.slot);
+        if (cs < 0)
+            continue;
+        for (std::uint32_t e = level.cellStart[std::size_t(cs)]; e < level.cellStart[std::size_t(cs) + 1]; ++e)
+        {
+            const double* v = &level.values[std::size_t(e) * 9];
+            f(e, double(v[cell.ix]) * double(v[3 + cell.iy]) * double(v[6 + cell.iz]));
+        }
+    }
+}
+
+double free_residual(const Context& c, const DepthTables& t, const NeighborShape& shape, const FreeLevel& level,
+                     std::size_t s)
+{
+    double scratch[125];
+    const double* entries = row_entries(c, t, level, s, scratch);
+    double sum = level.b[s];
+    for (int k = 0; k < shape.count; ++k)
+    {
+        const std::int32_t m = level.neighbor(shape, s, k);
+        if (m >= 0)
+            sum -= entries[k] * level.x[std::size_t(m)];
+    }
+    for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { sum -= level.scale[e] * value * level.u[e]; });
+    return sum;
+}
+
+// The depth's slots, neighbour blocks, colours, points and diagonal.
+void build_free_level(const Context& c, const DepthTables& t, const NeighborShape& shape, int depth, FreeLevel& level)
+{
+    const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(depth)];
+    level.depth = depth;
+    level.slots = nodes.size();
+    const std::size_t blocks = level.slots / 8;
+    level.blockNeighbors.assign(blocks * 27, -1);
+    level.flags.assign(level.slots, 0);
+    std::vector<NeighborKey> keys(ThreadPool::num_threads());
+    ThreadPool::Parallel_for(0, blocks, [&](unsigned thread, std::size_t block) {
+        const Neighbors& around = keys[thread].get_neighbors(*nodes[block * 8]->parent);
+        for (int j = 0; j < 27; ++j)
+        {
+            const FEMTreeNode* p = around.n[j % 3][(j / 3) % 3][j / 9];
+            if (p && p->children)
+                level.blockNeighbors[block * 27 + std::size_t(j)] = c.slotOf[std::size_t(p->children[0].nodeIndex)] / 8;
+        }
+        for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
+        {
+            if (c.row(*nodes[s]) < 0)
+                continue;
+            const std::uint32_t* o = nodes[s]->offset;
+            std::uint8_t f = kSlotRow;
+            if (t.sameInterior[o[0]] && t.sameInterior[o[1]] && t.sameInterior[o[2]])
+                f |= kSlotSameInterior;
+            if (t.coarseInterior[o[0]] && t.coarseInterior[o[1]] && t.coarseInterior[o[2]])
+                f |= kSlotCoarseInterior;
+            level.flags[s] = f;
+        }
+    });
+
+    const int m = c.radius + 1;
+    level.colours.assign(std::size_t(m * m * m), {});
+    level.rows = 0;
+    for (std::size_t s = 0; s < level.slots; ++s)
+        if (level.flags[s] & kSlotRow)
+        {
+            const std::uint32_t* o = nodes[s]->offset;
+            const int colour = int(o[0] % unsigned(m)) + m * int(o[1] % unsigned(m)) + m * m * int(o[2] % unsigned(m));
+            level.colours[std::size_t(colour)].push_back(std::int32_t(s));
+            ++level.rows;
+        }
+
+    // The points by cell: the cell of this depth that holds each point, then a counting sort.
+    level.cellStart.assign(level.slots + 1, 0);
+    level.points.clear();
+    if (c.info)
+    {
+        const auto& points = c.info->points();
+        std::vector<std::int32_t> cellOf(points.size(), -1);
+        ThreadPool::Parallel_for(0, points.size(), [&](unsigned, std::size_t i) {
+            const Point<float, 3>& p = points[i].position;
+            const FEMTreeNode* cell = points[i].node;
+            while (cell->parent && c.tree.depth(*cell) > depth)
+                cell = cell->parent;
+            while (c.tree.depth(*cell) < depth)
+            {
+                if (!cell->children)
+                    return;
+                double centre[3], width;
+                c.tree.centre_and_width(*cell, centre, width);
+                cell = cell->children + child_index_of(p, centre);
+            }
+            if (c.tree.depth(*cell) == depth)
+                cellOf[i] = c.slotOf[std::size_t(cell->nodeIndex)];
+        });
+        for (std::int32_t s : cellOf)
+            if (s >= 0)
+                ++level.cellStart[std::size_t(s) + 1];
+        for (std::size_t s = 0; s < level.slots; ++s)
+            level.cellStart[s + 1] += level.cellStart[s];
+        level.points.resize(level.cellStart[level.slots]);
+        {
+            std::vector<std::uint32_t> fill(level.cellStart.begin(), level.cellStart.end() - 1);
+            for (std::size_t i = 0; i < points.size(); ++i)
+                if (cellOf[i] >= 0)
+                    level.points[fill[std::size_t(cellOf[i])]++] = std::uint32_t(i);
+        }
+        std::vector<std::int32_t>().swap(cellOf);
+        level.values.resize(level.points.size() * 9);
+        level.scale.resize(level.points.size());
+        level.u.assign(level.points.size(), 0.0);
+        ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
+            const std::uint32_t* o = nodes[s]->offset;
+            for (std::uint32_t e = level.cellStart[s]; e < level.cellStart[s + 1]; ++e)
+            {
+                const PointInterpolationInfo::Entry& pt = points[level.points[e]];
+                double v[3], g[3];
+                for (int a = 0; a < 3; ++a)
+                {
+                    c.basis.evaluate_around(depth, int(o[a]), double(pt.position[a]), v, g);
+                    for (int k = 0; k < 3; ++k)
+                        level.values[std::size_t(e) * 9 + std::size_t(3 * a + k)] = v[k];
+                }
+                level.scale[e] = c.info->system(pt, 1.0);
+            }
+        });
+    }
+
+    level.b.assign(level.slots, 0.0);
+    level.x.assign(level.slots, 0.0);
+    level.diagonal.assign(level.slots, 0.0);
+    ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
+        if (!(level.flags[s] & kSlotRow))
+            return;
+        double scratch[125];
+        double d = row_entries(c, t, level, s, scratch)[c.centre];
+        for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { d += level.scale[e] * value * value; });
+        level.diagonal[s] = d;
+    });
+}
+
+// Gauss–Seidel sweeps colour by colour; the rows of one colour share no neighbour and no point.
+void relax_free(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level, int sweeps)
+{
+    for (int sweep = 0; sweep < sweeps; ++sweep)
+    {
+        RunControl::throw_if_cancelled();
+        for (const std::vector<std::int32_t>& rows : level.colours)
+            for_rows(rows.size(), [&](std::size_t i) {
+                const std::size_t s = std::size_t(rows[i]);
+                if (!(level.diagonal[s] > 0.0))
+                    return;
+                const double delta = free_residual(c, t, shape, level, s) / level.diagonal[s];
+                level.x[s] += delta;
+                for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
+            });
+    }
+}
+
+double free_residual_norm(const Context& c, const DepthTables& t, const NeighborShape& shape, const FreeLevel& level)
+{
+    std::vector<double> r(level.slots, 0.0);
+    for_rows(level.slots, [&](std::size_t s) {
+        if (level.flags[s] & kSlotRow)
+            r[s] = free_residual(c, t, shape, level, s);
+    });
+    return norm(r);
+}
+
+// What the coarser depths of the pass (coefficients in `solution`, node indexed) meet of node
+// n's constraint: the sum over the nodes around every ancestor.
+double ancestor_update(const Context& c, const FEMTreeNode& n, const std::vector<double>& solution, int baseDepth,
+                       NeighborKey& key)
+{
+    double sum = 0.0;
+    const FEMTreeNode* around[125];
+    for (const FEMTreeNode* a = n.parent; a && c.tree.depth(*a) >= baseDepth; a = a->parent)
+    {
+        same_depth_neighbors(*a, 2, key, around);
+        int da, oa[3];
+        c.tree.depth_and_offset(*a, da, oa);
+        double t[3 * 5 * 4];
+        bool tableMade = false;
+        for (int s = 0; s < 125; ++s)
+        {
+            const FEMTreeNode* m = around[s];
+            if (!m || c.row(*m) < 0)
+                continue;
+            const double x = solution[std::size_t(m->nodeIndex)];
+            if (x == 0.0)
+                continue;
+            if (!tableMade)
+            {
+                c.axis_integrals(n, da, oa, 2, t);
+                tableMade = true;
+            }
+            sum += c.entry(t, 5, s % 5, (s / 5) % 5, s / 25) * x;
+        }
+    }
+    return sum;
+}
+
+// The coarser depths' solution of the pass as coefficients of depth - 1 (its cumulative form):
+// cumulative[slot] and whether it is complete there (every coarser function reaching the slot
+// has a node there, so the slot's value is the exact coefficient).
+struct Cumulative
+{
+    int depth = -1;
+    std::vector<double> value;
+    std::vector<std::uint8_t> complete;
+};
+
+// The cumulative form at `depth` from that of depth - 1 and the depth's own coefficients x (slot indexed).
+void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const std::vector<double>& x,
+                        Cumulative& cumulative)
+{
+    const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(depth)];
+    Cumulative next;
+    next.depth = depth;
+    next.value.assign(nodes.size(), 0.0);
+    next.complete.assign(nodes.size(), 1);
+    if (cumulative.depth != depth - 1)
+    {
+        // The pass's first depth: its coefficients are the whole solution so far.
+        next.value = x;
+        cumulative = std::move(next);
+        return;
+    }
+    std::vector<NeighborKey> keys(ThreadPool::num_threads());
+    ThreadPool::Parallel_for(0, nodes.size() / 8, [&](unsigned thread, std::size_t block) {
+        const Neighbors& around = keys[thread].get_neighbors(*nodes[block * 8]->parent);
+        for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
+        {
+            const std::uint32_t* o = nodes[s]->offset;
+            if (!c.basis.valid(depth, int(o[0])) || !c.basis.valid(depth, int(o[1])) || !c.basis.valid(depth, int(o[2])) ||
+                int(o[0]) >= t.end || int(o[1]) >= t.end || int(o[2]) >= t.end)
+                continue;  // no function: nothing is ever read here
+            double v = x[s];
+            bool complete = t.prolongationComplete[o[0]] && t.prolongationComplete[o[1]] && t.prolongationComplete[o[2]];
+            const double* w[3] = {&t.prolongationWeights[std::size_t(o[0]) * 3], &t.prolongationWeights[std::size_t(o[1]) * 3],
+                                  &t.prolongationWeights[std::size_t(o[2]) * 3]};
+            // Function (o >> 1) - 1 + j of the parent depth is the parent's neighbour j.
+            for (int jz = 0; jz < 3; ++jz)
+                for (int jy = 0; jy < 3; ++jy)
+                    for (int jx = 0; jx < 3; ++jx)
+                    {
+                        const double weight = w[0][jx] * w[1][jy] * w[2][jz];
+                        if (weight == 0.0)
+                            continue;
+                        const FEMTreeNode* p = around.n[jx][jy][jz];
+                        const std::int32_t ps = p ? c.slotOf[std::size_t(p->nodeIndex)] : -1;
+                        if (ps < 0 || !cumulative.complete[std::size_t(ps)])
+                        {
+                            complete = false;
+                            continue;
+                        }
+                        v += weight * cumulative.value[std::size_t(ps)];
+                    }
+            next.value[s] = v;
+            next.complete[s] = complete;
+        }
+    });
+    cumulative = std::move(next);
+}
+
+// Constraints less what the coarser depths already meet, through the cumulative form of depth - 1
+// where it is complete around the node and through the ancestors' neighbours elsewhere.
+void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& level, const Cumulative& cumulative,
+                             const DenseNodeData<float>& constraints, const std::vector<double>* applied,
+                             const std::vector<double>& solution, int baseDepth)
+{
+    const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(level.depth)];
+    const bool useCumulative = cumulative.depth == level.depth - 1;
+    std::vector<NeighborKey> keys(ThreadPool::num_threads());
+    ThreadPool::Parallel_for(0, level.slots / 8, [&](unsigned thread, std::size_t block) {
+        bool any = false;
+        for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
+            any = any || (level.flags[s] & kSlotRow);
+        if (!any)
+            return;
+        double coarse[125];
+        bool have[125];
+        if (useCumulative)
+        {
+            const FEMTreeNode* around[125];
+            same_depth_neighbors(*nodes[block * 8]->parent, 2, keys[thread], around);
+            for (int k = 0; k < 125; ++k)
+            {
+                const std::int32_t ps = around[k] ? c.slotOf[std::size_t(around[k]->nodeIndex)] : -1;
+                have[k] = ps >= 0 && cumulative.complete[std::size_t(ps)];
+                coarse[k] = have[k] ? cumulative.value[std::size_t(ps)] : 0.0;
+            }
+        }
+        for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
+        {
+            if (!(level.flags[s] & kSlotRow))
+                continue;
+            const FEMTreeNode& n = *nodes[s];
+            const std::size_t index = std::size_t(n.nodeIndex);
+            double b = double(constraints[index]) - (applied ? (*applied)[index] : 0.0);
+            bool done = false;
+            if (useCumulative)
+            {
+                double scratch[125];
+                const double* entries = &t.coarseStencil[(s & 7) * 125];
+                if (!(level.flags[s] & kSlotCoarseInterior))
+                {
+                    tensor_entries(c.op, t.coarse_row(int(n.offset[0])), t.coarse_row(int(n.offset[1])),
+                                   t.coarse_row(int(n.offset[2])), 5, scratch);
+                    entries = scratch;
+                }
+                double sum = 0.0;
+                done = true;
+                for (int k = 0; k < 125 && done; ++k)
+                    if (entries[k] != 0.0)
+                    {
+                        done = have[k];
+                        sum += entries[k] * coarse[k];
+                    }
+                if (done)
+                    b -= sum;
+            }
+            if (!done)
+                b -= ancestor_update(c, n, solution, baseDepth, keys[thread]);
+            level.b[s] = b;
+        }
+    });
+}
+
+// One coarse-to-fine pass for the constraints less `applied` (node indexed; null for none): adds
+// the pass's coefficients to `solution` (node indexed, zero on entry).
+void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, const std::vector<double>* applied,
+                   std::vector<double>& solution, int baseDepth, int maxDepth, const SolverSettings& settings, int cycle,
+                   std::vector<SolverLevelReport>* reports)
 {
     // The coarser depths' part of the solution at every interpolation point.
     std::vector<double> pointValues(c.info ? c.info->points().size() : 0, 0.0);
     std::vector<NeighborKey> keys(ThreadPool::num_threads());
+    const NeighborShape shape(c.radius);
+    Cumulative cumulative;
     for (int depth = baseDepth; depth <= maxDepth; ++depth)
     {
         RunControl::throw_if_cancelled();
         const double start = wall_time();
-        Level level;
-        build_level(c, depth, level);
-        const double built = wall_time();
-        const std::vector<const FEMTreeNode*>& nodes = c.nodes(depth);
+        const bool assembled = depth == baseDepth || depth <= settings.cgDepth || settings.assembledLevels;
+        std::size_t rows = 0;
+        double constraintNorm = 0.0, residualNorm = 0.0, built = start, updated = start;
+        // The depth's coefficients by slot, for the cumulative form.
+        std::vector<double> slotX;
+        const DepthTables tables = settings.assembledLevels ? DepthTables() : make_tables(c, depth);
+        if (assembled)
+        {
+            Level level;
+            build_level(c, depth, level);
+            built = wall_time();
+            const std::vector<const FEMTreeNode*>& nodes = c.nodes(depth);
 
-        // Constraints less what the coarser depths of this pass already meet.
-        ThreadPool::Parallel_for(0, level.rows, [&](unsigned thread, std::size_t r) {
-            const FEMTreeNode& n = *nodes[r];
-            double b = rhs[std::size_t(n.nodeIndex)];
-            const FEMTreeNode* around[125];
-            for (const FEMTreeNode* a = n.parent; a && c.tree.depth(*a) >= baseDepth; a = a->parent)
+            // Constraints less what the coarser depths of this pass already meet.
+            ThreadPool::Parallel_for(0, level.rows, [&](unsigned thread, std::size_t r) {
+                const std::size_t index = std::size_t(nodes[r]->nodeIndex);
+                level.b[r] = double(constraints[index]) - (applied ? (*applied)[index] : 0.0) -
+                             ancestor_update(c, *nodes[r], solution, baseDepth, keys[thread]);
+            });
+            if (c.info)
             {
-                same_depth_neighbors(*a, 2, keys[thread], around);
-                int da, oa[3];
-                c.tree.depth_and_offset(*a, da, oa);
-                double t[3 * 5 * 4];
-                bool tableMade = false;
-                for (int s = 0; s < 125; ++s)
+                const auto& points = c.info->points();
+                for (std::size_t i = 0; i < points.size(); ++i)
                 {
-                    const FEMTreeNode* m = around[s];
-                    if (!m || c.row(*m) < 0)
-                        continue;
-                    const double x = solution[std::size_t(m->nodeIndex)];
-                    if (x == 0.0)
-                        continue;
-                    if (!tableMade)
-                    {
-                        c.axis_integrals(n, da, oa, 2, t);
-                        tableMade = true;
-                    }
-                    b -= c.entry(t, 5, s % 5, (s / 5) % 5, s / 25) * x;
+                    const double u = c.info->system(points[i], pointValues[i]);
+                    if (u != 0.0)
+                        for (std::size_t k = level.pointStart[i]; k < level.pointStart[i + 1]; ++k)
+                            level.b[std::size_t(level.pointRows[k].first)] -= u * level.pointRows[k].second;
                 }
             }
-            level.b[r] = b;
-        });
-        if (c.info)
-        {
-            const auto& points = c.info->points();
-            for (std::size_t i = 0; i < points.size(); ++i)
+            updated = wall_time();
+
+            constraintNorm = norm(level.b);
+            if (depth == baseDepth)
+                solve_base(c, level, settings, cycle);
+            else if (depth <= settings.cgDepth)
             {
-                const double u = c.info->system(points[i], pointValues[i]);
-                if (u != 0.0)
+                Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(level.rows));
+                conjugate_gradients(to_matrix(c, level),
+                                    Eigen::Map<const Eigen::VectorXd>(level.b.data(), Eigen::Index(level.rows)), x,
+                                    settings.cgAccuracy);
+                for (std::size_t r = 0; r < level.rows; ++r)
+                    level.x[r] = x[Eigen::Index(r)];
+            }
+            else
+                relax(c, level, settings.iterations(cycle, true, depth));
+            residualNorm = residual_norm(c, level);
+
+            for (std::size_t r = 0; r < level.rows; ++r)
+                solution[std::size_t(nodes[r]->nodeIndex)] += level.x[r];
+            if (c.info)
+                for_rows(pointValues.size(), [&](std::size_t i) {
+                    double v = 0.0;
                     for (std::size_t k = level.pointStart[i]; k < level.pointStart[i + 1]; ++k)
-                        level.b[std::size_t(level.pointRows[k].first)] -= u * level.pointRows[k].second;
+                        v += level.x[std::size_t(level.pointRows[k].first)] * level.pointRows[k].second;
+                    pointValues[i] += v;
+                });
+            rows = level.rows;
+            if (!settings.assembledLevels && depth < maxDepth)
+            {
+                slotX.assign(c.slots[std::size_t(depth)].size(), 0.0);
+                for (std::size_t r = 0; r < level.rows; ++r)
+                    slotX[std::size_t(c.slotOf[std::size_t(nodes[r]->nodeIndex)])] = level.x[r];
             }
         }
-        const double updated = wall_time();
-
-        const double constraintNorm = norm(level.b);
-        if (depth == baseDepth)
-            solve_base(c, level, settings, cycle);
-        else if (depth <= settings.cgDepth)
-        {
-            Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(level.rows));
-            conjugate_gradients(to_matrix(c, level), Eigen::Map<const Eigen::VectorXd>(level.b.data(), Eigen::Index(level.rows)),
-                                x, settings.cgAccuracy);
-            for (std::size_t r = 0; r < level.rows; ++r)
-                level.x[r] = x[Eigen::Index(r)];
-        }
         else
-            relax(c, level, settings.iterations(cycle, true, depth));
-        const double residualNorm = residual_norm(c, level);
+        {
+            FreeLevel level;
+            build_free_level(c, tables, shape, depth, level);
+            built = wall_time();
 
-        for (std::size_t r = 0; r < level.rows; ++r)
-            solution[std::size_t(nodes[r]->nodeIndex)] += level.x[r];
-        if (c.info)
-            for_rows(pointValues.size(), [&](std::size_t i) {
-                double v = 0.0;
-                for (std::size_t k = level.pointStart[i]; k < level.pointStart[i + 1]; ++k)
-                    v += level.x[std::size_t(level.pointRows[k].first)] * level.pointRows[k].second;
-                pointValues[i] += v;
-            });
+            update_free_constraints(c, tables, level, cumulative, constraints, applied, solution, baseDepth);
+            if (c.info)
+            {
+                const auto& points = c.info->points();
+                ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
+                    if (!(level.flags[s] & kSlotRow))
+                        return;
+                    double sum = 0.0;
+                    for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) {
+                        sum += c.info->system(points[level.points[e]], pointValues[level.points[e]]) * value;
+                    });
+                    level.b[s] -= sum;
+                });
+            }
+            updated = wall_time();
+
+            constraintNorm = norm(level.b);
+            relax_free(c, tables, shape, level, settings.iterations(cycle, true, depth));
+            residualNorm = free_residual_norm(c, tables, shape, level);
+
+            const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(depth)];
+            for (std::size_t s = 0; s < level.slots; ++s)
+                if (level.flags[s] & kSlotRow)
+                    solution[std::size_t(nodes[s]->nodeIndex)] += level.x[s];
+            for (std::size_t e = 0; e < level.points.size(); ++e)
+                pointValues[level.points[e]] += level.u[e];
+            rows = level.rows;
+            if (depth < maxDepth)
+                slotX = std::move(level.x);
+        }
+        if (!slotX.empty())
+            prolong_cumulative(c, tables, depth, slotX, cumulative);
         const double end = wall_time();
 
         MemoryStats::sample();
@@ -529,12 +1112,12 @@ void cascadic_pass(const Context& c, const std::vector<double>& rhs, std::vector
         {
             Messages::write("Cycle[%d] Depth[%2d/%d]:\tUpdated constraints / Got system / Solved in: %6.3f / %6.3f / %6.3f\t(%.3f MB)\tNodes: %llu\n",
                             cycle, depth, maxDepth, updated - built, built - start, end - updated,
-                            MemoryStats::stage_peak_mb(), static_cast<unsigned long long>(level.rows));
+                            MemoryStats::stage_peak_mb(), static_cast<unsigned long long>(rows));
             if (settings.showResidual)
                 Messages::write("\t\tResidual: %g -> %g\n", constraintNorm, residualNorm);
         }
         if (reports)
-            reports->push_back({cycle, depth, level.rows, constraintNorm, residualNorm, end - start});
+            reports->push_back({cycle, depth, rows, constraintNorm, residualNorm, end - start});
         // The solve's share of its stage: the depths of the first pass (later cycles report nothing
         // new, as the fraction never goes back).
         RunControl::progress(Stage::Solve, 0.8 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
@@ -602,19 +1185,13 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
     const int baseDepth = std::clamp(settings.baseDepth, 0, std::max(maxSolveDepth, 0));
 
     std::vector<double> solution(std::size_t(tree.node_count()), 0.0);
-    std::vector<double> rhs(constraints.size());
-    for (std::size_t i = 0; i < rhs.size(); ++i)
-        rhs[i] = double(constraints[i]);
-    for (int cycle = 0; cycle < std::max(settings.cycles, 1); ++cycle)
+    cascadic_pass(c, constraints, nullptr, solution, baseDepth, maxSolveDepth, settings, 0, reports);
+    for (int cycle = 1; cycle < std::max(settings.cycles, 1); ++cycle)
     {
-        if (cycle > 0)
-        {
-            const std::vector<double> ax = ApplySystem(tree, signature, op, interpolation, solution, baseDepth, maxSolveDepth);
-            for (std::size_t i = 0; i < rhs.size(); ++i)
-                rhs[i] = double(constraints[i]) - ax[i];
-        }
+        // A later pass solves for the correction of the whole residual.
+        const std::vector<double> ax = ApplySystem(tree, signature, op, interpolation, solution, baseDepth, maxSolveDepth);
         std::vector<double> correction(solution.size(), 0.0);
-        cascadic_pass(c, rhs, correction, baseDepth, maxSolveDepth, settings, cycle, reports);
+        cascadic_pass(c, constraints, &ax, correction, baseDepth, maxSolveDepth, settings, cycle, reports);
         for (std::size_t i = 0; i < solution.size(); ++i)
             solution[i] += correction[i];
     }

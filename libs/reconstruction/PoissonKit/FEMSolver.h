@@ -18,6 +18,14 @@
 //     nodes by their offsets modulo (radius + 1) per axis (8 colours for degree 1, 27 for
 //     degree 2): nodes of one colour are never coupled, so the result does not depend on the
 //     number of threads.
+// The finer depths are matrix-free: a depth keeps per node its right-hand side, solution and
+// diagonal and per group of eight siblings where the parent's neighbours' children are; the
+// entries come from per-depth 1-D integral tables (one precomputed stencil for the nodes away
+// from the boundary), the screening terms from the depth's solution at the points, which every
+// Gauss–Seidel step keeps up to date. The cascadic update takes the coarser depths' solution
+// prolonged to the parent depth wherever that form is complete around a node (every coarser
+// function there has a node to carry it), and sums over the nodes around every ancestor
+// elsewhere; both give the same constraints.
 // Depths below the base depth and above the solve depth keep coefficient 0. A later pass solves
 // for the correction of the whole residual. The cancel token is checked per depth and sweep.
 //
@@ -64,6 +72,9 @@ struct SolverSettings
     int showGlobalResidual = 0;
     // The depth solved by regular multigrid (the finalisation's base depth).
     int baseDepth = 0;
+    // Every finer depth assembled row by row and its constraints updated through the nodes around
+    // every ancestor: the plain form, slower and larger, that the matrix-free one is checked against.
+    bool assembledLevels = false;
 
     // The rule "the same count for every cycle, pass and depth".
     void set_iterations(int count)

@@ -14,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <fstream>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -109,9 +112,46 @@ static void BM_SystemStage(benchmark::State& state)
 }
 BENCHMARK(BM_SystemStage)->Args({7, 20000, 8})->Args({10, 1000000, 8})->Args({10, 1000000, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+namespace {
+
+// CPU seconds of the process so far (all threads).
+double solve_bench_cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// The process's peak resident set since the last reset_solve_bench_peak(), in MB (Linux).
+void reset_solve_bench_peak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+double solve_bench_peak_mb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+double solve_bench_load()
+{
+    double load = 0.0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+}  // namespace
+
+// Args: depth, samples, threads. Counters: the solve's wall and CPU time, its peak resident
+// set (the process's, reset before the solve), the load average, and per depth its time,
+// unknowns and residual before and after.
 static void BM_Solve(benchmark::State& state)
 {
-    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 8);
+    ThreadPool::init(ThreadPool::ParallelType::ThreadPool, state.range(2) > 0 ? unsigned(state.range(2)) : 8u);
     const int depth = int(state.range(0));
     for (auto _ : state)
     {
@@ -122,10 +162,15 @@ static void BM_Solve(benchmark::State& state)
         settings.set_iterations(8);
         settings.baseDepth = kBaseDepth;
         std::vector<SolverLevelReport> reports;
+        reset_solve_bench_peak();
+        const double cpu = solve_bench_cpu_seconds();
         const auto t = std::chrono::steady_clock::now();
         DenseNodeData<float> x = SolveSystem(s.tree, kSignature, SystemOperator(0.0, 1.0), s.constraints, depth,
                                              settings, s.points.get(), &reports);
         state.counters["solve_ms"] = ms_since(t);
+        state.counters["solve_cpu_ms"] = (solve_bench_cpu_seconds() - cpu) * 1000.0;
+        state.counters["solve_peak_mb"] = solve_bench_peak_mb();
+        state.counters["load"] = solve_bench_load();
         benchmark::DoNotOptimize(x.data());
         for (const SolverLevelReport& r : reports)
         {
@@ -138,4 +183,4 @@ static void BM_Solve(benchmark::State& state)
     }
     ThreadPool::terminate();
 }
-BENCHMARK(BM_Solve)->Args({7, 20000})->Args({8, 100000})->Args({10, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Solve)->Args({7, 20000, 8})->Args({8, 100000, 8})->Args({10, 1000000, 8})->Unit(benchmark::kMillisecond)->Iterations(1);

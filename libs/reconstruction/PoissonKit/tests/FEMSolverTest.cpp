@@ -316,3 +316,48 @@ TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
     for (const auto& p : merged->points())
         EXPECT_EQ(p.weight, 1.f);
 }
+
+// The matrix-free depths against the assembled ones: the same levels, norms and solution for
+// every degree and boundary, padded and plain trees, with screening points.
+TEST(FEMSolver, MatrixFreeDepthsMatchTheAssembledOnes)
+{
+    const ThreadsGuard guard(3);
+    struct Case
+    {
+        int signature;
+        bool padded;
+        bool exact;
+    };
+    const Case cases[] = {{5, true, false}, {5, false, true}, {4, false, false}, {3, true, true},
+                          {8, true, false}, {7, false, true}, {6, false, false}, {2, false, false}};
+    for (const Case& k : cases)
+    {
+        SphereTree s(1500, k.padded);
+        const auto info = k.exact ? PointInterpolationInfo::exact(s.tree, s.samples, ConstraintDual(0.5f, 2.f),
+                                                                  SystemDual(2.f), true, false)
+                                  : PointInterpolationInfo::approximate(s.tree, s.samples, ConstraintDual(0.5f, 2.f),
+                                                                        SystemDual(2.f), true, 1);
+        const DenseNodeData<float> constraints = s.constraints(k.signature, *info);
+        SolverSettings plain = pipeline_settings(2);
+        plain.assembledLevels = true;
+        std::vector<SolverLevelReport> freeReports, plainReports;
+        const DenseNodeData<float> a = SolveSystem(s.tree, k.signature, SystemOperator(0.0, 1.0), constraints, s.kDepth,
+                                                   pipeline_settings(2), info.get(), &freeReports);
+        const DenseNodeData<float> b = SolveSystem(s.tree, k.signature, SystemOperator(0.0, 1.0), constraints, s.kDepth,
+                                                   plain, info.get(), &plainReports);
+        ASSERT_EQ(freeReports.size(), plainReports.size());
+        for (std::size_t l = 0; l < freeReports.size(); ++l)
+        {
+            SCOPED_TRACE("signature " + std::to_string(k.signature) + " depth " + std::to_string(freeReports[l].depth));
+            EXPECT_EQ(freeReports[l].nodes, plainReports[l].nodes);
+            EXPECT_NEAR(freeReports[l].constraintNorm, plainReports[l].constraintNorm, 1e-10 * plainReports[l].constraintNorm);
+            EXPECT_NEAR(freeReports[l].residualNorm, plainReports[l].residualNorm, 1e-9 * plainReports[l].residualNorm);
+        }
+        double magnitude = 0.0;
+        for (std::size_t i = 0; i < b.size(); ++i)
+            magnitude = std::max(magnitude, double(std::fabs(b[i])));
+        ASSERT_GT(magnitude, 0.0) << k.signature;
+        for (std::size_t i = 0; i < b.size(); ++i)
+            ASSERT_LE(std::fabs(a[i] - b[i]), 1e-6 * magnitude) << k.signature << " " << i;
+    }
+}
