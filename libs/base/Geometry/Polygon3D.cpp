@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace Xol {
 
@@ -24,6 +25,26 @@ Vec3d area_weighted_normal(const TriMeshd& mesh) {
         n += 0.5 * OpenMesh::cross(p1 - p0, p2 - p0);
     }
     return n;
+}
+
+// Height below which a triangle of the polygon's points counts as flat: three points meant to
+// lie on one line miss it by the rounding of single-precision coordinates, so a flat ear of
+// them has a normal of rounding noise that may point anywhere.
+double degenerate_height(const std::vector<Vec3f>& points) {
+    float largest = 0.0f;
+    for (const Vec3f& p : points)
+        for (int k = 0; k < 3; ++k) largest = std::max(largest, std::fabs(p[k]));
+    return 16.0 * std::numeric_limits<float>::epsilon() * largest;
+}
+
+// Whether the face's height over its longest edge is at most `height`.
+bool is_flat_face(const TriMeshd& mesh, OpenMesh::FaceHandle fh, double height) {
+    auto fv = mesh.cfv_iter(fh);
+    const Vec3d p0 = mesh.point(*fv);
+    const Vec3d p1 = mesh.point(*++fv);
+    const Vec3d p2 = mesh.point(*++fv);
+    const double longest = std::max({(p1 - p0).norm(), (p2 - p1).norm(), (p0 - p2).norm()});
+    return OpenMesh::cross(p1 - p0, p2 - p0).norm() <= height * longest;
 }
 
 }  // namespace
@@ -91,9 +112,10 @@ bool Polygon3D::triangulate(TriMeshd& mesh) const {
         std::cout << "triangulate(): degenerated normal (2)" << std::endl;
         return false;
     }
+    const double flat = degenerate_height(points);
     for (const auto fh : mesh.faces()) {
         const Vec3d& fn = mesh.normal(fh);
-        if (OpenMesh::dot(n, fn) < 0.0) {
+        if (OpenMesh::dot(n, fn) < 0.0 && !is_flat_face(mesh, fh, flat)) {
             std::cerr << "Detected face flip. not a valid triangualtion. " << n[0] << " " << n[1] << " " << n[2]
                       << " vs " << fn[0] << " " << fn[1] << " " << fn[2] << std::endl;
             return false;

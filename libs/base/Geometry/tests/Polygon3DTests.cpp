@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -68,6 +70,34 @@ TEST(Polygon3D, TriangulateFailures) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(make_polygon3d({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}).triangulate(mesh));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "triangulate(): degenerated normal (1)\n");
+}
+
+TEST(Polygon3D, FlatEarsOfNearlyCollinearPointsAreNoFlip) {
+    // A wall with two ground-level openings, its outline in single precision turned off the
+    // axes: the ear clipper cuts flat ears from points on one line (the openings' heads), whose
+    // normals are rounding noise.
+    const double outline[][2] = {{0, 0},     {0.5, 0}, {0.5, 0.8}, {1.5, 0.8}, {1.5, 0}, {2.5, 0},
+                                 {2.5, 0.8}, {3.5, 0.8}, {3.5, 0}, {4, 0},     {4, 2.5}, {0, 2.5}};
+    for (const double degrees : {0.0, 2.0, 17.0, 45.0}) {
+        SCOPED_TRACE(degrees);
+        const double a = degrees * M_PI / 180.0;
+        Polygon3D wall;
+        for (const auto& p : outline)
+            wall.add_point(Vec3f(float(std::cos(a) * p[0] - std::sin(a) * 3.0), float(std::sin(a) * p[0] + std::cos(a) * 3.0),
+                                 float(p[1])));
+        TriMeshd mesh;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(wall.triangulate(mesh));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(mesh.n_faces(), 10u);
+        double area = 0.0;
+        for (const auto fh : mesh.faces()) {
+            auto fv = mesh.cfv_iter(fh);
+            const Vec3d p0 = mesh.point(*fv), p1 = mesh.point(*++fv), p2 = mesh.point(*++fv);
+            area += 0.5 * OpenMesh::cross(p1 - p0, p2 - p0).norm();
+        }
+        EXPECT_NEAR(area, 4 * 2.5 - 2 * 0.8, 1e-5);
+    }
 }
 
 TEST(Polygon3D, GetPlane) {
