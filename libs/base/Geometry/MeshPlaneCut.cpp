@@ -70,7 +70,9 @@ void cut_mesh_along_plane(TriMeshd& mesh, const Vec3d& o, const Vec3d& n, double
         }
         mesh.property(cut, marked) = true;
     }
-    for (const auto& [edge, vertex] : queued) mesh.split(edge, vertex);
+    // The pieces of a split face keep its properties (and the new edges those of the split
+    // edge): callers read face flags and links of the cut mesh.
+    for (const auto& [edge, vertex] : queued) mesh.split_copy(edge, vertex);
     // Splitting deletes nothing, so collecting is needed only for elements that were marked
     // deleted before; the collection is skipped when there are none (it renumbers nothing
     // then, but costs a full pass over the mesh).

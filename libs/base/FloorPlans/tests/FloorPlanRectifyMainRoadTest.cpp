@@ -1,8 +1,7 @@
-// The road of an automatic rectification: a small building runs through the full 3-D model
-// into a plan, whose measured positions are then turned 2 degrees off the axes with up to 1 cm
-// of noise;
-// the automatic constraints and the staged solve bring every wall back onto the axes with right
-// corners, and an iteration limit of 0 gives back the measurement exactly.
+// The road of an automatic rectification: a small building modelled 2 degrees off the axes
+// runs through the full 3-D model into a plan, whose measured positions then get up to 1 cm of
+// noise; the automatic constraints and the staged solve bring every wall back onto the axes with
+// right corners, and an iteration limit of 0 gives back the measurement exactly.
 
 #include "FloorPlanRectifyDistort.h"
 #include "FloorPlanTestSupport.h"
@@ -41,7 +40,7 @@ TEST(FloorPlanRectifyMainRoad, TurnedNoisyBuildingComesBackOntoTheAxes)
 {
     ASSERT_TRUE(floor_plan_test_app());
     GeneratorSingleThread singleThread;
-    GeneratorBuilding building;
+    GeneratorBuilding building(kRectifyRoadTurn);
 
     FloorModel3D full(&building.elements);
     int code = -1;
@@ -61,13 +60,17 @@ TEST(FloorPlanRectifyMainRoad, TurnedNoisyBuildingComesBackOntoTheAxes)
     ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(integrated);
     ASSERT_EQ(model->m_architecturalInfos.size(), 16u) << "areas, door, windows and steps";
+    int groundWindows = 0;
+    for (const auto& info : model->m_architecturalInfos)
+        groundWindows += info.m_elementType == kFPWindow && info.layer_id() == 0;
+    EXPECT_EQ(groundWindows, 3) << "the wall window and both ground windows";
     ASSERT_EQ(model->m_areaProperties.size(), 3u);
 
     FloorPlan plan;
     plan.m_floorModel = model;
     FPMergedModel merged;
     model->build_merged_model(merged);
-    ASSERT_TRUE(floor_rectify_distort(*model, merged, kRectifyRoadTurn, 29));
+    ASSERT_TRUE(floor_rectify_distort(*model, merged, 0.0, 29));
     model->build_merged_model(merged);
 
     // The layout's walls before: about 2 degrees off the axes.

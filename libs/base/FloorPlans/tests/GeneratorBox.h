@@ -35,6 +35,15 @@ struct GeneratorSingleThread {
 struct GeneratorElements {
     SurfaceElementMap elements;
     std::map<std::string, int> ids;
+    double turnDegrees = 0;  // every added point turned by this about the z axis through the origin
+
+    Vec3d turned(const Vec3d& p) const
+    {
+        if (turnDegrees == 0)
+            return p;
+        const double a = turnDegrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+        return {c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]};
+    }
 
     std::shared_ptr<SurfaceElement> element(const std::string& role) { return elements.get_element(ids.at(role)); }
 
@@ -48,12 +57,12 @@ struct GeneratorElements {
             element->architectural_info.set_box_side(boxSide);
         std::vector<ConstraintVertex> outline;
         for (const auto& p : corners)
-            outline.push_back(ConstraintVertex(p));
+            outline.push_back(ConstraintVertex(turned(p)));
         element->boundaries.push_back(SurfaceBoundary(outline));
         if (!hole.empty()) {
             std::vector<ConstraintVertex> inner;
             for (const auto& p : hole)
-                inner.push_back(ConstraintVertex(p));
+                inner.push_back(ConstraintVertex(turned(p)));
             element->boundaries.push_back(SurfaceBoundary(inner));
         }
         element->triangulate();
@@ -173,8 +182,10 @@ struct GeneratorBuilding : GeneratorElements {
     static Vec3d roof_point(double s, double y) { return {4.2 + s * slope_cos(), y, kHeight + s * slope_sin()}; }
     static double roof_top() { return roof_point(4.0 / slope_cos(), 0)[2]; }
 
-    GeneratorBuilding()
+    // `turn`: the whole building turned by this many degrees about the z axis.
+    explicit GeneratorBuilding(double turn = 0)
     {
+        turnDegrees = turn;
         const double H = kHeight;
         // Room a.
         add("floor a", kFPPlain, kFPBoxNone, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});

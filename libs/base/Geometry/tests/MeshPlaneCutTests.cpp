@@ -104,6 +104,26 @@ TEST(MeshPlaneCut, CutAndSplitTable) {
     }
 }
 
+TEST(MeshPlaneCut, PiecesOfASplitFaceKeepItsProperties) {
+    // Faces 1..4 of the strip carry their number; the cut at x = 0.5 and the cut at y = 0.25
+    // split faces, and every piece tells which face it came from.
+    TriMeshd m = strip();
+    OpenMesh::FPropHandleT<unsigned char> number;
+    m.add_property(number, "FaceNumber");
+    for (auto f : m.faces()) m.property(number, f) = static_cast<unsigned char>(f.idx() + 1);
+    cut_mesh_along_plane(m, Vec3d(0.5, 0, 0), Vec3d(1, 0, 0), 0.01);
+    cut_mesh_along_plane(m, Vec3d(0, 0.25, 0), Vec3d(0, 1, 0), 0.01);
+    EXPECT_GT(m.n_faces(), 8u);
+    for (auto f : m.faces()) {
+        Vec3d c(0, 0, 0);
+        for (auto v : m.fv_range(f)) c += m.point(v) / 3.0;
+        // Below or above the diagonal of the quad the piece lies in.
+        const double x = c[0] < 1 ? c[0] : c[0] - 1;
+        const int expected = (c[0] < 1 ? 1 : 3) + (c[1] < x ? 0 : 1);
+        EXPECT_EQ(m.property(number, f), expected) << c;
+    }
+}
+
 TEST(MeshPlaneCut, CutVertexMarksOnlyTheBand) {
     // Vertices far below the plane are not cut vertices, so the upper part is not the whole
     // mesh; the lower part still holds everything below the plane.
