@@ -92,13 +92,6 @@ FEMTree::FEMTree(std::size_t nodeBlockSize, bool padded) : m_allocator(nodeBlock
     }
 }
 
-void FEMTree::depth_and_offset(const FEMTreeNode& node, int& depth, int offset[3]) const
-{
-    depth = this->depth(node);
-    for (int d = 0; d < 3; ++d)
-        offset[d] = int(node.offset[d]);
-}
-
 void FEMTree::centre_and_width(const FEMTreeNode& node, double centre[3], double& width) const
 {
     width = std::ldexp(1.0, -depth(node));

@@ -138,7 +138,12 @@ public:
     int depth_offset() const { return m_depthOffset; }
     int depth(const FEMTreeNode& node) const { return int(node.level) - m_depthOffset; }
     // Depth and offset of the node's cell in the unit cube.
-    void depth_and_offset(const FEMTreeNode& node, int& depth, int offset[3]) const;
+    void depth_and_offset(const FEMTreeNode& node, int& depth, int offset[3]) const
+    {
+        depth = this->depth(node);
+        for (int d = 0; d < 3; ++d)
+            offset[d] = int(node.offset[d]);
+    }
     // Centre and width of the node's cell.
     void centre_and_width(const FEMTreeNode& node, double centre[3], double& width) const;
 

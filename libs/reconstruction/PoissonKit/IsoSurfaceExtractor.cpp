@@ -103,6 +103,71 @@ public:
         full = true;
         return false;
     }
+    // Many threads at once, like insert_concurrent, but every thread that meets the key keeps
+    // the smallest `rank` in its slot (whatever the order of the threads). Returns true for the
+    // thread that inserted the key.
+    bool insert_concurrent_min(std::uint64_t key, std::uint32_t rank, bool& full)
+    {
+        std::size_t slot = mix_bits(key) & m_mask;
+        const std::uint64_t stored = key + 1;
+        for (std::size_t probes = 0; probes <= m_mask; ++probes)
+        {
+            std::atomic_ref<std::uint64_t> cell(m_keys[slot]);
+            std::uint64_t current = cell.load(std::memory_order_relaxed);
+            const bool inserted =
+                current == 0 && cell.compare_exchange_strong(current, stored, std::memory_order_relaxed);
+            if (inserted || current == stored)
+            {
+                std::atomic_ref<std::uint32_t> id(m_ids[slot]);
+                std::uint32_t seen = id.load(std::memory_order_relaxed);
+                while (rank < seen && !id.compare_exchange_weak(seen, rank, std::memory_order_relaxed))
+                {
+                }
+                return inserted;
+            }
+            slot = (slot + 1) & m_mask;
+        }
+        full = true;
+        return false;
+    }
+    // Starts loading the slot where a look-up of `key` begins.
+    void prefetch(std::uint64_t key) const
+    {
+        if (m_keys.empty())
+            return;
+        const std::size_t slot = mix_bits(key) & m_mask;
+        __builtin_prefetch(m_keys.data() + slot);
+        __builtin_prefetch(m_ids.data() + slot);
+    }
+    // After insert_concurrent_min with ranks whose low `ownerBits` bits name one of `owners`
+    // owners: dense ids in the order of the owners (keys of one owner in slot order); the owner
+    // and the key of every id go to the two lists.
+    void finish_concurrent_by_owner(int ownerBits, std::size_t ownerCount, std::vector<std::uint32_t>& owners,
+                                    std::vector<std::uint64_t>& keys)
+    {
+        const std::uint32_t ownerMask = (std::uint32_t(1) << ownerBits) - 1;
+        std::vector<std::uint32_t> first(ownerCount + 1, 0);
+        m_size = 0;
+        for (std::size_t slot = 0; slot < m_keys.size(); ++slot)
+            if (m_keys[slot] != 0)
+            {
+                ++first[(m_ids[slot] & ownerMask) + 1];
+                ++m_size;
+            }
+        for (std::size_t o = 0; o < ownerCount; ++o)
+            first[o + 1] += first[o];
+        owners.assign(m_size, 0);
+        keys.assign(m_size, 0);
+        for (std::size_t slot = 0; slot < m_keys.size(); ++slot)
+            if (m_keys[slot] != 0)
+            {
+                const std::uint32_t owner = m_ids[slot] & ownerMask;
+                const std::uint32_t id = first[owner]++;
+                owners[id] = owner;
+                keys[id] = m_keys[slot] - 1;
+                m_ids[slot] = id;
+            }
+    }
     // After concurrent inserts of `count` keys: dense ids in slot order; the owners and keys in
     // id order go to the two lists.
     void finish_concurrent(std::vector<std::uint32_t>& owners, std::vector<std::uint64_t>& keys)
@@ -438,11 +503,28 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     std::vector<std::size_t> inserted(threads, 0);
     std::vector<char> full(threads, 0);
+    // With few enough leaves the owner is settled during the inserts: every leaf offers the rank
+    // (depth, leaf index) packed into the 32-bit slot id and the smallest stays.
+    constexpr int kRankLeafBits = 27;
+    const bool rankInTable = d.leaves.size() < (std::size_t(1) << kRankLeafBits);
+    constexpr std::size_t kAhead = 2;
     ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned t, std::size_t l) {
+        if (l + kAhead < d.leaves.size())
+            for (int c = 0; c < 8; ++c)
+                d.corners.prefetch(corner_key(l + kAhead, c));
         bool isFull = false;
-        for (int c = 0; c < 8; ++c)
-            if (d.corners.insert_concurrent(corner_key(l, c), std::uint32_t(l), isFull))
-                ++inserted[t];
+        if (rankInTable)
+        {
+            const std::uint32_t rank =
+                (std::uint32_t(kMaxDepth + 1 - d.tree.depth(*d.leaves[l])) << kRankLeafBits) | std::uint32_t(l);
+            for (int c = 0; c < 8; ++c)
+                if (d.corners.insert_concurrent_min(corner_key(l, c), rank, isFull))
+                    ++inserted[t];
+        }
+        else
+            for (int c = 0; c < 8; ++c)
+                if (d.corners.insert_concurrent(corner_key(l, c), std::uint32_t(l), isFull))
+                    ++inserted[t];
         if (isFull)
             full[t] = 1;
     });
@@ -453,7 +535,13 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
         total += inserted[t];
         overflow = overflow || full[t];
     }
-    if (!overflow && 4 * total <= 3 * d.corners.capacity())
+    bool ownersKnown = false;
+    if (!overflow && 4 * total <= 3 * d.corners.capacity() && rankInTable)
+    {
+        d.corners.finish_concurrent_by_owner(kRankLeafBits, d.leaves.size(), d.cornerLeaf, d.cornerKeys);
+        ownersKnown = true;
+    }
+    else if (!overflow && 4 * total <= 3 * d.corners.capacity())
         d.corners.finish_concurrent(d.cornerLeaf, d.cornerKeys);
     else
     {
@@ -476,6 +564,7 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
     // The owner of a corner evaluates it: the finest leaf that has the corner (the lowest leaf
     // index among equals), so the value takes in every depth around the corner and does not
     // depend on which thread inserted it first.
+    if (!ownersKnown)
     {
         std::vector<std::uint64_t> best(d.cornerKeys.size(), ~std::uint64_t(0));
         ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned, std::size_t l) {
@@ -504,27 +593,21 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
     d.gradients.assign(withGradients ? count : 0, Point<float, 3>{});
     MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, std::max(1u, ThreadPool::num_threads()));
     const double scale = std::ldexp(1.0, -d.maxDepth);
-    // Leaf by leaf, each corner by its owner: neighbouring corners one after the other, so the
-    // evaluator reuses its walk down the tree.
-    ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned t, std::size_t l) {
-        for (int c = 0; c < 8; ++c)
+    // Each corner by its owner, with the owner as the evaluator's hint. The ids follow the owners
+    // in leaf order, so neighbouring corners come one after the other and the evaluator reuses
+    // its walk down the tree.
+    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+        const Coords k = key_coords(d.cornerKeys[i]);
+        const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
+        const FEMTreeNode* hint = d.leaves[d.cornerLeaf[i]];
+        if (withGradients)
         {
-            const std::uint64_t key = corner_key(l, c);
-            const std::uint32_t i = d.corners.find(key);
-            if (i == kNone || d.cornerLeaf[i] != std::uint32_t(l))
-                continue;
-            const Coords k = key_coords(key);
-            const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
-            const FEMTreeNode* hint = d.leaves[l];
-            if (withGradients)
-            {
-                double g[3];
-                d.values[i] = float(evaluator.value_and_gradient(p, t, g, hint));
-                d.gradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
-            }
-            else
-                d.values[i] = float(evaluator.value(p, t, hint));
+            double g[3];
+            d.values[i] = float(evaluator.value_and_gradient(p, t, g, hint));
+            d.gradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
         }
+        else
+            d.values[i] = float(evaluator.value(p, t, hint));
     });
     std::vector<std::uint32_t>().swap(d.cornerLeaf);
     stats.cornersSeconds += wall_time() - start;
@@ -545,9 +628,17 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     std::vector<std::vector<Candidate>> found(threads);
     d.active.assign(d.leaves.size(), 0);
+    constexpr std::size_t kAhead = 2;
     ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned t, std::size_t l) {
         std::uint32_t size;
         Coords low;
+        if (l + kAhead < d.leaves.size())
+        {
+            d.leaf_box(l + kAhead, size, low);
+            for (int c = 0; c < 8; ++c)
+                d.corners.prefetch(vertex_key(
+                    {low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)}));
+        }
         d.leaf_box(l, size, low);
         // The eight corners once: corner c at low + size * (c & 1, c >> 1 & 1, c >> 2).
         std::uint32_t ids[8];
