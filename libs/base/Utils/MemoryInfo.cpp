@@ -13,6 +13,9 @@ namespace {
 bool proc_kb_field_bytes(const char* file, const char* name, std::uint64_t& bytes)
 {
     std::ifstream in(file);
+    // A failure inside the stream (std::bad_alloc above all) goes on to the caller instead of
+    // ending the read quietly.
+    in.exceptions(std::ios::badbit);
     std::string line;
     const std::string wanted = std::string(name) + ":";
     while (std::getline(in, line))
@@ -20,6 +23,7 @@ bool proc_kb_field_bytes(const char* file, const char* name, std::uint64_t& byte
         if (line.compare(0, wanted.size(), wanted) != 0)
             continue;
         std::istringstream fields(line.substr(wanted.size()));
+        fields.exceptions(std::ios::badbit);
         std::uint64_t kb = 0;
         if (!(fields >> kb))
             return false;
