@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace Xol::AsciiLines {
 
@@ -37,39 +40,70 @@ void split_ascii(const char* b, const char* e, bool comma, Fields& out)
 
 }  // namespace
 
-bool read_all(QFile& file, std::vector<char>& bytes)
+bool read_all(QFile& file, TextBuffer& bytes)
 {
     bytes.clear();
     std::uint64_t used = 0;
     const qint64 size = file.size();
-    if (size > 0 && !file.isSequential()) {
-        // A regular file: one buffer of exactly its size, read in chunks.
-        std::vector<char>().swap(bytes);
+    const int fd = file.handle();
+    if (size > 0 && !file.isSequential() && fd >= 0) {
+        // A regular file: one buffer of exactly its size, its pieces read by all threads at
+        // once (the copy out of the page cache and the first touch of the pages are most of
+        // the cost).
+        TextBuffer().swap(bytes);
         bytes.reserve(static_cast<size_t>(size));
         detail::advise_huge_pages(bytes.data(), static_cast<size_t>(size));
         bytes.resize(static_cast<size_t>(size));
-        while (used < static_cast<std::uint64_t>(size)) {
-            const std::uint64_t want = std::min<std::uint64_t>(kReadChunk, static_cast<std::uint64_t>(size) - used);
-            const qint64 got = file.read(bytes.data() + used, static_cast<qint64>(want));
-            if (got < 0) {
+        constexpr std::uint64_t kPiece = 32u << 20;
+        const std::uint64_t total = static_cast<std::uint64_t>(size);
+        const std::uint64_t pieces = (total + kPiece - 1) / kPiece;
+        // Bytes read per piece; -1 for a read error.
+        std::vector<std::int64_t> got(pieces, 0);
+        const auto count = static_cast<std::int64_t>(pieces);
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::uint64_t first = static_cast<std::uint64_t>(k) * kPiece;
+            const std::uint64_t want = std::min(kPiece, total - first);
+            std::uint64_t done = 0;
+            while (done < want) {
+                const ssize_t r = ::pread(fd, bytes.data() + first + done, static_cast<size_t>(want - done),
+                                          static_cast<off_t>(first + done));
+                if (r < 0 && errno == EINTR) continue;
+                if (r < 0) {
+                    done = ~std::uint64_t(0);
+                    break;
+                }
+                if (r == 0) break;  // the file ends early
+                done += static_cast<std::uint64_t>(r);
+            }
+            got[static_cast<size_t>(k)] = done == ~std::uint64_t(0) ? -1 : static_cast<std::int64_t>(done);
+        }
+        bool shorter = false;
+        for (std::uint64_t k = 0; k < pieces && !shorter; ++k) {
+            if (got[k] < 0) {
                 bytes.clear();
                 return false;
             }
-            if (got == 0) break;  // shorter than it said: what was there
-            used += static_cast<std::uint64_t>(got);
+            used += static_cast<std::uint64_t>(got[k]);
+            // A file that shrank meanwhile: what was there up to the first short piece.
+            shorter = static_cast<std::uint64_t>(got[k]) < std::min(kPiece, total - k * kPiece);
         }
-        if (used < static_cast<std::uint64_t>(size)) {
+        if (shorter) {
             bytes.resize(used);
             return true;
         }
         // A file that grew meanwhile: the rest is read below.
         char probe = 0;
-        const qint64 got = file.read(&probe, 1);
-        if (got < 0) {
+        if (!file.seek(static_cast<qint64>(used))) {
             bytes.clear();
             return false;
         }
-        if (got == 0) return true;
+        const qint64 more = file.read(&probe, 1);
+        if (more < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (more == 0) return true;
         bytes.push_back(probe);
         ++used;
     }
@@ -93,7 +127,7 @@ bool read_all(QFile& file, std::vector<char>& bytes)
     return true;
 }
 
-bool read_file(const char* path, const char* reader, std::vector<char>& bytes)
+bool read_file(const char* path, const char* reader, TextBuffer& bytes)
 {
     QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -107,14 +141,17 @@ bool read_file(const char* path, const char* reader, std::vector<char>& bytes)
     return true;
 }
 
-void index_lines(const std::vector<char>& bytes, std::uint64_t from, std::vector<std::uint64_t>& starts)
+void LineIndex::build(const TextBuffer& bytes, std::uint64_t from)
 {
-    starts.clear();
+    m_base = bytes.data();
+    m_end = bytes.data() + bytes.size();
+    m_count = 0;
+    std::vector<std::uint64_t>().swap(m_marks);
     const char* data = bytes.data();
     const std::uint64_t n = bytes.size();
     if (from >= n) return;  // no lines
-    // The data is cut into pieces that are counted, then filled, in parallel: the line feeds
-    // of piece k take the entries after those of the pieces before it.
+    // The data is cut into pieces whose line feeds are counted, then walked again in parallel:
+    // the line feeds of piece k follow those of the pieces before it.
     constexpr std::uint64_t kPiece = 8u << 20;
     const std::uint64_t pieces = (n - from + kPiece - 1) / kPiece;
     std::vector<std::uint64_t> feeds(pieces + 1, 0);
@@ -122,7 +159,7 @@ void index_lines(const std::vector<char>& bytes, std::uint64_t from, std::vector
         const char* p = data + from + piece * kPiece;
         const char* end = data + std::min(n, from + (piece + 1) * kPiece);
         while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
-            take(static_cast<std::uint64_t>(p - data) + 1);
+            take(static_cast<std::uint64_t>(p - data));
             ++p;
         }
     };
@@ -134,20 +171,48 @@ void index_lines(const std::vector<char>& bytes, std::uint64_t from, std::vector
         feeds[static_cast<size_t>(k) + 1] = c;
     }
     for (std::uint64_t k = 0; k < pieces; ++k) feeds[k + 1] += feeds[k];
-    const std::uint64_t lines = feeds[pieces];
-    const bool tail = bytes.back() != '\n';
-    // Exactly the room needed; every entry is written below.
-    starts.resize(lines + (tail ? 1 : 0) + 1);
-    starts[0] = from;
-    std::uint64_t* out = starts.data() + 1;
+    m_count = feeds[pieces] + (bytes.back() != '\n' ? 1 : 0);
+    // Exactly the room needed: line 0 and every kStride-th line after it.
+    m_marks.resize((m_count + kStride - 1) / kStride);
+    m_marks[0] = from;
+    std::uint64_t* marks = m_marks.data();
+    const std::uint64_t lines = m_count;
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t k = 0; k < count; ++k) {
-        std::uint64_t* o = out + feeds[static_cast<size_t>(k)];
-        for_each_feed(static_cast<std::uint64_t>(k), [&o](std::uint64_t at) { *o++ = at; });
+        // Line feed j ends line j; line j + 1 starts after it.
+        std::uint64_t next_line = feeds[static_cast<size_t>(k)] + 1;
+        for_each_feed(static_cast<std::uint64_t>(k), [&](std::uint64_t at) {
+            if (next_line % kStride == 0 && next_line < lines) marks[next_line / kStride] = at + 1;
+            ++next_line;
+        });
     }
-    // A final line without a line feed ends at the end of the data (+1 for the missing feed).
-    if (tail) starts.back() = n + 1;
-    if (starts.size() == 1) starts.clear();
+}
+
+std::string_view LineIndex::line(std::uint64_t i) const
+{
+    Cursor cursor(*this, i);
+    return cursor.next();
+}
+
+LineIndex::Cursor::Cursor(const LineIndex& index, std::uint64_t first)
+    : m_end(index.m_end)
+{
+    if (first >= index.m_count) {
+        m_at = m_end;
+        return;
+    }
+    m_at = index.m_base + index.m_marks[first / kStride];
+    for (std::uint64_t skip = first % kStride; skip > 0; --skip)
+        m_at = static_cast<const char*>(std::memchr(m_at, '\n', static_cast<size_t>(m_end - m_at))) + 1;
+}
+
+std::string_view LineIndex::Cursor::next()
+{
+    const char* feed = static_cast<const char*>(std::memchr(m_at, '\n', static_cast<size_t>(m_end - m_at)));
+    const char* end = feed ? feed : m_end;
+    const std::string_view line(m_at, static_cast<size_t>(end - m_at));
+    m_at = feed ? feed + 1 : m_end;
+    return line;
 }
 
 void split(std::string_view line, bool comma_separates, Fields& out)

@@ -106,7 +106,7 @@ enum class PlyFormat { Ascii, BinaryLE, BinaryBE };
 class ValueSource
 {
 public:
-    ValueSource(const std::vector<char>& bytes, std::uint64_t pos, PlyFormat format)
+    ValueSource(const AsciiLines::TextBuffer& bytes, std::uint64_t pos, PlyFormat format)
         : m_bytes(bytes), m_pos(pos), m_format(format)
     {
     }
@@ -167,7 +167,7 @@ private:
         return AsciiLines::to_double(std::string_view(data + s, m_pos - s), v);
     }
 
-    const std::vector<char>& m_bytes;
+    const AsciiLines::TextBuffer& m_bytes;
     std::uint64_t m_pos;
     PlyFormat m_format;
 };
@@ -279,7 +279,7 @@ bool PLYReader::read(const char* path, PointData* cloud)
         std::cerr << "PLYIO: cannot open file: " << path << std::endl;
         return false;
     }
-    std::vector<char> bytes;
+    AsciiLines::TextBuffer bytes;
     if (!AsciiLines::read_all(file, bytes)) return fail(std::string("cannot read file: ") + path);
     file.close();
 

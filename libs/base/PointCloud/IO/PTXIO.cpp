@@ -44,12 +44,13 @@ double make_right_handed(Matrix4x4& pose)
     return 1.0;
 }
 
-QStringList header_lines(const std::vector<char>& bytes, const std::vector<std::uint64_t>& starts, std::uint64_t first)
+QStringList header_lines(const AsciiLines::LineIndex& index, std::uint64_t first)
 {
     QStringList lines;
-    const std::uint64_t n = AsciiLines::line_count(starts);
+    const std::uint64_t n = index.count();
+    AsciiLines::LineIndex::Cursor cursor(index, std::min(first, n));
     for (std::uint64_t i = first; i < n && i < first + kHeaderLines; ++i) {
-        const std::string_view l = AsciiLines::line_at(bytes, starts, i);
+        const std::string_view l = cursor.next();
         lines << QString::fromUtf8(l.data(), static_cast<qsizetype>(l.size())).simplified();
     }
     return lines;
@@ -133,17 +134,17 @@ bool PTXReader::read_scan_data(const char* path, PointData* cloud, ProgressBase*
 {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
-    std::vector<char> bytes;
+    AsciiLines::TextBuffer bytes;
     if (!AsciiLines::read_file(path, "PTXIO", bytes))
         return false;
 
-    std::vector<std::uint64_t> starts;
-    AsciiLines::index_lines(bytes, 0, starts);
-    const std::uint64_t n_lines = AsciiLines::line_count(starts);
+    AsciiLines::LineIndex index;
+    index.build(bytes, 0);
+    const std::uint64_t n_lines = index.count();
 
     std::uint64_t columns = 0, rows = 0;
     Matrix4x4 pose;
-    if (!read_header(header_lines(bytes, starts, 0), columns, rows, pose)) return false;
+    if (!read_header(header_lines(index, 0), columns, rows, pose)) return false;
     const double first_sign = make_right_handed(pose);
     Matrix4x4 to_first = pose;
     const bool invertible = to_first.invert();
@@ -168,7 +169,7 @@ bool PTXReader::read_scan_data(const char* path, PointData* cloud, ProgressBase*
             const std::uint64_t next = line + grid;
             std::uint64_t c = 0, r = 0;
             Matrix4x4 p;
-            if (n_lines - next < kHeaderLines || !parse_header(header_lines(bytes, starts, next), c, r, p, true)) {
+            if (n_lines - next < kHeaderLines || !parse_header(header_lines(index, next), c, r, p, true)) {
                 b.lines = left;  // trailing lines stay points of this scan
                 blocks.push_back(b);
                 break;
@@ -224,42 +225,36 @@ bool PTXReader::read_scan_data(const char* path, PointData* cloud, ProgressBase*
 
     std::uint64_t point_base = 0;
     for (const ScanBlock& block : blocks) {
-        const auto count = static_cast<std::int64_t>(block.lines);
-#pragma omp parallel
-        {
-            AsciiLines::Fields f;
-#pragma omp for schedule(dynamic, 256)
-            for (std::int64_t i = 0; i < count; ++i) {
-                const std::uint64_t k = point_base + static_cast<std::uint64_t>(i);
-                AsciiLines::split(AsciiLines::line_at(bytes, starts, block.first_line + static_cast<std::uint64_t>(i)), false,
-                                  f);
-                if (f.count >= 4) {
-                    double x = 0, y = 0, z = 0, in = 0;
-                    const bool ok = AsciiLines::to_double(f.field[0], x) & AsciiLines::to_double(f.field[1], y) &
-                                    AsciiLines::to_double(f.field[2], z);
-                    AsciiLines::to_double(f.field[3], in);
-                    // Missing returns are written as 0 0 0; unreadable coordinates are no point either.
-                    const bool invalid = !ok || std::sqrt(x * x + y * y + z * z) < 1e-6;
-                    filter[k] = invalid ? static_cast<unsigned char>(PointFilterInvalid) : static_cast<unsigned char>(0);
-                    Vec3d p(x, y, block.z_sign * z);
-                    if (block.transformed) p = block.to_cloud.transform_point(p);
-                    points[k] = Vec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
-                    intensities[k] = static_cast<float>(in);
-                    colors[k] = f.count >= 7 ? Vec3uc(AsciiLines::to_channel(f.field[4]), AsciiLines::to_channel(f.field[5]),
-                                                      AsciiLines::to_channel(f.field[6]))
-                                             : Vec3uc(255, 255, 255);
-                } else {
-                    filter[k] = PointFilterInvalid;
-                    points[k] = Vec3f(0.0f, 0.0f, 0.0f);
-                    intensities[k] = 0.0f;
-                    colors[k] = Vec3uc(255, 255, 255);
-                }
-                if (k % 1000 == 0) {
-#pragma omp critical(XolAsciiReaderProgress)
-                    progress->advance(1000);
-                }
+        AsciiLines::for_each_line(index, block.first_line, block.first_line + block.lines,
+                                  [&](std::uint64_t line, std::string_view text, AsciiLines::Fields& f) {
+            const std::uint64_t k = point_base + (line - block.first_line);
+            AsciiLines::split(text, false, f);
+            if (f.count >= 4) {
+                double x = 0, y = 0, z = 0, in = 0;
+                const bool ok = AsciiLines::to_double(f.field[0], x) & AsciiLines::to_double(f.field[1], y) &
+                                AsciiLines::to_double(f.field[2], z);
+                AsciiLines::to_double(f.field[3], in);
+                // Missing returns are written as 0 0 0; unreadable coordinates are no point either.
+                const bool invalid = !ok || std::sqrt(x * x + y * y + z * z) < 1e-6;
+                filter[k] = invalid ? static_cast<unsigned char>(PointFilterInvalid) : static_cast<unsigned char>(0);
+                Vec3d p(x, y, block.z_sign * z);
+                if (block.transformed) p = block.to_cloud.transform_point(p);
+                points[k] = Vec3f(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+                intensities[k] = static_cast<float>(in);
+                colors[k] = f.count >= 7 ? Vec3uc(AsciiLines::to_channel(f.field[4]), AsciiLines::to_channel(f.field[5]),
+                                                  AsciiLines::to_channel(f.field[6]))
+                                         : Vec3uc(255, 255, 255);
+            } else {
+                filter[k] = PointFilterInvalid;
+                points[k] = Vec3f(0.0f, 0.0f, 0.0f);
+                intensities[k] = 0.0f;
+                colors[k] = Vec3uc(255, 255, 255);
             }
-        }
+            if (k % 1000 == 0) {
+#pragma omp critical(XolAsciiReaderProgress)
+                progress->advance(1000);
+            }
+        });
         point_base += block.lines;
     }
     std::cout << std::endl;

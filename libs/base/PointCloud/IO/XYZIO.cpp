@@ -30,7 +30,7 @@ bool XYZReader::read(const char* path, PointData* cloud, ProgressBase* progress)
 
 bool XYZReader::read_data(const char* path, PointData* cloud, ProgressBase* progress)
 {
-    std::vector<char> bytes;
+    AsciiLines::TextBuffer bytes;
     if (!AsciiLines::read_file(path, "XYZIO", bytes))
         return false;
 
@@ -39,9 +39,9 @@ bool XYZReader::read_data(const char* path, PointData* cloud, ProgressBase* prog
     progress->set_value(1);
     std::cout << "File read." << std::endl;
 
-    std::vector<std::uint64_t> starts;
-    AsciiLines::index_lines(bytes, 0, starts);
-    const std::uint64_t n = AsciiLines::line_count(starts);
+    AsciiLines::LineIndex index;
+    index.build(bytes, 0);
+    const std::uint64_t n = index.count();
     std::cout << "Importing " << n << " points from " << path << std::endl;
 
     cloud->clear();
@@ -52,36 +52,29 @@ bool XYZReader::read_data(const char* path, PointData* cloud, ProgressBase* prog
     Vec3f* points = cloud->points()->data();
     Vec3uc* colors = cloud->rgb8()->data();
     std::vector<unsigned char> keep(n, 0);
-    const auto count = static_cast<std::int64_t>(n);
-#pragma omp parallel
-    {
-        AsciiLines::Fields f;
-#pragma omp for schedule(dynamic, 256)
-        for (std::int64_t i = 0; i < count; ++i) {
-            const auto k = static_cast<std::uint64_t>(i);
-            AsciiLines::split(AsciiLines::line_at(bytes, starts, k), true, f);
-            double x = 0, y = 0, z = 0;
-            // A line is a point only when its coordinates are numbers: a count line, a text
-            // header or an empty line is none.
-            if (f.count >= 3 && AsciiLines::to_double(f.field[0], x) && AsciiLines::to_double(f.field[1], y) &&
-                AsciiLines::to_double(f.field[2], z)) {
-                points[k] = Vec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-                if (f.count >= 7)  // x y z intensity r g b
-                    colors[k] = Vec3uc(AsciiLines::to_channel(f.field[4]), AsciiLines::to_channel(f.field[5]),
-                                       AsciiLines::to_channel(f.field[6]));
-                else if (f.count == 6)  // x y z r g b
-                    colors[k] = Vec3uc(AsciiLines::to_channel(f.field[3]), AsciiLines::to_channel(f.field[4]),
-                                       AsciiLines::to_channel(f.field[5]));
-                else
-                    colors[k] = Vec3uc(255, 255, 255);
-                keep[k] = 1;
-            }
-            if (k % 1000 == 0) {
-#pragma omp critical(XolAsciiReaderProgress)
-                progress->advance(1000);
-            }
+    AsciiLines::for_each_line(index, 0, n, [&](std::uint64_t k, std::string_view line, AsciiLines::Fields& f) {
+        AsciiLines::split(line, true, f);
+        double x = 0, y = 0, z = 0;
+        // A line is a point only when its coordinates are numbers: a count line, a text
+        // header or an empty line is none.
+        if (f.count >= 3 && AsciiLines::to_double(f.field[0], x) && AsciiLines::to_double(f.field[1], y) &&
+            AsciiLines::to_double(f.field[2], z)) {
+            points[k] = Vec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+            if (f.count >= 7)  // x y z intensity r g b
+                colors[k] = Vec3uc(AsciiLines::to_channel(f.field[4]), AsciiLines::to_channel(f.field[5]),
+                                   AsciiLines::to_channel(f.field[6]));
+            else if (f.count == 6)  // x y z r g b
+                colors[k] = Vec3uc(AsciiLines::to_channel(f.field[3]), AsciiLines::to_channel(f.field[4]),
+                                   AsciiLines::to_channel(f.field[5]));
+            else
+                colors[k] = Vec3uc(255, 255, 255);
+            keep[k] = 1;
         }
-    }
+        if (k % 1000 == 0) {
+#pragma omp critical(XolAsciiReaderProgress)
+            progress->advance(1000);
+        }
+    });
     cloud->keep_points(keep);
     progress->set_value(100);
     return true;

@@ -69,20 +69,60 @@ TEST(ASCIILinesTest, ReadAllHoldsExactlyTheFileAndIndexFindsEveryLine)
         }
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        std::vector<char> bytes;
+        AsciiLines::TextBuffer bytes;
         ASSERT_TRUE(AsciiLines::read_all(file, bytes));
         EXPECT_EQ(bytes.size(), text.size());
         EXPECT_EQ(bytes.capacity(), text.size());
         ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), text.begin()));
 
-        std::vector<std::uint64_t> starts;
-        AsciiLines::index_lines(bytes, 0, starts);
-        ASSERT_EQ(AsciiLines::line_count(starts), lines.size());
-        EXPECT_EQ(starts.capacity(), starts.size());
-        for (size_t i = 0; i < lines.size(); i += 997) ASSERT_EQ(AsciiLines::line_at(bytes, starts, i), lines[i]) << i;
-        EXPECT_EQ(AsciiLines::line_at(bytes, starts, lines.size() - 1), lines.back());
+        AsciiLines::LineIndex index;
+        index.build(bytes, 0);
+        ASSERT_EQ(index.count(), lines.size());
+        // One kept start per kStride lines, no more.
+        EXPECT_EQ(index.memory_bytes(),
+                  (lines.size() + AsciiLines::LineIndex::kStride - 1) / AsciiLines::LineIndex::kStride * 8);
+        for (size_t i = 0; i < lines.size(); i += 997) ASSERT_EQ(index.line(i), lines[i]) << i;
+        EXPECT_EQ(index.line(lines.size() - 1), lines.back());
+
+        // Every line in order, spread over the threads, from a first line inside a run.
+        const std::uint64_t first = AsciiLines::LineIndex::kStride + 5;
+        std::vector<unsigned char> right(lines.size(), 0);
+        AsciiLines::for_each_line(index, first, lines.size(),
+                                  [&](std::uint64_t i, std::string_view line, AsciiLines::Fields&) {
+                                      right[i] = line == lines[i] ? 1 : 2;
+                                  });
+        EXPECT_EQ(std::count(right.begin(), right.begin() + first, 0), std::ptrdiff_t(first));
+        EXPECT_EQ(std::count(right.begin() + first, right.end(), 1), std::ptrdiff_t(lines.size() - first));
     }
     QFile::remove(QString::fromStdString(path));
+}
+
+}  // namespace
+
+namespace {
+
+// Small texts: empty lines, a final line without a line feed, no lines at all, and an index
+// that starts after a header.
+TEST(ASCIILinesTest, LineIndexCountsEveryLine)
+{
+    struct Case { const char* name; std::string text; std::uint64_t from; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"empty", "", 0, {}},
+        {"one feed", "\n", 0, {""}},
+        {"no final feed", "a\nbb", 0, {"a", "bb"}},
+        {"final feed", "a\nbb\n", 0, {"a", "bb"}},
+        {"empty lines", "\n\nc\n\n", 0, {"", "", "c", ""}},
+        {"from inside", "head\nx y\nz", 5, {"x y", "z"}},
+        {"from the end", "head\n", 5, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AsciiLines::TextBuffer bytes(c.text.begin(), c.text.end());
+        AsciiLines::LineIndex index;
+        index.build(bytes, c.from);
+        ASSERT_EQ(index.count(), c.lines.size());
+        for (std::uint64_t i = 0; i < index.count(); ++i) EXPECT_EQ(index.line(i), c.lines[i]) << i;
+    }
 }
 
 }  // namespace
