@@ -122,19 +122,14 @@ inline int64_t gridFieldValue(int field, uint32_t r, uint32_t c, uint32_t rows, 
     }
 }
 
-// Writes the grid scan unless a file of that name exists already. Returns false on failure.
+// Writes the grid scan unless a file of that name and size exists already. Returns false on
+// failure.
 // Each field's values form one bitstream over the whole vector; a data packet carries the
 // next whole bytes of every stream, so a value may begin in one packet and end in the next,
 // and only the last packet's final byte is padded.
 inline bool makeGridScan(const std::string& path, uint32_t rows, uint32_t columns)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
     if (rows == 0 || columns == 0) return false;
-    const std::string tmp = path + ".part";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-
     unsigned widths[kGridFields];
     gridFieldWidths(rows, columns, widths);
 
@@ -155,11 +150,7 @@ inline bool makeGridScan(const std::string& path, uint32_t rows, uint32_t column
     uint64_t sectionLength = 32;
     for (uint32_t c = 0; c < columns; ++c) {
         const size_t length = packetLength(c);
-        if (length > 65536) {
-            std::fclose(f);
-            std::remove(tmp.c_str());
-            return false;
-        }
+        if (length > 65536) return false;
         sectionLength += length;
     }
     const uint64_t sectionStart = 48;
@@ -193,6 +184,12 @@ inline bool makeGridScan(const std::string& path, uint32_t rows, uint32_t column
         "<images2D type=\"Vector\" allowHeterogeneousChildren=\"1\"/></e57Root>\n";
     const uint64_t logicalEnd = xmlStart + xml.size();
     const uint64_t pages = (logicalEnd + 1019) / 1020;
+
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && uint64_t(st.st_size) == pages * 1024) return true;
+    const std::string tmp = path + ".part";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
 
     auto u64 = [](std::vector<uint8_t>& b, uint64_t v) {
         for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));

@@ -5,6 +5,7 @@
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/tests/IOTestSupport.h"
 #include "Utils/Logger.h"
+#include "e57/bench/E57BenchFile.h"
 #include "e57/tests/E57TestFile.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -473,6 +475,32 @@ TEST_F(E57ReaderFixtures, GridWithoutIndexBoundsAndScaledTimeStamps)
     EXPECT_EQ((*cloud.row_col_index())[1], OpenMesh::Vec2ui(999, 1999));
     EXPECT_EQ((*cloud.row_col_index())[0], OpenMesh::Vec2ui(0, 5));
     EXPECT_DOUBLE_EQ((*cloud.time_stamps())[1], 105.0) << "scaled time stamps";
+}
+
+TEST_F(E57ReaderFixtures, GridScanWhoseValuesStraddleDataPacketsReadsAsWritten)
+{
+    // 13 rows of 21-bit coordinates per data packet: every packet ends inside a value.
+    constexpr uint32_t rows = 13, columns = 7;
+    const std::string path = (m_dir / "grid.e57").string();
+    ASSERT_TRUE(e57bench::makeGridScan(path, rows, columns));
+    E57Reader r;
+    ASSERT_TRUE(r.open(path));
+    PointData cloud;
+    ASSERT_TRUE(r.get_range_data(0, &cloud));
+    ASSERT_EQ(cloud.size(), size_t(rows) * columns);
+    ASSERT_NE(cloud.row_col_index(), nullptr);
+    std::set<std::pair<uint32_t, uint32_t>> cells;
+    for (size_t i = 0; i < cloud.size(); ++i) {
+        const auto rc = (*cloud.row_col_index())[i];
+        ASSERT_LT(rc[0], rows);
+        ASSERT_LT(rc[1], columns);
+        cells.insert({rc[0], rc[1]});
+        const Vec3f p = (*cloud.points())[i];
+        for (int k = 0; k < 3; ++k)
+            ASSERT_NEAR(p[k], e57bench::gridFieldValue(k, rc[0], rc[1], rows, columns) * e57bench::kGridCoordScale, 1e-5)
+                << "row " << rc[0] << " column " << rc[1];
+    }
+    EXPECT_EQ(cells.size(), cloud.size());
 }
 
 TEST_F(E57ReaderFixtures, UnsupportedColoursFail)
