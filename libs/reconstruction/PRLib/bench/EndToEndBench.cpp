@@ -21,12 +21,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Xol;
@@ -108,13 +111,9 @@ const EteInput& ete_input()
     return input;
 }
 
-void BM_EndToEnd(benchmark::State& bench)
+// The benchmark's parameters and input records for one run.
+void ete_set_up(const EteInput& data, int depth, int threads, bool colour, bool verbose)
 {
-    const EteInput& data = ete_input();
-    const int depth = int(bench.range(0));
-    const int threads = int(bench.range(1));
-    const bool colour = bench.range(2) != 0;
-    for (auto _ : bench)
     {
         PoissonParameters& params = PoissonParameters::instance();
         for (PRParams::ParameterBase* p : params.parameterList)
@@ -131,8 +130,8 @@ void BM_EndToEnd(benchmark::State& bench)
         params.inCore.set = true;
         params.threads.value = threads;
         params.threads.set = true;
-        params.verbose.set = true;
-        params.performance.set = true;
+        params.verbose.set = verbose;
+        params.performance.set = verbose;
         PoissonInput& input = PoissonInput::instance();
         input.reset();
         input.numPoints = data.positions.size() / 3;
@@ -140,7 +139,19 @@ void BM_EndToEnd(benchmark::State& bench)
         input.normals = data.normals.data();
         input.colors = colour ? data.colors.data() : nullptr;
         PoissonOutput::instance().reset();
-        prkit::Messages::set_echo(true);
+        prkit::Messages::set_echo(verbose);
+    }
+}
+
+void BM_EndToEnd(benchmark::State& bench)
+{
+    const EteInput& data = ete_input();
+    const int depth = int(bench.range(0));
+    const int threads = int(bench.range(1));
+    const bool colour = bench.range(2) != 0;
+    for (auto _ : bench)
+    {
+        ete_set_up(data, depth, threads, colour, true);
         const double wall = prkit::wall_time(), cpu = prkit::cpu_time();
         PoissonRecon::run();
         bench.counters["wall_s"] = prkit::wall_time() - wall;
@@ -153,7 +164,88 @@ void BM_EndToEnd(benchmark::State& bench)
     PoissonOutput::instance().reset();
 }
 
+// Cancellation while a run works: one undisturbed run records when each progress report comes;
+// then `cancels` runs are each cancelled from another thread at the middle of one of the longest
+// stretches without a report (or between reports, when there are few), so the request lands
+// inside the long loops. Prints per cancel the time into the run, the stage it reached and the
+// time from the request until run() has thrown and released the run. Aim: at most 1 s each.
+void BM_CancelLatency(benchmark::State& bench)
+{
+    using Clock = std::chrono::steady_clock;
+    const EteInput& data = ete_input();
+    const int depth = int(bench.range(0));
+    const int threads = int(bench.range(1));
+    const int cancels = int(bench.range(2));
+    for (auto _ : bench)
+    {
+        // The reports of an undisturbed run: seconds since its start.
+        std::vector<double> reports{0.0};
+        ete_set_up(data, depth, threads, false, false);
+        Clock::time_point start = Clock::now();
+        PoissonRecon::set_progress_callback([&](PoissonStage, double) {
+            reports.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        });
+        PoissonRecon::run();
+        reports.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        PoissonOutput::instance().reset();
+        std::vector<std::pair<double, double>> gaps;  // length, middle
+        for (std::size_t i = 1; i < reports.size(); ++i)
+            gaps.emplace_back(reports[i] - reports[i - 1], 0.5 * (reports[i] + reports[i - 1]));
+        std::sort(gaps.rbegin(), gaps.rend());
+        std::vector<double> times;
+        for (std::size_t i = 0; i < gaps.size() && int(times.size()) < cancels; ++i)
+            times.push_back(gaps[i].second);
+        std::sort(times.begin(), times.end());
+        std::fprintf(stderr, "undisturbed run: %.1f s, %zu progress reports\n", reports.back(), reports.size() - 2);
+
+        double worst = 0.0;
+        for (const double at : times)
+        {
+            ete_set_up(data, depth, threads, false, false);
+            std::atomic<int> stage{-1};
+            PoissonRecon::set_progress_callback([&](PoissonStage s, double) { stage = int(s); });
+            std::atomic<bool> done{false};
+            Clock::time_point asked{};
+            start = Clock::now();
+            std::thread canceller([&] {
+                while (!done && Clock::now() - start < std::chrono::duration<double>(at))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (done)
+                    return;
+                asked = Clock::now();
+                PoissonRecon::request_cancel();
+            });
+            bool cancelled = false;
+            try
+            {
+                PoissonRecon::run();
+            }
+            catch (const PoissonCancelled&)
+            {
+                cancelled = true;
+            }
+            const Clock::time_point ended = Clock::now();
+            done = true;
+            canceller.join();
+            PoissonRecon::set_progress_callback(nullptr);
+            if (!cancelled)
+            {
+                std::fprintf(stderr, "cancel at %.1f s: the run ended first\n", at);
+                continue;
+            }
+            const double latency = std::chrono::duration<double>(ended - asked).count();
+            worst = std::max(worst, latency);
+            std::fprintf(stderr, "cancel at %6.1f s in stage %d: stopped after %.3f s, output %s\n", at, stage.load(),
+                         latency, PoissonOutput::instance().vertices.empty() ? "empty" : "NOT EMPTY");
+        }
+        bench.counters["worst_latency_s"] = worst;
+    }
+    PoissonOutput::instance().reset();
+}
+
 }  // namespace
+
+BENCHMARK(BM_CancelLatency)->Args({10, 8, 8})->Args({8, 4, 6})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK(BM_EndToEnd)
     ->Args({8, 4, 0})
