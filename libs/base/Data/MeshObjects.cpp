@@ -9,6 +9,7 @@
 #include "Data/RenderObjectFactory.h"
 #include "Export/DxfWriter.h"
 #include "Geometry/Matrix4x4.h"
+#include "Geometry/OmBodyCheck.h"
 #include "Utils/Logger.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <iostream>
 #include <limits>
 #include <mutex>
+#include <sstream>
 
 namespace Xol {
 
@@ -139,8 +141,15 @@ bool MeshObject::load_data()
     const bool was_modified = modified;
     auto drawable = std::make_unique<MeshDrawable>();
     OpenMesh::IO::Options options;
-    if (!QFileInfo::exists(mesh_file(base_directory)) ||
-        !OpenMesh::IO::read_mesh(drawable->mesh, mesh_file(base_directory).toStdString(), options, true)) {
+    const QString file = mesh_file(base_directory);
+    // The file is checked whole before the mesh library builds anything from it.
+    std::string body, why;
+    const bool checked = QFileInfo::exists(file) && read_checked_om_file(QFile::encodeName(file).toStdString(),
+                                                                         drawable->mesh, body, why);
+    if (QFileInfo::exists(file) && !checked)
+        std::cerr << "Damaged mesh file: " << why << ": " << file.toStdString() << std::endl;
+    std::istringstream stream(std::move(body), std::ios::binary);
+    if (!checked || !OpenMesh::IO::read_mesh(drawable->mesh, stream, ".om", options, true)) {
         // The unread file stays as it is: the entry is not marked modified by the failure.
         modified = was_modified;
         return false;

@@ -1,5 +1,5 @@
 #include "Data/PlanarRegionMesh.h"
-#include "Data/OmBodyCheck.h"
+#include "Geometry/OmBodyCheck.h"
 
 #include "File/FileTools.h"
 #include "Utils/StringTools.h"
@@ -192,7 +192,13 @@ bool PlanarRegionMesh::read(const QString& path)
     clear();
     if (!QFileInfo::exists(meshPath))
         return false;
-    return OpenMesh::IO::read_mesh(*this, native_path(meshPath), options, true);
+    std::string body, why;
+    if (!read_checked_om_file(native_path(meshPath), *this, body, why)) {
+        std::cerr << "Damaged region mesh file: " << why << ": " << native_path(meshPath) << std::endl;
+        return false;
+    }
+    std::istringstream mesh(std::move(body), std::ios::binary);
+    return OpenMesh::IO::read_mesh(*this, mesh, ".om", options, true);
 }
 
 void PlanarRegionMesh::update_associated_faces()

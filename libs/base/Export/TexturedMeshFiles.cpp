@@ -1,6 +1,7 @@
 #include "Export/TexturedMeshFiles.h"
 
 #include "Geometry/Matrix4x4.h"
+#include "Geometry/OmBodyCheck.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
@@ -12,6 +13,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace Xol {
@@ -301,7 +303,15 @@ bool load_textured_meshes(std::vector<TexturedMesh>& list, const QString& folder
         item.mesh.request_vertex_texcoords2D();
         item.mesh.clear();
         OpenMesh::IO::Options options = OpenMesh::IO::Options::VertexTexCoord;
-        if (!OpenMesh::IO::read_mesh(item.mesh, meshPath.toStdString(), options, true))
+        // The file is checked whole before the mesh library builds anything from it.
+        std::string body, why;
+        if (!read_checked_om_file(QFile::encodeName(meshPath).toStdString(), item.mesh, body, why)) {
+            if (QFileInfo::exists(meshPath))
+                std::cerr << "Damaged mesh file: " << why << ": " << meshPath.toStdString() << std::endl;
+            return false;
+        }
+        std::istringstream stream(std::move(body), std::ios::binary);
+        if (!OpenMesh::IO::read_mesh(item.mesh, stream, ".om", options, true))
             return false;
         item.mesh.update_normals();
         if (!item.texture.load(textured_image_file(folder, prefix, n)))

@@ -1,6 +1,6 @@
 #include "FloorPlans/MeshStreamText.h"
 
-#include "Data/OmBodyCheck.h"
+#include "Geometry/OmBodyCheck.h"
 #include "FloorPlans/LayerId.h"
 #include "FloorPlans/SectionBoundaryInfo.h"
 

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 using namespace Xol;
@@ -84,6 +86,73 @@ TEST_F(MeshObjects, AMeshThatFailsToLoadIsNeitherModifiedNorOverwritten)
     missing.from_json(QJsonObject(), dir.path());
     EXPECT_FALSE(quiet([&] { return missing.load_data(); }));
     EXPECT_FALSE(missing.modified);
+}
+
+// The mesh bodies of the damaged region-mesh files (found by fuzzing the mesh library's
+// reader) as the side files of a mesh entry, of a textured-mesh layer and of an older region-
+// mesh file: each is refused with a message before the mesh library reads it.
+TEST_F(MeshObjects, DamagedMeshSideFilesAreRefusedWithAMessage)
+{
+    const QDir damaged(QStringLiteral(XOL_TESTDATA_DIR "/damaged/prmesh"));
+    const QStringList files = damaged.entryList({QStringLiteral("*.prmesh")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 5);
+    auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+    auto stderrOf = [](const auto& f) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        f();
+        testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStderr();
+    };
+    int index = 0;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile in(damaged.filePath(name));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        ASSERT_GE(bytes.size(), 16);
+        // Magic, version, region count, the regions' normals and points, then the mesh body.
+        uint64_t regions = 0;
+        std::memcpy(&regions, bytes.constData() + 8, 8);
+        ASSERT_LE(16 + 48 * regions, uint64_t(bytes.size()));
+        const QByteArray body = bytes.mid(16 + 48 * qsizetype(regions));
+        const QString id = QStringLiteral("ENTRY%1").arg(++index);
+
+        write(path(id + ".om"), body);
+        MeshObject mesh(id);
+        ASSERT_TRUE(mesh.from_json(QJsonObject(), dir.path()));
+        MeshDrawable* drawable = nullptr;
+        std::string err = stderrOf([&] { drawable = mesh.get_drawable(); });
+        EXPECT_EQ(drawable, nullptr);
+        EXPECT_NE(err.find("Damaged mesh file: "), std::string::npos) << err;
+
+        write(path(id + "0000.om"), body);
+        QImage(2, 2, QImage::Format_RGB32).save(path(id + "0000.jpg"));
+        TexturedMeshObject textured(id);
+        ASSERT_TRUE(textured.from_json(QJsonObject{{"render_as", 0}}, dir.path()));
+        TexturedMeshDrawable* layers = nullptr;
+        err = stderrOf([&] { layers = textured.get_drawable(); });
+        EXPECT_EQ(layers, nullptr);
+        EXPECT_NE(err.find("Damaged mesh file: "), std::string::npos) << err;
+
+        // The older region-mesh file: version 1, an int32 region count, the planes; its mesh
+        // in the OM file of the same name beside it.
+        QByteArray legacy;
+        const int32_t version = 1, count = 0;
+        legacy.append(reinterpret_cast<const char*>(&version), 4).append(reinterpret_cast<const char*>(&count), 4);
+        write(path(id + "old.prmesh"), legacy);
+        write(path(id + "old.om"), body);
+        PlanarRegionMesh regionMesh;
+        bool read = true;
+        err = stderrOf([&] { read = regionMesh.read(path(id + "old.prmesh")); });
+        EXPECT_FALSE(read);
+        EXPECT_NE(err.find("Damaged region mesh file: "), std::string::npos) << err;
+        EXPECT_EQ(regionMesh.n_faces(), 0u);
+    }
 }
 
 TEST_F(MeshObjects, MeshExportsInMillimetresAsPolyfaceAndRefuseBadTargets)

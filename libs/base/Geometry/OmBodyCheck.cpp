@@ -1,10 +1,12 @@
-#include "Data/OmBodyCheck.h"
+#include "Geometry/OmBodyCheck.h"
 
 #include <OpenMesh/Core/Mesh/BaseKernel.hh>
 #include <OpenMesh/Core/Utils/PropertyCreator.hh>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -319,6 +321,34 @@ private:
 bool check_om_body(const std::string& body, const OpenMesh::BaseKernel& mesh, std::string& why, bool swapped)
 {
     return MeshBodyCheck(body, mesh, swapped).check(why);
+}
+
+bool read_checked_om_file(const std::string& path, const OpenMesh::BaseKernel& mesh, std::string& body,
+                          std::string& why)
+{
+    body.clear();
+    // Only a plain file: a folder opens as a stream on some systems and tells no size.
+    std::error_code error;
+    const bool plain = std::filesystem::is_regular_file(path, error);
+    const std::uintmax_t size = plain ? std::filesystem::file_size(path, error) : 0;
+    std::ifstream in;
+    if (plain && !error)
+        in.open(path, std::ios::binary);
+    if (!plain || error || !in) {
+        why = "cannot be read";
+        return false;
+    }
+    body.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(body.data(), static_cast<std::streamsize>(size))) {
+        body.clear();
+        why = "cannot be read";
+        return false;
+    }
+    if (!check_om_body(body, mesh, why)) {
+        body.clear();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Xol

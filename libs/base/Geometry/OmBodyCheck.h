@@ -16,4 +16,10 @@ namespace Xol {
 // library's reader is told with its Swap option).
 bool check_om_body(const std::string& body, const OpenMesh::BaseKernel& mesh, std::string& why, bool swapped = false);
 
+// Reads the OM file at path whole into body and checks it for mesh as above (in the machine's
+// byte order, as the mesh library reads files). False with why when the file cannot be read
+// or is damaged; the mesh is then read from body through an input string stream.
+bool read_checked_om_file(const std::string& path, const OpenMesh::BaseKernel& mesh, std::string& body,
+                          std::string& why);
+
 }  // namespace Xol
