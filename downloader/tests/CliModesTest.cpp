@@ -126,6 +126,7 @@ TEST_F(CliTest, UnreadableConfigurationsAreRefusedWithAMessage)
              for (int i = 0; i < 1100; ++i) out << comment;
          },
          "Configuration file is larger than 1 MiB: "},
+        {"endless device", [&] { configPath = "/dev/zero"; }, "Configuration file is larger than 1 MiB: /dev/zero\n"},
         {"unknown key with control bytes",
          [&] { std::ofstream(configPath, std::ios::binary) << "bad\x1b[2Jkey = 1\n"; },
          "unknown key \"bad?[2Jkey\""},
