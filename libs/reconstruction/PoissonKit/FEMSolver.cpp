@@ -43,22 +43,38 @@ struct Context
           centre(radius + width * radius + width * width * radius), local(std::size_t(t.node_count()), -1),
           slotOf(std::size_t(t.node_count()), -1)
     {
-        tree.for_each_node([&](const FEMTreeNode& n) {
-            if (tree.depth(n) < 0)
-                return;
-            const std::size_t sd = std::size_t(tree.depth(n));
-            if (slots.size() <= sd)
-                slots.resize(sd + 1);
-            slotOf[std::size_t(n.nodeIndex)] = std::int32_t(slots[sd].size());
-            slots[sd].push_back(&n);
-            if (!has_function(tree, basis, n))
-                return;
-            const std::size_t d = std::size_t(tree.depth(n));
-            if (byDepth.size() <= d)
-                byDepth.resize(d + 1);
-            local[std::size_t(n.nodeIndex)] = std::int32_t(byDepth[d].size());
-            byDepth[d].push_back(&n);
-        });
+        // Depth by depth: the children of one depth's nodes, in order, are the next depth's
+        // nodes in depth-first order.
+        std::vector<const FEMTreeNode*> level{&tree.root()};
+        const auto children_of = [](const std::vector<const FEMTreeNode*>& parents) {
+            std::vector<const FEMTreeNode*> next;
+            for (const FEMTreeNode* n : parents)
+                if (n->children)
+                    for (int k = 0; k < 8; ++k)
+                        next.push_back(n->children + k);
+            return next;
+        };
+        while (!level.empty() && tree.depth(*level.front()) < 0)
+            level = children_of(level);
+        while (!level.empty())
+        {
+            std::vector<std::uint8_t> isRow(level.size());
+            ThreadPool::Parallel_for(0, level.size(), [&](unsigned, std::size_t k) {
+                slotOf[std::size_t(level[k]->nodeIndex)] = std::int32_t(k);
+                isRow[k] = has_function(tree, basis, *level[k]);
+            });
+            std::vector<const FEMTreeNode*> rows;
+            for (std::size_t k = 0; k < level.size(); ++k)
+                if (isRow[k])
+                {
+                    local[std::size_t(level[k]->nodeIndex)] = std::int32_t(rows.size());
+                    rows.push_back(level[k]);
+                }
+            std::vector<const FEMTreeNode*> next = children_of(level);
+            byDepth.push_back(std::move(rows));
+            slots.push_back(std::move(level));
+            level = std::move(next);
+        }
     }
 
     const std::vector<const FEMTreeNode*>& nodes(int depth) const
@@ -421,34 +437,42 @@ void v_cycle(const RegularHierarchy& h, int l, const Eigen::VectorXd& b, Eigen::
     gauss_seidel(a, b, x, sweeps);
 }
 
-void solve_base(const Context& c, Level& level, const SolverSettings& settings, int cycle)
+// The base depth by regular multigrid: `a` is its system (rows in the order of c.nodes(top)).
+std::vector<double> solve_base(const Context& c, int top, RowMatrix a, const std::vector<double>& rhs,
+                               const SolverSettings& settings, int cycle)
 {
     RegularHierarchy h;
-    const int top = level.depth;
     h.matrices.resize(std::size_t(top + 1));
     h.prolongations.resize(std::size_t(top + 1));
-    h.matrices[std::size_t(top)] = to_matrix(c, level);
+    h.matrices[std::size_t(top)] = std::move(a);
     h.coarsest = top;
     for (int l = top; l > 0 && !c.nodes(l - 1).empty(); --l)
     {
         h.prolongations[std::size_t(l)] = prolongation(c, l);
         const ColMatrix& p = h.prolongations[std::size_t(l)];
-        const ColMatrix a = h.matrices[std::size_t(l)];
-        ColMatrix coarse = ColMatrix(p.transpose()) * a * p;
+        const ColMatrix m = h.matrices[std::size_t(l)];
+        ColMatrix coarse = ColMatrix(p.transpose()) * m * p;
         coarse.prune(0.0);
         h.matrices[std::size_t(l - 1)] = coarse;
         h.coarsest = l - 1;
     }
-    Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(level.b.data(), Eigen::Index(level.rows));
-    Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(level.rows));
+    const Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(rhs.data(), Eigen::Index(rhs.size()));
+    Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(rhs.size()));
     const int sweeps = settings.iterations(cycle, true, top);
     for (int v = 0; v < std::max(settings.baseVCycles, 1); ++v)
     {
         RunControl::throw_if_cancelled();
         v_cycle(h, top, b, x, sweeps, settings.cgAccuracy);
     }
-    for (std::size_t r = 0; r < level.rows; ++r)
-        level.x[r] = x[Eigen::Index(r)];
+    return std::vector<double>(x.data(), x.data() + x.size());
+}
+
+// Conjugate gradients on one depth's system from zero.
+std::vector<double> solve_cg(const RowMatrix& a, const std::vector<double>& rhs, double accuracy)
+{
+    Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(rhs.size()));
+    conjugate_gradients(a, Eigen::Map<const Eigen::VectorXd>(rhs.data(), Eigen::Index(rhs.size())), x, accuracy);
+    return std::vector<double>(x.data(), x.data() + x.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -686,8 +710,16 @@ double free_residual(const Context& c, const DepthTables& t, const NeighborShape
     return sum;
 }
 
+// The neighbour blocks of the depth above, which give a depth's own without the tree.
+struct ParentBlocks
+{
+    int depth = -1;
+    std::vector<std::int32_t> blockNeighbors;
+};
+
 // The depth's slots, neighbour blocks, colours, points and diagonal.
-void build_free_level(const Context& c, const DepthTables& t, const NeighborShape& shape, int depth, FreeLevel& level)
+void build_free_level(const Context& c, const DepthTables& t, const NeighborShape& shape, int depth,
+                      const ParentBlocks& parentBlocks, FreeLevel& level)
 {
     const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(depth)];
     level.depth = depth;
@@ -695,15 +727,43 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     const std::size_t blocks = level.slots / 8;
     level.blockNeighbors.assign(blocks * 27, -1);
     level.flags.assign(level.slots, 0);
-    std::vector<NeighborKey> keys(ThreadPool::num_threads());
-    ThreadPool::Parallel_for(0, blocks, [&](unsigned thread, std::size_t block) {
-        const Neighbors& around = keys[thread].get_neighbors(*nodes[block * 8]->parent);
-        for (int j = 0; j < 27; ++j)
-        {
-            const FEMTreeNode* p = around.n[j % 3][(j / 3) % 3][j / 9];
-            if (p && p->children)
-                level.blockNeighbors[block * 27 + std::size_t(j)] = c.slotOf[std::size_t(p->children[0].nodeIndex)] / 8;
-        }
+    if (parentBlocks.depth == depth - 1 && depth > 0)
+    {
+        // The parent's neighbours from the depth above's blocks, and the block of their children.
+        const std::vector<const FEMTreeNode*>& parents = c.slots[std::size_t(depth - 1)];
+        std::vector<std::int32_t> childBlock(parents.size(), -1), parentSlot;
+        parentSlot.reserve(blocks);
+        for (std::size_t k = 0; k < parents.size(); ++k)
+            if (parents[k]->children)
+            {
+                childBlock[k] = std::int32_t(parentSlot.size());
+                parentSlot.push_back(std::int32_t(k));
+            }
+        const NeighborShape adjacent(1);
+        FreeLevel above;
+        above.blockNeighbors = parentBlocks.blockNeighbors;
+        ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t block) {
+            for (int j = 0; j < 27; ++j)
+            {
+                const std::int32_t m = above.neighbor(adjacent, std::size_t(parentSlot[block]), j);
+                level.blockNeighbors[block * 27 + std::size_t(j)] = m >= 0 ? childBlock[std::size_t(m)] : -1;
+            }
+        });
+    }
+    else
+    {
+        std::vector<NeighborKey> keys(ThreadPool::num_threads());
+        ThreadPool::Parallel_for(0, blocks, [&](unsigned thread, std::size_t block) {
+            const Neighbors& around = keys[thread].get_neighbors(*nodes[block * 8]->parent);
+            for (int j = 0; j < 27; ++j)
+            {
+                const FEMTreeNode* p = around.n[j % 3][(j / 3) % 3][j / 9];
+                if (p && p->children)
+                    level.blockNeighbors[block * 27 + std::size_t(j)] = c.slotOf[std::size_t(p->children[0].nodeIndex)] / 8;
+            }
+        });
+    }
+    ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t block) {
         for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
         {
             if (c.row(*nodes[s]) < 0)
@@ -718,16 +778,20 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         }
     });
 
+    // Colours by offsets modulo radius + 1; modulo 2 the colour is the child position, and the
+    // slots of a colour are every eighth one, so no list is kept.
     const int m = c.radius + 1;
-    level.colours.assign(std::size_t(m * m * m), {});
+    level.colours.assign(m == 2 ? 0 : std::size_t(m * m * m), {});
     level.rows = 0;
     for (std::size_t s = 0; s < level.slots; ++s)
         if (level.flags[s] & kSlotRow)
         {
+            ++level.rows;
+            if (m == 2)
+                continue;
             const std::uint32_t* o = nodes[s]->offset;
             const int colour = int(o[0] % unsigned(m)) + m * int(o[1] % unsigned(m)) + m * m * int(o[2] % unsigned(m));
             level.colours[std::size_t(colour)].push_back(std::int32_t(s));
-            ++level.rows;
         }
 
     // The points by cell: the cell of this depth that holds each point, then a counting sort.
@@ -802,18 +866,22 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
 // Gauss–Seidel sweeps colour by colour; the rows of one colour share no neighbour and no point.
 void relax_free(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level, int sweeps)
 {
+    const auto step = [&](std::size_t s) {
+        if (!(level.diagonal[s] > 0.0))
+            return;
+        const double delta = free_residual(c, t, shape, level, s) / level.diagonal[s];
+        level.x[s] += delta;
+        for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
+    };
     for (int sweep = 0; sweep < sweeps; ++sweep)
     {
         RunControl::throw_if_cancelled();
-        for (const std::vector<std::int32_t>& rows : level.colours)
-            for_rows(rows.size(), [&](std::size_t i) {
-                const std::size_t s = std::size_t(rows[i]);
-                if (!(level.diagonal[s] > 0.0))
-                    return;
-                const double delta = free_residual(c, t, shape, level, s) / level.diagonal[s];
-                level.x[s] += delta;
-                for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
-            });
+        if (level.colours.empty())
+            for (std::size_t colour = 0; colour < 8; ++colour)
+                for_rows(level.slots / 8, [&](std::size_t block) { step(block * 8 + colour); });
+        else
+            for (const std::vector<std::int32_t>& rows : level.colours)
+                for_rows(rows.size(), [&](std::size_t i) { step(std::size_t(rows[i])); });
     }
 }
 
@@ -987,6 +1055,90 @@ void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& 
     });
 }
 
+// The system of a matrix-free depth assembled, screening included, for the direct solvers:
+// rows are the depth's functions in slot order (the order of c.nodes(depth)); rowSlots[i] is
+// row i's slot.
+RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const NeighborShape& shape,
+                              const FreeLevel& level, std::vector<std::int32_t>& rowSlots)
+{
+    std::vector<std::int32_t> rowOf(level.slots, -1);
+    rowSlots.clear();
+    for (std::size_t s = 0; s < level.slots; ++s)
+        if (level.flags[s] & kSlotRow)
+        {
+            rowOf[s] = std::int32_t(rowSlots.size());
+            rowSlots.push_back(std::int32_t(s));
+        }
+    const int r = t.radius, w = t.width, count = t.count;
+    std::vector<double> vals(rowSlots.size() * std::size_t(count), 0.0);
+    ThreadPool::Parallel_for(0, rowSlots.size(), [&](unsigned, std::size_t i) {
+        const std::size_t s = std::size_t(rowSlots[i]);
+        double scratch[125];
+        const double* entries = row_entries(c, t, level, s, scratch);
+        double* v = &vals[i * std::size_t(count)];
+        std::copy(entries, entries + count, v);
+        for (const NeighborShape::Cell& cell : shape.cells)
+        {
+            const std::int32_t cs = level.neighbor(shape, s, cell.slot);
+            if (cs < 0)
+                continue;
+            const int cd[3] = {cell.slot % w - r, (cell.slot / w) % w - r, cell.slot / (w * w) - r};
+            for (std::uint32_t e = level.cellStart[std::size_t(cs)]; e < level.cellStart[std::size_t(cs) + 1]; ++e)
+            {
+                const double* pv = &level.values[std::size_t(e) * 9];
+                const double own = level.scale[e] * pv[cell.ix] * pv[3 + cell.iy] * pv[6 + cell.iz];
+                for (int z = 0; z < 3; ++z)
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < 3; ++x)
+                        {
+                            const int d[3] = {cd[0] - 1 + x, cd[1] - 1 + y, cd[2] - 1 + z};
+                            if (std::abs(d[0]) > r || std::abs(d[1]) > r || std::abs(d[2]) > r)
+                                continue;
+                            v[(d[0] + r) + w * ((d[1] + r) + w * (d[2] + r))] += own * pv[x] * pv[3 + y] * pv[6 + z];
+                        }
+            }
+        }
+    });
+    std::vector<Eigen::Triplet<double>> triplets;
+    for (std::size_t i = 0; i < rowSlots.size(); ++i)
+        for (int k = 0; k < count; ++k)
+        {
+            const std::int32_t m = level.neighbor(shape, std::size_t(rowSlots[i]), k);
+            const double v = vals[i * std::size_t(count) + std::size_t(k)];
+            if (m >= 0 && rowOf[std::size_t(m)] >= 0 && v != 0.0)
+                triplets.emplace_back(int(i), rowOf[std::size_t(m)], v);
+        }
+    RowMatrix a(Eigen::Index(rowSlots.size()), Eigen::Index(rowSlots.size()));
+    a.setFromTriplets(triplets.begin(), triplets.end());
+    return a;
+}
+
+// The depth's solution at its points from its coefficients (after a direct solve).
+void free_point_values(const NeighborShape& shape, int radius, FreeLevel& level)
+{
+    const int w = 2 * radius + 1;
+    ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t cs) {
+        for (std::uint32_t e = level.cellStart[cs]; e < level.cellStart[cs + 1]; ++e)
+        {
+            const double* pv = &level.values[std::size_t(e) * 9];
+            double sum = 0.0;
+            for (int z = 0; z < 3; ++z)
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 3; ++x)
+                    {
+                        const double value = pv[x] * pv[3 + y] * pv[6 + z];
+                        if (value == 0.0 || std::abs(x - 1) > radius || std::abs(y - 1) > radius || std::abs(z - 1) > radius)
+                            continue;
+                        const std::int32_t m =
+                            level.neighbor(shape, cs, (x - 1 + radius) + w * ((y - 1 + radius) + w * (z - 1 + radius)));
+                        if (m >= 0 && (level.flags[std::size_t(m)] & kSlotRow))
+                            sum += value * level.x[std::size_t(m)];
+                    }
+            level.u[e] = sum;
+        }
+    });
+}
+
 // One coarse-to-fine pass for the constraints less `applied` (node indexed; null for none): adds
 // the pass's coefficients to `solution` (node indexed, zero on entry).
 void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, const std::vector<double>* applied,
@@ -998,11 +1150,14 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
     std::vector<NeighborKey> keys(ThreadPool::num_threads());
     const NeighborShape shape(c.radius);
     Cumulative cumulative;
+    ParentBlocks parentBlocks;
     for (int depth = baseDepth; depth <= maxDepth; ++depth)
     {
         RunControl::throw_if_cancelled();
         const double start = wall_time();
-        const bool assembled = depth == baseDepth || depth <= settings.cgDepth || settings.assembledLevels;
+        const bool direct = depth == baseDepth || depth <= settings.cgDepth;
+        // Depth 0 of a plain tree (the root alone) has no sibling blocks.
+        const bool assembled = settings.assembledLevels || (direct && depth < 1);
         std::size_t rows = 0;
         double constraintNorm = 0.0, residualNorm = 0.0, built = start, updated = start;
         // The depth's coefficients by slot, for the cumulative form.
@@ -1036,16 +1191,9 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
 
             constraintNorm = norm(level.b);
             if (depth == baseDepth)
-                solve_base(c, level, settings, cycle);
+                level.x = solve_base(c, depth, to_matrix(c, level), level.b, settings, cycle);
             else if (depth <= settings.cgDepth)
-            {
-                Eigen::VectorXd x = Eigen::VectorXd::Zero(Eigen::Index(level.rows));
-                conjugate_gradients(to_matrix(c, level),
-                                    Eigen::Map<const Eigen::VectorXd>(level.b.data(), Eigen::Index(level.rows)), x,
-                                    settings.cgAccuracy);
-                for (std::size_t r = 0; r < level.rows; ++r)
-                    level.x[r] = x[Eigen::Index(r)];
-            }
+                level.x = solve_cg(to_matrix(c, level), level.b, settings.cgAccuracy);
             else
                 relax(c, level, settings.iterations(cycle, true, depth));
             residualNorm = residual_norm(c, level);
@@ -1070,7 +1218,7 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
         else
         {
             FreeLevel level;
-            build_free_level(c, tables, shape, depth, level);
+            build_free_level(c, tables, shape, depth, parentBlocks, level);
             built = wall_time();
 
             update_free_constraints(c, tables, level, cumulative, constraints, applied, solution, baseDepth);
@@ -1090,7 +1238,21 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             updated = wall_time();
 
             constraintNorm = norm(level.b);
-            relax_free(c, tables, shape, level, settings.iterations(cycle, true, depth));
+            if (direct)
+            {
+                std::vector<std::int32_t> rowSlots;
+                RowMatrix a = assemble_free_level(c, tables, shape, level, rowSlots);
+                std::vector<double> rhs(rowSlots.size());
+                for (std::size_t i = 0; i < rowSlots.size(); ++i)
+                    rhs[i] = level.b[std::size_t(rowSlots[i])];
+                const std::vector<double> x = depth == baseDepth ? solve_base(c, depth, std::move(a), rhs, settings, cycle)
+                                                                 : solve_cg(a, rhs, settings.cgAccuracy);
+                for (std::size_t i = 0; i < rowSlots.size(); ++i)
+                    level.x[std::size_t(rowSlots[i])] = x[i];
+                free_point_values(shape, c.radius, level);
+            }
+            else
+                relax_free(c, tables, shape, level, settings.iterations(cycle, true, depth));
             residualNorm = free_residual_norm(c, tables, shape, level);
 
             const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(depth)];
@@ -1101,7 +1263,11 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
                 pointValues[level.points[e]] += level.u[e];
             rows = level.rows;
             if (depth < maxDepth)
+            {
                 slotX = std::move(level.x);
+                parentBlocks.depth = depth;
+                parentBlocks.blockNeighbors = std::move(level.blockNeighbors);
+            }
         }
         if (!slotX.empty())
             prolong_cumulative(c, tables, depth, slotX, cumulative);
