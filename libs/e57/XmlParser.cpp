@@ -6,6 +6,7 @@
 #include "e57/E57Internal.h"
 
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/MemoryManager.hpp>
 #include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -13,16 +14,22 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
-#include <unordered_set>
+#include <string_view>
+
+#include <sys/mman.h>
 
 namespace e57 {
 namespace {
@@ -90,6 +97,159 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// The memory of one parse. Xerces makes and frees many small blocks; they are cut from large
+// chunks (the larger ones advised as huge pages, so a big document touches few pages) and
+// reused by size class. Everything goes back at once when the parse ends.
+class ParseMemory final : public xc::MemoryManager
+{
+public:
+    ParseMemory() = default;
+    ParseMemory(const ParseMemory&) = delete;
+    ParseMemory& operator=(const ParseMemory&) = delete;
+    ~ParseMemory() override
+    {
+        for (void* c : m_chunks) std::free(c);
+    }
+
+    xc::MemoryManager* getExceptionMemoryManager() override { return xc::XMLPlatformUtils::fgMemoryManager; }
+
+    void* allocate(XMLSize_t size) override
+    {
+        if (size > kLargest) {
+            void* p = std::malloc(size + kHeader);
+            if (!p) throw xc::OutOfMemoryException();
+            *static_cast<uint32_t*>(p) = kLarge;
+            return static_cast<char*>(p) + kHeader;
+        }
+        const uint32_t c = sizeClass(size);
+        char* block = m_free[c];
+        if (block) {
+            m_free[c] = *reinterpret_cast<char**>(block + kHeader);
+        } else {
+            const size_t need = kHeader + classBytes(c);
+            if (m_left < need) newChunk(need);
+            block = m_next;
+            m_next += need;
+            m_left -= need;
+            *reinterpret_cast<uint32_t*>(block) = c;
+        }
+        return block + kHeader;
+    }
+
+    void deallocate(void* p) override
+    {
+        if (!p) return;
+        char* block = static_cast<char*>(p) - kHeader;
+        const uint32_t c = *reinterpret_cast<const uint32_t*>(block);
+        if (c == kLarge) {
+            std::free(block);
+            return;
+        }
+        *reinterpret_cast<char**>(p) = m_free[c];
+        m_free[c] = block;
+    }
+
+private:
+    // Blocks carry a header of 16 bytes (their size class) and keep 16-byte alignment.
+    static constexpr size_t kHeader = 16;
+    // Classes every 16 bytes up to 1 KiB, then powers of two up to 64 KiB; larger blocks
+    // come from malloc.
+    static constexpr size_t kFine = 1024;
+    static constexpr size_t kLargest = 65536;
+    static constexpr uint32_t kClasses = kFine / 16 + 6;
+    static constexpr uint32_t kLarge = ~uint32_t(0);
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
+    static uint32_t sizeClass(size_t size)
+    {
+        if (size <= kFine) return size == 0 ? 0 : static_cast<uint32_t>((size - 1) / 16);
+        uint32_t c = kFine / 16;
+        for (size_t b = 2 * kFine; b < size; b *= 2) ++c;
+        return c;
+    }
+    static size_t classBytes(uint32_t c)
+    {
+        return c < kFine / 16 ? (size_t(c) + 1) * 16 : kFine << (c - kFine / 16 + 1);
+    }
+
+    // Chunks of 256 KiB, doubling up to 64 MiB; from 2 MiB on they are huge-page aligned.
+    void newChunk(size_t need)
+    {
+        size_t bytes = m_chunks.empty() ? size_t(256) << 10 : std::min(m_lastChunk * 2, size_t(64) << 20);
+        bytes = std::max(bytes, need);
+        void* chunk = nullptr;
+        if (bytes >= kHugePage) {
+            bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+            chunk = std::aligned_alloc(kHugePage, bytes);
+#ifdef MADV_HUGEPAGE
+            if (chunk) ::madvise(chunk, bytes, MADV_HUGEPAGE);
+#endif
+        } else {
+            chunk = std::malloc(bytes);
+        }
+        if (!chunk) throw xc::OutOfMemoryException();
+        m_chunks.push_back(chunk);
+        m_lastChunk = bytes;
+        m_next = static_cast<char*>(chunk);
+        m_left = bytes;
+    }
+
+    std::vector<void*> m_chunks;
+    size_t m_lastChunk = 0;
+    char* m_next = nullptr;
+    size_t m_left = 0;
+    char* m_free[kClasses] = {};
+};
+
+// A set of distinct strings kept elsewhere, as ids: key(id) is the string of an id. Open
+// addressing on the strings' hashes; nothing is allocated per entry.
+class KeySet
+{
+public:
+    // Adds `id` unless a string equal to key(id) is in the set already; false then.
+    template <typename Key>
+    bool insert(uint32_t id, const Key& key)
+    {
+        if ((m_used + 1) * 2 > m_slots.size()) grow();
+        const std::string_view s = key(id);
+        const uint32_t h = static_cast<uint32_t>(std::hash<std::string_view>()(s));
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.id == kEmpty) {
+                slot = {id, h};
+                ++m_used;
+                return true;
+            }
+            if (slot.hash == h && key(slot.id) == s) return false;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        uint32_t id;
+        uint32_t hash;
+    };
+    static constexpr uint32_t kEmpty = ~uint32_t(0);
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.empty() ? 8 : m_slots.size() * 2, Slot{kEmpty, 0});
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.id == kEmpty) continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].id != kEmpty) i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
 // Thrown out of the SAX callbacks; carries an E57 error.
 struct ParseAbort
 {
@@ -141,10 +301,11 @@ public:
 
     void startPrefixMapping(const XMLCh* prefix, const XMLCh* uri) override
     {
-        const std::string p = toUtf8(prefix);
-        const std::string u = toUtf8(uri);
-        if (!m_prefixes.insert(p).second) return;  // the first declaration of a prefix wins
-        m_namespaces.emplace_back(p, u);
+        m_namespaces.emplace_back(toUtf8(prefix), toUtf8(uri));
+        // The first declaration of a prefix wins.
+        const auto id = static_cast<uint32_t>(m_namespaces.size() - 1);
+        if (!m_prefixes.insert(id, [this](uint32_t i) { return std::string_view(m_namespaces[i].first); }))
+            m_namespaces.pop_back();
     }
 
     void startElement(const XMLCh*, const XMLCh*, const XMLCh* qname, const xc::Attributes& attrs) override
@@ -224,7 +385,7 @@ public:
         } else {
             attach(m_stack.back(), node);
         }
-        m_stack.push_back({node, {}});
+        m_stack.push_back({node, {}, {}});
     }
 
     void characters(const XMLCh* chars, const XMLSize_t length) override
@@ -272,8 +433,9 @@ private:
     {
         std::shared_ptr<NodeImpl> node;
         std::string text;
-        // The child names of a structure, for the duplicate check in constant time.
-        std::unordered_set<std::string> names;
+        // The child names of a structure (as indices of its children), for the duplicate
+        // check in constant time.
+        KeySet names;
     };
 
     // `name` is an ASCII attribute name: its XMLCh form is built on the stack, not transcoded.
@@ -298,11 +460,16 @@ private:
         NodeImpl& parent = *frame.node;
         node->parent = parent.weak_from_this();
         switch (parent.kind) {
-        case TypeStructure:
-            if (!frame.names.insert(node->name).second)
-                throw ParseAbort{ErrorBadXMLFormat, "element " + node->name + " appears twice in one structure"};
+        case TypeStructure: {
             parent.children.push_back(node);
+            const auto id = static_cast<uint32_t>(parent.children.size() - 1);
+            const auto& children = parent.children;
+            if (!frame.names.insert(id, [&children](uint32_t i) { return std::string_view(children[i]->name); })) {
+                parent.children.pop_back();
+                throw ParseAbort{ErrorBadXMLFormat, "element " + node->name + " appears twice in one structure"};
+            }
             break;
+        }
         case TypeVector:
             node->name = std::to_string(parent.children.size());
             parent.children.push_back(node);
@@ -319,7 +486,7 @@ private:
 
     std::weak_ptr<ImageFileImpl> m_file;
     std::vector<std::pair<std::string, std::string>>& m_namespaces;
-    std::unordered_set<std::string> m_prefixes;  // those in m_namespaces
+    KeySet m_prefixes;  // the prefixes of m_namespaces, as its indices
     std::vector<Frame> m_stack;
 };
 
@@ -329,7 +496,9 @@ std::shared_ptr<NodeImpl> parseXml(const std::string& xml, const std::shared_ptr
                                    std::vector<std::pair<std::string, std::string>>& namespaces)
 {
     initXerces();
-    std::unique_ptr<xc::SAX2XMLReader> parser(xc::XMLReaderFactory::createXMLReader());
+    // Declared before the parser, which gives all its memory back to it when deleted.
+    ParseMemory memory;
+    std::unique_ptr<xc::SAX2XMLReader> parser(xc::XMLReaderFactory::createXMLReader(&memory));
     parser->setFeature(xc::XMLUni::fgSAX2CoreNameSpaces, true);
     parser->setFeature(xc::XMLUni::fgSAX2CoreNameSpacePrefixes, false);
     parser->setFeature(xc::XMLUni::fgSAX2CoreValidation, false);
@@ -346,7 +515,10 @@ std::shared_ptr<NodeImpl> parseXml(const std::string& xml, const std::shared_ptr
     parser->setLexicalHandler(&handler);
     parser->setEntityResolver(&handler);
 
-    xc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "e57-xml-section", false);
+    xc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "e57-xml-section", false,
+                                 &memory);
+    // The parser reads the text where it is, without a copy of its own.
+    source.setCopyBufToStream(false);
     try {
         parser->parse(source);
     } catch (const ParseAbort& a) {

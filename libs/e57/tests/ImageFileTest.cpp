@@ -217,6 +217,44 @@ TEST_F(E57ImageFile, XmlWithDoctypeOrEntitiesIsRefused)
     }
 }
 
+// Large structures and repeated namespace declarations: every child is kept, a name that
+// comes again after hundreds of others is refused, and the first declaration of a prefix wins.
+TEST_F(E57ImageFile, ManyChildrenAndRedeclaredPrefixes)
+{
+    std::string children;
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        children += "<c" + n + " type=\"Integer\">" + n + "</c" + n + ">";
+    }
+    const std::string extra = "<many type=\"Structure\" xmlns:nor=\"http://example.org/other\""
+                              " xmlns:p1=\"http://example.org/p1\">" + children + "</many>";
+    FileBuilder fb;
+    const uint64_t cv = fb.addCompressedVector({});
+    e57::ImageFile imf(save("many.e57", fb.finish(scanXml("<cartesianX type=\"Float\"/>", 0, cv, extra))), "r");
+    e57::StructureNode many(imf.root().get("/data3D/0/many"));
+    ASSERT_EQ(many.childCount(), 300);
+    EXPECT_EQ(e57::IntegerNode(many.get("c299")).value(), 299);
+    EXPECT_EQ(e57::IntegerNode(many.get(int64_t(150))).elementName(), "c150");
+    EXPECT_EQ(imf.extensionsCount(), 3u);  // the default namespace, nor and p1
+    std::string uri;
+    ASSERT_TRUE(imf.extensionsLookupPrefix("nor", uri));
+    EXPECT_EQ(uri, "http://www.libe57.org/E57_NOR_surface_normals.txt");
+    ASSERT_TRUE(imf.extensionsLookupPrefix("p1", uri));
+    EXPECT_EQ(uri, "http://example.org/p1");
+    imf.close();
+
+    FileBuilder dup;
+    const uint64_t cv2 = dup.addCompressedVector({});
+    const std::string twice = "<many type=\"Structure\">" + children + "<c150 type=\"Integer\"/></many>";
+    try {
+        e57::ImageFile f(save("twice.e57", dup.finish(scanXml("<cartesianX type=\"Float\"/>", 0, cv2, twice))), "r");
+        ADD_FAILURE() << "a repeated child name was accepted";
+    } catch (const e57::E57Exception& e) {
+        EXPECT_EQ(e.errorCode(), e57::ErrorBadXMLFormat);
+        EXPECT_NE(e.context().find("element c150 appears twice"), std::string::npos) << e.context();
+    }
+}
+
 TEST_F(E57ImageFile, TreeNavigationAndDowncasts)
 {
     const std::string extra =
