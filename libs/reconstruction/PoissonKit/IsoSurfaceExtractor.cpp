@@ -313,10 +313,10 @@ struct IsoSurfaceCore::Impl
     int maxDepth = 0;
 
     KeyTable corners;
-    std::vector<std::uint64_t> cornerKeys;
-    std::vector<std::uint32_t> cornerLeaf;  // the leaf that evaluates the corner
+    std::size_t cornerCount = 0;
+    std::vector<std::uint64_t> cornerKeys;  // until the values are set
+    std::vector<std::uint32_t> cornerLeaf;  // the leaf that evaluates the corner, until the roots are set
     std::vector<float> values;
-    std::vector<Point<float, 3>> gradients;
 
     KeyTable rootTable;
 
@@ -465,7 +465,7 @@ IsoSurfaceCore::~IsoSurfaceCore() = default;
 
 std::size_t IsoSurfaceCore::leaf_count() const { return mp_impl->leaves.size(); }
 const FEMTreeNode& IsoSurfaceCore::leaf(std::size_t i) const { return *mp_impl->leaves[i]; }
-std::size_t IsoSurfaceCore::corner_count() const { return mp_impl->cornerKeys.size(); }
+std::size_t IsoSurfaceCore::corner_count() const { return mp_impl->cornerCount; }
 
 void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
 {
@@ -496,10 +496,10 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
         d.leaf_box(l, size, low);
         return vertex_key({low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)});
     };
-    // The table on the pool's threads; the leaf that inserts a corner owns it. A table that would
-    // pass three quarters full (more corners than leaves could give in a usual tree) is built
-    // again on one thread, growing as it goes.
-    d.corners.reserve(d.leaves.size() * 2);
+    // The table on the pool's threads; the leaf that inserts a corner owns it. It has room for
+    // twice as many corners as leaves at least (an adaptive tree has about 1.2 per leaf); a table
+    // that would pass three quarters full is built again on one thread, growing as it goes.
+    d.corners.reserve(d.leaves.size());
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     std::vector<std::size_t> inserted(threads, 0);
     std::vector<char> full(threads, 0);
@@ -589,27 +589,22 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
 
     start = wall_time();
     const std::size_t count = d.cornerKeys.size();
+    d.cornerCount = count;
     d.values.assign(count, 0.f);
-    d.gradients.assign(withGradients ? count : 0, Point<float, 3>{});
     MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, std::max(1u, ThreadPool::num_threads()));
     const double scale = std::ldexp(1.0, -d.maxDepth);
     // Each corner by its owner, with the owner as the evaluator's hint. The ids follow the owners
     // in leaf order, so neighbouring corners come one after the other and the evaluator reuses
-    // its walk down the tree.
+    // its walk down the tree. Gradients are needed only at the ends of the crossing edges: the
+    // roots take them there, from the same owners.
     ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
         const Coords k = key_coords(d.cornerKeys[i]);
         const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
-        const FEMTreeNode* hint = d.leaves[d.cornerLeaf[i]];
-        if (withGradients)
-        {
-            double g[3];
-            d.values[i] = float(evaluator.value_and_gradient(p, t, g, hint));
-            d.gradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
-        }
-        else
-            d.values[i] = float(evaluator.value(p, t, hint));
+        d.values[i] = float(evaluator.value(p, t, d.leaves[d.cornerLeaf[i]]));
     });
-    std::vector<std::uint32_t>().swap(d.cornerLeaf);
+    std::vector<std::uint64_t>().swap(d.cornerKeys);
+    if (!withGradients)
+        std::vector<std::uint32_t>().swap(d.cornerLeaf);
     stats.cornersSeconds += wall_time() - start;
 }
 
@@ -708,9 +703,53 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     m_roots.assign(candidates.size(), IsoRoot{});
     std::vector<std::uint64_t> bad(threads, 0);
     const double scale = std::ldexp(1.0, -d.maxDepth);
+    const bool withGradients = nonLinearFit || gradients;
+    if (withGradients && d.cornerLeaf.size() != d.values.size())
+        PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Corner owners missing for the gradients");
+    // The gradients at the ends of the crossing edges, each corner once, by its owner, in the
+    // order of the corner ids (the owners' leaf order, so the evaluator reuses its walk).
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> ends;  // corner id, vertex key
+    std::vector<Point<float, 3>> endGradients;
+    if (withGradients)
+    {
+        ends.resize(2 * candidates.size());
+        ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned, std::size_t i) {
+            const Candidate& c = candidates[i];
+            const std::uint64_t lowKey = c.key >> 2;
+            Coords highEnd = key_coords(lowKey);
+            highEnd[std::size_t(c.key & 3)] += c.size;
+            ends[2 * i] = {c.low, lowKey};
+            ends[2 * i + 1] = {c.high, vertex_key(highEnd)};
+        });
+        std::sort(ends.begin(), ends.end());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        endGradients.resize(ends.size());
+        MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
+        ThreadPool::Parallel_for(0, ends.size(), [&](unsigned t, std::size_t i) {
+            const Coords k = key_coords(ends[i].second);
+            const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
+            double g[3];
+            evaluator.value_and_gradient(p, t, g, d.leaves[d.cornerLeaf[ends[i].first]]);
+            endGradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
+        });
+    }
+    std::vector<std::uint32_t>().swap(d.cornerLeaf);
+    const auto end_gradient = [&](std::uint32_t id) -> const Point<float, 3>& {
+        const auto it = std::lower_bound(ends.begin(), ends.end(), id,
+                                         [](const std::pair<std::uint32_t, std::uint64_t>& e, std::uint32_t v) {
+                                             return e.first < v;
+                                         });
+        return endGradients[std::size_t(it - ends.begin())];
+    };
     ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned t, std::size_t i) {
         const Candidate& c = candidates[i];
         const int axis = int(c.key & 3);
+        Point<float, 3> g0{}, g1{};
+        if (withGradients)
+        {
+            g0 = end_gradient(c.low);
+            g1 = end_gradient(c.high);
+        }
         const double v0 = double(d.values[c.low]) - double(d.iso);
         const double v1 = double(d.values[c.high]) - double(d.iso);
         const double h = double(c.size) * scale;
@@ -718,8 +757,8 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         if (nonLinearFit)
         {
             // Hermite cubic in the edge parameter: values and derivatives at both ends.
-            const double m0 = double(d.gradients[c.low][unsigned(axis)]) * h;
-            const double m1 = double(d.gradients[c.high][unsigned(axis)]) * h;
+            const double m0 = double(g0[unsigned(axis)]) * h;
+            const double m1 = double(g1[unsigned(axis)]) * h;
             const double a = 2.0 * v0 + m0 - 2.0 * v1 + m1;
             const double b = -3.0 * v0 - 2.0 * m0 + 3.0 * v1 - m1;
             const double root = mean_cubic_root(a, b, m0, v0);
@@ -740,7 +779,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
             r.position[unsigned(k)] = float(double(low[std::size_t(k)]) * scale + (k == axis ? s * h : 0.0));
         if (gradients)
             for (unsigned k = 0; k < 3; ++k)
-                r.gradient[k] = float((1.0 - s) * double(d.gradients[c.low][k]) + s * double(d.gradients[c.high][k]));
+                r.gradient[k] = float((1.0 - s) * double(g0[k]) + s * double(g1[k]));
     });
     for (std::uint64_t b : bad)
         stats.badRoots += b;

@@ -115,9 +115,11 @@ public:
     IsoSurfaceCore(const IsoSurfaceCore&) = delete;
     IsoSurfaceCore& operator=(const IsoSurfaceCore&) = delete;
 
-    // The leaves, the table of tree vertices and their values (and gradients when asked).
+    // The leaves, the table of tree vertices and their values; with gradients, the corner owners
+    // are kept for set_roots, which evaluates the gradients at the ends of the crossing edges.
     void set_corners(bool withGradients, IsoStatistics& stats);
-    // The iso-vertices, sorted by edge key, with positions and gradients.
+    // The iso-vertices, sorted by edge key, with positions and gradients. `nonLinearFit` or
+    // `gradients` needs set_corners with gradients.
     void set_roots(bool nonLinearFit, bool gradients, IsoStatistics& stats);
 
     std::size_t leaf_count() const;
