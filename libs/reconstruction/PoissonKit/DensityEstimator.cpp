@@ -28,6 +28,79 @@ SplatStencil::SplatStencil(FEMTreeNode& node, const Point<float, 3>& p, FEMTree&
     fill(node, p, tree, key.get_neighbors(node, tree));
 }
 
+SplatStencil::SplatStencil(const FEMTreeNode& node, const Point<float, 3>& p, const FEMTree& tree, NeighborFinder& finder)
+{
+    fill(node, p, tree, finder.get(node));
+}
+
+namespace {
+
+// The node of the same level as `from` at offsets t, or null: up to the first ancestor whose
+// cell holds t, then down along t's bits.
+const FEMTreeNode* node_at_offset(const FEMTreeNode& from, const std::int64_t t[3])
+{
+    const int level = from.level;
+    for (int a = 0; a < 3; ++a)
+        if (t[a] < 0 || (t[a] >> level) != 0)
+            return nullptr;
+    const FEMTreeNode* n = &from;
+    int k = 0;
+    while (((std::int64_t(from.offset[0]) ^ t[0]) >> k) != 0 || ((std::int64_t(from.offset[1]) ^ t[1]) >> k) != 0 ||
+           ((std::int64_t(from.offset[2]) ^ t[2]) >> k) != 0)
+    {
+        n = n->parent;
+        ++k;
+    }
+    while (k > 0)
+    {
+        if (!n->children)
+            return nullptr;
+        --k;
+        n = n->children + (((t[0] >> k) & 1) | (((t[1] >> k) & 1) << 1) | (((t[2] >> k) & 1) << 2));
+    }
+    return n;
+}
+
+}  // namespace
+
+const Neighbors& NeighborFinder::get(const FEMTreeNode& node)
+{
+    m_result.clear();
+    if (!node.parent)
+    {
+        m_result.n[1][1][1] = const_cast<FEMTreeNode*>(&node);
+        return m_result;
+    }
+    const FEMTreeNode& parent = *node.parent;
+    if (m_parent != &parent)
+    {
+        m_parent = &parent;
+        std::fill(std::begin(m_known), std::end(m_known), false);
+    }
+    const int c = node.child_index();
+    const int bits[3] = {c & 1, (c >> 1) & 1, (c >> 2) & 1};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+            {
+                const int q[3] = {bits[0] + i - 1, bits[1] + j - 1, bits[2] + k - 1};
+                const int ps[3] = {(q[0] + 2) >> 1, (q[1] + 2) >> 1, (q[2] + 2) >> 1};
+                const int slot = ps[0] + 3 * ps[1] + 9 * ps[2];
+                if (!m_known[slot])
+                {
+                    const std::int64_t t[3] = {std::int64_t(parent.offset[0]) + ps[0] - 1,
+                                               std::int64_t(parent.offset[1]) + ps[1] - 1,
+                                               std::int64_t(parent.offset[2]) + ps[2] - 1};
+                    m_around[slot] = slot == 13 ? &parent : node_at_offset(parent, t);
+                    m_known[slot] = true;
+                }
+                const FEMTreeNode* p = m_around[slot];
+                if (p && p->children)
+                    m_result.n[i][j][k] = p->children + (((q[0] + 2) & 1) | (((q[1] + 2) & 1) << 1) | (((q[2] + 2) & 1) << 2));
+            }
+    return m_result;
+}
+
 void SplatStencil::fill(const FEMTreeNode& node, const Point<float, 3>& p, const FEMTree& tree, const Neighbors& n)
 {
     int depth = 0;
@@ -113,6 +186,106 @@ void DensityEstimator::sample_depth_and_weight(const FEMTree& tree, const FEMTre
     weight = std::pow(4.0, -depth);
 }
 
+const Neighbors& GrowingNeighborKey::get(FEMTreeNode& node, FEMTree& tree)
+{
+    const std::size_t level = node.level;
+    if (m_levels.size() <= level)
+        m_levels.resize(level + 1);
+    if (m_levels[level].n[1][1][1] == &node)
+        return m_levels[level];
+    if (!node.parent)
+    {
+        Neighbors& result = m_levels[level];
+        result.clear();
+        result.n[1][1][1] = &node;
+        return result;
+    }
+    // The levels above never resize the list.
+    const Neighbors& parent = get(*node.parent, tree);
+    const int c = node.child_index();
+    const int bits[3] = {c & 1, (c >> 1) & 1, (c >> 2) & 1};
+    Neighbors fresh;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+            {
+                const int q[3] = {bits[0] + i - 1, bits[1] + j - 1, bits[2] + k - 1};
+                FEMTreeNode* p = parent.n[(q[0] + 2) >> 1][(q[1] + 2) >> 1][(q[2] + 2) >> 1];
+                if (!p)
+                    continue;
+                if (!p->children)
+                    tree.init_children(*p);
+                fresh.n[i][j][k] = p->children + (((q[0] + 2) & 1) | (((q[1] + 2) & 1) << 1) | (((q[2] + 2) & 1) << 2));
+            }
+    m_levels[level] = fresh;
+    return m_levels[level];
+}
+
+void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres)
+{
+    std::vector<char> marked(std::size_t(tree.node_count()), 0);
+    for (const FEMTreeNode* c : centres)
+        if (c)
+            marked[std::size_t(c->nodeIndex)] = 1;
+    std::vector<FEMTreeNode*> ordered;
+    tree.for_each_node([&](FEMTreeNode& n) {
+        if (std::size_t(n.nodeIndex) < marked.size() && marked[std::size_t(n.nodeIndex)])
+            ordered.push_back(&n);
+    });
+    std::vector<char>().swap(marked);
+    GrowingNeighborKey key;
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+    {
+        if ((i & 0xffff) == 0xffff)
+            RunControl::throw_if_cancelled();
+        key.get(*ordered[i], tree);
+    }
+}
+
+std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth)
+{
+    std::vector<SlabTask> tasks;
+    for (int d = maxDepth; d >= minDepth; --d)
+    {
+        // With the column beyond the upper face.
+        const std::int64_t columns = (std::int64_t(1) << std::clamp(d, 0, 40)) + 1;
+        const std::int64_t slabs = std::min<std::int64_t>(std::max(slabsPerDepth, 1), columns);
+        for (std::int64_t k = 0; k < slabs; ++k)
+            tasks.push_back({d, k == 0 ? std::int64_t(0) : columns * k / slabs,
+                             k + 1 == slabs ? std::int64_t(1) << 62 : columns * (k + 1) / slabs});
+    }
+    return tasks;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> order_first_touches(
+    const std::vector<std::vector<std::uint64_t>>& keys, std::size_t sampleCount)
+{
+    // Counting sort by sample, then by rank and slot within a sample.
+    std::vector<std::uint32_t> start(sampleCount + 1, 0);
+    std::size_t total = 0;
+    for (const auto& list : keys)
+    {
+        total += list.size();
+        for (const std::uint64_t k : list)
+            ++start[std::size_t(k >> 11) + 1];
+    }
+    for (std::size_t i = 0; i < sampleCount; ++i)
+        start[i + 1] += start[i];
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order(total);
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t t = 0; t < keys.size(); ++t)
+            for (std::size_t j = 0; j < keys[t].size(); ++j)
+                order[next[std::size_t(keys[t][j] >> 11)]++] = {std::uint32_t(t), std::uint32_t(j)};
+    }
+    for (std::size_t i = 0; i < sampleCount; ++i)
+        if (start[i + 1] - start[i] > 1)
+            std::sort(order.begin() + start[i], order.begin() + start[i + 1], [&keys](const auto& a, const auto& b) {
+                return keys[a.first][a.second] < keys[b.first][b.second];
+            });
+    return order;
+}
+
 std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::vector<NodeAndPointSample<float>>& samples,
                                                       int kernelDepth, float samplesPerNode)
 {
@@ -121,15 +294,27 @@ std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::
                     samplesPerNode);
     kernelDepth = std::clamp(kernelDepth, 0, std::max(tree.max_depth(), 0));
     auto density = std::make_unique<DensityEstimator>(kernelDepth, samplesPerNode);
-    NeighborKey key;
-    for_each_weighted_sample(samples, [&](std::size_t, const NodeAndPointSample<float>& s, float w,
+    // Every sample splats at its node of the kernel depth and at every ancestor of that node.
+    std::vector<FEMTreeNode*> anchors(samples.size(), nullptr);
+    for_each_weighted_sample(samples, [&](std::size_t i, const NodeAndPointSample<float>& s, float,
                                           const Point<float, 3>& p) {
-        for (FEMTreeNode* node = node_at_depth(tree, *s.node, p, kernelDepth, true); node; node = node->parent)
-        {
-            key.clear();
-            splat_at(tree, *node, p, w, density->values(), key);
-        }
+        anchors[i] = node_at_depth(tree, *s.node, p, kernelDepth, true);
     });
+    density->values() = splat_samples<float>(
+        tree, anchors, -tree.depth_offset(), kernelDepth,
+        [&](std::size_t i, int depth, const FEMTreeNode*& node, Point<float, 3>& p, float& value, int& rank) {
+            const FEMTreeNode* n = anchors[i];
+            while (n && tree.depth(*n) > depth)
+                n = n->parent;
+            if (!n || tree.depth(*n) != depth)
+                return false;
+            node = n;
+            const NodeAndPointSample<float>& s = samples[i];
+            value = s.sample.weight;
+            p = s.sample.data / value;
+            rank = kernelDepth - depth;
+            return true;
+        });
     return density;
 }
 

@@ -19,14 +19,22 @@
 //
 // SetInterpolatedDataField() splats weight × unit normal of every sample at its density depth
 // plus a bias, between two depths; see its comment.
+//
+// Both splat on the thread pool and give the same values, entries and tree whatever the number
+// of threads (splat_samples): the tree is first grown around every splat centre, then each task
+// takes the nodes of one depth and one slab of x offsets and adds the splats that reach them
+// in sample order, so every node sums its terms in the order of a plain loop over the samples;
+// the entries are appended in the order in which that loop would first touch them.
 
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/FEMTreeInitializer.h"
 #include "PoissonKit/NodeData.h"
 #include "PoissonKit/RunControl.h"
+#include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/VertexTypes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -42,6 +50,22 @@ inline void quadratic_splat_weights(double u, double w[3])
     w[2] = 0.5 * u * u;
 }
 
+// Read-only neighbour look-up for nodes visited in any order: the nodes around a node's parent
+// are found by climbing to the common ancestor and back down (a short walk for most), and kept
+// while the following nodes share that parent. Gives the same nodes as
+// NeighborKey::get_neighbors(node).
+class NeighborFinder
+{
+public:
+    const Neighbors& get(const FEMTreeNode& node);
+
+private:
+    const FEMTreeNode* m_parent = nullptr;
+    const FEMTreeNode* m_around[27] = {};  // around m_parent, x + 3 y + 9 z
+    bool m_known[27] = {};
+    Neighbors m_result;
+};
+
 // The 27 nodes and weights of a splat of p at `node`, out-of-cube neighbours mirrored inside.
 // With a tree, missing neighbours inside the cube are created; without one they are null.
 struct SplatStencil
@@ -51,6 +75,7 @@ struct SplatStencil
 
     SplatStencil(const FEMTreeNode& node, const Point<float, 3>& p, const FEMTree& tree, NeighborKey& key);
     SplatStencil(FEMTreeNode& node, const Point<float, 3>& p, FEMTree& tree, NeighborKey& key);
+    SplatStencil(const FEMTreeNode& node, const Point<float, 3>& p, const FEMTree& tree, NeighborFinder& finder);
 
 private:
     void fill(const FEMTreeNode& node, const Point<float, 3>& p, const FEMTree& tree, const Neighbors& n);
@@ -99,6 +124,111 @@ void splat_at(FEMTree& tree, FEMTreeNode& node, const Point<float, 3>& p, const 
             field.at(*stencil.nodes[i]) += value * float(stencil.weights[i]);
 }
 
+// Neighbour look-up that creates missing neighbours like NeighborKey::get_neighbors(node, tree)
+// (the same nodes), keeping its results: a neighbourhood once made stays complete, so nodes
+// visited in depth-first order share the work of their common ancestors.
+class GrowingNeighborKey
+{
+public:
+    const Neighbors& get(FEMTreeNode& node, FEMTree& tree);
+
+private:
+    std::vector<Neighbors> m_levels;
+};
+
+// Creates the neighbours of every distinct non-null node of `centres` (and so those of its
+// ancestors), visiting them in depth-first order.
+void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres);
+
+// One task of a splat or constraint pass: the nodes of depth `depth` whose x offset lies in
+// [lo, hi). The tasks of a depth range, finest depth first, cover every node of those depths.
+struct SlabTask
+{
+    int depth;
+    std::int64_t lo, hi;
+};
+std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth);
+
+// The order of the first touches of a splat pass: keys (sample << 11 | rank << 5 | slot) per
+// task, each list ascending; returns (task, position) pairs in ascending key order.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> order_first_touches(
+    const std::vector<std::vector<std::uint64_t>>& keys, std::size_t sampleCount);
+
+// The splats of samples 0 .. anchors.size() - 1. anchors[i] is the deepest centre of sample i
+// (null: none); centre(i, depth, node, p, value, rank) gives the centre of sample i at `depth`
+// (an ancestor of its anchor), the position, the value and the rank of that splat among the
+// sample's splats (the order in which a plain loop would make them), false for none. Centres
+// lie at depths minDepth to maxDepth. Grows the tree around the anchors first; `centre` is
+// called from many threads.
+template <class T, class Centre>
+SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& anchors, int minDepth, int maxDepth,
+                                Centre&& centre)
+{
+    SparseNodeData<T> field;
+    const std::size_t count = anchors.size();
+    if (count == 0 || minDepth > maxDepth)
+        return field;
+    grow_splat_neighborhoods(tree, anchors);
+    RunControl::throw_if_cancelled();
+    std::vector<std::uint32_t> anchorX(count, 0);
+    std::vector<std::int32_t> anchorDepth(count, INT_MIN);
+    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+        if (const FEMTreeNode* a = anchors[i])
+        {
+            anchorX[i] = a->offset[0];
+            anchorDepth[i] = tree.depth(*a);
+        }
+    });
+    const std::vector<SlabTask> tasks = slab_tasks(minDepth, maxDepth, int(std::max(1u, ThreadPool::num_threads())) * 2);
+    // Node index -> position in the list of the one task that owns the node.
+    std::vector<std::uint32_t> local(std::size_t(tree.node_count()), UINT32_MAX);
+    std::vector<std::vector<FEMTreeNode*>> nodes(tasks.size());
+    std::vector<std::vector<std::uint64_t>> keys(tasks.size());
+    std::vector<std::vector<T>> values(tasks.size());
+    ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
+        const SlabTask task = tasks[t];
+        NeighborFinder finder;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if ((i & 0xffff) == 0xffff)
+                RunControl::throw_if_cancelled();
+            const std::int32_t ad = anchorDepth[i];
+            if (ad < task.depth)
+                continue;
+            const std::int64_t x = std::int64_t(std::uint64_t(anchorX[i]) >> (ad - task.depth));
+            if (x + 1 < task.lo || x - 1 >= task.hi)
+                continue;
+            const FEMTreeNode* node = nullptr;
+            Point<float, 3> p{};
+            T value{};
+            int rank = 0;
+            if (!centre(i, task.depth, node, p, value, rank))
+                continue;
+            const SplatStencil stencil(*node, p, tree, finder);
+            for (int s = 0; s < 27; ++s)
+            {
+                FEMTreeNode* n = stencil.nodes[s];
+                if (stencil.weights[s] == 0.0 || !n || std::int64_t(n->offset[0]) < task.lo ||
+                    std::int64_t(n->offset[0]) >= task.hi)
+                    continue;
+                std::uint32_t& l = local[std::size_t(n->nodeIndex)];
+                if (l == UINT32_MAX)
+                {
+                    l = std::uint32_t(nodes[t].size());
+                    nodes[t].push_back(n);
+                    keys[t].push_back((std::uint64_t(i) << 11) | (std::uint64_t(rank) << 5) | std::uint64_t(s));
+                    values[t].push_back(T{});
+                }
+                values[t][l] += value * float(stencil.weights[s]);
+            }
+        }
+    }, ThreadPool::Schedule::Dynamic, 1);
+    std::vector<std::uint32_t>().swap(local);
+    for (const auto& [t, j] : order_first_touches(keys, count))
+        field.at(*nodes[t][j]) = values[t][j];
+    return field;
+}
+
 // Calls f(index, sample, weight, position) for every sample with a positive weight and a node,
 // in order, where position is the sample's weighted position sum divided by its weight; checks
 // for cancellation every 65,536 samples.
@@ -133,26 +263,52 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
                                                          int minDepth, int maxDepth, float lowDepthCutOff, float& measure,
                                                          Convert&& convert)
 {
-    SparseNodeData<Point<float, 3>> field;
-    NeighborKey densityKey, splatKey;
-    double weightSum = 0.0, measureSum = 0.0;
-    for_each_weighted_sample(samples, [&](std::size_t i, const NodeAndPointSample<float>& s, float w,
-                                          const Point<float, 3>& p) {
+    // Per sample: dropped (0), counted but below the cut-off (1), splatted (2); the density
+    // is read on the pool (the tree does not change meanwhile).
+    struct FieldSample
+    {
+        double depth = 0.0;
+        double weight = 0.0;
+        Point<float, 3> normal{};
+        std::int8_t state = 0;
+    };
+    std::vector<FieldSample> found(samples.size());
+    std::vector<NeighborKey> densityKeys(std::max(1u, ThreadPool::num_threads()));
+    ThreadPool::Parallel_for(0, samples.size(), [&](unsigned t, std::size_t i) {
+        const NodeAndPointSample<float>& s = samples[i];
+        const float w = s.sample.weight;
+        if (!(w > 0.f) || !s.node)
+            return;
+        const Point<float, 3> p = s.sample.data / w;
         Data a = attributes[i];
         a /= w;
-        Point<float, 3> normal{};
+        FieldSample& f = found[i];
         float bias = 0.f;
-        if (!convert(static_cast<const Data&>(a), normal, bias))
+        if (!convert(static_cast<const Data&>(a), f.normal, bias))
             return;
-        double depth = 0.0, weight = 0.0;
-        density.sample_depth_and_weight(tree, *s.node, p, densityKey, depth, weight);
-        depth += double(bias);
+        density.sample_depth_and_weight(tree, *s.node, p, densityKeys[t], f.depth, f.weight);
+        f.depth += double(bias);
+        f.state = f.depth < double(lowDepthCutOff) ? 1 : 2;
+    });
+    std::vector<NeighborKey>().swap(densityKeys);
+
+    // The sums of the measure and the splat centres, in sample order (centres are created).
+    double weightSum = 0.0, measureSum = 0.0;
+    std::vector<FEMTreeNode*> anchors(samples.size(), nullptr);
+    std::vector<double> fines(samples.size(), 1.0);
+    std::vector<Point<float, 3>> values(samples.size());
+    int lowest = INT_MAX, highest = INT_MIN;
+    for_each_weighted_sample(samples, [&](std::size_t i, const NodeAndPointSample<float>& s, float w,
+                                          const Point<float, 3>& p) {
+        const FieldSample& f = found[i];
+        if (f.state == 0)
+            return;
         weightSum += double(w);
-        if (depth < double(lowDepthCutOff))
+        if (f.state == 1)
             return;
-        measureSum += double(w) * weight;
-        int top = int(std::ceil(depth));
-        double fine = 1.0 - (double(top) - depth);
+        measureSum += double(w) * f.weight;
+        int top = int(std::ceil(f.depth));
+        double fine = 1.0 - (double(top) - f.depth);
         if (top <= minDepth)
         {
             top = minDepth;
@@ -164,16 +320,37 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
             fine = 1.0;
         }
         FEMTreeNode* node = node_at_depth(tree, *s.node, p, top, true);
-        const Point<float, 3> v = normal * w;
-        splatKey.clear();
-        splat_at(tree, *node, p, v * float(fine), field, splatKey);
-        if (fine < 1.0 && node->parent)
-        {
-            splatKey.clear();
-            splat_at(tree, *node->parent, p, v * float(1.0 - fine), field, splatKey);
-        }
-        densityKey.clear();
+        anchors[i] = node;
+        fines[i] = fine;
+        values[i] = f.normal * w;
+        const int d = tree.depth(*node);
+        lowest = std::min(lowest, fine < 1.0 && node->parent ? d - 1 : d);
+        highest = std::max(highest, d);
     });
+    std::vector<FieldSample>().swap(found);
+
+    SparseNodeData<Point<float, 3>> field = splat_samples<Point<float, 3>>(
+        tree, anchors, lowest, highest,
+        [&](std::size_t i, int depth, const FEMTreeNode*& node, Point<float, 3>& p, Point<float, 3>& value, int& rank) {
+            const FEMTreeNode* a = anchors[i];
+            const NodeAndPointSample<float>& s = samples[i];
+            p = s.sample.data / s.sample.weight;
+            if (tree.depth(*a) == depth)
+            {
+                node = a;
+                value = values[i] * float(fines[i]);
+                rank = 0;
+                return true;
+            }
+            if (tree.depth(*a) == depth + 1 && fines[i] < 1.0 && a->parent)
+            {
+                node = a->parent;
+                value = values[i] * float(1.0 - fines[i]);
+                rank = 1;
+                return true;
+            }
+            return false;
+        });
     measure = weightSum > 0.0 ? float(measureSum / weightSum) : 0.f;
     return field;
 }

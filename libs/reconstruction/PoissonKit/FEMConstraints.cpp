@@ -162,10 +162,11 @@ double constraint_from_window(const CrossDepthIntegrals& integrals, const Sparse
 }
 
 // Constraints of functions without nodes, per thread: the nodes of one depth that follow one
-// another ask for the same functions of the next depth. Direct mapped; cleared per depth.
+// another ask for the same functions of the next depth (the loop hands out long runs of them).
+// Direct mapped; cleared per depth.
 struct WalkCache
 {
-    static constexpr std::size_t kSize = 1 << 13;
+    static constexpr std::size_t kSize = 1 << 16;
     std::vector<std::uint64_t> keys = std::vector<std::uint64_t>(kSize, 0);
     std::vector<double> values = std::vector<double>(kSize, 0.0);
 
@@ -324,7 +325,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                 }
             }
             full[std::size_t(k.nodeIndex)] = sum;
-        });
+        }, ThreadPool::Schedule::Dynamic, std::clamp<std::size_t>(level.size() / (std::size_t(threads) * 8), 128, 2048));
         RunControl::throw_if_cancelled();
     }
 

@@ -1,7 +1,9 @@
 #include "PoissonKit/MultigridFinalizer.h"
 
+#include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/RunControl.h"
+#include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/Timing.h"
 
 #include <algorithm>
@@ -61,22 +63,23 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
         PRKIT_ERROR(kMultigridFinalizerModule, "FinalizeForMultigrid", "Base depth cannot exceed full depth: ", baseDepth, " <= ", fullDepth);
     const node_index_type oldCount = tree.node_count();
 
-    // Own data, read with the old indices before the tree grows.
+    // Own data of the nodes that exist now (indices below oldCount), read on the pool; nodes
+    // created from here on have indices at or above oldCount and no own data.
+    complete_to(tree, tree.spaceRoot(), fullDepth);
+    if (tree.padded())
+        for (int c = 1; c < 8; ++c)
+            complete_faces_to(tree, tree.spaceRoot().parent->children[c], fullDepth);
+    std::vector<FEMTreeNode*> nodes = depth_first(tree);
     std::vector<char> ownData(std::size_t(oldCount), 0);
-    tree.for_each_node([&](const FEMTreeNode& n) {
+    ThreadPool::Parallel_for(0, nodes.size(), [&](unsigned, std::size_t i) {
+        const FEMTreeNode& n = *nodes[i];
         if (n.nodeIndex >= 0 && n.nodeIndex < oldCount)
             ownData[std::size_t(n.nodeIndex)] = nodeHasData(n) ? 1 : 0;
     });
     RunControl::throw_if_cancelled();
 
-    complete_to(tree, tree.spaceRoot(), fullDepth);
-    if (tree.padded())
-        for (int c = 1; c < 8; ++c)
-            complete_faces_to(tree, tree.spaceRoot().parent->children[c], fullDepth);
-
     // Data of a node or of any node below it (children follow their parent depth first).
     // Indices of nodes created after the start stay at or above oldCount: no own data.
-    std::vector<FEMTreeNode*> nodes = depth_first(tree);
     std::vector<char> needed(std::size_t(tree.node_count()), 0);
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     {
@@ -96,14 +99,14 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     // Support closure: the neighbours of every data node exist and are needed. They are marked
     // as they are found (nodes created on the way get indices past the list, which grows), so
     // no list of neighbours is kept.
-    NeighborKey key;
+    // The data nodes come in depth-first order, so neighbouring ones share their look-ups.
+    GrowingNeighborKey key;
     std::vector<char> around(needed.size(), 0);
     for (std::size_t i = 0; i < dataNodes.size(); ++i)
     {
         if ((i & 0xffff) == 0xffff)
             RunControl::throw_if_cancelled();
-        key.clear();
-        const Neighbors& n = key.get_neighbors(*dataNodes[i], tree);
+        const Neighbors& n = key.get(*dataNodes[i], tree);
         if (around.size() < std::size_t(tree.node_count()))
             around.resize(std::max(std::size_t(tree.node_count()), around.size() * 5 / 4), 0);
         for (int x = 0; x < 3; ++x)

@@ -12,7 +12,8 @@
 //      none of them has data or lies around a data node as of step 3;
 //   5. the nodes are renumbered depth first. The result maps every old index to its new one,
 //      for FEMTree data carried across (DenseNodeData::remap, SparseNodeData::remap).
-// nodeHasData is called once per node, with the old indices, before anything is renumbered.
+// nodeHasData is called once per node that exists at the start, with the old indices, before
+// anything is renumbered, from the threads of the pool (it must only read).
 //
 // Ghost nodes take no part in the system; active nodes are all others.
 

@@ -1,6 +1,7 @@
 #include "PoissonKit/PointInterpolation.h"
 
 #include "PoissonKit/BSplineData.h"
+#include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/FEMStencils.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
@@ -88,9 +89,13 @@ std::unique_ptr<PointInterpolationInfo> PointInterpolationInfo::exact(const FEMT
     return info;
 }
 
-bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& from,
-                     const Point<float, 3>& p, int depth, NeighborKey& key, const FEMTreeNode* nodes[27],
-                     double values[27], const FEMTreeNode** cellOut)
+namespace {
+
+// point_functions with the look-up of the nodes around a cell as `around(cell, nodes)`.
+template <class Around>
+bool point_functions_with(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& from,
+                          const Point<float, 3>& p, int depth, Around&& around, const FEMTreeNode* nodes[27],
+                          double values[27], const FEMTreeNode** cellOut)
 {
     const FEMTreeNode* cell = &from;
     while (cell->parent && tree.depth(*cell) > depth)
@@ -107,7 +112,7 @@ bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTr
         return false;
     if (cellOut)
         *cellOut = cell;
-    same_depth_neighbors(*cell, 1, key, nodes);
+    around(*cell, nodes);
     double v[3][3], g[3];
     for (int d = 0; d < 3; ++d)
         basis.evaluate_around(depth, int(cell->offset[d]), double(p[d]), v[d], g);
@@ -124,6 +129,34 @@ bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTr
                 }
             }
     return true;
+}
+
+}  // namespace
+
+bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& from,
+                     const Point<float, 3>& p, int depth, NeighborKey& key, const FEMTreeNode* nodes[27],
+                     double values[27], const FEMTreeNode** cellOut)
+{
+    return point_functions_with(
+        tree, basis, from, p, depth,
+        [&key](const FEMTreeNode& cell, const FEMTreeNode* out[27]) { same_depth_neighbors(cell, 1, key, out); },
+        nodes, values, cellOut);
+}
+
+bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& from,
+                     const Point<float, 3>& p, int depth, NeighborFinder& finder, const FEMTreeNode* nodes[27],
+                     double values[27], const FEMTreeNode** cellOut)
+{
+    return point_functions_with(
+        tree, basis, from, p, depth,
+        [&finder](const FEMTreeNode& cell, const FEMTreeNode* out[27]) {
+            const Neighbors& n = finder.get(cell);
+            for (int z = 0; z < 3; ++z)
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 3; ++x)
+                        out[x + 3 * y + 9 * z] = n.n[x][y][z];
+        },
+        nodes, values, cellOut);
 }
 
 void AddInterpolationConstraints(const FEMTree& tree, int signature, const PointInterpolationInfo& info,
@@ -151,23 +184,10 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     ThreadPool::Parallel_for(0, points.size(), [&](unsigned, std::size_t i) {
         cells[i] = {points[i].node->offset[0], tree.depth(*points[i].node)};
     });
-    struct InterpolationTask
-    {
-        int depth;
-        std::int64_t lo, hi;  // x offsets [lo, hi)
-    };
-    const std::int64_t slabsPerDepth = std::int64_t(std::max(1u, ThreadPool::num_threads())) * 2;
-    std::vector<InterpolationTask> tasks;
-    for (int d = maxDepth; d >= 0; --d)
-    {
-        const std::int64_t columns = (std::int64_t(1) << std::min(d, 62)) + 1;  // with the padding column
-        const std::int64_t slabs = std::min(slabsPerDepth, columns);
-        for (std::int64_t k = 0; k < slabs; ++k)
-            tasks.push_back({d, columns * k / slabs, k + 1 == slabs ? std::int64_t(1) << 62 : columns * (k + 1) / slabs});
-    }
+    const std::vector<SlabTask> tasks = slab_tasks(0, maxDepth, int(std::max(1u, ThreadPool::num_threads())) * 2);
     ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
-        const InterpolationTask task = tasks[t];
-        NeighborKey key;
+        const SlabTask task = tasks[t];
+        NeighborFinder finder;
         const FEMTreeNode* nodes[27];
         double values[27];
         for (std::size_t i = 0; i < points.size(); ++i)
@@ -182,7 +202,7 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
                     continue;
             }
             const PointInterpolationInfo::Entry& pt = points[i];
-            if (!point_functions(tree, basis, *pt.node, pt.position, task.depth, key, nodes, values))
+            if (!point_functions(tree, basis, *pt.node, pt.position, task.depth, finder, nodes, values))
                 continue;
             const double v = info.constraint(pt);
             for (int k = 0; k < 27; ++k)

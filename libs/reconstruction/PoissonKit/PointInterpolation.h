@@ -22,6 +22,7 @@
 // renumbering.
 
 #include "PoissonKit/BSplineData.h"
+#include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/FEMTreeInitializer.h"
 #include "PoissonKit/NodeData.h"
@@ -93,6 +94,10 @@ bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTr
                      const Point<float, 3>& p, int depth, NeighborKey& key, const FEMTreeNode* nodes[27],
                      double values[27],
                      const FEMTreeNode** cell = nullptr);
+// The same with a NeighborFinder, for points visited in no particular order.
+bool point_functions(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& from,
+                     const Point<float, 3>& p, int depth, NeighborFinder& finder, const FEMTreeNode* nodes[27],
+                     double values[27], const FEMTreeNode** cell = nullptr);
 
 // Adds constraint(point) · B_n(p) of every point to constraints[n] for every non-ghost node n of
 // depth at most maxDepth. Runs on the pool by depth and slab of x offsets; every node takes its
