@@ -388,7 +388,10 @@ bool PLYReader::read(const char* path, PointData* cloud)
                     if (!src.read(p.type, v)) return fail("invalid or truncated data");
             }
 
-    std::vector<Vec3d> xyz(ve.count);
+    // The arrays the cloud takes over; the mesh library's vectors are left as allocated until
+    // each row writes them.
+    std::vector<Vec3d> xyz(doubles ? ve.count : 0);
+    std::vector<Vec3f> pts(doubles ? 0 : ve.count);
     std::vector<Vec3f> nrm(has_normals ? ve.count : 0);
     std::vector<Vec3uc> rgb(has_colors ? ve.count : 0);
     std::vector<double> row(ve.properties.size());
@@ -404,7 +407,10 @@ bool PLYReader::read(const char* path, PointData* cloud)
             for (std::uint64_t j = 0; j < m; ++j)
                 if (!src.read(prop.type, v)) return fail("invalid or truncated data");
         }
-        xyz[k] = Vec3d(row[col_of[X]], row[col_of[Y]], row[col_of[Z]]);
+        if (doubles)
+            xyz[k] = Vec3d(row[col_of[X]], row[col_of[Y]], row[col_of[Z]]);
+        else
+            pts[k] = Vec3f(float(row[col_of[X]]), float(row[col_of[Y]]), float(row[col_of[Z]]));
         if (has_normals)
             nrm[k] = Vec3f(float(row[col_of[NX]]), float(row[col_of[NY]]), float(row[col_of[NZ]]));
         if (has_colors)
@@ -419,11 +425,20 @@ bool PLYReader::read(const char* path, PointData* cloud)
     if (doubles) cloud->ensure_points_double();
     if (has_normals) cloud->request_normals();
     if (has_colors) cloud->request_colors();
-    cloud->resize(ve.count);
-    auto& points = *cloud->points();
-    for (std::uint64_t k = 0; k < ve.count; ++k)
-        points[k] = Vec3f(float(xyz[k][0]), float(xyz[k][1]), float(xyz[k][2]));
-    if (doubles) *cloud->points_d() = std::move(xyz);
+    // Every array is replaced or written whole below: none is filled first.
+    std::vector<int> overwritten = {PointData::StdPoints};
+    if (doubles) overwritten.push_back(PointData::StdPointsd);
+    if (has_normals) overwritten.push_back(PointData::StdNormals);
+    if (has_colors) overwritten.push_back(PointData::StdRGB8);
+    cloud->resize_for_overwrite(ve.count, overwritten);
+    if (doubles) {
+        auto& points = *cloud->points();
+        for (std::uint64_t k = 0; k < ve.count; ++k)
+            points[k] = Vec3f(float(xyz[k][0]), float(xyz[k][1]), float(xyz[k][2]));
+        *cloud->points_d() = std::move(xyz);
+    } else {
+        *cloud->points() = std::move(pts);
+    }
     if (has_normals) *cloud->normals() = std::move(nrm);
     if (has_colors) *cloud->rgb8() = std::move(rgb);
     return true;

@@ -201,7 +201,13 @@ TEST(PLYIOTest, ThirdPartyFilesReadAsExpected)
     EXPECT_EQ((*c.rgb8())[0], Vec3uc(63, 200, 64));
     EXPECT_EQ((*c.normals())[0], Vec3f(-0.0237552f, -0.00902114f, 0.999665f));
     ASSERT_TRUE(PLYReader::read(data_file("ply/o3d_livingroom_fragment_000_slac.ply").c_str(), &c));
-    EXPECT_NE(c.points_d(), nullptr);
+    ASSERT_NE(c.points_d(), nullptr);
+    // Double coordinates keep the float positions beside them.
+    ASSERT_EQ(c.points()->size(), c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const Vec3d& d = (*c.points_d())[i];
+        ASSERT_EQ((*c.points())[i], Vec3f(float(d[0]), float(d[1]), float(d[2]))) << i;
+    }
 }
 
 TEST(PLYIOTest, MalformedFilesAreRefused)
