@@ -335,6 +335,7 @@ void State::setIdleInternal()
         objects->mp_shownTexturedMesh = nullptr;
         objects->mp_shownMesh = nullptr;
         objects->mp_shownSketch = nullptr;
+        objects->mp_highlightedSketch = nullptr;
     }
     host.setSplatHighlightStatus(0);
     connectToolWidgets(true);

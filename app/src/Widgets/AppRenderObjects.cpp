@@ -96,6 +96,7 @@ void AppRenderObjects::clear()
     m_showScenePoints = false;
     m_showMeasurements = false;
     mp_shownSketch = nullptr;
+    mp_highlightedSketch = nullptr;
     mp_shownTexturedMesh = nullptr;
     mp_shownMesh = nullptr;
 }

@@ -81,6 +81,8 @@ struct AppRenderObjects
     AppData* mp_appData = nullptr;
     // The sketch drawn over the scene, or null.
     Sketch2DROS* mp_shownSketch = nullptr;
+    // The sketch whose "Show" button the pointer is on, drawn over the orbit view, or null.
+    Sketch2DROS* mp_highlightedSketch = nullptr;
     // The textured mesh and the mesh drawn over the scene (each through its own set), or null.
     TexturedMeshDrawable* mp_shownTexturedMesh = nullptr;
     MeshDrawable* mp_shownMesh = nullptr;

@@ -24,6 +24,7 @@ class ObjectPrimitiveColorPicking;
 class SurfaceElement;
 struct ScenePoint;
 class SceneObserver;
+class Sketch2DROS;
 class ViewerInputHost;
 class ViewerInputRouter;
 class ViewCubePanel;
@@ -147,8 +148,10 @@ private:
     ModelElements collectModelElements() const;
     void drawShadedSurfaces(const ModelElements& elements);
     void drawModelOverlays(const ModelElements& elements);
-    // The shown sketch's tiles, background, lines, markers, points and labels.
+    // The shown sketch, then the highlighted one when it is another.
     void drawShownSketch();
+    // A sketch's tiles, background, lines, markers, points and labels.
+    void drawSketch(Sketch2DROS& sketch);
     // The active tool's overlay record (AppViewerWidgetToolOverlay.cpp).
     void drawToolOverlay();
     // The shown textured mesh ("textured") and mesh ("smooth") into the mesh framebuffer.

@@ -1,4 +1,4 @@
-// The shown sketch in the application viewer's overlay pass: tiles with the "textured" mesh
+// The shown and the highlighted sketch in the application viewer's overlay pass: tiles with the "textured" mesh
 // program, then the background, lines, markers, points, value points and labels, all without
 // clipping and depth test.
 #include "Widgets/AppViewerWidget.h"
@@ -19,9 +19,17 @@ namespace Xol {
 
 void AppViewerWidget::drawShownSketch()
 {
-    Sketch2DROS* set = mp_objects ? mp_objects->mp_shownSketch : nullptr;
-    if (!set)
+    if (!mp_objects)
         return;
+    if (Sketch2DROS* shown = mp_objects->mp_shownSketch)
+        drawSketch(*shown);
+    if (Sketch2DROS* highlighted = mp_objects->mp_highlightedSketch; highlighted && highlighted != mp_objects->mp_shownSketch)
+        drawSketch(*highlighted);
+}
+
+void AppViewerWidget::drawSketch(Sketch2DROS& sketch)
+{
+    Sketch2DROS* set = &sketch;
     const ViewState& vs = mp_observer->m_viewState;
     RendererSet& r = *mp_renderers;
     auto* f = glFunctions("AppViewerWidget");

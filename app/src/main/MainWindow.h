@@ -426,6 +426,9 @@ public slots:
     void slotMergeItems(int _category, std::vector<int> _ids);
     void slotCopyItems(int _category, std::vector<int> _ids);
     void slotHighlightConstruction(int _cIter);
+    // Hovering a sketch's "Show" (its data-object index; -1 when the pointer leaves): in the
+    // orbit view the sketch is drawn over the scene until the pointer leaves.
+    void slotHighlightSketch2D(int _dIter);
     void slotUseConstructionAsCandidate(int _id);
     void slotClipplanesChanged();
     void slotDefineCoordinateSystem(Xol::Vec3d _origin, Xol::Vec3d _xAxis, Xol::Vec3d _yAxis, Xol::Vec3d _zAxis);

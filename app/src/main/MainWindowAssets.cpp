@@ -8,6 +8,7 @@
 #include "Data/AppData.h"
 #include "Data/CleanupAssets.h"
 #include "Data/ConstructionAssets.h"
+#include "Data/Sketch2D.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
@@ -15,6 +16,8 @@
 #include "Interaction/CameraController.h"
 #include "Interaction/SceneObserver.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
+#include "RenderObjects/SketchRenderObjects.h"
+#include "Sketch/Sketch2DObject.h"
 #include "Utils/Logger.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QGLViewerWidget.h"
@@ -191,6 +194,21 @@ void MainWindow::slotHighlightConstruction(int _cIter)
             highlight->m_depthOffset = 0.05f;
             highlight->addPolygons(quads);
             m_renderObjects.mp_highlightedConstruction = highlight;
+        }
+    }
+    mp_glWidget->update();
+}
+
+void MainWindow::slotHighlightSketch2D(int _dIter)
+{
+    if (!mp_cameraController->orbitAttached()) return;
+    m_renderObjects.mp_highlightedSketch = nullptr;
+    if (_dIter != -1) {
+        if (auto* entry = dynamic_cast<Sketch2DObject*>(AppData::instance().data_objects.at(_dIter))) {
+            // A sketch not yet in memory is read now; its render data need the GL context.
+            mp_glWidget->makeCurrent();
+            if (Sketch2D* sketch = entry->get_sketch())
+                m_renderObjects.mp_highlightedSketch = dynamic_cast<Sketch2DROS*>(sketch->render_object());
         }
     }
     mp_glWidget->update();

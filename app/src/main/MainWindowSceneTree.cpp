@@ -119,6 +119,8 @@ void MainWindow::slotUpdateSceneWidget()
 {
     AppDataTree* tree = mp_app_data_tree;
     AppData& project = AppData::instance();
+    // The rows are made anew (an entry may be gone): a highlight comes back with the pointer.
+    m_renderObjects.mp_highlightedSketch = nullptr;
     tree->begin_batch();
     tree->clear_items();
     const QSignalBlocker blocker(tree);
@@ -254,6 +256,8 @@ void MainWindow::slotUpdateSceneWidget()
                 show->setChecked(shown && m_renderObjects.mp_shownSketch &&
                                  shown->render_object() == static_cast<RenderObjectBase*>(m_renderObjects.mp_shownSketch));
                 connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotShowSketch);
+                connect(show, &QIdPushButton::hovered, this, [this, i] { slotHighlightSketch2D(i); });
+                connect(show, &QIdPushButton::left, this, [this] { slotHighlightSketch2D(-1); });
             } else if (type == MeshObjectType || type == TexturedMeshObjectType) {
                 const DrawableData* drawable = nullptr;
                 if (auto* mesh = dynamic_cast<MeshObject*>(object))

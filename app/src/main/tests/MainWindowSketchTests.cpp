@@ -17,7 +17,9 @@
 #include "Widgets/QGLViewerWidget.h"
 #include "Widgets/QIdControls.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,4 +140,38 @@ TEST(MainWindowSketch, ShownSketchDrawsItsTilesAndExportsFromItsRow)
     widget->update();
     QTest::qWait(300);
     EXPECT_LT(sketchBluePixels(widget->grabFramebuffer()), blueBefore + 100);
+
+    // Back in the orbit view, the pointer on the row's "Show" draws the sketch over the scene
+    // until it leaves; other entries and -1 draw none.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return run.window->cameraController()->orbitAttached() && !run.window->cameraController()->animator().inProgress(); },
+        5000));
+    auto* shownRow = dynamic_cast<AppDataTreeIdItem*>(entry->tree_item);
+    ASSERT_NE(shownRow, nullptr);
+    QIdPushButton* show = shownRow->button(1);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(show, &enter);
+    EXPECT_EQ(run.window->renderObjects().mp_highlightedSketch, set);
+    viewer->slotRedrawAll();
+    widget->update();
+    QTest::qWait(300);
+    const QImage hovered = widget->grabFramebuffer();
+    hovered.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_sketch_hovered.png");
+    EXPECT_GT(sketchBluePixels(hovered), blueBefore + 500);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(show, &leave);
+    EXPECT_EQ(run.window->renderObjects().mp_highlightedSketch, nullptr);
+    viewer->slotRedrawAll();
+    widget->update();
+    QTest::qWait(300);
+    EXPECT_LT(sketchBluePixels(widget->grabFramebuffer()), blueBefore + 100);
+    for (int i = 0; i < data.data_objects.size(); ++i) {
+        if (i == index) continue;
+        run.window->slotHighlightSketch2D(i);
+        EXPECT_EQ(run.window->renderObjects().mp_highlightedSketch, nullptr) << "entry " << i << " is no sketch";
+    }
+    run.window->slotHighlightSketch2D(index);
+    EXPECT_EQ(run.window->renderObjects().mp_highlightedSketch, set);
+    run.window->slotUpdateSceneWidget();
+    EXPECT_EQ(run.window->renderObjects().mp_highlightedSketch, nullptr) << "rows made anew drop the highlight";
 }
