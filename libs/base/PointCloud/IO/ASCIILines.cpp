@@ -18,24 +18,44 @@ namespace Xol::AsciiLines {
 
 namespace {
 
-inline bool is_ascii_space(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// Byte classes for splitting: white space, comma, and bytes outside ASCII.
+constexpr unsigned char kSpace = 1;
+constexpr unsigned char kComma = 2;
+constexpr unsigned char kHigh = 4;
 
-void split_ascii(const char* b, const char* e, bool comma, Fields& out)
+struct ByteClasses
 {
+    unsigned char of[256] = {};
+    constexpr ByteClasses()
+    {
+        for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) of[c] = kSpace;
+        of[static_cast<unsigned char>(',')] = kComma;
+        for (int c = 0x80; c < 256; ++c) of[c] = kHigh;
+    }
+};
+constexpr ByteClasses kClasses;
+
+// Splits [b, e) at the separators; false (fields unusable) when a byte is not ASCII.
+bool split_ascii(const char* b, const char* e, bool comma, Fields& out)
+{
+    const unsigned char separator = comma ? (kSpace | kComma) : kSpace;
+    unsigned char seen = 0;
     out.count = 0;
     const char* p = b;
     while (p < e) {
         // Runs of separators separate once: an empty field between two commas is no field.
-        while (p < e && (is_ascii_space(static_cast<unsigned char>(*p)) || (comma && *p == ','))) ++p;
+        while (p < e && (kClasses.of[static_cast<unsigned char>(*p)] & separator)) ++p;
         if (p >= e) break;
         const char* s = p;
-        while (p < e && !is_ascii_space(static_cast<unsigned char>(*p)) && !(comma && *p == ',')) ++p;
+        for (; p < e; ++p) {
+            const unsigned char c = kClasses.of[static_cast<unsigned char>(*p)];
+            if (c & separator) break;
+            seen |= c;
+        }
         if (out.count < Fields::kMaxFields) out.field[out.count] = std::string_view(s, static_cast<size_t>(p - s));
         ++out.count;
     }
+    return !(seen & kHigh);
 }
 
 }  // namespace
@@ -217,16 +237,7 @@ std::string_view LineIndex::Cursor::next()
 
 void split(std::string_view line, bool comma_separates, Fields& out)
 {
-    bool ascii = true;
-    for (unsigned char c : line)
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        split_ascii(line.data(), line.data() + line.size(), comma_separates, out);
-        return;
-    }
+    if (split_ascii(line.data(), line.data() + line.size(), comma_separates, out)) return;
     QString s = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).simplified();
     if (comma_separates) s.replace(QLatin1Char(','), QLatin1Char(' '));
     out.scratch = s.toUtf8().toStdString();
@@ -249,6 +260,35 @@ bool number_span(std::string_view f, const char*& b, const char*& e)
     return b != e;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common spelling "[-]digits[.digits]" with at most 15 digits: the digits as an integer
+// and the power of ten are both exact doubles, so one division gives the correctly rounded
+// value, the same as from_chars. False for every other spelling.
+inline bool plain_decimal(const char* b, const char* e, double& value)
+{
+    const bool negative = b < e && *b == '-';
+    if (negative) ++b;
+    std::uint64_t digits = 0;
+    int count = 0;
+    const char* p = b;
+    for (; p < e && static_cast<unsigned>(*p - '0') < 10u; ++p, ++count) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    if (p == b) return false;
+    int decimals = 0;
+    if (p < e && *p == '.') {
+        const char* f = ++p;
+        for (; p < e && static_cast<unsigned>(*p - '0') < 10u; ++p, ++count) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+        decimals = static_cast<int>(p - f);
+        if (decimals == 0) return false;
+    }
+    if (p != e || count > 15) return false;
+    const double v = static_cast<double>(digits) / kExactTens[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 bool to_double(std::string_view f, double& value)
@@ -258,6 +298,10 @@ bool to_double(std::string_view f, double& value)
     const char* e = nullptr;
     if (!number_span(f, b, e)) return false;
     double v = 0.0;
+    if (plain_decimal(b, e, v)) {
+        value = v;
+        return true;
+    }
     const auto r = std::from_chars(b, e, v, std::chars_format::general);
     // from_chars also takes "-nan", "infinity", "nan(...)" and the like, which Qt refuses:
     // every value that is not finite goes by Qt's verdict too.
@@ -278,6 +322,16 @@ bool to_int(std::string_view f, int& value)
     const char* b = nullptr;
     const char* e = nullptr;
     if (!number_span(f, b, e)) return false;
+    // Up to nine plain digits cannot overflow.
+    if (e - b <= 9) {
+        int v = 0;
+        const char* p = b;
+        for (; p < e && static_cast<unsigned>(*p - '0') < 10u; ++p) v = v * 10 + (*p - '0');
+        if (p == e) {
+            value = v;
+            return true;
+        }
+    }
     int v = 0;
     const auto r = std::from_chars(b, e, v, 10);
     if (r.ec != std::errc() || r.ptr != e) return false;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,24 @@ TEST(ASCIILinesTest, NumberFieldsFollowQt)
         "--1", "1d",       "0x10",      "1,5",     "1e400",  "-1e400",   "1e-400",    "5e-324",   "nan",   "NaN",
         "-nan", "+nan",    "nan(1)",    "inf",     "Inf",    "-inf",     "+inf",      "infinity", "-Infinity",
         "2147483647",      "2147483648", "-2147483648", "-2147483649", "255.0",
+        // Plain decimals around the limits of the short path: 15 and 16 digits, leading
+        // zeros, nine and ten digit integers.
+        "123456789012345", "1234567890123456", "-0.00000000000001", "0.000000000000001", "12.3456789012345",
+        "-9007199254740993", "999999999", "1000000000", "-999999999", "-0.0", "0.1", "-30.000000",
     };
-    for (const char* f : fields) {
+    // Decimals as the scanners write them, with 1 to 17 digits.
+    std::vector<std::string> written;
+    std::uint64_t seed = 7;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double x = (static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5) * std::pow(10.0, i % 9 - 3);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", i % 12, x);
+        written.push_back(text);
+    }
+    std::vector<const char*> all(std::begin(fields), std::end(fields));
+    for (const std::string& w : written) all.push_back(w.c_str());
+    for (const char* f : all) {
         SCOPED_TRACE(f);
         bool qt_ok = false;
         const double qt = QString::fromLatin1(f).toDouble(&qt_ok);
