@@ -15,7 +15,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <unordered_map>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace Xol::prkit {
 
@@ -25,6 +30,69 @@ constexpr const char* kFEMSolverModule = "Libs/PoissonKit/FEMSolver";
 
 using RowMatrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
 using ColMatrix = Eigen::SparseMatrix<double>;
+
+// The allocator of the solve's large arrays: on Linux, blocks from 4 MiB up are mapped on their
+// own and offered transparent huge pages, since first touching fresh memory a 4 KiB page at a
+// time costs more than the finest depth's sweeps; smaller blocks come from operator new.
+template <class T>
+struct LargeArrayAllocator
+{
+    using value_type = T;
+    LargeArrayAllocator() = default;
+    template <class U>
+    LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept
+    {
+    }
+    static constexpr std::size_t kMapped = std::size_t(4) << 20;
+    static constexpr std::size_t kHuge = std::size_t(2) << 20;
+
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+#ifdef __linux__
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kMapped)
+        {
+            // Map a huge page more than needed and keep the aligned part.
+            const std::size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+            void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (raw == MAP_FAILED)
+                throw std::bad_alloc();
+            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+            const std::uintptr_t aligned = (start + kHuge - 1) / kHuge * kHuge;
+            if (aligned > start)
+                munmap(raw, aligned - start);
+            if (start + kHuge > aligned)
+                munmap(reinterpret_cast<void*>(aligned + size), start + kHuge - aligned);
+            madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+            return reinterpret_cast<T*>(aligned);
+        }
+#endif
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+#ifdef __linux__
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kMapped)
+        {
+            munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
+            return;
+        }
+#endif
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const LargeArrayAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+template <class T>
+using LargeArray = std::vector<T, LargeArrayAllocator<T>>;
+using NodeList = LargeArray<const FEMTreeNode*>;
 
 bool has_function(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeNode& node)
 {
@@ -45,9 +113,9 @@ struct Context
     {
         // Depth by depth: the children of one depth's nodes, in order, are the next depth's
         // nodes in depth-first order.
-        std::vector<const FEMTreeNode*> level{&tree.root()};
-        const auto children_of = [](const std::vector<const FEMTreeNode*>& parents) {
-            std::vector<const FEMTreeNode*> next;
+        NodeList level{&tree.root()};
+        const auto children_of = [](const NodeList& parents) {
+            NodeList next;
             for (const FEMTreeNode* n : parents)
                 if (n->children)
                     for (int k = 0; k < 8; ++k)
@@ -63,23 +131,23 @@ struct Context
                 slotOf[std::size_t(level[k]->nodeIndex)] = std::int32_t(k);
                 isRow[k] = has_function(tree, basis, *level[k]);
             });
-            std::vector<const FEMTreeNode*> rows;
+            NodeList rows;
             for (std::size_t k = 0; k < level.size(); ++k)
                 if (isRow[k])
                 {
                     local[std::size_t(level[k]->nodeIndex)] = std::int32_t(rows.size());
                     rows.push_back(level[k]);
                 }
-            std::vector<const FEMTreeNode*> next = children_of(level);
+            NodeList next = children_of(level);
             byDepth.push_back(std::move(rows));
             slots.push_back(std::move(level));
             level = std::move(next);
         }
     }
 
-    const std::vector<const FEMTreeNode*>& nodes(int depth) const
+    const NodeList& nodes(int depth) const
     {
-        static const std::vector<const FEMTreeNode*> none;
+        static const NodeList none;
         return depth >= 0 && std::size_t(depth) < byDepth.size() ? byDepth[std::size_t(depth)] : none;
     }
     std::int32_t row(const FEMTreeNode& n) const { return local[std::size_t(n.nodeIndex)]; }
@@ -122,13 +190,13 @@ struct Context
     const PointInterpolationInfo* info;
     CrossDepthIntegrals integrals;
     int radius, width, slot_count, centre;
-    std::vector<std::vector<const FEMTreeNode*>> byDepth;  // the unknowns of each depth
-    std::vector<std::int32_t> local;                       // node index -> row in its depth, -1 for none
+    std::vector<NodeList> byDepth;        // the unknowns of each depth
+    LargeArray<std::int32_t> local;       // node index -> row in its depth, -1 for none
     // Every node of each depth (ghosts and nodes without a function too) in depth-first order:
     // the children of one node are consecutive, so slot s of a depth above 0 is child s % 8 of
     // the parent of block s / 8.
-    std::vector<std::vector<const FEMTreeNode*>> slots;
-    std::vector<std::int32_t> slotOf;  // node index -> slot in its depth, -1 above depth 0
+    std::vector<NodeList> slots;
+    LargeArray<std::int32_t> slotOf;  // node index -> slot in its depth, -1 above depth 0
 };
 
 // The system of one depth: a fixed stencil of slot_count per row (same_depth_neighbors order).
@@ -147,7 +215,7 @@ struct Level
 
 void build_level(const Context& c, int depth, Level& level)
 {
-    const std::vector<const FEMTreeNode*>& nodes = c.nodes(depth);
+    const NodeList& nodes = c.nodes(depth);
     level.depth = depth;
     level.rows = nodes.size();
     level.cols.assign(level.rows * std::size_t(c.slot_count), -1);
@@ -206,7 +274,7 @@ void build_level(const Context& c, int depth, Level& level)
             if (level.pointStart[i + 1] > level.pointStart[i])
                 byColour[cellColour[i]].push_back(std::uint32_t(i));
         std::vector<std::uint32_t>().swap(cellColour);
-        const std::vector<const FEMTreeNode*>& rowNodes = c.nodes(depth);
+        const NodeList& rowNodes = c.nodes(depth);
         for (std::vector<std::uint32_t>& list : byColour)
         {
             std::stable_sort(list.begin(), list.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -301,7 +369,8 @@ double residual_norm(const Context& c, const Level& level)
     return std::sqrt(sum);
 }
 
-double norm(const std::vector<double>& v)
+template <class Vector>
+double norm(const Vector& v)
 {
     double sum = 0.0;
     for (double e : v)
@@ -345,8 +414,8 @@ RowMatrix to_matrix(const Context& c, const Level& level)
 // Prolongation from the complete grid of depth - 1 to that of depth (rows: depth).
 ColMatrix prolongation(const Context& c, int depth)
 {
-    const std::vector<const FEMTreeNode*>& fine = c.nodes(depth);
-    const std::vector<const FEMTreeNode*>& coarse = c.nodes(depth - 1);
+    const NodeList& fine = c.nodes(depth);
+    const NodeList& coarse = c.nodes(depth - 1);
     // Offsets 0 to 2^depth: the functions on the upper faces live one cell beyond the cube.
     const std::int64_t res = (std::int64_t(1) << depth) + 1;
     const auto key = [res](std::int64_t x, std::int64_t y, std::int64_t z) { return std::uint64_t(x + res * (y + res * z)); };
@@ -648,16 +717,16 @@ struct FreeLevel
 {
     int depth = 0;
     std::size_t slots = 0, rows = 0;
-    std::vector<std::int32_t> blockNeighbors;  // blocks x 27, -1 for none
-    std::vector<std::uint8_t> flags;
-    std::vector<double> b, x, diagonal;
+    LargeArray<std::int32_t> blockNeighbors;  // blocks x 27, -1 for none
+    LargeArray<std::uint8_t> flags;
+    LargeArray<double> b, x, diagonal;
     std::vector<std::vector<std::int32_t>> colours;
     // The interpolation points by the cell (slot) that holds them at this depth.
-    std::vector<std::uint32_t> cellStart;  // slots + 1
-    std::vector<std::uint32_t> points;     // point numbers
-    std::vector<double> values;             // 9 per entry: functions cell - 1 .. cell + 1 along x, y, z
-    std::vector<double> scale;             // the point's system term per unit value
-    std::vector<double> u;                 // this depth's solution at the point
+    LargeArray<std::uint32_t> cellStart;  // slots + 1
+    LargeArray<std::uint32_t> points;     // point numbers
+    LargeArray<double> values;            // 9 per entry: functions cell - 1 .. cell + 1 along x, y, z
+    LargeArray<double> scale;             // the point's system term per unit value
+    LargeArray<double> u;                 // this depth's solution at the point
 
     std::int32_t neighbor(const NeighborShape& shape, std::size_t s, int k) const
     {
@@ -714,14 +783,14 @@ double free_residual(const Context& c, const DepthTables& t, const NeighborShape
 struct ParentBlocks
 {
     int depth = -1;
-    std::vector<std::int32_t> blockNeighbors;
+    LargeArray<std::int32_t> blockNeighbors;
 };
 
 // The depth's slots, neighbour blocks, colours, points and diagonal.
 void build_free_level(const Context& c, const DepthTables& t, const NeighborShape& shape, int depth,
                       const ParentBlocks& parentBlocks, FreeLevel& level)
 {
-    const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(depth)];
+    const NodeList& nodes = c.slots[std::size_t(depth)];
     level.depth = depth;
     level.slots = nodes.size();
     const std::size_t blocks = level.slots / 8;
@@ -730,8 +799,8 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     if (parentBlocks.depth == depth - 1 && depth > 0)
     {
         // The parent's neighbours from the depth above's blocks, and the block of their children.
-        const std::vector<const FEMTreeNode*>& parents = c.slots[std::size_t(depth - 1)];
-        std::vector<std::int32_t> childBlock(parents.size(), -1), parentSlot;
+        const NodeList& parents = c.slots[std::size_t(depth - 1)];
+        LargeArray<std::int32_t> childBlock(parents.size(), -1), parentSlot;
         parentSlot.reserve(blocks);
         for (std::size_t k = 0; k < parents.size(); ++k)
             if (parents[k]->children)
@@ -800,7 +869,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     if (c.info)
     {
         const auto& points = c.info->points();
-        std::vector<std::int32_t> cellOf(points.size(), -1);
+        LargeArray<std::int32_t> cellOf(points.size(), -1);
         ThreadPool::Parallel_for(0, points.size(), [&](unsigned, std::size_t i) {
             const Point<float, 3>& p = points[i].position;
             const FEMTreeNode* cell = points[i].node;
@@ -824,12 +893,12 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
             level.cellStart[s + 1] += level.cellStart[s];
         level.points.resize(level.cellStart[level.slots]);
         {
-            std::vector<std::uint32_t> fill(level.cellStart.begin(), level.cellStart.end() - 1);
+            LargeArray<std::uint32_t> fill(level.cellStart.begin(), level.cellStart.end() - 1);
             for (std::size_t i = 0; i < points.size(); ++i)
                 if (cellOf[i] >= 0)
                     level.points[fill[std::size_t(cellOf[i])]++] = std::uint32_t(i);
         }
-        std::vector<std::int32_t>().swap(cellOf);
+        LargeArray<std::int32_t>().swap(cellOf);
         level.values.resize(level.points.size() * 9);
         level.scale.resize(level.points.size());
         level.u.assign(level.points.size(), 0.0);
@@ -885,19 +954,19 @@ void relax_free(const Context& c, const DepthTables& t, const NeighborShape& sha
     }
 }
 
-double free_residual_norm(const Context& c, const DepthTables& t, const NeighborShape& shape, const FreeLevel& level)
+// The norm of the depth's residual, which replaces its right-hand side (a row's residual reads
+// the right-hand side of that row alone).
+double free_residual_norm(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level)
 {
-    std::vector<double> r(level.slots, 0.0);
     for_rows(level.slots, [&](std::size_t s) {
-        if (level.flags[s] & kSlotRow)
-            r[s] = free_residual(c, t, shape, level, s);
+        level.b[s] = level.flags[s] & kSlotRow ? free_residual(c, t, shape, level, s) : 0.0;
     });
-    return norm(r);
+    return norm(level.b);
 }
 
 // What the coarser depths of the pass (coefficients in `solution`, node indexed) meet of node
 // n's constraint: the sum over the nodes around every ancestor.
-double ancestor_update(const Context& c, const FEMTreeNode& n, const std::vector<double>& solution, int baseDepth,
+double ancestor_update(const Context& c, const FEMTreeNode& n, const LargeArray<double>& solution, int baseDepth,
                        NeighborKey& key)
 {
     double sum = 0.0;
@@ -934,15 +1003,15 @@ double ancestor_update(const Context& c, const FEMTreeNode& n, const std::vector
 struct Cumulative
 {
     int depth = -1;
-    std::vector<double> value;
-    std::vector<std::uint8_t> complete;
+    LargeArray<double> value;
+    LargeArray<std::uint8_t> complete;
 };
 
 // The cumulative form at `depth` from that of depth - 1 and the depth's own coefficients x (slot indexed).
-void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const std::vector<double>& x,
+void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const LargeArray<double>& x,
                         Cumulative& cumulative)
 {
-    const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(depth)];
+    const NodeList& nodes = c.slots[std::size_t(depth)];
     Cumulative next;
     next.depth = depth;
     next.value.assign(nodes.size(), 0.0);
@@ -994,10 +1063,10 @@ void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const
 // Constraints less what the coarser depths already meet, through the cumulative form of depth - 1
 // where it is complete around the node and through the ancestors' neighbours elsewhere.
 void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& level, const Cumulative& cumulative,
-                             const DenseNodeData<float>& constraints, const std::vector<double>* applied,
-                             const std::vector<double>& solution, int baseDepth)
+                             const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
+                             const LargeArray<double>& solution, int baseDepth)
 {
-    const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(level.depth)];
+    const NodeList& nodes = c.slots[std::size_t(level.depth)];
     const bool useCumulative = cumulative.depth == level.depth - 1;
     std::vector<NeighborKey> keys(ThreadPool::num_threads());
     ThreadPool::Parallel_for(0, level.slots / 8, [&](unsigned thread, std::size_t block) {
@@ -1141,12 +1210,12 @@ void free_point_values(const NeighborShape& shape, int radius, FreeLevel& level)
 
 // One coarse-to-fine pass for the constraints less `applied` (node indexed; null for none): adds
 // the pass's coefficients to `solution` (node indexed, zero on entry).
-void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, const std::vector<double>* applied,
-                   std::vector<double>& solution, int baseDepth, int maxDepth, const SolverSettings& settings, int cycle,
+void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
+                   LargeArray<double>& solution, int baseDepth, int maxDepth, const SolverSettings& settings, int cycle,
                    std::vector<SolverLevelReport>* reports)
 {
     // The coarser depths' part of the solution at every interpolation point.
-    std::vector<double> pointValues(c.info ? c.info->points().size() : 0, 0.0);
+    LargeArray<double> pointValues(c.info ? c.info->points().size() : 0, 0.0);
     std::vector<NeighborKey> keys(ThreadPool::num_threads());
     const NeighborShape shape(c.radius);
     Cumulative cumulative;
@@ -1161,14 +1230,14 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
         std::size_t rows = 0;
         double constraintNorm = 0.0, residualNorm = 0.0, built = start, updated = start;
         // The depth's coefficients by slot, for the cumulative form.
-        std::vector<double> slotX;
+        LargeArray<double> slotX;
         const DepthTables tables = settings.assembledLevels ? DepthTables() : make_tables(c, depth);
         if (assembled)
         {
             Level level;
             build_level(c, depth, level);
             built = wall_time();
-            const std::vector<const FEMTreeNode*>& nodes = c.nodes(depth);
+            const NodeList& nodes = c.nodes(depth);
 
             // Constraints less what the coarser depths of this pass already meet.
             ThreadPool::Parallel_for(0, level.rows, [&](unsigned thread, std::size_t r) {
@@ -1255,7 +1324,7 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
                 relax_free(c, tables, shape, level, settings.iterations(cycle, true, depth));
             residualNorm = free_residual_norm(c, tables, shape, level);
 
-            const std::vector<const FEMTreeNode*>& nodes = c.slots[std::size_t(depth)];
+            const NodeList& nodes = c.slots[std::size_t(depth)];
             for (std::size_t s = 0; s < level.slots; ++s)
                 if (level.flags[s] & kSlotRow)
                     solution[std::size_t(nodes[s]->nodeIndex)] += level.x[s];
@@ -1350,14 +1419,17 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
     const Context c(tree, signature, op, interpolation);
     const int baseDepth = std::clamp(settings.baseDepth, 0, std::max(maxSolveDepth, 0));
 
-    std::vector<double> solution(std::size_t(tree.node_count()), 0.0);
+    LargeArray<double> solution(std::size_t(tree.node_count()), 0.0);
     cascadic_pass(c, constraints, nullptr, solution, baseDepth, maxSolveDepth, settings, 0, reports);
     for (int cycle = 1; cycle < std::max(settings.cycles, 1); ++cycle)
     {
         // A later pass solves for the correction of the whole residual.
-        const std::vector<double> ax = ApplySystem(tree, signature, op, interpolation, solution, baseDepth, maxSolveDepth);
-        std::vector<double> correction(solution.size(), 0.0);
-        cascadic_pass(c, constraints, &ax, correction, baseDepth, maxSolveDepth, settings, cycle, reports);
+        const std::vector<double> ax = ApplySystem(tree, signature, op, interpolation,
+                                                   std::vector<double>(solution.begin(), solution.end()), baseDepth,
+                                                   maxSolveDepth);
+        const LargeArray<double> applied(ax.begin(), ax.end());
+        LargeArray<double> correction(solution.size(), 0.0);
+        cascadic_pass(c, constraints, &applied, correction, baseDepth, maxSolveDepth, settings, cycle, reports);
         for (std::size_t i = 0; i < solution.size(); ++i)
             solution[i] += correction[i];
     }
