@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <span>
 
 namespace Xol::prkit {
 
@@ -40,6 +41,41 @@ inline std::uint64_t mix_bits(std::uint64_t x)
 }
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+// A fixed array of slots whose fill is spread over the pool's threads (a large table's first
+// touch of its memory included).
+template <class T>
+class Slots
+{
+public:
+    void assign(std::size_t count, T value)
+    {
+        m_data.reset();
+        m_size = 0;
+        m_data.reset(new T[count]);
+        m_size = count;
+        constexpr std::size_t kBlock = std::size_t(1) << 16;
+        T* data = m_data.get();
+        ThreadPool::Parallel_for(0, (count + kBlock - 1) / kBlock, [data, count, value](unsigned, std::size_t b) {
+            std::fill(data + b * kBlock, data + std::min(count, (b + 1) * kBlock), value);
+        }, ThreadPool::Schedule::Static, 1);
+    }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    T* data() { return m_data.get(); }
+    const T* data() const { return m_data.get(); }
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    void swap(Slots& other)
+    {
+        m_data.swap(other.m_data);
+        std::swap(m_size, other.m_size);
+    }
+
+private:
+    std::unique_ptr<T[]> m_data;
+    std::size_t m_size = 0;
+};
 
 // Open addressing from 64-bit keys to dense ids (insertion order). Inserts run on one thread;
 // look-ups are safe from many once the inserts are done.
@@ -201,8 +237,10 @@ public:
 private:
     void grow()
     {
-        std::vector<std::uint64_t> keys(m_keys.empty() ? 64 : 2 * m_keys.size(), 0);
-        std::vector<std::uint32_t> ids(keys.size(), kNone);
+        Slots<std::uint64_t> keys;
+        keys.assign(m_keys.empty() ? 64 : 2 * m_keys.size(), 0);
+        Slots<std::uint32_t> ids;
+        ids.assign(keys.size(), kNone);
         const std::size_t mask = keys.size() - 1;
         for (std::size_t i = 0; i < m_keys.size(); ++i)
         {
@@ -219,8 +257,8 @@ private:
         m_mask = mask;
     }
 
-    std::vector<std::uint64_t> m_keys;  // key + 1, 0 for an empty slot
-    std::vector<std::uint32_t> m_ids;
+    Slots<std::uint64_t> m_keys;  // key + 1, 0 for an empty slot
+    Slots<std::uint32_t> m_ids;
     std::size_t m_mask = 0;
     std::size_t m_size = 0;
 };
@@ -473,19 +511,59 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
     double start = wall_time();
     d.leaves.clear();
     d.maxDepth = 0;
-    std::vector<const FEMTreeNode*> stack{&d.tree.spaceRoot()};
-    while (!stack.empty())
     {
-        const FEMTreeNode* n = stack.back();
-        stack.pop_back();
-        if (!n->children || is_ghost(n->children[0]))
+        // The leaves in depth-first order: the top levels on this thread, the subtrees below them
+        // on the pool, each into its own list, the lists joined in order.
+        constexpr int kTopLevels = 3;
+        const auto is_leaf = [](const FEMTreeNode& n) { return !n.children || is_ghost(n.children[0]); };
+        const int top = d.tree.depth(d.tree.spaceRoot()) + kTopLevels;
+        std::vector<const FEMTreeNode*> pieces;
+        std::vector<const FEMTreeNode*> stack{&d.tree.spaceRoot()};
+        while (!stack.empty())
         {
-            d.leaves.push_back(n);
-            d.maxDepth = std::max(d.maxDepth, d.tree.depth(*n));
-            continue;
+            const FEMTreeNode* n = stack.back();
+            stack.pop_back();
+            if (is_leaf(*n) || d.tree.depth(*n) >= top)
+            {
+                pieces.push_back(n);
+                continue;
+            }
+            for (int c = 7; c >= 0; --c)
+                stack.push_back(n->children + c);
         }
-        for (int c = 7; c >= 0; --c)
-            stack.push_back(n->children + c);
+        std::vector<std::vector<const FEMTreeNode*>> lists(pieces.size());
+        std::vector<int> depths(pieces.size(), 0);
+        ThreadPool::Parallel_for(0, pieces.size(), [&](unsigned, std::size_t i) {
+            std::vector<const FEMTreeNode*>& list = lists[i];
+            std::vector<const FEMTreeNode*> below{pieces[i]};
+            int deepest = 0;
+            while (!below.empty())
+            {
+                const FEMTreeNode* n = below.back();
+                below.pop_back();
+                if (is_leaf(*n))
+                {
+                    list.push_back(n);
+                    deepest = std::max(deepest, d.tree.depth(*n));
+                    continue;
+                }
+                for (int c = 7; c >= 0; --c)
+                    below.push_back(n->children + c);
+            }
+            depths[i] = deepest;
+        }, ThreadPool::Schedule::Dynamic, 1);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < lists.size(); ++i)
+        {
+            count += lists[i].size();
+            d.maxDepth = std::max(d.maxDepth, depths[i]);
+        }
+        d.leaves.reserve(count);
+        for (std::vector<const FEMTreeNode*>& list : lists)
+        {
+            d.leaves.insert(d.leaves.end(), list.begin(), list.end());
+            std::vector<const FEMTreeNode*>().swap(list);
+        }
     }
     if (d.maxDepth > kMaxDepth)
         PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Tree too deep for the extraction: ", d.maxDepth, " > ", kMaxDepth);
@@ -677,20 +755,20 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     stats.edgesSeconds += wall_time() - start;
 
     start = wall_time();
-    std::size_t total = 0;
-    for (const auto& f : found)
-        total += f.size();
-    std::vector<Candidate> candidates;
-    candidates.reserve(total);
-    for (auto& f : found)
-    {
-        candidates.insert(candidates.end(), f.begin(), f.end());
-        std::vector<Candidate>().swap(f);
-    }
+    std::vector<std::size_t> offsets(found.size() + 1, 0);
+    for (std::size_t f = 0; f < found.size(); ++f)
+        offsets[f + 1] = offsets[f] + found[f].size();
+    std::unique_ptr<Candidate[]> merged(new Candidate[offsets.back()]);
+    ThreadPool::Parallel_for(0, found.size(), [&](unsigned, std::size_t f) {
+        std::copy(found[f].begin(), found[f].end(), merged.get() + offsets[f]);
+        std::vector<Candidate>().swap(found[f]);
+    }, ThreadPool::Schedule::Dynamic, 1);
+    std::span<Candidate> candidates(merged.get(), offsets.back());
     std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end(),
-                                 [](const Candidate& a, const Candidate& b) { return a.key == b.key; }),
-                     candidates.end());
+    candidates = candidates.first(std::size_t(
+        std::unique(candidates.begin(), candidates.end(),
+                    [](const Candidate& a, const Candidate& b) { return a.key == b.key; }) -
+        candidates.begin()));
     d.rootTable.reserve(candidates.size());
     for (const Candidate& c : candidates)
     {
@@ -708,38 +786,51 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Corner owners missing for the gradients");
     // The gradients at the ends of the crossing edges, each corner once, by its owner, in the
     // order of the corner ids (the owners' leaf order, so the evaluator reuses its walk).
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> ends;  // corner id, vertex key
+    // endIndex: per corner, 1 + its entry in the end lists, 0 for a corner that is no end.
+    std::vector<std::uint32_t> endIndex;
+    std::vector<std::uint32_t> endIds;
+    std::vector<std::uint64_t> endKeys;
     std::vector<Point<float, 3>> endGradients;
     if (withGradients)
     {
-        ends.resize(2 * candidates.size());
+        endIndex.assign(d.values.size(), 0);
         ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned, std::size_t i) {
+            std::atomic_ref<std::uint32_t>(endIndex[candidates[i].low]).store(1, std::memory_order_relaxed);
+            std::atomic_ref<std::uint32_t>(endIndex[candidates[i].high]).store(1, std::memory_order_relaxed);
+        });
+        std::uint32_t count = 0;
+        for (std::uint32_t& e : endIndex)
+            if (e)
+                e = ++count;
+        endIds.resize(count);
+        endKeys.resize(count);
+        ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned, std::size_t i) {
+            // Every edge with this end writes the same id and key.
             const Candidate& c = candidates[i];
             const std::uint64_t lowKey = c.key >> 2;
             Coords highEnd = key_coords(lowKey);
             highEnd[std::size_t(c.key & 3)] += c.size;
-            ends[2 * i] = {c.low, lowKey};
-            ends[2 * i + 1] = {c.high, vertex_key(highEnd)};
+            const std::uint32_t lowEntry = endIndex[c.low] - 1, highEntry = endIndex[c.high] - 1;
+            std::atomic_ref<std::uint32_t>(endIds[lowEntry]).store(c.low, std::memory_order_relaxed);
+            std::atomic_ref<std::uint64_t>(endKeys[lowEntry]).store(lowKey, std::memory_order_relaxed);
+            std::atomic_ref<std::uint32_t>(endIds[highEntry]).store(c.high, std::memory_order_relaxed);
+            std::atomic_ref<std::uint64_t>(endKeys[highEntry]).store(vertex_key(highEnd), std::memory_order_relaxed);
         });
-        std::sort(ends.begin(), ends.end());
-        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
-        endGradients.resize(ends.size());
+        endGradients.resize(count);
         MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
-        ThreadPool::Parallel_for(0, ends.size(), [&](unsigned t, std::size_t i) {
-            const Coords k = key_coords(ends[i].second);
+        ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+            const Coords k = key_coords(endKeys[i]);
             const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
             double g[3];
-            evaluator.value_and_gradient(p, t, g, d.leaves[d.cornerLeaf[ends[i].first]]);
+            evaluator.value_and_gradient(p, t, g, d.leaves[d.cornerLeaf[endIds[i]]]);
             endGradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
         });
+        std::vector<std::uint32_t>().swap(endIds);
+        std::vector<std::uint64_t>().swap(endKeys);
     }
     std::vector<std::uint32_t>().swap(d.cornerLeaf);
     const auto end_gradient = [&](std::uint32_t id) -> const Point<float, 3>& {
-        const auto it = std::lower_bound(ends.begin(), ends.end(), id,
-                                         [](const std::pair<std::uint32_t, std::uint64_t>& e, std::uint32_t v) {
-                                             return e.first < v;
-                                         });
-        return endGradients[std::size_t(it - ends.begin())];
+        return endGradients[endIndex[id] - 1];
     };
     ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned t, std::size_t i) {
         const Candidate& c = candidates[i];
