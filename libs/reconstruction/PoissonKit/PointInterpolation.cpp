@@ -9,6 +9,8 @@
 #include "PoissonKit/ThreadPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 
@@ -170,46 +172,122 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     if (maxDepth < 0 || points.empty())
         return;
 
-    // Each task takes one depth and one slab of x offsets at that depth, and adds to the nodes of
-    // that slab only, going through the points in order: every node receives its terms in point
-    // order whatever the number of threads. A point's functions lie within one cell of its cell
-    // at that depth, so a task skips points whose cell lies farther from its slab. The x offset
-    // and depth of every point's node are copied out first for a scan without tree look-ups.
-    struct CellOfPoint
+    // Depth by depth, finest first. Each point's cell of the depth is found from its cell of the
+    // depth below (a cursor that climbs one depth at a time), the nodes around every distinct
+    // cell are looked up once, cells in depth-first order, and kept in a row per cell. Then each
+    // task takes one slab of x offsets of the depth and adds to the nodes of that slab only,
+    // going through the points in order: every node receives its terms in point order whatever
+    // the number of threads. A point's functions lie within one cell of its cell, so a task
+    // skips points whose cell lies farther from its slab.
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    constexpr std::uint32_t kMarked = UINT32_MAX - 1;
+    struct CellRow
     {
-        std::uint32_t x;
-        std::int32_t depth;
+        std::uint32_t offset[3];
+        std::uint32_t node[27];  // node index, kNone for no node or a ghost
     };
-    std::vector<CellOfPoint> cells(points.size());
-    ThreadPool::Parallel_for(0, points.size(), [&](unsigned, std::size_t i) {
-        cells[i] = {points[i].node->offset[0], tree.depth(*points[i].node)};
-    });
-    const std::vector<SlabTask> tasks = slab_tasks(0, maxDepth, int(std::max(1u, ThreadPool::num_threads())) * 2);
-    ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
-        const SlabTask task = tasks[t];
-        NeighborFinder finder;
-        const FEMTreeNode* nodes[27];
-        double values[27];
-        for (std::size_t i = 0; i < points.size(); ++i)
-        {
-            if ((i & 0xffff) == 0xffff)
-                RunControl::throw_if_cancelled();
-            const CellOfPoint c = cells[i];
-            if (c.depth >= task.depth)
+    const std::size_t count = points.size();
+    const unsigned threads = std::max(1u, ThreadPool::num_threads());
+    std::vector<const FEMTreeNode*> cursor(count), cellOf(count);
+    std::vector<std::uint32_t> rowOfPoint(count, kNone), cellX(count, 0);
+    std::vector<std::uint32_t> rowOfNode(std::size_t(tree.node_count()), kNone);
+    std::vector<std::vector<const FEMTreeNode*>> found(threads);
+    std::vector<NeighborKey> keys(threads);
+    std::vector<const FEMTreeNode*> cells;
+    std::vector<CellRow> rows;
+    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) { cursor[i] = points[i].node; });
+    for (int d = maxDepth; d >= 0; --d)
+    {
+        ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+            const FEMTreeNode* c = cursor[i];
+            while (c->parent && tree.depth(*c) > d)
+                c = c->parent;
+            cursor[i] = c;
+            while (c && tree.depth(*c) < d)
             {
-                const std::int64_t x = std::int64_t(std::uint64_t(c.x) >> (c.depth - task.depth));
+                if (!c->children)
+                {
+                    c = nullptr;
+                    break;
+                }
+                double centre[3], width;
+                tree.centre_and_width(*c, centre, width);
+                c = c->children + child_index_of(points[i].position, centre);
+            }
+            if (c && tree.depth(*c) != d)
+                c = nullptr;
+            cellOf[i] = c;
+            if (!c)
+                return;
+            std::uint32_t expected = kNone;
+            if (std::atomic_ref<std::uint32_t>(rowOfNode[std::size_t(c->nodeIndex)])
+                    .compare_exchange_strong(expected, kMarked, std::memory_order_relaxed))
+                found[t].push_back(c);
+        });
+        cells.clear();
+        for (auto& list : found)
+        {
+            cells.insert(cells.end(), list.begin(), list.end());
+            list.clear();
+        }
+        std::sort(cells.begin(), cells.end(),
+                  [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
+        rows.resize(cells.size());
+        ThreadPool::Parallel_for(0, cells.size(), [&](unsigned t, std::size_t k) {
+            const FEMTreeNode& c = *cells[k];
+            rowOfNode[std::size_t(c.nodeIndex)] = std::uint32_t(k);
+            CellRow& row = rows[k];
+            for (int a = 0; a < 3; ++a)
+                row.offset[a] = c.offset[a];
+            const FEMTreeNode* around[27];
+            same_depth_neighbors(c, 1, keys[t], around);
+            for (int s = 0; s < 27; ++s)
+                row.node[s] = around[s] && !is_ghost(*around[s]) ? std::uint32_t(around[s]->nodeIndex) : kNone;
+        }, ThreadPool::Schedule::Static, std::max<std::size_t>(256, cells.size() / (std::size_t(threads) * 4) + 1));
+        ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+            const FEMTreeNode* c = cellOf[i];
+            rowOfPoint[i] = c ? rowOfNode[std::size_t(c->nodeIndex)] : kNone;
+            cellX[i] = c ? c->offset[0] : 0;
+        });
+        RunControl::throw_if_cancelled();
+
+        const std::vector<SlabTask> tasks = slab_tasks(d, d, int(threads) * 2);
+        ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
+            const SlabTask task = tasks[t];
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                if ((i & 0xffff) == 0xffff)
+                    RunControl::throw_if_cancelled();
+                const std::uint32_t r = rowOfPoint[i];
+                if (r == kNone)
+                    continue;
+                const std::int64_t x = std::int64_t(cellX[i]);
                 if (x + 1 < task.lo || x - 1 >= task.hi)
                     continue;
+                const CellRow& row = rows[r];
+                const PointInterpolationInfo::Entry& pt = points[i];
+                double v[3][3], g[3];
+                for (int a = 0; a < 3; ++a)
+                    basis.evaluate_around(d, int(row.offset[a]), double(pt.position[a]), v[a], g);
+                const double value = info.constraint(pt);
+                for (int z = 0; z < 3; ++z)
+                    for (int y = 0; y < 3; ++y)
+                        for (int k = 0; k < 3; ++k)
+                        {
+                            const std::uint32_t n = row.node[k + 3 * y + 9 * z];
+                            if (n == kNone)
+                                continue;
+                            const std::int64_t nx = x + k - 1;
+                            if (nx < task.lo || nx >= task.hi)
+                                continue;
+                            const double w = v[0][k] * v[1][y] * v[2][z];
+                            if (w == 0.0)
+                                continue;
+                            constraints[n] += float(value * w);
+                        }
             }
-            const PointInterpolationInfo::Entry& pt = points[i];
-            if (!point_functions(tree, basis, *pt.node, pt.position, task.depth, finder, nodes, values))
-                continue;
-            const double v = info.constraint(pt);
-            for (int k = 0; k < 27; ++k)
-                if (nodes[k] && std::int64_t(nodes[k]->offset[0]) >= task.lo && std::int64_t(nodes[k]->offset[0]) < task.hi)
-                    constraints[std::size_t(nodes[k]->nodeIndex)] += float(v * values[k]);
-        }
-    }, ThreadPool::Schedule::Dynamic, 1);
+        }, ThreadPool::Schedule::Dynamic, 1);
+    }
 }
 
 }  // namespace Xol::prkit
