@@ -12,10 +12,14 @@
 #include <Eigen/SparseCore>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <queue>
+#include <thread>
 #include <unordered_map>
 
 #ifdef __linux__
@@ -82,6 +86,17 @@ struct LargeArrayAllocator
         }
 #endif
         ::operator delete(p);
+    }
+    // Elements made without a value are left as they come (a resize does not write them).
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
     template <class U>
     bool operator==(const LargeArrayAllocator<U>&) const noexcept
@@ -336,6 +351,8 @@ void build_level(const Context& c, int depth, Level& level)
 // Rows up to this count are handled on the calling thread: a sweep over them takes less than
 // starting a pool loop costs on a busy machine.
 constexpr std::size_t kSerialRows = std::size_t(1) << 17;
+// Blocks from which the degree-1 sweeps run on the pool by runs of blocks.
+constexpr std::size_t kRunBlocks = 512;
 
 // f(i) for i in [0, count): on the pool, or on the calling thread for small counts. The result
 // is the same either way (every i writes its own entries).
@@ -718,6 +735,7 @@ struct FreeLevel
     int depth = 0;
     std::size_t slots = 0, rows = 0;
     LargeArray<std::int32_t> blockNeighbors;  // blocks x 27, -1 for none
+    LargeArray<std::int32_t> parentSlot;      // per block its parent's slot in the depth above, when known
     LargeArray<std::uint8_t> flags;
     LargeArray<double> b, x, diagonal;
     std::vector<std::vector<std::int32_t>> colours;
@@ -800,7 +818,9 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     {
         // The parent's neighbours from the depth above's blocks, and the block of their children.
         const NodeList& parents = c.slots[std::size_t(depth - 1)];
-        LargeArray<std::int32_t> childBlock(parents.size(), -1), parentSlot;
+        LargeArray<std::int32_t> childBlock(parents.size(), -1);
+        LargeArray<std::int32_t>& parentSlot = level.parentSlot;
+        parentSlot.clear();
         parentSlot.reserve(blocks);
         for (std::size_t k = 0; k < parents.size(); ++k)
             if (parents[k]->children)
@@ -809,13 +829,13 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
                 parentSlot.push_back(std::int32_t(k));
             }
         const NeighborShape adjacent(1);
-        FreeLevel above;
-        above.blockNeighbors = parentBlocks.blockNeighbors;
         ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t block) {
+            const std::size_t parent = std::size_t(parentSlot[block]);
             for (int j = 0; j < 27; ++j)
             {
-                const std::int32_t m = above.neighbor(adjacent, std::size_t(parentSlot[block]), j);
-                level.blockNeighbors[block * 27 + std::size_t(j)] = m >= 0 ? childBlock[std::size_t(m)] : -1;
+                const int code = adjacent.code[(parent & 7) * 27 + std::size_t(j)];
+                const std::int32_t b = parentBlocks.blockNeighbors[(parent >> 3) * 27 + std::size_t(code >> 3)];
+                level.blockNeighbors[block * 27 + std::size_t(j)] = b >= 0 ? childBlock[std::size_t(b * 8 + (code & 7))] : -1;
             }
         });
     }
@@ -919,9 +939,15 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         });
     }
 
-    level.b.assign(level.slots, 0.0);
-    level.x.assign(level.slots, 0.0);
-    level.diagonal.assign(level.slots, 0.0);
+    // Filled on the pool: the first touch of fresh pages is the cost here.
+    level.b.resize(level.slots);
+    level.x.resize(level.slots);
+    level.diagonal.resize(level.slots);
+    ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
+        level.b[s] = 0.0;
+        level.x[s] = 0.0;
+        level.diagonal[s] = 0.0;
+    }, ThreadPool::Schedule::Static, 4096);
     ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
         if (!(level.flags[s] & kSlotRow))
             return;
@@ -933,6 +959,99 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
 }
 
 // Gauss–Seidel sweeps colour by colour; the rows of one colour share no neighbour and no point.
+// The sweeps of a depth whose colours are the child positions (slot s has colour s % 8), on the
+// pool without a wait for every thread between colours: the blocks are cut into runs of
+// consecutive blocks (neighbours in space, as the slots are in depth-first order), and colour k
+// of a sweep runs on a run once the previous colour is done on that run and on every run holding
+// a neighbour block of it. A row then reads exactly what it reads in a colour-by-colour sweep,
+// and no row changes a value before every row of the previous colour that reads it has run, so
+// the result is the same whatever the threads and the order they take the runs in.
+template <class Step>
+void relax_by_runs(const FreeLevel& level, int sweeps, const Step& step)
+{
+    const std::size_t blocks = level.slots / 8;
+    const unsigned threads = ThreadPool::num_threads();
+    const std::size_t length = std::clamp<std::size_t>(blocks / (std::size_t(threads) * 16), 16, 4096);
+    const std::size_t runs = (blocks + length - 1) / length;
+    // The runs next to each run (itself included) and how many runs each one waits for.
+    std::vector<std::vector<std::uint32_t>> next(runs);
+    ThreadPool::Parallel_for(0, runs, [&](unsigned, std::size_t r) {
+        std::vector<std::uint32_t>& list = next[r];
+        list.push_back(std::uint32_t(r));
+        for (std::size_t b = r * length; b < std::min(blocks, (r + 1) * length); ++b)
+            for (int j = 0; j < 27; ++j)
+            {
+                const std::int32_t n = level.blockNeighbors[b * 27 + std::size_t(j)];
+                if (n >= 0 && std::size_t(n) / length != list.back())
+                    list.push_back(std::uint32_t(std::size_t(n) / length));
+            }
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    });
+    std::vector<std::uint32_t> inputs(runs, 0);
+    for (const std::vector<std::uint32_t>& list : next)
+        for (std::uint32_t q : list)
+            ++inputs[q];
+
+    const std::size_t phases = std::size_t(sweeps) * 8;
+    std::unique_ptr<std::atomic<std::uint32_t>[]> waiting(new std::atomic<std::uint32_t>[phases * runs]);
+    for (std::size_t k = 0; k < phases; ++k)
+        for (std::size_t r = 0; r < runs; ++r)
+            waiting[k * runs + r].store(k == 0 ? 0u : inputs[r], std::memory_order_relaxed);
+    // Ready steps, lowest phase first: phase << 32 | run.
+    std::mutex mutex;
+    std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<>> ready;
+    for (std::size_t r = 0; r < runs; ++r)
+        ready.push(std::uint64_t(r));
+    std::atomic<std::size_t> remaining{phases * runs};
+    std::atomic<bool> stop{false};
+    ThreadPool::Parallel_for(
+        0, threads,
+        [&](unsigned, std::size_t) {
+            while (!stop.load(std::memory_order_relaxed) && remaining.load(std::memory_order_acquire) > 0)
+            {
+                std::uint64_t task = 0;
+                bool have = false;
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    if (!ready.empty())
+                    {
+                        task = ready.top();
+                        ready.pop();
+                        have = true;
+                    }
+                }
+                if (!have)
+                {
+                    std::this_thread::yield();
+                    continue;
+                }
+                const std::size_t phase = std::size_t(task >> 32), r = std::size_t(task & 0xffffffffu);
+                try
+                {
+                    RunControl::throw_if_cancelled();
+                    const std::size_t colour = phase % 8;
+                    for (std::size_t b = r * length; b < std::min(blocks, (r + 1) * length); ++b)
+                        step(b * 8 + colour);
+                }
+                catch (...)
+                {
+                    stop.store(true);
+                    throw;
+                }
+                if (phase + 1 < phases)
+                    for (std::uint32_t q : next[r])
+                        if (waiting[(phase + 1) * runs + q].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                        {
+                            const std::lock_guard<std::mutex> lock(mutex);
+                            ready.push(std::uint64_t(phase + 1) << 32 | q);
+                        }
+                remaining.fetch_sub(1, std::memory_order_acq_rel);
+            }
+        },
+        ThreadPool::Schedule::Static, 1);
+}
+
 void relax_free(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level, int sweeps)
 {
     const auto step = [&](std::size_t s) {
@@ -942,6 +1061,11 @@ void relax_free(const Context& c, const DepthTables& t, const NeighborShape& sha
         level.x[s] += delta;
         for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
     };
+    if (level.colours.empty() && ThreadPool::num_threads() > 1 && level.slots / 8 >= kRunBlocks && sweeps > 0)
+    {
+        relax_by_runs(level, sweeps, step);
+        return;
+    }
     for (int sweep = 0; sweep < sweeps; ++sweep)
     {
         RunControl::throw_if_cancelled();
@@ -1063,11 +1187,14 @@ void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const
 // Constraints less what the coarser depths already meet, through the cumulative form of depth - 1
 // where it is complete around the node and through the ancestors' neighbours elsewhere.
 void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& level, const Cumulative& cumulative,
-                             const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
-                             const LargeArray<double>& solution, int baseDepth)
+                             const ParentBlocks& parentBlocks, const DenseNodeData<float>& constraints,
+                             const LargeArray<double>* applied, const LargeArray<double>& solution, int baseDepth)
 {
     const NodeList& nodes = c.slots[std::size_t(level.depth)];
     const bool useCumulative = cumulative.depth == level.depth - 1;
+    // The parent's 5 x 5 x 5 neighbours from the depth above's blocks where they are known.
+    const bool byBlocks = parentBlocks.depth == level.depth - 1 && level.parentSlot.size() == level.slots / 8;
+    const NeighborShape wide(2);
     std::vector<NeighborKey> keys(ThreadPool::num_threads());
     ThreadPool::Parallel_for(0, level.slots / 8, [&](unsigned thread, std::size_t block) {
         bool any = false;
@@ -1077,7 +1204,19 @@ void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& 
             return;
         double coarse[125];
         bool have[125];
-        if (useCumulative)
+        if (useCumulative && byBlocks)
+        {
+            const std::size_t parent = std::size_t(level.parentSlot[block]);
+            for (int k = 0; k < 125; ++k)
+            {
+                const int code = wide.code[(parent & 7) * 125 + std::size_t(k)];
+                const std::int32_t b = parentBlocks.blockNeighbors[(parent >> 3) * 27 + std::size_t(code >> 3)];
+                const std::int32_t ps = b < 0 ? -1 : b * 8 + (code & 7);
+                have[k] = ps >= 0 && cumulative.complete[std::size_t(ps)];
+                coarse[k] = have[k] ? cumulative.value[std::size_t(ps)] : 0.0;
+            }
+        }
+        else if (useCumulative)
         {
             const FEMTreeNode* around[125];
             same_depth_neighbors(*nodes[block * 8]->parent, 2, keys[thread], around);
@@ -1290,7 +1429,7 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             build_free_level(c, tables, shape, depth, parentBlocks, level);
             built = wall_time();
 
-            update_free_constraints(c, tables, level, cumulative, constraints, applied, solution, baseDepth);
+            update_free_constraints(c, tables, level, cumulative, parentBlocks, constraints, applied, solution, baseDepth);
             if (c.info)
             {
                 const auto& points = c.info->points();
@@ -1324,12 +1463,15 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
                 relax_free(c, tables, shape, level, settings.iterations(cycle, true, depth));
             residualNorm = free_residual_norm(c, tables, shape, level);
 
+            // Every slot and every point entry has its own node and point.
             const NodeList& nodes = c.slots[std::size_t(depth)];
-            for (std::size_t s = 0; s < level.slots; ++s)
+            ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
                 if (level.flags[s] & kSlotRow)
                     solution[std::size_t(nodes[s]->nodeIndex)] += level.x[s];
-            for (std::size_t e = 0; e < level.points.size(); ++e)
+            });
+            ThreadPool::Parallel_for(0, level.points.size(), [&](unsigned, std::size_t e) {
                 pointValues[level.points[e]] += level.u[e];
+            });
             rows = level.rows;
             if (depth < maxDepth)
             {
