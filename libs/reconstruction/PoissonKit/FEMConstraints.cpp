@@ -85,10 +85,11 @@ struct ConstraintProlongations
 // depend on which node asked for it).
 double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integrals,
                           const SparseNodeData<Point<float, 3>>& field, const std::vector<char>& fieldBelow,
-                          const FEMTreeNode* const* around, const int centre[3], int d, const int j[3])
+                          const FEMTreeNode* const* around, const int centre[3], int d, const int j[3],
+                          std::vector<const FEMTreeNode*>& stack)
 {
     double sum = 0.0;
-    std::vector<const FEMTreeNode*> stack;
+    stack.clear();
     int lo[3], hi[3];
     for (int a = 0; a < 3; ++a)
     {
@@ -137,7 +138,8 @@ double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integr
 // Σ over the nodes m of `around` (the 5 x 5 x 5 nodes of depth dm around the cell at offset
 // `centre`) with field values of V_m · ∫ ∂A_{dn,on} B_m, from per-axis tables.
 double constraint_from_window(const CrossDepthIntegrals& integrals, const SparseNodeData<Point<float, 3>>& field,
-                              const FEMTreeNode* const* around, int dn, const int on[3], int dm, const int centre[3])
+                              const std::vector<char>& hasField, const FEMTreeNode* const* around, int dn,
+                              const int on[3], int dm, const int centre[3])
 {
     double t[3][5][4];
     for (int a = 0; a < 3; ++a)
@@ -149,11 +151,9 @@ double constraint_from_window(const CrossDepthIntegrals& integrals, const Sparse
             for (int x = 0; x < 5; ++x)
             {
                 const FEMTreeNode* m = around[x + 5 * y + 25 * z];
-                if (!m || is_ghost(*m))
+                if (!m || !hasField[std::size_t(m->nodeIndex)])
                     continue;
                 const Point<float, 3>* v = field(*m);
-                if (!v)
-                    continue;
                 sum += double((*v)[0]) * t[0][x][2] * t[1][y][0] * t[2][z][0] +
                        double((*v)[1]) * t[0][x][0] * t[1][y][2] * t[2][z][0] +
                        double((*v)[2]) * t[0][x][0] * t[1][y][0] * t[2][z][2];
@@ -169,6 +169,7 @@ struct WalkCache
     static constexpr std::size_t kSize = 1 << 16;
     std::vector<std::uint64_t> keys = std::vector<std::uint64_t>(kSize, 0);
     std::vector<double> values = std::vector<double>(kSize, 0.0);
+    std::vector<const FEMTreeNode*> stack;  // of the walks
 
     static std::uint64_t key_of(const int j[3])
     {
@@ -209,45 +210,37 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
     const std::vector<std::vector<const FEMTreeNode*>> byDepth = nodes_by_depth(tree);
     const int depths = int(byDepth.size());
 
-    // Whether a node or a node below it has a field value; the depths that have field values.
-    std::vector<char> fieldBelow(nodeCount, 0);
+    // Whether a node has a field value of its own (and is no ghost), whether it or a node below
+    // it has one; the depths that have field values.
+    std::vector<char> hasField(nodeCount, 0), fieldBelow(nodeCount, 0);
     std::vector<char> fieldAtDepth(std::size_t(depths) + 1, 0);
     for (int d = depths - 1; d >= 0; --d)
-        for (const FEMTreeNode* n : byDepth[std::size_t(d)])
-        {
+    {
+        const auto& level = byDepth[std::size_t(d)];
+        std::atomic<bool> anyAtDepth{false};
+        ThreadPool::Parallel_for(0, level.size(), [&](unsigned, std::size_t i) {
+            const FEMTreeNode* n = level[i];
             char any = 0;
             if (!is_ghost(*n) && field(*n))
             {
                 any = 1;
-                fieldAtDepth[std::size_t(d)] = 1;
+                hasField[std::size_t(n->nodeIndex)] = 1;
+                if (!anyAtDepth.load(std::memory_order_relaxed))
+                    anyAtDepth.store(true, std::memory_order_relaxed);
             }
             if (n->children)
                 for (int c = 0; c < 8 && !any; ++c)
                     any = fieldBelow[std::size_t(n->children[c].nodeIndex)];
             fieldBelow[std::size_t(n->nodeIndex)] = any;
-        }
-    // The root above a padded tree's unit cube: its subtree's field reaches the cube.
+        });
+        fieldAtDepth[std::size_t(d)] = anyAtDepth.load() ? 1 : 0;
+    }
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     std::vector<NeighborKey> keys(threads);
 
-    // Nodes within two cells of a non-ghost field node of their own depth.
+    // Nodes within two cells of a non-ghost field node of their own depth: those with such a
+    // node among their own 5 x 5 x 5 neighbours (set by the loop below for every node).
     std::vector<char> nearField(nodeCount, 0);
-    for (int d = 0; d < depths; ++d)
-    {
-        if (!fieldAtDepth[std::size_t(d)])
-            continue;
-        const auto& level = byDepth[std::size_t(d)];
-        ThreadPool::Parallel_for(0, level.size(), [&](unsigned t, std::size_t i) {
-            const FEMTreeNode& m = *level[i];
-            if (is_ghost(m) || !field(m))
-                return;
-            const FEMTreeNode* around[125];
-            same_depth_neighbors(m, 2, keys[t], around);
-            for (const FEMTreeNode* n : around)
-                if (n)
-                    std::atomic_ref<char>(nearField[std::size_t(n->nodeIndex)]).store(1, std::memory_order_relaxed);
-        });
-    }
 
     std::vector<WalkCache> caches(threads);
     // R per node: the same-depth and finer part of its function's constraint, finest first.
@@ -261,24 +254,29 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
             cache.clear();
         ThreadPool::Parallel_for(0, level.size(), [&](unsigned t, std::size_t i) {
             const FEMTreeNode& k = *level[i];
+            const FEMTreeNode* around[125];
+            same_depth_neighbors(k, 2, keys[t], around);
+            bool any = false, near = false;
+            if (fieldAtDepth[std::size_t(d)])
+            {
+                for (const FEMTreeNode* m : around)
+                    if (m && hasField[std::size_t(m->nodeIndex)])
+                    {
+                        near = true;
+                        break;
+                    }
+                nearField[std::size_t(k.nodeIndex)] = near ? 1 : 0;
+            }
             int dk, ok[3];
             tree.depth_and_offset(k, dk, ok);
             if (!test.valid(dk, ok[0]) || !test.valid(dk, ok[1]) || !test.valid(dk, ok[2]))
                 return;
-            const FEMTreeNode* around[125];
-            same_depth_neighbors(k, 2, keys[t], around);
-            bool any = false;
-            for (const FEMTreeNode* m : around)
-                if (m && fieldBelow[std::size_t(m->nodeIndex)])
-                {
-                    any = true;
-                    break;
-                }
+            any = near;
+            for (int s = 0; s < 125 && !any; ++s)
+                any = around[s] && fieldBelow[std::size_t(around[s]->nodeIndex)];
             if (!any)
                 return;
-            double sum = nearField[std::size_t(k.nodeIndex)]
-                             ? constraint_from_window(integrals, field, around, dk, ok, dk, ok)
-                             : 0.0;
+            double sum = near ? constraint_from_window(integrals, field, hasField, around, dk, ok, dk, ok) : 0.0;
             if (finer)
             {
                 const BSplineBasis::Prolongation* p[3];
@@ -317,7 +315,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                                     {
                                         cache.keys[slot] = key;
                                         cache.values[slot] = constraint_by_walk(tree, integrals, field, fieldBelow,
-                                                                                around, ok, dk + 1, j);
+                                                                                around, ok, dk + 1, j, cache.stack);
                                     }
                                     sum += w * cache.values[slot];
                                 }
@@ -356,12 +354,10 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
             for (int s = 0; s < 125; ++s)
             {
                 const FEMTreeNode* m = around[s];
-                if (!m || is_ghost(*m))
-                    continue;
-                if (const Point<float, 3>* v = field(*m))
+                if (m && hasField[std::size_t(m->nodeIndex)])
                 {
                     slots[present] = s;
-                    values[present++] = *v;
+                    values[present++] = *field(*m);
                 }
             }
             if (present == 0)
@@ -408,19 +404,20 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
     }
 
     // The sums into the constraints of the active test nodes.
-    std::vector<const FEMTreeNode*> testNodes;
     for (int d = 0; d < depths && d <= maxDepth; ++d)
-        for (const FEMTreeNode* n : byDepth[std::size_t(d)])
-            if (!is_ghost(*n))
-                testNodes.push_back(n);
-    ThreadPool::Parallel_for(0, testNodes.size(), [&](unsigned, std::size_t i) {
-        const FEMTreeNode& n = *testNodes[i];
-        int dn, on[3];
-        tree.depth_and_offset(n, dn, on);
-        if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
-            return;
-        constraints[std::size_t(n.nodeIndex)] += float(full[std::size_t(n.nodeIndex)]);
-    });
+    {
+        const auto& level = byDepth[std::size_t(d)];
+        ThreadPool::Parallel_for(0, level.size(), [&](unsigned, std::size_t i) {
+            const FEMTreeNode& n = *level[i];
+            if (is_ghost(n))
+                return;
+            int dn, on[3];
+            tree.depth_and_offset(n, dn, on);
+            if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
+                return;
+            constraints[std::size_t(n.nodeIndex)] += float(full[std::size_t(n.nodeIndex)]);
+        });
+    }
 }
 
 }  // namespace Xol::prkit
