@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <type_traits>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace Xol::prkit {
 namespace {
@@ -15,6 +20,60 @@ constexpr const char* kFEMTreeModule = "Libs/PoissonKit/FEMTree";
 
 NodeAllocator::NodeAllocator(std::size_t blockSize) : m_blockSize(std::max<std::size_t>(blockSize, 8)) {}
 
+NodeAllocator::~NodeAllocator()
+{
+    for (const Region& region : m_regions)
+    {
+#ifdef __linux__
+        if (region.mapped)
+        {
+            munmap(region.base, region.bytes);
+            continue;
+        }
+#endif
+        ::operator delete[](region.base);
+    }
+}
+
+FEMTreeNode* NodeAllocator::new_block()
+{
+    static_assert(std::is_trivially_destructible_v<FEMTreeNode>);
+    const std::size_t blockBytes = m_blockSize * sizeof(FEMTreeNode);
+    if (m_regionBlocksLeft == 0)
+    {
+        m_blocks.reserve(m_blocks.size() + 1);
+        m_regions.reserve(m_regions.size() + 1);
+        Region region;
+#ifdef __linux__
+        constexpr std::size_t kHuge = std::size_t(2) << 20;
+        constexpr std::size_t kRegion = std::size_t(8) << 20;
+        // Map a huge page more than needed and keep the aligned part.
+        const std::size_t size = (std::max(kRegion, blockBytes) + kHuge - 1) / kHuge * kHuge;
+        void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + kHuge - 1) / kHuge * kHuge;
+        if (aligned > start)
+            munmap(raw, aligned - start);
+        if (start + kHuge > aligned)
+            munmap(reinterpret_cast<void*>(aligned + size), start + kHuge - aligned);
+        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+        region = Region{reinterpret_cast<void*>(aligned), size, true};
+#else
+        region = Region{::operator new[](blockBytes), blockBytes, false};
+#endif
+        m_regions.push_back(region);
+        m_regionBlocksLeft = region.bytes / blockBytes;
+    }
+    const Region& region = m_regions.back();
+    const std::size_t inRegion = region.bytes / blockBytes - m_regionBlocksLeft;
+    FEMTreeNode* block = reinterpret_cast<FEMTreeNode*>(static_cast<char*>(region.base) + inRegion * blockBytes);
+    --m_regionBlocksLeft;
+    m_blocks.push_back(block);
+    return block;
+}
+
 FEMTreeNode* NodeAllocator::allocate(std::size_t count)
 {
     if (count > m_blockSize)
@@ -22,11 +81,10 @@ FEMTreeNode* NodeAllocator::allocate(std::size_t count)
                     m_blockSize);
     if (m_blocks.empty() || m_used + count > m_blockSize)
     {
-        static_assert(std::is_trivially_destructible_v<FEMTreeNode>);
-        m_blocks.emplace_back(static_cast<FEMTreeNode*>(::operator new[](m_blockSize * sizeof(FEMTreeNode))));
+        new_block();
         m_used = 0;
     }
-    FEMTreeNode* nodes = m_blocks.back().get() + m_used;
+    FEMTreeNode* nodes = m_blocks.back() + m_used;
     for (std::size_t i = 0; i < count; ++i)
         new (nodes + i) FEMTreeNode();
     m_used += count;

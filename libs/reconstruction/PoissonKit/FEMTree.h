@@ -56,10 +56,14 @@ static_assert(sizeof(FEMTreeNode) == 40);
 // Blocks of nodes. allocate(n) hands out n contiguous, default-initialised nodes from the
 // current block, starting a new block when it has fewer than n left; n must not exceed the
 // block size. Nodes are never given back one by one: they live as long as the allocator.
+// Blocks are cut from mappings of several MB offered transparent huge pages (where the system
+// has them), since touching fresh memory a 4 KiB page at a time costs more than building the
+// nodes in it.
 class NodeAllocator
 {
 public:
     explicit NodeAllocator(std::size_t blockSize = 4096);
+    ~NodeAllocator();
     NodeAllocator(const NodeAllocator&) = delete;
     NodeAllocator& operator=(const NodeAllocator&) = delete;
 
@@ -73,15 +77,21 @@ public:
     std::size_t memory_bytes() const { return m_blocks.size() * m_blockSize * sizeof(FEMTreeNode); }
 
 private:
-    struct BlockDeleter
+    struct Region
     {
-        void operator()(FEMTreeNode* nodes) const { ::operator delete[](static_cast<void*>(nodes)); }
+        void* base = nullptr;
+        std::size_t bytes = 0;
+        bool mapped = false;
     };
+    // A fresh block: the next one of the current region, or the first of a new region.
+    FEMTreeNode* new_block();
 
     std::size_t m_blockSize;
     // Raw storage: a node is constructed when it is handed out, so a block's memory is touched
     // only as far as it is used.
-    std::vector<std::unique_ptr<FEMTreeNode[], BlockDeleter>> m_blocks;
+    std::vector<Region> m_regions;
+    std::vector<FEMTreeNode*> m_blocks;
+    std::size_t m_regionBlocksLeft = 0;
     std::size_t m_used = 0;  // nodes used in the last block
     std::size_t m_allocated = 0;
 };
