@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -164,54 +165,82 @@ void BM_EndToEnd(benchmark::State& bench)
     PoissonOutput::instance().reset();
 }
 
-// Cancellation while a run works: one undisturbed run records when each progress report comes;
-// then `cancels` runs are each cancelled from another thread at the middle of one of the longest
-// stretches without a report (or between reports, when there are few), so the request lands
-// inside the long loops. Prints per cancel the time into the run, the stage it reached and the
-// time from the request until run() has thrown and released the run. Aim: at most 1 s each.
+// Cancellation while a run works: one undisturbed run records its progress reports; then
+// `cancels` runs are each cancelled from another thread in one of the longest stretches without
+// a report: once the run has passed the report that opens the stretch, half the stretch's length
+// later (measured from that report, so a slower or faster run still lands inside the stretch).
+// Prints per cancel the stretch, the stage the run reached and the time from the request until
+// run() has thrown and released the run. Aim: at most 1 s each.
 void BM_CancelLatency(benchmark::State& bench)
 {
     using Clock = std::chrono::steady_clock;
+    struct Report
+    {
+        double at;  // seconds since the run's start
+        int stage;
+        double fraction;
+    };
     const EteInput& data = ete_input();
     const int depth = int(bench.range(0));
     const int threads = int(bench.range(1));
     const int cancels = int(bench.range(2));
     for (auto _ : bench)
     {
-        // The reports of an undisturbed run: seconds since its start.
-        std::vector<double> reports{0.0};
+        std::vector<Report> reports{{0.0, -1, 0.0}};
         ete_set_up(data, depth, threads, false, false);
         Clock::time_point start = Clock::now();
-        PoissonRecon::set_progress_callback([&](PoissonStage, double) {
-            reports.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        });
+        const auto since = [](Clock::time_point from) {
+            return std::chrono::duration<double>(Clock::now() - from).count();
+        };
+        PoissonRecon::set_progress_callback(
+            [&](PoissonStage s, double f) { reports.push_back({since(start), int(s), f}); });
         PoissonRecon::run();
-        reports.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        PoissonRecon::set_progress_callback(nullptr);
+        reports.push_back({since(start), 4, 1.0});
         PoissonOutput::instance().reset();
-        std::vector<std::pair<double, double>> gaps;  // length, middle
+        std::vector<std::pair<double, std::size_t>> gaps;  // length, index of the opening report
         for (std::size_t i = 1; i < reports.size(); ++i)
-            gaps.emplace_back(reports[i] - reports[i - 1], 0.5 * (reports[i] + reports[i - 1]));
+            gaps.emplace_back(reports[i].at - reports[i - 1].at, i - 1);
         std::sort(gaps.rbegin(), gaps.rend());
-        std::vector<double> times;
-        for (std::size_t i = 0; i < gaps.size() && int(times.size()) < cancels; ++i)
-            times.push_back(gaps[i].second);
-        std::sort(times.begin(), times.end());
-        std::fprintf(stderr, "undisturbed run: %.1f s, %zu progress reports\n", reports.back(), reports.size() - 2);
+        gaps.resize(std::min(gaps.size(), std::size_t(std::max(cancels, 0))));
+        std::sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        std::fprintf(stderr, "undisturbed run: %.1f s, %zu progress reports\n", reports.back().at, reports.size() - 2);
 
         double worst = 0.0;
-        for (const double at : times)
+        for (const auto& [length, index] : gaps)
         {
+            const Report opening = reports[index];
             ete_set_up(data, depth, threads, false, false);
             std::atomic<int> stage{-1};
-            PoissonRecon::set_progress_callback([&](PoissonStage s, double) { stage = int(s); });
+            std::atomic<bool> armed{index == 0};
             std::atomic<bool> done{false};
+            Clock::time_point armedAt = Clock::now();
+            std::mutex armMutex;
+            PoissonRecon::set_progress_callback([&](PoissonStage s, double f) {
+                stage = int(s);
+                if (!armed && (int(s) > opening.stage || (int(s) == opening.stage && f >= opening.fraction)))
+                {
+                    std::lock_guard lock(armMutex);
+                    armedAt = Clock::now();
+                    armed = true;
+                }
+            });
             Clock::time_point asked{};
             start = Clock::now();
+            armedAt = start;
             std::thread canceller([&] {
-                while (!done && Clock::now() - start < std::chrono::duration<double>(at))
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                if (done)
-                    return;
+                for (;;)
+                {
+                    if (done)
+                        return;
+                    if (armed)
+                    {
+                        std::lock_guard lock(armMutex);
+                        if (since(armedAt) >= 0.5 * length)
+                            break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
                 asked = Clock::now();
                 PoissonRecon::request_cancel();
             });
@@ -230,13 +259,18 @@ void BM_CancelLatency(benchmark::State& bench)
             PoissonRecon::set_progress_callback(nullptr);
             if (!cancelled)
             {
-                std::fprintf(stderr, "cancel at %.1f s: the run ended first\n", at);
+                std::fprintf(stderr, "stretch of %.1f s after (stage %d, %.2f): the run ended first\n", length,
+                             opening.stage, opening.fraction);
+                PoissonOutput::instance().reset();
                 continue;
             }
             const double latency = std::chrono::duration<double>(ended - asked).count();
             worst = std::max(worst, latency);
-            std::fprintf(stderr, "cancel at %6.1f s in stage %d: stopped after %.3f s, output %s\n", at, stage.load(),
-                         latency, PoissonOutput::instance().vertices.empty() ? "empty" : "NOT EMPTY");
+            std::fprintf(stderr,
+                         "stretch of %5.1f s after (stage %d, %.2f): cancelled at %6.1f s in stage %d, stopped "
+                         "after %.3f s, output %s\n",
+                         length, opening.stage, opening.fraction, std::chrono::duration<double>(asked - start).count(),
+                         stage.load(), latency, PoissonOutput::instance().vertices.empty() ? "empty" : "NOT EMPTY");
         }
         bench.counters["worst_latency_s"] = worst;
     }
