@@ -252,29 +252,17 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         const ConstraintProlongations prolongations(test, d);
         for (WalkCache& cache : caches)
             cache.clear();
-        ThreadPool::Parallel_for(0, level.size(), [&](unsigned t, std::size_t i) {
-            const FEMTreeNode& k = *level[i];
-            const FEMTreeNode* around[125];
-            same_depth_neighbors(k, 2, keys[t], around);
-            bool any = false, near = false;
+        // Node k with the 5 x 5 x 5 nodes around it; near: one of them has a field value,
+        // anyBelow: one of them has a field value below it.
+        const auto process = [&](unsigned t, const FEMTreeNode& k, const FEMTreeNode* const* around, bool near,
+                                 bool anyBelow) {
             if (fieldAtDepth[std::size_t(d)])
-            {
-                for (const FEMTreeNode* m : around)
-                    if (m && hasField[std::size_t(m->nodeIndex)])
-                    {
-                        near = true;
-                        break;
-                    }
                 nearField[std::size_t(k.nodeIndex)] = near ? 1 : 0;
-            }
             int dk, ok[3];
             tree.depth_and_offset(k, dk, ok);
             if (!test.valid(dk, ok[0]) || !test.valid(dk, ok[1]) || !test.valid(dk, ok[2]))
                 return;
-            any = near;
-            for (int s = 0; s < 125 && !any; ++s)
-                any = around[s] && fieldBelow[std::size_t(around[s]->nodeIndex)];
-            if (!any)
+            if (!near && !anyBelow)
                 return;
             double sum = near ? constraint_from_window(integrals, field, hasField, around, dk, ok, dk, ok) : 0.0;
             if (finer)
@@ -323,7 +311,63 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                 }
             }
             full[std::size_t(k.nodeIndex)] = sum;
-        }, ThreadPool::Schedule::Dynamic, std::clamp<std::size_t>(level.size() / (std::size_t(threads) * 8), 128, 2048));
+        };
+        // The nodes of a depth come in groups of eight siblings (children 0 to 7 of one parent,
+        // depth first); their windows lie in the 6 x 6 x 6 children of the 27 nodes around the
+        // parent, which are looked up once per group.
+        const std::size_t groups = (level.size() + 7) / 8;
+        ThreadPool::Parallel_for(0, groups, [&](unsigned t, std::size_t g) {
+            const FEMTreeNode* first = level[8 * g];
+            const FEMTreeNode* parent = first->parent;
+            const FEMTreeNode* around[125];
+            if (!parent || first != parent->children || 8 * g + 8 > level.size() ||
+                level[8 * g + 7] != parent->children + 7)
+            {
+                for (std::size_t i = 8 * g; i < std::min(level.size(), 8 * g + 8); ++i)
+                {
+                    same_depth_neighbors(*level[i], 2, keys[t], around);
+                    bool near = false, anyBelow = false;
+                    for (const FEMTreeNode* m : around)
+                        if (m)
+                        {
+                            near = near || hasField[std::size_t(m->nodeIndex)];
+                            anyBelow = anyBelow || fieldBelow[std::size_t(m->nodeIndex)];
+                        }
+                    process(t, *level[i], around, near, anyBelow);
+                }
+                return;
+            }
+            const Neighbors& parents = keys[t].get_neighbors(*parent);
+            const FEMTreeNode* block[216];
+            char flags[216];
+            for (int z = 0; z < 6; ++z)
+                for (int y = 0; y < 6; ++y)
+                    for (int x = 0; x < 6; ++x)
+                    {
+                        const FEMTreeNode* p = parents.n[x >> 1][y >> 1][z >> 1];
+                        const FEMTreeNode* m =
+                            p && p->children ? p->children + ((x & 1) | ((y & 1) << 1) | ((z & 1) << 2)) : nullptr;
+                        const int b = x + 6 * y + 36 * z;
+                        block[b] = m;
+                        flags[b] = m ? char(hasField[std::size_t(m->nodeIndex)] |
+                                            (fieldBelow[std::size_t(m->nodeIndex)] << 1))
+                                     : char(0);
+                    }
+            for (int c = 0; c < 8; ++c)
+            {
+                const int bx = c & 1, by = (c >> 1) & 1, bz = c >> 2;
+                char all = 0;
+                for (int z = 0; z < 5; ++z)
+                    for (int y = 0; y < 5; ++y)
+                        for (int x = 0; x < 5; ++x)
+                        {
+                            const int b = (x + bx) + 6 * (y + by) + 36 * (z + bz);
+                            around[x + 5 * y + 25 * z] = block[b];
+                            all = char(all | flags[b]);
+                        }
+                process(t, parent->children[c], around, (all & 1) != 0, (all & 2) != 0);
+            }
+        }, ThreadPool::Schedule::Dynamic, std::clamp<std::size_t>(groups / (std::size_t(threads) * 8), 16, 256));
         RunControl::throw_if_cancelled();
     }
 
