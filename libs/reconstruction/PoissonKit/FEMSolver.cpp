@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -120,41 +121,58 @@ bool has_function(const FEMTree& tree, const BSplineBasis& basis, const FEMTreeN
 
 struct Context
 {
-    Context(const FEMTree& t, int signature, const SystemOperator& o, const PointInterpolationInfo* i)
+    // The unknowns are listed, and numbered within their depth, for the depths up to rowsUpTo.
+    Context(const FEMTree& t, int signature, const SystemOperator& o, const PointInterpolationInfo* i,
+            int rowsUpTo = std::numeric_limits<int>::max())
         : tree(t), basis(BSplineBasis::get(signature)), op(o), info(i), integrals(signature, signature),
           radius(basis.degree()), width(2 * radius + 1), slot_count(width * width * width),
-          centre(radius + width * radius + width * width * radius), local(std::size_t(t.node_count()), -1),
-          slotOf(std::size_t(t.node_count()), -1)
+          centre(radius + width * radius + width * width * radius), slotOf(std::size_t(t.node_count()), -1)
     {
         // Depth by depth: the children of one depth's nodes, in order, are the next depth's
         // nodes in depth-first order.
         NodeList level{&tree.root()};
         const auto children_of = [](const NodeList& parents) {
+            LargeArray<std::uint8_t> parentOf(parents.size());
+            ThreadPool::Parallel_for(0, parents.size(), [&](unsigned, std::size_t k) {
+                parentOf[k] = parents[k]->children != nullptr;
+            });
+            LargeArray<std::size_t> first(parents.size() + 1);
+            first[0] = 0;
+            for (std::size_t k = 0; k < parents.size(); ++k)
+                first[k + 1] = first[k] + (parentOf[k] ? 8 : 0);
             NodeList next;
-            for (const FEMTreeNode* n : parents)
-                if (n->children)
-                    for (int k = 0; k < 8; ++k)
-                        next.push_back(n->children + k);
+            next.resize(first.back());
+            ThreadPool::Parallel_for(0, parents.size(), [&](unsigned, std::size_t k) {
+                if (parentOf[k])
+                    for (std::size_t c = 0; c < 8; ++c)
+                        next[first[k] + c] = parents[k]->children + c;
+            });
             return next;
         };
         while (!level.empty() && tree.depth(*level.front()) < 0)
             level = children_of(level);
         while (!level.empty())
         {
-            std::vector<std::uint8_t> isRow(level.size());
+            LargeArray<std::uint8_t> flags(level.size());
             ThreadPool::Parallel_for(0, level.size(), [&](unsigned, std::size_t k) {
                 slotOf[std::size_t(level[k]->nodeIndex)] = std::int32_t(k);
-                isRow[k] = has_function(tree, basis, *level[k]);
+                flags[k] = has_function(tree, basis, *level[k]);
             });
-            NodeList rows;
-            for (std::size_t k = 0; k < level.size(); ++k)
-                if (isRow[k])
-                {
-                    local[std::size_t(level[k]->nodeIndex)] = std::int32_t(rows.size());
-                    rows.push_back(level[k]);
-                }
+            if (int(slots.size()) <= rowsUpTo)
+            {
+                NodeList rows;
+                LargeArray<std::int32_t> rowOf(level.size(), -1);
+                for (std::size_t k = 0; k < level.size(); ++k)
+                    if (flags[k])
+                    {
+                        rowOf[k] = std::int32_t(rows.size());
+                        rows.push_back(level[k]);
+                    }
+                byDepth.push_back(std::move(rows));
+                rowOfSlot.push_back(std::move(rowOf));
+            }
             NodeList next = children_of(level);
-            byDepth.push_back(std::move(rows));
+            isRow.push_back(std::move(flags));
             slots.push_back(std::move(level));
             level = std::move(next);
         }
@@ -165,7 +183,19 @@ struct Context
         static const NodeList none;
         return depth >= 0 && std::size_t(depth) < byDepth.size() ? byDepth[std::size_t(depth)] : none;
     }
-    std::int32_t row(const FEMTreeNode& n) const { return local[std::size_t(n.nodeIndex)]; }
+    // The node's row in its depth (depths up to rowsUpTo), -1 for none.
+    std::int32_t row(const FEMTreeNode& n) const
+    {
+        const std::int32_t s = slotOf[std::size_t(n.nodeIndex)];
+        const int d = tree.depth(n);
+        return s >= 0 && std::size_t(d) < rowOfSlot.size() ? rowOfSlot[std::size_t(d)][std::size_t(s)] : -1;
+    }
+    // Whether the node has a function (any depth).
+    bool has_row(const FEMTreeNode& n) const
+    {
+        const std::int32_t s = slotOf[std::size_t(n.nodeIndex)];
+        return s >= 0 && isRow[std::size_t(tree.depth(n))][std::size_t(s)];
+    }
 
     double entry(const FEMTreeNode& a, const FEMTreeNode& b) const
     {
@@ -205,8 +235,9 @@ struct Context
     const PointInterpolationInfo* info;
     CrossDepthIntegrals integrals;
     int radius, width, slot_count, centre;
-    std::vector<NodeList> byDepth;        // the unknowns of each depth
-    LargeArray<std::int32_t> local;       // node index -> row in its depth, -1 for none
+    std::vector<NodeList> byDepth;                   // the unknowns of each depth up to rowsUpTo
+    std::vector<LargeArray<std::int32_t>> rowOfSlot;  // slot -> row in its depth, -1 for none
+    std::vector<LargeArray<std::uint8_t>> isRow;      // per depth and slot: the node has a function
     // Every node of each depth (ghosts and nodes without a function too) in depth-first order:
     // the children of one node are consecutive, so slot s of a depth above 0 is child s % 8 of
     // the parent of block s / 8.
@@ -855,7 +886,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t block) {
         for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
         {
-            if (c.row(*nodes[s]) < 0)
+            if (!c.isRow[std::size_t(depth)][s])
                 continue;
             const std::uint32_t* o = nodes[s]->offset;
             std::uint8_t f = kSlotRow;
@@ -1105,7 +1136,7 @@ double ancestor_update(const Context& c, const FEMTreeNode& n, const LargeArray<
         for (int s = 0; s < 125; ++s)
         {
             const FEMTreeNode* m = around[s];
-            if (!m || c.row(*m) < 0)
+            if (!m || !c.has_row(*m))
                 continue;
             const double x = solution[std::size_t(m->nodeIndex)];
             if (x == 0.0)
@@ -1430,6 +1461,11 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             built = wall_time();
 
             update_free_constraints(c, tables, level, cumulative, parentBlocks, constraints, applied, solution, baseDepth);
+            // The depth above's blocks are done with; so is its cumulative form at the last depth.
+            parentBlocks = ParentBlocks();
+            LargeArray<std::int32_t>().swap(level.parentSlot);
+            if (depth == maxDepth)
+                cumulative = Cumulative();
             if (c.info)
             {
                 const auto& points = c.info->points();
@@ -1517,7 +1553,7 @@ std::vector<double> ApplySystem(const FEMTree& tree, int signature, const System
         const FEMTreeNode& n = *nodes[i];
         double sum = 0.0;
         for_each_overlapping_node(tree, n, std::max(minDepth, 0), maxDepth, keys[thread], [&](const FEMTreeNode& m) {
-            if (c.row(m) >= 0 && tree.depth(m) >= minDepth && x[std::size_t(m.nodeIndex)] != 0.0)
+            if (c.has_row(m) && tree.depth(m) >= minDepth && x[std::size_t(m.nodeIndex)] != 0.0)
                 sum += c.entry(n, m) * x[std::size_t(m.nodeIndex)];
         });
         y[std::size_t(n.nodeIndex)] = sum;
@@ -1533,13 +1569,13 @@ std::vector<double> ApplySystem(const FEMTree& tree, int signature, const System
             for (int d = std::max(minDepth, 0); d <= maxDepth; ++d)
                 if (point_functions(tree, c.basis, *pt.node, pt.position, d, key, fn, fv))
                     for (int k = 0; k < 27; ++k)
-                        if (fn[k] && c.row(*fn[k]) >= 0)
+                        if (fn[k] && c.has_row(*fn[k]))
                             u += fv[k] * x[std::size_t(fn[k]->nodeIndex)];
             const double s = interpolation->system(pt, u);
             for (int d = std::max(minDepth, 0); d <= maxDepth; ++d)
                 if (point_functions(tree, c.basis, *pt.node, pt.position, d, key, fn, fv))
                     for (int k = 0; k < 27; ++k)
-                        if (fn[k] && c.row(*fn[k]) >= 0)
+                        if (fn[k] && c.has_row(*fn[k]))
                             y[std::size_t(fn[k]->nodeIndex)] += s * fv[k];
         }
     }
@@ -1558,8 +1594,10 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
     if (constraints.size() != std::size_t(tree.node_count()))
         PRKIT_ERROR(kFEMSolverModule, "SolveSystem", "Constraints are the wrong size: ", constraints.size(),
                     " != ", tree.node_count());
-    const Context c(tree, signature, op, interpolation);
     const int baseDepth = std::clamp(settings.baseDepth, 0, std::max(maxSolveDepth, 0));
+    // Row lists for the depths that are assembled.
+    const Context c(tree, signature, op, interpolation,
+                    settings.assembledLevels ? maxSolveDepth : std::max(baseDepth, settings.cgDepth));
 
     LargeArray<double> solution(std::size_t(tree.node_count()), 0.0);
     cascadic_pass(c, constraints, nullptr, solution, baseDepth, maxSolveDepth, settings, 0, reports);
