@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <span>
 
 namespace Xol::prkit {
 
@@ -755,20 +754,39 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     stats.edgesSeconds += wall_time() - start;
 
     start = wall_time();
-    std::vector<std::size_t> offsets(found.size() + 1, 0);
-    for (std::size_t f = 0; f < found.size(); ++f)
-        offsets[f + 1] = offsets[f] + found[f].size();
-    std::unique_ptr<Candidate[]> merged(new Candidate[offsets.back()]);
+    // Each thread's edges sorted and without repeats on the pool (neighbouring leaves, which
+    // share edges, mostly go to one thread), then merged in key order: an edge keeps the
+    // candidate of its lowest leaf. The lists shrink before the merge, so the merged list and
+    // the thread lists do not each hold every repeat at once.
+    const auto sameKey = [](const Candidate& a, const Candidate& b) { return a.key == b.key; };
     ThreadPool::Parallel_for(0, found.size(), [&](unsigned, std::size_t f) {
-        std::copy(found[f].begin(), found[f].end(), merged.get() + offsets[f]);
-        std::vector<Candidate>().swap(found[f]);
+        std::vector<Candidate>& list = found[f];
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end(), sameKey), list.end());
+        list.shrink_to_fit();
     }, ThreadPool::Schedule::Dynamic, 1);
-    std::span<Candidate> candidates(merged.get(), offsets.back());
-    std::sort(candidates.begin(), candidates.end());
-    candidates = candidates.first(std::size_t(
-        std::unique(candidates.begin(), candidates.end(),
-                    [](const Candidate& a, const Candidate& b) { return a.key == b.key; }) -
-        candidates.begin()));
+    std::size_t total = 0;
+    for (const std::vector<Candidate>& list : found)
+        total += list.size();
+    std::vector<Candidate> candidates;
+    candidates.reserve(total);
+    {
+        std::vector<std::size_t> heads(found.size(), 0);
+        for (;;)
+        {
+            std::size_t best = found.size();
+            for (std::size_t f = 0; f < found.size(); ++f)
+                if (heads[f] < found[f].size() &&
+                    (best == found.size() || found[f][heads[f]] < found[best][heads[best]]))
+                    best = f;
+            if (best == found.size())
+                break;
+            const Candidate& c = found[best][heads[best]++];
+            if (candidates.empty() || candidates.back().key != c.key)
+                candidates.push_back(c);
+        }
+    }
+    std::vector<std::vector<Candidate>>().swap(found);
     d.rootTable.reserve(candidates.size());
     for (const Candidate& c : candidates)
     {
