@@ -145,7 +145,9 @@ private:
         std::vector<ScenePoint*> scene_points;
         std::vector<MeasurementBase*> measurements;
     };
-    ModelElements collectModelElements() const;
+    // The active entries' elements in container order; with enabledOnly only those drawn
+    // (enabled), else all (the pick buffer's).
+    ModelElements collectModelElements(bool enabledOnly = true) const;
     void drawShadedSurfaces(const ModelElements& elements);
     void drawModelOverlays(const ModelElements& elements);
     // The shown sketch, then the highlighted one when it is another.

@@ -36,24 +36,24 @@ const Vec4f kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 }  // namespace
 
-AppViewerWidget::ModelElements AppViewerWidget::collectModelElements() const
+AppViewerWidget::ModelElements AppViewerWidget::collectModelElements(bool enabledOnly) const
 {
     ModelElements out;
     AppData& project = mp_objects->app_data();
     if (auto* surfaces = dynamic_cast<SurfaceElementObject*>(project.data_objects.active_surfaces))
         for (const auto& [id, element] : surfaces->elements) {
             (void)id;
-            out.surfaces.push_back(element.get());
+            if (!enabledOnly || element->is_enabled()) out.surfaces.push_back(element.get());
         }
     if (auto* points = dynamic_cast<ScenePointObject*>(project.data_objects.active_scene_points))
         for (const auto& [id, point] : points->points) {
             (void)id;
-            out.scene_points.push_back(point.get());
+            if (!enabledOnly || point->is_enabled()) out.scene_points.push_back(point.get());
         }
     if (auto* measurements = dynamic_cast<MeasurementsObject*>(project.data_objects.active_measurements))
         for (const auto& [id, m] : measurements->measurements) {
             (void)id;
-            out.measurements.push_back(m.get());
+            if (!enabledOnly || m->is_enabled()) out.measurements.push_back(m.get());
         }
     return out;
 }
@@ -306,7 +306,8 @@ void AppViewerWidget::renderModelPickIds(ObjectPrimitiveColorPicking* picker1, s
     const ViewState& vs = mp_observer->m_viewState;
     RendererSet& r = *mp_renderers;
     (void)picker1;  // scene points and measurements are drawn into the images without a picking object
-    const ModelElements elements = collectModelElements();
+    // Hidden (disabled) elements stay pickable unless excluded from picking.
+    const ModelElements elements = collectModelElements(false);
     if (mp_objects->m_showScenePoints && mp_objects->app_data().data_objects.active_scene_points &&
         m_scenePointDisplay.first != 0) {
         for (ScenePoint* p : elements.scene_points) {
@@ -340,7 +341,7 @@ void AppViewerWidget::renderSurfacePickIds(ObjectPrimitiveColorPicking* picker2,
         m_surfaceDisplay.first == 0)
         return;
     std::set<int> seen;
-    for (SurfaceElement* e : collectModelElements().surfaces) {
+    for (SurfaceElement* e : collectModelElements(false).surfaces) {
         if (!seen.insert(e->id).second) LOG_WARNING("adding suface element twice");
         auto* set = dynamic_cast<SurfaceElementROS*>(e->render_object());
         if (e->is_unpickable() || !set || !set->mp_surface) continue;

@@ -207,6 +207,14 @@ TEST_F(ElementsToolWindow, StateBuildsTheToolWhoseDoorIsPlacedByHoverAndClick)
         const QPoint edge = seen(Vec3d(m[0], m[1], m[2]));
         EXPECT_GT(changedNear(before, placed, edge, 3), 4) << "front edge " << i << " at " << edge.x() << ", " << edge.y();
     }
+    // The hidden wall's shading is gone near its corners, away from the door.
+    Vec3d centre(0, 0, 0);
+    for (const Vec3d& c : corners) centre += c;
+    centre /= double(corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const QPoint inside = seen(corners[i] + 0.12 * (centre - corners[i]));
+        EXPECT_GT(changedNear(before, placed, inside, 3), 10) << "wall corner " << i << " at " << inside.x() << ", " << inside.y();
+    }
 
     // The accept button hands the door to the window: it is cut into the wall, its faces
     // become new surfaces and the tool starts over.
