@@ -2,6 +2,8 @@
 
 #include "PoissonKit/Messages.h"
 
+#include <atomic>
+
 namespace Xol::prkit {
 
 namespace {
@@ -255,6 +257,38 @@ std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth)
                              k + 1 == slabs ? std::int64_t(1) << 62 : columns * (k + 1) / slabs});
     }
     return tasks;
+}
+
+void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres,
+                std::vector<std::uint32_t>& rowOfNode, std::vector<SplatRow>& rows)
+{
+    const unsigned threads = std::max(1u, ThreadPool::num_threads());
+    rows.resize(centres.size());
+    std::vector<NeighborKey> keys(threads);
+    ThreadPool::Parallel_for(0, centres.size(), [&](unsigned t, std::size_t k) {
+        const FEMTreeNode& c = *centres[k];
+        rowOfNode[std::size_t(c.nodeIndex)] = std::uint32_t(k);
+        SplatRow& row = rows[k];
+        row.x = c.offset[0];
+        int depth = 0, offset[3];
+        tree.depth_and_offset(c, depth, offset);
+        row.depth = depth;
+        const std::int64_t cells = std::int64_t(1) << std::max(depth, 0);
+        for (int a = 0; a < 3; ++a)
+        {
+            row.offset[a] = offset[a];
+            for (int i = 0; i < 3; ++i)
+                row.mirrored[a][i] = std::uint8_t(mirrored_slot(i, offset[a], cells));
+        }
+        const Neighbors& n = keys[t].get_neighbors(c);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int l = 0; l < 3; ++l)
+                {
+                    const FEMTreeNode* m = n.n[row.mirrored[0][i]][row.mirrored[1][j]][row.mirrored[2][l]];
+                    row.node[i * 9 + j * 3 + l] = m ? std::uint32_t(m->nodeIndex) : kNoSplatNode;
+                }
+    }, ThreadPool::Schedule::Static, std::max<std::size_t>(256, centres.size() / (std::size_t(threads) * 4) + 1));
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> order_first_touches(

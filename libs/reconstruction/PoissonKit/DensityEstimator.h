@@ -34,6 +34,7 @@
 #include "PoissonKit/VertexTypes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -154,12 +155,30 @@ std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth);
 std::vector<std::pair<std::uint32_t, std::uint32_t>> order_first_touches(
     const std::vector<std::vector<std::uint64_t>>& keys, std::size_t sampleCount);
 
+// The splat stencil of one centre node: its offsets, the mirrored neighbour slot per axis and
+// slot, and the node index of each of the 27 stencil nodes (kNoSplatNode for none), in the
+// order of SplatStencil.
+inline constexpr std::uint32_t kNoSplatNode = UINT32_MAX;
+struct SplatRow
+{
+    std::uint32_t x;         // the centre's own x offset
+    std::int32_t depth;      // tree depth
+    std::int32_t offset[3];  // at that depth
+    std::uint8_t mirrored[3][3];
+    std::uint32_t node[27];
+};
+
+// The rows of `centres` (distinct nodes in depth-first order), row k for centres[k];
+// rowOfNode[index of centres[k]] is set to k.
+void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres,
+                std::vector<std::uint32_t>& rowOfNode, std::vector<SplatRow>& rows);
+
 // The splats of samples 0 .. anchors.size() - 1. anchors[i] is the deepest centre of sample i
 // (null: none); centre(i, depth, node, p, value, rank) gives the centre of sample i at `depth`
 // (an ancestor of its anchor), the position, the value and the rank of that splat among the
 // sample's splats (the order in which a plain loop would make them), false for none. Centres
 // lie at depths minDepth to maxDepth. Grows the tree around the anchors first; `centre` is
-// called from many threads.
+// called from many threads, for non-null anchors only.
 template <class T, class Centre>
 SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& anchors, int minDepth, int maxDepth,
                                 Centre&& centre)
@@ -170,62 +189,136 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
         return field;
     grow_splat_neighborhoods(tree, anchors);
     RunControl::throw_if_cancelled();
+    const unsigned threads = std::max(1u, ThreadPool::num_threads());
+    const std::size_t nodeCount = std::size_t(tree.node_count());
+    const std::size_t depths = std::size_t(maxDepth - minDepth + 1);
+    // The centre of every sample at every depth (as a node index, then as its row), the
+    // distinct centres marked as they are found; the anchors' x offsets and depths for a scan
+    // without tree look-ups.
+    std::vector<std::vector<std::uint32_t>> rowAt(depths, std::vector<std::uint32_t>(count, kNoSplatNode));
+    std::vector<std::uint32_t> rowOfNode(nodeCount, kNoSplatNode);
     std::vector<std::uint32_t> anchorX(count, 0);
     std::vector<std::int32_t> anchorDepth(count, INT_MIN);
-    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
-        if (const FEMTreeNode* a = anchors[i])
+    std::vector<std::vector<const FEMTreeNode*>> found(threads);
+    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+        const FEMTreeNode* a = anchors[i];
+        if (!a)
+            return;
+        anchorX[i] = a->offset[0];
+        anchorDepth[i] = tree.depth(*a);
+        for (int depth = std::min(maxDepth, anchorDepth[i]); depth >= minDepth; --depth)
         {
-            anchorX[i] = a->offset[0];
-            anchorDepth[i] = tree.depth(*a);
-        }
-    });
-    const std::vector<SlabTask> tasks = slab_tasks(minDepth, maxDepth, int(std::max(1u, ThreadPool::num_threads())) * 2);
-    // Node index -> position in the list of the one task that owns the node.
-    std::vector<std::uint32_t> local(std::size_t(tree.node_count()), UINT32_MAX);
-    std::vector<std::vector<FEMTreeNode*>> nodes(tasks.size());
-    std::vector<std::vector<std::uint64_t>> keys(tasks.size());
-    std::vector<std::vector<T>> values(tasks.size());
-    ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
-        const SlabTask task = tasks[t];
-        NeighborFinder finder;
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            if ((i & 0xffff) == 0xffff)
-                RunControl::throw_if_cancelled();
-            const std::int32_t ad = anchorDepth[i];
-            if (ad < task.depth)
-                continue;
-            const std::int64_t x = std::int64_t(std::uint64_t(anchorX[i]) >> (ad - task.depth));
-            if (x + 1 < task.lo || x - 1 >= task.hi)
-                continue;
             const FEMTreeNode* node = nullptr;
             Point<float, 3> p{};
             T value{};
             int rank = 0;
-            if (!centre(i, task.depth, node, p, value, rank))
+            if (!centre(i, depth, node, p, value, rank))
                 continue;
-            const SplatStencil stencil(*node, p, tree, finder);
+            rowAt[std::size_t(depth - minDepth)][i] = std::uint32_t(node->nodeIndex);
+            // Most samples find their centre marked already: a plain load first keeps the line shared.
+            std::atomic_ref<std::uint32_t> mark(rowOfNode[std::size_t(node->nodeIndex)]);
+            std::uint32_t expected = kNoSplatNode;
+            if (mark.load(std::memory_order_relaxed) == kNoSplatNode &&
+                mark.compare_exchange_strong(expected, kNoSplatNode - 1, std::memory_order_relaxed))
+                found[t].push_back(node);
+        }
+    });
+    RunControl::throw_if_cancelled();
+    std::vector<const FEMTreeNode*> distinct;
+    for (auto& list : found)
+    {
+        distinct.insert(distinct.end(), list.begin(), list.end());
+        std::vector<const FEMTreeNode*>().swap(list);
+    }
+    std::sort(distinct.begin(), distinct.end(),
+              [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
+    std::vector<SplatRow> rows;
+    splat_rows(tree, distinct, rowOfNode, rows);
+    std::vector<const FEMTreeNode*>().swap(distinct);
+    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+        for (std::vector<std::uint32_t>& r : rowAt)
+            if (r[i] != kNoSplatNode)
+                r[i] = rowOfNode[r[i]];
+    });
+    std::vector<std::uint32_t>().swap(rowOfNode);
+    RunControl::throw_if_cancelled();
+
+    // One task per depth and slab of x offsets adds, in sample order, the splats that reach its
+    // nodes.
+    const std::vector<SlabTask> tasks = slab_tasks(minDepth, maxDepth, int(threads) * 2);
+    // Node index -> position in the list of the one task that owns the node.
+    std::vector<std::uint32_t> local(nodeCount, kNoSplatNode);
+    std::vector<std::vector<std::uint32_t>> nodes(tasks.size());
+    std::vector<std::vector<std::uint64_t>> keys(tasks.size());
+    std::vector<std::vector<T>> values(tasks.size());
+    ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
+        const SlabTask task = tasks[t];
+        const std::vector<std::uint32_t>& rowOfSample = rowAt[std::size_t(task.depth - minDepth)];
+        std::vector<std::uint32_t>& taskNodes = nodes[t];
+        std::vector<std::uint64_t>& taskKeys = keys[t];
+        std::vector<T>& taskValues = values[t];
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if ((i & 0xffff) == 0xffff)
+                RunControl::throw_if_cancelled();
+            const std::uint32_t r = rowOfSample[i];
+            if (r == kNoSplatNode)
+                continue;
+            const std::int64_t ax = std::int64_t(std::uint64_t(anchorX[i]) >> (anchorDepth[i] - task.depth));
+            if (ax + 1 < task.lo || ax - 1 >= task.hi)
+                continue;
+            const SplatRow& row = rows[r];
+            const std::int64_t x = std::int64_t(row.x);
+            const FEMTreeNode* node = nullptr;
+            Point<float, 3> p{};
+            T value{};
+            int rank = 0;
+            centre(i, task.depth, node, p, value, rank);
+            double w[3][3];
+            for (int a = 0; a < 3; ++a)
+            {
+                const double u = std::clamp(std::ldexp(double(p[a]), row.depth) - double(row.offset[a]), 0.0, 1.0);
+                quadratic_splat_weights(u, w[a]);
+            }
             for (int s = 0; s < 27; ++s)
             {
-                FEMTreeNode* n = stencil.nodes[s];
-                if (stencil.weights[s] == 0.0 || !n || std::int64_t(n->offset[0]) < task.lo ||
-                    std::int64_t(n->offset[0]) >= task.hi)
+                const int si = s / 9, sj = (s / 3) % 3, sk = s % 3;
+                const std::uint32_t n = row.node[s];
+                const double weight = w[0][si] * w[1][sj] * w[2][sk];
+                if (weight == 0.0 || n == kNoSplatNode)
                     continue;
-                std::uint32_t& l = local[std::size_t(n->nodeIndex)];
-                if (l == UINT32_MAX)
+                const std::int64_t nx = x + row.mirrored[0][si] - 1;
+                if (nx < task.lo || nx >= task.hi)
+                    continue;
+                std::uint32_t& l = local[n];
+                if (l == kNoSplatNode)
                 {
-                    l = std::uint32_t(nodes[t].size());
-                    nodes[t].push_back(n);
-                    keys[t].push_back((std::uint64_t(i) << 11) | (std::uint64_t(rank) << 5) | std::uint64_t(s));
-                    values[t].push_back(T{});
+                    l = std::uint32_t(taskNodes.size());
+                    taskNodes.push_back(n);
+                    taskKeys.push_back((std::uint64_t(i) << 11) | (std::uint64_t(rank) << 5) | std::uint64_t(s));
+                    taskValues.push_back(T{});
                 }
-                values[t][l] += value * float(stencil.weights[s]);
+                taskValues[l] += value * float(weight);
             }
         }
     }, ThreadPool::Schedule::Dynamic, 1);
     std::vector<std::uint32_t>().swap(local);
-    for (const auto& [t, j] : order_first_touches(keys, count))
-        field.at(*nodes[t][j]) = values[t][j];
+    std::vector<SplatRow>().swap(rows);
+    std::vector<std::vector<std::uint32_t>>().swap(rowAt);
+    // The entries in the order of their first touches.
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> order = order_first_touches(keys, count);
+    std::uint32_t highest = 0;
+    for (const auto& list : nodes)
+        for (const std::uint32_t n : list)
+            highest = std::max(highest, n);
+    std::vector<node_index_type> indices(order.empty() ? 0 : std::size_t(highest) + 1, -1);
+    std::vector<T> data(order.size());
+    ThreadPool::Parallel_for(0, order.size(), [&](unsigned, std::size_t e) {
+        const auto [t, j] = order[e];
+        data[e] = values[t][j];
+        indices[nodes[t][j]] = node_index_type(e);
+    });
+    field.assign(std::move(indices), std::move(data));
     return field;
 }
 

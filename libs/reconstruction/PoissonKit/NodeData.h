@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <ostream>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Xol::prkit {
@@ -120,6 +121,13 @@ public:
             m_data.emplace_back();
         }
         return m_data[std::size_t(m_indices[n])];
+    }
+
+    // Replaces the data: node index -> entry index (-1 for none) and the entries.
+    void assign(std::vector<node_index_type> indices, std::vector<T> data)
+    {
+        m_indices = std::move(indices);
+        m_data = std::move(data);
     }
 
     // Node index -> entry index for every node index below the table's size (-1 for none).
