@@ -172,13 +172,13 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     if (maxDepth < 0 || points.empty())
         return;
 
-    // Depth by depth, finest first. Each point's cell of the depth is found from its cell of the
-    // depth below (a cursor that climbs one depth at a time), the nodes around every distinct
-    // cell are looked up once, cells in depth-first order, and kept in a row per cell. Then each
-    // task takes one slab of x offsets of the depth and adds to the nodes of that slab only,
-    // going through the points in order: every node receives its terms in point order whatever
-    // the number of threads. A point's functions lie within one cell of its cell, so a task
-    // skips points whose cell lies farther from its slab.
+    // Each point's cell at every depth is found from its cell of the depth below (climbing one
+    // depth at a time), the nodes around every distinct cell are looked up once, cells in
+    // depth-first order, and kept in a row per cell. Then each task takes one depth and one
+    // slab of x offsets at that depth and adds to the nodes of that slab only, going through the
+    // points in order: every node receives its terms in point order whatever the number of
+    // threads. A point's functions lie within one cell of its cell, so a task skips points whose
+    // cell lies farther from its slab.
     constexpr std::uint32_t kNone = UINT32_MAX;
     constexpr std::uint32_t kMarked = UINT32_MAX - 1;
     struct CellRow
@@ -188,21 +188,19 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     };
     const std::size_t count = points.size();
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
-    std::vector<const FEMTreeNode*> cursor(count), cellOf(count);
-    std::vector<std::uint32_t> rowOfPoint(count, kNone), cellX(count, 0);
+    const std::size_t depths = std::size_t(maxDepth) + 1;
+    // Per depth and point: the cell's node index, then its row.
+    std::vector<std::vector<std::uint32_t>> rowAt(depths, std::vector<std::uint32_t>(count, kNone));
     std::vector<std::uint32_t> rowOfNode(std::size_t(tree.node_count()), kNone);
     std::vector<std::vector<const FEMTreeNode*>> found(threads);
-    std::vector<NeighborKey> keys(threads);
-    std::vector<const FEMTreeNode*> cells;
-    std::vector<CellRow> rows;
-    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) { cursor[i] = points[i].node; });
-    for (int d = maxDepth; d >= 0; --d)
-    {
-        ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
-            const FEMTreeNode* c = cursor[i];
+    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
+        const FEMTreeNode* cursor = points[i].node;
+        for (int d = maxDepth; d >= 0; --d)
+        {
+            const FEMTreeNode* c = cursor;
             while (c->parent && tree.depth(*c) > d)
                 c = c->parent;
-            cursor[i] = c;
+            cursor = c;
             while (c && tree.depth(*c) < d)
             {
                 if (!c->children)
@@ -214,25 +212,29 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
                 tree.centre_and_width(*c, centre, width);
                 c = c->children + child_index_of(points[i].position, centre);
             }
-            if (c && tree.depth(*c) != d)
-                c = nullptr;
-            cellOf[i] = c;
-            if (!c)
-                return;
+            if (!c || tree.depth(*c) != d)
+                continue;
+            rowAt[std::size_t(d)][i] = std::uint32_t(c->nodeIndex);
+            // Most points find their cell marked already: a plain load first keeps the line shared.
+            std::atomic_ref<std::uint32_t> mark(rowOfNode[std::size_t(c->nodeIndex)]);
             std::uint32_t expected = kNone;
-            if (std::atomic_ref<std::uint32_t>(rowOfNode[std::size_t(c->nodeIndex)])
-                    .compare_exchange_strong(expected, kMarked, std::memory_order_relaxed))
+            if (mark.load(std::memory_order_relaxed) == kNone &&
+                mark.compare_exchange_strong(expected, kMarked, std::memory_order_relaxed))
                 found[t].push_back(c);
-        });
-        cells.clear();
-        for (auto& list : found)
-        {
-            cells.insert(cells.end(), list.begin(), list.end());
-            list.clear();
         }
-        std::sort(cells.begin(), cells.end(),
-                  [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
-        rows.resize(cells.size());
+    });
+    RunControl::throw_if_cancelled();
+    std::vector<const FEMTreeNode*> cells;
+    for (auto& list : found)
+    {
+        cells.insert(cells.end(), list.begin(), list.end());
+        std::vector<const FEMTreeNode*>().swap(list);
+    }
+    std::sort(cells.begin(), cells.end(),
+              [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
+    std::vector<CellRow> rows(cells.size());
+    {
+        std::vector<NeighborKey> keys(threads);
         ThreadPool::Parallel_for(0, cells.size(), [&](unsigned t, std::size_t k) {
             const FEMTreeNode& c = *cells[k];
             rowOfNode[std::size_t(c.nodeIndex)] = std::uint32_t(k);
@@ -244,50 +246,66 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
             for (int s = 0; s < 27; ++s)
                 row.node[s] = around[s] && !is_ghost(*around[s]) ? std::uint32_t(around[s]->nodeIndex) : kNone;
         }, ThreadPool::Schedule::Static, std::max<std::size_t>(256, cells.size() / (std::size_t(threads) * 4) + 1));
-        ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
-            const FEMTreeNode* c = cellOf[i];
-            rowOfPoint[i] = c ? rowOfNode[std::size_t(c->nodeIndex)] : kNone;
-            cellX[i] = c ? c->offset[0] : 0;
-        });
-        RunControl::throw_if_cancelled();
-
-        const std::vector<SlabTask> tasks = slab_tasks(d, d, int(threads) * 2);
-        ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
-            const SlabTask task = tasks[t];
-            for (std::size_t i = 0; i < count; ++i)
-            {
-                if ((i & 0xffff) == 0xffff)
-                    RunControl::throw_if_cancelled();
-                const std::uint32_t r = rowOfPoint[i];
-                if (r == kNone)
-                    continue;
-                const std::int64_t x = std::int64_t(cellX[i]);
-                if (x + 1 < task.lo || x - 1 >= task.hi)
-                    continue;
-                const CellRow& row = rows[r];
-                const PointInterpolationInfo::Entry& pt = points[i];
-                double v[3][3], g[3];
-                for (int a = 0; a < 3; ++a)
-                    basis.evaluate_around(d, int(row.offset[a]), double(pt.position[a]), v[a], g);
-                const double value = info.constraint(pt);
-                for (int z = 0; z < 3; ++z)
-                    for (int y = 0; y < 3; ++y)
-                        for (int k = 0; k < 3; ++k)
-                        {
-                            const std::uint32_t n = row.node[k + 3 * y + 9 * z];
-                            if (n == kNone)
-                                continue;
-                            const std::int64_t nx = x + k - 1;
-                            if (nx < task.lo || nx >= task.hi)
-                                continue;
-                            const double w = v[0][k] * v[1][y] * v[2][z];
-                            if (w == 0.0)
-                                continue;
-                            constraints[n] += float(value * w);
-                        }
-            }
-        }, ThreadPool::Schedule::Dynamic, 1);
     }
+    std::vector<const FEMTreeNode*>().swap(cells);
+    // The x offset and depth of every point's node, for a scan without tree look-ups.
+    struct CellOfPoint
+    {
+        std::uint32_t x;
+        std::int32_t depth;
+    };
+    std::vector<CellOfPoint> pointCells(count);
+    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+        for (std::vector<std::uint32_t>& r : rowAt)
+            if (r[i] != kNone)
+                r[i] = rowOfNode[r[i]];
+        pointCells[i] = {points[i].node->offset[0], tree.depth(*points[i].node)};
+    });
+    std::vector<std::uint32_t>().swap(rowOfNode);
+    RunControl::throw_if_cancelled();
+
+    const std::vector<SlabTask> tasks = slab_tasks(0, maxDepth, int(threads) * 2);
+    ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
+        const SlabTask task = tasks[t];
+        const std::vector<std::uint32_t>& rowOfPoint = rowAt[std::size_t(task.depth)];
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if ((i & 0xffff) == 0xffff)
+                RunControl::throw_if_cancelled();
+            const std::uint32_t r = rowOfPoint[i];
+            if (r == kNone)
+                continue;
+            const CellOfPoint c = pointCells[i];
+            if (c.depth >= task.depth)
+            {
+                const std::int64_t cx = std::int64_t(std::uint64_t(c.x) >> (c.depth - task.depth));
+                if (cx + 1 < task.lo || cx - 1 >= task.hi)
+                    continue;
+            }
+            const CellRow& row = rows[r];
+            const std::int64_t x = std::int64_t(row.offset[0]);
+            const PointInterpolationInfo::Entry& pt = points[i];
+            double v[3][3], g[3];
+            for (int a = 0; a < 3; ++a)
+                basis.evaluate_around(task.depth, int(row.offset[a]), double(pt.position[a]), v[a], g);
+            const double value = info.constraint(pt);
+            for (int z = 0; z < 3; ++z)
+                for (int y = 0; y < 3; ++y)
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const std::uint32_t n = row.node[k + 3 * y + 9 * z];
+                        if (n == kNone)
+                            continue;
+                        const std::int64_t nx = x + k - 1;
+                        if (nx < task.lo || nx >= task.hi)
+                            continue;
+                        const double w = v[0][k] * v[1][y] * v[2][z];
+                        if (w == 0.0)
+                            continue;
+                        constraints[n] += float(value * w);
+                    }
+        }
+    }, ThreadPool::Schedule::Dynamic, 1);
 }
 
 }  // namespace Xol::prkit
