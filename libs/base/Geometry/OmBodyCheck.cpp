@@ -101,22 +101,20 @@ public:
                     return fail(why, "unsupported position or normal format");
                 component = 4u << sizeCode;
                 break;
-            case 2:  // texture coordinates
-                if (!isFloat || sizeCode > 1 || dims > 3)
+            case 2:  // texture coordinates: the reader takes two 32-bit floats per element
+                if (!isFloat || sizeCode != 0 || dims != 2)
                     return fail(why, "unsupported texture coordinate format");
-                component = 4u << sizeCode;
+                component = 4;
                 break;
             case 3:  // status
                 if (dims != 1 || sizeCode != 0)
                     return fail(why, "unsupported status format");
                 component = 1;
                 break;
-            case 4:  // colours
-                if (dims < 3 || dims > 4)
+            case 4:  // colours: the reader takes three bytes per element
+                if (isFloat || sizeCode != 0 || dims != 3)
                     return fail(why, "unsupported colour format");
-                component = isFloat ? (4u << sizeCode) : (1u << sizeCode);
-                if (isFloat && sizeCode > 0)
-                    return fail(why, "unsupported colour format");
+                component = 1;
                 break;
             case 7:  // topology: signed indices of 1, 2, 4 or 8 bytes
                 if (!isSigned || sizeCode > 3 || (entity == 6 ? dims != 3 : dims != 1) || entity == 4 || entity == 1)
