@@ -47,6 +47,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Xol {
 
 // The extraction step that a run's `normals` value and `density` flag choose (none for a
@@ -573,13 +577,25 @@ void FinishPipeline(PipelineState<Aux>& state)
     state.tree.reset();
 }
 
+// Gives the memory that a step freed back to the system: freed heap memory left in the
+// allocator's arenas (the pool threads' arenas included) would otherwise stay in the process's
+// working set while the next step allocates afresh.
+inline void ReleaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // The third stage: the solve, the iso-value, the tree file and the extraction.
 template <class Aux>
 void SolveAndWriteOutputs(PipelineState<Aux>& state)
 {
     SolvePipelineSystem(state);
+    ReleaseFreedMemory();
     prkit::RunControl::throw_if_cancelled();
     AverageIsoValue(state);
+    ReleaseFreedMemory();
     prkit::RunControl::throw_if_cancelled();
     FinishPipeline(state);
 }
@@ -592,6 +608,7 @@ bool Execute(const Aux& auxFactory)
     PipelineState<Aux> state(auxFactory, BType, Degree);
     SetUpAndReadInput(state);
     BuildDensityFieldAndConstraints(state);
+    ReleaseFreedMemory();
     prkit::RunControl::throw_if_cancelled();
     SolveAndWriteOutputs(state);
     return state.extracted;
