@@ -618,6 +618,8 @@ struct DepthTables
     std::vector<double> coarse;
     std::vector<std::uint8_t> coarseInterior;
     std::vector<double> coarseStencil;  // 8 x 125: per child position (offset parities)
+    std::vector<std::uint8_t> coarseNonzero[8];  // the slots where coarseStencil is not 0, in order
+    std::vector<std::uint8_t> coarseUsed;        // the slots where some child position's is not 0
     // Prolongation into this depth: [o][j] the weight of function (o >> 1) - 1 + j of depth - 1;
     // prolongationComplete[o] is 0 when some coarser function reaches o from outside that window.
     std::vector<double> prolongationWeights;
@@ -700,6 +702,18 @@ DepthTables make_tables(const Context& c, int depth)
         for (int p = 0; p < 8 && depth > 0; ++p)
             tensor_entries(c.op, t.coarse_row(centre + (p & 1)), t.coarse_row(centre + ((p >> 1) & 1)),
                            t.coarse_row(centre + ((p >> 2) & 1)), 5, &t.coarseStencil[std::size_t(p) * 125]);
+        for (int k = 0; k < 125; ++k)
+        {
+            bool used = false;
+            for (int p = 0; p < 8; ++p)
+                if (t.coarseStencil[std::size_t(p) * 125 + std::size_t(k)] != 0.0)
+                {
+                    t.coarseNonzero[p].push_back(std::uint8_t(k));
+                    used = true;
+                }
+            if (used)
+                t.coarseUsed.push_back(std::uint8_t(k));
+        }
     }
     t.prolongationWeights.assign(n * 3, 0.0);
     t.prolongationComplete.assign(n, 1);
@@ -1235,17 +1249,26 @@ void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& 
             return;
         double coarse[125];
         bool have[125];
+        // Rows with the centre's stencil read only the slots some child position uses.
+        bool interior = true;
+        for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
+            interior = interior && (!(level.flags[s] & kSlotRow) || (level.flags[s] & kSlotCoarseInterior));
         if (useCumulative && byBlocks)
         {
             const std::size_t parent = std::size_t(level.parentSlot[block]);
-            for (int k = 0; k < 125; ++k)
-            {
+            const auto gather = [&](int k) {
                 const int code = wide.code[(parent & 7) * 125 + std::size_t(k)];
                 const std::int32_t b = parentBlocks.blockNeighbors[(parent >> 3) * 27 + std::size_t(code >> 3)];
                 const std::int32_t ps = b < 0 ? -1 : b * 8 + (code & 7);
                 have[k] = ps >= 0 && cumulative.complete[std::size_t(ps)];
                 coarse[k] = have[k] ? cumulative.value[std::size_t(ps)] : 0.0;
-            }
+            };
+            if (interior)
+                for (std::uint8_t k : t.coarseUsed)
+                    gather(k);
+            else
+                for (int k = 0; k < 125; ++k)
+                    gather(k);
         }
         else if (useCumulative)
         {
@@ -1268,22 +1291,33 @@ void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& 
             bool done = false;
             if (useCumulative)
             {
-                double scratch[125];
-                const double* entries = &t.coarseStencil[(s & 7) * 125];
-                if (!(level.flags[s] & kSlotCoarseInterior))
-                {
-                    tensor_entries(c.op, t.coarse_row(int(n.offset[0])), t.coarse_row(int(n.offset[1])),
-                                   t.coarse_row(int(n.offset[2])), 5, scratch);
-                    entries = scratch;
-                }
                 double sum = 0.0;
                 done = true;
-                for (int k = 0; k < 125 && done; ++k)
-                    if (entries[k] != 0.0)
+                if (level.flags[s] & kSlotCoarseInterior)
+                {
+                    const double* entries = &t.coarseStencil[(s & 7) * 125];
+                    for (std::uint8_t k : t.coarseNonzero[s & 7])
                     {
-                        done = have[k];
+                        if (!have[k])
+                        {
+                            done = false;
+                            break;
+                        }
                         sum += entries[k] * coarse[k];
                     }
+                }
+                else
+                {
+                    double entries[125];
+                    tensor_entries(c.op, t.coarse_row(int(n.offset[0])), t.coarse_row(int(n.offset[1])),
+                                   t.coarse_row(int(n.offset[2])), 5, entries);
+                    for (int k = 0; k < 125 && done; ++k)
+                        if (entries[k] != 0.0)
+                        {
+                            done = have[k];
+                            sum += entries[k] * coarse[k];
+                        }
+                }
                 if (done)
                     b -= sum;
             }
@@ -1390,6 +1424,8 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
     const NeighborShape shape(c.radius);
     Cumulative cumulative;
     ParentBlocks parentBlocks;
+    // The residual after solving is only reported: a sweep's worth of work per depth otherwise.
+    const bool wantResidual = reports || (settings.verbose && settings.showResidual);
     for (int depth = baseDepth; depth <= maxDepth; ++depth)
     {
         RunControl::throw_if_cancelled();
@@ -1435,7 +1471,8 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
                 level.x = solve_cg(to_matrix(c, level), level.b, settings.cgAccuracy);
             else
                 relax(c, level, settings.iterations(cycle, true, depth));
-            residualNorm = residual_norm(c, level);
+            if (wantResidual)
+                residualNorm = residual_norm(c, level);
 
             for (std::size_t r = 0; r < level.rows; ++r)
                 solution[std::size_t(nodes[r]->nodeIndex)] += level.x[r];
@@ -1497,7 +1534,8 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             }
             else
                 relax_free(c, tables, shape, level, settings.iterations(cycle, true, depth));
-            residualNorm = free_residual_norm(c, tables, shape, level);
+            if (wantResidual)
+                residualNorm = free_residual_norm(c, tables, shape, level);
 
             // Every slot and every point entry has its own node and point.
             const NodeList& nodes = c.slots[std::size_t(depth)];
