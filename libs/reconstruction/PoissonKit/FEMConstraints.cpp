@@ -392,16 +392,23 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
             const FEMTreeNode* around[125];
             same_depth_neighbors(a, 2, keys[t], around);
             // The window's field values in the order of constraint_from_window.
-            int slots[125];
-            Point<float, 3> values[125];
+            // Per field value: its components and its place in the window.
+            double vx[125], vy[125], vz[125];
+            std::uint8_t ex[125], ey[125], ez[125];
             int present = 0;
             for (int s = 0; s < 125; ++s)
             {
                 const FEMTreeNode* m = around[s];
                 if (m && hasField[std::size_t(m->nodeIndex)])
                 {
-                    slots[present] = s;
-                    values[present++] = *field(*m);
+                    const Point<float, 3>& v = *field(*m);
+                    vx[present] = double(v[0]);
+                    vy[present] = double(v[1]);
+                    vz[present] = double(v[2]);
+                    ex[present] = std::uint8_t(s % 5);
+                    ey[present] = std::uint8_t((s / 5) % 5);
+                    ez[present] = std::uint8_t(s / 25);
+                    ++present;
                 }
             }
             if (present == 0)
@@ -410,6 +417,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
             stack.clear();
             for (int c = 7; c >= 0; --c)
                 stack.push_back(a.children + c);
+            double terms[125];
             while (!stack.empty())
             {
                 const FEMTreeNode& n = *stack.back();
@@ -428,20 +436,27 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                     on[k] = int(n.offset[k]);
                 if (!test.valid(dn, on[0]) || !test.valid(dn, on[1]) || !test.valid(dn, on[2]))
                     continue;
-                double tw[3][5][4];
-                for (int k = 0; k < 3; ++k)
-                    for (int w = 0; w < 5; ++w)
-                        integrals.get(dn, on[k], da, oa[k] + w - 2, tw[k][w]);
-                double sum = 0.0;
+                // Value (0) and derivative (2) integrals per axis and window column.
+                double tw[4], x0[5], x2[5], y0[5], y2[5], z0[5], z2[5];
+                for (int w = 0; w < 5; ++w)
+                {
+                    integrals.get(dn, on[0], da, oa[0] + w - 2, tw);
+                    x0[w] = tw[0], x2[w] = tw[2];
+                    integrals.get(dn, on[1], da, oa[1] + w - 2, tw);
+                    y0[w] = tw[0], y2[w] = tw[2];
+                    integrals.get(dn, on[2], da, oa[2] + w - 2, tw);
+                    z0[w] = tw[0], z2[w] = tw[2];
+                }
+                // The terms first, then their sum in window order.
                 for (int e = 0; e < present; ++e)
                 {
-                    const int s = slots[e];
-                    const int x = s % 5, y = (s / 5) % 5, z = s / 25;
-                    const Point<float, 3>& v = values[e];
-                    sum += double(v[0]) * tw[0][x][2] * tw[1][y][0] * tw[2][z][0] +
-                           double(v[1]) * tw[0][x][0] * tw[1][y][2] * tw[2][z][0] +
-                           double(v[2]) * tw[0][x][0] * tw[1][y][0] * tw[2][z][2];
+                    const int x = ex[e], y = ey[e], z = ez[e];
+                    terms[e] = vx[e] * x2[x] * y0[y] * z0[z] + vy[e] * x0[x] * y2[y] * z0[z] +
+                               vz[e] * x0[x] * y0[y] * z2[z];
                 }
+                double sum = 0.0;
+                for (int e = 0; e < present; ++e)
+                    sum += terms[e];
                 full[std::size_t(n.nodeIndex)] += sum;
             }
         }, ThreadPool::Schedule::Dynamic, chunk);
