@@ -859,6 +859,20 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     const std::size_t blocks = level.slots / 8;
     level.blockNeighbors.assign(blocks * 27, -1);
     level.flags.assign(level.slots, 0);
+    const auto set_flags = [&](std::size_t block) {
+        for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
+        {
+            if (!c.isRow[std::size_t(depth)][s])
+                continue;
+            const std::uint32_t* o = nodes[s]->offset;
+            std::uint8_t f = kSlotRow;
+            if (t.sameInterior[o[0]] && t.sameInterior[o[1]] && t.sameInterior[o[2]])
+                f |= kSlotSameInterior;
+            if (t.coarseInterior[o[0]] && t.coarseInterior[o[1]] && t.coarseInterior[o[2]])
+                f |= kSlotCoarseInterior;
+            level.flags[s] = f;
+        }
+    };
     if (parentBlocks.depth == depth - 1 && depth > 0)
     {
         // The parent's neighbours from the depth above's blocks, and the block of their children.
@@ -882,6 +896,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
                 const std::int32_t b = parentBlocks.blockNeighbors[(parent >> 3) * 27 + std::size_t(code >> 3)];
                 level.blockNeighbors[block * 27 + std::size_t(j)] = b >= 0 ? childBlock[std::size_t(b * 8 + (code & 7))] : -1;
             }
+            set_flags(block);
         });
     }
     else
@@ -895,22 +910,9 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
                 if (p && p->children)
                     level.blockNeighbors[block * 27 + std::size_t(j)] = c.slotOf[std::size_t(p->children[0].nodeIndex)] / 8;
             }
+            set_flags(block);
         });
     }
-    ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t block) {
-        for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
-        {
-            if (!c.isRow[std::size_t(depth)][s])
-                continue;
-            const std::uint32_t* o = nodes[s]->offset;
-            std::uint8_t f = kSlotRow;
-            if (t.sameInterior[o[0]] && t.sameInterior[o[1]] && t.sameInterior[o[2]])
-                f |= kSlotSameInterior;
-            if (t.coarseInterior[o[0]] && t.coarseInterior[o[1]] && t.coarseInterior[o[2]])
-                f |= kSlotCoarseInterior;
-            level.flags[s] = f;
-        }
-    });
 
     // Colours by offsets modulo radius + 1; modulo 2 the colour is the child position, and the
     // slots of a colour are every eighth one, so no list is kept.
@@ -992,8 +994,6 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         level.b[s] = 0.0;
         level.x[s] = 0.0;
         level.diagonal[s] = 0.0;
-    }, ThreadPool::Schedule::Static, 4096);
-    ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
         if (!(level.flags[s] & kSlotRow))
             return;
         double scratch[125];
@@ -1231,9 +1231,12 @@ void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const
 
 // Constraints less what the coarser depths already meet, through the cumulative form of depth - 1
 // where it is complete around the node and through the ancestors' neighbours elsewhere.
-void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& level, const Cumulative& cumulative,
-                             const ParentBlocks& parentBlocks, const DenseNodeData<float>& constraints,
-                             const LargeArray<double>* applied, const LargeArray<double>& solution, int baseDepth)
+// pointTerms (null for none) is, per point entry of the level, the screening term of the coarser
+// depths' solution there: the row then also gives up its share of it.
+void update_free_constraints(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level,
+                             const Cumulative& cumulative, const ParentBlocks& parentBlocks,
+                             const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
+                             const LargeArray<double>& solution, int baseDepth, const double* pointTerms)
 {
     const NodeList& nodes = c.slots[std::size_t(level.depth)];
     const bool useCumulative = cumulative.depth == level.depth - 1;
@@ -1324,6 +1327,12 @@ void update_free_constraints(const Context& c, const DepthTables& t, FreeLevel& 
             if (!done)
                 b -= ancestor_update(c, n, solution, baseDepth, keys[thread]);
             level.b[s] = b;
+            if (pointTerms)
+            {
+                double sum = 0.0;
+                for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { sum += pointTerms[e] * value; });
+                level.b[s] -= sum;
+            }
         }
     });
 }
@@ -1497,25 +1506,23 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             build_free_level(c, tables, shape, depth, parentBlocks, level);
             built = wall_time();
 
-            update_free_constraints(c, tables, level, cumulative, parentBlocks, constraints, applied, solution, baseDepth);
+            // The screening term of the coarser depths' solution at every point entry.
+            LargeArray<double> pointTerms;
+            if (c.info)
+            {
+                const auto& points = c.info->points();
+                pointTerms.resize(level.points.size());
+                ThreadPool::Parallel_for(0, level.points.size(), [&](unsigned, std::size_t e) {
+                    pointTerms[e] = c.info->system(points[level.points[e]], pointValues[level.points[e]]);
+                });
+            }
+            update_free_constraints(c, tables, shape, level, cumulative, parentBlocks, constraints, applied, solution,
+                                    baseDepth, c.info ? pointTerms.data() : nullptr);
             // The depth above's blocks are done with; so is its cumulative form at the last depth.
             parentBlocks = ParentBlocks();
             LargeArray<std::int32_t>().swap(level.parentSlot);
             if (depth == maxDepth)
                 cumulative = Cumulative();
-            if (c.info)
-            {
-                const auto& points = c.info->points();
-                ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
-                    if (!(level.flags[s] & kSlotRow))
-                        return;
-                    double sum = 0.0;
-                    for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) {
-                        sum += c.info->system(points[level.points[e]], pointValues[level.points[e]]) * value;
-                    });
-                    level.b[s] -= sum;
-                });
-            }
             updated = wall_time();
 
             constraintNorm = norm(level.b);
