@@ -348,6 +348,12 @@ std::unique_ptr<DensityEstimator> SetDensityEstimator(FEMTree& tree, const std::
             p = s.sample.data / value;
             rank = kernelDepth - depth;
             return true;
+        },
+        [&](std::size_t i, int depth, Point<float, 3>& p, float& value, int& rank) {
+            const NodeAndPointSample<float>& s = samples[i];
+            value = s.sample.weight;
+            p = s.sample.data / value;
+            rank = kernelDepth - depth;
         });
     return density;
 }

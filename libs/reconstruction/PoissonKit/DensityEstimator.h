@@ -177,11 +177,12 @@ void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& cent
 // (null: none); centre(i, depth, node, p, value, rank) gives the centre of sample i at `depth`
 // (an ancestor of its anchor), the position, the value and the rank of that splat among the
 // sample's splats (the order in which a plain loop would make them), false for none. Centres
-// lie at depths minDepth to maxDepth. Grows the tree around the anchors first; `centre` is
-// called from many threads, for non-null anchors only.
-template <class T, class Centre>
+// lie at depths minDepth to maxDepth. splat(i, depth, p, value, rank) gives the same as centre
+// without the node, for a depth at which sample i has a centre. Grows the tree around the
+// anchors first; `centre` and `splat` are called from many threads, for non-null anchors only.
+template <class T, class Centre, class Splat>
 SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& anchors, int minDepth, int maxDepth,
-                                Centre&& centre)
+                                Centre&& centre, Splat&& splat)
 {
     SparseNodeData<T> field;
     const std::size_t count = anchors.size();
@@ -269,11 +270,10 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
                 continue;
             const SplatRow& row = rows[r];
             const std::int64_t x = std::int64_t(row.x);
-            const FEMTreeNode* node = nullptr;
             Point<float, 3> p{};
             T value{};
             int rank = 0;
-            centre(i, task.depth, node, p, value, rank);
+            splat(i, task.depth, p, value, rank);
             double w[3][3];
             for (int a = 0; a < 3; ++a)
             {
@@ -443,6 +443,20 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
                 return true;
             }
             return false;
+        },
+        [&](std::size_t i, int depth, Point<float, 3>& p, Point<float, 3>& value, int& rank) {
+            const NodeAndPointSample<float>& s = samples[i];
+            p = s.sample.data / s.sample.weight;
+            if (tree.depth(*anchors[i]) == depth)
+            {
+                value = values[i] * float(fines[i]);
+                rank = 0;
+            }
+            else
+            {
+                value = values[i] * float(1.0 - fines[i]);
+                rank = 1;
+            }
         });
     measure = weightSum > 0.0 ? float(measureSum / weightSum) : 0.f;
     return field;
