@@ -161,6 +161,18 @@ public:
     node_index_type node_count() const { return m_nodeCount; }
     // Renumbers every node depth first from 0; returns the number of nodes.
     node_index_type reset_indices();
+    // The same, calling renamed(node, newIndex) for every node before its index changes.
+    template <class F>
+    node_index_type reset_indices(F&& renamed)
+    {
+        node_index_type count = 0;
+        for_each_node([&](FEMTreeNode& node) {
+            renamed(static_cast<const FEMTreeNode&>(node), count);
+            node.nodeIndex = count++;
+        });
+        m_nodeCount = count;
+        return count;
+    }
     // The depth of the deepest node.
     int max_depth() const;
     // Nodes in the tree (a full traversal).

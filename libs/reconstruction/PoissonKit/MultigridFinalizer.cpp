@@ -136,12 +136,8 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     // Renumbering.
     MultigridFinalization result;
     result.newIndex.assign(std::size_t(tree.node_count()), -1);
-    node_index_type next = 0;
-    tree.for_each_node([&](FEMTreeNode& n) {
-        result.newIndex[std::size_t(n.nodeIndex)] = next;
-        n.nodeIndex = next++;
-    });
-    result.nodeCount = tree.reset_indices();
+    result.nodeCount = tree.reset_indices(
+        [&](const FEMTreeNode& n, node_index_type next) { result.newIndex[std::size_t(n.nodeIndex)] = next; });
     return result;
 }
 
