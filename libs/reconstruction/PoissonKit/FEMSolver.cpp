@@ -1659,8 +1659,8 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
             solution[i] += correction[i];
     }
     DenseNodeData<float> result(solution.size());
-    for (std::size_t i = 0; i < solution.size(); ++i)
-        result[i] = float(solution[i]);
+    ThreadPool::Parallel_for(0, solution.size(), [&](unsigned, std::size_t i) { result[i] = float(solution[i]); },
+                             ThreadPool::Schedule::Static, 4096);
     return result;
 }
 
