@@ -83,12 +83,11 @@ class KeyTable
 public:
     void reserve(std::size_t expected)
     {
-        std::size_t capacity = 64;
-        while (capacity < 2 * expected + 16)
-            capacity <<= 1;
+        // Any size: the home slot comes from the hash by a multiply, not a mask.
+        const std::size_t capacity = std::max<std::size_t>(64, 2 * expected + 16);
         m_keys.assign(capacity, 0);
         m_ids.assign(capacity, kNone);
-        m_mask = capacity - 1;
+        m_capacity = capacity;
         m_size = 0;
     }
     std::size_t size() const { return m_size; }
@@ -97,7 +96,7 @@ public:
     {
         if (2 * (m_size + 1) > m_keys.size())
             grow();
-        std::size_t slot = mix_bits(key) & m_mask;
+        std::size_t slot = home(key, m_capacity);
         const std::uint64_t stored = key + 1;
         while (m_keys[slot] != 0)
         {
@@ -106,7 +105,7 @@ public:
                 inserted = false;
                 return m_ids[slot];
             }
-            slot = (slot + 1) & m_mask;
+            slot = next(slot, m_capacity);
         }
         if (m_size >= std::size_t(kNone))
             PRKIT_ERROR(kIsoSurfaceExtractorModule, "KeyTable", "Too many vertices: ", m_size);
@@ -120,9 +119,9 @@ public:
     // with `full` set when no free slot is found.
     bool insert_concurrent(std::uint64_t key, std::uint32_t owner, bool& full)
     {
-        std::size_t slot = mix_bits(key) & m_mask;
+        std::size_t slot = home(key, m_capacity);
         const std::uint64_t stored = key + 1;
-        for (std::size_t probes = 0; probes <= m_mask; ++probes)
+        for (std::size_t probes = 0; probes < m_capacity; ++probes)
         {
             std::atomic_ref<std::uint64_t> cell(m_keys[slot]);
             std::uint64_t current = cell.load(std::memory_order_relaxed);
@@ -133,7 +132,7 @@ public:
             }
             if (current == stored)
                 return false;
-            slot = (slot + 1) & m_mask;
+            slot = next(slot, m_capacity);
         }
         full = true;
         return false;
@@ -143,9 +142,9 @@ public:
     // thread that inserted the key.
     bool insert_concurrent_min(std::uint64_t key, std::uint32_t rank, bool& full)
     {
-        std::size_t slot = mix_bits(key) & m_mask;
+        std::size_t slot = home(key, m_capacity);
         const std::uint64_t stored = key + 1;
-        for (std::size_t probes = 0; probes <= m_mask; ++probes)
+        for (std::size_t probes = 0; probes < m_capacity; ++probes)
         {
             std::atomic_ref<std::uint64_t> cell(m_keys[slot]);
             std::uint64_t current = cell.load(std::memory_order_relaxed);
@@ -160,7 +159,7 @@ public:
                 }
                 return inserted;
             }
-            slot = (slot + 1) & m_mask;
+            slot = next(slot, m_capacity);
         }
         full = true;
         return false;
@@ -170,7 +169,7 @@ public:
     {
         if (m_keys.empty())
             return;
-        const std::size_t slot = mix_bits(key) & m_mask;
+        const std::size_t slot = home(key, m_capacity);
         __builtin_prefetch(m_keys.data() + slot);
         __builtin_prefetch(m_ids.data() + slot);
     }
@@ -222,13 +221,13 @@ public:
 
     std::uint32_t find(std::uint64_t key) const
     {
-        std::size_t slot = mix_bits(key) & m_mask;
+        std::size_t slot = home(key, m_capacity);
         const std::uint64_t stored = key + 1;
         while (m_keys[slot] != 0)
         {
             if (m_keys[slot] == stored)
                 return m_ids[slot];
-            slot = (slot + 1) & m_mask;
+            slot = next(slot, m_capacity);
         }
         return kNone;
     }
@@ -240,25 +239,31 @@ private:
         keys.assign(m_keys.empty() ? 64 : 2 * m_keys.size(), 0);
         Slots<std::uint32_t> ids;
         ids.assign(keys.size(), kNone);
-        const std::size_t mask = keys.size() - 1;
+        const std::size_t capacity = keys.size();
         for (std::size_t i = 0; i < m_keys.size(); ++i)
         {
             if (m_keys[i] == 0)
                 continue;
-            std::size_t slot = mix_bits(m_keys[i] - 1) & mask;
+            std::size_t slot = home(m_keys[i] - 1, capacity);
             while (keys[slot] != 0)
-                slot = (slot + 1) & mask;
+                slot = next(slot, capacity);
             keys[slot] = m_keys[i];
             ids[slot] = m_ids[i];
         }
         m_keys.swap(keys);
         m_ids.swap(ids);
-        m_mask = mask;
+        m_capacity = capacity;
     }
+
+    static std::size_t home(std::uint64_t key, std::size_t capacity)
+    {
+        return std::size_t((static_cast<unsigned __int128>(mix_bits(key)) * capacity) >> 64);
+    }
+    static std::size_t next(std::size_t slot, std::size_t capacity) { return slot + 1 == capacity ? 0 : slot + 1; }
 
     Slots<std::uint64_t> m_keys;  // key + 1, 0 for an empty slot
     Slots<std::uint32_t> m_ids;
-    std::size_t m_mask = 0;
+    std::size_t m_capacity = 0;
     std::size_t m_size = 0;
 };
 
@@ -573,9 +578,10 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
         d.leaf_box(l, size, low);
         return vertex_key({low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)});
     };
-    // The table on the pool's threads; the leaf that inserts a corner owns it. It has room for
-    // twice as many corners as leaves at least (an adaptive tree has about 1.2 per leaf); a table
-    // that would pass three quarters full is built again on one thread, growing as it goes.
+    // The table on the pool's threads; the leaf that inserts a corner owns it. It has two slots
+    // per leaf, room for 1.5 corners per leaf below three quarters full (an adaptive tree has
+    // about 1.2); a table that would pass three quarters full is built again on one thread,
+    // growing as it goes.
     d.corners.reserve(d.leaves.size());
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     std::vector<std::size_t> inserted(threads, 0);
