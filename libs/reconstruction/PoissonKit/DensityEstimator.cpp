@@ -291,6 +291,20 @@ void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& cent
     }, ThreadPool::Schedule::Static, std::max<std::size_t>(256, centres.size() / (std::size_t(threads) * 4) + 1));
 }
 
+std::vector<std::uint32_t> samples_in_tree_order(const std::vector<NodeAndPointSample<float>>& samples)
+{
+    std::vector<std::uint64_t> keys;
+    keys.reserve(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (samples[i].node && samples[i].node->nodeIndex >= 0)
+            keys.push_back((std::uint64_t(std::uint32_t(samples[i].node->nodeIndex)) << 32) | std::uint64_t(i));
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = std::uint32_t(keys[k]);
+    return order;
+}
+
 std::vector<std::pair<std::uint32_t, std::uint32_t>> order_first_touches(
     const std::vector<std::vector<std::uint64_t>>& keys, std::size_t sampleCount)
 {

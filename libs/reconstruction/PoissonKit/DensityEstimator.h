@@ -322,6 +322,9 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     return field;
 }
 
+// The indices of the samples that have a node, ordered by their nodes' indices.
+std::vector<std::uint32_t> samples_in_tree_order(const std::vector<NodeAndPointSample<float>>& samples);
+
 // Calls f(index, sample, weight, position) for every sample with a positive weight and a node,
 // in order, where position is the sample's weighted position sum divided by its weight; checks
 // for cancellation every 65,536 samples.
@@ -365,9 +368,13 @@ SparseNodeData<Point<float, 3>> SetInterpolatedDataField(FEMTree& tree, const st
         Point<float, 3> normal{};
         std::int8_t state = 0;
     };
+    // The samples are visited in the depth-first order of their nodes, so that the look-ups of
+    // neighbouring samples share their work.
     std::vector<FieldSample> found(samples.size());
+    const std::vector<std::uint32_t> order = samples_in_tree_order(samples);
     std::vector<NeighborKey> densityKeys(std::max(1u, ThreadPool::num_threads()));
-    ThreadPool::Parallel_for(0, samples.size(), [&](unsigned t, std::size_t i) {
+    ThreadPool::Parallel_for(0, order.size(), [&](unsigned t, std::size_t k) {
+        const std::size_t i = order[k];
         const NodeAndPointSample<float>& s = samples[i];
         const float w = s.sample.weight;
         if (!(w > 0.f) || !s.node)
