@@ -186,6 +186,60 @@ struct WalkCache
     void clear() { std::fill(keys.begin(), keys.end(), 0); }
 };
 
+// nodes_by_depth(tree) on the pool: the subtrees below the nodes of one level are walked in
+// parallel, and their lists of each depth are joined in the order of their roots, which is the
+// depth-first order.
+std::vector<std::vector<const FEMTreeNode*>> nodes_by_depth_on_pool(const FEMTree& tree)
+{
+    constexpr int kSplitLevel = 3;
+    std::vector<std::vector<const FEMTreeNode*>> result;
+    const auto add = [&tree](std::vector<std::vector<const FEMTreeNode*>>& lists, const FEMTreeNode& n) {
+        const int d = tree.depth(n);
+        if (d < 0)
+            return;
+        if (lists.size() <= std::size_t(d))
+            lists.resize(std::size_t(d) + 1);
+        lists[std::size_t(d)].push_back(&n);
+    };
+    // The nodes above the split level, in depth-first order, and the roots of the subtrees.
+    std::vector<const FEMTreeNode*> roots;
+    std::vector<const FEMTreeNode*> stack{&tree.root()};
+    while (!stack.empty())
+    {
+        const FEMTreeNode* n = stack.back();
+        stack.pop_back();
+        if (n->level >= kSplitLevel)
+        {
+            roots.push_back(n);
+            continue;
+        }
+        add(result, *n);
+        if (n->children)
+            for (int c = 7; c >= 0; --c)
+                stack.push_back(n->children + c);
+    }
+    std::vector<std::vector<std::vector<const FEMTreeNode*>>> below(roots.size());
+    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+        for (const FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
+            add(below[r], *n);
+    }, ThreadPool::Schedule::Dynamic, 1);
+    std::size_t depths = result.size();
+    for (const auto& lists : below)
+        depths = std::max(depths, lists.size());
+    result.resize(depths);
+    // Nodes above the split level have smaller depths than every node of a subtree.
+    ThreadPool::Parallel_for(0, depths, [&](unsigned, std::size_t d) {
+        std::size_t size = result[d].size();
+        for (const auto& lists : below)
+            size += d < lists.size() ? lists[d].size() : 0;
+        result[d].reserve(size);
+        for (const auto& lists : below)
+            if (d < lists.size())
+                result[d].insert(result[d].end(), lists[d].begin(), lists[d].end());
+    }, ThreadPool::Schedule::Dynamic, 1);
+    return result;
+}
+
 }  // namespace
 
 // The constraint of test function n splits by the depth of the field's nodes m:
@@ -207,7 +261,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                     constraints.size(), " < ", tree.node_count());
     const CrossDepthIntegrals integrals(testSignature, fieldSignature);
     const std::size_t nodeCount = std::size_t(tree.node_count());
-    const std::vector<std::vector<const FEMTreeNode*>> byDepth = nodes_by_depth(tree);
+    const std::vector<std::vector<const FEMTreeNode*>> byDepth = nodes_by_depth_on_pool(tree);
     const int depths = int(byDepth.size());
 
     // Whether a node has a field value of its own (and is no ghost), whether it or a node below
