@@ -17,7 +17,9 @@
 //     conjugate gradients up to `cgDepth`). The sweeps run in parallel over a colouring of the
 //     nodes by their offsets modulo (radius + 1) per axis (8 colours for degree 1, 27 for
 //     degree 2): nodes of one colour are never coupled, so the result does not depend on the
-//     number of threads.
+//     number of threads. For degree 1 a colour runs on runs of neighbouring sibling blocks, each
+//     starting once the previous colour is done on the run and around it, with no wait for the
+//     whole pool between colours; the values every row reads are those of the plain order.
 // The finer depths are matrix-free: a depth keeps per node its right-hand side, solution and
 // diagonal and per group of eight siblings where the parent's neighbours' children are; the
 // entries come from per-depth 1-D integral tables (one precomputed stencil for the nodes away
