@@ -37,8 +37,8 @@ using RowMatrix = Eigen::SparseMatrix<double, Eigen::RowMajor>;
 using ColMatrix = Eigen::SparseMatrix<double>;
 
 // The allocator of the solve's large arrays: on Linux, blocks from 4 MiB up are mapped on their
-// own and offered transparent huge pages, since first touching fresh memory a 4 KiB page at a
-// time costs more than the finest depth's sweeps; smaller blocks come from operator new.
+// own and offered transparent huge pages, since first touching fresh memory one 4 KiB page at a
+// time costs seconds per gigabyte; smaller blocks come from operator new.
 template <class T>
 struct LargeArrayAllocator
 {
