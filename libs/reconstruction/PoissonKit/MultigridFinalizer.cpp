@@ -40,11 +40,54 @@ void complete_faces_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
         complete_faces_to(tree, node.children[c], fullDepth);
 }
 
-// The nodes in depth-first order.
+// The nodes in depth-first order: the subtrees below the nodes of one level are walked on the
+// pool and put in place of their roots.
 std::vector<FEMTreeNode*> depth_first(FEMTree& tree)
 {
+    constexpr int kSplitLevel = 3;
+    // The nodes above the split level and the subtrees' roots, in depth-first order.
+    std::vector<FEMTreeNode*> top, roots;
+    std::vector<bool> isRoot;
+    std::vector<FEMTreeNode*> stack{const_cast<FEMTreeNode*>(&tree.root())};
+    while (!stack.empty())
+    {
+        FEMTreeNode* n = stack.back();
+        stack.pop_back();
+        top.push_back(n);
+        isRoot.push_back(n->level >= kSplitLevel);
+        if (n->level >= kSplitLevel)
+        {
+            roots.push_back(n);
+            continue;
+        }
+        if (n->children)
+            for (int c = 7; c >= 0; --c)
+                stack.push_back(n->children + c);
+    }
+    std::vector<std::vector<FEMTreeNode*>> below(roots.size());
+    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+        for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
+            below[r].push_back(n);
+    }, ThreadPool::Schedule::Dynamic, 1);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < top.size(); ++i)
+        total += isRoot[i] ? 0 : 1;
+    for (const auto& list : below)
+        total += list.size();
     std::vector<FEMTreeNode*> nodes;
-    tree.for_each_node([&nodes](FEMTreeNode& n) { nodes.push_back(&n); });
+    nodes.reserve(total);
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < top.size(); ++i)
+    {
+        if (!isRoot[i])
+        {
+            nodes.push_back(top[i]);
+            continue;
+        }
+        nodes.insert(nodes.end(), below[r].begin(), below[r].end());
+        std::vector<FEMTreeNode*>().swap(below[r]);
+        ++r;
+    }
     return nodes;
 }
 
