@@ -74,6 +74,10 @@ bool VSAMultires::check_inputs(int step) const
         std::cerr << kNoPartition << std::endl;
         return false;
     }
+    if (!cloud->points()) {
+        std::cerr << "No point positions. Cannot compute multires VSA." << std::endl;
+        return false;
+    }
     if (step < 1) {
         std::cerr << "Level step " << step << " is not positive. Cannot compute multires VSA." << std::endl;
         return false;

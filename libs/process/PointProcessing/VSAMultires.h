@@ -41,8 +41,8 @@ public:
     // silent without a progress sink, 0 with a message without a usable partition.
     std::uint64_t count_iterations(int step);
     // The whole computation. False with a message on standard error, graph and labels
-    // untouched, without a space partition of at least two levels, without "StatusBits",
-    // for a step below 1 or a teleport interval of 0.
+    // untouched, without a space partition of at least two levels, without "StatusBits" or
+    // "Points", for a step below 1 or a teleport interval of 0.
     bool run(int step);
 
     // The levels run(step) processes: top, top - step, ..., 0. Empty for a step below 1.

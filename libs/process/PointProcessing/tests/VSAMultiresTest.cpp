@@ -134,13 +134,14 @@ TEST(VSAMultires, CountIterations)
 
 TEST(VSAMultires, RefusesWithoutPartitionStatusBitsOrValidStep)
 {
-    struct Case { int levels; bool statusBits; int step; std::uint32_t teleport; const char* message; };
+    struct Case { int levels; bool statusBits; int step; std::uint32_t teleport; const char* message; bool points = true; };
     for (const Case& c : {Case{0, true, 2, 2, "No space partition available to compute multires VSA."},
                           Case{1, true, 2, 2, "No space partition available to compute multires VSA."},
                           Case{2, false, 2, 2, "No status bits. cannot compute form 'flat' points."},
-                          Case{2, true, 0, 2, "not positive"}, Case{2, true, 2, 0, "Teleport interval 0"}}) {
+                          Case{2, true, 0, 2, "not positive"}, Case{2, true, 2, 0, "Teleport interval 0"},
+                          Case{2, true, 2, 2, "No point positions. Cannot compute multires VSA.", false}}) {
         PointData cloud;
-        cloud.request_points();
+        if (c.points) cloud.request_points();
         cloud.request_normals();
         cloud.resize(20);
         if (c.statusBits) cloud.request_status_bits();
