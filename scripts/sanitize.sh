@@ -9,6 +9,12 @@
 # SANITIZE_JOBS sets the build's parallelism (default 3: the machine is shared).
 set -euo pipefail
 
+# Programs outside the GL libraries hold GL and widget tests too, and each program runs whole
+# in one process: all of them run on one virtual X server, as under ctest.
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${SANITIZE_BUILD_DIR:-$ROOT/build-asan}"
 JOBS="${SANITIZE_JOBS:-3}"
@@ -36,7 +42,7 @@ ninja -C "$BUILD" -j "$JOBS" "${TESTS[@]}"
 # Leaks of process-lifetime singletons (Qt, Xerces, gRPC) are not what this run looks for.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export QT_QPA_PLATFORM=offscreen
+[[ -n "${DISPLAY:-}" ]] || export QT_QPA_PLATFORM=offscreen
 
 failed=()
 for t in "${TESTS[@]}"; do

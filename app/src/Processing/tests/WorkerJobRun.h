@@ -4,6 +4,7 @@
 
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
+#include "OpenGL/testing/GLTestFixture.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -20,6 +21,10 @@ namespace Xol::Testing {
 inline QCoreApplication* ensureCoreApp()
 {
     if (QCoreApplication::instance()) return QCoreApplication::instance();
+    // With a display the application is the GL tests' one: the GL tests of this program find
+    // it when the whole program runs in one process.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return ensureGuiApplication();
     static int argc = 1;
     static char name[] = "xol-processing-test";
     static char* argv[] = {name, nullptr};

@@ -3,6 +3,7 @@
 #include "OpenGL/GLContextMap.h"
 #include "Utils/Logger.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -23,8 +24,10 @@ QGuiApplication* ensureGuiApplication()
     static int argc = 1;
     static char name[] = "xol-gl-test";
     static char* argv[] = {name, nullptr};
-    // Never destroyed: contexts and surfaces of the test process outlive every test.
-    return new QGuiApplication(argc, argv);
+    // Never destroyed: contexts and surfaces of the test process outlive every test. A widget
+    // application, so that the widget tests of the same program can run after a GL test when
+    // the whole program runs in one process.
+    return new QApplication(argc, argv);
 }
 
 QSurfaceFormat requestedFormat()

@@ -34,8 +34,8 @@ class QOpenGLContext;
 
 namespace Xol::Testing {
 
-// The GUI application of the test process, made on first use (xcb when a display is set and
-// no platform is chosen). Lives until the process ends.
+// The GUI application of the test process, made on first use as a widget application (xcb
+// when a display is set and no platform is chosen). Lives until the process ends.
 QGuiApplication* ensureGuiApplication();
 
 // The format the tests ask for: OpenGL 4.3 core profile with a 24-bit depth buffer.
