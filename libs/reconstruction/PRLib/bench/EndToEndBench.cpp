@@ -144,15 +144,15 @@ void ete_set_up(const EteInput& data, int depth, int threads, bool colour, bool 
     }
 }
 
-void BM_EndToEnd(benchmark::State& bench)
+// BM_EndToEnd/<depth>/<threads>/<colour>; BM_EndToEndResiduals/<depth>/<threads> is the plain
+// run with the solver's residual before and after every depth in its per-depth lines.
+void ete_run(benchmark::State& bench, int depth, int threads, bool colour, bool residuals)
 {
     const EteInput& data = ete_input();
-    const int depth = int(bench.range(0));
-    const int threads = int(bench.range(1));
-    const bool colour = bench.range(2) != 0;
     for (auto _ : bench)
     {
         ete_set_up(data, depth, threads, colour, true);
+        PoissonParameters::instance().showResidual.set = residuals;
         const double wall = prkit::wall_time(), cpu = prkit::cpu_time();
         PoissonRecon::run();
         bench.counters["wall_s"] = prkit::wall_time() - wall;
@@ -163,6 +163,16 @@ void BM_EndToEnd(benchmark::State& bench)
     bench.counters["polygons"] = double(PoissonOutput::instance().polygons.size());
     bench.counters["cores"] = double(std::thread::hardware_concurrency());
     PoissonOutput::instance().reset();
+}
+
+void BM_EndToEnd(benchmark::State& bench)
+{
+    ete_run(bench, int(bench.range(0)), int(bench.range(1)), bench.range(2) != 0, false);
+}
+
+void BM_EndToEndResiduals(benchmark::State& bench)
+{
+    ete_run(bench, int(bench.range(0)), int(bench.range(1)), false, true);
 }
 
 // Cancellation while a run works: one undisturbed run records its progress reports; then
@@ -280,6 +290,8 @@ void BM_CancelLatency(benchmark::State& bench)
 }  // namespace
 
 BENCHMARK(BM_CancelLatency)->Args({10, 8, 8})->Args({8, 4, 6})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK(BM_EndToEndResiduals)->Args({10, 8})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK(BM_EndToEnd)
     ->Args({8, 4, 0})
