@@ -188,41 +188,6 @@ void DensityEstimator::sample_depth_and_weight(const FEMTree& tree, const FEMTre
     weight = std::pow(4.0, -depth);
 }
 
-const Neighbors& GrowingNeighborKey::get(FEMTreeNode& node, FEMTree& tree)
-{
-    const std::size_t level = node.level;
-    if (m_levels.size() <= level)
-        m_levels.resize(level + 1);
-    if (m_levels[level].n[1][1][1] == &node)
-        return m_levels[level];
-    if (!node.parent)
-    {
-        Neighbors& result = m_levels[level];
-        result.clear();
-        result.n[1][1][1] = &node;
-        return result;
-    }
-    // The levels above never resize the list.
-    const Neighbors& parent = get(*node.parent, tree);
-    const int c = node.child_index();
-    const int bits[3] = {c & 1, (c >> 1) & 1, (c >> 2) & 1};
-    Neighbors fresh;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-            {
-                const int q[3] = {bits[0] + i - 1, bits[1] + j - 1, bits[2] + k - 1};
-                FEMTreeNode* p = parent.n[(q[0] + 2) >> 1][(q[1] + 2) >> 1][(q[2] + 2) >> 1];
-                if (!p)
-                    continue;
-                if (!p->children)
-                    tree.init_children(*p);
-                fresh.n[i][j][k] = p->children + (((q[0] + 2) & 1) | (((q[1] + 2) & 1) << 1) | (((q[2] + 2) & 1) << 2));
-            }
-    m_levels[level] = fresh;
-    return m_levels[level];
-}
-
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres)
 {
     std::vector<char> marked(std::size_t(tree.node_count()), 0);
@@ -235,12 +200,12 @@ void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& ce
             ordered.push_back(&n);
     });
     std::vector<char>().swap(marked);
-    GrowingNeighborKey key;
+    NeighborKey key;
     for (std::size_t i = 0; i < ordered.size(); ++i)
     {
         if ((i & 0xffff) == 0xffff)
             RunControl::throw_if_cancelled();
-        key.get(*ordered[i], tree);
+        key.get_grown_neighbors(*ordered[i], tree);
     }
 }
 

@@ -125,18 +125,6 @@ void splat_at(FEMTree& tree, FEMTreeNode& node, const Point<float, 3>& p, const 
             field.at(*stencil.nodes[i]) += value * float(stencil.weights[i]);
 }
 
-// Neighbour look-up that creates missing neighbours like NeighborKey::get_neighbors(node, tree)
-// (the same nodes), keeping its results: a neighbourhood once made stays complete, so nodes
-// visited in depth-first order share the work of their common ancestors.
-class GrowingNeighborKey
-{
-public:
-    const Neighbors& get(FEMTreeNode& node, FEMTree& tree);
-
-private:
-    std::vector<Neighbors> m_levels;
-};
-
 // Creates the neighbours of every distinct non-null node of `centres` (and so those of its
 // ancestors), visiting them in depth-first order.
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres);

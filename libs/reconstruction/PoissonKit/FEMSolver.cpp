@@ -2,6 +2,7 @@
 
 #include "PoissonKit/CrossDepthIntegrals.h"
 #include "PoissonKit/FEMStencils.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/RunControl.h"
@@ -24,7 +25,6 @@
 #include <unordered_map>
 
 #ifdef __linux__
-#include <sys/mman.h>
 #endif
 
 namespace Xol::prkit {
@@ -49,44 +49,23 @@ struct LargeArrayAllocator
     {
     }
     static constexpr std::size_t kMapped = std::size_t(4) << 20;
-    static constexpr std::size_t kHuge = std::size_t(2) << 20;
 
     T* allocate(std::size_t n)
     {
         if (n > std::size_t(-1) / sizeof(T))
             throw std::bad_alloc();
-#ifdef __linux__
         const std::size_t bytes = n * sizeof(T);
         if (bytes >= kMapped)
-        {
-            // Map a huge page more than needed and keep the aligned part.
-            const std::size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
-            void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (raw == MAP_FAILED)
-                throw std::bad_alloc();
-            const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
-            const std::uintptr_t aligned = (start + kHuge - 1) / kHuge * kHuge;
-            if (aligned > start)
-                munmap(raw, aligned - start);
-            if (start + kHuge > aligned)
-                munmap(reinterpret_cast<void*>(aligned + size), start + kHuge - aligned);
-            madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-            return reinterpret_cast<T*>(aligned);
-        }
-#endif
-        return static_cast<T*>(::operator new(n * sizeof(T)));
+            return static_cast<T*>(allocate_huge_block(bytes));
+        return static_cast<T*>(::operator new(bytes));
     }
     void deallocate(T* p, std::size_t n) noexcept
     {
-#ifdef __linux__
         const std::size_t bytes = n * sizeof(T);
         if (bytes >= kMapped)
-        {
-            munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
-            return;
-        }
-#endif
-        ::operator delete(p);
+            release_huge_block(p, bytes);
+        else
+            ::operator delete(p);
     }
     // Elements made without a value are left as they come (a resize does not write them).
     template <class U>

@@ -1,5 +1,6 @@
 #include "PoissonKit/FEMTree.h"
 
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 
 #include <algorithm>
@@ -8,10 +9,6 @@
 #include <limits>
 #include <new>
 #include <type_traits>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace Xol::prkit {
 namespace {
@@ -23,16 +20,7 @@ NodeAllocator::NodeAllocator(std::size_t blockSize) : m_blockSize(std::max<std::
 NodeAllocator::~NodeAllocator()
 {
     for (const Region& region : m_regions)
-    {
-#ifdef __linux__
-        if (region.mapped)
-        {
-            munmap(region.base, region.bytes);
-            continue;
-        }
-#endif
-        ::operator delete[](region.base);
-    }
+        release_huge_block(region.base, region.bytes);
 }
 
 FEMTreeNode* NodeAllocator::new_block()
@@ -43,26 +31,9 @@ FEMTreeNode* NodeAllocator::new_block()
     {
         m_blocks.reserve(m_blocks.size() + 1);
         m_regions.reserve(m_regions.size() + 1);
-        Region region;
-#ifdef __linux__
-        constexpr std::size_t kHuge = std::size_t(2) << 20;
-        constexpr std::size_t kRegion = std::size_t(8) << 20;
-        // Map a huge page more than needed and keep the aligned part.
-        const std::size_t size = (std::max(kRegion, blockBytes) + kHuge - 1) / kHuge * kHuge;
-        void* raw = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED)
-            throw std::bad_alloc();
-        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t aligned = (start + kHuge - 1) / kHuge * kHuge;
-        if (aligned > start)
-            munmap(raw, aligned - start);
-        if (start + kHuge > aligned)
-            munmap(reinterpret_cast<void*>(aligned + size), start + kHuge - aligned);
-        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-        region = Region{reinterpret_cast<void*>(aligned), size, true};
-#else
-        region = Region{::operator new[](blockBytes), blockBytes, false};
-#endif
+        // Regions of at least 8 MiB, so a tree of many small blocks uses few mappings.
+        const std::size_t request = std::max(std::size_t(8) << 20, blockBytes);
+        const Region region{allocate_huge_block(request), huge_block_size(request)};
         m_regions.push_back(region);
         m_regionBlocksLeft = region.bytes / blockBytes;
     }
@@ -205,28 +176,38 @@ const FEMTreeNode* FEMTree::leaf(const Point<float, 3>& p) const
     return node;
 }
 
-void NeighborKey::clear() { m_neighbors.clear(); }
+void NeighborKey::clear()
+{
+    m_neighbors.clear();
+    m_grown.clear();
+}
 
-const Neighbors& NeighborKey::get_neighbors(const FEMTreeNode& node) { return compute(node, nullptr); }
+const Neighbors& NeighborKey::get_neighbors(const FEMTreeNode& node) { return compute(node, nullptr, false); }
 
-const Neighbors& NeighborKey::get_neighbors(FEMTreeNode& node, FEMTree& tree) { return compute(node, &tree); }
+const Neighbors& NeighborKey::get_neighbors(FEMTreeNode& node, FEMTree& tree) { return compute(node, &tree, false); }
 
-const Neighbors& NeighborKey::compute(const FEMTreeNode& node, FEMTree* tree)
+const Neighbors& NeighborKey::get_grown_neighbors(FEMTreeNode& node, FEMTree& tree) { return compute(node, &tree, true); }
+
+const Neighbors& NeighborKey::compute(const FEMTreeNode& node, FEMTree* tree, bool keepGrown)
 {
     const std::size_t level = node.level;
     if (m_neighbors.size() <= level)
+    {
         m_neighbors.resize(level + 1);
+        m_grown.resize(level + 1, 0);
+    }
     Neighbors& result = m_neighbors[level];
-    if (!tree && result.n[1][1][1] == &node)
+    if (result.n[1][1][1] == &node && (!tree || (keepGrown && m_grown[level])))
         return result;
     if (!node.parent)
     {
         result.clear();
         result.n[1][1][1] = const_cast<FEMTreeNode*>(&node);
+        m_grown[level] = 1;
         return result;
     }
     // Levels below this one never resize the cache, so `parent` stays valid.
-    const Neighbors& parent = compute(*node.parent, tree);
+    const Neighbors& parent = compute(*node.parent, tree, keepGrown);
     const int c = node.child_index();
     const int bits[3] = {c & 1, (c >> 1) & 1, (c >> 2) & 1};
     Neighbors fresh;
@@ -244,6 +225,7 @@ const Neighbors& NeighborKey::compute(const FEMTreeNode& node, FEMTree* tree)
                     fresh.n[i][j][k] = p->children + (((q[0] + 2) & 1) | (((q[1] + 2) & 1) << 1) | (((q[2] + 2) & 1) << 2));
             }
     result = fresh;
+    m_grown[level] = tree ? 1 : 0;
     return result;
 }
 

@@ -81,7 +81,6 @@ private:
     {
         void* base = nullptr;
         std::size_t bytes = 0;
-        bool mapped = false;
     };
     // A fresh block: the next one of the current region, or the first of a new region.
     FEMTreeNode* new_block();
@@ -227,11 +226,16 @@ public:
     // The neighbours of `node`, creating every missing neighbour inside the unit cube (and its
     // ancestors) with the tree's allocator.
     const Neighbors& get_neighbors(FEMTreeNode& node, FEMTree& tree);
+    // The same nodes as get_neighbors(node, tree), keeping what it made: a neighbourhood once
+    // grown stays complete while the tree only grows, so nodes visited in depth-first order
+    // share the work of their common ancestors.
+    const Neighbors& get_grown_neighbors(FEMTreeNode& node, FEMTree& tree);
 
 private:
-    const Neighbors& compute(const FEMTreeNode& node, FEMTree* tree);
+    const Neighbors& compute(const FEMTreeNode& node, FEMTree* tree, bool keepGrown);
 
     std::vector<Neighbors> m_neighbors;
+    std::vector<char> m_grown;  // per level: its neighbours were made with the tree
 };
 
 }  // namespace Xol::prkit

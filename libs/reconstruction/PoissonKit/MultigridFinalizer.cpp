@@ -143,13 +143,13 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     // as they are found (nodes created on the way get indices past the list, which grows), so
     // no list of neighbours is kept.
     // The data nodes come in depth-first order, so neighbouring ones share their look-ups.
-    GrowingNeighborKey key;
+    NeighborKey key;
     std::vector<char> around(needed.size(), 0);
     for (std::size_t i = 0; i < dataNodes.size(); ++i)
     {
         if ((i & 0xffff) == 0xffff)
             RunControl::throw_if_cancelled();
-        const Neighbors& n = key.get(*dataNodes[i], tree);
+        const Neighbors& n = key.get_grown_neighbors(*dataNodes[i], tree);
         if (around.size() < std::size_t(tree.node_count()))
             around.resize(std::max(std::size_t(tree.node_count()), around.size() * 5 / 4), 0);
         for (int x = 0; x < 3; ++x)

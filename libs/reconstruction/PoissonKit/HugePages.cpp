@@ -1,0 +1,67 @@
+#include "PoissonKit/HugePages.h"
+
+#include <cstdint>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace Xol::prkit {
+
+#ifdef __linux__
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+}
+
+std::size_t huge_block_size(std::size_t bytes)
+{
+    if (bytes > std::size_t(-1) - kHugePage)
+        throw std::bad_alloc();
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+void* allocate_huge_block(std::size_t bytes)
+{
+    const std::size_t size = huge_block_size(bytes);
+    // Map a huge page more than needed and keep the aligned part.
+    void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (start + kHugePage > aligned)
+        munmap(reinterpret_cast<void*>(aligned + size), start + kHugePage - aligned);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // advice only
+    return reinterpret_cast<void*>(aligned);
+}
+
+void release_huge_block(void* block, std::size_t bytes) noexcept
+{
+    if (block)
+        munmap(block, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+#else
+
+std::size_t huge_block_size(std::size_t bytes)
+{
+    return bytes;
+}
+
+void* allocate_huge_block(std::size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void release_huge_block(void* block, std::size_t) noexcept
+{
+    ::operator delete(block);
+}
+
+#endif
+
+}  // namespace Xol::prkit
