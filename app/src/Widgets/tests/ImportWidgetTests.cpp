@@ -9,6 +9,7 @@
 
 #include "CloudObject/CloudObject.h"
 #include "Data/DataObjects.h"
+#include "RenderObjects/RenderObjectCollections.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 
 #include <QDir>
@@ -707,9 +708,12 @@ struct ImportTrfProject
     }
 };
 
+// The project's entries are read as the program reads them: whatever kinds earlier tests of
+// this process registered get their render objects, as the main window's set-up provides.
 void registerImportCloudKind()
 {
     CloudObject::register_kind();
+    registerRenderObjectFactories();
 }
 
 }  // namespace
