@@ -16,6 +16,26 @@ namespace Xol {
 
 thread_local QOpenGLFunctions_4_3_Core* currentGLFunctions = nullptr;
 
+namespace {
+
+// Whether the context of the calling thread's published table still lives.
+thread_local std::shared_ptr<std::atomic<bool>> currentGLFunctionsAlive;
+
+void publish(QOpenGLFunctions_4_3_Core* functions, std::shared_ptr<std::atomic<bool>> alive)
+{
+    currentGLFunctions = functions;
+    currentGLFunctionsAlive = std::move(alive);
+}
+
+}  // namespace
+
+QOpenGLFunctions_4_3_Core* liveGLFunctions()
+{
+    if (currentGLFunctions && !(currentGLFunctionsAlive && currentGLFunctionsAlive->load(std::memory_order_acquire)))
+        publish(nullptr, nullptr);
+    return currentGLFunctions;
+}
+
 std::string thread_id_string(GLThreadId id)
 {
     std::ostringstream os;
@@ -56,13 +76,14 @@ void GLContextMap::forget(QOpenGLContext* context)
             continue;
         }
         if (it->second.functions && currentGLFunctions == it->second.functions)
-            currentGLFunctions = nullptr;
+            publish(nullptr, nullptr);
         it = m_entries.erase(it);
     }
 }
 
 bool GLContextMap::makeCurrent(QSurface* surface)
 {
+    liveGLFunctions();   // a table whose context is gone is never kept
     const GLThreadId id = std::this_thread::get_id();
     Entry found;
     {
@@ -83,7 +104,7 @@ bool GLContextMap::makeCurrent(QSurface* surface)
     found.context->makeCurrent(surface ? surface : found.context->surface());
 
     if (found.functions) {
-        currentGLFunctions = found.functions;
+        publish(found.functions, found.alive);
         flushQueuedGLDeletions(found.context, found.functions);
         return true;
     }
@@ -112,11 +133,23 @@ bool GLContextMap::makeCurrent(QSurface* surface)
     functions->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     functions->glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
+    // The table is freed with its context, which may outlive its registration (the owner
+    // unregisters first) or die on another thread: every thread that published it must stop
+    // using it then.
+    auto alive = std::make_shared<std::atomic<bool>>(true);
+    QObject::connect(found.context, &QOpenGLContext::aboutToBeDestroyed, [alive]() {
+        alive->store(false, std::memory_order_release);
+        if (currentGLFunctionsAlive == alive)
+            publish(nullptr, nullptr);
+    });
+
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_entries.find(id);
-    if (it != m_entries.end())
+    if (it != m_entries.end()) {
         it->second.functions = functions;
-    currentGLFunctions = functions;
+        it->second.alive = alive;
+    }
+    publish(functions, alive);
     flushQueuedGLDeletions(found.context, functions);
     return true;
 }

@@ -7,7 +7,9 @@
 // currentGLFunctions; every OpenGL call of the rendering code goes through that pointer.
 // Later makeCurrent() calls of the thread reuse the table.
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,8 +21,15 @@ class QSurface;
 namespace Xol {
 
 // The calling thread's function table; null until its first successful
-// GLContextMap::makeCurrent(). Only makeCurrent() writes it.
+// GLContextMap::makeCurrent(). Only makeCurrent() publishes it. The table belongs to its
+// context and dies with it: when the context is destroyed on this thread the pointer is cleared
+// at once, and liveGLFunctions() clears it on the next look-up when the context went away on
+// another thread.
 extern thread_local QOpenGLFunctions_4_3_Core* currentGLFunctions;
+
+// The calling thread's table while its context lives; null (and currentGLFunctions cleared)
+// once that context is destroyed, whether or not it was still registered.
+QOpenGLFunctions_4_3_Core* liveGLFunctions();
 
 // Thread ids are the standard library's own (on Linux a 64-bit pthread_t): never truncated.
 using GLThreadId = std::thread::id;
@@ -34,6 +43,9 @@ public:
     {
         QOpenGLContext* context = nullptr;             // not owned
         QOpenGLFunctions_4_3_Core* functions = nullptr; // belongs to the context; null until made
+        // False from the moment the context is destroyed; shared with every thread that
+        // published the table. Null until the table is made.
+        std::shared_ptr<std::atomic<bool>> alive;
     };
 
     static GLContextMap& instance();
@@ -49,7 +61,8 @@ public:
 
     // Makes the calling thread's context current on the surface (its own surface when null)
     // and publishes the thread's function table. False when the thread has no registered,
-    // valid context or no table could be made; currentGLFunctions then keeps its value.
+    // valid context or no table could be made; currentGLFunctions then keeps its value (cleared
+    // only when its context is gone).
     bool makeCurrent(QSurface* surface = nullptr);
 
     // Removes the thread's entry, if any, and lists the remaining ones on standard output.

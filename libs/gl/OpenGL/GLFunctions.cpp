@@ -12,18 +12,17 @@ namespace Xol {
 
 QOpenGLFunctions_4_3_Core* glFunctions(const char* where)
 {
-    if (!currentGLFunctions)
+    QOpenGLFunctions_4_3_Core* f = liveGLFunctions();
+    if (!f || !QOpenGLContext::currentContext()) {
         std::cerr << "No OpenGL functions on this thread: " << where << std::endl;
-    return currentGLFunctions;
+        return nullptr;
+    }
+    return f;
 }
 
 QOpenGLFunctions_4_3_Core* glFunctionsForDelete(const char* where)
 {
-    if (!currentGLFunctions || !QOpenGLContext::currentContext()) {
-        std::cerr << "No OpenGL functions on this thread: " << where << std::endl;
-        return nullptr;
-    }
-    return currentGLFunctions;
+    return glFunctions(where);
 }
 
 namespace {
@@ -65,8 +64,9 @@ void deleteGLName(QOpenGLContext* owner, GLNameKind kind, GLuint name, const cha
     if (name == 0)
         return;
     QOpenGLContext* current = QOpenGLContext::currentContext();
-    if (currentGLFunctions && current && (owner == current || !owner)) {
-        deleteNow(currentGLFunctions, kind, name);
+    QOpenGLFunctions_4_3_Core* f = liveGLFunctions();
+    if (f && current && (owner == current || !owner)) {
+        deleteNow(f, kind, name);
         return;
     }
     if (!owner) {

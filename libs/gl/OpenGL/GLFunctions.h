@@ -10,14 +10,15 @@ class QOpenGLContext;
 
 namespace Xol {
 
-// The calling thread's table, or null after writing "No OpenGL functions on this thread: "
-// + where to standard error. A thread without a table must make no OpenGL call, so callers
-// return early on null instead of dereferencing it.
+// The calling thread's table when its context still lives and an OpenGL context is current on
+// the thread; otherwise null after writing "No OpenGL functions on this thread: " + where to
+// standard error. Without a table, or with none current, the thread must make no OpenGL call
+// (a dead context's table is freed memory), so callers return early on null instead of
+// dereferencing it.
 QOpenGLFunctions_4_3_Core* glFunctions(const char* where);
 
-// The table when the thread has one and an OpenGL context is current on it; null otherwise
-// (with the same message). Destructors use it: deleting a GL name without a current context
-// is not possible, the name is then left to the context's own teardown.
+// The same for destructors: deleting a GL name without a current context is not possible, the
+// name is then left to the context's own teardown.
 QOpenGLFunctions_4_3_Core* glFunctionsForDelete(const char* where);
 
 // Deletes a name made in the `owner` context. With the owner current on this thread it goes

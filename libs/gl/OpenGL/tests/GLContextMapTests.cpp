@@ -2,6 +2,7 @@
 #include "OpenGL/GL.h"
 #include "OpenGL/GLBuffers.h"
 #include "OpenGL/GLContextMap.h"
+#include "OpenGL/GLFunctions.h"
 #include "OpenGL/testing/GLTestFixture.h"
 
 #include <QOffscreenSurface>
@@ -283,6 +284,117 @@ TEST_F(GLContextMapTest, DestroyedContextTakesItsEntryAndTableAlong)
         testing::internal::GetCapturedStdout();
     }).join();
     // The main thread's registration is untouched.
+    EXPECT_TRUE(GLContextMap::instance().makeCurrent());
+    EXPECT_EQ(currentGLFunctions, gl);
+}
+
+// A context that dies after its owner unregistered it (a viewer widget's teardown), or on
+// another thread, must not leave its freed function table published: uploads then make no
+// OpenGL call and say so, and the thread's next context works through its own table.
+TEST_F(GLContextMapTest, TableOfADestroyedContextIsNeverUsed)
+{
+    QOffscreenSurface surface;
+    surface.setFormat(requestedFormat());
+    surface.create();
+    const auto makeContext = [] {
+        auto context = std::make_unique<QOpenGLContext>();
+        context->setFormat(requestedFormat());
+        return context->create() ? std::move(context) : nullptr;
+    };
+    const auto uploadIsRefused = [](const char* where) {
+        SCOPED_TRACE(where);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(glFunctions("probe"), nullptr);
+        ArrayBuffer buffer;
+        buffer.bind();
+        EXPECT_FALSE(buffer.isCreated());
+        EXPECT_EQ(currentGLFunctions, nullptr);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("No OpenGL functions on this thread: VertexBufferObject::bind"), std::string::npos) << err;
+    };
+    // Filled by the worker, destroyed by the GUI thread while the worker waits.
+    std::unique_ptr<QOpenGLContext> crossThread;
+    std::latch made(1);
+    std::latch destroyed(1);
+
+    // Everything up to the cross-thread destruction; a fatal failure only ends this part.
+    const auto sameThread = [&] {
+        const GLThreadId id = std::this_thread::get_id();
+
+        // Unregistered first, destroyed afterwards, on this thread.
+        {
+            auto first = makeContext();
+            ASSERT_NE(first, nullptr);
+            GLContextMap::instance().addContext(first.get(), id);
+            ASSERT_TRUE(GLContextMap::instance().makeCurrent(&surface));
+            ArrayBuffer buffer;
+            buffer.bind();
+            EXPECT_TRUE(buffer.isCreated());
+            buffer.release();
+            buffer.destroy();
+            GLContextMap::instance().removeContext(id);
+            first->doneCurrent();
+        }
+        uploadIsRefused("after the unregistered context was destroyed");
+        EXPECT_FALSE(GLContextMap::instance().makeCurrent(&surface));
+
+        // The next context of the thread uploads through its own table.
+        {
+            auto second = makeContext();
+            ASSERT_NE(second, nullptr);
+            GLContextMap::instance().addContext(second.get(), id);
+            ASSERT_TRUE(GLContextMap::instance().makeCurrent(&surface));
+            ArrayBuffer buffer;
+            buffer.bind();
+            EXPECT_TRUE(buffer.isCreated());
+            GLint bound = 0;
+            currentGLFunctions->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+            EXPECT_EQ(GLuint(bound), buffer.id());
+            buffer.release();
+            buffer.destroy();
+            // Published but no context current: refused as well.
+            second->doneCurrent();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(glFunctions("probe"), nullptr);
+            EXPECT_NE(currentGLFunctions, nullptr);
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("No OpenGL functions on this thread: probe"),
+                      std::string::npos);
+            GLContextMap::instance().removeContext(id);
+        }
+        uploadIsRefused("after the second context was destroyed");
+
+        // Destroyed on another thread while this one still has its table published.
+        crossThread = makeContext();
+        ASSERT_NE(crossThread, nullptr);
+        GLContextMap::instance().addContext(crossThread.get(), id);
+        const bool current = GLContextMap::instance().makeCurrent(&surface);
+        EXPECT_TRUE(current);
+        if (current)
+            crossThread->doneCurrent();
+    };
+    std::thread worker([&] {
+        testing::internal::CaptureStdout();
+        sameThread();
+        const bool published = crossThread && currentGLFunctions;
+        made.count_down();
+        destroyed.wait();
+        if (!published) {
+            testing::internal::GetCapturedStdout();
+            return;
+        }
+        // Some context is current here, yet the published table is the dead one's.
+        auto third = makeContext();
+        ASSERT_NE(third, nullptr);
+        ASSERT_TRUE(third->makeCurrent(&surface));
+        uploadIsRefused("after the context was destroyed on another thread");
+        third->doneCurrent();
+        testing::internal::GetCapturedStdout();
+    });
+    made.wait();
+    crossThread.reset();
+    destroyed.count_down();
+    worker.join();
+
     EXPECT_TRUE(GLContextMap::instance().makeCurrent());
     EXPECT_EQ(currentGLFunctions, gl);
 }
