@@ -264,6 +264,9 @@ MainWindow::MainWindow(const QString& startFile, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    // Closing the widget below (in the base destructor) moves the application's focus: the
+    // window is no MainWindow by then and must not hear of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     AppData::instance().gui_parameters.remove_if([this](const std::shared_ptr<ParameterBase>& p) {
         return std::find(m_ownParameters.begin(), m_ownParameters.end(), p) != m_ownParameters.end();
     });
