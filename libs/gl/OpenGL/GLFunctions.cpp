@@ -20,11 +20,6 @@ QOpenGLFunctions_4_3_Core* glFunctions(const char* where)
     return f;
 }
 
-QOpenGLFunctions_4_3_Core* glFunctionsForDelete(const char* where)
-{
-    return glFunctions(where);
-}
-
 namespace {
 
 struct DeletionQueues
@@ -70,7 +65,7 @@ void deleteGLName(QOpenGLContext* owner, GLNameKind kind, GLuint name, const cha
         return;
     }
     if (!owner) {
-        glFunctionsForDelete(where);   // reports that the name is left behind
+        glFunctions(where);     // reports that the name is left behind
         return;
     }
     DeletionQueues& queues = deletionQueues();

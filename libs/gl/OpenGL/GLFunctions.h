@@ -17,15 +17,11 @@ namespace Xol {
 // dereferencing it.
 QOpenGLFunctions_4_3_Core* glFunctions(const char* where);
 
-// The same for destructors: deleting a GL name without a current context is not possible, the
-// name is then left to the context's own teardown.
-QOpenGLFunctions_4_3_Core* glFunctionsForDelete(const char* where);
-
 // Deletes a name made in the `owner` context. With the owner current on this thread it goes
 // at once; otherwise it is queued to the owner, and the owner's thread deletes it at its next
 // GLContextMap::makeCurrent (a name must not be deleted in another context, nor with none).
 // Without a known owner the name can only go at once, in the current context, or is left to
-// its context's teardown (with the glFunctionsForDelete message).
+// its context's teardown (with the glFunctions message).
 void deleteGLName(QOpenGLContext* owner, GLNameKind kind, GLuint name, const char* where);
 
 // Runs the deletions queued to the context; the context is current on the calling thread.

@@ -145,7 +145,7 @@ Shader::~Shader()
 {
     if (m_id == 0)
         return;
-    if (auto* f = glFunctionsForDelete("~GLSL::Shader"))
+    if (auto* f = glFunctions("~GLSL::Shader"))
         f->glDeleteShader(m_id);
 }
 
@@ -194,7 +194,7 @@ Program::Program()
 Program::~Program()
 {
     if (m_id != 0) {
-        if (auto* f = glFunctionsForDelete("~GLSL::Program"))
+        if (auto* f = glFunctions("~GLSL::Program"))
             f->glDeleteProgram(m_id);
     }
     m_shaders.clear();

@@ -187,7 +187,7 @@ void LODCellHierarchy::deleteQueries()
 {
     for (auto& q : m_queries) {
         if (q.id != 0) {
-            if (auto* f = glFunctionsForDelete("LODCellHierarchy::deleteQueries"))
+            if (auto* f = glFunctions("LODCellHierarchy::deleteQueries"))
                 f->glDeleteQueries(1, &q.id);
         }
         q = OcclusionQuery{};
