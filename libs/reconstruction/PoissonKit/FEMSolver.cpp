@@ -783,7 +783,7 @@ const double* row_entries(const Context& c, const DepthTables& t, const FreeLeve
 {
     if (level.flags[s] & kSlotSameInterior)
         return t.sameStencil.data();
-    const std::uint32_t* o = c.slots[std::size_t(level.depth)][s]->offset;
+    const auto* o = c.slots[std::size_t(level.depth)][s]->offset;
     tensor_entries(c.op, t.same_row(int(o[0])), t.same_row(int(o[1])), t.same_row(int(o[2])), t.width, scratch);
     return scratch;
 }
@@ -843,7 +843,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         {
             if (!c.isRow[std::size_t(depth)][s])
                 continue;
-            const std::uint32_t* o = nodes[s]->offset;
+            const auto* o = nodes[s]->offset;
             std::uint8_t f = kSlotRow;
             if (t.sameInterior[o[0]] && t.sameInterior[o[1]] && t.sameInterior[o[2]])
                 f |= kSlotSameInterior;
@@ -904,7 +904,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
             ++level.rows;
             if (m == 2)
                 continue;
-            const std::uint32_t* o = nodes[s]->offset;
+            const auto* o = nodes[s]->offset;
             const int colour = int(o[0] % unsigned(m)) + m * int(o[1] % unsigned(m)) + m * m * int(o[2] % unsigned(m));
             level.colours[std::size_t(colour)].push_back(std::int32_t(s));
         }
@@ -949,7 +949,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         level.scale.resize(level.points.size());
         level.u.assign(level.points.size(), 0.0);
         ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
-            const std::uint32_t* o = nodes[s]->offset;
+            const auto* o = nodes[s]->offset;
             for (std::uint32_t e = level.cellStart[s]; e < level.cellStart[s + 1]; ++e)
             {
                 const PointInterpolationInfo::Entry& pt = points[level.points[e]];
@@ -1176,7 +1176,7 @@ void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const
         const Neighbors& around = keys[thread].get_neighbors(*nodes[block * 8]->parent);
         for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
         {
-            const std::uint32_t* o = nodes[s]->offset;
+            const auto* o = nodes[s]->offset;
             if (!c.basis.valid(depth, int(o[0])) || !c.basis.valid(depth, int(o[1])) || !c.basis.valid(depth, int(o[2])) ||
                 int(o[0]) >= t.end || int(o[1]) >= t.end || int(o[2]) >= t.end)
                 continue;  // no function: nothing is ever read here
