@@ -74,7 +74,7 @@ void init_children(FEMTreeNode& node, NodeAllocator& allocator, const NodeInitia
 {
     if (node.children)
         return;
-    // Offsets at level L are below 2^L and held in 32 bits.
+    // Offsets at level L are below 2^L and held in 16 bits.
     if (node.level >= kMaxTreeLevel)
         PRKIT_ERROR(kFEMTreeModule, "init_children", "Tree depth limit reached: ", int(node.level));
     FEMTreeNode* children = allocator.allocate(8);
@@ -86,7 +86,7 @@ void init_children(FEMTreeNode& node, NodeAllocator& allocator, const NodeInitia
         child.level = std::uint8_t(node.level + 1);
         child.flags = 0;
         for (int d = 0; d < 3; ++d)
-            child.offset[d] = 2 * node.offset[d] + std::uint32_t((c >> d) & 1);
+            child.offset[d] = std::uint16_t(2 * node.offset[d] + ((c >> d) & 1));
         initializer(child);
     }
     node.children = children;

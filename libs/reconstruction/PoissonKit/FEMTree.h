@@ -32,26 +32,28 @@ namespace Xol::prkit {
 
 using node_index_type = std::int32_t;
 
-// The deepest level a node can have (offsets are 32-bit); init_children() refuses to go deeper.
-inline constexpr int kMaxTreeLevel = 32;
+// The deepest level a node can have (offsets are 16-bit); init_children() refuses to go deeper.
+inline constexpr int kMaxTreeLevel = 16;
 
 struct FEMTreeNode
 {
     FEMTreeNode* parent = nullptr;
     FEMTreeNode* children = nullptr;  // the first of eight, null for a leaf
-    std::uint32_t offset[3] = {0, 0, 0};
-    node_index_type nodeIndex = -1;
-    // A per-node index owned by the stage that runs: after sample intake, the node's entry in
-    // the sample list (-1 for none). It fills padding, so a node stays 40 bytes.
-    node_index_type scratch = -1;
+    // Offsets at level L are below 2^L, so 16 bits hold every level up to kMaxTreeLevel.
+    std::uint16_t offset[3] = {0, 0, 0};
     std::uint8_t level = 0;  // depth below the tree's root node
     std::uint8_t flags = 0;  // free for the stages (ghost, Dirichlet, ...)
+    node_index_type nodeIndex = -1;
+    // A per-node index owned by the stage that runs: after sample intake, the node's entry in
+    // the sample list (-1 for none).
+    node_index_type scratch = -1;
 
     bool is_leaf() const { return children == nullptr; }
     // 0 to 7; 0 for the root.
     int child_index() const { return parent ? int(this - parent->children) : 0; }
 };
-static_assert(sizeof(FEMTreeNode) == 40);
+// Millions of nodes make up most of a run's memory: keep a node at 32 bytes.
+static_assert(sizeof(FEMTreeNode) == 32);
 
 // Blocks of nodes. allocate(n) hands out n contiguous, default-initialised nodes from the
 // current block, starting a new block when it has fewer than n left; n must not exceed the

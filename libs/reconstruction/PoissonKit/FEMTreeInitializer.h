@@ -61,8 +61,9 @@ struct FEMTreeInitializer
         constexpr const char* kModule = "Libs/PoissonKit/FEMTreeInitializer";
         using Sample = VectorTypeUnion<Real, Point<Real, 3>, Data>;
         std::uint64_t accepted = 0, outOfBounds = 0, badData = 0, read = 0;
-        if (depth > kMaxTreeLevel)
-            PRKIT_ERROR(kModule, "Initialize", "Tree depth limit reached: ", depth, " > ", kMaxTreeLevel);
+        // Depths count from `root`, which may itself lie below the tree's root (a padded tree).
+        if (depth > kMaxTreeLevel - int(root.level))
+            PRKIT_ERROR(kModule, "Initialize", "Tree depth limit reached: ", depth, " > ", kMaxTreeLevel - int(root.level));
         depth = std::max(depth, 0);
         // The nodes of the previous sample's walk, per level, and its finest cell: samples that
         // arrive in scan order share most of their walk.

@@ -223,31 +223,53 @@ TEST(FEMTree, DepthLimitIsAnError)
         tree.init_children(*node);
         node = node->children + 7;
     }
-    EXPECT_EQ(node->offset[0], 0xFFFFFFFFu);
+    EXPECT_EQ(unsigned(node->offset[0]), (1u << kMaxTreeLevel) - 1u);
     EXPECT_THROW(tree.init_children(*node), Xol::PoissonError);
     Messages::set_report_sink(nullptr);
 }
 
 TEST(FEMTreeInitializer, RefusesADepthBeyondTheTreeLimitBeforeReading)
 {
-    std::string reports;
-    Messages::set_report_sink([&](std::string_view t) { reports += t; });
-    FEMTree tree;
-    using D = VectorTypeUnion<float, Point<float, 3>, EmptyVectorType<float>>;
-    struct Empty : InputDataStream<VectorTypeUnion<float, Point<float, 3>, D>>
+    // A padded tree's unit cube lies one level below its root, so it may go one depth less.
+    const struct
     {
-        using InputDataStream::read;
-        void restart() override {}
-        bool read(VectorTypeUnion<float, Point<float, 3>, D>&) override { return false; }
-    } stream;
-    std::vector<NodeAndPointSample<float>> samples;
-    std::vector<D> attributes;
-    EXPECT_THROW(FEMTreeInitializer::Initialize(tree.spaceRoot(), stream, kMaxTreeLevel + 1, samples, attributes, true,
-                                                tree.nodeAllocator(), tree.initializer(),
-                                                [](const Point<float, 3>&, D&) { return 1.f; }),
-                 Xol::PoissonError);
-    EXPECT_NE(reports.find("Tree depth limit reached: 33 > 32"), std::string::npos) << reports;
-    Messages::set_report_sink(nullptr);
+        bool padded;
+        int depth;
+        const char* report;
+    } cases[] = {
+        {false, kMaxTreeLevel + 1, "Tree depth limit reached: 17 > 16"},
+        {true, kMaxTreeLevel, "Tree depth limit reached: 16 > 15"},
+        {true, kMaxTreeLevel - 1, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        std::string reports;
+        Messages::set_report_sink([&](std::string_view t) { reports += t; });
+        FEMTree tree(FEMTree::kDefaultBlockSize, c.padded);
+        using D = VectorTypeUnion<float, Point<float, 3>, EmptyVectorType<float>>;
+        struct Empty : InputDataStream<VectorTypeUnion<float, Point<float, 3>, D>>
+        {
+            using InputDataStream::read;
+            void restart() override {}
+            bool read(VectorTypeUnion<float, Point<float, 3>, D>&) override { return false; }
+        } stream;
+        std::vector<NodeAndPointSample<float>> samples;
+        std::vector<D> attributes;
+        const auto run = [&] {
+            return FEMTreeInitializer::Initialize(tree.spaceRoot(), stream, c.depth, samples, attributes, true,
+                                                  tree.nodeAllocator(), tree.initializer(),
+                                                  [](const Point<float, 3>&, D&) { return 1.f; });
+        };
+        if (c.report)
+        {
+            EXPECT_THROW(run(), Xol::PoissonError);
+            EXPECT_NE(reports.find(c.report), std::string::npos) << reports;
+        }
+        else
+            EXPECT_EQ(run(), 0u);
+        Messages::set_report_sink(nullptr);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
