@@ -228,6 +228,9 @@ void ReadInputIntoTree(PipelineState<Aux>& state)
             state.tree->spaceRoot(), streamB, params.depth.value, *state.pointSamples, *state.sampleAttributes, true,
             state.tree->nodeAllocator(), state.tree->initializer(), weight, progress);
     }
+    // The lists grew by doubling; they live until the iso-value, through the run's peak.
+    state.pointSamples->shrink_to_fit();
+    state.sampleAttributes->shrink_to_fit();
     if (!state.cubeFromModel.inverse(state.modelFromCube))
         PRKIT_ERROR(kPRInterfaceModule, "Execute", "The unit-cube transform is not invertible");
     arrayStream.reset();
