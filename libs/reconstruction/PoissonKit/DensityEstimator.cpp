@@ -271,7 +271,7 @@ std::vector<std::uint32_t> samples_in_tree_order(const std::vector<NodeAndPointS
 }
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> order_first_touches(
-    const std::vector<std::vector<std::uint64_t>>& keys, std::size_t sampleCount)
+    const std::vector<MappedVector<std::uint64_t>>& keys, std::size_t sampleCount)
 {
     // Counting sort by sample, then by rank and slot within a sample.
     std::vector<std::uint32_t> start(sampleCount + 1, 0);

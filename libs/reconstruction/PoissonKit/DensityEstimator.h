@@ -28,6 +28,7 @@
 
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/FEMTreeInitializer.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/NodeData.h"
 #include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
@@ -141,7 +142,7 @@ std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth);
 // The order of the first touches of a splat pass: keys (sample << 11 | rank << 5 | slot) per
 // task, each list ascending; returns (task, position) pairs in ascending key order.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> order_first_touches(
-    const std::vector<std::vector<std::uint64_t>>& keys, std::size_t sampleCount);
+    const std::vector<MappedVector<std::uint64_t>>& keys, std::size_t sampleCount);
 
 // The splat stencil of one centre node: its offsets, the mirrored neighbour slot per axis and
 // slot, and the node index of each of the 27 stencil nodes (kNoSplatNode for none), in the
@@ -188,7 +189,9 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     std::vector<std::uint32_t> rowOfNode(nodeCount, kNoSplatNode);
     std::vector<std::uint32_t> anchorX(count, 0);
     std::vector<std::int32_t> anchorDepth(count, INT_MIN);
-    std::vector<std::vector<const FEMTreeNode*>> found(threads);
+    // Lists made on the pool's threads are mapped (MappedVector), so that freeing them gives their
+    // memory back instead of leaving it in those threads' heaps.
+    std::vector<MappedVector<const FEMTreeNode*>> found(threads);
     ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
         const FEMTreeNode* a = anchors[i];
         if (!a)
@@ -217,7 +220,7 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     for (auto& list : found)
     {
         distinct.insert(distinct.end(), list.begin(), list.end());
-        std::vector<const FEMTreeNode*>().swap(list);
+        list.release();
     }
     std::sort(distinct.begin(), distinct.end(),
               [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
@@ -237,15 +240,15 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     const std::vector<SlabTask> tasks = slab_tasks(minDepth, maxDepth, int(threads) * 2);
     // Node index -> position in the list of the one task that owns the node.
     std::vector<std::uint32_t> local(nodeCount, kNoSplatNode);
-    std::vector<std::vector<std::uint32_t>> nodes(tasks.size());
-    std::vector<std::vector<std::uint64_t>> keys(tasks.size());
-    std::vector<std::vector<T>> values(tasks.size());
+    std::vector<MappedVector<std::uint32_t>> nodes(tasks.size());
+    std::vector<MappedVector<std::uint64_t>> keys(tasks.size());
+    std::vector<MappedVector<T>> values(tasks.size());
     ThreadPool::Parallel_for(0, tasks.size(), [&](unsigned, std::size_t t) {
         const SlabTask task = tasks[t];
         const std::vector<std::uint32_t>& rowOfSample = rowAt[std::size_t(task.depth - minDepth)];
-        std::vector<std::uint32_t>& taskNodes = nodes[t];
-        std::vector<std::uint64_t>& taskKeys = keys[t];
-        std::vector<T>& taskValues = values[t];
+        MappedVector<std::uint32_t>& taskNodes = nodes[t];
+        MappedVector<std::uint64_t>& taskKeys = keys[t];
+        MappedVector<T>& taskValues = values[t];
         for (std::size_t i = 0; i < count; ++i)
         {
             if ((i & 0xffff) == 0xffff)
@@ -294,7 +297,8 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     std::vector<SplatRow>().swap(rows);
     std::vector<std::vector<std::uint32_t>>().swap(rowAt);
     // The entries in the order of their first touches.
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>> order = order_first_touches(keys, count);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order = order_first_touches(keys, count);
+    std::vector<MappedVector<std::uint64_t>>().swap(keys);
     std::uint32_t highest = 0;
     for (const auto& list : nodes)
         for (const std::uint32_t n : list)
@@ -306,6 +310,9 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
         data[e] = values[t][j];
         indices[nodes[t][j]] = node_index_type(e);
     });
+    std::vector<MappedVector<std::uint32_t>>().swap(nodes);
+    std::vector<MappedVector<T>>().swap(values);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(order);
     field.assign(std::move(indices), std::move(data));
     return field;
 }

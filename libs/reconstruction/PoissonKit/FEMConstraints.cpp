@@ -2,6 +2,7 @@
 
 #include "PoissonKit/CrossDepthIntegrals.h"
 #include "PoissonKit/FEMStencils.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/RunControl.h"
@@ -186,23 +187,18 @@ struct WalkCache
     void clear() { std::fill(keys.begin(), keys.end(), 0); }
 };
 
+using DepthList = MappedVector<const FEMTreeNode*>;
+
 // nodes_by_depth(tree) on the pool: the subtrees below the nodes of one level are walked in
-// parallel, and their lists of each depth are joined in the order of their roots, which is the
-// depth-first order.
-std::vector<std::vector<const FEMTreeNode*>> nodes_by_depth_on_pool(const FEMTree& tree)
+// parallel, once to count their nodes of each depth and once to write them in place, which
+// puts them in the order of their roots, the depth-first order.
+std::vector<DepthList> nodes_by_depth_on_pool(const FEMTree& tree)
 {
     constexpr int kSplitLevel = 3;
-    std::vector<std::vector<const FEMTreeNode*>> result;
-    const auto add = [&tree](std::vector<std::vector<const FEMTreeNode*>>& lists, const FEMTreeNode& n) {
-        const int d = tree.depth(n);
-        if (d < 0)
-            return;
-        if (lists.size() <= std::size_t(d))
-            lists.resize(std::size_t(d) + 1);
-        lists[std::size_t(d)].push_back(&n);
-    };
+    constexpr std::size_t kLevels = std::size_t(kMaxTreeLevel) + 1;
+    std::vector<DepthList> result;
     // The nodes above the split level, in depth-first order, and the roots of the subtrees.
-    std::vector<const FEMTreeNode*> roots;
+    std::vector<const FEMTreeNode*> top, roots;
     std::vector<const FEMTreeNode*> stack{&tree.root()};
     while (!stack.empty())
     {
@@ -213,29 +209,49 @@ std::vector<std::vector<const FEMTreeNode*>> nodes_by_depth_on_pool(const FEMTre
             roots.push_back(n);
             continue;
         }
-        add(result, *n);
+        top.push_back(n);
         if (n->children)
             for (int c = 7; c >= 0; --c)
                 stack.push_back(n->children + c);
     }
-    std::vector<std::vector<std::vector<const FEMTreeNode*>>> below(roots.size());
+    // Per subtree and depth: its node count, then the position of its first node in the list.
+    std::vector<std::size_t> place(roots.size() * kLevels, 0);
     ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+        std::size_t* counts = &place[r * kLevels];
         for (const FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-            add(below[r], *n);
+        {
+            const int d = tree.depth(*n);
+            if (d >= 0)
+                ++counts[std::size_t(d)];
+        }
     }, ThreadPool::Schedule::Dynamic, 1);
-    std::size_t depths = result.size();
-    for (const auto& lists : below)
-        depths = std::max(depths, lists.size());
-    result.resize(depths);
+    std::vector<std::size_t> sizes(kLevels, 0);
+    for (const FEMTreeNode* n : top)
+        if (tree.depth(*n) >= 0)
+            ++sizes[std::size_t(tree.depth(*n))];
     // Nodes above the split level have smaller depths than every node of a subtree.
-    ThreadPool::Parallel_for(0, depths, [&](unsigned, std::size_t d) {
-        std::size_t size = result[d].size();
-        for (const auto& lists : below)
-            size += d < lists.size() ? lists[d].size() : 0;
-        result[d].reserve(size);
-        for (const auto& lists : below)
-            if (d < lists.size())
-                result[d].insert(result[d].end(), lists[d].begin(), lists[d].end());
+    for (std::size_t r = 0; r < roots.size(); ++r)
+        for (std::size_t d = 0; d < kLevels; ++d)
+            sizes[d] += std::exchange(place[r * kLevels + d], sizes[d]);
+    std::size_t depths = 0;
+    for (std::size_t d = 0; d < kLevels; ++d)
+        if (sizes[d] > 0)
+            depths = d + 1;
+    result.resize(depths);
+    for (std::size_t d = 0; d < depths; ++d)
+        result[d].resize(sizes[d]);
+    std::vector<std::size_t> next(kLevels, 0);
+    for (const FEMTreeNode* n : top)
+        if (const int d = tree.depth(*n); d >= 0)
+            result[std::size_t(d)][next[std::size_t(d)]++] = n;
+    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+        std::size_t* at = &place[r * kLevels];
+        for (const FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
+        {
+            const int d = tree.depth(*n);
+            if (d >= 0)
+                result[std::size_t(d)][at[std::size_t(d)]++] = n;
+        }
     }, ThreadPool::Schedule::Dynamic, 1);
     return result;
 }
@@ -261,7 +277,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                     constraints.size(), " < ", tree.node_count());
     const CrossDepthIntegrals integrals(testSignature, fieldSignature);
     const std::size_t nodeCount = std::size_t(tree.node_count());
-    const std::vector<std::vector<const FEMTreeNode*>> byDepth = nodes_by_depth_on_pool(tree);
+    const std::vector<DepthList> byDepth = nodes_by_depth_on_pool(tree);
     const int depths = int(byDepth.size());
 
     // Whether a node has a field value of its own (and is no ghost), whether it or a node below

@@ -1,6 +1,9 @@
 #include "PoissonKit/HugePages.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #ifdef __linux__
@@ -45,6 +48,41 @@ void release_huge_block(void* block, std::size_t bytes) noexcept
         munmap(block, (bytes + kHugePage - 1) / kHugePage * kHugePage);
 }
 
+namespace {
+std::size_t page_rounded(std::size_t bytes)
+{
+    constexpr std::size_t kPage = 4096;
+    if (bytes > std::size_t(-1) - kPage)
+        throw std::bad_alloc();
+    return (std::max<std::size_t>(bytes, 1) + kPage - 1) / kPage * kPage;
+}
+}  // namespace
+
+void* map_pages(std::size_t bytes)
+{
+    void* block = mmap(nullptr, page_rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    return block;
+}
+
+void* remap_pages(void* block, std::size_t oldBytes, std::size_t newBytes)
+{
+    const std::size_t oldSize = page_rounded(oldBytes), newSize = page_rounded(newBytes);
+    if (oldSize == newSize)
+        return block;
+    void* moved = mremap(block, oldSize, newSize, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED)
+        throw std::bad_alloc();
+    return moved;
+}
+
+void unmap_pages(void* block, std::size_t bytes) noexcept
+{
+    if (block)
+        munmap(block, page_rounded(bytes));
+}
+
 #else
 
 std::size_t huge_block_size(std::size_t bytes)
@@ -60,6 +98,29 @@ void* allocate_huge_block(std::size_t bytes)
 void release_huge_block(void* block, std::size_t) noexcept
 {
     ::operator delete(block);
+}
+
+void* map_pages(std::size_t bytes)
+{
+    void* block = std::calloc(std::max<std::size_t>(bytes, 1), 1);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void* remap_pages(void* block, std::size_t oldBytes, std::size_t newBytes)
+{
+    void* moved = std::realloc(block, std::max<std::size_t>(newBytes, 1));
+    if (!moved)
+        throw std::bad_alloc();
+    if (newBytes > oldBytes)
+        std::memset(static_cast<char*>(moved) + oldBytes, 0, newBytes - oldBytes);
+    return moved;
+}
+
+void unmap_pages(void* block, std::size_t) noexcept
+{
+    std::free(block);
 }
 
 #endif

@@ -2,8 +2,18 @@
 // Large blocks of memory of their own. On Linux a block is mapped, aligned to 2 MiB and offered
 // transparent huge pages, since first touching fresh memory one 4 KiB page at a time costs
 // seconds per gigabyte; elsewhere it comes from operator new.
+//
+// MappedVector is a growing array of plain values in pages of its own (a private mapping on
+// Linux, the C heap elsewhere). Growing it copies no value (the system moves the pages), the
+// capacity it has not written costs no memory, and releasing it gives its pages back to the
+// system at once. Lists that the pool's threads build go there: the heap would keep their
+// memory in those threads' arenas after they are freed.
 
+#include <algorithm>
 #include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 namespace Xol::prkit {
 
@@ -13,5 +23,124 @@ std::size_t huge_block_size(std::size_t bytes);
 void* allocate_huge_block(std::size_t bytes);
 // Gives back a block of allocate_huge_block(bytes); `bytes` may also be its huge_block_size.
 void release_huge_block(void* block, std::size_t bytes) noexcept;
+
+// Pages of their own for `bytes` bytes (at least one byte), zero-filled; throws std::bad_alloc.
+void* map_pages(std::size_t bytes);
+// The pages of `block` (of map_pages(oldBytes) or an earlier remap) resized to newBytes, possibly
+// moved, the first min(oldBytes, newBytes) bytes kept. Throws std::bad_alloc and leaves the block
+// as it was when the pages cannot be had.
+void* remap_pages(void* block, std::size_t oldBytes, std::size_t newBytes);
+// Gives back the pages of a block of `bytes` bytes (null: nothing).
+void unmap_pages(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+class MappedVector
+{
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                  "MappedVector holds plain values");
+
+public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    MappedVector() = default;
+    explicit MappedVector(std::size_t count, const T& value = T{}) { resize(count, value); }
+    MappedVector(const MappedVector&) = delete;
+    MappedVector& operator=(const MappedVector&) = delete;
+    MappedVector(MappedVector&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
+    MappedVector& operator=(MappedVector&& other) noexcept
+    {
+        if (this != &other)
+        {
+            release();
+            m_data = std::exchange(other.m_data, nullptr);
+            m_size = std::exchange(other.m_size, 0);
+            m_capacity = std::exchange(other.m_capacity, 0);
+        }
+        return *this;
+    }
+    ~MappedVector() { release(); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    std::size_t capacity() const { return m_capacity; }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+    T& back() { return m_data[m_size - 1]; }
+    const T& back() const { return m_data[m_size - 1]; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_size; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+
+    void push_back(const T& value)
+    {
+        if (m_size == m_capacity)
+        {
+            const T copy = value;  // `value` may lie in the pages that move
+            grow_to(m_size + 1);
+            m_data[m_size++] = copy;
+            return;
+        }
+        m_data[m_size++] = value;
+    }
+    // At least `count` values without moving again.
+    void reserve(std::size_t count)
+    {
+        if (count > m_capacity)
+            set_capacity(count);
+    }
+    // New values are `value`.
+    void resize(std::size_t count, const T& value = T{})
+    {
+        if (count > m_capacity)
+            set_capacity(count);
+        for (std::size_t i = m_size; i < count; ++i)
+            m_data[i] = value;
+        m_size = count;
+    }
+    // Empty, the pages kept.
+    void clear() { m_size = 0; }
+    // Empty, the pages given back.
+    void release() noexcept
+    {
+        unmap_pages(m_data, m_capacity * sizeof(T));
+        m_data = nullptr;
+        m_size = m_capacity = 0;
+    }
+
+private:
+    void grow_to(std::size_t count)
+    {
+        // Doubling from one page: the pages beyond the values are not touched.
+        std::size_t capacity = m_capacity ? m_capacity : std::max<std::size_t>(1, 4096 / sizeof(T));
+        while (capacity < count)
+        {
+            if (capacity > std::size_t(-1) / (2 * sizeof(T)))
+                throw std::bad_alloc();
+            capacity *= 2;
+        }
+        set_capacity(capacity);
+    }
+    void set_capacity(std::size_t capacity)
+    {
+        if (capacity > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        m_data = static_cast<T*>(m_data ? remap_pages(m_data, m_capacity * sizeof(T), capacity * sizeof(T))
+                                        : map_pages(capacity * sizeof(T)));
+        m_capacity = capacity;
+    }
+
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
 
 }  // namespace Xol::prkit

@@ -1,0 +1,74 @@
+#include "PoissonKit/HugePages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
+using namespace Xol::prkit;
+
+namespace {
+
+struct Triple
+{
+    float x, y, z;
+};
+
+// Growing across many page moves keeps every value, also one pushed from the array itself.
+TEST(MappedVectorTest, GrowingKeepsValues)
+{
+    MappedVector<std::uint64_t> values;
+    EXPECT_TRUE(values.empty());
+    constexpr std::uint64_t kCount = 3'000'000;
+    values.push_back(7);
+    for (std::uint64_t i = 1; i < kCount; ++i)
+        values.push_back(i % 5 == 0 ? values.back() : i * 2654435761u);
+    ASSERT_EQ(values.size(), kCount);
+    EXPECT_GE(values.capacity(), kCount);
+    std::uint64_t last = 7;
+    for (std::uint64_t i = 1; i < kCount; ++i)
+    {
+        const std::uint64_t expected = i % 5 == 0 ? last : i * 2654435761u;
+        ASSERT_EQ(values[i], expected) << i;
+        last = expected;
+    }
+    EXPECT_EQ(values.end() - values.begin(), std::ptrdiff_t(kCount));
+}
+
+TEST(MappedVectorTest, ResizeReserveMoveAndRelease)
+{
+    MappedVector<Triple> a(3, Triple{1.f, 2.f, 3.f});
+    ASSERT_EQ(a.size(), 3u);
+    a.reserve(100000);
+    const Triple* before = a.data();
+    for (int i = 0; i < 99997; ++i)
+        a.push_back(Triple{float(i), 0.f, 0.f});
+    EXPECT_EQ(a.data(), before) << "reserve made room for every value";
+    a.resize(5);
+    a.resize(8, Triple{9.f, 9.f, 9.f});
+    EXPECT_EQ(a[2].z, 3.f);
+    EXPECT_EQ(a[3].x, 0.f);
+    EXPECT_EQ(a[4].x, 1.f);
+    EXPECT_EQ(a[7].y, 9.f);
+
+    MappedVector<Triple> b(std::move(a));
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(a.data(), nullptr);
+    ASSERT_EQ(b.size(), 8u);
+    MappedVector<Triple> c;
+    c.push_back(Triple{});
+    c = std::move(b);
+    ASSERT_EQ(c.size(), 8u);
+    EXPECT_EQ(c[7].z, 9.f);
+
+    c.clear();
+    EXPECT_TRUE(c.empty());
+    EXPECT_GE(c.capacity(), 8u);
+    c.release();
+    EXPECT_EQ(c.capacity(), 0u);
+    EXPECT_EQ(c.data(), nullptr);
+    c.push_back(Triple{4.f, 5.f, 6.f});
+    EXPECT_EQ(c.back().y, 5.f);
+}
+
+}  // namespace
