@@ -24,7 +24,8 @@
 #include <thread>
 #include <unordered_map>
 
-#ifdef __linux__
+#ifdef __GLIBC__
+#include <malloc.h>
 #endif
 
 namespace Xol::prkit {
@@ -1400,6 +1401,16 @@ void free_point_values(const NeighborShape& shape, int radius, FreeLevel& level)
     });
 }
 
+// The direct solvers' matrices and vectors come from the heap; what they leave free at the top
+// of the heap stays in the working set (up to the allocator's trim threshold, tens of MB) while
+// the finer depths map their arrays afresh, so it is given back at once.
+void release_freed_heap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 // One coarse-to-fine pass for the constraints less `applied` (node indexed; null for none): adds
 // the pass's coefficients to `solution` (node indexed, zero on entry).
 void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
@@ -1497,6 +1508,7 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             }
             update_free_constraints(c, tables, shape, level, cumulative, parentBlocks, constraints, applied, solution,
                                     baseDepth, c.info ? pointTerms.data() : nullptr);
+            LargeArray<double>().swap(pointTerms);
             // The depth above's blocks are done with; so is its cumulative form at the last depth.
             parentBlocks = ParentBlocks();
             LargeArray<std::int32_t>().swap(level.parentSlot);
@@ -1520,6 +1532,8 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             }
             else
                 relax_free(c, tables, shape, level, settings.iterations(cycle, true, depth));
+            if (direct)
+                release_freed_heap();
             if (wantResidual)
                 residualNorm = free_residual_norm(c, tables, shape, level);
 
