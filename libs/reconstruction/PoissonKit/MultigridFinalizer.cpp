@@ -1,6 +1,7 @@
 #include "PoissonKit/MultigridFinalizer.h"
 
 #include "PoissonKit/DensityEstimator.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace Xol::prkit {
 
@@ -41,20 +43,18 @@ void complete_faces_to(FEMTree& tree, FEMTreeNode& node, int fullDepth)
 }
 
 // The nodes in depth-first order: the subtrees below the nodes of one level are walked on the
-// pool and put in place of their roots.
-std::vector<FEMTreeNode*> depth_first(FEMTree& tree)
+// pool, once to count their nodes and once to write them in place of their roots.
+MappedVector<FEMTreeNode*> depth_first(FEMTree& tree)
 {
     constexpr int kSplitLevel = 3;
     // The nodes above the split level and the subtrees' roots, in depth-first order.
     std::vector<FEMTreeNode*> top, roots;
-    std::vector<bool> isRoot;
     std::vector<FEMTreeNode*> stack{const_cast<FEMTreeNode*>(&tree.root())};
     while (!stack.empty())
     {
         FEMTreeNode* n = stack.back();
         stack.pop_back();
         top.push_back(n);
-        isRoot.push_back(n->level >= kSplitLevel);
         if (n->level >= kSplitLevel)
         {
             roots.push_back(n);
@@ -64,30 +64,34 @@ std::vector<FEMTreeNode*> depth_first(FEMTree& tree)
             for (int c = 7; c >= 0; --c)
                 stack.push_back(n->children + c);
     }
-    std::vector<std::vector<FEMTreeNode*>> below(roots.size());
+    // Per subtree: its node count and the position of its root in the list.
+    std::vector<std::size_t> counts(roots.size(), 0), starts(roots.size(), 0);
     ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+        std::size_t count = 0;
         for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-            below[r].push_back(n);
+            ++count;
+        counts[r] = count;
     }, ThreadPool::Schedule::Dynamic, 1);
     std::size_t total = 0;
-    for (std::size_t i = 0; i < top.size(); ++i)
-        total += isRoot[i] ? 0 : 1;
-    for (const auto& list : below)
-        total += list.size();
-    std::vector<FEMTreeNode*> nodes;
-    nodes.reserve(total);
-    std::size_t r = 0;
-    for (std::size_t i = 0; i < top.size(); ++i)
-    {
-        if (!isRoot[i])
+    for (std::size_t i = 0, r = 0; i < top.size(); ++i)
+        if (top[i]->level >= kSplitLevel)
         {
-            nodes.push_back(top[i]);
-            continue;
+            starts[r] = total;
+            total += counts[r++];
         }
-        nodes.insert(nodes.end(), below[r].begin(), below[r].end());
-        std::vector<FEMTreeNode*>().swap(below[r]);
-        ++r;
-    }
+        else
+            ++total;
+    MappedVector<FEMTreeNode*> nodes(total);
+    for (std::size_t i = 0, r = 0, k = 0; i < top.size(); ++i)
+        if (top[i]->level >= kSplitLevel)
+            k += counts[r++];
+        else
+            nodes[k++] = top[i];
+    ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
+        std::size_t k = starts[r];
+        for (FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
+            nodes[k++] = n;
+    }, ThreadPool::Schedule::Dynamic, 1);
     return nodes;
 }
 
@@ -112,7 +116,7 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     if (tree.padded())
         for (int c = 1; c < 8; ++c)
             complete_faces_to(tree, tree.spaceRoot().parent->children[c], fullDepth);
-    std::vector<FEMTreeNode*> nodes = depth_first(tree);
+    MappedVector<FEMTreeNode*> nodes = depth_first(tree);
     std::vector<char> ownData(std::size_t(oldCount), 0);
     ThreadPool::Parallel_for(0, nodes.size(), [&](unsigned, std::size_t i) {
         const FEMTreeNode& n = *nodes[i];
@@ -124,9 +128,9 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     // Data of a node or of any node below it (children follow their parent depth first).
     // Indices of nodes created after the start stay at or above oldCount: no own data.
     std::vector<char> needed(std::size_t(tree.node_count()), 0);
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    for (std::size_t i = nodes.size(); i-- > 0;)
     {
-        FEMTreeNode& n = **it;
+        FEMTreeNode& n = *nodes[i];
         char data = n.nodeIndex < oldCount ? ownData[std::size_t(n.nodeIndex)] : 0;
         if (n.children)
             for (int c = 0; c < 8 && !data; ++c)
@@ -137,7 +141,7 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     for (FEMTreeNode* n : nodes)
         if (needed[std::size_t(n->nodeIndex)])
             dataNodes.push_back(n);
-    nodes.clear();
+    nodes.release();
 
     // Support closure: the neighbours of every data node exist and are needed. They are marked
     // as they are found (nodes created on the way get indices past the list, which grows), so
