@@ -573,8 +573,8 @@ std::vector<double> solve_cg(const RowMatrix& a, const std::vector<double>& rhs,
 }
 
 // ---------------------------------------------------------------------------------------------
-// Matrix-free depths. A depth keeps per slot its right-hand side, solution and diagonal, and
-// per block of eight slots the blocks of the parent's 3 x 3 x 3 neighbours: a same-depth
+// Matrix-free depths. A depth keeps per slot its right-hand side and solution (a row's diagonal
+// is worked out with its residual), and per block of eight slots the blocks of the parent's 3 x 3 x 3 neighbours: a same-depth
 // neighbour of a slot is found by arithmetic, and the entries come from the depth's 1-D
 // integral tables (one precomputed stencil for every node whose three 1-D rows equal the
 // centre's). The screening terms are applied through the level's solution at the points,
@@ -762,7 +762,7 @@ struct FreeLevel
     LargeArray<std::int32_t> blockNeighbors;  // blocks x 27, -1 for none
     LargeArray<std::int32_t> parentSlot;      // per block its parent's slot in the depth above, when known
     LargeArray<std::uint8_t> flags;
-    LargeArray<double> b, x, diagonal;
+    LargeArray<double> b, x;
     std::vector<std::vector<std::int32_t>> colours;
     // The interpolation points by the cell (slot) that holds them at this depth.
     LargeArray<std::uint32_t> cellStart;  // slots + 1
@@ -806,8 +806,10 @@ void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, 
     }
 }
 
+// The residual of slot s's row; with `diagonal`, also the row's diagonal entry (its stencil's
+// centre plus the screening terms of the points in its support).
 double free_residual(const Context& c, const DepthTables& t, const NeighborShape& shape, const FreeLevel& level,
-                     std::size_t s)
+                     std::size_t s, double* diagonal = nullptr)
 {
     double scratch[125];
     const double* entries = row_entries(c, t, level, s, scratch);
@@ -818,7 +820,18 @@ double free_residual(const Context& c, const DepthTables& t, const NeighborShape
         if (m >= 0)
             sum -= entries[k] * level.x[std::size_t(m)];
     }
-    for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { sum -= level.scale[e] * value * level.u[e]; });
+    if (diagonal)
+    {
+        double d = entries[c.centre];
+        for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) {
+            sum -= level.scale[e] * value * level.u[e];
+            d += level.scale[e] * value * value;
+        });
+        *diagonal = d;
+    }
+    else
+        for_each_support_point(shape, level, s,
+                               [&](std::uint32_t e, double value) { sum -= level.scale[e] * value * level.u[e]; });
     return sum;
 }
 
@@ -829,7 +842,7 @@ struct ParentBlocks
     LargeArray<std::int32_t> blockNeighbors;
 };
 
-// The depth's slots, neighbour blocks, colours, points and diagonal.
+// The depth's slots, neighbour blocks, colours and points.
 void build_free_level(const Context& c, const DepthTables& t, const NeighborShape& shape, int depth,
                       const ParentBlocks& parentBlocks, FreeLevel& level)
 {
@@ -969,17 +982,9 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     // Filled on the pool: the first touch of fresh pages is the cost here.
     level.b.resize(level.slots);
     level.x.resize(level.slots);
-    level.diagonal.resize(level.slots);
     ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
         level.b[s] = 0.0;
         level.x[s] = 0.0;
-        level.diagonal[s] = 0.0;
-        if (!(level.flags[s] & kSlotRow))
-            return;
-        double scratch[125];
-        double d = row_entries(c, t, level, s, scratch)[c.centre];
-        for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { d += level.scale[e] * value * value; });
-        level.diagonal[s] = d;
     });
 }
 
@@ -1080,9 +1085,13 @@ void relax_by_runs(const FreeLevel& level, int sweeps, const Step& step)
 void relax_free(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level, int sweeps)
 {
     const auto step = [&](std::size_t s) {
-        if (!(level.diagonal[s] > 0.0))
+        if (!(level.flags[s] & kSlotRow))
             return;
-        const double delta = free_residual(c, t, shape, level, s) / level.diagonal[s];
+        double diagonal = 0.0;
+        const double residual = free_residual(c, t, shape, level, s, &diagonal);
+        if (!(diagonal > 0.0))
+            return;
+        const double delta = residual / diagonal;
         level.x[s] += delta;
         for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
     };

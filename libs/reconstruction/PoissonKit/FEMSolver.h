@@ -20,8 +20,8 @@
 //     number of threads. For degree 1 a colour runs on runs of neighbouring sibling blocks, each
 //     starting once the previous colour is done on the run and around it, with no wait for the
 //     whole pool between colours; the values every row reads are those of the plain order.
-// The finer depths are matrix-free: a depth keeps per node its right-hand side, solution and
-// diagonal and per group of eight siblings where the parent's neighbours' children are; the
+// The finer depths are matrix-free: a depth keeps per node its right-hand side and solution
+// and per group of eight siblings where the parent's neighbours' children are; the
 // entries come from per-depth 1-D integral tables (one precomputed stencil for the nodes away
 // from the boundary), the screening terms from the depth's solution at the points, which every
 // Gauss–Seidel step keeps up to date. The cascadic update takes the coarser depths' solution
