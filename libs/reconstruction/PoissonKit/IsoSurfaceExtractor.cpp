@@ -1,11 +1,14 @@
 #include "PoissonKit/IsoSurfaceExtractor.h"
 
 #include "PoissonKit/FEMEvaluator.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace Xol::prkit {
 
@@ -41,62 +44,143 @@ inline std::uint64_t mix_bits(std::uint64_t x)
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-// A fixed array of slots whose fill is spread over the pool's threads (a large table's first
-// touch of its memory included).
+// A fixed array of plain values in a block of its own, so that freeing it gives the memory back
+// to the system at once (the heap keeps what the pool threads free in their arenas). Its fill is
+// spread over the pool's threads (a large table's first touch of its memory included).
 template <class T>
 class Slots
 {
 public:
+    Slots() = default;
+    ~Slots() { release(); }
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+
     void assign(std::size_t count, T value)
     {
-        m_data.reset();
-        m_size = 0;
-        m_data.reset(new T[count]);
+        release();
+        m_bytes = std::max<std::size_t>(1, count) * sizeof(T);
+        m_data = static_cast<T*>(allocate_huge_block(m_bytes));
         m_size = count;
         constexpr std::size_t kBlock = std::size_t(1) << 16;
-        T* data = m_data.get();
+        T* data = m_data;
         ThreadPool::Parallel_for(0, (count + kBlock - 1) / kBlock, [data, count, value](unsigned, std::size_t b) {
             std::fill(data + b * kBlock, data + std::min(count, (b + 1) * kBlock), value);
         }, ThreadPool::Schedule::Static, 1);
     }
+    void release() noexcept
+    {
+        release_huge_block(m_data, m_bytes);
+        m_data = nullptr;
+        m_size = 0;
+        m_bytes = 0;
+    }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    T* data() { return m_data.get(); }
-    const T* data() const { return m_data.get(); }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
     T& operator[](std::size_t i) { return m_data[i]; }
     const T& operator[](std::size_t i) const { return m_data[i]; }
-    void swap(Slots& other)
+    void swap(Slots& other) noexcept
     {
-        m_data.swap(other.m_data);
+        std::swap(m_data, other.m_data);
         std::swap(m_size, other.m_size);
+        std::swap(m_bytes, other.m_bytes);
     }
 
 private:
-    std::unique_ptr<T[]> m_data;
+    T* m_data = nullptr;
     std::size_t m_size = 0;
+    std::size_t m_bytes = 0;
 };
 
-// Open addressing from 64-bit keys to dense ids (insertion order). Inserts run on one thread;
-// look-ups are safe from many once the inserts are done.
+// A list of plain values that grows in blocks of its own (see Slots), for lists built on the
+// pool's threads.
+template <class T>
+class BlockList
+{
+public:
+    BlockList() = default;
+    ~BlockList() { release(); }
+    BlockList(const BlockList&) = delete;
+    BlockList& operator=(const BlockList&) = delete;
+
+    void push_back(const T& value)
+    {
+        if (m_size == m_capacity)
+            grow();
+        m_data[m_size++] = value;
+    }
+    void shrink(std::size_t size) { m_size = std::min(size, m_size); }
+    // Gives back the room beyond the values held.
+    void fit()
+    {
+        const std::size_t bytes = huge_block_size(std::max<std::size_t>(m_size, 1) * sizeof(T));
+        if (!m_data || bytes >= huge_block_size(m_capacity * sizeof(T)))
+            return;
+        T* data = static_cast<T*>(allocate_huge_block(bytes));
+        std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
+        release_huge_block(m_data, m_capacity * sizeof(T));
+        m_data = data;
+        m_capacity = bytes / sizeof(T);
+    }
+    void release() noexcept
+    {
+        release_huge_block(m_data, m_capacity * sizeof(T));
+        m_data = nullptr;
+        m_size = 0;
+        m_capacity = 0;
+    }
+    std::size_t size() const { return m_size; }
+    T* begin() { return m_data; }
+    T* end() { return m_data + m_size; }
+    const T* begin() const { return m_data; }
+    const T* end() const { return m_data + m_size; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+
+private:
+    void grow()
+    {
+        const std::size_t bytes = huge_block_size(std::max<std::size_t>(2 * m_capacity, 1) * sizeof(T));
+        const std::size_t capacity = bytes / sizeof(T);
+        T* data = static_cast<T*>(allocate_huge_block(bytes));
+        if (m_size)
+            std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
+        release_huge_block(m_data, m_capacity * sizeof(T));
+        m_data = data;
+        m_capacity = capacity;
+    }
+
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
+inline std::size_t hash_home(std::uint64_t key, std::size_t capacity)
+{
+    // Any size: the home slot comes from the hash by a multiply, not a mask.
+    return std::size_t((static_cast<unsigned __int128>(mix_bits(key)) * capacity) >> 64);
+}
+inline std::size_t next_slot(std::size_t slot, std::size_t capacity) { return slot + 1 == capacity ? 0 : slot + 1; }
+
+// Open addressing from 64-bit keys to dense ids (insertion order), filled on one thread; look-ups
+// are safe from many once the inserts are done.
 class KeyTable
 {
 public:
     void reserve(std::size_t expected)
     {
-        // Any size: the home slot comes from the hash by a multiply, not a mask.
         const std::size_t capacity = std::max<std::size_t>(64, 2 * expected + 16);
         m_keys.assign(capacity, 0);
         m_ids.assign(capacity, kNone);
         m_capacity = capacity;
         m_size = 0;
     }
-    std::size_t size() const { return m_size; }
-
     std::uint32_t insert(std::uint64_t key, bool& inserted)
     {
-        if (2 * (m_size + 1) > m_keys.size())
+        if (2 * (m_size + 1) > m_capacity)
             grow();
-        std::size_t slot = home(key, m_capacity);
+        std::size_t slot = hash_home(key, m_capacity);
         const std::uint64_t stored = key + 1;
         while (m_keys[slot] != 0)
         {
@@ -105,7 +189,7 @@ public:
                 inserted = false;
                 return m_ids[slot];
             }
-            slot = next(slot, m_capacity);
+            slot = next_slot(slot, m_capacity);
         }
         if (m_size >= std::size_t(kNone))
             PRKIT_ERROR(kIsoSurfaceExtractorModule, "KeyTable", "Too many vertices: ", m_size);
@@ -114,120 +198,15 @@ public:
         inserted = true;
         return m_ids[slot];
     }
-    // Many threads at once, into a table whose reserve() leaves room: inserts the key unless it is
-    // there; the thread that inserts it records `owner` in its slot and gets true. Returns false
-    // with `full` set when no free slot is found.
-    bool insert_concurrent(std::uint64_t key, std::uint32_t owner, bool& full)
-    {
-        std::size_t slot = home(key, m_capacity);
-        const std::uint64_t stored = key + 1;
-        for (std::size_t probes = 0; probes < m_capacity; ++probes)
-        {
-            std::atomic_ref<std::uint64_t> cell(m_keys[slot]);
-            std::uint64_t current = cell.load(std::memory_order_relaxed);
-            if (current == 0 && cell.compare_exchange_strong(current, stored, std::memory_order_relaxed))
-            {
-                m_ids[slot] = owner;
-                return true;
-            }
-            if (current == stored)
-                return false;
-            slot = next(slot, m_capacity);
-        }
-        full = true;
-        return false;
-    }
-    // Many threads at once, like insert_concurrent, but every thread that meets the key keeps
-    // the smallest `rank` in its slot (whatever the order of the threads). Returns true for the
-    // thread that inserted the key.
-    bool insert_concurrent_min(std::uint64_t key, std::uint32_t rank, bool& full)
-    {
-        std::size_t slot = home(key, m_capacity);
-        const std::uint64_t stored = key + 1;
-        for (std::size_t probes = 0; probes < m_capacity; ++probes)
-        {
-            std::atomic_ref<std::uint64_t> cell(m_keys[slot]);
-            std::uint64_t current = cell.load(std::memory_order_relaxed);
-            const bool inserted =
-                current == 0 && cell.compare_exchange_strong(current, stored, std::memory_order_relaxed);
-            if (inserted || current == stored)
-            {
-                std::atomic_ref<std::uint32_t> id(m_ids[slot]);
-                std::uint32_t seen = id.load(std::memory_order_relaxed);
-                while (rank < seen && !id.compare_exchange_weak(seen, rank, std::memory_order_relaxed))
-                {
-                }
-                return inserted;
-            }
-            slot = next(slot, m_capacity);
-        }
-        full = true;
-        return false;
-    }
-    // Starts loading the slot where a look-up of `key` begins.
-    void prefetch(std::uint64_t key) const
-    {
-        if (m_keys.empty())
-            return;
-        const std::size_t slot = home(key, m_capacity);
-        __builtin_prefetch(m_keys.data() + slot);
-        __builtin_prefetch(m_ids.data() + slot);
-    }
-    // After insert_concurrent_min with ranks whose low `ownerBits` bits name one of `owners`
-    // owners: dense ids in the order of the owners (keys of one owner in slot order); the owner
-    // and the key of every id go to the two lists.
-    void finish_concurrent_by_owner(int ownerBits, std::size_t ownerCount, std::vector<std::uint32_t>& owners,
-                                    std::vector<std::uint64_t>& keys)
-    {
-        const std::uint32_t ownerMask = (std::uint32_t(1) << ownerBits) - 1;
-        std::vector<std::uint32_t> first(ownerCount + 1, 0);
-        m_size = 0;
-        for (std::size_t slot = 0; slot < m_keys.size(); ++slot)
-            if (m_keys[slot] != 0)
-            {
-                ++first[(m_ids[slot] & ownerMask) + 1];
-                ++m_size;
-            }
-        for (std::size_t o = 0; o < ownerCount; ++o)
-            first[o + 1] += first[o];
-        owners.assign(m_size, 0);
-        keys.assign(m_size, 0);
-        for (std::size_t slot = 0; slot < m_keys.size(); ++slot)
-            if (m_keys[slot] != 0)
-            {
-                const std::uint32_t owner = m_ids[slot] & ownerMask;
-                const std::uint32_t id = first[owner]++;
-                owners[id] = owner;
-                keys[id] = m_keys[slot] - 1;
-                m_ids[slot] = id;
-            }
-    }
-    // After concurrent inserts of `count` keys: dense ids in slot order; the owners and keys in
-    // id order go to the two lists.
-    void finish_concurrent(std::vector<std::uint32_t>& owners, std::vector<std::uint64_t>& keys)
-    {
-        owners.clear();
-        keys.clear();
-        m_size = 0;
-        for (std::size_t slot = 0; slot < m_keys.size(); ++slot)
-            if (m_keys[slot] != 0)
-            {
-                owners.push_back(m_ids[slot]);
-                keys.push_back(m_keys[slot] - 1);
-                m_ids[slot] = std::uint32_t(m_size++);
-            }
-    }
-    std::size_t capacity() const { return m_keys.size(); }
-
     std::uint32_t find(std::uint64_t key) const
     {
-        std::size_t slot = home(key, m_capacity);
+        std::size_t slot = hash_home(key, m_capacity);
         const std::uint64_t stored = key + 1;
         while (m_keys[slot] != 0)
         {
             if (m_keys[slot] == stored)
                 return m_ids[slot];
-            slot = next(slot, m_capacity);
+            slot = next_slot(slot, m_capacity);
         }
         return kNone;
     }
@@ -236,17 +215,17 @@ private:
     void grow()
     {
         Slots<std::uint64_t> keys;
-        keys.assign(m_keys.empty() ? 64 : 2 * m_keys.size(), 0);
+        keys.assign(m_capacity ? 2 * m_capacity : 64, 0);
         Slots<std::uint32_t> ids;
         ids.assign(keys.size(), kNone);
         const std::size_t capacity = keys.size();
-        for (std::size_t i = 0; i < m_keys.size(); ++i)
+        for (std::size_t i = 0; i < m_capacity; ++i)
         {
             if (m_keys[i] == 0)
                 continue;
-            std::size_t slot = home(m_keys[i] - 1, capacity);
+            std::size_t slot = hash_home(m_keys[i] - 1, capacity);
             while (keys[slot] != 0)
-                slot = next(slot, capacity);
+                slot = next_slot(slot, capacity);
             keys[slot] = m_keys[i];
             ids[slot] = m_ids[i];
         }
@@ -255,16 +234,133 @@ private:
         m_capacity = capacity;
     }
 
-    static std::size_t home(std::uint64_t key, std::size_t capacity)
-    {
-        return std::size_t((static_cast<unsigned __int128>(mix_bits(key)) * capacity) >> 64);
-    }
-    static std::size_t next(std::size_t slot, std::size_t capacity) { return slot + 1 == capacity ? 0 : slot + 1; }
-
     Slots<std::uint64_t> m_keys;  // key + 1, 0 for an empty slot
     Slots<std::uint32_t> m_ids;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
+};
+
+// The tree vertices, filled by many threads at once: every vertex keeps the smallest rank any
+// inserting leaf offers (whatever the order of the threads), and its slot is its id. A vertex is
+// stored by a compact key (its coordinates in base 2^M + 1); key and rank share one 64-bit word
+// when both fit, and sit in two arrays otherwise. Look-ups are safe from many threads once the
+// inserts are done.
+class CornerTable
+{
+public:
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+
+    // An empty table of `capacity` slots for keys below 2^keyBits and ranks from 1 to below
+    // 2^rankBits.
+    void reserve(std::size_t capacity, int keyBits, int rankBits)
+    {
+        m_packed = keyBits + rankBits <= 64;
+        m_rankBits = m_packed ? rankBits : 0;
+        m_rankMask = m_packed ? (std::uint64_t(1) << rankBits) - 1 : 0;
+        m_capacity = capacity;
+        m_words.assign(capacity, 0);
+        if (m_packed)
+            m_ranks.release();
+        else
+            m_ranks.assign(capacity, ~std::uint64_t(0));
+    }
+    void release() noexcept
+    {
+        m_words.release();
+        m_ranks.release();
+        m_capacity = 0;
+    }
+    std::size_t capacity() const { return m_capacity; }
+
+    // Inserts the key unless it is there and keeps the smaller rank in its slot. True for the
+    // thread that inserted the key; `full` is set when no free slot is found.
+    bool insert_min(std::uint64_t key, std::uint64_t rank, bool& full)
+    {
+        std::size_t slot = hash_home(key, m_capacity);
+        if (m_packed)
+        {
+            const std::uint64_t word = (key << m_rankBits) | rank;  // never 0: ranks start at 1
+            for (std::size_t probes = 0; probes < m_capacity; ++probes)
+            {
+                std::atomic_ref<std::uint64_t> cell(m_words[slot]);
+                std::uint64_t current = cell.load(std::memory_order_relaxed);
+                if (current == 0 && cell.compare_exchange_strong(current, word, std::memory_order_relaxed))
+                    return true;
+                if ((current >> m_rankBits) == key)
+                {
+                    while ((current & m_rankMask) > rank &&
+                           !cell.compare_exchange_weak(current, word, std::memory_order_relaxed))
+                    {
+                    }
+                    return false;
+                }
+                slot = next_slot(slot, m_capacity);
+            }
+        }
+        else
+        {
+            const std::uint64_t stored = key + 1;
+            for (std::size_t probes = 0; probes < m_capacity; ++probes)
+            {
+                std::atomic_ref<std::uint64_t> cell(m_words[slot]);
+                std::uint64_t current = cell.load(std::memory_order_relaxed);
+                const bool inserted =
+                    current == 0 && cell.compare_exchange_strong(current, stored, std::memory_order_relaxed);
+                if (inserted || current == stored)
+                {
+                    std::atomic_ref<std::uint64_t> held(m_ranks[slot]);
+                    std::uint64_t seen = held.load(std::memory_order_relaxed);
+                    while (rank < seen && !held.compare_exchange_weak(seen, rank, std::memory_order_relaxed))
+                    {
+                    }
+                    return inserted;
+                }
+                slot = next_slot(slot, m_capacity);
+            }
+        }
+        full = true;
+        return false;
+    }
+    // Starts loading the slot where a look-up of `key` begins.
+    void prefetch(std::uint64_t key) const
+    {
+        const std::size_t slot = hash_home(key, m_capacity);
+        __builtin_prefetch(m_words.data() + slot);
+        if (!m_packed)
+            __builtin_prefetch(m_ranks.data() + slot);
+    }
+    std::size_t find(std::uint64_t key) const
+    {
+        std::size_t slot = hash_home(key, m_capacity);
+        if (m_packed)
+            for (;; slot = next_slot(slot, m_capacity))
+            {
+                const std::uint64_t word = m_words[slot];
+                if (word == 0)
+                    return kNoSlot;
+                if ((word >> m_rankBits) == key)
+                    return slot;
+            }
+        const std::uint64_t stored = key + 1;
+        for (;; slot = next_slot(slot, m_capacity))
+        {
+            const std::uint64_t word = m_words[slot];
+            if (word == 0)
+                return kNoSlot;
+            if (word == stored)
+                return slot;
+        }
+    }
+    std::uint64_t key_at(std::size_t slot) const { return m_packed ? m_words[slot] >> m_rankBits : m_words[slot] - 1; }
+    std::uint64_t rank_at(std::size_t slot) const { return m_packed ? m_words[slot] & m_rankMask : m_ranks[slot]; }
+
+private:
+    bool m_packed = true;
+    int m_rankBits = 0;
+    std::uint64_t m_rankMask = 0;
+    std::size_t m_capacity = 0;
+    Slots<std::uint64_t> m_words;  // packed: key << rankBits | rank; otherwise key + 1; 0: empty
+    Slots<std::uint64_t> m_ranks;  // unless packed
 };
 
 // The roots in [0, 1] of the cubic a t^3 + b t^2 + c t + d that f(0) = d and f(1) bracket; their
@@ -350,15 +446,16 @@ struct IsoSurfaceCore::Impl
     int signature;
     float iso;
 
-    std::vector<const FEMTreeNode*> leaves;
-    std::vector<std::uint8_t> active;  // per leaf: its boundary may cross the surface
+    Slots<const FEMTreeNode*> leaves;
+    Slots<std::uint8_t> active;  // per leaf: its boundary may cross the surface
     int maxDepth = 0;
+    std::uint64_t radix = 2;  // 2^maxDepth + 1: the values of a vertex coordinate
+    int leafBits = 1;         // the low bits of a rank: the leaf index
 
-    KeyTable corners;
+    // The tree vertices; a vertex's value sits at its slot.
+    CornerTable corners;
+    Slots<float> values;
     std::size_t cornerCount = 0;
-    std::vector<std::uint64_t> cornerKeys;  // until the values are set
-    std::vector<std::uint32_t> cornerLeaf;  // the leaf that evaluates the corner, until the roots are set
-    std::vector<float> values;
 
     KeyTable rootTable;
 
@@ -368,6 +465,22 @@ struct IsoSurfaceCore::Impl
     }
 
     bool inside(float v) const { return v > iso; }
+
+    std::uint64_t compact_key(const Coords& c) const { return c[0] + radix * (c[1] + radix * std::uint64_t(c[2])); }
+    Coords compact_coords(std::uint64_t key) const
+    {
+        return {std::uint32_t(key % radix), std::uint32_t(key / radix % radix), std::uint32_t(key / radix / radix)};
+    }
+    // The order in which leaves own the vertices they share: the finest first, then the lowest
+    // leaf index.
+    std::uint64_t rank_of(std::size_t l) const
+    {
+        return (std::uint64_t(maxDepth + 1 - tree.depth(*leaves[l])) << leafBits) | std::uint64_t(l);
+    }
+    std::size_t owner_of(std::size_t slot) const
+    {
+        return std::size_t(corners.rank_at(slot) & ((std::uint64_t(1) << leafBits) - 1));
+    }
 
     // Depth, scale (cells of the deepest depth per cell) and lower corner of a leaf.
     void leaf_box(std::size_t l, std::uint32_t& size, Coords& low) const
@@ -379,15 +492,20 @@ struct IsoSurfaceCore::Impl
         for (int k = 0; k < 3; ++k)
             low[std::size_t(k)] = std::uint32_t(offset[k]) * size;
     }
-
-    float value_of(std::uint64_t key) const
+    static Coords corner_of(const Coords& low, std::uint32_t size, int c)
     {
-        const std::uint32_t id = corners.find(key);
-        if (id == kNone)
-            PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Couldn't find vertex in edge map");
-        return values[id];
+        return {low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)};
     }
-    bool is_vertex(const Coords& c) const { return corners.find(vertex_key(c)) != kNone; }
+
+    std::size_t corner_slot(const Coords& c) const
+    {
+        const std::size_t slot = corners.find(compact_key(c));
+        if (slot == CornerTable::kNoSlot)
+            PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Couldn't find vertex in edge map");
+        return slot;
+    }
+    float value_of(std::uint64_t key) const { return values[corner_slot(key_coords(key))]; }
+    bool is_vertex(const Coords& c) const { return corners.find(compact_key(c)) != CornerTable::kNoSlot; }
 
     // The vertices of the boundary edge from a to b (b excluded), split where finer cells split it.
     void append_edge(const Coords& a, const Coords& b, std::uint32_t size, LeafLoops& loops) const
@@ -509,15 +627,15 @@ std::size_t IsoSurfaceCore::leaf_count() const { return mp_impl->leaves.size(); 
 const FEMTreeNode& IsoSurfaceCore::leaf(std::size_t i) const { return *mp_impl->leaves[i]; }
 std::size_t IsoSurfaceCore::corner_count() const { return mp_impl->cornerCount; }
 
-void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
+void IsoSurfaceCore::set_corners(IsoStatistics& stats)
 {
     Impl& d = *mp_impl;
     double start = wall_time();
-    d.leaves.clear();
+    d.leaves.release();
     d.maxDepth = 0;
     {
         // The leaves in depth-first order: the top levels on this thread, the subtrees below them
-        // on the pool, each into its own list, the lists joined in order.
+        // on the pool, counted first, then each written to its place in the list.
         constexpr int kTopLevels = 3;
         const auto is_leaf = [](const FEMTreeNode& n) { return !n.children || is_ghost(n.children[0]); };
         const int top = d.tree.depth(d.tree.spaceRoot()) + kTopLevels;
@@ -535,200 +653,174 @@ void IsoSurfaceCore::set_corners(bool withGradients, IsoStatistics& stats)
             for (int c = 7; c >= 0; --c)
                 stack.push_back(n->children + c);
         }
-        std::vector<std::vector<const FEMTreeNode*>> lists(pieces.size());
-        std::vector<int> depths(pieces.size(), 0);
-        ThreadPool::Parallel_for(0, pieces.size(), [&](unsigned, std::size_t i) {
-            std::vector<const FEMTreeNode*>& list = lists[i];
+        const auto for_each_leaf = [&](std::size_t i, auto&& visit) {
             std::vector<const FEMTreeNode*> below{pieces[i]};
-            int deepest = 0;
             while (!below.empty())
             {
                 const FEMTreeNode* n = below.back();
                 below.pop_back();
                 if (is_leaf(*n))
                 {
-                    list.push_back(n);
-                    deepest = std::max(deepest, d.tree.depth(*n));
+                    visit(n);
                     continue;
                 }
                 for (int c = 7; c >= 0; --c)
                     below.push_back(n->children + c);
             }
+        };
+        std::vector<std::size_t> first(pieces.size() + 1, 0);
+        std::vector<int> depths(pieces.size(), 0);
+        ThreadPool::Parallel_for(0, pieces.size(), [&](unsigned, std::size_t i) {
+            std::size_t count = 0;
+            int deepest = 0;
+            for_each_leaf(i, [&](const FEMTreeNode* n) {
+                ++count;
+                deepest = std::max(deepest, d.tree.depth(*n));
+            });
+            first[i + 1] = count;
             depths[i] = deepest;
         }, ThreadPool::Schedule::Dynamic, 1);
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < lists.size(); ++i)
+        for (std::size_t i = 0; i < pieces.size(); ++i)
         {
-            count += lists[i].size();
+            first[i + 1] += first[i];
             d.maxDepth = std::max(d.maxDepth, depths[i]);
         }
-        d.leaves.reserve(count);
-        for (std::vector<const FEMTreeNode*>& list : lists)
-        {
-            d.leaves.insert(d.leaves.end(), list.begin(), list.end());
-            std::vector<const FEMTreeNode*>().swap(list);
-        }
+        d.leaves.assign(first.back(), nullptr);
+        ThreadPool::Parallel_for(0, pieces.size(), [&](unsigned, std::size_t i) {
+            std::size_t at = first[i];
+            for_each_leaf(i, [&](const FEMTreeNode* n) { d.leaves[at++] = n; });
+        }, ThreadPool::Schedule::Dynamic, 1);
     }
     if (d.maxDepth > kMaxDepth)
         PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Tree too deep for the extraction: ", d.maxDepth, " > ", kMaxDepth);
+    const std::size_t leafCount = d.leaves.size();
+    if (std::uint64_t(leafCount) >= (std::uint64_t(1) << 31))
+        PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Too many vertices: ", leafCount, " leaves");
+    d.radix = (std::uint64_t(1) << d.maxDepth) + 1;
+    d.leafBits = std::max(1, int(std::bit_width(std::uint64_t(leafCount))));
+    const int keyBits = int(std::bit_width(d.radix * d.radix * d.radix - 1));
+    const int rankBits = int(std::bit_width(std::uint64_t(d.maxDepth + 1))) + d.leafBits;
 
-    const auto corner_key = [&d](std::size_t l, int c) {
-        std::uint32_t size;
-        Coords low;
-        d.leaf_box(l, size, low);
-        return vertex_key({low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)});
-    };
-    // The table on the pool's threads; the leaf that inserts a corner owns it. It has two slots
-    // per leaf, room for 1.5 corners per leaf below three quarters full (an adaptive tree has
-    // about 1.2); a table that would pass three quarters full is built again on one thread,
-    // growing as it goes.
-    d.corners.reserve(d.leaves.size());
+    // The table on the pool's threads: every leaf offers its rank for its eight corners and the
+    // smallest stays, so the owner of a corner is the finest leaf that has it (the lowest leaf
+    // index among equals), whatever the order of the threads. Two slots per leaf leave room for
+    // 1.5 corners per leaf below three quarters full (an adaptive tree has about 1.2); a table
+    // that would pass three quarters full is built again twice as large.
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
-    std::vector<std::size_t> inserted(threads, 0);
-    std::vector<char> full(threads, 0);
-    // With few enough leaves the owner is settled during the inserts: every leaf offers the rank
-    // (depth, leaf index) packed into the 32-bit slot id and the smallest stays.
-    constexpr int kRankLeafBits = 27;
-    const bool rankInTable = d.leaves.size() < (std::size_t(1) << kRankLeafBits);
     constexpr std::size_t kAhead = 2;
-    ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned t, std::size_t l) {
-        if (l + kAhead < d.leaves.size())
-            for (int c = 0; c < 8; ++c)
-                d.corners.prefetch(corner_key(l + kAhead, c));
-        bool isFull = false;
-        if (rankInTable)
-        {
-            const std::uint32_t rank =
-                (std::uint32_t(kMaxDepth + 1 - d.tree.depth(*d.leaves[l])) << kRankLeafBits) | std::uint32_t(l);
-            for (int c = 0; c < 8; ++c)
-                if (d.corners.insert_concurrent_min(corner_key(l, c), rank, isFull))
-                    ++inserted[t];
-        }
-        else
-            for (int c = 0; c < 8; ++c)
-                if (d.corners.insert_concurrent(corner_key(l, c), std::uint32_t(l), isFull))
-                    ++inserted[t];
-        if (isFull)
-            full[t] = 1;
-    });
+    std::size_t capacity = std::max<std::size_t>(64, 2 * leafCount + 16);
     std::size_t total = 0;
-    bool overflow = false;
-    for (unsigned t = 0; t < threads; ++t)
+    for (;;)
     {
-        total += inserted[t];
-        overflow = overflow || full[t];
-    }
-    bool ownersKnown = false;
-    if (!overflow && 4 * total <= 3 * d.corners.capacity() && rankInTable)
-    {
-        d.corners.finish_concurrent_by_owner(kRankLeafBits, d.leaves.size(), d.cornerLeaf, d.cornerKeys);
-        ownersKnown = true;
-    }
-    else if (!overflow && 4 * total <= 3 * d.corners.capacity())
-        d.corners.finish_concurrent(d.cornerLeaf, d.cornerKeys);
-    else
-    {
-        d.corners.reserve(std::max(total, d.leaves.size()) * 2);
-        d.cornerKeys.clear();
-        d.cornerLeaf.clear();
-        for (std::size_t l = 0; l < d.leaves.size(); ++l)
-            for (int c = 0; c < 8; ++c)
+        d.corners.reserve(capacity, keyBits, rankBits);
+        std::vector<std::size_t> inserted(threads, 0);
+        std::vector<char> full(threads, 0);
+        ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
+            std::uint32_t size;
+            Coords low;
+            if (l + kAhead < leafCount)
             {
-                const std::uint64_t key = corner_key(l, c);
-                bool isNew = false;
-                d.corners.insert(key, isNew);
-                if (isNew)
-                {
-                    d.cornerKeys.push_back(key);
-                    d.cornerLeaf.push_back(std::uint32_t(l));
-                }
+                d.leaf_box(l + kAhead, size, low);
+                for (int c = 0; c < 8; ++c)
+                    d.corners.prefetch(d.compact_key(Impl::corner_of(low, size, c)));
             }
-    }
-    // The owner of a corner evaluates it: the finest leaf that has the corner (the lowest leaf
-    // index among equals), so the value takes in every depth around the corner and does not
-    // depend on which thread inserted it first.
-    if (!ownersKnown)
-    {
-        std::vector<std::uint64_t> best(d.cornerKeys.size(), ~std::uint64_t(0));
-        ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned, std::size_t l) {
-            const std::uint64_t rank =
-                (std::uint64_t(kMaxDepth + 1 - d.tree.depth(*d.leaves[l])) << 32) | std::uint64_t(l);
+            d.leaf_box(l, size, low);
+            const std::uint64_t rank = d.rank_of(l);
+            bool isFull = false;
             for (int c = 0; c < 8; ++c)
-            {
-                const std::uint32_t i = d.corners.find(corner_key(l, c));
-                if (i == kNone)
-                    continue;
-                std::atomic_ref<std::uint64_t> cell(best[i]);
-                std::uint64_t current = cell.load(std::memory_order_relaxed);
-                while (rank < current && !cell.compare_exchange_weak(current, rank, std::memory_order_relaxed))
-                {
-                }
-            }
+                if (d.corners.insert_min(d.compact_key(Impl::corner_of(low, size, c)), rank, isFull))
+                    ++inserted[t];
+            if (isFull)
+                full[t] = 1;
         });
-        for (std::size_t i = 0; i < best.size(); ++i)
-            d.cornerLeaf[i] = std::uint32_t(best[i] & 0xffffffffu);
+        total = 0;
+        bool overflow = false;
+        for (unsigned t = 0; t < threads; ++t)
+        {
+            total += inserted[t];
+            overflow = overflow || full[t];
+        }
+        if (!overflow && 4 * total <= 3 * capacity)
+            break;
+        capacity *= 2;
     }
+    if (std::uint64_t(capacity) >= (std::uint64_t(1) << 32))
+        PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Too many vertices: ", total);
+    d.cornerCount = total;
     stats.setTableSeconds += wall_time() - start;
 
     start = wall_time();
-    const std::size_t count = d.cornerKeys.size();
-    d.cornerCount = count;
-    d.values.assign(count, 0.f);
-    MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, std::max(1u, ThreadPool::num_threads()));
+    d.values.assign(capacity, 0.f);
+    MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
     const double scale = std::ldexp(1.0, -d.maxDepth);
-    // Each corner by its owner, with the owner as the evaluator's hint. The ids follow the owners
-    // in leaf order, so neighbouring corners come one after the other and the evaluator reuses
-    // its walk down the tree. Gradients are needed only at the ends of the crossing edges: the
-    // roots take them there, from the same owners.
-    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
-        const Coords k = key_coords(d.cornerKeys[i]);
-        const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
-        d.values[i] = float(evaluator.value(p, t, d.leaves[d.cornerLeaf[i]]));
+    // Each corner by its owner, with the owner as the evaluator's hint, so the value takes in
+    // every depth around the corner; the owners go in leaf order, so neighbouring corners come
+    // one after the other and the evaluator reuses its walk down the tree. Gradients are needed
+    // only at the ends of the crossing edges: the roots take them there, from the same owners.
+    ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
+        std::uint32_t size;
+        Coords low;
+        if (l + kAhead < leafCount)
+        {
+            d.leaf_box(l + kAhead, size, low);
+            for (int c = 0; c < 8; ++c)
+                d.corners.prefetch(d.compact_key(Impl::corner_of(low, size, c)));
+        }
+        d.leaf_box(l, size, low);
+        const std::uint64_t rank = d.rank_of(l);
+        for (int c = 0; c < 8; ++c)
+        {
+            const Coords k = Impl::corner_of(low, size, c);
+            const std::size_t slot = d.corner_slot(k);
+            if (d.corners.rank_at(slot) != rank)
+                continue;
+            const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
+            d.values[slot] = float(evaluator.value(p, t, d.leaves[l]));
+        }
     });
-    std::vector<std::uint64_t>().swap(d.cornerKeys);
-    if (!withGradients)
-        std::vector<std::uint32_t>().swap(d.cornerLeaf);
     stats.cornersSeconds += wall_time() - start;
 }
 
 void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics& stats)
 {
     Impl& d = *mp_impl;
+    // A crossing edge met in a leaf: its key and the leaf, in three 32-bit words.
     struct Candidate
     {
-        std::uint64_t key;
-        std::uint32_t leaf;
-        std::uint32_t low, high;  // corner ids of the ends
-        std::uint32_t size;
-        bool operator<(const Candidate& o) const { return key != o.key ? key < o.key : leaf < o.leaf; }
+        std::uint32_t keyLow, keyHigh, leaf;
+        static Candidate of(std::uint64_t key, std::size_t leaf)
+        {
+            return {std::uint32_t(key), std::uint32_t(key >> 32), std::uint32_t(leaf)};
+        }
+        std::uint64_t key() const { return (std::uint64_t(keyHigh) << 32) | keyLow; }
+        bool operator<(const Candidate& o) const
+        {
+            const std::uint64_t a = key(), b = o.key();
+            return a != b ? a < b : leaf < o.leaf;
+        }
     };
     double start = wall_time();
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
-    std::vector<std::vector<Candidate>> found(threads);
-    d.active.assign(d.leaves.size(), 0);
+    const std::size_t leafCount = d.leaves.size();
+    std::unique_ptr<BlockList<Candidate>[]> found(new BlockList<Candidate>[threads]);
+    d.active.assign(leafCount, 0);
     constexpr std::size_t kAhead = 2;
-    ThreadPool::Parallel_for(0, d.leaves.size(), [&](unsigned t, std::size_t l) {
+    ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
         std::uint32_t size;
         Coords low;
-        if (l + kAhead < d.leaves.size())
+        if (l + kAhead < leafCount)
         {
             d.leaf_box(l + kAhead, size, low);
             for (int c = 0; c < 8; ++c)
-                d.corners.prefetch(vertex_key(
-                    {low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)}));
+                d.corners.prefetch(d.compact_key(Impl::corner_of(low, size, c)));
         }
         d.leaf_box(l, size, low);
         // The eight corners once: corner c at low + size * (c & 1, c >> 1 & 1, c >> 2).
-        std::uint32_t ids[8];
         bool in[8];
         bool anyInside = false, anyOutside = false;
         for (int c = 0; c < 8; ++c)
         {
-            const Coords p = {low[0] + ((c & 1) ? size : 0), low[1] + ((c & 2) ? size : 0), low[2] + ((c & 4) ? size : 0)};
-            ids[c] = d.corners.find(vertex_key(p));
-            if (ids[c] == kNone)
-                PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Couldn't find vertex in edge map");
-            in[c] = d.inside(d.values[ids[c]]);
+            in[c] = d.inside(d.values[d.corner_slot(Impl::corner_of(low, size, c))]);
             (in[c] ? anyInside : anyOutside) = true;
         }
         bool split = false;
@@ -752,8 +844,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
                     }
                 }
                 if (in[cp] != in[cq])
-                    found[t].push_back(
-                        Candidate{edge_key(vertex_key(p), axis), std::uint32_t(l), ids[cp], ids[cq], size});
+                    found[t].push_back(Candidate::of(edge_key(vertex_key(p), axis), l));
             }
         d.active[l] = (split || (anyInside && anyOutside)) ? 1 : 0;
     });
@@ -764,110 +855,111 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     // share edges, mostly go to one thread), then merged in key order: an edge keeps the
     // candidate of its lowest leaf. The lists shrink before the merge, so the merged list and
     // the thread lists do not each hold every repeat at once.
-    const auto sameKey = [](const Candidate& a, const Candidate& b) { return a.key == b.key; };
-    ThreadPool::Parallel_for(0, found.size(), [&](unsigned, std::size_t f) {
-        std::vector<Candidate>& list = found[f];
+    const auto sameKey = [](const Candidate& a, const Candidate& b) { return a.key() == b.key(); };
+    ThreadPool::Parallel_for(0, threads, [&](unsigned, std::size_t f) {
+        BlockList<Candidate>& list = found[f];
         std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end(), sameKey), list.end());
-        list.shrink_to_fit();
+        list.shrink(std::size_t(std::unique(list.begin(), list.end(), sameKey) - list.begin()));
+        list.fit();
     }, ThreadPool::Schedule::Dynamic, 1);
     std::size_t total = 0;
-    for (const std::vector<Candidate>& list : found)
-        total += list.size();
-    std::vector<Candidate> candidates;
-    candidates.reserve(total);
+    for (unsigned f = 0; f < threads; ++f)
+        total += found[f].size();
+    Slots<Candidate> candidates;
+    candidates.assign(total, Candidate{});
+    std::size_t count = 0;
     {
-        std::vector<std::size_t> heads(found.size(), 0);
+        std::vector<std::size_t> heads(threads, 0);
         for (;;)
         {
-            std::size_t best = found.size();
-            for (std::size_t f = 0; f < found.size(); ++f)
-                if (heads[f] < found[f].size() &&
-                    (best == found.size() || found[f][heads[f]] < found[best][heads[best]]))
+            std::size_t best = threads;
+            for (std::size_t f = 0; f < threads; ++f)
+                if (heads[f] < found[f].size() && (best == threads || found[f][heads[f]] < found[best][heads[best]]))
                     best = f;
-            if (best == found.size())
+            if (best == threads)
                 break;
             const Candidate& c = found[best][heads[best]++];
-            if (candidates.empty() || candidates.back().key != c.key)
-                candidates.push_back(c);
+            if (count == 0 || candidates[count - 1].key() != c.key())
+                candidates[count++] = c;
         }
     }
-    std::vector<std::vector<Candidate>>().swap(found);
-    d.rootTable.reserve(candidates.size());
-    for (const Candidate& c : candidates)
+    found.reset();
+    d.rootTable.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
     {
         bool inserted = false;
-        d.rootTable.insert(c.key, inserted);
+        d.rootTable.insert(candidates[i].key(), inserted);
     }
     stats.copyFinerSeconds += wall_time() - start;
 
     start = wall_time();
-    m_roots.assign(candidates.size(), IsoRoot{});
+    // The edge of a candidate: its length (the leaf's size) and the slots of its ends.
+    const auto edge_of = [&d](const Candidate& c, std::uint32_t& size, std::size_t& lowSlot, std::size_t& highSlot) {
+        const std::uint64_t key = c.key();
+        int depth = 0;
+        int offset[3];
+        d.tree.depth_and_offset(*d.leaves[c.leaf], depth, offset);
+        size = std::uint32_t(1) << (d.maxDepth - depth);
+        const Coords low = key_coords(key >> 2);
+        Coords high = low;
+        high[std::size_t(key & 3)] += size;
+        lowSlot = d.corner_slot(low);
+        highSlot = d.corner_slot(high);
+    };
+    m_roots.assign(count, IsoRoot{});
     std::vector<std::uint64_t> bad(threads, 0);
     const double scale = std::ldexp(1.0, -d.maxDepth);
     const bool withGradients = nonLinearFit || gradients;
-    if (withGradients && d.cornerLeaf.size() != d.values.size())
-        PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Corner owners missing for the gradients");
     // The gradients at the ends of the crossing edges, each corner once, by its owner, in the
-    // order of the corner ids (the owners' leaf order, so the evaluator reuses its walk).
-    // endIndex: per corner, 1 + its entry in the end lists, 0 for a corner that is no end.
-    std::vector<std::uint32_t> endIndex;
-    std::vector<std::uint32_t> endIds;
-    std::vector<std::uint64_t> endKeys;
-    std::vector<Point<float, 3>> endGradients;
+    // order of the owners (so the evaluator reuses its walk). An end is its owner's leaf index
+    // and its slot in one word; the ends are sorted, and an edge finds its ends there.
+    Slots<std::uint64_t> ends;
+    std::size_t endCount = 0;
+    Slots<Point<float, 3>> endGradients;
+    const auto end_word = [&d](std::size_t slot) { return (std::uint64_t(d.owner_of(slot)) << 32) | slot; };
     if (withGradients)
     {
-        endIndex.assign(d.values.size(), 0);
-        ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned, std::size_t i) {
-            std::atomic_ref<std::uint32_t>(endIndex[candidates[i].low]).store(1, std::memory_order_relaxed);
-            std::atomic_ref<std::uint32_t>(endIndex[candidates[i].high]).store(1, std::memory_order_relaxed);
+        ends.assign(2 * count, 0);
+        ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+            std::uint32_t size;
+            std::size_t lowSlot, highSlot;
+            edge_of(candidates[i], size, lowSlot, highSlot);
+            ends[2 * i] = end_word(lowSlot);
+            ends[2 * i + 1] = end_word(highSlot);
         });
-        std::uint32_t count = 0;
-        for (std::uint32_t& e : endIndex)
-            if (e)
-                e = ++count;
-        endIds.resize(count);
-        endKeys.resize(count);
-        ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned, std::size_t i) {
-            // Every edge with this end writes the same id and key.
-            const Candidate& c = candidates[i];
-            const std::uint64_t lowKey = c.key >> 2;
-            Coords highEnd = key_coords(lowKey);
-            highEnd[std::size_t(c.key & 3)] += c.size;
-            const std::uint32_t lowEntry = endIndex[c.low] - 1, highEntry = endIndex[c.high] - 1;
-            std::atomic_ref<std::uint32_t>(endIds[lowEntry]).store(c.low, std::memory_order_relaxed);
-            std::atomic_ref<std::uint64_t>(endKeys[lowEntry]).store(lowKey, std::memory_order_relaxed);
-            std::atomic_ref<std::uint32_t>(endIds[highEntry]).store(c.high, std::memory_order_relaxed);
-            std::atomic_ref<std::uint64_t>(endKeys[highEntry]).store(vertex_key(highEnd), std::memory_order_relaxed);
-        });
-        endGradients.resize(count);
+        std::sort(ends.data(), ends.data() + ends.size());
+        endCount = std::size_t(std::unique(ends.data(), ends.data() + ends.size()) - ends.data());
+        endGradients.assign(endCount, Point<float, 3>{});
         MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
-        ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
-            const Coords k = key_coords(endKeys[i]);
+        ThreadPool::Parallel_for(0, endCount, [&](unsigned t, std::size_t i) {
+            const std::size_t slot = std::size_t(ends[i] & 0xffffffffu);
+            const Coords k = d.compact_coords(d.corners.key_at(slot));
             const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
             double g[3];
-            evaluator.value_and_gradient(p, t, g, d.leaves[d.cornerLeaf[endIds[i]]]);
+            evaluator.value_and_gradient(p, t, g, d.leaves[std::size_t(ends[i] >> 32)]);
             endGradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
         });
-        std::vector<std::uint32_t>().swap(endIds);
-        std::vector<std::uint64_t>().swap(endKeys);
     }
-    std::vector<std::uint32_t>().swap(d.cornerLeaf);
-    const auto end_gradient = [&](std::uint32_t id) -> const Point<float, 3>& {
-        return endGradients[endIndex[id] - 1];
+    const auto end_gradient = [&](std::size_t slot) -> const Point<float, 3>& {
+        const std::uint64_t* e = std::lower_bound(ends.data(), ends.data() + endCount, end_word(slot));
+        return endGradients[std::size_t(e - ends.data())];
     };
-    ThreadPool::Parallel_for(0, candidates.size(), [&](unsigned t, std::size_t i) {
+    ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
         const Candidate& c = candidates[i];
-        const int axis = int(c.key & 3);
+        const std::uint64_t key = c.key();
+        const int axis = int(key & 3);
+        std::uint32_t size;
+        std::size_t lowSlot, highSlot;
+        edge_of(c, size, lowSlot, highSlot);
         Point<float, 3> g0{}, g1{};
         if (withGradients)
         {
-            g0 = end_gradient(c.low);
-            g1 = end_gradient(c.high);
+            g0 = end_gradient(lowSlot);
+            g1 = end_gradient(highSlot);
         }
-        const double v0 = double(d.values[c.low]) - double(d.iso);
-        const double v1 = double(d.values[c.high]) - double(d.iso);
-        const double h = double(c.size) * scale;
+        const double v0 = double(d.values[lowSlot]) - double(d.iso);
+        const double v1 = double(d.values[highSlot]) - double(d.iso);
+        const double h = double(size) * scale;
         double s = v0 / (v0 - v1);
         if (nonLinearFit)
         {
@@ -886,9 +978,9 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
             constexpr double kInset = 1e-3;
             s = std::isnan(s) ? 0.5 : std::clamp(s, kInset, 1.0 - kInset);
         }
-        const Coords low = key_coords(c.key >> 2);
+        const Coords low = key_coords(key >> 2);
         IsoRoot& r = m_roots[i];
-        r.key = c.key;
+        r.key = key;
         r.node = d.leaves[c.leaf];
         for (int k = 0; k < 3; ++k)
             r.position[unsigned(k)] = float(double(low[std::size_t(k)]) * scale + (k == axis ? s * h : 0.0));

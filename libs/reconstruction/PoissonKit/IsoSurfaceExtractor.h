@@ -115,11 +115,10 @@ public:
     IsoSurfaceCore(const IsoSurfaceCore&) = delete;
     IsoSurfaceCore& operator=(const IsoSurfaceCore&) = delete;
 
-    // The leaves, the table of tree vertices and their values; with gradients, the corner owners
-    // are kept for set_roots, which evaluates the gradients at the ends of the crossing edges.
-    void set_corners(bool withGradients, IsoStatistics& stats);
-    // The iso-vertices, sorted by edge key, with positions and gradients. `nonLinearFit` or
-    // `gradients` needs set_corners with gradients.
+    // The leaves, the table of tree vertices with the leaf that owns each, and their values.
+    void set_corners(IsoStatistics& stats);
+    // The iso-vertices, sorted by edge key, with positions and gradients (evaluated at the ends of
+    // the crossing edges by the corners' owners).
     void set_roots(bool nonLinearFit, bool gradients, IsoStatistics& stats);
 
     std::size_t leaf_count() const;
@@ -156,7 +155,7 @@ IsoStatistics ExtractIsoSurface(const FEMTree& tree, int signature, const DenseN
     constexpr const char* kModule = "Libs/PoissonKit/IsoSurfaceExtractor";
     IsoStatistics stats;
     IsoSurfaceCore core(tree, solution, signature, isoValue);
-    core.set_corners(options.nonLinearFit || options.gradients, stats);
+    core.set_corners(stats);
     RunControl::throw_if_cancelled();
     core.set_roots(options.nonLinearFit, options.gradients, stats);
     RunControl::throw_if_cancelled();

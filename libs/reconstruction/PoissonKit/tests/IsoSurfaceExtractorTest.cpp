@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -249,6 +251,56 @@ TEST_F(IsoSurfaceExtractorTest, RandomFieldsOnRandomTreesNeverCrackAcrossDepths)
             EXPECT_EQ(t.euler() % 2, 0);
         }
         ThreadPool::terminate();
+    }
+}
+
+TEST_F(IsoSurfaceExtractorTest, EveryThreadCountGivesTheSameMesh)
+{
+    // Coefficients at every depth, so a vertex's value depends on the cells its evaluation walks:
+    // every corner must be evaluated once, by the same owner, whichever thread meets it first.
+    IsoFixture fixture(7, 6, 0.45, iso_sphere_field);
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<float> u(-0.02f, 0.02f);
+    fixture.tree->for_each_node([&](const FEMTreeNode& n) {
+        if (fixture.tree->depth(n) > 3)
+            fixture.solution[std::size_t(n.nodeIndex)] = u(rng);
+    });
+    // A polygon as the coordinates of its vertices (barycentres are numbered in thread order).
+    const auto polygon_points = [](const IsoFixture::Result& r) {
+        std::vector<std::vector<float>> polygons;
+        for (const auto& poly : r.polygons)
+        {
+            std::vector<float> coordinates;
+            for (std::uint32_t v : poly)
+                coordinates.insert(coordinates.end(), r.points[v].coords, r.points[v].coords + 3);
+            polygons.push_back(coordinates);
+        }
+        std::sort(polygons.begin(), polygons.end());
+        return polygons;
+    };
+    for (const bool linear : {false, true})
+    {
+        IsoExtractionOptions options;
+        options.nonLinearFit = !linear;
+        ThreadPool::init(ThreadPool::ParallelType::ThreadPool, 1);
+        const auto single = fixture.extract(0.f, options);
+        ThreadPool::terminate();
+        ASSERT_GT(single->polygons.size(), 1000u);
+        const auto expected = polygon_points(*single);
+        for (const unsigned threads : {3u, 8u})
+        {
+            SCOPED_TRACE(testing::Message() << "linear " << linear << " threads " << threads);
+            ThreadPool::init(ThreadPool::ParallelType::ThreadPool, threads);
+            const auto r = fixture.extract(0.f, options);
+            ThreadPool::terminate();
+            ASSERT_EQ(r->mesh.in_core_points.size(), single->mesh.in_core_points.size());
+            for (std::size_t i = 0; i < r->mesh.in_core_points.size(); ++i)
+                ASSERT_EQ(std::memcmp(&r->mesh.in_core_points[i], &single->mesh.in_core_points[i], sizeof(IsoVertex)), 0)
+                    << "vertex " << i;
+            EXPECT_EQ(r->stats.badRoots, single->stats.badRoots);
+            EXPECT_EQ(r->stats.barycenters, single->stats.barycenters);
+            EXPECT_TRUE(polygon_points(*r) == expected);
+        }
     }
 }
 
