@@ -12,7 +12,10 @@
 // next_out_of_core_point, next_polygon) happens on one thread after the parallel work: first all
 // out-of-core vertices, then the polygons, thread stream 0 first.
 //
-// CoredVectorMeshData keeps everything in memory. CoredFileMeshData writes the out-of-core
+// CoredVectorMeshData keeps everything in memory, the polygon streams in blocks of their own
+// (HugePages.h) with one word per entry: the index and the in-core flag in its top bit, so an
+// index must be below half the range of that word (32 bits for signed indices of up to 32 bits,
+// 64 otherwise). CoredFileMeshData writes the out-of-core
 // vertices to one temporary file and the polygons to one temporary file per thread, created with
 // mkstemp (mode 0600, unpredictable names: <prefix>_points_XXXXXX and
 // <prefix>_polygons_t<thread>_XXXXXX) and buffered with 1 MiB each. The files are removed when the
@@ -20,8 +23,10 @@
 // created or written is an error ("Failed to open file: " + path, "Failed to write file: " + path)
 // reported and thrown as Xol::PoissonError.
 
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +34,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Xol::prkit {
@@ -84,6 +91,49 @@ protected:
     }
 };
 
+// A growing array of plain values in blocks of its own (HugePages.h): the polygon streams fill on
+// the pool's threads, whose heap arenas would keep the memory after it is freed.
+template <class T>
+class BlockVector
+{
+public:
+    BlockVector() = default;
+    ~BlockVector() { release_huge_block(m_data, m_capacity * sizeof(T)); }
+    BlockVector(const BlockVector&) = delete;
+    BlockVector& operator=(const BlockVector&) = delete;
+    BlockVector(BlockVector&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+          m_capacity(std::exchange(other.m_capacity, 0))
+    {
+    }
+    BlockVector& operator=(BlockVector&&) = delete;
+
+    void push_back(const T& value)
+    {
+        if (m_size == m_capacity)
+            grow();
+        m_data[m_size++] = value;
+    }
+    std::size_t size() const { return m_size; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+
+private:
+    void grow()
+    {
+        const std::size_t bytes = huge_block_size(std::max<std::size_t>(2 * m_capacity, 1) * sizeof(T));
+        T* data = static_cast<T*>(allocate_huge_block(bytes));
+        if (m_size)
+            std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
+        release_huge_block(m_data, m_capacity * sizeof(T));
+        m_data = data;
+        m_capacity = bytes / sizeof(T);
+    }
+
+    T* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 template <class Vertex, class Index = std::uint32_t>
 class CoredVectorMeshData : public CoredMeshData<Vertex, Index>
 {
@@ -106,7 +156,8 @@ public:
         Base::check_thread(thread, m_streams.size());
         Stream& stream = m_streams[thread];
         stream.sizes.push_back(std::uint32_t(polygon.size()));
-        stream.entries.insert(stream.entries.end(), polygon.begin(), polygon.end());
+        for (const CoredVertexIndex<Index>& entry : polygon)
+            stream.entries.push_back(pack(entry));
     }
     std::uint64_t out_of_core_point_count() const override { return m_points.size(); }
     std::uint64_t polygon_count() const override
@@ -142,17 +193,31 @@ public:
             return false;
         const Stream& stream = m_streams[m_stream];
         const std::size_t size = stream.sizes[m_polygonCursor++];
-        polygon.assign(stream.entries.begin() + std::ptrdiff_t(m_entryCursor),
-                       stream.entries.begin() + std::ptrdiff_t(m_entryCursor + size));
+        polygon.resize(size);
+        for (std::size_t i = 0; i < size; ++i)
+            polygon[i] = unpack(stream.entries[m_entryCursor + i]);
         m_entryCursor += size;
         return true;
     }
 
 private:
+    // An entry in one word: the index, and the in-core flag in the top bit (indices of a signed
+    // type of 32 bits or fewer fit in 32 bits that way, others in 64).
+    using Packed = std::conditional_t<(sizeof(Index) <= 4 && std::is_signed_v<Index>), std::uint32_t, std::uint64_t>;
+    static constexpr Packed kInCoreBit = Packed(1) << (8 * sizeof(Packed) - 1);
+    static Packed pack(const CoredVertexIndex<Index>& entry)
+    {
+        return (Packed(std::make_unsigned_t<Index>(entry.idx)) & ~kInCoreBit) | (entry.inCore ? kInCoreBit : Packed(0));
+    }
+    static CoredVertexIndex<Index> unpack(Packed packed)
+    {
+        return {Index(packed & ~kInCoreBit), (packed & kInCoreBit) != 0};
+    }
+
     struct Stream
     {
-        std::vector<std::uint32_t> sizes;
-        std::vector<CoredVertexIndex<Index>> entries;
+        BlockVector<std::uint32_t> sizes;
+        BlockVector<Packed> entries;
     };
     std::mutex m_pointMutex;
     std::vector<Vertex> m_points;
