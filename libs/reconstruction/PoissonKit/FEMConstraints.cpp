@@ -187,16 +187,28 @@ struct WalkCache
     void clear() { std::fill(keys.begin(), keys.end(), 0); }
 };
 
-using DepthList = MappedVector<const FEMTreeNode*>;
+// The nodes of one depth in depth-first order: the children, in order, of the nodes of the
+// depth above that have children (a list an eighth the size of the depth's own), or the root
+// alone for a depth that has no depth above.
+class DepthLevel
+{
+public:
+    std::size_t size() const { return m_root ? 1 : 8 * parents.size(); }
+    const FEMTreeNode* operator[](std::size_t k) const { return m_root ? m_root : parents[k >> 3]->children + (k & 7); }
 
-// nodes_by_depth(tree) on the pool: the subtrees below the nodes of one level are walked in
-// parallel, once to count their nodes of each depth and once to write them in place, which
-// puts them in the order of their roots, the depth-first order.
-std::vector<DepthList> nodes_by_depth_on_pool(const FEMTree& tree)
+    const FEMTreeNode* m_root = nullptr;
+    MappedVector<const FEMTreeNode*> parents;
+};
+
+// The depths of the tree on the pool: the subtrees below the nodes of one level are walked in
+// parallel, once to count their nodes with children of each depth and once to write them in
+// place, which puts them in the order of their roots, the depth-first order.
+std::vector<DepthLevel> nodes_by_depth_on_pool(const FEMTree& tree)
 {
     constexpr int kSplitLevel = 3;
-    constexpr std::size_t kLevels = std::size_t(kMaxTreeLevel) + 1;
-    std::vector<DepthList> result;
+    constexpr std::size_t kLevels = std::size_t(kMaxTreeLevel) + 2;
+    // A parent of depth d - 1 goes to the list of depth d.
+    const auto slot_of = [&tree](const FEMTreeNode& n) { return tree.depth(n) + 1; };
     // The nodes above the split level, in depth-first order, and the roots of the subtrees.
     std::vector<const FEMTreeNode*> top, roots;
     std::vector<const FEMTreeNode*> stack{&tree.root()};
@@ -214,44 +226,42 @@ std::vector<DepthList> nodes_by_depth_on_pool(const FEMTree& tree)
             for (int c = 7; c >= 0; --c)
                 stack.push_back(n->children + c);
     }
-    // Per subtree and depth: its node count, then the position of its first node in the list.
+    // Per subtree and depth: its count of parents, then the position of its first in the list.
     std::vector<std::size_t> place(roots.size() * kLevels, 0);
     ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
         std::size_t* counts = &place[r * kLevels];
         for (const FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-        {
-            const int d = tree.depth(*n);
-            if (d >= 0)
-                ++counts[std::size_t(d)];
-        }
+            if (n->children && slot_of(*n) >= 0)
+                ++counts[std::size_t(slot_of(*n))];
     }, ThreadPool::Schedule::Dynamic, 1);
     std::vector<std::size_t> sizes(kLevels, 0);
     for (const FEMTreeNode* n : top)
-        if (tree.depth(*n) >= 0)
-            ++sizes[std::size_t(tree.depth(*n))];
+        if (n->children && slot_of(*n) >= 0)
+            ++sizes[std::size_t(slot_of(*n))];
     // Nodes above the split level have smaller depths than every node of a subtree.
     for (std::size_t r = 0; r < roots.size(); ++r)
         for (std::size_t d = 0; d < kLevels; ++d)
             sizes[d] += std::exchange(place[r * kLevels + d], sizes[d]);
-    std::size_t depths = 0;
+    // A root of depth 0 is the only node of its depth.
+    const bool rootAtZero = tree.depth(tree.root()) == 0;
+    std::size_t depths = rootAtZero ? 1 : 0;
     for (std::size_t d = 0; d < kLevels; ++d)
         if (sizes[d] > 0)
             depths = d + 1;
-    result.resize(depths);
+    std::vector<DepthLevel> result(depths);
+    if (rootAtZero)
+        result[0].m_root = &tree.root();
     for (std::size_t d = 0; d < depths; ++d)
-        result[d].resize(sizes[d]);
+        result[d].parents.resize(sizes[d]);
     std::vector<std::size_t> next(kLevels, 0);
     for (const FEMTreeNode* n : top)
-        if (const int d = tree.depth(*n); d >= 0)
-            result[std::size_t(d)][next[std::size_t(d)]++] = n;
+        if (n->children && slot_of(*n) >= 0)
+            result[std::size_t(slot_of(*n))].parents[next[std::size_t(slot_of(*n))]++] = n;
     ThreadPool::Parallel_for(0, roots.size(), [&](unsigned, std::size_t r) {
         std::size_t* at = &place[r * kLevels];
         for (const FEMTreeNode* n = roots[r]; n; n = next_node(*roots[r], n))
-        {
-            const int d = tree.depth(*n);
-            if (d >= 0)
-                result[std::size_t(d)][at[std::size_t(d)]++] = n;
-        }
+            if (n->children && slot_of(*n) >= 0)
+                result[std::size_t(slot_of(*n))].parents[at[std::size_t(slot_of(*n))]++] = n;
     }, ThreadPool::Schedule::Dynamic, 1);
     return result;
 }
@@ -277,7 +287,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                     constraints.size(), " < ", tree.node_count());
     const CrossDepthIntegrals integrals(testSignature, fieldSignature);
     const std::size_t nodeCount = std::size_t(tree.node_count());
-    const std::vector<DepthList> byDepth = nodes_by_depth_on_pool(tree);
+    const std::vector<DepthLevel> byDepth = nodes_by_depth_on_pool(tree);
     const int depths = int(byDepth.size());
 
     // Whether a node has a field value of its own (and is no ghost), whether it or a node below
@@ -450,8 +460,9 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
     for (int da = std::min(depths, maxDepth) - 1; da >= 0; --da)
     {
         std::vector<const FEMTreeNode*> ancestors;
-        for (const FEMTreeNode* a : byDepth[std::size_t(da)])
-            if (nearField[std::size_t(a->nodeIndex)] && a->children && !is_ghost(*a))
+        const DepthLevel& level = byDepth[std::size_t(da)];
+        for (std::size_t i = 0; i < level.size(); ++i)
+            if (const FEMTreeNode* a = level[i]; nearField[std::size_t(a->nodeIndex)] && a->children && !is_ghost(*a))
                 ancestors.push_back(a);
         const std::size_t chunk = std::max<std::size_t>(1, ancestors.size() / (std::size_t(threads) * 16));
         ThreadPool::Parallel_for(0, ancestors.size(), [&](unsigned t, std::size_t i) {
