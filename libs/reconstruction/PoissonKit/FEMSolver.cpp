@@ -109,54 +109,59 @@ struct Context
           centre(radius + width * radius + width * width * radius), slotOf(std::size_t(t.node_count()), -1)
     {
         // Depth by depth: the children of one depth's nodes, in order, are the next depth's
-        // nodes in depth-first order.
+        // nodes in depth-first order. A depth is kept as the first node of each block of eight
+        // siblings (the root alone for a depth of one node).
         NodeList level{&tree.root()};
-        const auto children_of = [](const NodeList& parents) {
-            LargeArray<std::uint8_t> parentOf(parents.size());
-            ThreadPool::Parallel_for(0, parents.size(), [&](unsigned, std::size_t k) {
-                parentOf[k] = parents[k]->children != nullptr;
-            });
-            LargeArray<std::size_t> first(parents.size() + 1);
-            first[0] = 0;
-            for (std::size_t k = 0; k < parents.size(); ++k)
-                first[k + 1] = first[k] + (parentOf[k] ? 8 : 0);
+        std::size_t count = 1;
+        const auto children_of = [](const NodeList& firsts, std::size_t n) {
             NodeList next;
-            next.resize(first.back());
-            ThreadPool::Parallel_for(0, parents.size(), [&](unsigned, std::size_t k) {
-                if (parentOf[k])
-                    for (std::size_t c = 0; c < 8; ++c)
-                        next[first[k] + c] = parents[k]->children + c;
-            });
+            for (std::size_t k = 0; k < n; ++k)
+            {
+                const FEMTreeNode* parent = firsts[k >> 3] + (k & 7);
+                if (parent->children)
+                    next.push_back(parent->children);
+            }
             return next;
         };
-        while (!level.empty() && tree.depth(*level.front()) < 0)
-            level = children_of(level);
-        while (!level.empty())
+        while (count > 0 && tree.depth(*level.front()) < 0)
         {
-            LargeArray<std::uint8_t> flags(level.size());
-            ThreadPool::Parallel_for(0, level.size(), [&](unsigned, std::size_t k) {
-                slotOf[std::size_t(level[k]->nodeIndex)] = std::int32_t(k);
-                flags[k] = has_function(tree, basis, *level[k]);
+            level = children_of(level, count);
+            count = level.size() * 8;
+        }
+        while (count > 0)
+        {
+            LargeArray<std::uint8_t> flags(count);
+            ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t k) {
+                const FEMTreeNode* n = level[k >> 3] + (k & 7);
+                slotOf[std::size_t(n->nodeIndex)] = std::int32_t(k);
+                flags[k] = has_function(tree, basis, *n);
             });
-            if (int(slots.size()) <= rowsUpTo)
+            if (int(blocks.size()) <= rowsUpTo)
             {
                 NodeList rows;
-                LargeArray<std::int32_t> rowOf(level.size(), -1);
-                for (std::size_t k = 0; k < level.size(); ++k)
+                LargeArray<std::int32_t> rowOf(count, -1);
+                for (std::size_t k = 0; k < count; ++k)
                     if (flags[k])
                     {
                         rowOf[k] = std::int32_t(rows.size());
-                        rows.push_back(level[k]);
+                        rows.push_back(level[k >> 3] + (k & 7));
                     }
                 byDepth.push_back(std::move(rows));
                 rowOfSlot.push_back(std::move(rowOf));
             }
-            NodeList next = children_of(level);
+            NodeList next = children_of(level, count);
             isRow.push_back(std::move(flags));
-            slots.push_back(std::move(level));
+            slotCounts.push_back(count);
+            blocks.push_back(std::move(level));
             level = std::move(next);
+            count = level.size() * 8;
         }
     }
+
+    // The node of slot s of a depth.
+    const FEMTreeNode* node(int depth, std::size_t s) const { return blocks[std::size_t(depth)][s >> 3] + (s & 7); }
+    // The number of slots of a depth.
+    std::size_t slots(int depth) const { return slotCounts[std::size_t(depth)]; }
 
     const NodeList& nodes(int depth) const
     {
@@ -220,8 +225,9 @@ struct Context
     std::vector<LargeArray<std::uint8_t>> isRow;      // per depth and slot: the node has a function
     // Every node of each depth (ghosts and nodes without a function too) in depth-first order:
     // the children of one node are consecutive, so slot s of a depth above 0 is child s % 8 of
-    // the parent of block s / 8.
-    std::vector<NodeList> slots;
+    // the parent of block s / 8. Per depth the first node of every block, and the slot count.
+    std::vector<NodeList> blocks;
+    std::vector<std::size_t> slotCounts;
     LargeArray<std::int32_t> slotOf;  // node index -> slot in its depth, -1 above depth 0
 };
 
@@ -784,7 +790,7 @@ const double* row_entries(const Context& c, const DepthTables& t, const FreeLeve
 {
     if (level.flags[s] & kSlotSameInterior)
         return t.sameStencil.data();
-    const auto* o = c.slots[std::size_t(level.depth)][s]->offset;
+    const auto* o = c.node(level.depth, s)->offset;
     tensor_entries(c.op, t.same_row(int(o[0])), t.same_row(int(o[1])), t.same_row(int(o[2])), t.width, scratch);
     return scratch;
 }
@@ -846,9 +852,9 @@ struct ParentBlocks
 void build_free_level(const Context& c, const DepthTables& t, const NeighborShape& shape, int depth,
                       const ParentBlocks& parentBlocks, FreeLevel& level)
 {
-    const NodeList& nodes = c.slots[std::size_t(depth)];
+    const auto nodes = [&](std::size_t s) { return c.node(depth, s); };
     level.depth = depth;
-    level.slots = nodes.size();
+    level.slots = c.slots(depth);
     const std::size_t blocks = level.slots / 8;
     level.blockNeighbors.assign(blocks * 27, -1);
     level.flags.assign(level.slots, 0);
@@ -857,7 +863,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         {
             if (!c.isRow[std::size_t(depth)][s])
                 continue;
-            const auto* o = nodes[s]->offset;
+            const auto* o = nodes(s)->offset;
             std::uint8_t f = kSlotRow;
             if (t.sameInterior[o[0]] && t.sameInterior[o[1]] && t.sameInterior[o[2]])
                 f |= kSlotSameInterior;
@@ -869,13 +875,13 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     if (parentBlocks.depth == depth - 1 && depth > 0)
     {
         // The parent's neighbours from the depth above's blocks, and the block of their children.
-        const NodeList& parents = c.slots[std::size_t(depth - 1)];
-        LargeArray<std::int32_t> childBlock(parents.size(), -1);
+        const std::size_t parents = c.slots(depth - 1);
+        LargeArray<std::int32_t> childBlock(parents, -1);
         LargeArray<std::int32_t>& parentSlot = level.parentSlot;
         parentSlot.clear();
         parentSlot.reserve(blocks);
-        for (std::size_t k = 0; k < parents.size(); ++k)
-            if (parents[k]->children)
+        for (std::size_t k = 0; k < parents; ++k)
+            if (c.node(depth - 1, k)->children)
             {
                 childBlock[k] = std::int32_t(parentSlot.size());
                 parentSlot.push_back(std::int32_t(k));
@@ -896,7 +902,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     {
         std::vector<NeighborKey> keys(ThreadPool::num_threads());
         ThreadPool::Parallel_for(0, blocks, [&](unsigned thread, std::size_t block) {
-            const Neighbors& around = keys[thread].get_neighbors(*nodes[block * 8]->parent);
+            const Neighbors& around = keys[thread].get_neighbors(*nodes(block * 8)->parent);
             for (int j = 0; j < 27; ++j)
             {
                 const FEMTreeNode* p = around.n[j % 3][(j / 3) % 3][j / 9];
@@ -918,7 +924,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
             ++level.rows;
             if (m == 2)
                 continue;
-            const auto* o = nodes[s]->offset;
+            const auto* o = nodes(s)->offset;
             const int colour = int(o[0] % unsigned(m)) + m * int(o[1] % unsigned(m)) + m * m * int(o[2] % unsigned(m));
             level.colours[std::size_t(colour)].push_back(std::int32_t(s));
         }
@@ -963,7 +969,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         level.scale.resize(level.points.size());
         level.u.assign(level.points.size(), 0.0);
         ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
-            const auto* o = nodes[s]->offset;
+            const auto* o = nodes(s)->offset;
             for (std::uint32_t e = level.cellStart[s]; e < level.cellStart[s + 1]; ++e)
             {
                 const PointInterpolationInfo::Entry& pt = points[level.points[e]];
@@ -1122,9 +1128,12 @@ double free_residual_norm(const Context& c, const DepthTables& t, const Neighbor
     return norm(level.b);
 }
 
-// What the coarser depths of the pass (coefficients in `solution`, node indexed) meet of node
-// n's constraint: the sum over the nodes around every ancestor.
-double ancestor_update(const Context& c, const FEMTreeNode& n, const LargeArray<double>& solution, int baseDepth,
+// The coefficients of one pass: per depth, by slot (empty for the depths it has not solved).
+using PassCoefficients = std::vector<LargeArray<double>>;
+
+// What the coarser depths of the pass meet of node n's constraint: the sum over the nodes around
+// every ancestor.
+double ancestor_update(const Context& c, const FEMTreeNode& n, const PassCoefficients& solution, int baseDepth,
                        NeighborKey& key)
 {
     double sum = 0.0;
@@ -1141,7 +1150,7 @@ double ancestor_update(const Context& c, const FEMTreeNode& n, const LargeArray<
             const FEMTreeNode* m = around[s];
             if (!m || !c.has_row(*m))
                 continue;
-            const double x = solution[std::size_t(m->nodeIndex)];
+            const double x = solution[std::size_t(da)][std::size_t(c.slotOf[std::size_t(m->nodeIndex)])];
             if (x == 0.0)
                 continue;
             if (!tableMade)
@@ -1169,11 +1178,11 @@ struct Cumulative
 void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const LargeArray<double>& x,
                         Cumulative& cumulative)
 {
-    const NodeList& nodes = c.slots[std::size_t(depth)];
+    const auto nodes = [&](std::size_t s) { return c.node(depth, s); };
     Cumulative next;
     next.depth = depth;
-    next.value.assign(nodes.size(), 0.0);
-    next.complete.assign(nodes.size(), 1);
+    next.value.assign(c.slots(depth), 0.0);
+    next.complete.assign(c.slots(depth), 1);
     if (cumulative.depth != depth - 1)
     {
         // The pass's first depth: its coefficients are the whole solution so far.
@@ -1182,11 +1191,11 @@ void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const
         return;
     }
     std::vector<NeighborKey> keys(ThreadPool::num_threads());
-    ThreadPool::Parallel_for(0, nodes.size() / 8, [&](unsigned thread, std::size_t block) {
-        const Neighbors& around = keys[thread].get_neighbors(*nodes[block * 8]->parent);
+    ThreadPool::Parallel_for(0, c.slots(depth) / 8, [&](unsigned thread, std::size_t block) {
+        const Neighbors& around = keys[thread].get_neighbors(*nodes(block * 8)->parent);
         for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
         {
-            const auto* o = nodes[s]->offset;
+            const auto* o = nodes(s)->offset;
             if (!c.basis.valid(depth, int(o[0])) || !c.basis.valid(depth, int(o[1])) || !c.basis.valid(depth, int(o[2])) ||
                 int(o[0]) >= t.end || int(o[1]) >= t.end || int(o[2]) >= t.end)
                 continue;  // no function: nothing is ever read here
@@ -1225,9 +1234,9 @@ void prolong_cumulative(const Context& c, const DepthTables& t, int depth, const
 void update_free_constraints(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level,
                              const Cumulative& cumulative, const ParentBlocks& parentBlocks,
                              const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
-                             const LargeArray<double>& solution, int baseDepth, const double* pointTerms)
+                             const PassCoefficients& solution, int baseDepth, const double* pointTerms)
 {
-    const NodeList& nodes = c.slots[std::size_t(level.depth)];
+    const auto nodes = [&](std::size_t s) { return c.node(level.depth, s); };
     const bool useCumulative = cumulative.depth == level.depth - 1;
     // The parent's 5 x 5 x 5 neighbours from the depth above's blocks where they are known.
     const bool byBlocks = parentBlocks.depth == level.depth - 1 && level.parentSlot.size() == level.slots / 8;
@@ -1265,7 +1274,7 @@ void update_free_constraints(const Context& c, const DepthTables& t, const Neigh
         else if (useCumulative)
         {
             const FEMTreeNode* around[125];
-            same_depth_neighbors(*nodes[block * 8]->parent, 2, keys[thread], around);
+            same_depth_neighbors(*nodes(block * 8)->parent, 2, keys[thread], around);
             for (int k = 0; k < 125; ++k)
             {
                 const std::int32_t ps = around[k] ? c.slotOf[std::size_t(around[k]->nodeIndex)] : -1;
@@ -1277,7 +1286,7 @@ void update_free_constraints(const Context& c, const DepthTables& t, const Neigh
         {
             if (!(level.flags[s] & kSlotRow))
                 continue;
-            const FEMTreeNode& n = *nodes[s];
+            const FEMTreeNode& n = *nodes(s);
             const std::size_t index = std::size_t(n.nodeIndex);
             double b = double(constraints[index]) - (applied ? (*applied)[index] : 0.0);
             bool done = false;
@@ -1420,10 +1429,10 @@ void release_freed_heap()
 #endif
 }
 
-// One coarse-to-fine pass for the constraints less `applied` (node indexed; null for none): adds
-// the pass's coefficients to `solution` (node indexed, zero on entry).
+// One coarse-to-fine pass for the constraints less `applied` (node indexed; null for none): the
+// pass's coefficients of the depths [baseDepth, maxDepth] go to `solution` (maxDepth + 1 depths).
 void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
-                   LargeArray<double>& solution, int baseDepth, int maxDepth, const SolverSettings& settings, int cycle,
+                   PassCoefficients& solution, int baseDepth, int maxDepth, const SolverSettings& settings, int cycle,
                    std::vector<SolverLevelReport>* reports)
 {
     // The coarser depths' part of the solution at every interpolation point.
@@ -1443,8 +1452,8 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
         const bool assembled = settings.assembledLevels || (direct && depth < 1);
         std::size_t rows = 0;
         double constraintNorm = 0.0, residualNorm = 0.0, built = start, updated = start;
-        // The depth's coefficients by slot, for the cumulative form.
-        LargeArray<double> slotX;
+        // The depth's coefficients by slot.
+        LargeArray<double>& slotX = solution[std::size_t(depth)];
         const DepthTables tables = settings.assembledLevels ? DepthTables() : make_tables(c, depth);
         if (assembled)
         {
@@ -1482,8 +1491,6 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             if (wantResidual)
                 residualNorm = residual_norm(c, level);
 
-            for (std::size_t r = 0; r < level.rows; ++r)
-                solution[std::size_t(nodes[r]->nodeIndex)] += level.x[r];
             if (c.info)
                 for_rows(pointValues.size(), [&](std::size_t i) {
                     double v = 0.0;
@@ -1492,12 +1499,9 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
                     pointValues[i] += v;
                 });
             rows = level.rows;
-            if (!settings.assembledLevels && depth < maxDepth)
-            {
-                slotX.assign(c.slots[std::size_t(depth)].size(), 0.0);
-                for (std::size_t r = 0; r < level.rows; ++r)
-                    slotX[std::size_t(c.slotOf[std::size_t(nodes[r]->nodeIndex)])] = level.x[r];
-            }
+            slotX.assign(c.slots(depth), 0.0);
+            for (std::size_t r = 0; r < level.rows; ++r)
+                slotX[std::size_t(c.slotOf[std::size_t(nodes[r]->nodeIndex)])] = level.x[r];
         }
         else
         {
@@ -1546,24 +1550,19 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             if (wantResidual)
                 residualNorm = free_residual_norm(c, tables, shape, level);
 
-            // Every slot and every point entry has its own node and point.
-            const NodeList& nodes = c.slots[std::size_t(depth)];
-            ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
-                if (level.flags[s] & kSlotRow)
-                    solution[std::size_t(nodes[s]->nodeIndex)] += level.x[s];
-            });
+            // Every point entry has its own point.
             ThreadPool::Parallel_for(0, level.points.size(), [&](unsigned, std::size_t e) {
                 pointValues[level.points[e]] += level.u[e];
             });
             rows = level.rows;
+            slotX = std::move(level.x);
             if (depth < maxDepth)
             {
-                slotX = std::move(level.x);
                 parentBlocks.depth = depth;
                 parentBlocks.blockNeighbors = std::move(level.blockNeighbors);
             }
         }
-        if (!slotX.empty())
+        if (!settings.assembledLevels && depth < maxDepth)
             prolong_cumulative(c, tables, depth, slotX, cumulative);
         const double end = wall_time();
 
@@ -1581,6 +1580,22 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
         // The solve's share of its stage: the depths of the first pass (later cycles report nothing
         // new, as the fraction never goes back).
         RunControl::progress(Stage::Solve, 0.8 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
+    }
+}
+
+// f(node index, coefficient) for every function of the pass, depth by depth; each depth's
+// coefficients are freed once given.
+template <class F>
+void scatter_pass(const Context& c, PassCoefficients& pass, F&& f)
+{
+    for (std::size_t d = 0; d < pass.size(); ++d)
+    {
+        if (!pass[d].empty())
+            ThreadPool::Parallel_for(0, pass[d].size(), [&](unsigned, std::size_t s) {
+                if (c.isRow[d][s])
+                    f(std::size_t(c.node(int(d), s)->nodeIndex), pass[d][s]);
+            });
+        LargeArray<double>().swap(pass[d]);
     }
 }
 
@@ -1646,21 +1661,32 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
     const Context c(tree, signature, op, interpolation,
                     settings.assembledLevels ? maxSolveDepth : std::max(baseDepth, settings.cgDepth));
 
-    LargeArray<double> solution(std::size_t(tree.node_count()), 0.0);
-    cascadic_pass(c, constraints, nullptr, solution, baseDepth, maxSolveDepth, settings, 0, reports);
-    for (int cycle = 1; cycle < std::max(settings.cycles, 1); ++cycle)
+    const std::size_t nodeCount = std::size_t(tree.node_count());
+    PassCoefficients pass(std::size_t(std::max(maxSolveDepth, 0) + 1));
+    cascadic_pass(c, constraints, nullptr, pass, baseDepth, maxSolveDepth, settings, 0, reports);
+    DenseNodeData<float> result(nodeCount);
+    if (settings.cycles <= 1)
+    {
+        // The pass's coefficients are the solution (one depth per node: 0 + x, so a zero is +0).
+        scatter_pass(c, pass, [&](std::size_t index, double x) { result[index] = float(0.0 + x); });
+        return result;
+    }
+    LargeArray<double> solution(nodeCount, 0.0);
+    scatter_pass(c, pass, [&](std::size_t index, double x) { solution[index] += x; });
+    for (int cycle = 1; cycle < settings.cycles; ++cycle)
     {
         // A later pass solves for the correction of the whole residual.
         const std::vector<double> ax = ApplySystem(tree, signature, op, interpolation,
                                                    std::vector<double>(solution.begin(), solution.end()), baseDepth,
                                                    maxSolveDepth);
         const LargeArray<double> applied(ax.begin(), ax.end());
-        LargeArray<double> correction(solution.size(), 0.0);
-        cascadic_pass(c, constraints, &applied, correction, baseDepth, maxSolveDepth, settings, cycle, reports);
+        pass.assign(pass.size(), LargeArray<double>());
+        cascadic_pass(c, constraints, &applied, pass, baseDepth, maxSolveDepth, settings, cycle, reports);
+        LargeArray<double> correction(nodeCount, 0.0);
+        scatter_pass(c, pass, [&](std::size_t index, double x) { correction[index] += x; });
         for (std::size_t i = 0; i < solution.size(); ++i)
             solution[i] += correction[i];
     }
-    DenseNodeData<float> result(solution.size());
     ThreadPool::Parallel_for(0, solution.size(), [&](unsigned, std::size_t i) { result[i] = float(solution[i]); },
                              ThreadPool::Schedule::Static, 4096);
     return result;
