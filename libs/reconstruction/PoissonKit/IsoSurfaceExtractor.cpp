@@ -255,6 +255,8 @@ public:
     void reserve(std::size_t capacity, int keyBits, int rankBits)
     {
         m_packed = keyBits + rankBits <= 64;
+        m_folded = false;
+        m_keyBias = 0;
         m_rankBits = m_packed ? rankBits : 0;
         m_rankMask = m_packed ? (std::uint64_t(1) << rankBits) - 1 : 0;
         m_capacity = capacity;
@@ -333,14 +335,17 @@ public:
     {
         std::size_t slot = hash_home(key, m_capacity);
         if (m_packed)
+        {
+            const std::uint64_t stored = key + m_keyBias;
             for (;; slot = next_slot(slot, m_capacity))
             {
                 const std::uint64_t word = m_words[slot];
                 if (word == 0)
                     return kNoSlot;
-                if ((word >> m_rankBits) == key)
+                if ((word >> m_rankBits) == stored)
                     return slot;
             }
+        }
         const std::uint64_t stored = key + 1;
         for (;; slot = next_slot(slot, m_capacity))
         {
@@ -351,15 +356,48 @@ public:
                 return slot;
         }
     }
-    std::uint64_t key_at(std::size_t slot) const { return m_packed ? m_words[slot] >> m_rankBits : m_words[slot] - 1; }
+    std::uint64_t key_at(std::size_t slot) const
+    {
+        return m_packed ? (m_words[slot] >> m_rankBits) - m_keyBias : m_words[slot] - 1;
+    }
+    // Until fold_values().
     std::uint64_t rank_at(std::size_t slot) const { return m_packed ? m_words[slot] & m_rankMask : m_ranks[slot]; }
+
+    // Replaces the ranks by the vertices' values where key + 1 and a float fit in one word (the
+    // value array can go then); false otherwise.
+    bool fold_values(const Slots<float>& values, int keyBits)
+    {
+        if (!m_packed || keyBits + 32 > 64)
+            return false;
+        const int rankBits = m_rankBits;
+        std::uint64_t* words = m_words.data();
+        const float* held = values.data();
+        constexpr std::size_t kBlock = std::size_t(1) << 16;
+        const std::size_t capacity = m_capacity;
+        ThreadPool::Parallel_for(0, (capacity + kBlock - 1) / kBlock, [&](unsigned, std::size_t b) {
+            for (std::size_t slot = b * kBlock; slot < std::min(capacity, (b + 1) * kBlock); ++slot)
+                if (words[slot] != 0)
+                    words[slot] = (((words[slot] >> rankBits) + 1) << 32) | std::bit_cast<std::uint32_t>(held[slot]);
+        }, ThreadPool::Schedule::Static, 1);
+        m_rankBits = 32;
+        m_rankMask = 0xffffffffu;
+        m_keyBias = 1;
+        m_folded = true;
+        return true;
+    }
+    bool folded() const { return m_folded; }
+    float folded_value(std::size_t slot) const { return std::bit_cast<float>(std::uint32_t(m_words[slot])); }
 
 private:
     bool m_packed = true;
+    bool m_folded = false;
+    std::uint64_t m_keyBias = 0;  // 1 once the values are folded in (a word is never 0)
     int m_rankBits = 0;
     std::uint64_t m_rankMask = 0;
     std::size_t m_capacity = 0;
-    Slots<std::uint64_t> m_words;  // packed: key << rankBits | rank; otherwise key + 1; 0: empty
+    // Packed: key << rankBits | rank, or (key + 1) << 32 | the value's bits once folded;
+    // otherwise key + 1. 0: an empty slot.
+    Slots<std::uint64_t> m_words;
     Slots<std::uint64_t> m_ranks;  // unless packed
 };
 
@@ -448,6 +486,9 @@ struct IsoSurfaceCore::Impl
 
     Slots<const FEMTreeNode*> leaves;
     Slots<std::uint8_t> active;  // per leaf: its boundary may cross the surface
+    // After the roots: the active leaves only, and their indices among all leaves.
+    Slots<const FEMTreeNode*> loopLeaves;
+    Slots<std::uint32_t> loopIndex;
     int maxDepth = 0;
     std::uint64_t radix = 2;  // 2^maxDepth + 1: the values of a vertex coordinate
     int leafBits = 1;         // the low bits of a rank: the leaf index
@@ -482,12 +523,13 @@ struct IsoSurfaceCore::Impl
         return std::size_t(corners.rank_at(slot) & ((std::uint64_t(1) << leafBits) - 1));
     }
 
-    // Depth, scale (cells of the deepest depth per cell) and lower corner of a leaf.
-    void leaf_box(std::size_t l, std::uint32_t& size, Coords& low) const
+    // Scale (cells of the deepest depth per cell) and lower corner of a leaf.
+    void leaf_box(std::size_t l, std::uint32_t& size, Coords& low) const { node_box(*leaves[l], size, low); }
+    void node_box(const FEMTreeNode& node, std::uint32_t& size, Coords& low) const
     {
         int depth = 0;
         int offset[3];
-        tree.depth_and_offset(*leaves[l], depth, offset);
+        tree.depth_and_offset(node, depth, offset);
         size = std::uint32_t(1) << (maxDepth - depth);
         for (int k = 0; k < 3; ++k)
             low[std::size_t(k)] = std::uint32_t(offset[k]) * size;
@@ -504,7 +546,11 @@ struct IsoSurfaceCore::Impl
             PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Couldn't find vertex in edge map");
         return slot;
     }
-    float value_of(std::uint64_t key) const { return values[corner_slot(key_coords(key))]; }
+    float value_of(std::uint64_t key) const
+    {
+        const std::size_t slot = corner_slot(key_coords(key));
+        return corners.folded() ? corners.folded_value(slot) : values[slot];
+    }
     bool is_vertex(const Coords& c) const { return corners.find(compact_key(c)) != CornerTable::kNoSlot; }
 
     // The vertices of the boundary edge from a to b (b excluded), split where finer cells split it.
@@ -623,8 +669,11 @@ IsoSurfaceCore::IsoSurfaceCore(const FEMTree& tree, const DenseNodeData<float>& 
 
 IsoSurfaceCore::~IsoSurfaceCore() = default;
 
-std::size_t IsoSurfaceCore::leaf_count() const { return mp_impl->leaves.size(); }
-const FEMTreeNode& IsoSurfaceCore::leaf(std::size_t i) const { return *mp_impl->leaves[i]; }
+std::size_t IsoSurfaceCore::loop_leaf_count() const { return mp_impl->loopLeaves.size(); }
+void IsoSurfaceCore::release_roots()
+{
+    std::vector<IsoRoot>().swap(m_roots);
+}
 std::size_t IsoSurfaceCore::corner_count() const { return mp_impl->cornerCount; }
 
 void IsoSurfaceCore::set_corners(IsoStatistics& stats)
@@ -884,12 +933,6 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         }
     }
     found.reset();
-    d.rootTable.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        bool inserted = false;
-        d.rootTable.insert(candidates[i].key(), inserted);
-    }
     stats.copyFinerSeconds += wall_time() - start;
 
     start = wall_time();
@@ -991,20 +1034,49 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     for (std::uint64_t b : bad)
         stats.badRoots += b;
     stats.verticesSeconds += wall_time() - start;
+
+    // The edges' numbers by key, once the lists that built the roots are gone.
+    candidates.release();
+    ends.release();
+    endGradients.release();
+    start = wall_time();
+    d.rootTable.reserve(count);
+    for (const IsoRoot& r : m_roots)
+    {
+        bool inserted = false;
+        d.rootTable.insert(r.key, inserted);
+    }
+
+    // The loops need the active leaves only, and the vertex values through the table.
+    std::size_t activeCount = 0;
+    for (std::size_t l = 0; l < leafCount; ++l)
+        activeCount += d.active[l];
+    d.loopLeaves.assign(activeCount, nullptr);
+    d.loopIndex.assign(activeCount, 0);
+    for (std::size_t l = 0, i = 0; l < leafCount; ++l)
+        if (d.active[l])
+        {
+            d.loopLeaves[i] = d.leaves[l];
+            d.loopIndex[i++] = std::uint32_t(l);
+        }
+    d.active.release();
+    d.leaves.release();
+    if (d.corners.fold_values(d.values, int(std::bit_width(d.radix * d.radix * d.radix))))
+        d.values.release();
+    stats.copyFinerSeconds += wall_time() - start;
 }
 
-void IsoSurfaceCore::leaf_loops(std::size_t l, LeafLoops& loops, bool flip) const
+void IsoSurfaceCore::leaf_loops(std::size_t i, LeafLoops& loops, bool flip) const
 {
     const Impl& d = *mp_impl;
     loops.vertices.clear();
     loops.faceMasks.clear();
     loops.starts.assign(1, 0);
     loops.segments.clear();
-    if (!d.active[l])
-        return;
+    const std::size_t l = d.loopIndex[i];
     std::uint32_t size;
     Coords low;
-    d.leaf_box(l, size, low);
+    d.node_box(*d.loopLeaves[i], size, low);
     for (int f = 0; f < 6; ++f)
     {
         const int axis = f >> 1, side = f & 1;

@@ -118,14 +118,17 @@ public:
     // The leaves, the table of tree vertices with the leaf that owns each, and their values.
     void set_corners(IsoStatistics& stats);
     // The iso-vertices, sorted by edge key, with positions and gradients (evaluated at the ends of
-    // the crossing edges by the corners' owners).
+    // the crossing edges by the corners' owners). Keeps for the loops only what they read: the
+    // leaves whose boundary may cross the surface, the vertex table and the edges' numbers.
     void set_roots(bool nonLinearFit, bool gradients, IsoStatistics& stats);
 
-    std::size_t leaf_count() const;
-    const FEMTreeNode& leaf(std::size_t i) const;
     std::size_t corner_count() const;
     const std::vector<IsoRoot>& roots() const { return m_roots; }
-    // The loops of leaf i (three or more vertices each), oriented outwards (reversed with flip).
+    void release_roots();
+    // The leaves whose boundary may cross the surface (after set_roots), in leaf order.
+    std::size_t loop_leaf_count() const;
+    // The loops of the i-th of those leaves (three or more vertices each), oriented outwards
+    // (reversed with flip).
     void leaf_loops(std::size_t i, LeafLoops& loops, bool flip) const;
 
 private:
@@ -194,6 +197,11 @@ IsoStatistics ExtractIsoSurface(const FEMTree& tree, int signature, const DenseN
             mesh.in_core_points[i] = v;
         });
     }
+    // The loops read the vertices' positions only.
+    std::vector<Point<float, 3>> positions(roots.size());
+    for (std::size_t i = 0; i < roots.size(); ++i)
+        positions[i] = roots[i].position;
+    core.release_roots();
     stats.verticesSeconds += wall_time() - start;
     RunControl::throw_if_cancelled();
 
@@ -209,7 +217,7 @@ IsoStatistics ExtractIsoSurface(const FEMTree& tree, int signature, const DenseN
     std::vector<Scratch> scratch(threads);
     // Each thread appends its polygons and barycentre vertices to its own lists: the mesh is the
     // same in every run, the order of those lists may differ with more than one thread.
-    ThreadPool::Parallel_for(0, core.leaf_count(), [&](unsigned t, std::size_t l) {
+    ThreadPool::Parallel_for(0, core.loop_leaf_count(), [&](unsigned t, std::size_t l) {
         Scratch& s = scratch[t];
         core.leaf_loops(l, s.loops, options.flipOrientation);
         const std::size_t loopCount = s.loops.starts.empty() ? 0 : s.loops.starts.size() - 1;
@@ -229,7 +237,7 @@ IsoStatistics ExtractIsoSurface(const FEMTree& tree, int signature, const DenseN
             }
             s.positions.resize(n);
             for (std::size_t j = 0; j < n; ++j)
-                s.positions[j] = roots[loop[j]].position;
+                s.positions[j] = positions[loop[j]];
             if (TriangulateLoop(s.positions.data(), s.loops.faceMasks.data() + first, n, options.addBarycenter,
                                 s.triangles))
             {
