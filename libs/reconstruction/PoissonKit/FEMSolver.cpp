@@ -745,6 +745,15 @@ struct NeighborShape
                 }
                 code[std::size_t(p * count + k)] = std::int16_t(j * 8 + bits);
             }
+        for (int p = 0; p < 8; ++p)
+        {
+            bool used[27] = {};
+            for (int k = 0; k < count; ++k)
+                used[code[std::size_t(p * count + k)] >> 3] = true;
+            for (int j = 0; j < 27; ++j)
+                if (used[j])
+                    reach[p].push_back(std::uint8_t(j));
+        }
         // The cells where a function is not zero: offsets support_start .. + degree.
         const int lo = -((radius + 1) / 2);
         for (int z = lo; z <= lo + radius; ++z)
@@ -754,6 +763,7 @@ struct NeighborShape
     }
     int count = 0;
     std::vector<std::int16_t> code;
+    std::vector<std::uint8_t> reach[8];  // per child position, the parent's neighbours some slot reaches
     struct Cell
     {
         int slot, ix, iy, iz;  // stencil slot and the function's index among cell - 1 .. cell + 1
@@ -761,11 +771,28 @@ struct NeighborShape
     std::vector<Cell> cells;
 };
 
+// The neighbour blocks (0 to 26 around the parent) of one slot's block that its stencil reaches.
+struct RowBlocks
+{
+    std::int32_t block[27];
+};
+
+const NeighborShape& adjacent_shape()
+{
+    static const NeighborShape shape(1);
+    return shape;
+}
+
 struct FreeLevel
 {
     int depth = 0;
     std::size_t slots = 0, rows = 0;
-    LargeArray<std::int32_t> blockNeighbors;  // blocks x 27, -1 for none
+    // Per block the blocks of the parent's 3 x 3 x 3 neighbours' children, -1 for none: kept as
+    // blocks x 27, or (parentNeighbors set) worked out from the depth above's table, the parent's
+    // slot and the block of every parent slot's children.
+    LargeArray<std::int32_t> blockNeighbors;
+    const std::int32_t* parentNeighbors = nullptr;
+    LargeArray<std::int32_t> childBlock;      // per slot of the depth above, -1 for a leaf
     LargeArray<std::int32_t> parentSlot;      // per block its parent's slot in the depth above, when known
     LargeArray<std::uint8_t> flags;
     LargeArray<double> b, x;
@@ -777,10 +804,45 @@ struct FreeLevel
     LargeArray<double> scale;             // the point's system term per unit value
     LargeArray<double> u;                 // this depth's solution at the point
 
+    std::int32_t block_neighbor(std::size_t block, std::size_t j) const
+    {
+        if (!parentNeighbors)
+            return blockNeighbors[block * 27 + j];
+        const std::size_t parent = std::size_t(parentSlot[block]);
+        const int code = adjacent_shape().code[(parent & 7) * 27 + j];
+        const std::int32_t b = parentNeighbors[(parent >> 3) * 27 + std::size_t(code >> 3)];
+        return b < 0 ? -1 : childBlock[std::size_t(b) * 8 + std::size_t(code & 7)];
+    }
+    // The neighbour blocks slot s reaches, for neighbor(shape, around, s, k).
+    void gather(const NeighborShape& shape, std::size_t s, RowBlocks& around) const
+    {
+        const std::size_t block = s >> 3;
+        const std::vector<std::uint8_t>& reach = shape.reach[s & 7];
+        if (!parentNeighbors)
+        {
+            for (std::uint8_t j : reach)
+                around.block[j] = blockNeighbors[block * 27 + j];
+            return;
+        }
+        const std::size_t parent = std::size_t(parentSlot[block]);
+        const std::int16_t* code = &adjacent_shape().code[(parent & 7) * 27];
+        const std::int32_t* up = parentNeighbors + (parent >> 3) * 27;
+        for (std::uint8_t j : reach)
+        {
+            const std::int32_t b = up[code[j] >> 3];
+            around.block[j] = b < 0 ? -1 : childBlock[std::size_t(b) * 8 + std::size_t(code[j] & 7)];
+        }
+    }
+    static std::int32_t neighbor(const NeighborShape& shape, const RowBlocks& around, std::size_t s, int k)
+    {
+        const int code = shape.code[(s & 7) * std::size_t(shape.count) + std::size_t(k)];
+        const std::int32_t block = around.block[code >> 3];
+        return block < 0 ? -1 : block * 8 + (code & 7);
+    }
     std::int32_t neighbor(const NeighborShape& shape, std::size_t s, int k) const
     {
         const int code = shape.code[(s & 7) * std::size_t(shape.count) + std::size_t(k)];
-        const std::int32_t block = blockNeighbors[(s >> 3) * 27 + std::size_t(code >> 3)];
+        const std::int32_t block = block_neighbor(s >> 3, std::size_t(code >> 3));
         return block < 0 ? -1 : block * 8 + (code & 7);
     }
 };
@@ -797,11 +859,12 @@ const double* row_entries(const Context& c, const DepthTables& t, const FreeLeve
 
 // f(entry, value) for every point in the support of slot s's function.
 template <class F>
-void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, std::size_t s, F&& f)
+void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, const RowBlocks& around, std::size_t s,
+                            F&& f)
 {
     for (const NeighborShape::Cell& cell : shape.cells)
     {
-        const std::int32_t cs = level.neighbor(shape, s, cell.slot);
+        const std::int32_t cs = FreeLevel::neighbor(shape, around, s, cell.slot);
         if (cs < 0)
             continue;
         for (std::uint32_t e = level.cellStart[std::size_t(cs)]; e < level.cellStart[std::size_t(cs) + 1]; ++e)
@@ -815,28 +878,28 @@ void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, 
 // The residual of slot s's row; with `diagonal`, also the row's diagonal entry (its stencil's
 // centre plus the screening terms of the points in its support).
 double free_residual(const Context& c, const DepthTables& t, const NeighborShape& shape, const FreeLevel& level,
-                     std::size_t s, double* diagonal = nullptr)
+                     const RowBlocks& around, std::size_t s, double* diagonal = nullptr)
 {
     double scratch[125];
     const double* entries = row_entries(c, t, level, s, scratch);
     double sum = level.b[s];
     for (int k = 0; k < shape.count; ++k)
     {
-        const std::int32_t m = level.neighbor(shape, s, k);
+        const std::int32_t m = FreeLevel::neighbor(shape, around, s, k);
         if (m >= 0)
             sum -= entries[k] * level.x[std::size_t(m)];
     }
     if (diagonal)
     {
         double d = entries[c.centre];
-        for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) {
+        for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) {
             sum -= level.scale[e] * value * level.u[e];
             d += level.scale[e] * value * value;
         });
         *diagonal = d;
     }
     else
-        for_each_support_point(shape, level, s,
+        for_each_support_point(shape, level, around, s,
                                [&](std::uint32_t e, double value) { sum -= level.scale[e] * value * level.u[e]; });
     return sum;
 }
@@ -848,15 +911,20 @@ struct ParentBlocks
     LargeArray<std::int32_t> blockNeighbors;
 };
 
-// The depth's slots, neighbour blocks, colours and points.
+// The depth's slots, neighbour blocks, colours and points. With `deriveBlocks` (and the depth
+// above's blocks at hand, which then must outlive the level) the neighbour blocks are not kept
+// but worked out from those of the depth above when read.
 void build_free_level(const Context& c, const DepthTables& t, const NeighborShape& shape, int depth,
-                      const ParentBlocks& parentBlocks, FreeLevel& level)
+                      const ParentBlocks& parentBlocks, bool deriveBlocks, FreeLevel& level)
 {
     const auto nodes = [&](std::size_t s) { return c.node(depth, s); };
     level.depth = depth;
     level.slots = c.slots(depth);
     const std::size_t blocks = level.slots / 8;
-    level.blockNeighbors.assign(blocks * 27, -1);
+    const bool fromParent = parentBlocks.depth == depth - 1 && depth > 0;
+    deriveBlocks = deriveBlocks && fromParent;
+    level.parentNeighbors = nullptr;
+    level.blockNeighbors.assign(deriveBlocks ? 0 : blocks * 27, -1);
     level.flags.assign(level.slots, 0);
     const auto set_flags = [&](std::size_t block) {
         for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
@@ -872,11 +940,12 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
             level.flags[s] = f;
         }
     };
-    if (parentBlocks.depth == depth - 1 && depth > 0)
+    if (fromParent)
     {
         // The parent's neighbours from the depth above's blocks, and the block of their children.
         const std::size_t parents = c.slots(depth - 1);
-        LargeArray<std::int32_t> childBlock(parents, -1);
+        LargeArray<std::int32_t>& childBlock = level.childBlock;
+        childBlock.assign(parents, -1);
         LargeArray<std::int32_t>& parentSlot = level.parentSlot;
         parentSlot.clear();
         parentSlot.reserve(blocks);
@@ -886,17 +955,27 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
                 childBlock[k] = std::int32_t(parentSlot.size());
                 parentSlot.push_back(std::int32_t(k));
             }
-        const NeighborShape adjacent(1);
-        ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t block) {
-            const std::size_t parent = std::size_t(parentSlot[block]);
-            for (int j = 0; j < 27; ++j)
-            {
-                const int code = adjacent.code[(parent & 7) * 27 + std::size_t(j)];
-                const std::int32_t b = parentBlocks.blockNeighbors[(parent >> 3) * 27 + std::size_t(code >> 3)];
-                level.blockNeighbors[block * 27 + std::size_t(j)] = b >= 0 ? childBlock[std::size_t(b * 8 + (code & 7))] : -1;
-            }
-            set_flags(block);
-        });
+        if (deriveBlocks)
+        {
+            level.parentNeighbors = parentBlocks.blockNeighbors.data();
+            ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t block) { set_flags(block); });
+        }
+        else
+        {
+            const NeighborShape& adjacent = adjacent_shape();
+            ThreadPool::Parallel_for(0, blocks, [&](unsigned, std::size_t block) {
+                const std::size_t parent = std::size_t(parentSlot[block]);
+                for (int j = 0; j < 27; ++j)
+                {
+                    const int code = adjacent.code[(parent & 7) * 27 + std::size_t(j)];
+                    const std::int32_t b = parentBlocks.blockNeighbors[(parent >> 3) * 27 + std::size_t(code >> 3)];
+                    level.blockNeighbors[block * 27 + std::size_t(j)] =
+                        b >= 0 ? childBlock[std::size_t(b * 8 + (code & 7))] : -1;
+                }
+                set_flags(block);
+            });
+            LargeArray<std::int32_t>().swap(childBlock);
+        }
     }
     else
     {
@@ -1017,7 +1096,7 @@ void relax_by_runs(const FreeLevel& level, int sweeps, const Step& step)
         for (std::size_t b = r * length; b < std::min(blocks, (r + 1) * length); ++b)
             for (int j = 0; j < 27; ++j)
             {
-                const std::int32_t n = level.blockNeighbors[b * 27 + std::size_t(j)];
+                const std::int32_t n = level.block_neighbor(b, std::size_t(j));
                 if (n >= 0 && std::size_t(n) / length != list.back())
                     list.push_back(std::uint32_t(std::size_t(n) / length));
             }
@@ -1093,13 +1172,15 @@ void relax_free(const Context& c, const DepthTables& t, const NeighborShape& sha
     const auto step = [&](std::size_t s) {
         if (!(level.flags[s] & kSlotRow))
             return;
+        RowBlocks around;
+        level.gather(shape, s, around);
         double diagonal = 0.0;
-        const double residual = free_residual(c, t, shape, level, s, &diagonal);
+        const double residual = free_residual(c, t, shape, level, around, s, &diagonal);
         if (!(diagonal > 0.0))
             return;
         const double delta = residual / diagonal;
         level.x[s] += delta;
-        for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
+        for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) { level.u[e] += delta * value; });
     };
     if (level.colours.empty() && ThreadPool::num_threads() > 1 && level.slots / 8 >= kRunBlocks && sweeps > 0)
     {
@@ -1123,7 +1204,14 @@ void relax_free(const Context& c, const DepthTables& t, const NeighborShape& sha
 double free_residual_norm(const Context& c, const DepthTables& t, const NeighborShape& shape, FreeLevel& level)
 {
     for_rows(level.slots, [&](std::size_t s) {
-        level.b[s] = level.flags[s] & kSlotRow ? free_residual(c, t, shape, level, s) : 0.0;
+        if (!(level.flags[s] & kSlotRow))
+        {
+            level.b[s] = 0.0;
+            return;
+        }
+        RowBlocks around;
+        level.gather(shape, s, around);
+        level.b[s] = free_residual(c, t, shape, level, around, s);
     });
     return norm(level.b);
 }
@@ -1328,7 +1416,9 @@ void update_free_constraints(const Context& c, const DepthTables& t, const Neigh
             if (pointTerms)
             {
                 double sum = 0.0;
-                for_each_support_point(shape, level, s, [&](std::uint32_t e, double value) { sum += pointTerms[e] * value; });
+                RowBlocks around;
+                level.gather(shape, s, around);
+                for_each_support_point(shape, level, around, s, [&](std::uint32_t e, double value) { sum += pointTerms[e] * value; });
                 level.b[s] -= sum;
             }
         }
@@ -1506,7 +1596,8 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
         else
         {
             FreeLevel level;
-            build_free_level(c, tables, shape, depth, parentBlocks, level);
+            // The last depth, the largest, reads its neighbour blocks through the depth above's.
+            build_free_level(c, tables, shape, depth, parentBlocks, depth == maxDepth, level);
             built = wall_time();
 
             // The screening term of the coarser depths' solution at every point entry.
@@ -1522,9 +1613,13 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
             update_free_constraints(c, tables, shape, level, cumulative, parentBlocks, constraints, applied, solution,
                                     baseDepth, c.info ? pointTerms.data() : nullptr);
             LargeArray<double>().swap(pointTerms);
-            // The depth above's blocks are done with; so is its cumulative form at the last depth.
-            parentBlocks = ParentBlocks();
-            LargeArray<std::int32_t>().swap(level.parentSlot);
+            // The depth above's blocks are done with unless they give this depth's; so is its
+            // cumulative form at the last depth.
+            if (!level.parentNeighbors)
+            {
+                parentBlocks = ParentBlocks();
+                LargeArray<std::int32_t>().swap(level.parentSlot);
+            }
             if (depth == maxDepth)
                 cumulative = Cumulative();
             updated = wall_time();
