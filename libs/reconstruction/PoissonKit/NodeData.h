@@ -133,15 +133,37 @@ public:
     // Node index -> entry index for every node index below the table's size (-1 for none).
     const std::vector<node_index_type>& indices() const { return m_indices; }
 
-    // After the tree's nodes were renumbered: the entry of old index i belongs to newIndex[i]
-    // (-1 drops the link; the entry stays in the list). Entries keep their order.
+    // After the tree's nodes were renumbered (newIndex gives distinct new indices): the entry of
+    // old index i belongs to newIndex[i] (-1 drops the link; the entry stays in the list).
+    // Entries keep their order. The new table is built from each entry's new node index, after
+    // the old table is freed, so the two tables are not held at once.
     void remap(const std::vector<node_index_type>& newIndex, std::size_t newCount)
     {
-        std::vector<node_index_type> indices(newCount, -1);
-        for (std::size_t i = 0; i < m_indices.size() && i < newIndex.size(); ++i)
+        std::vector<node_index_type> nodeOf(m_data.size(), -1);
+        bool oneNodePerEntry = true;
+        for (std::size_t i = 0; i < m_indices.size() && i < newIndex.size() && oneNodePerEntry; ++i)
             if (newIndex[i] >= 0 && m_indices[i] >= 0)
-                indices[std::size_t(newIndex[i])] = m_indices[i];
-        m_indices.swap(indices);
+            {
+                oneNodePerEntry = std::size_t(m_indices[i]) < nodeOf.size() && nodeOf[std::size_t(m_indices[i])] < 0;
+                if (oneNodePerEntry)
+                    nodeOf[std::size_t(m_indices[i])] = newIndex[i];
+            }
+        if (!oneNodePerEntry)
+        {
+            // A table that links an entry to several nodes: old index by old index.
+            std::vector<node_index_type>().swap(nodeOf);
+            std::vector<node_index_type> indices(newCount, -1);
+            for (std::size_t i = 0; i < m_indices.size() && i < newIndex.size(); ++i)
+                if (newIndex[i] >= 0 && m_indices[i] >= 0)
+                    indices[std::size_t(newIndex[i])] = m_indices[i];
+            m_indices.swap(indices);
+            return;
+        }
+        std::vector<node_index_type>().swap(m_indices);
+        m_indices.assign(newCount, -1);
+        for (std::size_t e = 0; e < nodeOf.size(); ++e)
+            if (nodeOf[e] >= 0)
+                m_indices[std::size_t(nodeOf[e])] = node_index_type(e);
     }
 
     void clear()

@@ -3,6 +3,7 @@
 #include "PoissonKit/BSplineData.h"
 #include "PoissonKit/DensityEstimator.h"
 #include "PoissonKit/FEMStencils.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/RunControl.h"
@@ -192,7 +193,8 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     // Per depth and point: the cell's node index, then its row.
     std::vector<std::vector<std::uint32_t>> rowAt(depths, std::vector<std::uint32_t>(count, kNone));
     std::vector<std::uint32_t> rowOfNode(std::size_t(tree.node_count()), kNone);
-    std::vector<std::vector<const FEMTreeNode*>> found(threads);
+    // Made on the pool's threads: mapped, so freeing them gives the memory back.
+    std::vector<MappedVector<const FEMTreeNode*>> found(threads);
     ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
         const FEMTreeNode* cursor = points[i].node;
         for (int d = maxDepth; d >= 0; --d)
@@ -228,7 +230,7 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     for (auto& list : found)
     {
         cells.insert(cells.end(), list.begin(), list.end());
-        std::vector<const FEMTreeNode*>().swap(list);
+        list.release();
     }
     std::sort(cells.begin(), cells.end(),
               [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });

@@ -156,6 +156,42 @@ TEST(MultigridFinalizer, SupportsCompleteTreeGhostsAndCarriedData)
     EXPECT_GT(st.leaves, 0u);
 }
 
+// A sparse table carried across a renumbering: entries keep their order, links follow their
+// nodes, dropped nodes lose theirs, and a table that links one entry to two nodes keeps both.
+TEST(MultigridFinalizer, SparseDataFollowsTheRenumbering)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<node_index_type> indices;
+        std::size_t entries;
+        std::vector<node_index_type> newIndex;
+        std::size_t newCount;
+        std::vector<node_index_type> expected;
+    };
+    const Case cases[] = {
+        {"permuted and grown", {-1, 0, 1, -1}, 2, {3, 0, 1, 2}, 6, {0, 1, -1, -1, -1, -1}},
+        {"reversed", {2, 0, 1}, 3, {2, 1, 0}, 3, {1, 0, 2}},
+        {"a dropped node", {-1, 0, 1, -1}, 2, {3, -1, 1, 2}, 5, {-1, 1, -1, -1, -1}},
+        {"a table shorter than the old tree", {1, 0}, 2, {4, 2, 0, 1, 3}, 5, {-1, -1, 0, -1, 1}},
+        {"one entry on two nodes", {0, 0, -1}, 1, {2, 0, 1}, 3, {0, -1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SparseNodeData<float> data;
+        std::vector<float> values(c.entries);
+        for (std::size_t e = 0; e < c.entries; ++e)
+            values[e] = float(e) + 0.5f;
+        data.assign(c.indices, values);
+        data.remap(c.newIndex, c.newCount);
+        EXPECT_EQ(data.indices(), c.expected);
+        ASSERT_EQ(data.size(), c.entries);
+        for (std::size_t e = 0; e < c.entries; ++e)
+            EXPECT_EQ(data[e], float(e) + 0.5f);
+    }
+}
+
 TEST(FEMConstraints, GradientConstraintsOfAClosedFieldSumToZeroOverACompleteDepth)
 {
     struct Case
