@@ -160,7 +160,9 @@ double DensityEstimator::samples_at(const FEMTree& tree, const FEMTreeNode& node
         if (stencil.nodes[i])
             if (const float* v = m_values(*stencil.nodes[i]))
                 sum += double(*v) * stencil.weights[i];
-    return sum / double(m_samplesPerNode);
+    // One sample at a cell's centre reads (1/64 + 36/64 + 1/64)^3 of its weight there.
+    constexpr double kPeak = (19.0 / 32.0) * (19.0 / 32.0) * (19.0 / 32.0);
+    return sum / (kPeak * double(m_samplesPerNode));
 }
 
 void DensityEstimator::sample_depth_and_weight(const FEMTree& tree, const FEMTreeNode& leaf, const Point<float, 3>& p,

@@ -420,18 +420,24 @@ TEST_F(PoissonEndToEndTest, RealFragmentAt200kPointsAndDepth8)
     prtest::params().inCore.set = true;
     ASSERT_TRUE(PoissonRecon::run());
     const E2eMesh result = E2eMesh::from_output();
-    EXPECT_TRUE(result.topology.closed_oriented_manifold());
-    EXPECT_GT(result.vertices.size(), 20000u);
-    EXPECT_LT(result.vertices.size(), 200000u);
-
-    // The part of the surface near the input lies on it: most vertices within a finest cell of
-    // some input point (the rest closes the open scan).
     double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
     for (std::size_t i = 0; i < cloud.positions.size(); ++i)
     {
         lo[i % 3] = std::min(lo[i % 3], double(cloud.positions[i]));
         hi[i % 3] = std::max(hi[i % 3], double(cloud.positions[i]));
     }
+    // Closed and oriented, except where the surface closing the open scan reaches the faces of
+    // the reconstruction's cube and ends there.
+    const auto& t = result.topology;
+    EXPECT_EQ(t.nonManifoldEdges + t.misorientedEdges + t.degenerateFaces, 0u);
+    EXPECT_EQ(prtest::boundary_edges_off_cube(result.vertices, result.polygons, {lo[0], lo[1], lo[2]},
+                                              {hi[0], hi[1], hi[2]}),
+              0u);
+    EXPECT_GT(result.vertices.size(), 20000u);
+    EXPECT_LT(result.vertices.size(), 200000u);
+
+    // The part of the surface near the input lies on it: most vertices within a finest cell of
+    // some input point (the rest closes the open scan).
     const double cell = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) * 1.1 / 256.0;
     std::vector<std::int64_t> occupied;
     const auto key = [&](double x, double y, double z) {

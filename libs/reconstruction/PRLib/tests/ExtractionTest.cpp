@@ -581,9 +581,7 @@ TEST_F(PoissonExtractionTest, RealFragmentLiesOnItsOwnTriangles)
     derive_parameters(prtest::params());
     const ExtValueMesh mesh = ext_extract_with_density();
     ASSERT_GT(mesh.vertices.size(), 1000u);
-    EXPECT_TRUE(prkit::kittest::mesh_topology(mesh.polygons, mesh.vertices.size()).closed_oriented_manifold());
 
-    // The finest cell: the box's largest extent times the scale 1.1 over 2^8.
     ExtVec lo{1e30, 1e30, 1e30}, hi{-1e30, -1e30, -1e30};
     std::vector<ExtVec> points;
     for (std::size_t i = 0; i + 2 < ply.positions.size(); i += 3)
@@ -593,6 +591,13 @@ TEST_F(PoissonExtractionTest, RealFragmentLiesOnItsOwnTriangles)
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
+    // Closed and oriented, except where the surface closing the open scan reaches the faces of
+    // the reconstruction's cube and ends there.
+    const auto t = prkit::kittest::mesh_topology(mesh.polygons, mesh.vertices.size());
+    EXPECT_EQ(t.nonManifoldEdges + t.misorientedEdges + t.degenerateFaces, 0u);
+    EXPECT_EQ(prtest::boundary_edges_off_cube(mesh.vertices, mesh.polygons, lo, hi), 0u);
+
+    // The finest cell: the box's largest extent times the scale 1.1 over 2^8.
     const double cell = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) * 1.1 / 256.0;
 
     // Triangles bucketed by the grid of the cell size.

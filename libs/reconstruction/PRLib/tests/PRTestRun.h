@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,5 +116,36 @@ struct OutputMesh
         return v;
     }
 };
+
+// The edges in one polygon only that do not lie on a face of the cube the reconstruction ran in
+// (the input's bounding box [lo, hi] grown about its centre to its largest extent times
+// `scale`). A surface that reaches the cube's faces ends there; a closed surface has none.
+inline std::size_t boundary_edges_off_cube(const std::vector<MeshVec>& vertices,
+                                           const std::vector<std::vector<std::uint32_t>>& polygons, const MeshVec& lo,
+                                           const MeshVec& hi, double scale = 1.1)
+{
+    const MeshVec centre = (lo + hi) * 0.5;
+    const double half = 0.5 * scale * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    const double tolerance = 1e-4 * half;
+    const auto onFace = [&](const MeshVec& v) {
+        const double d[3] = {v.x - centre.x, v.y - centre.y, v.z - centre.z};
+        for (const double c : d)
+            if (std::fabs(std::fabs(c) - half) < tolerance)
+                return true;
+        return false;
+    };
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> uses;
+    for (const auto& poly : polygons)
+        for (std::size_t i = 0; i < poly.size(); ++i)
+        {
+            const std::uint32_t a = poly[i], b = poly[(i + 1) % poly.size()];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    std::size_t off = 0;
+    for (const auto& [edge, count] : uses)
+        if (count == 1 && !(onFace(vertices[edge.first]) && onFace(vertices[edge.second])))
+            ++off;
+    return off;
+}
 
 }  // namespace Xol::prtest

@@ -1,4 +1,5 @@
 #include "PoissonKit/DensityEstimator.h"
+#include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/RunControl.h"
 
 #include "PoissonKit/tests/KitTestTrees.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <vector>
 
 using namespace Xol::prkit;
@@ -97,6 +99,77 @@ TEST(DensityEstimator, DenseSamplesGiveAFinerDepth)
         EXPECT_NEAR(weight, std::pow(4.0, -depths[k]), 1e-12);
     }
     EXPECT_NEAR(depths[1] - depths[0], 2.0, 1e-9);
+}
+
+TEST(DensityEstimator, OneSampleAtItsNodeCentreReadsAsItsWeightInSamplesPerNode)
+{
+    // The centre of node (10, 13, 17) of the kernel depth 5: a sample there of weight
+    // samplesPerNode · 4^k reads 4^k, so it lies at the kernel depth plus k.
+    const Point<float, 3> p = pt(10.5f / 32.f, 13.5f / 32.f, 17.5f / 32.f);
+    for (const int k : {0, 1, 2})
+    {
+        SCOPED_TRACE(k);
+        OneSample s(p, 1.5f * float(1 << (2 * k)), 7);
+        const auto density = SetDensityEstimator(s.tree, s.samples, 5, 1.5f);
+        NeighborKey key;
+        const FEMTreeNode* node = node_at_depth(s.tree, *s.samples[0].node, p, 5);
+        ASSERT_NE(node, nullptr);
+        EXPECT_NEAR(density->samples_at(s.tree, *node, p, key), double(1 << (2 * k)), 1e-5 * double(1 << (2 * k)));
+        double depth = 0.0, weight = 0.0;
+        density->sample_depth_and_weight(s.tree, *s.samples[0].node, p, key, depth, weight);
+        EXPECT_NEAR(depth, 5.0 + k, 1e-6);
+        EXPECT_NEAR(weight, std::pow(4.0, -(5.0 + k)), 1e-12);
+    }
+}
+
+TEST(DensityEstimator, SphereSampledForTheFinestDepthKeepsItsFinestNodesInTheSystem)
+{
+    // 6,000 points on a sphere of radius 0.3, about one per node of depth 6 along it, in a tree
+    // of depth 7 with the kernel depth 5: their normals reach depth 7, and finalisation keeps
+    // every sample's finest node active (a density that counts too few samples splats the field
+    // no deeper than 6 and leaves all of depth 7 to ghosts).
+    FEMTree tree;
+    std::vector<NodeAndPointSample<float>> samples;
+    std::vector<Point<float, 3>> normals;
+    std::map<const FEMTreeNode*, std::size_t> entry;
+    std::mt19937 rng(7);
+    std::normal_distribution<float> g;
+    for (int i = 0; i < 6000; ++i)
+    {
+        Point<float, 3> n = pt(g(rng), g(rng), g(rng));
+        n /= std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const Point<float, 3> p = pt(0.5f + 0.3f * n[0], 0.5f + 0.3f * n[1], 0.5f + 0.3f * n[2]);
+        FEMTreeNode* node = node_at_depth(tree, tree.spaceRoot(), p, 7, true);
+        const auto [it, added] = entry.emplace(node, samples.size());
+        if (!added)
+        {
+            samples[it->second].sample.data += p;
+            samples[it->second].sample.weight += 1.f;
+            normals[it->second] += n;
+            continue;
+        }
+        NodeAndPointSample<float> s;
+        s.node = node;
+        s.sample.data = p;
+        s.sample.weight = 1.f;
+        samples.push_back(s);
+        normals.push_back(n);
+    }
+    tree.reset_indices();
+    const auto density = SetDensityEstimator(tree, samples, 5, 1.5f);
+    float measure = 0.f;
+    const auto field = SetInterpolatedDataField(tree, samples, normals, *density, 2, 7, 0.f, measure, NormalAndBias{});
+    std::size_t finest = 0;
+    tree.for_each_node([&](const FEMTreeNode& n) { finest += tree.depth(n) == 7 && field(n) != nullptr; });
+    EXPECT_GT(finest, samples.size());
+    FinalizeForMultigrid(tree, 2, 3, [&](const FEMTreeNode& n) {
+        const Point<float, 3>* v = field(n);
+        return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
+    });
+    std::size_t ghosts = 0;
+    for (const NodeAndPointSample<float>& s : samples)
+        ghosts += is_ghost(*s.node);
+    EXPECT_EQ(ghosts, 0u) << "of " << samples.size();
 }
 
 namespace {
