@@ -8,11 +8,14 @@
 // to 1, so a splat adds exactly the splatted value. A neighbour outside the unit cube has no
 // node: its weight goes to the mirrored node inside (N itself along that axis), which keeps the
 // sum. Evaluation at p reads the same weights, so a uniform density of n samples per cell reads
-// as n.
+// as n (before the density's normalisation below).
 //
 // DensityEstimator: every sample's weight is splatted at every depth from 0 to the kernel depth
 // (the node holding the sample's mean position). samples_at(node, p) is the density read at
-// the depth of `node` around p, in samples per node divided by samplesPerNode.
+// the depth of `node` around p, in samples per node divided by samplesPerNode. The read is
+// normalised to the kernel's peak: the weighted sum is divided by (19/32)^3, what one sample
+// at the centre of a node's cell reads there (per axis 1/64 + 36/64 + 1/64), so that sample
+// counts as one sample per node.
 // sample_depth_and_weight() gives the depth at which a sample at p would meet samplesPerNode
 // samples per node (a surface gains 4 nodes per finer depth, so depth = d + log4(samples)), and
 // the weight 4^-depth of a sample there.
@@ -98,7 +101,8 @@ public:
     SparseNodeData<float>& values() { return m_values; }
     const SparseNodeData<float>& values() const { return m_values; }
 
-    // The density at the depth of `node` read at p (a point in node's cell), over samplesPerNode.
+    // The density at the depth of `node` read at p (a point in node's cell), normalised to the
+    // kernel's peak, over samplesPerNode.
     double samples_at(const FEMTree& tree, const FEMTreeNode& node, const Point<float, 3>& p, NeighborKey& key) const;
     // Depth and weight of a sample at p; `leaf` is a node whose cell holds p.
     void sample_depth_and_weight(const FEMTree& tree, const FEMTreeNode& leaf, const Point<float, 3>& p, NeighborKey& key,
@@ -303,8 +307,8 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     for (const auto& list : nodes)
         for (const std::uint32_t n : list)
             highest = std::max(highest, n);
-    std::vector<node_index_type> indices(order.empty() ? 0 : std::size_t(highest) + 1, -1);
-    std::vector<T> data(order.size());
+    NodeVector<node_index_type> indices(order.empty() ? 0 : std::size_t(highest) + 1, -1);
+    NodeVector<T> data(order.size());
     ThreadPool::Parallel_for(0, order.size(), [&](unsigned, std::size_t e) {
         const auto [t, j] = order[e];
         data[e] = values[t][j];

@@ -33,6 +33,46 @@ void* remap_pages(void* block, std::size_t oldBytes, std::size_t newBytes);
 // Gives back the pages of a block of `bytes` bytes (null: nothing).
 void unmap_pages(void* block, std::size_t bytes) noexcept;
 
+// An allocator for std::vector: blocks of kMappedBytes or more are pages of their own
+// (map_pages), so freeing them gives the memory back at once, whichever thread made them;
+// smaller ones come from operator new.
+template <class T>
+struct MappedAllocator
+{
+    using value_type = T;
+    static constexpr std::size_t kMappedBytes = std::size_t(1) << 20;
+
+    MappedAllocator() = default;
+    template <class U>
+    MappedAllocator(const MappedAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(T);
+        return static_cast<T*>(bytes >= kMappedBytes ? map_pages(bytes) : ::operator new(bytes));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= kMappedBytes)
+            unmap_pages(p, n * sizeof(T));
+        else
+            ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const MappedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const MappedAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
 template <class T>
 class MappedVector
 {

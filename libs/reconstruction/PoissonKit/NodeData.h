@@ -4,12 +4,14 @@
 // DenseNodeData holds one value for every node index (coefficients, constraints); it is resized
 // to the tree's node count after the indices are set. SparseNodeData holds values for some nodes
 // only: a table from node index to entry (-1 for none) and the entries in insertion order, so
-// loops over the entries need no tree walk. Neither keeps any per-node heap object.
+// loops over the entries need no tree walk. Neither keeps any per-node heap object; large tables
+// are pages of their own (NodeVector), given back to the system as soon as they are freed.
 //
 // write() stores the data as a 64-bit count followed by the raw values, and reports a stream
 // that fails (PoissonError).
 
 #include "PoissonKit/FEMTree.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 
 #include <algorithm>
@@ -33,6 +35,9 @@ inline void write_bytes(std::ostream& out, const void* data, std::size_t bytes, 
 }  // namespace detail
 
 template <class T>
+using NodeVector = std::vector<T, MappedAllocator<T>>;
+
+template <class T>
 class DenseNodeData
 {
 public:
@@ -45,7 +50,7 @@ public:
     void resize(std::size_t size) { m_values.resize(size); }
     void zero() { std::fill(m_values.begin(), m_values.end(), T{}); }
     // Frees the storage.
-    void clear() { std::vector<T>().swap(m_values); }
+    void clear() { NodeVector<T>().swap(m_values); }
 
     T& operator[](std::size_t i) { return m_values[i]; }
     const T& operator[](std::size_t i) const { return m_values[i]; }
@@ -64,7 +69,7 @@ public:
     // it); the data then has newCount entries, zero where no old value arrives.
     void remap(const std::vector<node_index_type>& newIndex, std::size_t newCount)
     {
-        std::vector<T> values(newCount);
+        NodeVector<T> values(newCount);
         for (std::size_t i = 0; i < m_values.size() && i < newIndex.size(); ++i)
             if (newIndex[i] >= 0)
                 values[std::size_t(newIndex[i])] = m_values[i];
@@ -80,7 +85,7 @@ public:
     }
 
 private:
-    std::vector<T> m_values;
+    NodeVector<T> m_values;
 };
 
 template <class T>
@@ -124,14 +129,14 @@ public:
     }
 
     // Replaces the data: node index -> entry index (-1 for none) and the entries.
-    void assign(std::vector<node_index_type> indices, std::vector<T> data)
+    void assign(NodeVector<node_index_type> indices, NodeVector<T> data)
     {
         m_indices = std::move(indices);
         m_data = std::move(data);
     }
 
     // Node index -> entry index for every node index below the table's size (-1 for none).
-    const std::vector<node_index_type>& indices() const { return m_indices; }
+    const NodeVector<node_index_type>& indices() const { return m_indices; }
 
     // After the tree's nodes were renumbered (newIndex gives distinct new indices): the entry of
     // old index i belongs to newIndex[i] (-1 drops the link; the entry stays in the list).
@@ -139,7 +144,7 @@ public:
     // the old table is freed, so the two tables are not held at once.
     void remap(const std::vector<node_index_type>& newIndex, std::size_t newCount)
     {
-        std::vector<node_index_type> nodeOf(m_data.size(), -1);
+        NodeVector<node_index_type> nodeOf(m_data.size(), -1);
         bool oneNodePerEntry = true;
         for (std::size_t i = 0; i < m_indices.size() && i < newIndex.size() && oneNodePerEntry; ++i)
             if (newIndex[i] >= 0 && m_indices[i] >= 0)
@@ -151,15 +156,15 @@ public:
         if (!oneNodePerEntry)
         {
             // A table that links an entry to several nodes: old index by old index.
-            std::vector<node_index_type>().swap(nodeOf);
-            std::vector<node_index_type> indices(newCount, -1);
+            NodeVector<node_index_type>().swap(nodeOf);
+            NodeVector<node_index_type> indices(newCount, -1);
             for (std::size_t i = 0; i < m_indices.size() && i < newIndex.size(); ++i)
                 if (newIndex[i] >= 0 && m_indices[i] >= 0)
                     indices[std::size_t(newIndex[i])] = m_indices[i];
             m_indices.swap(indices);
             return;
         }
-        std::vector<node_index_type>().swap(m_indices);
+        NodeVector<node_index_type>().swap(m_indices);
         m_indices.assign(newCount, -1);
         for (std::size_t e = 0; e < nodeOf.size(); ++e)
             if (nodeOf[e] >= 0)
@@ -168,8 +173,8 @@ public:
 
     void clear()
     {
-        std::vector<node_index_type>().swap(m_indices);
-        std::vector<T>().swap(m_data);
+        NodeVector<node_index_type>().swap(m_indices);
+        NodeVector<T>().swap(m_data);
     }
 
     // The entries' node indices are not stored: the count and the entries, then the node index
@@ -187,8 +192,8 @@ public:
     }
 
 private:
-    std::vector<node_index_type> m_indices;
-    std::vector<T> m_data;
+    NodeVector<node_index_type> m_indices;
+    NodeVector<T> m_data;
 };
 
 }  // namespace Xol::prkit

@@ -180,12 +180,12 @@ TEST(MultigridFinalizer, SparseDataFollowsTheRenumbering)
     {
         SCOPED_TRACE(c.name);
         SparseNodeData<float> data;
-        std::vector<float> values(c.entries);
+        NodeVector<float> values(c.entries);
         for (std::size_t e = 0; e < c.entries; ++e)
             values[e] = float(e) + 0.5f;
-        data.assign(c.indices, values);
+        data.assign(NodeVector<node_index_type>(c.indices.begin(), c.indices.end()), std::move(values));
         data.remap(c.newIndex, c.newCount);
-        EXPECT_EQ(data.indices(), c.expected);
+        EXPECT_EQ(std::vector<node_index_type>(data.indices().begin(), data.indices().end()), c.expected);
         ASSERT_EQ(data.size(), c.entries);
         for (std::size_t e = 0; e < c.entries; ++e)
             EXPECT_EQ(data[e], float(e) + 0.5f);
