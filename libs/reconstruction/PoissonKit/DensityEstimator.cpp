@@ -226,15 +226,13 @@ std::vector<SlabTask> slab_tasks(int minDepth, int maxDepth, int slabsPerDepth)
     return tasks;
 }
 
-void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres,
-                std::vector<std::uint32_t>& rowOfNode, std::vector<SplatRow>& rows)
+void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres, std::vector<SplatRow>& rows)
 {
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     rows.resize(centres.size());
     std::vector<NeighborKey> keys(threads);
     ThreadPool::Parallel_for(0, centres.size(), [&](unsigned t, std::size_t k) {
         const FEMTreeNode& c = *centres[k];
-        rowOfNode[std::size_t(c.nodeIndex)] = std::uint32_t(k);
         SplatRow& row = rows[k];
         row.x = c.offset[0];
         int depth = 0, offset[3];

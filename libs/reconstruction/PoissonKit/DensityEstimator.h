@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -134,6 +135,44 @@ void splat_at(FEMTree& tree, FEMTreeNode& node, const Point<float, 3>& p, const 
 // ancestors), visiting them in depth-first order.
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres);
 
+// Node indices marked from many threads, then ranked: rank(i) is the count of marked indices
+// below i, the position of i among them in index order. One bit per node.
+class MarkedNodes
+{
+public:
+    explicit MarkedNodes(std::size_t nodeCount) : m_words((nodeCount + 63) / 64, 0) {}
+
+    // True for the one call that marks i first.
+    bool mark(std::size_t i)
+    {
+        std::atomic_ref<std::uint64_t> word(m_words[i >> 6]);
+        const std::uint64_t bit = std::uint64_t(1) << (i & 63);
+        // Most indices are found marked already: a plain load first keeps the line shared.
+        return (word.load(std::memory_order_relaxed) & bit) == 0 &&
+               (word.fetch_or(bit, std::memory_order_relaxed) & bit) == 0;
+    }
+    // Once the marking is done, before rank().
+    void count()
+    {
+        m_before.resize(m_words.size());
+        std::uint32_t sum = 0;
+        for (std::size_t w = 0; w < m_words.size(); ++w)
+        {
+            m_before[w] = sum;
+            sum += std::uint32_t(std::popcount(m_words[w]));
+        }
+    }
+    std::uint32_t rank(std::size_t i) const
+    {
+        const std::uint64_t below = (std::uint64_t(1) << (i & 63)) - 1;
+        return m_before[i >> 6] + std::uint32_t(std::popcount(m_words[i >> 6] & below));
+    }
+
+private:
+    std::vector<std::uint64_t> m_words;
+    std::vector<std::uint32_t> m_before;  // marked indices before each word
+};
+
 // One task of a splat or constraint pass: the nodes of depth `depth` whose x offset lies in
 // [lo, hi). The tasks of a depth range, finest depth first, cover every node of those depths.
 struct SlabTask
@@ -161,10 +200,8 @@ struct SplatRow
     std::uint32_t node[27];
 };
 
-// The rows of `centres` (distinct nodes in depth-first order), row k for centres[k];
-// rowOfNode[index of centres[k]] is set to k.
-void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres,
-                std::vector<std::uint32_t>& rowOfNode, std::vector<SplatRow>& rows);
+// The rows of `centres` (distinct nodes in depth-first order), row k for centres[k].
+void splat_rows(const FEMTree& tree, const std::vector<const FEMTreeNode*>& centres, std::vector<SplatRow>& rows);
 
 // The splats of samples 0 .. anchors.size() - 1. anchors[i] is the deepest centre of sample i
 // (null: none); centre(i, depth, node, p, value, rank) gives the centre of sample i at `depth`
@@ -190,7 +227,7 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     // distinct centres marked as they are found; the anchors' x offsets and depths for a scan
     // without tree look-ups.
     std::vector<std::vector<std::uint32_t>> rowAt(depths, std::vector<std::uint32_t>(count, kNoSplatNode));
-    std::vector<std::uint32_t> rowOfNode(nodeCount, kNoSplatNode);
+    MarkedNodes marked(nodeCount);  // the distinct centres; a centre's row is its rank
     std::vector<std::uint32_t> anchorX(count, 0);
     std::vector<std::int32_t> anchorDepth(count, INT_MIN);
     // Lists made on the pool's threads are mapped (MappedVector), so that freeing them gives their
@@ -211,15 +248,12 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
             if (!centre(i, depth, node, p, value, rank))
                 continue;
             rowAt[std::size_t(depth - minDepth)][i] = std::uint32_t(node->nodeIndex);
-            // Most samples find their centre marked already: a plain load first keeps the line shared.
-            std::atomic_ref<std::uint32_t> mark(rowOfNode[std::size_t(node->nodeIndex)]);
-            std::uint32_t expected = kNoSplatNode;
-            if (mark.load(std::memory_order_relaxed) == kNoSplatNode &&
-                mark.compare_exchange_strong(expected, kNoSplatNode - 1, std::memory_order_relaxed))
+            if (marked.mark(std::size_t(node->nodeIndex)))
                 found[t].push_back(node);
         }
     });
     RunControl::throw_if_cancelled();
+    marked.count();
     std::vector<const FEMTreeNode*> distinct;
     for (auto& list : found)
     {
@@ -229,14 +263,14 @@ SparseNodeData<T> splat_samples(FEMTree& tree, const std::vector<FEMTreeNode*>& 
     std::sort(distinct.begin(), distinct.end(),
               [](const FEMTreeNode* a, const FEMTreeNode* b) { return a->nodeIndex < b->nodeIndex; });
     std::vector<SplatRow> rows;
-    splat_rows(tree, distinct, rowOfNode, rows);
+    splat_rows(tree, distinct, rows);
     std::vector<const FEMTreeNode*>().swap(distinct);
     ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
         for (std::vector<std::uint32_t>& r : rowAt)
             if (r[i] != kNoSplatNode)
-                r[i] = rowOfNode[r[i]];
+                r[i] = marked.rank(r[i]);
     });
-    std::vector<std::uint32_t>().swap(rowOfNode);
+    marked = MarkedNodes(0);
     RunControl::throw_if_cancelled();
 
     // One task per depth and slab of x offsets adds, in sample order, the splats that reach its

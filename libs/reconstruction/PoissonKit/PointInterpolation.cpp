@@ -181,7 +181,6 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     // threads. A point's functions lie within one cell of its cell, so a task skips points whose
     // cell lies farther from its slab.
     constexpr std::uint32_t kNone = UINT32_MAX;
-    constexpr std::uint32_t kMarked = UINT32_MAX - 1;
     struct CellRow
     {
         std::uint32_t offset[3];
@@ -192,7 +191,8 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     const std::size_t depths = std::size_t(maxDepth) + 1;
     // Per depth and point: the cell's node index, then its row.
     std::vector<std::vector<std::uint32_t>> rowAt(depths, std::vector<std::uint32_t>(count, kNone));
-    std::vector<std::uint32_t> rowOfNode(std::size_t(tree.node_count()), kNone);
+    // The cells, marked as they are found; a cell's row is its rank among them.
+    MarkedNodes marked(std::size_t(tree.node_count()));
     // Made on the pool's threads: mapped, so freeing them gives the memory back.
     std::vector<MappedVector<const FEMTreeNode*>> found(threads);
     ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
@@ -217,15 +217,12 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
             if (!c || tree.depth(*c) != d)
                 continue;
             rowAt[std::size_t(d)][i] = std::uint32_t(c->nodeIndex);
-            // Most points find their cell marked already: a plain load first keeps the line shared.
-            std::atomic_ref<std::uint32_t> mark(rowOfNode[std::size_t(c->nodeIndex)]);
-            std::uint32_t expected = kNone;
-            if (mark.load(std::memory_order_relaxed) == kNone &&
-                mark.compare_exchange_strong(expected, kMarked, std::memory_order_relaxed))
+            if (marked.mark(std::size_t(c->nodeIndex)))
                 found[t].push_back(c);
         }
     });
     RunControl::throw_if_cancelled();
+    marked.count();
     std::vector<const FEMTreeNode*> cells;
     for (auto& list : found)
     {
@@ -239,7 +236,6 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
         std::vector<NeighborKey> keys(threads);
         ThreadPool::Parallel_for(0, cells.size(), [&](unsigned t, std::size_t k) {
             const FEMTreeNode& c = *cells[k];
-            rowOfNode[std::size_t(c.nodeIndex)] = std::uint32_t(k);
             CellRow& row = rows[k];
             for (int a = 0; a < 3; ++a)
                 row.offset[a] = c.offset[a];
@@ -260,10 +256,10 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
     ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
         for (std::vector<std::uint32_t>& r : rowAt)
             if (r[i] != kNone)
-                r[i] = rowOfNode[r[i]];
+                r[i] = marked.rank(r[i]);
         pointCells[i] = {points[i].node->offset[0], tree.depth(*points[i].node)};
     });
-    std::vector<std::uint32_t>().swap(rowOfNode);
+    marked = MarkedNodes(0);
     RunControl::throw_if_cancelled();
 
     const std::vector<SlabTask> tasks = slab_tasks(0, maxDepth, int(threads) * 2);
