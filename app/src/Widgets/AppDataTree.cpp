@@ -3,6 +3,7 @@
 #include "Widgets/QIdControls.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHash>
@@ -115,7 +116,11 @@ QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkabl
     layout->setAlignment(Qt::AlignCenter);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(button);
-    tree->setItemWidget(this, column, container);
+    auto* own = qobject_cast<AppDataTree*>(tree);
+    if (own && own->in_batch())
+        own->m_pending_widgets.push_back({this, column, container});
+    else
+        tree->setItemWidget(this, column, container);
     button->setToolTip(toolTip);
     return button;
 }
@@ -206,6 +211,8 @@ AppDataTree::AppDataTree(QWidget* parent) : QTreeWidget(parent)
 
 AppDataTree::~AppDataTree()
 {
+    for (PendingWidget& p : m_pending_widgets) delete p.container;
+    m_pending_widgets.clear();
     clear_items();
     disconnect_own_signals();
     m_categories.clear();
@@ -233,18 +240,38 @@ AppDataTreeCategoryItem* AppDataTree::category(int index) const
     return m_categories[std::size_t(index)];
 }
 
+bool AppDataTree::viewport_can_hide() const
+{
+    QWidget* port = viewport();
+    if (!port->isVisible()) return false;
+    // Hiding the viewport must move neither the keyboard focus nor the mouse off a row widget:
+    // those stay with the one-by-one path, whose focus moves and leave events they expect.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && port->isAncestorOf(focus)) return false;
+    for (QObject* child : port->children())
+        if (child->isWidgetType() && static_cast<QWidget*>(child)->testAttribute(Qt::WA_UnderMouse)) return false;
+    return true;
+}
+
 void AppDataTree::begin_batch()
 {
     if (m_batch_depth++ > 0) return;
     m_updates_were_enabled = updatesEnabled();
     setUpdatesEnabled(false);
+    // Each row widget shown or hidden in a visible viewport asks the window system where the
+    // mouse is; in a hidden one it does not, and the viewport shows them all at once.
+    m_viewport_hidden = viewport_can_hide();
+    if (m_viewport_hidden) viewport()->hide();
     for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::Fixed);
-    // Rows inserted under an expanded category lay out the whole view each time.
+    // Rows inserted under an expanded category lay out the whole view each time. One pass
+    // collapses them all: a category at a time, each would place every row widget again.
     m_expanded_before_batch.clear();
+    bool anyExpanded = false;
     for (AppDataTreeCategoryItem* category : m_categories) {
         m_expanded_before_batch.push_back(category->isExpanded());
-        category->setExpanded(false);
+        anyExpanded = anyExpanded || category->isExpanded();
     }
+    if (anyExpanded) collapseAll();
 }
 
 void AppDataTree::end_batch()
@@ -252,6 +279,23 @@ void AppDataTree::end_batch()
     if (m_batch_depth == 0 || --m_batch_depth > 0) return;
     for (std::size_t i = 0; i < m_categories.size() && i < m_expanded_before_batch.size(); ++i)
         m_categories[i]->setExpanded(m_expanded_before_batch[i]);
+    // Row widgets set while rows were still being inserted would lay out the whole view at
+    // each insertion: they are placed now, once every row is in.
+    std::vector<PendingWidget> pending;
+    pending.swap(m_pending_widgets);
+    if (!m_viewport_hidden && !pending.empty() && viewport_can_hide()) {
+        viewport()->hide();
+        m_viewport_hidden = true;
+    }
+    for (PendingWidget& p : pending) {
+        if (!p.container) continue;
+        if (p.row && p.row->treeWidget() == this)
+            setItemWidget(p.row, p.column, p.container);
+        else
+            p.container->deleteLater();
+    }
+    if (m_viewport_hidden) viewport()->show();
+    m_viewport_hidden = false;
     for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     setUpdatesEnabled(m_updates_were_enabled);
 }
@@ -273,8 +317,8 @@ void AppDataTree::clear_items()
 {
     disconnect_own_signals();
     for (AppDataTreeCategoryItem* category : m_categories) {
-        while (category->childCount() > 0) {
-            QTreeWidgetItem* child = category->takeChild(0);
+        // All rows of a category in one removal: one by one, each would walk every row widget.
+        for (QTreeWidgetItem* child : category->takeChildren()) {
             // Rows are QObjects of the tree; the rebuild may run inside a row button's signal.
             if (auto* row = dynamic_cast<AppDataTreeItemBase*>(child)) row->deleteLater();
             else delete child;

@@ -129,8 +129,9 @@ public:
     // to the event loop (a row's own button may be the sender of the rebuild).
     void clear_items();
 
-    // Many rows at once: while one is open, repaints are off and the button columns do not
-    // resize to their contents row by row; closing the last one restores both (one pass).
+    // Many rows at once: while one is open, repaints are off, the button columns do not
+    // resize to their contents row by row and row buttons wait outside the view; closing the
+    // last one restores both and places the buttons of the rows still in the tree (one pass).
     void begin_batch();
     void end_batch();
     bool in_batch() const { return m_batch_depth > 0; }
@@ -157,6 +158,16 @@ public slots:
     void slotPopup(QPoint _pos);
 
 private:
+    friend class AppDataTreeItemBase;
+    // A row widget made during a batch, set on its row when the batch closes.
+    struct PendingWidget
+    {
+        QPointer<AppDataTreeItemBase> row;
+        int column = 0;
+        QPointer<QWidget> container;
+    };
+
+    bool viewport_can_hide() const;
     void connect_action(QAction* action, std::function<void()> handler);
     void connect_own_signals();
     void disconnect_own_signals();
@@ -165,6 +176,8 @@ private:
     int m_batch_depth = 0;
     bool m_updates_were_enabled = true;
     std::vector<bool> m_expanded_before_batch;
+    std::vector<PendingWidget> m_pending_widgets;
+    bool m_viewport_hidden = false;
     // The one connection per category action made by the last right click.
     std::map<QAction*, QMetaObject::Connection> m_action_connections;
     QMetaObject::Connection m_selection_connection;

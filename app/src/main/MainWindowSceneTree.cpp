@@ -220,7 +220,9 @@ void MainWindow::slotUpdateSceneWidget()
         }
         const int categoryIndex = m_categoryIndex.*member;
         AppDataTreeIdItem* row = newRow(categoryIndex, i);
-        if (auto* category = tree->category(categoryIndex)) category->setHidden(false);
+        // Showing a shown category still lays the view out again at the next row.
+        if (auto* category = tree->category(categoryIndex); category && category->isHidden())
+            category->setHidden(false);
         object->tree_item = row;
         QIdPushButton* show = row->add_button(1, true, ":IconVisibility", tr("Show"));
         QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));

@@ -269,6 +269,47 @@ TEST(AppDataTree, ClearingRemovesObjectRowsQuietlyAndKeepsCategories)
     EXPECT_EQ(picked.count(), 1);
 }
 
+TEST(AppDataTree, BatchPlacesTheButtonsOfRowsStillInTheTreeAndRestoresTheView)
+{
+    AdtFixture f;
+    f.tree->resize(300, 400);
+    f.tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.tree.get()));
+    f.tree->category(f.b)->setExpanded(false);
+
+    f.tree->begin_batch();
+    f.tree->begin_batch();  // nested: only the outer close places the buttons
+    QIdPushButton* kept = f.rowsA[0]->add_button(1, true, ":IconVisibility", "Show");
+    QPointer<QIdPushButton> dropped = f.rowsA[1]->add_button(2, false, ":IconTrash", "Delete");
+    f.tree->end_batch();
+    EXPECT_TRUE(f.tree->in_batch());
+    // A row button works as the data layer's check button before it is placed.
+    f.rowsA[0]->set_checked(true);
+    EXPECT_TRUE(f.rowsA[0]->is_checked());
+    // A row leaving the tree during the batch takes its buttons along.
+    f.tree->category(f.a)->removeChild(f.rowsA[1]);
+    f.tree->end_batch();
+    delete f.rowsA[1];
+
+    EXPECT_FALSE(f.tree->in_batch());
+    EXPECT_EQ(f.tree->itemWidget(f.rowsA[0], 1), kept->parentWidget());
+    EXPECT_TRUE(kept->isChecked());
+    EXPECT_TRUE(kept->isVisible());
+    EXPECT_TRUE(f.tree->viewport()->isVisible());
+    EXPECT_TRUE(f.tree->updatesEnabled());
+    EXPECT_TRUE(f.tree->category(f.a)->isExpanded());
+    EXPECT_FALSE(f.tree->category(f.b)->isExpanded());
+    EXPECT_TRUE(f.tree->category(f.c)->isExpanded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dropped.isNull());
+
+    // A tree going away inside a batch takes the buttons it has not placed yet.
+    f.tree->begin_batch();
+    QPointer<QIdPushButton> unplaced = f.rowsA[2]->add_button(1, true, ":IconVisibility", "Show");
+    f.tree.reset();
+    EXPECT_TRUE(unplaced.isNull());
+}
+
 TEST(AppDataTree, DisabledIconKeepsBlackAndTransparentAndTintsTheRest)
 {
     const QColor p(120, 130, 140);
