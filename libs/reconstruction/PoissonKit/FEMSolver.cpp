@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -175,6 +177,8 @@ struct Context
         const int d = tree.depth(n);
         return s >= 0 && std::size_t(d) < rowOfSlot.size() ? rowOfSlot[std::size_t(d)][std::size_t(s)] : -1;
     }
+    // Frees the node index -> slot table: row() and has_row() are not to be called afterwards.
+    void release_slot_index() { LargeArray<std::int32_t>().swap(slotOf); }
     // Whether the node has a function (any depth).
     bool has_row(const FEMTreeNode& n) const
     {
@@ -722,6 +726,15 @@ DepthTables make_tables(const Context& c, int depth)
     return t;
 }
 
+// n zeros, filled on the pool: the first touch of fresh pages is the cost here.
+LargeArray<double> zeros(std::size_t n)
+{
+    LargeArray<double> v;
+    v.resize(n);
+    ThreadPool::Parallel_for(0, n, [&](unsigned, std::size_t i) { v[i] = 0.0; });
+    return v;
+}
+
 // Where the same-depth neighbours of a slot are: for child position p and stencil slot k, the
 // parent's neighbour (0 to 26) times 8 plus the neighbour's child position.
 struct NeighborShape
@@ -798,12 +811,41 @@ struct FreeLevel
     LargeArray<double> b, x;
     std::vector<std::vector<std::int32_t>> colours;
     // The interpolation points by the cell (slot) that holds them at this depth.
-    LargeArray<std::uint32_t> cellStart;  // slots + 1
+    // The entries of cell cs are [cellStart[cs], cellStart[cs + 1]); or, where every block holds at
+    // most 255 points, cellStart is per block (blocks + 1) and cellCount per slot (see cell_range()).
+    LargeArray<std::uint32_t> cellStart;
+    LargeArray<std::uint8_t> cellCount;
     LargeArray<std::uint32_t> points;     // point numbers
     LargeArray<double> values;            // 9 per entry: functions cell - 1 .. cell + 1 along x, y, z
     LargeArray<double> scale;             // the point's system term per unit value
     LargeArray<double> u;                 // this depth's solution at the point
 
+    // The point entries [begin, end) of cell (slot) cs.
+    void cell_range(std::size_t cs, std::uint32_t& begin, std::uint32_t& end) const
+    {
+        if (cellCount.empty())
+        {
+            begin = cellStart.empty() ? 0 : cellStart[cs];
+            end = cellStart.empty() ? 0 : cellStart[cs + 1];
+            return;
+        }
+        const std::size_t first = cs & ~std::size_t(7);
+        std::uint32_t before = 0;
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            // The counts of the slots before cs in its block, summed as bytes (no sum exceeds 255).
+            std::uint64_t word;
+            std::memcpy(&word, &cellCount[first], 8);
+            const unsigned shift = unsigned(cs & 7) * 8;
+            const std::uint64_t below = shift ? word & ((std::uint64_t(1) << shift) - 1) : 0;
+            before = std::uint32_t((below * 0x0101010101010101ull) >> 56);
+        }
+        else
+            for (std::size_t k = first; k < cs; ++k)
+                before += cellCount[k];
+        begin = cellStart[cs >> 3] + before;
+        end = begin + cellCount[cs];
+    }
     std::int32_t block_neighbor(std::size_t block, std::size_t j) const
     {
         if (!parentNeighbors)
@@ -867,7 +909,9 @@ void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, 
         const std::int32_t cs = FreeLevel::neighbor(shape, around, s, cell.slot);
         if (cs < 0)
             continue;
-        for (std::uint32_t e = level.cellStart[std::size_t(cs)]; e < level.cellStart[std::size_t(cs) + 1]; ++e)
+        std::uint32_t begin, end;
+        level.cell_range(std::size_t(cs), begin, end);
+        for (std::uint32_t e = begin; e < end; ++e)
         {
             const double* v = &level.values[std::size_t(e) * 9];
             f(e, double(v[cell.ix]) * double(v[3 + cell.iy]) * double(v[6 + cell.iz]));
@@ -1009,7 +1053,8 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         }
 
     // The points by cell: the cell of this depth that holds each point, then a counting sort.
-    level.cellStart.assign(level.slots + 1, 0);
+    level.cellStart.clear();
+    level.cellCount.clear();
     level.points.clear();
     if (c.info)
     {
@@ -1031,17 +1076,51 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
             if (c.tree.depth(*cell) == depth)
                 cellOf[i] = c.slotOf[std::size_t(cell->nodeIndex)];
         });
-        for (std::int32_t s : cellOf)
-            if (s >= 0)
-                ++level.cellStart[std::size_t(s) + 1];
-        for (std::size_t s = 0; s < level.slots; ++s)
-            level.cellStart[s + 1] += level.cellStart[s];
-        level.points.resize(level.cellStart[level.slots]);
+        // Per block and slot where every block holds at most 255 points, per slot otherwise.
+        bool compact = level.slots % 8 == 0;
+        if (compact)
         {
-            LargeArray<std::uint32_t> fill(level.cellStart.begin(), level.cellStart.end() - 1);
+            level.cellStart.assign(blocks + 1, 0);
+            level.cellCount.assign(level.slots, 0);
+            for (std::int32_t s : cellOf)
+                if (s >= 0)
+                {
+                    if (++level.cellStart[std::size_t(s) / 8 + 1] > 255)
+                    {
+                        compact = false;
+                        break;
+                    }
+                    ++level.cellCount[std::size_t(s)];
+                }
+            if (compact)
+                for (std::size_t b = 0; b < blocks; ++b)
+                    level.cellStart[b + 1] += level.cellStart[b];
+            else
+                LargeArray<std::uint8_t>().swap(level.cellCount);
+        }
+        if (!compact)
+        {
+            level.cellStart.assign(level.slots + 1, 0);
+            for (std::int32_t s : cellOf)
+                if (s >= 0)
+                    ++level.cellStart[std::size_t(s) + 1];
+            for (std::size_t s = 0; s < level.slots; ++s)
+                level.cellStart[s + 1] += level.cellStart[s];
+        }
+        level.points.resize(level.cellStart.back());
+        {
+            // A cell's points in point order.
+            LargeArray<std::uint32_t> placed(compact ? 0 : level.slots, 0);
+            LargeArray<std::uint8_t> placedInBlock(compact ? level.slots : 0, 0);
             for (std::size_t i = 0; i < points.size(); ++i)
-                if (cellOf[i] >= 0)
-                    level.points[fill[std::size_t(cellOf[i])]++] = std::uint32_t(i);
+            {
+                if (cellOf[i] < 0)
+                    continue;
+                const std::size_t s = std::size_t(cellOf[i]);
+                std::uint32_t begin, end;
+                level.cell_range(s, begin, end);
+                level.points[begin + (compact ? placedInBlock[s]++ : placed[s]++)] = std::uint32_t(i);
+            }
         }
         LargeArray<std::int32_t>().swap(cellOf);
         level.values.resize(level.points.size() * 9);
@@ -1049,7 +1128,9 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         level.u.assign(level.points.size(), 0.0);
         ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
             const auto* o = nodes(s)->offset;
-            for (std::uint32_t e = level.cellStart[s]; e < level.cellStart[s + 1]; ++e)
+            std::uint32_t begin, end;
+            level.cell_range(s, begin, end);
+            for (std::uint32_t e = begin; e < end; ++e)
             {
                 const PointInterpolationInfo::Entry& pt = points[level.points[e]];
                 double v[3], g[3];
@@ -1064,13 +1145,8 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
         });
     }
 
-    // Filled on the pool: the first touch of fresh pages is the cost here.
-    level.b.resize(level.slots);
-    level.x.resize(level.slots);
-    ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
-        level.b[s] = 0.0;
-        level.x[s] = 0.0;
-    });
+    // The solution comes once the constraints are updated (see zeros()).
+    level.b = zeros(level.slots);
 }
 
 // Gauss–Seidel sweeps colour by colour; the rows of one colour share no neighbour and no point.
@@ -1453,7 +1529,9 @@ RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const Neig
             if (cs < 0)
                 continue;
             const int cd[3] = {cell.slot % w - r, (cell.slot / w) % w - r, cell.slot / (w * w) - r};
-            for (std::uint32_t e = level.cellStart[std::size_t(cs)]; e < level.cellStart[std::size_t(cs) + 1]; ++e)
+            std::uint32_t begin, end;
+            level.cell_range(std::size_t(cs), begin, end);
+            for (std::uint32_t e = begin; e < end; ++e)
             {
                 const double* pv = &level.values[std::size_t(e) * 9];
                 const double own = level.scale[e] * pv[cell.ix] * pv[3 + cell.iy] * pv[6 + cell.iz];
@@ -1488,7 +1566,9 @@ void free_point_values(const NeighborShape& shape, int radius, FreeLevel& level)
 {
     const int w = 2 * radius + 1;
     ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t cs) {
-        for (std::uint32_t e = level.cellStart[cs]; e < level.cellStart[cs + 1]; ++e)
+        std::uint32_t begin, end;
+        level.cell_range(cs, begin, end);
+        for (std::uint32_t e = begin; e < end; ++e)
         {
             const double* pv = &level.values[std::size_t(e) * 9];
             double sum = 0.0;
@@ -1521,7 +1601,7 @@ void release_freed_heap()
 
 // One coarse-to-fine pass for the constraints less `applied` (node indexed; null for none): the
 // pass's coefficients of the depths [baseDepth, maxDepth] go to `solution` (maxDepth + 1 depths).
-void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
+void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const LargeArray<double>* applied,
                    PassCoefficients& solution, int baseDepth, int maxDepth, const SolverSettings& settings, int cycle,
                    std::vector<SolverLevelReport>* reports)
 {
@@ -1621,7 +1701,13 @@ void cascadic_pass(const Context& c, const DenseNodeData<float>& constraints, co
                 LargeArray<std::int32_t>().swap(level.parentSlot);
             }
             if (depth == maxDepth)
+            {
                 cumulative = Cumulative();
+                // Nothing after the last depth's update looks a node's slot up.
+                if (cycle + 1 >= settings.cycles)
+                    c.release_slot_index();
+            }
+            level.x = zeros(level.slots);
             updated = wall_time();
 
             constraintNorm = norm(level.b);
@@ -1753,7 +1839,7 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
                     " != ", tree.node_count());
     const int baseDepth = std::clamp(settings.baseDepth, 0, std::max(maxSolveDepth, 0));
     // Row lists for the depths that are assembled.
-    const Context c(tree, signature, op, interpolation,
+    Context c(tree, signature, op, interpolation,
                     settings.assembledLevels ? maxSolveDepth : std::max(baseDepth, settings.cgDepth));
 
     const std::size_t nodeCount = std::size_t(tree.node_count());
