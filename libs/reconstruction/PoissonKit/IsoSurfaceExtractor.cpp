@@ -546,10 +546,13 @@ struct IsoSurfaceCore::Impl
             PRKIT_ERROR(kIsoSurfaceExtractorModule, "Extract", "Couldn't find vertex in edge map");
         return slot;
     }
-    float value_of(std::uint64_t key) const
+    float value_at(std::size_t slot) const { return corners.folded() ? corners.folded_value(slot) : values[slot]; }
+    float value_of(std::uint64_t key) const { return value_at(corner_slot(key_coords(key))); }
+    // The values into the table's words where they fit there; the owners are gone then.
+    void fold_values()
     {
-        const std::size_t slot = corner_slot(key_coords(key));
-        return corners.folded() ? corners.folded_value(slot) : values[slot];
+        if (corners.fold_values(values, int(std::bit_width(radix * radix * radix))))
+            values.release();
     }
     bool is_vertex(const Coords& c) const { return corners.find(compact_key(c)) != CornerTable::kNoSlot; }
 
@@ -852,6 +855,16 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     const std::size_t leafCount = d.leaves.size();
     std::unique_ptr<BlockList<Candidate>[]> found(new BlockList<Candidate>[threads]);
+    // Neighbouring leaves share their edges: each thread skips an edge it has just listed from a
+    // leaf no later than the current one (a small cache of recent edges), so its list holds few
+    // repeats; the merge below drops the rest.
+    constexpr std::size_t kRecent = 4096;
+    struct Recent
+    {
+        std::uint64_t key;
+        std::uint32_t leaf;
+    };
+    std::vector<Recent> recent(std::size_t(threads) * kRecent, Recent{~std::uint64_t(0), 0});
     d.active.assign(leafCount, 0);
     constexpr std::size_t kAhead = 2;
     ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
@@ -893,7 +906,14 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
                     }
                 }
                 if (in[cp] != in[cq])
-                    found[t].push_back(Candidate::of(edge_key(vertex_key(p), axis), l));
+                {
+                    const std::uint64_t key = edge_key(vertex_key(p), axis);
+                    Recent& seen = recent[std::size_t(t) * kRecent + (mix_bits(key) & (kRecent - 1))];
+                    if (seen.key == key && seen.leaf <= l)
+                        continue;
+                    seen = Recent{key, std::uint32_t(l)};
+                    found[t].push_back(Candidate::of(key, l));
+                }
             }
         d.active[l] = (split || (anyInside && anyOutside)) ? 1 : 0;
     });
@@ -936,12 +956,29 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     stats.copyFinerSeconds += wall_time() - start;
 
     start = wall_time();
-    // The edge of a candidate: its length (the leaf's size) and the slots of its ends.
-    const auto edge_of = [&d](const Candidate& c, std::uint32_t& size, std::size_t& lowSlot, std::size_t& highSlot) {
-        const std::uint64_t key = c.key();
+    // The loops need the active leaves only.
+    std::size_t activeCount = 0;
+    for (std::size_t l = 0; l < leafCount; ++l)
+        activeCount += d.active[l];
+    d.loopLeaves.assign(activeCount, nullptr);
+    d.loopIndex.assign(activeCount, 0);
+    for (std::size_t l = 0, i = 0; l < leafCount; ++l)
+        if (d.active[l])
+        {
+            d.loopLeaves[i] = d.leaves[l];
+            d.loopIndex[i++] = std::uint32_t(l);
+        }
+    d.active.release();
+
+    // Per edge the leaf its candidate came from; the edge's length is that leaf's size.
+    Slots<const FEMTreeNode*> edgeNodes;
+    edgeNodes.assign(count, nullptr);
+    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) { edgeNodes[i] = d.leaves[candidates[i].leaf]; });
+    const auto edge_of = [&](std::size_t i, std::uint32_t& size, std::size_t& lowSlot, std::size_t& highSlot) {
+        const std::uint64_t key = candidates[i].key();
         int depth = 0;
         int offset[3];
-        d.tree.depth_and_offset(*d.leaves[c.leaf], depth, offset);
+        d.tree.depth_and_offset(*edgeNodes[i], depth, offset);
         size = std::uint32_t(1) << (d.maxDepth - depth);
         const Coords low = key_coords(key >> 2);
         Coords high = low;
@@ -949,29 +986,43 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         lowSlot = d.corner_slot(low);
         highSlot = d.corner_slot(high);
     };
-    m_roots.assign(count, IsoRoot{});
     std::vector<std::uint64_t> bad(threads, 0);
     const double scale = std::ldexp(1.0, -d.maxDepth);
     const bool withGradients = nonLinearFit || gradients;
     // The gradients at the ends of the crossing edges, each corner once, by its owner, in the
     // order of the owners (so the evaluator reuses its walk). An end is its owner's leaf index
-    // and its slot in one word; the ends are sorted, and an edge finds its ends there.
-    Slots<std::uint64_t> ends;
-    std::size_t endCount = 0;
+    // and its slot in one word; the ends are sorted, and every edge notes where its two ends are.
+    Slots<std::uint32_t> edgeEnds;  // per edge: its low and high end
     Slots<Point<float, 3>> endGradients;
-    const auto end_word = [&d](std::size_t slot) { return (std::uint64_t(d.owner_of(slot)) << 32) | slot; };
     if (withGradients)
     {
+        Slots<std::uint64_t> ends;
         ends.assign(2 * count, 0);
+        const auto end_word = [&d](std::size_t slot) { return (std::uint64_t(d.owner_of(slot)) << 32) | slot; };
         ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
             std::uint32_t size;
             std::size_t lowSlot, highSlot;
-            edge_of(candidates[i], size, lowSlot, highSlot);
+            edge_of(i, size, lowSlot, highSlot);
             ends[2 * i] = end_word(lowSlot);
             ends[2 * i + 1] = end_word(highSlot);
         });
         std::sort(ends.data(), ends.data() + ends.size());
-        endCount = std::size_t(std::unique(ends.data(), ends.data() + ends.size()) - ends.data());
+        const std::size_t endCount = std::size_t(std::unique(ends.data(), ends.data() + ends.size()) - ends.data());
+        Slots<const FEMTreeNode*> endNodes;
+        endNodes.assign(endCount, nullptr);
+        for (std::size_t i = 0; i < endCount; ++i)
+            endNodes[i] = d.leaves[std::size_t(ends[i] >> 32)];
+        d.leaves.release();
+        edgeEnds.assign(2 * count, 0);
+        ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
+            std::uint32_t size;
+            std::size_t lowSlot, highSlot;
+            edge_of(i, size, lowSlot, highSlot);
+            edgeEnds[2 * i] = std::uint32_t(std::lower_bound(ends.data(), ends.data() + endCount, end_word(lowSlot)) - ends.data());
+            edgeEnds[2 * i + 1] =
+                std::uint32_t(std::lower_bound(ends.data(), ends.data() + endCount, end_word(highSlot)) - ends.data());
+        });
+        d.fold_values();
         endGradients.assign(endCount, Point<float, 3>{});
         MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
         ThreadPool::Parallel_for(0, endCount, [&](unsigned t, std::size_t i) {
@@ -979,29 +1030,30 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
             const Coords k = d.compact_coords(d.corners.key_at(slot));
             const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
             double g[3];
-            evaluator.value_and_gradient(p, t, g, d.leaves[std::size_t(ends[i] >> 32)]);
+            evaluator.value_and_gradient(p, t, g, endNodes[i]);
             endGradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
         });
     }
-    const auto end_gradient = [&](std::size_t slot) -> const Point<float, 3>& {
-        const std::uint64_t* e = std::lower_bound(ends.data(), ends.data() + endCount, end_word(slot));
-        return endGradients[std::size_t(e - ends.data())];
-    };
+    else
+    {
+        d.leaves.release();
+        d.fold_values();
+    }
+    m_roots.assign(count, IsoRoot{});
     ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
-        const Candidate& c = candidates[i];
-        const std::uint64_t key = c.key();
+        const std::uint64_t key = candidates[i].key();
         const int axis = int(key & 3);
         std::uint32_t size;
         std::size_t lowSlot, highSlot;
-        edge_of(c, size, lowSlot, highSlot);
+        edge_of(i, size, lowSlot, highSlot);
         Point<float, 3> g0{}, g1{};
         if (withGradients)
         {
-            g0 = end_gradient(lowSlot);
-            g1 = end_gradient(highSlot);
+            g0 = endGradients[edgeEnds[2 * i]];
+            g1 = endGradients[edgeEnds[2 * i + 1]];
         }
-        const double v0 = double(d.values[lowSlot]) - double(d.iso);
-        const double v1 = double(d.values[highSlot]) - double(d.iso);
+        const double v0 = double(d.value_at(lowSlot)) - double(d.iso);
+        const double v1 = double(d.value_at(highSlot)) - double(d.iso);
         const double h = double(size) * scale;
         double s = v0 / (v0 - v1);
         if (nonLinearFit)
@@ -1024,7 +1076,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         const Coords low = key_coords(key >> 2);
         IsoRoot& r = m_roots[i];
         r.key = key;
-        r.node = d.leaves[c.leaf];
+        r.node = edgeNodes[i];
         for (int k = 0; k < 3; ++k)
             r.position[unsigned(k)] = float(double(low[std::size_t(k)]) * scale + (k == axis ? s * h : 0.0));
         if (gradients)
@@ -1037,7 +1089,8 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
 
     // The edges' numbers by key, once the lists that built the roots are gone.
     candidates.release();
-    ends.release();
+    edgeNodes.release();
+    edgeEnds.release();
     endGradients.release();
     start = wall_time();
     d.rootTable.reserve(count);
@@ -1046,23 +1099,6 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         bool inserted = false;
         d.rootTable.insert(r.key, inserted);
     }
-
-    // The loops need the active leaves only, and the vertex values through the table.
-    std::size_t activeCount = 0;
-    for (std::size_t l = 0; l < leafCount; ++l)
-        activeCount += d.active[l];
-    d.loopLeaves.assign(activeCount, nullptr);
-    d.loopIndex.assign(activeCount, 0);
-    for (std::size_t l = 0, i = 0; l < leafCount; ++l)
-        if (d.active[l])
-        {
-            d.loopLeaves[i] = d.leaves[l];
-            d.loopIndex[i++] = std::uint32_t(l);
-        }
-    d.active.release();
-    d.leaves.release();
-    if (d.corners.fold_values(d.values, int(std::bit_width(d.radix * d.radix * d.radix))))
-        d.values.release();
     stats.copyFinerSeconds += wall_time() - start;
 }
 

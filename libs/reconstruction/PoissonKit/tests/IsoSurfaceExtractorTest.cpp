@@ -304,6 +304,58 @@ TEST_F(IsoSurfaceExtractorTest, EveryThreadCountGivesTheSameMesh)
     }
 }
 
+TEST_F(IsoSurfaceExtractorTest, DeepNarrowTreesGiveTheSameClosedSurfaceOnEveryThreadCount)
+{
+    // A tree complete to depth 5, refined down to `deep` at one point of the sphere: vertex
+    // coordinates of 13 and 16 bits, with enough leaves that a vertex and its owner no longer
+    // share one word in the vertex table at the deeper one.
+    for (const int deep : {12, 15})
+    {
+        SCOPED_TRACE(testing::Message() << "depth " << deep);
+        IsoFixture fixture(3, 3, 0.0, iso_sphere_field);
+        FEMTree& tree = *fixture.tree;
+        kittest::refine_completely(tree, tree.spaceRoot(), 5);
+        const Point<float, 3> point{{0.8f, 0.5f, 0.5f}};
+        for (int depth = 5; depth < deep; ++depth)
+            tree.init_children(*const_cast<FEMTreeNode*>(tree.leaf(point)));
+        fixture.solution.resize(std::size_t(tree.reset_indices()));
+        tree.for_each_node([&](const FEMTreeNode& n) {
+            int depth = 0, offset[3];
+            tree.depth_and_offset(n, depth, offset);
+            fixture.solution[std::size_t(n.nodeIndex)] =
+                depth == 3 ? float(iso_sphere_field(offset[0] / 8.0, offset[1] / 8.0, offset[2] / 8.0)) : 0.f;
+        });
+        ASSERT_EQ(tree.depth(*tree.leaf(point)), deep);
+        std::unique_ptr<IsoFixture::Result> first;
+        for (const unsigned threads : {1u, 3u})
+        {
+            ThreadPool::init(ThreadPool::ParallelType::ThreadPool, threads);
+            auto r = fixture.extract(0.f, IsoExtractionOptions{});
+            ThreadPool::terminate();
+            const kittest::MeshTopology t = kittest::mesh_topology(r->polygons, r->points.size());
+            EXPECT_TRUE(t.closed_oriented_manifold())
+                << "boundary " << t.boundaryEdges << " non-manifold " << t.nonManifoldEdges << " misoriented "
+                << t.misorientedEdges;
+            EXPECT_EQ(t.components, 1);
+            if (!first)
+            {
+                first = std::move(r);
+                continue;
+            }
+            ASSERT_EQ(r->points.size(), first->points.size());
+            EXPECT_EQ(std::memcmp(r->mesh.in_core_points.data(), first->mesh.in_core_points.data(),
+                                  r->mesh.in_core_points.size() * sizeof(IsoVertex)),
+                      0);
+        }
+        // The deep cells near the point carry vertices of their own size.
+        const float cell = std::ldexp(1.f, -deep);
+        EXPECT_TRUE(std::any_of(first->points.begin(), first->points.end(), [&](const Point<float, 3>& p) {
+            return std::fabs(p[0] - point[0]) < 4 * cell && std::fabs(p[1] - point[1]) < 4 * cell &&
+                   std::fabs(p[2] - point[2]) < 4 * cell;
+        }));
+    }
+}
+
 TEST_F(IsoSurfaceExtractorTest, TwoBlobsFlipAndNoCrossing)
 {
     const auto blobs = [](double x, double y, double z) {
