@@ -78,6 +78,17 @@ struct ConstraintProlongations
     }
 };
 
+// Per node, by node index: bit 1 when it has a field value of its own and is no ghost, bit 2
+// when it or a node below it has one.
+struct FieldMarks
+{
+    static constexpr std::uint8_t kOwn = 1, kBelow = 2;
+    std::vector<std::uint8_t> bits;
+
+    bool own(const FEMTreeNode& n) const { return (bits[std::size_t(n.nodeIndex)] & kOwn) != 0; }
+    bool below(const FEMTreeNode& n) const { return (bits[std::size_t(n.nodeIndex)] & kBelow) != 0; }
+};
+
 // Σ over the non-ghost field nodes m of depth d and finer of V · ∫ ∂A_{d,j} B: the constraint of
 // a test function of depth d that has no node of its own. `around` holds the 5 x 5 x 5 nodes of
 // depth d - 1 around the node at offset `centre`, which must reach every node of depth d within
@@ -85,7 +96,7 @@ struct ConstraintProlongations
 // the function; the walk visits no others, in an order fixed by j alone (so the sum does not
 // depend on which node asked for it).
 double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integrals,
-                          const SparseNodeData<Point<float, 3>>& field, const std::vector<char>& fieldBelow,
+                          const SparseNodeData<Point<float, 3>>& field, const FieldMarks& marks,
                           const FEMTreeNode* const* around, const int centre[3], int d, const int j[3],
                           std::vector<const FEMTreeNode*>& stack)
 {
@@ -104,7 +115,7 @@ double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integr
                 if (x < 0 || x > 4 || y < 0 || y > 4 || z < 0 || z > 4)
                     continue;
                 const FEMTreeNode* root = around[x + 5 * y + 25 * z];
-                if (root && root->children && fieldBelow[std::size_t(root->nodeIndex)])
+                if (root && root->children && marks.below(*root))
                     for (int c = 7; c >= 0; --c)
                         stack.push_back(root->children + c);
             }
@@ -112,7 +123,7 @@ double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integr
     {
         const FEMTreeNode* m = stack.back();
         stack.pop_back();
-        if (is_ghost(*m) || !fieldBelow[std::size_t(m->nodeIndex)])
+        if (is_ghost(*m) || !marks.below(*m))
             continue;
         int dm, om[3];
         tree.depth_and_offset(*m, dm, om);
@@ -139,7 +150,7 @@ double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integr
 // Σ over the nodes m of `around` (the 5 x 5 x 5 nodes of depth dm around the cell at offset
 // `centre`) with field values of V_m · ∫ ∂A_{dn,on} B_m, from per-axis tables.
 double constraint_from_window(const CrossDepthIntegrals& integrals, const SparseNodeData<Point<float, 3>>& field,
-                              const std::vector<char>& hasField, const FEMTreeNode* const* around, int dn,
+                              const FieldMarks& marks, const FEMTreeNode* const* around, int dn,
                               const int on[3], int dm, const int centre[3])
 {
     double t[3][5][4];
@@ -152,7 +163,7 @@ double constraint_from_window(const CrossDepthIntegrals& integrals, const Sparse
             for (int x = 0; x < 5; ++x)
             {
                 const FEMTreeNode* m = around[x + 5 * y + 25 * z];
-                if (!m || !hasField[std::size_t(m->nodeIndex)])
+                if (!m || !marks.own(*m))
                     continue;
                 const Point<float, 3>* v = field(*m);
                 sum += double((*v)[0]) * t[0][x][2] * t[1][y][0] * t[2][z][0] +
@@ -292,7 +303,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
 
     // Whether a node has a field value of its own (and is no ghost), whether it or a node below
     // it has one; the depths that have field values.
-    std::vector<char> hasField(nodeCount, 0), fieldBelow(nodeCount, 0);
+    FieldMarks marks{std::vector<std::uint8_t>(nodeCount, 0)};
     std::vector<char> fieldAtDepth(std::size_t(depths) + 1, 0);
     for (int d = depths - 1; d >= 0; --d)
     {
@@ -300,18 +311,18 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
         std::atomic<bool> anyAtDepth{false};
         ThreadPool::Parallel_for(0, level.size(), [&](unsigned, std::size_t i) {
             const FEMTreeNode* n = level[i];
-            char any = 0;
+            std::uint8_t bits = 0;
             if (!is_ghost(*n) && field(*n))
             {
-                any = 1;
-                hasField[std::size_t(n->nodeIndex)] = 1;
+                bits = FieldMarks::kOwn | FieldMarks::kBelow;
                 if (!anyAtDepth.load(std::memory_order_relaxed))
                     anyAtDepth.store(true, std::memory_order_relaxed);
             }
             if (n->children)
-                for (int c = 0; c < 8 && !any; ++c)
-                    any = fieldBelow[std::size_t(n->children[c].nodeIndex)];
-            fieldBelow[std::size_t(n->nodeIndex)] = any;
+                for (int c = 0; c < 8 && !bits; ++c)
+                    if (marks.below(n->children[c]))
+                        bits = FieldMarks::kBelow;
+            marks.bits[std::size_t(n->nodeIndex)] = bits;
         });
         fieldAtDepth[std::size_t(d)] = anyAtDepth.load() ? 1 : 0;
     }
@@ -344,7 +355,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                 return;
             if (!near && !anyBelow)
                 return;
-            double sum = near ? constraint_from_window(integrals, field, hasField, around, dk, ok, dk, ok) : 0.0;
+            double sum = near ? constraint_from_window(integrals, field, marks, around, dk, ok, dk, ok) : 0.0;
             if (finer)
             {
                 const BSplineBasis::Prolongation* p[3];
@@ -382,7 +393,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                                     if (cache.keys[slot] != key)
                                     {
                                         cache.keys[slot] = key;
-                                        cache.values[slot] = constraint_by_walk(tree, integrals, field, fieldBelow,
+                                        cache.values[slot] = constraint_by_walk(tree, integrals, field, marks,
                                                                                 around, ok, dk + 1, j, cache.stack);
                                     }
                                     sum += w * cache.values[slot];
@@ -410,8 +421,8 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                     for (const FEMTreeNode* m : around)
                         if (m)
                         {
-                            near = near || hasField[std::size_t(m->nodeIndex)];
-                            anyBelow = anyBelow || fieldBelow[std::size_t(m->nodeIndex)];
+                            near = near || marks.own(*m);
+                            anyBelow = anyBelow || marks.below(*m);
                         }
                     process(t, *level[i], around, near, anyBelow);
                 }
@@ -429,9 +440,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                             p && p->children ? p->children + ((x & 1) | ((y & 1) << 1) | ((z & 1) << 2)) : nullptr;
                         const int b = x + 6 * y + 36 * z;
                         block[b] = m;
-                        flags[b] = m ? char(hasField[std::size_t(m->nodeIndex)] |
-                                            (fieldBelow[std::size_t(m->nodeIndex)] << 1))
-                                     : char(0);
+                        flags[b] = m ? char(marks.bits[std::size_t(m->nodeIndex)]) : char(0);
                     }
             for (int c = 0; c < 8; ++c)
             {
@@ -480,7 +489,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
             for (int s = 0; s < 125; ++s)
             {
                 const FEMTreeNode* m = around[s];
-                if (m && hasField[std::size_t(m->nodeIndex)])
+                if (m && marks.own(*m))
                 {
                     const Point<float, 3>& v = *field(*m);
                     vx[present] = double(v[0]);
