@@ -117,7 +117,7 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
         for (int c = 1; c < 8; ++c)
             complete_faces_to(tree, tree.spaceRoot().parent->children[c], fullDepth);
     MappedVector<FEMTreeNode*> nodes = depth_first(tree);
-    std::vector<char> ownData(std::size_t(oldCount), 0);
+    MappedVector<char> ownData(std::size_t(oldCount), 0);
     ThreadPool::Parallel_for(0, nodes.size(), [&](unsigned, std::size_t i) {
         const FEMTreeNode& n = *nodes[i];
         if (n.nodeIndex >= 0 && n.nodeIndex < oldCount)
@@ -127,7 +127,7 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
 
     // Data of a node or of any node below it (children follow their parent depth first).
     // Indices of nodes created after the start stay at or above oldCount: no own data.
-    std::vector<char> needed(std::size_t(tree.node_count()), 0);
+    MappedVector<char> needed(std::size_t(tree.node_count()), 0);
     for (std::size_t i = nodes.size(); i-- > 0;)
     {
         FEMTreeNode& n = *nodes[i];
@@ -137,7 +137,8 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
                 data = needed[std::size_t(n.children[c].nodeIndex)];
         needed[std::size_t(n.nodeIndex)] = data;
     }
-    std::vector<FEMTreeNode*> dataNodes;
+    ownData.release();
+    MappedVector<FEMTreeNode*> dataNodes;
     for (FEMTreeNode* n : nodes)
         if (needed[std::size_t(n->nodeIndex)])
             dataNodes.push_back(n);
@@ -148,7 +149,7 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
     // no list of neighbours is kept.
     // The data nodes come in depth-first order, so neighbouring ones share their look-ups.
     NeighborKey key;
-    std::vector<char> around(needed.size(), 0);
+    MappedVector<char> around(needed.size(), 0);
     for (std::size_t i = 0; i < dataNodes.size(); ++i)
     {
         if ((i & 0xffff) == 0xffff)
@@ -162,10 +163,11 @@ MultigridFinalization FinalizeForMultigrid(FEMTree& tree, int baseDepth, int ful
                     if (n.n[x][y][z])
                         around[std::size_t(n.n[x][y][z]->nodeIndex)] = 1;
     }
+    dataNodes.release();
     needed.resize(std::size_t(tree.node_count()), 0);
     for (std::size_t i = 0; i < needed.size(); ++i)
         needed[i] = char(needed[i] | around[i]);
-    std::vector<char>().swap(around);
+    around.release();
 
     // Flags: ghosts below the full depth where no child is needed.
     tree.for_each_node([](FEMTreeNode& n) { n.flags = 0; });
