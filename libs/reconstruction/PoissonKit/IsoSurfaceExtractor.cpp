@@ -931,14 +931,12 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         list.shrink(std::size_t(std::unique(list.begin(), list.end(), sameKey) - list.begin()));
         list.fit();
     }, ThreadPool::Schedule::Dynamic, 1);
-    std::size_t total = 0;
-    for (unsigned f = 0; f < threads; ++f)
-        total += found[f].size();
-    Slots<Candidate> candidates;
-    candidates.assign(total, Candidate{});
-    std::size_t count = 0;
-    {
+    // The edges in key order: keys, and the leaf of each. The lists are merged twice: first to
+    // count the edges, then to write them.
+    const auto merge = [&](auto&& visit) {
         std::vector<std::size_t> heads(threads, 0);
+        std::uint64_t last = 0;
+        bool any = false;
         for (;;)
         {
             std::size_t best = threads;
@@ -948,9 +946,24 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
             if (best == threads)
                 break;
             const Candidate& c = found[best][heads[best]++];
-            if (count == 0 || candidates[count - 1].key() != c.key())
-                candidates[count++] = c;
+            if (!any || last != c.key())
+                visit(c);
+            last = c.key();
+            any = true;
         }
+    };
+    std::size_t count = 0;
+    merge([&](const Candidate&) { ++count; });
+    Slots<std::uint64_t> edgeKeys;
+    edgeKeys.assign(count, 0);
+    Slots<const FEMTreeNode*> edgeNodes;
+    edgeNodes.assign(count, nullptr);
+    {
+        std::size_t i = 0;
+        merge([&](const Candidate& c) {
+            edgeKeys[i] = c.key();
+            edgeNodes[i++] = d.leaves[c.leaf];
+        });
     }
     found.reset();
     stats.copyFinerSeconds += wall_time() - start;
@@ -970,12 +983,9 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         }
     d.active.release();
 
-    // Per edge the leaf its candidate came from; the edge's length is that leaf's size.
-    Slots<const FEMTreeNode*> edgeNodes;
-    edgeNodes.assign(count, nullptr);
-    ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) { edgeNodes[i] = d.leaves[candidates[i].leaf]; });
+    // The edge's length is the size of the leaf its candidate came from.
     const auto edge_of = [&](std::size_t i, std::uint32_t& size, std::size_t& lowSlot, std::size_t& highSlot) {
-        const std::uint64_t key = candidates[i].key();
+        const std::uint64_t key = edgeKeys[i];
         int depth = 0;
         int offset[3];
         d.tree.depth_and_offset(*edgeNodes[i], depth, offset);
@@ -996,18 +1006,29 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     Slots<Point<float, 3>> endGradients;
     if (withGradients)
     {
-        Slots<std::uint64_t> ends;
-        ends.assign(2 * count, 0);
-        const auto end_word = [&d](std::size_t slot) { return (std::uint64_t(d.owner_of(slot)) << 32) | slot; };
+        // The ends marked in one bit per slot, then listed with their owners.
+        const std::size_t capacity = d.corners.capacity();
+        Slots<std::uint64_t> marks;
+        marks.assign((capacity + 63) / 64, 0);
         ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
             std::uint32_t size;
             std::size_t lowSlot, highSlot;
             edge_of(i, size, lowSlot, highSlot);
-            ends[2 * i] = end_word(lowSlot);
-            ends[2 * i + 1] = end_word(highSlot);
+            for (const std::size_t slot : {lowSlot, highSlot})
+                std::atomic_ref<std::uint64_t>(marks[slot / 64])
+                    .fetch_or(std::uint64_t(1) << (slot % 64), std::memory_order_relaxed);
         });
-        std::sort(ends.data(), ends.data() + ends.size());
-        const std::size_t endCount = std::size_t(std::unique(ends.data(), ends.data() + ends.size()) - ends.data());
+        std::size_t endCount = 0;
+        for (std::size_t w = 0; w < marks.size(); ++w)
+            endCount += std::size_t(std::popcount(marks[w]));
+        const auto end_word = [&d](std::size_t slot) { return (std::uint64_t(d.owner_of(slot)) << 32) | slot; };
+        Slots<std::uint64_t> ends;
+        ends.assign(endCount, 0);
+        for (std::size_t w = 0, e = 0; w < marks.size(); ++w)
+            for (std::uint64_t bits = marks[w]; bits; bits &= bits - 1)
+                ends[e++] = end_word(w * 64 + std::size_t(std::countr_zero(bits)));
+        marks.release();
+        std::sort(ends.data(), ends.data() + endCount);
         Slots<const FEMTreeNode*> endNodes;
         endNodes.assign(endCount, nullptr);
         for (std::size_t i = 0; i < endCount; ++i)
@@ -1041,7 +1062,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     }
     m_roots.assign(count, IsoRoot{});
     ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
-        const std::uint64_t key = candidates[i].key();
+        const std::uint64_t key = edgeKeys[i];
         const int axis = int(key & 3);
         std::uint32_t size;
         std::size_t lowSlot, highSlot;
@@ -1088,7 +1109,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     stats.verticesSeconds += wall_time() - start;
 
     // The edges' numbers by key, once the lists that built the roots are gone.
-    candidates.release();
+    edgeKeys.release();
     edgeNodes.release();
     edgeEnds.release();
     endGradients.release();
