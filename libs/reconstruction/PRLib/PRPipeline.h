@@ -340,20 +340,25 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     }
 
     state.stageTimer.reset();
-    const prkit::MultigridFinalization f = prkit::FinalizeForMultigrid(
-        tree, params.baseDepth.value, params.fullDepth.value, [&normals](const prkit::FEMTreeNode& n) {
-            const Point3f* v = normals(n);
-            // NaN compares unequal to 0, so it counts as data.
-            return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
-        });
-    normals.remap(f.newIndex, std::size_t(f.nodeCount));
-    if (state.densityEstimator)
-        state.densityEstimator->values().remap(f.newIndex, std::size_t(f.nodeCount));
+    // The renumbering table goes once the node data is carried across; only the count is kept.
+    std::size_t nodeCount = 0;
+    {
+        const prkit::MultigridFinalization f = prkit::FinalizeForMultigrid(
+            tree, params.baseDepth.value, params.fullDepth.value, [&normals](const prkit::FEMTreeNode& n) {
+                const Point3f* v = normals(n);
+                // NaN compares unequal to 0, so it counts as data.
+                return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
+            });
+        nodeCount = std::size_t(f.nodeCount);
+        normals.remap(f.newIndex, nodeCount);
+        if (state.densityEstimator)
+            state.densityEstimator->values().remap(f.newIndex, nodeCount);
+    }
     state.stageTimer.write("#       Finalized tree:");
     step(0.5);
 
     state.stageTimer.reset();
-    state.constraintVector.resize(std::size_t(f.nodeCount));
+    state.constraintVector.resize(nodeCount);
     state.constraintVector.zero();
     prkit::AddFEMConstraints(tree, state.signature, state.normal_field_signature(), normals, state.constraintVector,
                              constraintDepth);
