@@ -56,8 +56,14 @@ AppDataTreeItemBase::AppDataTreeItemBase(int category, QObject* parent, QTreeWid
 {
     QWidget* menuParent = qobject_cast<QWidget*>(parent);
     if (!menuParent && treeWidget()) menuParent = treeWidget();
-    mp_menu = new QMenu(menuParent);
+    mp_menu_parent = menuParent;
     init();
+}
+
+QMenu* AppDataTreeItemBase::menu() const
+{
+    if (!mp_menu) mp_menu = new QMenu(mp_menu_parent);
+    return mp_menu;
 }
 
 AppDataTreeItemBase::~AppDataTreeItemBase()
@@ -75,8 +81,9 @@ void AppDataTreeItemBase::init()
 
 QAction* AppDataTreeItemBase::add_action(const QString& text)
 {
-    auto* action = new QIdAction(text, -1, mp_menu);
-    mp_menu->addAction(action);
+    QMenu* rowMenu = menu();
+    auto* action = new QIdAction(text, -1, rowMenu);
+    rowMenu->addAction(action);
     return action;
 }
 

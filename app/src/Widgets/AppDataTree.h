@@ -40,7 +40,8 @@ public:
     ~AppDataTreeItemBase() override;
 
     int category_index() const { return m_category; }
-    QMenu* menu() const { return mp_menu; }
+    // An object row's menu is made on first use (rebuilds make thousands of rows).
+    QMenu* menu() const;
 
     // A QIdAction with id -1 appended to the row's context menu.
     QAction* add_action(const QString& text);
@@ -59,7 +60,8 @@ private:
     void init();
 
     int m_category = -1;
-    QPointer<QMenu> mp_menu;
+    QPointer<QWidget> mp_menu_parent;
+    mutable QPointer<QMenu> mp_menu;
 };
 
 class AppDataTreeCategoryItem : public AppDataTreeItemBase
