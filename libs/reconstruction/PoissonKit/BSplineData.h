@@ -89,27 +89,6 @@ public:
     // Values and derivatives of the functions cell - 1, cell and cell + 1 at x, which lies in the
     // closed cell `cell` of depth d (the only functions that can be non-zero there).
     void evaluate_around(int depth, int cell, double x, double value[3], double derivative[3]) const;
-    // value[k] of evaluate_around() alone, the same number.
-    double value_around(int depth, int cell, double x, int k) const
-    {
-        const int res = 1 << depth;
-        if (cell >= 2 && cell + 3 <= res && x >= 0.0 && x <= 1.0)
-        {
-            const double r = double(res);
-            double u = x * r - double(cell);
-            u = u < 0.0 ? 0.0 : (u > 1.0 ? 1.0 : u);
-            switch (m_degree)
-            {
-            case 0:
-                return k == 1 ? 1.0 : 0.0;
-            case 1:
-                return k == 0 ? 0.0 : (k == 1 ? 1.0 - u : u);
-            default:
-                return k == 0 ? 0.5 * (1.0 - u) * (1.0 - u) : (k == 1 ? 0.5 + u - u * u : 0.5 * u * u);
-            }
-        }
-        return value(depth, cell + k - 1, x);
-    }
 
     // Prolongation weights of function i at depth d onto depth d + 1: the functions
     // [first, first + weights.size()) of depth d + 1 (zero weights included).

@@ -816,23 +816,9 @@ struct FreeLevel
     LargeArray<std::uint32_t> cellStart;
     LargeArray<std::uint8_t> cellCount;
     LargeArray<std::uint32_t> points;     // point numbers
-    LargeArray<float> position;           // 3 per entry: the point's position
+    LargeArray<double> values;            // 9 per entry: functions cell - 1 .. cell + 1 along x, y, z
     LargeArray<double> scale;             // the point's system term per unit value
     LargeArray<double> u;                 // this depth's solution at the point
-    // The functions' values at the points come from the basis, the cells' offsets and the points'
-    // positions when read (cell_offsets(), entry_values()).
-    const BSplineBasis* basis = nullptr;
-    const NodeList* cellBlocks = nullptr;  // the depth's blocks (Context::blocks)
-
-    const auto* cell_offsets(std::size_t cs) const { return ((*cellBlocks)[cs >> 3] + (cs & 7))->offset; }
-    // The functions cell - 1 .. cell + 1 along x, y and z at entry e of cell cs: v[3 axis + k].
-    void entry_values(std::size_t cs, std::uint32_t e, double v[9]) const
-    {
-        const auto* o = cell_offsets(cs);
-        double g[3];
-        for (int a = 0; a < 3; ++a)
-            basis->evaluate_around(depth, int(o[a]), double(position[std::size_t(e) * 3 + std::size_t(a)]), v + 3 * a, g);
-    }
 
     // The point entries [begin, end) of cell (slot) cs.
     void cell_range(std::size_t cs, std::uint32_t& begin, std::uint32_t& end) const
@@ -925,16 +911,10 @@ void for_each_support_point(const NeighborShape& shape, const FreeLevel& level, 
             continue;
         std::uint32_t begin, end;
         level.cell_range(std::size_t(cs), begin, end);
-        if (begin == end)
-            continue;
-        const auto* o = level.cell_offsets(std::size_t(cs));
-        const int ox = int(o[0]), oy = int(o[1]), oz = int(o[2]);
         for (std::uint32_t e = begin; e < end; ++e)
         {
-            const float* p = &level.position[std::size_t(e) * 3];
-            f(e, level.basis->value_around(level.depth, ox, double(p[0]), cell.ix) *
-                     level.basis->value_around(level.depth, oy, double(p[1]), cell.iy) *
-                     level.basis->value_around(level.depth, oz, double(p[2]), cell.iz));
+            const double* v = &level.values[std::size_t(e) * 9];
+            f(e, double(v[cell.ix]) * double(v[3 + cell.iy]) * double(v[6 + cell.iz]));
         }
     }
 }
@@ -984,8 +964,6 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     const auto nodes = [&](std::size_t s) { return c.node(depth, s); };
     level.depth = depth;
     level.slots = c.slots(depth);
-    level.basis = &c.basis;
-    level.cellBlocks = &c.blocks[std::size_t(depth)];
     const std::size_t blocks = level.slots / 8;
     const bool fromParent = parentBlocks.depth == depth - 1 && depth > 0;
     deriveBlocks = deriveBlocks && fromParent;
@@ -1145,14 +1123,25 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
             }
         }
         LargeArray<std::int32_t>().swap(cellOf);
-        level.position.resize(level.points.size() * 3);
+        level.values.resize(level.points.size() * 9);
         level.scale.resize(level.points.size());
         level.u.assign(level.points.size(), 0.0);
-        ThreadPool::Parallel_for(0, level.points.size(), [&](unsigned, std::size_t e) {
-            const PointInterpolationInfo::Entry& pt = points[level.points[e]];
-            for (int a = 0; a < 3; ++a)
-                level.position[e * 3 + std::size_t(a)] = pt.position[a];
-            level.scale[e] = c.info->system(pt, 1.0);
+        ThreadPool::Parallel_for(0, level.slots, [&](unsigned, std::size_t s) {
+            const auto* o = nodes(s)->offset;
+            std::uint32_t begin, end;
+            level.cell_range(s, begin, end);
+            for (std::uint32_t e = begin; e < end; ++e)
+            {
+                const PointInterpolationInfo::Entry& pt = points[level.points[e]];
+                double v[3], g[3];
+                for (int a = 0; a < 3; ++a)
+                {
+                    c.basis.evaluate_around(depth, int(o[a]), double(pt.position[a]), v, g);
+                    for (int k = 0; k < 3; ++k)
+                        level.values[std::size_t(e) * 9 + std::size_t(3 * a + k)] = v[k];
+                }
+                level.scale[e] = c.info->system(pt, 1.0);
+            }
         });
     }
 
@@ -1544,8 +1533,7 @@ RowMatrix assemble_free_level(const Context& c, const DepthTables& t, const Neig
             level.cell_range(std::size_t(cs), begin, end);
             for (std::uint32_t e = begin; e < end; ++e)
             {
-                double pv[9];
-                level.entry_values(std::size_t(cs), e, pv);
+                const double* pv = &level.values[std::size_t(e) * 9];
                 const double own = level.scale[e] * pv[cell.ix] * pv[3 + cell.iy] * pv[6 + cell.iz];
                 for (int z = 0; z < 3; ++z)
                     for (int y = 0; y < 3; ++y)
@@ -1582,8 +1570,7 @@ void free_point_values(const NeighborShape& shape, int radius, FreeLevel& level)
         level.cell_range(cs, begin, end);
         for (std::uint32_t e = begin; e < end; ++e)
         {
-            double pv[9];
-            level.entry_values(cs, e, pv);
+            const double* pv = &level.values[std::size_t(e) * 9];
             double sum = 0.0;
             for (int z = 0; z < 3; ++z)
                 for (int y = 0; y < 3; ++y)

@@ -190,28 +190,6 @@ TEST(BSplineData, PartitionOfUnityForFreeAndNeumann)
         }
 }
 
-// A single value around a cell is the very number evaluate_around() gives, inside the cube, on
-// its faces and just outside it, next to the boundary and away from it.
-TEST(BSplineData, ValueAroundIsEvaluateAroundsValue)
-{
-    for (int signature = 0; signature <= 8; ++signature)
-        for (int depth = 0; depth <= 6; ++depth)
-        {
-            SCOPED_TRACE(name_of(signature) + " depth " + std::to_string(depth));
-            const BSplineBasis& b = BSplineBasis::get(signature);
-            const int res = 1 << depth;
-            for (int cell = -1; cell <= res; ++cell)
-                for (double t : {-0.25, 0.0, 0.125, 0.5, 0.7, 1.0, 1.25})
-                {
-                    const double x = (double(cell) + t) / double(res);
-                    double v[3], d[3];
-                    b.evaluate_around(depth, cell, x, v, d);
-                    for (int k = 0; k < 3; ++k)
-                        ASSERT_EQ(b.value_around(depth, cell, x, k), v[k]) << "cell " << cell << " x " << x << " k " << k;
-                }
-        }
-}
-
 TEST(BSplineData, BoundaryConditions)
 {
     for (int depth = 0; depth <= 5; ++depth)
