@@ -124,6 +124,7 @@ public:
 
     std::size_t corner_count() const;
     const std::vector<IsoRoot>& roots() const { return m_roots; }
+    // Frees the roots once the caller has read what it needs of them (the loops do not read them).
     void release_roots();
     // The leaves whose boundary may cross the surface (after set_roots), in leaf order.
     std::size_t loop_leaf_count() const;
