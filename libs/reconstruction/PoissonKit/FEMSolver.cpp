@@ -177,8 +177,14 @@ struct Context
         const int d = tree.depth(n);
         return s >= 0 && std::size_t(d) < rowOfSlot.size() ? rowOfSlot[std::size_t(d)][std::size_t(s)] : -1;
     }
-    // Frees the node index -> slot table: row() and has_row() are not to be called afterwards.
+    // Free the node index -> slot table, or the row flags of the depths from `depth` on: row()
+    // and has_row() are not to be called afterwards (for nodes of those depths).
     void release_slot_index() { LargeArray<std::int32_t>().swap(slotOf); }
+    void release_row_flags(int depth)
+    {
+        for (std::size_t d = std::size_t(std::max(depth, 0)); d < isRow.size(); ++d)
+            LargeArray<std::uint8_t>().swap(isRow[d]);
+    }
     // Whether the node has a function (any depth).
     bool has_row(const FEMTreeNode& n) const
     {
@@ -973,7 +979,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
     const auto set_flags = [&](std::size_t block) {
         for (std::size_t s = block * 8; s < block * 8 + 8; ++s)
         {
-            if (!c.isRow[std::size_t(depth)][s])
+            if (!has_function(c.tree, c.basis, *nodes(s)))
                 continue;
             const auto* o = nodes(s)->offset;
             std::uint8_t f = kSlotRow;
@@ -1618,8 +1624,12 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
         RunControl::throw_if_cancelled();
         const double start = wall_time();
         const bool direct = depth == baseDepth || depth <= settings.cgDepth;
-        // Depth 0 of a plain tree (the root alone) has no sibling blocks.
+        // The nodes of the last depth are never looked up by node (the coarser depths' are) nor
+        // their row flags read (the level has its own) in the last pass.
         const bool assembled = settings.assembledLevels || (direct && depth < 1);
+        if (depth == maxDepth && !assembled && cycle + 1 >= settings.cycles)
+            c.release_row_flags(depth);
+        // Depth 0 of a plain tree (the root alone) has no sibling blocks.
         std::size_t rows = 0;
         double constraintNorm = 0.0, residualNorm = 0.0, built = start, updated = start;
         // The depth's coefficients by slot.
@@ -1703,9 +1713,12 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
             if (depth == maxDepth)
             {
                 cumulative = Cumulative();
-                // Nothing after the last depth's update looks a node's slot up.
+                // Nothing after the last depth's update looks a node's slot or row flag up.
                 if (cycle + 1 >= settings.cycles)
+                {
                     c.release_slot_index();
+                    c.release_row_flags(0);
+                }
             }
             level.x = zeros(level.slots);
             updated = wall_time();
@@ -1764,7 +1777,7 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
     }
 }
 
-// f(node index, coefficient) for every function of the pass, depth by depth; each depth's
+// f(node index, coefficient) for every slot of the pass, depth by depth; each depth's
 // coefficients are freed once given.
 template <class F>
 void scatter_pass(const Context& c, PassCoefficients& pass, F&& f)
@@ -1773,8 +1786,8 @@ void scatter_pass(const Context& c, PassCoefficients& pass, F&& f)
     {
         if (!pass[d].empty())
             ThreadPool::Parallel_for(0, pass[d].size(), [&](unsigned, std::size_t s) {
-                if (c.isRow[d][s])
-                    f(std::size_t(c.node(int(d), s)->nodeIndex), pass[d][s]);
+                // A slot without a function has coefficient +0, as has its node in the result.
+                f(std::size_t(c.node(int(d), s)->nodeIndex), pass[d][s]);
             });
         LargeArray<double>().swap(pass[d]);
     }
