@@ -518,10 +518,6 @@ struct IsoSurfaceCore::Impl
     {
         return (std::uint64_t(maxDepth + 1 - tree.depth(*leaves[l])) << leafBits) | std::uint64_t(l);
     }
-    std::size_t owner_of(std::size_t slot) const
-    {
-        return std::size_t(corners.rank_at(slot) & ((std::uint64_t(1) << leafBits) - 1));
-    }
 
     // Scale (cells of the deepest depth per cell) and lower corner of a leaf.
     void leaf_box(std::size_t l, std::uint32_t& size, Coords& low) const { node_box(*leaves[l], size, low); }
@@ -830,6 +826,8 @@ void IsoSurfaceCore::set_corners(IsoStatistics& stats)
             d.values[slot] = float(evaluator.value(p, t, d.leaves[l]));
         }
     });
+    // The values into the table's words where they fit: the ranks are not read after this.
+    d.fold_values();
     stats.cornersSeconds += wall_time() - start;
 }
 
@@ -882,7 +880,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         bool anyInside = false, anyOutside = false;
         for (int c = 0; c < 8; ++c)
         {
-            in[c] = d.inside(d.values[d.corner_slot(Impl::corner_of(low, size, c))]);
+            in[c] = d.inside(d.value_at(d.corner_slot(Impl::corner_of(low, size, c))));
             (in[c] ? anyInside : anyOutside) = true;
         }
         bool split = false;
@@ -1018,32 +1016,67 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
                 std::atomic_ref<std::uint64_t>(marks[slot / 64])
                     .fetch_or(std::uint64_t(1) << (slot % 64), std::memory_order_relaxed);
         });
-        std::size_t endCount = 0;
+        // An end's number in slot order: the marks before its word, then those before it there.
+        Slots<std::uint32_t> before;
+        before.assign(marks.size() + 1, 0);
         for (std::size_t w = 0; w < marks.size(); ++w)
-            endCount += std::size_t(std::popcount(marks[w]));
-        const auto end_word = [&d](std::size_t slot) { return (std::uint64_t(d.owner_of(slot)) << 32) | slot; };
-        Slots<std::uint64_t> ends;
+            before[w + 1] = before[w] + std::uint32_t(std::popcount(marks[w]));
+        const std::size_t endCount = before[marks.size()];
+        const auto end_number = [&](std::size_t slot) {
+            const std::uint64_t below = marks[slot / 64] & ((std::uint64_t(1) << (slot % 64)) - 1);
+            return std::size_t(before[slot / 64]) + std::size_t(std::popcount(below));
+        };
+        const auto is_end = [&](std::size_t slot) { return (marks[slot / 64] >> (slot % 64)) & 1; };
+        // The owner of every end: the smallest rank of the leaves that have it, as the table held
+        // before the values took the ranks' place.
+        Slots<std::uint64_t> endRanks;
+        endRanks.assign(endCount, ~std::uint64_t(0));
+        ThreadPool::Parallel_for(0, leafCount, [&](unsigned, std::size_t l) {
+            std::uint32_t size;
+            Coords low;
+            d.leaf_box(l, size, low);
+            const std::uint64_t rank = d.rank_of(l);
+            for (int c = 0; c < 8; ++c)
+            {
+                const std::size_t slot = d.corner_slot(Impl::corner_of(low, size, c));
+                if (!is_end(slot))
+                    continue;
+                std::atomic_ref<std::uint64_t> held(endRanks[end_number(slot)]);
+                std::uint64_t seen = held.load(std::memory_order_relaxed);
+                while (rank < seen && !held.compare_exchange_weak(seen, rank, std::memory_order_relaxed))
+                {
+                }
+            }
+        });
+        const std::uint64_t leafMask = (std::uint64_t(1) << d.leafBits) - 1;
+        Slots<std::uint64_t> ends;  // owner << 32 | slot
         ends.assign(endCount, 0);
         for (std::size_t w = 0, e = 0; w < marks.size(); ++w)
-            for (std::uint64_t bits = marks[w]; bits; bits &= bits - 1)
-                ends[e++] = end_word(w * 64 + std::size_t(std::countr_zero(bits)));
-        marks.release();
+            for (std::uint64_t bits = marks[w]; bits; bits &= bits - 1, ++e)
+                ends[e] = ((endRanks[e] & leafMask) << 32) | (w * 64 + std::size_t(std::countr_zero(bits)));
+        endRanks.release();
         std::sort(ends.data(), ends.data() + endCount);
+        Slots<std::uint32_t> position;  // per end number: its place in the owners' order
+        position.assign(endCount, 0);
         Slots<const FEMTreeNode*> endNodes;
         endNodes.assign(endCount, nullptr);
         for (std::size_t i = 0; i < endCount; ++i)
+        {
+            position[end_number(std::size_t(ends[i] & 0xffffffffu))] = std::uint32_t(i);
             endNodes[i] = d.leaves[std::size_t(ends[i] >> 32)];
+        }
         d.leaves.release();
         edgeEnds.assign(2 * count, 0);
         ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
             std::uint32_t size;
             std::size_t lowSlot, highSlot;
             edge_of(i, size, lowSlot, highSlot);
-            edgeEnds[2 * i] = std::uint32_t(std::lower_bound(ends.data(), ends.data() + endCount, end_word(lowSlot)) - ends.data());
-            edgeEnds[2 * i + 1] =
-                std::uint32_t(std::lower_bound(ends.data(), ends.data() + endCount, end_word(highSlot)) - ends.data());
+            edgeEnds[2 * i] = position[end_number(lowSlot)];
+            edgeEnds[2 * i + 1] = position[end_number(highSlot)];
         });
-        d.fold_values();
+        position.release();
+        marks.release();
+        before.release();
         endGradients.assign(endCount, Point<float, 3>{});
         MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
         ThreadPool::Parallel_for(0, endCount, [&](unsigned t, std::size_t i) {
@@ -1056,10 +1089,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         });
     }
     else
-    {
         d.leaves.release();
-        d.fold_values();
-    }
     m_roots.assign(count, IsoRoot{});
     ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
         const std::uint64_t key = edgeKeys[i];
