@@ -1719,6 +1719,9 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
                     c.release_slot_index();
                     c.release_row_flags(0);
                 }
+                // No finer depth reads the solution at the points.
+                LargeArray<double>().swap(pointValues);
+                LargeArray<std::uint32_t>().swap(level.points);
             }
             level.x = zeros(level.slots);
             updated = wall_time();
@@ -1745,9 +1748,10 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
                 residualNorm = free_residual_norm(c, tables, shape, level);
 
             // Every point entry has its own point.
-            ThreadPool::Parallel_for(0, level.points.size(), [&](unsigned, std::size_t e) {
-                pointValues[level.points[e]] += level.u[e];
-            });
+            if (depth < maxDepth)
+                ThreadPool::Parallel_for(0, level.points.size(), [&](unsigned, std::size_t e) {
+                    pointValues[level.points[e]] += level.u[e];
+                });
             rows = level.rows;
             slotX = std::move(level.x);
             if (depth < maxDepth)
