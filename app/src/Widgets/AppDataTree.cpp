@@ -51,13 +51,38 @@ AppDataTreeItemBase::AppDataTreeItemBase(int category, AppDataTree* tree)
     init();
 }
 
-AppDataTreeItemBase::AppDataTreeItemBase(int category, QObject* parent, QTreeWidgetItem* parentItem)
-    : QObject(parent), QTreeWidgetItem(parentItem), m_category(category)
+namespace {
+
+// The tree whose open batch a new row under parentItem waits for (null: the row goes in now).
+AppDataTree* batch_tree_of(QTreeWidgetItem* parentItem)
 {
+    auto* tree = parentItem ? qobject_cast<AppDataTree*>(parentItem->treeWidget()) : nullptr;
+    return tree && tree->in_batch() ? tree : nullptr;
+}
+
+}  // namespace
+
+AppDataTreeItemBase::AppDataTreeItemBase(int category, QObject* parent, QTreeWidgetItem* parentItem)
+    : QObject(parent), QTreeWidgetItem(batch_tree_of(parentItem) ? nullptr : parentItem), m_category(category)
+{
+    // In a batch the row joins its parent when the batch closes, all rows of a parent in one
+    // insertion: one by one, each would place every row widget of the view again.
+    AppDataTree* batchTree = batch_tree_of(parentItem);
+    if (batchTree) {
+        mp_batch_tree = batchTree;
+        auto* parentRow = dynamic_cast<AppDataTreeItemBase*>(parentItem);
+        batchTree->m_pending_rows.push_back({this, parentItem, parentRow, parentRow != nullptr});
+    }
     QWidget* menuParent = qobject_cast<QWidget*>(parent);
-    if (!menuParent && treeWidget()) menuParent = treeWidget();
+    if (!menuParent) menuParent = batchTree ? batchTree : treeWidget();
     mp_menu_parent = menuParent;
     init();
+}
+
+QTreeWidget* AppDataTreeItemBase::row_tree() const
+{
+    if (QTreeWidget* tree = treeWidget()) return tree;
+    return mp_batch_tree;
 }
 
 QMenu* AppDataTreeItemBase::menu() const
@@ -100,7 +125,7 @@ void AppDataTreeItemBase::set_selectable(bool on)
 QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkable, const QString& iconPath,
                                                const QString& toolTip)
 {
-    QTreeWidget* tree = treeWidget();
+    QTreeWidget* tree = row_tree();
     if (!tree) {
         std::cerr << "Configuration of item not added to tree not possible" << std::endl;
         return nullptr;
@@ -284,6 +309,23 @@ void AppDataTree::begin_batch()
 void AppDataTree::end_batch()
 {
     if (m_batch_depth == 0 || --m_batch_depth > 0) return;
+    // The batch's rows join their parents in order, one insertion per parent.
+    std::vector<PendingRow> rows;
+    rows.swap(m_pending_rows);
+    std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> groups;
+    for (PendingRow& r : rows) {
+        if (!r.row) continue;
+        r.row->mp_batch_tree = nullptr;
+        if (r.row->QTreeWidgetItem::parent() || r.row->treeWidget()) continue;
+        if (r.parent_row_guarded && !r.parent_row) {  // its parent went: the row goes with it
+            r.row->deleteLater();
+            continue;
+        }
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == r.parent; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {r.parent, {}});
+        group->second.push_back(r.row);
+    }
+    for (auto& [parent, children] : groups) parent->addChildren(children);
     for (std::size_t i = 0; i < m_categories.size() && i < m_expanded_before_batch.size(); ++i)
         m_categories[i]->setExpanded(m_expanded_before_batch[i]);
     // Row widgets set while rows were still being inserted would lay out the whole view at
@@ -323,6 +365,14 @@ void AppDataTree::disconnect_own_signals()
 void AppDataTree::clear_items()
 {
     disconnect_own_signals();
+    // Rows still waiting for the batch go as the rows in the tree do.
+    std::vector<PendingRow> waiting;
+    waiting.swap(m_pending_rows);
+    for (PendingRow& r : waiting)
+        if (r.row) {
+            r.row->mp_batch_tree = nullptr;
+            r.row->deleteLater();
+        }
     for (AppDataTreeCategoryItem* category : m_categories) {
         // All rows of a category in one removal: one by one, each would walk every row widget.
         for (QTreeWidgetItem* child : category->takeChildren()) {

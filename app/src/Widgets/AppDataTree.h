@@ -57,10 +57,14 @@ protected:
     QIdPushButton* add_button(int column, int id, bool checkable, const QString& iconPath, const QString& toolTip);
 
 private:
+    friend class AppDataTree;
     void init();
+    // The row's tree, also while it waits for the tree's batch to close.
+    QTreeWidget* row_tree() const;
 
     int m_category = -1;
     QPointer<QWidget> mp_menu_parent;
+    QPointer<AppDataTree> mp_batch_tree;
     mutable QPointer<QMenu> mp_menu;
 };
 
@@ -132,8 +136,9 @@ public:
     void clear_items();
 
     // Many rows at once: while one is open, repaints are off, the button columns do not
-    // resize to their contents row by row and row buttons wait outside the view; closing the
-    // last one restores both and places the buttons of the rows still in the tree (one pass).
+    // resize to their contents row by row, and new rows (treeWidget() null until then) and
+    // row buttons wait outside the view; closing the last one adds the rows to their parents,
+    // restores both and places the buttons of the rows in the tree (one pass each).
     void begin_batch();
     void end_batch();
     bool in_batch() const { return m_batch_depth > 0; }
@@ -161,6 +166,14 @@ public slots:
 
 private:
     friend class AppDataTreeItemBase;
+    // A row made during a batch, added to its parent when the batch closes.
+    struct PendingRow
+    {
+        QPointer<AppDataTreeItemBase> row;
+        QTreeWidgetItem* parent = nullptr;
+        QPointer<AppDataTreeItemBase> parent_row;  // the parent, when it is one of this tree's rows
+        bool parent_row_guarded = false;
+    };
     // A row widget made during a batch, set on its row when the batch closes.
     struct PendingWidget
     {
@@ -178,6 +191,7 @@ private:
     int m_batch_depth = 0;
     bool m_updates_were_enabled = true;
     std::vector<bool> m_expanded_before_batch;
+    std::vector<PendingRow> m_pending_rows;
     std::vector<PendingWidget> m_pending_widgets;
     bool m_viewport_hidden = false;
     // The one connection per category action made by the last right click.

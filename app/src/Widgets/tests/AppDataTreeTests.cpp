@@ -288,8 +288,21 @@ TEST(AppDataTree, BatchPlacesTheButtonsOfRowsStillInTheTreeAndRestoresTheView)
     EXPECT_TRUE(f.rowsA[0]->is_checked());
     // A row leaving the tree during the batch takes its buttons along.
     f.tree->category(f.a)->removeChild(f.rowsA[1]);
+    // Rows made in the batch join their categories in order when it closes.
+    AppDataTreeIdItem* late1 = f.addRow(f.c, 31);
+    AppDataTreeIdItem* late2 = f.addRow(f.a, 14);
+    AppDataTreeIdItem* late3 = f.addRow(f.c, 32);
+    QIdPushButton* lateButton = late3->add_button(1, true, ":IconVisibility", "Show");
+    ASSERT_NE(lateButton, nullptr);
     f.tree->end_batch();
     delete f.rowsA[1];
+    ASSERT_EQ(f.tree->category(f.c)->childCount(), 3);
+    EXPECT_EQ(f.tree->category(f.c)->child(1), late1);
+    EXPECT_EQ(f.tree->category(f.c)->child(2), late3);
+    EXPECT_EQ(f.tree->category(f.a)->child(3), late2);
+    EXPECT_EQ(late3->text(), "row 32");
+    EXPECT_TRUE(late3->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(f.tree->itemWidget(late3, 1), lateButton->parentWidget());
 
     EXPECT_FALSE(f.tree->in_batch());
     EXPECT_EQ(f.tree->itemWidget(f.rowsA[0], 1), kept->parentWidget());
@@ -303,7 +316,17 @@ TEST(AppDataTree, BatchPlacesTheButtonsOfRowsStillInTheTreeAndRestoresTheView)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dropped.isNull());
 
+    // Clearing inside a batch also drops the rows made in it.
+    f.tree->begin_batch();
+    QPointer<AppDataTreeIdItem> cleared = f.addRow(f.b, 22);
+    f.tree->clear_items();
+    f.tree->end_batch();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(cleared.isNull());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.tree->category(i)->childCount(), 0);
+
     // A tree going away inside a batch takes the buttons it has not placed yet.
+    f.rowsA[2] = f.addRow(f.a, 12);
     f.tree->begin_batch();
     QPointer<QIdPushButton> unplaced = f.rowsA[2]->add_button(1, true, ":IconVisibility", "Show");
     f.tree.reset();
