@@ -499,6 +499,7 @@ struct IsoSurfaceCore::Impl
     std::size_t cornerCount = 0;
 
     KeyTable rootTable;
+    Slots<IsoRoot> roots;
 
     Impl(const FEMTree& t, const DenseNodeData<float>& s, int sig, float isoValue)
         : tree(t), solution(s), signature(sig), iso(isoValue)
@@ -668,10 +669,11 @@ IsoSurfaceCore::IsoSurfaceCore(const FEMTree& tree, const DenseNodeData<float>& 
 
 IsoSurfaceCore::~IsoSurfaceCore() = default;
 
+std::span<const IsoRoot> IsoSurfaceCore::roots() const { return {mp_impl->roots.data(), mp_impl->roots.size()}; }
 std::size_t IsoSurfaceCore::loop_leaf_count() const { return mp_impl->loopLeaves.size(); }
 void IsoSurfaceCore::release_roots()
 {
-    std::vector<IsoRoot>().swap(m_roots);
+    mp_impl->roots.release();
 }
 std::size_t IsoSurfaceCore::corner_count() const { return mp_impl->cornerCount; }
 
@@ -1034,6 +1036,12 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         ThreadPool::Parallel_for(0, leafCount, [&](unsigned, std::size_t l) {
             std::uint32_t size;
             Coords low;
+            if (l + kAhead < leafCount)
+            {
+                d.leaf_box(l + kAhead, size, low);
+                for (int c = 0; c < 8; ++c)
+                    d.corners.prefetch(d.compact_key(Impl::corner_of(low, size, c)));
+            }
             d.leaf_box(l, size, low);
             const std::uint64_t rank = d.rank_of(l);
             for (int c = 0; c < 8; ++c)
@@ -1090,7 +1098,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     }
     else
         d.leaves.release();
-    m_roots.assign(count, IsoRoot{});
+    d.roots.assign(count, IsoRoot{});
     ThreadPool::Parallel_for(0, count, [&](unsigned t, std::size_t i) {
         const std::uint64_t key = edgeKeys[i];
         const int axis = int(key & 3);
@@ -1125,7 +1133,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
             s = std::isnan(s) ? 0.5 : std::clamp(s, kInset, 1.0 - kInset);
         }
         const Coords low = key_coords(key >> 2);
-        IsoRoot& r = m_roots[i];
+        IsoRoot& r = d.roots[i];
         r.key = key;
         r.node = edgeNodes[i];
         for (int k = 0; k < 3; ++k)
@@ -1145,8 +1153,9 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     endGradients.release();
     start = wall_time();
     d.rootTable.reserve(count);
-    for (const IsoRoot& r : m_roots)
+    for (std::size_t i = 0; i < count; ++i)
     {
+        const IsoRoot& r = d.roots[i];
         bool inserted = false;
         d.rootTable.insert(r.key, inserted);
     }

@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,7 @@ public:
     void set_roots(bool nonLinearFit, bool gradients, IsoStatistics& stats);
 
     std::size_t corner_count() const;
-    const std::vector<IsoRoot>& roots() const { return m_roots; }
+    std::span<const IsoRoot> roots() const;
     // Frees the roots once the caller has read what it needs of them (the loops do not read them).
     void release_roots();
     // The leaves whose boundary may cross the surface (after set_roots), in leaf order.
@@ -135,7 +136,6 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> mp_impl;
-    std::vector<IsoRoot> m_roots;
 };
 
 // The triangles of one loop of n vertices at `positions`, as triples of loop positions in
@@ -164,7 +164,7 @@ IsoStatistics ExtractIsoSurface(const FEMTree& tree, int signature, const DenseN
     core.set_roots(options.nonLinearFit, options.gradients, stats);
     RunControl::throw_if_cancelled();
 
-    const std::vector<IsoRoot>& roots = core.roots();
+    const std::span<const IsoRoot> roots = core.roots();
     if (std::uint64_t(roots.size()) > std::uint64_t(std::numeric_limits<Index>::max()))
         PRKIT_ERROR(kModule, "Extract", "Vertex count exceeds the index type: ", roots.size());
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
