@@ -522,6 +522,19 @@ struct IsoSurfaceCore::Impl
 
     // Scale (cells of the deepest depth per cell) and lower corner of a leaf.
     void leaf_box(std::size_t l, std::uint32_t& size, Coords& low) const { node_box(*leaves[l], size, low); }
+    // The same for leaf l of `count`, after asking for the table slots of the corners of the leaf
+    // `ahead` places on, so that they are in the cache when its turn comes.
+    void leaf_box_prefetching(std::size_t l, std::size_t ahead, std::size_t count, std::uint32_t& size,
+                              Coords& low) const
+    {
+        if (l + ahead < count)
+        {
+            leaf_box(l + ahead, size, low);
+            for (int c = 0; c < 8; ++c)
+                corners.prefetch(compact_key(corner_of(low, size, c)));
+        }
+        leaf_box(l, size, low);
+    }
     void node_box(const FEMTreeNode& node, std::uint32_t& size, Coords& low) const
     {
         int depth = 0;
@@ -768,13 +781,7 @@ void IsoSurfaceCore::set_corners(IsoStatistics& stats)
         ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
             std::uint32_t size;
             Coords low;
-            if (l + kAhead < leafCount)
-            {
-                d.leaf_box(l + kAhead, size, low);
-                for (int c = 0; c < 8; ++c)
-                    d.corners.prefetch(d.compact_key(Impl::corner_of(low, size, c)));
-            }
-            d.leaf_box(l, size, low);
+            d.leaf_box_prefetching(l, kAhead, leafCount, size, low);
             const std::uint64_t rank = d.rank_of(l);
             bool isFull = false;
             for (int c = 0; c < 8; ++c)
@@ -810,13 +817,7 @@ void IsoSurfaceCore::set_corners(IsoStatistics& stats)
     ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
         std::uint32_t size;
         Coords low;
-        if (l + kAhead < leafCount)
-        {
-            d.leaf_box(l + kAhead, size, low);
-            for (int c = 0; c < 8; ++c)
-                d.corners.prefetch(d.compact_key(Impl::corner_of(low, size, c)));
-        }
-        d.leaf_box(l, size, low);
+        d.leaf_box_prefetching(l, kAhead, leafCount, size, low);
         const std::uint64_t rank = d.rank_of(l);
         for (int c = 0; c < 8; ++c)
         {
@@ -870,13 +871,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
         std::uint32_t size;
         Coords low;
-        if (l + kAhead < leafCount)
-        {
-            d.leaf_box(l + kAhead, size, low);
-            for (int c = 0; c < 8; ++c)
-                d.corners.prefetch(d.compact_key(Impl::corner_of(low, size, c)));
-        }
-        d.leaf_box(l, size, low);
+        d.leaf_box_prefetching(l, kAhead, leafCount, size, low);
         // The eight corners once: corner c at low + size * (c & 1, c >> 1 & 1, c >> 2).
         bool in[8];
         bool anyInside = false, anyOutside = false;
@@ -1036,13 +1031,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         ThreadPool::Parallel_for(0, leafCount, [&](unsigned, std::size_t l) {
             std::uint32_t size;
             Coords low;
-            if (l + kAhead < leafCount)
-            {
-                d.leaf_box(l + kAhead, size, low);
-                for (int c = 0; c < 8; ++c)
-                    d.corners.prefetch(d.compact_key(Impl::corner_of(low, size, c)));
-            }
-            d.leaf_box(l, size, low);
+            d.leaf_box_prefetching(l, kAhead, leafCount, size, low);
             const std::uint64_t rank = d.rank_of(l);
             for (int c = 0; c < 8; ++c)
             {
