@@ -146,6 +146,12 @@ public:
             m_data[i] = value;
         m_size = count;
     }
+    // Gives back the room beyond the values held (none is copied).
+    void shrink_to_fit()
+    {
+        if (m_data && m_size < m_capacity)
+            set_capacity(std::max<std::size_t>(m_size, 1));
+    }
     // Empty, the pages kept.
     void clear() { m_size = 0; }
     // Empty, the pages given back.

@@ -94,68 +94,6 @@ private:
     std::size_t m_bytes = 0;
 };
 
-// A list of plain values that grows in blocks of its own (see Slots), for lists built on the
-// pool's threads.
-template <class T>
-class BlockList
-{
-public:
-    BlockList() = default;
-    ~BlockList() { release(); }
-    BlockList(const BlockList&) = delete;
-    BlockList& operator=(const BlockList&) = delete;
-
-    void push_back(const T& value)
-    {
-        if (m_size == m_capacity)
-            grow();
-        m_data[m_size++] = value;
-    }
-    void shrink(std::size_t size) { m_size = std::min(size, m_size); }
-    // Gives back the room beyond the values held.
-    void fit()
-    {
-        const std::size_t bytes = huge_block_size(std::max<std::size_t>(m_size, 1) * sizeof(T));
-        if (!m_data || bytes >= huge_block_size(m_capacity * sizeof(T)))
-            return;
-        T* data = static_cast<T*>(allocate_huge_block(bytes));
-        std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
-        release_huge_block(m_data, m_capacity * sizeof(T));
-        m_data = data;
-        m_capacity = bytes / sizeof(T);
-    }
-    void release() noexcept
-    {
-        release_huge_block(m_data, m_capacity * sizeof(T));
-        m_data = nullptr;
-        m_size = 0;
-        m_capacity = 0;
-    }
-    std::size_t size() const { return m_size; }
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
-    const T* begin() const { return m_data; }
-    const T* end() const { return m_data + m_size; }
-    const T& operator[](std::size_t i) const { return m_data[i]; }
-
-private:
-    void grow()
-    {
-        const std::size_t bytes = huge_block_size(std::max<std::size_t>(2 * m_capacity, 1) * sizeof(T));
-        const std::size_t capacity = bytes / sizeof(T);
-        T* data = static_cast<T*>(allocate_huge_block(bytes));
-        if (m_size)
-            std::memcpy(static_cast<void*>(data), m_data, m_size * sizeof(T));
-        release_huge_block(m_data, m_capacity * sizeof(T));
-        m_data = data;
-        m_capacity = capacity;
-    }
-
-    T* m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
-};
-
 inline std::size_t hash_home(std::uint64_t key, std::size_t capacity)
 {
     // Any size: the home slot comes from the hash by a multiply, not a mask.
@@ -855,7 +793,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     double start = wall_time();
     const unsigned threads = std::max(1u, ThreadPool::num_threads());
     const std::size_t leafCount = d.leaves.size();
-    std::unique_ptr<BlockList<Candidate>[]> found(new BlockList<Candidate>[threads]);
+    std::unique_ptr<MappedVector<Candidate>[]> found(new MappedVector<Candidate>[threads]);
     // Neighbouring leaves share their edges: each thread skips an edge it has just listed from a
     // leaf no later than the current one (a small cache of recent edges), so its list holds few
     // repeats; the merge below drops the rest.
@@ -921,10 +859,10 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     // the thread lists do not each hold every repeat at once.
     const auto sameKey = [](const Candidate& a, const Candidate& b) { return a.key() == b.key(); };
     ThreadPool::Parallel_for(0, threads, [&](unsigned, std::size_t f) {
-        BlockList<Candidate>& list = found[f];
+        MappedVector<Candidate>& list = found[f];
         std::sort(list.begin(), list.end());
-        list.shrink(std::size_t(std::unique(list.begin(), list.end(), sameKey) - list.begin()));
-        list.fit();
+        list.resize(std::size_t(std::unique(list.begin(), list.end(), sameKey) - list.begin()));
+        list.shrink_to_fit();
     }, ThreadPool::Schedule::Dynamic, 1);
     // The edges in key order: keys, and the leaf of each. The lists are merged twice: first to
     // count the edges, then to write them.

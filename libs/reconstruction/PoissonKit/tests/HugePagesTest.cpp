@@ -33,6 +33,13 @@ TEST(MappedVectorTest, GrowingKeepsValues)
         last = expected;
     }
     EXPECT_EQ(values.end() - values.begin(), std::ptrdiff_t(kCount));
+
+    // Cut to its first values and fitted: the room goes, the values stay.
+    values.resize(1000);
+    values.shrink_to_fit();
+    EXPECT_EQ(values.capacity(), 1000u);
+    EXPECT_EQ(values[0], 7u);
+    EXPECT_EQ(values[999], std::uint64_t(999) * 2654435761u);
 }
 
 TEST(MappedVectorTest, ResizeReserveMoveAndRelease)
