@@ -29,6 +29,7 @@
 #include "PoissonKit/FEMTreeIO.h"
 #include "PoissonKit/FEMTree.h"
 #include "PoissonKit/FEMTreeInitializer.h"
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/Messages.h"
 #include "PoissonKit/MultigridFinalizer.h"
 #include "PoissonKit/NodeData.h"
@@ -47,9 +48,6 @@
 #include <string>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace Xol {
 
@@ -585,25 +583,15 @@ void FinishPipeline(PipelineState<Aux>& state)
     state.tree.reset();
 }
 
-// Gives the memory that a step freed back to the system: freed heap memory left in the
-// allocator's arenas (the pool threads' arenas included) would otherwise stay in the process's
-// working set while the next step allocates afresh.
-inline void ReleaseFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
 // The third stage: the solve, the iso-value, the tree file and the extraction.
 template <class Aux>
 void SolveAndWriteOutputs(PipelineState<Aux>& state)
 {
     SolvePipelineSystem(state);
-    ReleaseFreedMemory();
+    prkit::release_freed_heap();
     prkit::RunControl::throw_if_cancelled();
     AverageIsoValue(state);
-    ReleaseFreedMemory();
+    prkit::release_freed_heap();
     prkit::RunControl::throw_if_cancelled();
     FinishPipeline(state);
 }
@@ -616,7 +604,7 @@ bool Execute(const Aux& auxFactory)
     PipelineState<Aux> state(auxFactory, BType, Degree);
     SetUpAndReadInput(state);
     BuildDensityFieldAndConstraints(state);
-    ReleaseFreedMemory();
+    prkit::release_freed_heap();
     prkit::RunControl::throw_if_cancelled();
     SolveAndWriteOutputs(state);
     return state.extracted;

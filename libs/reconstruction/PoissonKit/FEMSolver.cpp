@@ -26,9 +26,6 @@
 #include <thread>
 #include <unordered_map>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace Xol::prkit {
 
@@ -1593,16 +1590,6 @@ void free_point_values(const NeighborShape& shape, int radius, FreeLevel& level)
             level.u[e] = sum;
         }
     });
-}
-
-// The direct solvers' matrices and vectors come from the heap; what they leave free at the top
-// of the heap stays in the working set (up to the allocator's trim threshold, tens of MB) while
-// the finer depths map their arrays afresh, so it is given back at once.
-void release_freed_heap()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
 }
 
 // One coarse-to-fine pass for the constraints less `applied` (node indexed; null for none): the

@@ -9,6 +9,9 @@
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Xol::prkit {
 
@@ -124,5 +127,12 @@ void unmap_pages(void* block, std::size_t) noexcept
 }
 
 #endif
+
+void release_freed_heap() noexcept
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 }  // namespace Xol::prkit

@@ -33,6 +33,11 @@ void* remap_pages(void* block, std::size_t oldBytes, std::size_t newBytes);
 // Gives back the pages of a block of `bytes` bytes (null: nothing).
 void unmap_pages(void* block, std::size_t bytes) noexcept;
 
+// Gives the heap memory a step freed back to the system: free memory left in the allocator's
+// arenas (the pool threads' arenas included) would otherwise stay in the process's working set
+// while the next step maps its arrays afresh.
+void release_freed_heap() noexcept;
+
 // An allocator for std::vector: blocks of kMappedBytes or more are pages of their own
 // (map_pages), so freeing them gives the memory back at once, whichever thread made them;
 // smaller ones come from operator new.
