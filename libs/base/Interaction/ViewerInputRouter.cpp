@@ -53,7 +53,7 @@ double ViewerInputRouter::wheelRadius(double radius, double sceneRadius, double 
 
 bool ViewerInputRouter::observerTakesMove(Qt::MouseButtons buttons)
 {
-    return buttons == Qt::RightButton || buttons == Qt::MiddleButton;
+    return buttons == Qt::NoButton || buttons == Qt::RightButton || buttons == Qt::MiddleButton;
 }
 
 void ViewerInputRouter::toolButton(QMouseEvent* event, bool press)
@@ -99,7 +99,11 @@ void ViewerInputRouter::mouseMove(QMouseEvent* event)
         }
     }
     mp_host->viewCubeMove(x, y);
-    if (observerTakesMove(buttons) && mp_observer) mp_observer->mouseMove(buttons, event->modifiers(), Vec2f(x, y));
+    if (observerTakesMove(buttons) && mp_observer) {
+        // The camera gets the exact position, the tool whole pixels.
+        const QPointF exact = event->position();
+        mp_observer->mouseMove(buttons, event->modifiers(), Vec2f(fractionX(exact.x()), fractionY(exact.y())));
+    }
     mp_host->takeFocus();
     mp_host->repaint();
 }

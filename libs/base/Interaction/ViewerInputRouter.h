@@ -81,7 +81,9 @@ public:
     // step = sceneRadius * 0.001 * delta / 120 (as float); a step larger than the radius
     // becomes 2r when positive and -r/2 when negative.
     static double wheelRadius(double radius, double sceneRadius, double angleDeltaX);
-    // Whether a move with these buttons reaches the observer (exactly right or middle).
+    // Whether a move with these buttons reaches the observer: plain moves (the camera follows
+    // the cursor and the modifiers), right drags (orbit, Control: dolly) and middle drags (pan).
+    // Left drags and button combinations belong to the tool alone.
     static bool observerTakesMove(Qt::MouseButtons buttons);
 
 private:

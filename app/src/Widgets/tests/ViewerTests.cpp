@@ -423,7 +423,7 @@ TEST_F(ViewerGL, InputRouting)
     EXPECT_EQ(modifier->calls, "press move release ");
     EXPECT_EQ(scene.viewer->pickBufferUpdateCount(), updates + 1);  // at once after a camera release
 
-    // With a tool: left button to the tool, a right drag moves both, a plain move only the tool.
+    // With a tool: left button to the tool alone; a right drag and a plain move reach both.
     scene.tool = &tool;
     modifier->calls.clear();
     auto move = mouse(QEvent::MouseMove, {80, 60}, Qt::NoButton, Qt::NoButton);
@@ -437,7 +437,7 @@ TEST_F(ViewerGL, InputRouting)
     QCoreApplication::sendEvent(w, &rmove);
     EXPECT_EQ(tool.calls, "move press release move ");
     EXPECT_EQ(tool.modifiers(), int(InteractionBase::ModShift) * 0);  // the move after carried no modifier
-    EXPECT_EQ(modifier->calls, "move ");
+    EXPECT_EQ(modifier->calls, "move move ");
 
     // Alt wheel: tool radius with its clamp; no pick-buffer timer.
     tool.setRadius(1.0);

@@ -27,9 +27,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #ifndef XOL_TEST_OUTPUT_DIR
@@ -277,6 +279,87 @@ TEST(ProgramRun, CleanStartAndLoadWriteOnlyLoggerLinesWithoutErrors)
     const QByteArray logText = file.readAll();
     EXPECT_TRUE(logText.contains("load_project: "));
     check(logText, "log file");
+}
+
+// Who receives the viewer's input in the real window: plain moves reach the camera with their
+// modifiers (Shift switches its rotation mode), right drags turn it and middle drags pan it, a
+// left drag is the tool's alone; releasing the right or middle button refreshes the pick buffer
+// at once; the plain wheel moves the camera, Control with it the splat size, Alt with it the
+// tool's radius.
+TEST(MainWindowViewer, InputReachesToolCameraAndSplatsAsRouted)
+{
+    const QString project = viewerTestProject();
+    ASSERT_FALSE(project.isEmpty());
+    MainWindowRun run(project);
+    MainWindow& window = *run.window;
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(waitForIcons(window));
+    QGLViewerWidget* gl = window.glWidget();
+    AppViewerWidget* viewer = window.appViewer();
+    CameraModifierPositionTarget& orbit = window.cameraController()->orbit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->pickBufferUpdateCount() > 0; }, 5000));
+    ASSERT_NE(window.currentTool(), nullptr) << "the idle tool";
+    const QPoint centre = gl->rect().center();
+
+    auto move = [&](QPoint at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), gl->mapToGlobal(QPointF(at)), Qt::NoButton, buttons, modifiers);
+        QCoreApplication::sendEvent(gl, &event);
+    };
+    auto drag = [&](Qt::MouseButton button) {
+        QTest::mousePress(gl, button, Qt::NoModifier, centre);
+        for (int i = 1; i <= 5; ++i) move(centre + QPoint(15 * i, 8 * i), button);
+        QTest::mouseRelease(gl, button, Qt::NoModifier, centre + QPoint(75, 40));
+    };
+    auto wheel = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(centre), gl->mapToGlobal(QPointF(centre)), QPoint(), delta, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(gl, &event);
+        EXPECT_TRUE(event.isAccepted());
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> input;
+        bool cameraMoves, cameraTurns, rotationModeFlips, pickRefreshedAtOnce, splatSizeChanges, radiusChanges;
+    };
+    const Case cases[] = {
+        {"plain move", [&] { move(centre + QPoint(30, 0), Qt::NoButton); }, false, false, false, false, false, false},
+        {"Shift move", [&] { move(centre + QPoint(40, 0), Qt::NoButton, Qt::ShiftModifier); }, false, false, true, false, false, false},
+        {"left drag", [&] { drag(Qt::LeftButton); }, false, false, false, false, false, false},
+        {"right drag", [&] { drag(Qt::RightButton); }, false, true, false, true, false, false},
+        {"middle drag", [&] { drag(Qt::MiddleButton); }, true, false, false, true, false, false},
+        {"wheel", [&] { wheel(QPoint(0, 120), Qt::NoModifier); }, true, false, false, false, false, false},
+        {"Control wheel", [&] { wheel(QPoint(0, 120), Qt::ControlModifier); }, false, false, false, false, true, false},
+        {"Alt wheel", [&] { wheel(QPoint(120, 0), Qt::AltModifier); }, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        // Every case starts from a plain move without modifiers at the centre.
+        move(centre, Qt::NoButton);
+        QTest::qWait(50);
+        const Vec3d position = orbit.position();
+        const CameraQuaternion turn = orbit.orientation();
+        const bool rotationMode = orbit.isRotateAroundTarget();
+        const int picks = viewer->pickBufferUpdateCount();
+        const float splat = viewer->splatSizeOffset();
+        const double radius = window.currentTool()->radius();
+
+        c.input();
+
+        const bool turned = std::abs(turn.w - orbit.orientation().w) + std::abs(turn.x - orbit.orientation().x) +
+                                std::abs(turn.y - orbit.orientation().y) + std::abs(turn.z - orbit.orientation().z) >
+                            1e-9;
+        EXPECT_EQ((orbit.position() - position).norm() > 1e-9 && !turned, c.cameraMoves) << c.name;
+        EXPECT_EQ(turned, c.cameraTurns) << c.name;
+        EXPECT_EQ(orbit.isRotateAroundTarget() != rotationMode, c.rotationModeFlips) << c.name;
+        EXPECT_EQ(viewer->pickBufferUpdateCount() > picks, c.pickRefreshedAtOnce) << c.name;
+        EXPECT_EQ(viewer->splatSizeOffset() != splat, c.splatSizeChanges) << c.name;
+        EXPECT_EQ(window.currentTool()->radius() != radius, c.radiusChanges) << c.name;
+        if (window.cameraController()->animator().inProgress()) {
+            QVariantAnimation& flight = window.cameraController()->animator().animation();
+            flight.setCurrentTime(flight.duration());
+        }
+    }
 }
 
 // The Edit menu's construction-plane action and the object-oriented bounding box are not
