@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,24 @@ QString st_project(const QTemporaryDir& dir)
     }
     return path;
 }
+
+// The window on the pump project, shown, with the project's cloud loaded.
+struct StOpenProject
+{
+    StOpenProject()
+    {
+        ensureMainApp();
+        AppData::register_kinds();
+        const QString file = st_project(dir);
+        if (file.isEmpty()) return;
+        run = std::make_unique<MainWindowRun>(file, QSize(1280, 800));
+        ready = run->show() && run->waitForCloud();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindowRun> run;
+    bool ready = false;
+};
 
 int st_surface_hits(ColorPickerSet* pickers, int32_t lo, int32_t hi)
 {
@@ -204,16 +223,9 @@ TEST(MainWindowSceneTree, RebuildListsAssetsAndObjectsWithTheirButtons)
 
 TEST(MainWindowSceneTree, PanelShowsTheProjectAndItsButtonsChangeTheView)
 {
-    ensureMainApp();
-    AppData::register_kinds();
-    QTemporaryDir dir;
-    const QString file = st_project(dir);
-    ASSERT_FALSE(file.isEmpty());
-
-    MainWindowRun run(file, QSize(1280, 800));
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(run.waitForCloud());
-    MainWindow& w = *run.window;
+    StOpenProject opened;
+    ASSERT_TRUE(opened.ready);
+    MainWindow& w = *opened.run->window;
     AppData& project = AppData::instance();
     AppDataTree* tree = w.mp_app_data_tree;
     const MainWindow::CategoryIndex& ci = w.categoryIndex();
@@ -296,15 +308,9 @@ TEST(MainWindowSceneTree, PanelShowsTheProjectAndItsButtonsChangeTheView)
 // buttons act on that object, whichever object the row showed before.
 TEST(MainWindowSceneTree, RebuiltRowsShowAndActOnTheirCurrentObjects)
 {
-    ensureMainApp();
-    AppData::register_kinds();
-    QTemporaryDir dir;
-    const QString file = st_project(dir);
-    ASSERT_FALSE(file.isEmpty());
-    MainWindowRun run(file, QSize(1280, 800));
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(run.waitForCloud());
-    MainWindow& w = *run.window;
+    StOpenProject opened;
+    ASSERT_TRUE(opened.ready);
+    MainWindow& w = *opened.run->window;
     AppData& project = AppData::instance();
     DataObjects& objects = project.data_objects;
     AppDataTree* tree = w.mp_app_data_tree;
@@ -423,4 +429,6 @@ TEST(MainWindowSceneTree, RebuiltRowsShowAndActOnTheirCurrentObjects)
     // The surface deletes asked once each; the views ask nothing.
     EXPECT_EQ(prompt->asked.size(), 2u);
     set_user_prompt(previousPrompt);
+    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+    tree->grab().save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_side_panel_rebuilt.png");
 }
