@@ -174,9 +174,66 @@ AppDataTreeIdItem::AppDataTreeIdItem(int category, int id, QObject* parent, QTre
 {
 }
 
+namespace {
+
+// A button of the previous rebuild made as add_button makes a new one: what was connected to
+// its own signals goes (its forwarding of QPushButton's signals stays), and it takes the id,
+// check mode, icon and tool tip asked for, unchecked and enabled.
+void restart_button(QIdPushButton& button, int id, bool checkable, const QIcon& icon, const QString& toolTip)
+{
+    QObject::disconnect(&button, &QIdPushButton::signalToggled, nullptr, nullptr);
+    QObject::disconnect(&button, &QIdPushButton::signalClicked, nullptr, nullptr);
+    QObject::disconnect(&button, &QIdPushButton::hovered, nullptr, nullptr);
+    QObject::disconnect(&button, &QIdPushButton::left, nullptr, nullptr);
+    button.set_id(id);
+    {
+        const QSignalBlocker blocker(&button);
+        button.setChecked(false);
+        button.setCheckable(checkable);
+    }
+    // Setting an icon or tool tip lays the row out again: only where they differ.
+    if (button.icon().cacheKey() != icon.cacheKey()) button.setIcon(icon);
+    if (button.toolTip() != toolTip) button.setToolTip(toolTip);
+    if (button.testAttribute(Qt::WA_ForceDisabled)) button.setEnabled(true);
+}
+
+}  // namespace
+
+void AppDataTreeIdItem::restart(int id)
+{
+    m_id = id;
+    m_restarted = true;
+    m_claimed_columns = 0;
+    QObject::disconnect(this, &AppDataTreeItemBase::signalTextChanged, nullptr, nullptr);
+    const QSignalBlocker blocker(treeWidget());
+    init();
+}
+
+void AppDataTreeIdItem::drop_unclaimed_buttons()
+{
+    if (!m_restarted) return;
+    m_restarted = false;
+    QTreeWidget* tree = treeWidget();
+    for (int column = 1; column <= 4; ++column) {
+        if (!mp_buttons[column - 1] || (m_claimed_columns & (1u << column))) continue;
+        mp_buttons[column - 1] = nullptr;
+        // The view lets the cell's container go once control returns to the event loop.
+        if (tree) tree->removeItemWidget(this, column);
+    }
+}
+
 QIdPushButton* AppDataTreeIdItem::add_button(int column, bool checkable, const QString& iconPath,
                                              const QString& toolTip)
 {
+    if (m_restarted && column >= 1 && column <= 4) {
+        m_claimed_columns |= 1u << column;
+        if (QIdPushButton* button = mp_buttons[column - 1]) {
+            QTreeWidget* tree = treeWidget();
+            const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
+            restart_button(*button, m_id, checkable, row_icon(iconPath, disabledText), toolTip);
+            return button;
+        }
+    }
     QIdPushButton* button = AppDataTreeItemBase::add_button(column, m_id, checkable, iconPath, toolTip);
     if (button && column >= 1 && column <= 4) mp_buttons[column - 1] = button;
     return button;
@@ -291,20 +348,7 @@ void AppDataTree::begin_batch()
     if (m_batch_depth++ > 0) return;
     m_updates_were_enabled = updatesEnabled();
     setUpdatesEnabled(false);
-    // Each row widget shown or hidden in a visible viewport asks the window system where the
-    // mouse is; in a hidden one it does not, and the viewport shows them all at once.
-    m_viewport_hidden = viewport_can_hide();
-    if (m_viewport_hidden) viewport()->hide();
     for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::Fixed);
-    // Rows inserted under an expanded category lay out the whole view each time. One pass
-    // collapses them all: a category at a time, each would place every row widget again.
-    m_expanded_before_batch.clear();
-    bool anyExpanded = false;
-    for (AppDataTreeCategoryItem* category : m_categories) {
-        m_expanded_before_batch.push_back(category->isExpanded());
-        anyExpanded = anyExpanded || category->isExpanded();
-    }
-    if (anyExpanded) collapseAll();
 }
 
 void AppDataTree::end_batch()
@@ -326,17 +370,30 @@ void AppDataTree::end_batch()
         if (group == groups.end()) group = groups.insert(groups.end(), {r.parent, {}});
         group->second.push_back(r.row);
     }
-    for (auto& [parent, children] : groups) parent->addChildren(children);
-    for (std::size_t i = 0; i < m_categories.size() && i < m_expanded_before_batch.size(); ++i)
-        m_categories[i]->setExpanded(m_expanded_before_batch[i]);
-    // Row widgets set while rows were still being inserted would lay out the whole view at
-    // each insertion: they are placed now, once every row is in.
     std::vector<PendingWidget> pending;
     pending.swap(m_pending_widgets);
-    if (!m_viewport_hidden && !pending.empty() && viewport_can_hide()) {
+    // Each row widget shown or hidden in a visible viewport asks the window system where the
+    // mouse is; in a hidden one it does not, and the viewport shows them all at once.
+    bool viewportHidden = false;
+    if (!pending.empty() && viewport_can_hide()) {
         viewport()->hide();
-        m_viewport_hidden = true;
+        viewportHidden = true;
     }
+    if (!groups.empty()) {
+        // Rows inserted under an expanded category lay out the whole view each time. One pass
+        // collapses them all: a category at a time, each would place every row widget again.
+        std::vector<bool> expanded;
+        bool anyExpanded = false;
+        for (AppDataTreeCategoryItem* category : m_categories) {
+            expanded.push_back(category->isExpanded());
+            anyExpanded = anyExpanded || category->isExpanded();
+        }
+        if (anyExpanded) collapseAll();
+        for (auto& [parent, children] : groups) parent->addChildren(children);
+        for (std::size_t i = 0; i < m_categories.size(); ++i) m_categories[i]->setExpanded(expanded[i]);
+    }
+    // Row widgets set while rows were still being inserted would lay out the whole view at
+    // each insertion: they are placed now, once every row is in.
     for (PendingWidget& p : pending) {
         if (!p.container) continue;
         if (p.row && p.row->treeWidget() == this)
@@ -344,10 +401,80 @@ void AppDataTree::end_batch()
         else
             p.container->deleteLater();
     }
-    if (m_viewport_hidden) viewport()->show();
-    m_viewport_hidden = false;
+    if (viewportHidden) viewport()->show();
     for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     setUpdatesEnabled(m_updates_were_enabled);
+}
+
+void AppDataTree::begin_rebuild()
+{
+    begin_batch();
+    bool reuse = m_rebuild_depth++ == 0 && state() != QAbstractItemView::EditingState;
+    for (AppDataTreeCategoryItem* category : m_categories)
+        for (int i = 0; reuse && i < category->childCount(); ++i)
+            reuse = dynamic_cast<AppDataTreeIdItem*>(category->child(i)) != nullptr;
+    m_reusable.clear();
+    if (!reuse) {
+        clear_items();
+        return;
+    }
+    // As the removal of the rows would: nothing stays selected, without a report.
+    disconnect_own_signals();
+    clearSelection();
+    connect_own_signals();
+    m_reusable.resize(m_categories.size());
+    for (std::size_t c = 0; c < m_categories.size(); ++c) {
+        AppDataTreeCategoryItem* category = m_categories[c];
+        m_reusable[c].rows.reserve(std::size_t(category->childCount()));
+        for (int i = 0; i < category->childCount(); ++i)
+            m_reusable[c].rows.emplace_back(static_cast<AppDataTreeIdItem*>(category->child(i)));
+    }
+}
+
+AppDataTreeIdItem* AppDataTree::next_row(int categoryIndex, int id)
+{
+    if (m_rebuild_depth > 0 && categoryIndex >= 0 && std::size_t(categoryIndex) < m_reusable.size()) {
+        ReusableRows& reusable = m_reusable[std::size_t(categoryIndex)];
+        while (reusable.used < reusable.rows.size()) {
+            AppDataTreeIdItem* row = reusable.rows[reusable.used++];
+            if (row && row->QTreeWidgetItem::parent() == category(categoryIndex)) {
+                row->restart(id);
+                return row;
+            }
+        }
+    }
+    return new AppDataTreeIdItem(categoryIndex, id, this, category(categoryIndex));
+}
+
+void AppDataTree::end_rebuild()
+{
+    if (m_rebuild_depth == 0) return;
+    if (--m_rebuild_depth == 0) {
+        std::vector<ReusableRows> reusable;
+        reusable.swap(m_reusable);
+        disconnect_own_signals();
+        for (std::size_t c = 0; c < reusable.size() && c < m_categories.size(); ++c) {
+            ReusableRows& r = reusable[c];
+            AppDataTreeCategoryItem* category = m_categories[c];
+            for (std::size_t k = 0; k < r.used; ++k)
+                if (r.rows[k]) r.rows[k]->drop_unclaimed_buttons();
+            // The rows not handed out go as on clear_items: all at once where none was (one
+            // removal), else from the last one up.
+            const auto drop = [](AppDataTreeIdItem* row) { row->deleteLater(); };
+            if (r.used == 0 && !r.rows.empty() && category->childCount() == int(r.rows.size())) {
+                for (QTreeWidgetItem* child : category->takeChildren()) drop(static_cast<AppDataTreeIdItem*>(child));
+                continue;
+            }
+            for (std::size_t k = r.rows.size(); k-- > r.used;) {
+                AppDataTreeIdItem* row = r.rows[k];
+                if (!row || row->QTreeWidgetItem::parent() != category) continue;
+                category->removeChild(row);
+                drop(row);
+            }
+        }
+        connect_own_signals();
+    }
+    end_batch();
 }
 
 void AppDataTree::connect_own_signals()

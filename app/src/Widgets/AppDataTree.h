@@ -6,7 +6,8 @@
 // every action leaves it as a signal carrying the category index and object ids.
 //
 // The owner creates the categories and their actions once and rebuilds the object rows when
-// the project changes: clear_items, one AppDataTreeIdItem per object, buttons, connections.
+// the project changes: begin_rebuild, one row per object from next_row, buttons, connections,
+// end_rebuild. The rows and buttons of the previous rebuild are reused in their order.
 
 #include "Data/DataUi.h"
 
@@ -56,9 +57,12 @@ protected:
     // (with a line on standard error) when the row is not in a tree.
     QIdPushButton* add_button(int column, int id, bool checkable, const QString& iconPath, const QString& toolTip);
 
+    // The state every row starts in: neither selectable nor editable, light grey text, the
+    // placeholder text.
+    void init();
+
 private:
     friend class AppDataTree;
-    void init();
     // The row's tree, also while it waits for the tree's batch to close.
     QTreeWidget* row_tree() const;
 
@@ -115,7 +119,17 @@ public:
     QIdPushButton* mp_buttons[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 private:
+    friend class AppDataTree;
+    // Makes a row of the previous rebuild look and act as a new row with this id: no flags,
+    // the placeholder text, no connections of its own signal; its buttons wait to be asked for
+    // again by add_button (the rebuild drops those that are not).
+    void restart(int id);
+    // The buttons asked for since restart, as bits by column; drops the others.
+    void drop_unclaimed_buttons();
+
     int m_id = -1;
+    bool m_restarted = false;
+    unsigned m_claimed_columns = 0;
 };
 
 class AppDataTree : public QTreeWidget
@@ -142,6 +156,17 @@ public:
     void begin_batch();
     void end_batch();
     bool in_batch() const { return m_batch_depth > 0; }
+
+    // A rebuild of every object row, inside a batch. The rows of the previous rebuild stay
+    // where they are and next_row hands them out again, in their order per category, each as
+    // a new row would be (see AppDataTreeIdItem::restart); their buttons too, from add_button
+    // (same widget, new id, icon, tool tip and check mode, unchecked, its connections cut).
+    // A category needing more rows gets new ones. end_rebuild removes the rows and buttons
+    // not handed out again. While a row's name is being edited (or when rebuilds nest) the
+    // old rows go as on clear_items and every row is made anew.
+    void begin_rebuild();
+    AppDataTreeIdItem* next_row(int category, int id);
+    void end_rebuild();
 
     // Prepares the category's menu for a right click on `item`: connects the actions to the
     // clicked row and the selection and shows merge/copy by the number of selected ids.
@@ -189,11 +214,17 @@ private:
 
     std::vector<AppDataTreeCategoryItem*> m_categories;
     int m_batch_depth = 0;
+    int m_rebuild_depth = 0;
+    // Per category: the rows of the previous rebuild in order and how many went out again.
+    struct ReusableRows
+    {
+        std::vector<QPointer<AppDataTreeIdItem>> rows;
+        std::size_t used = 0;
+    };
+    std::vector<ReusableRows> m_reusable;
     bool m_updates_were_enabled = true;
-    std::vector<bool> m_expanded_before_batch;
     std::vector<PendingRow> m_pending_rows;
     std::vector<PendingWidget> m_pending_widgets;
-    bool m_viewport_hidden = false;
     // The one connection per category action made by the last right click.
     std::map<QAction*, QMetaObject::Connection> m_action_connections;
     QMetaObject::Connection m_selection_connection;

@@ -33,6 +33,8 @@ class QIdPushButton : public QPushButton
 public:
     explicit QIdPushButton(QWidget* parent = nullptr, int id = -1);
     int id() const { return m_id; }
+    // The id the signals carry from now on (a reused row button takes its new row's id).
+    void set_id(int id) { m_id = id; }
 
 signals:
     void signalToggled(bool state, int id);

@@ -122,18 +122,26 @@ void MainWindow::slotUpdateSceneWidget()
 {
     AppDataTree* tree = mp_app_data_tree;
     AppData& project = AppData::instance();
-    // The rows are made anew (an entry may be gone): a highlight comes back with the pointer.
+    // The rows are made anew (an entry may be gone; a reused row is as a new one): a
+    // highlight comes back with the pointer.
     m_renderObjects.mp_highlightedSketch = nullptr;
-    tree->begin_batch();
-    tree->clear_items();
+    tree->begin_rebuild();
     const QSignalBlocker blocker(tree);
+    // The data categories show only with a row. Hidden or shown, a category's rows are laid
+    // out again: only the categories that change.
+    DataObjects& objects = project.data_objects;
+    std::vector<bool> dataCategoryShown(std::size_t(tree->category_count()), false);
+    for (int i = 0; i < objects.size(); ++i)
+        if (const auto member = category_of_type(objects.at(i)->type())) {
+            const int index = m_categoryIndex.*member;
+            if (index >= 0 && index < tree->category_count()) dataCategoryShown[std::size_t(index)] = true;
+        }
     for (int index : {m_categoryIndex.meshes, m_categoryIndex.sketches, m_categoryIndex.surfaces,
                       m_categoryIndex.points, m_categoryIndex.measurements})
-        if (auto* category = tree->category(index)) category->setHidden(true);
+        if (auto* category = tree->category(index); category && category->isHidden() == dataCategoryShown[std::size_t(index)])
+            category->setHidden(!dataCategoryShown[std::size_t(index)]);
 
-    const auto newRow = [tree](int categoryIndex, int id) {
-        return new AppDataTreeIdItem(categoryIndex, id, tree, tree->category(categoryIndex));
-    };
+    const auto newRow = [tree](int categoryIndex, int id) { return tree->next_row(categoryIndex, id); };
 
     // Constructions.
     ConstructionAssetMap& constructions = project.constructions;
@@ -212,7 +220,6 @@ void MainWindow::slotUpdateSceneWidget()
     }
 
     // Data objects.
-    DataObjects& objects = project.data_objects;
     for (int i = 0; i < objects.size(); ++i) {
         DataObject* object = objects.at(i);
         object->tree_item = nullptr;
@@ -223,9 +230,6 @@ void MainWindow::slotUpdateSceneWidget()
         }
         const int categoryIndex = m_categoryIndex.*member;
         AppDataTreeIdItem* row = newRow(categoryIndex, i);
-        // Showing a shown category still lays the view out again at the next row.
-        if (auto* category = tree->category(categoryIndex); category && category->isHidden())
-            category->setHidden(false);
         object->tree_item = row;
         QIdPushButton* show = row->add_button(1, true, ":IconVisibility", tr("Show"));
         QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));
@@ -281,7 +285,7 @@ void MainWindow::slotUpdateSceneWidget()
         }
         object->update_tree_item();
     }
-    tree->end_batch();
+    tree->end_rebuild();
 }
 
 bool MainWindow::constructionPlane(int id, Vec3d& position, Vec3d& normal) const

@@ -1,5 +1,5 @@
 // The side panel's data tree: categories, object rows with buttons, selection reports, the
-// category context menu and the disabled-icon colours.
+// category context menu, rebuilds reusing rows and the disabled-icon colours.
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QIdControls.h"
 #include "WidgetTestApp.h"
@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -331,6 +332,119 @@ TEST(AppDataTree, BatchPlacesTheButtonsOfRowsStillInTheTreeAndRestoresTheView)
     QPointer<QIdPushButton> unplaced = f.rowsA[2]->add_button(1, true, ":IconVisibility", "Show");
     f.tree.reset();
     EXPECT_TRUE(unplaced.isNull());
+}
+
+TEST(AppDataTree, RebuildReusesRowsAndButtonsAsNewOnes)
+{
+    AdtFixture f;
+    f.tree->resize(300, 400);
+    f.tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.tree.get()));
+    // The first rebuild's rows: A's rows with Show, Delete and Save as, B's with Show only.
+    const auto build = [&](int countA, int countB, bool saveButtons) {
+        f.tree->begin_rebuild();
+        for (int i = 0; i < countA; ++i) {
+            AppDataTreeIdItem* row = f.tree->next_row(f.a, 100 + i);
+            row->add_button(1, true, ":IconVisibility", "Show");
+            row->add_button(2, false, ":IconTrash", "Delete");
+            if (saveButtons) row->add_button(3, false, ":IconSave", "Save as");
+            row->set_text(QString("a%1").arg(i));
+        }
+        for (int i = 0; i < countB; ++i) f.tree->next_row(f.b, 200 + i)->add_button(1, true, ":IconVisibility", "Show");
+        f.tree->end_rebuild();
+    };
+    build(4, 2, true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(f.tree->category(f.a)->childCount(), 4);
+    ASSERT_EQ(f.tree->category(f.c)->childCount(), 0) << "rows not handed out go";
+    const auto rowA = [&](int i) { return dynamic_cast<AppDataTreeIdItem*>(f.tree->category(f.a)->child(i)); };
+    QPointer<AppDataTreeIdItem> first = rowA(0);
+    QPointer<AppDataTreeIdItem> last = rowA(3);
+    QPointer<QIdPushButton> show = first->button(1);
+    QPointer<QIdPushButton> save = first->button(3);
+
+    // The first row as the user left it: renamed, editable, selected, its Show on, its save
+    // button marked exported, connections on its buttons and its own signal.
+    first->set_selectable(true);
+    first->set_editable(true);
+    f.select({first});
+    show->setChecked(true);
+    first->set_exported_icon(":IconCheck");
+    first->set_exported_tool_tip("Exported to: \"a.obj\"");
+    QSignalSpy oldToggles(show, &QIdPushButton::signalToggled);
+    QSignalSpy oldClicks(first->button(2), &QIdPushButton::signalClicked);
+    QSignalSpy oldRenames(first, &AppDataTreeItemBase::signalTextChanged);
+    QSignalSpy picked(f.tree.get(), &AppDataTree::signalItemPicked);
+
+    // One row less in A, no save buttons: the same widgets come back as new ones.
+    build(3, 2, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(f.tree->category(f.a)->childCount(), 3);
+    EXPECT_EQ(rowA(0), first.data());
+    EXPECT_TRUE(last.isNull()) << "the row not handed out again is deleted";
+    EXPECT_EQ(first->id(), 100);
+    EXPECT_EQ(first->text(), "a0");
+    EXPECT_FALSE(first->flags() & (Qt::ItemIsSelectable | Qt::ItemIsEditable));
+    EXPECT_FALSE(first->isSelected());
+    EXPECT_EQ(picked.count(), 0);
+    ASSERT_EQ(first->button(1), show.data());
+    EXPECT_FALSE(show->isChecked());
+    EXPECT_TRUE(show->isCheckable());
+    EXPECT_EQ(show->id(), 100);
+    EXPECT_EQ(first->button(3), nullptr) << "a button not asked for again goes";
+    EXPECT_FALSE(first->has_exported_button());
+    EXPECT_EQ(f.tree->itemWidget(first, 3), nullptr);
+    EXPECT_TRUE(save.isNull());
+    EXPECT_EQ(f.tree->itemWidget(first, 1), show->parentWidget());
+    EXPECT_TRUE(show->isVisible());
+    // What was connected to the old row goes with it.
+    show->click();
+    first->button(2)->click();
+    f.tree->slotItemChanged(first, 0);
+    EXPECT_EQ(oldToggles.count(), 0);
+    EXPECT_EQ(oldClicks.count(), 0);
+    EXPECT_EQ(oldRenames.count(), 0);
+
+    // Rows and buttons are handed out by column, whatever the row showed before: a reused row
+    // asked for other columns, other icons and check modes gets exactly those.
+    f.tree->begin_rebuild();
+    AppDataTreeIdItem* again = f.tree->next_row(f.a, 7);
+    EXPECT_EQ(again, first.data());
+    QIdPushButton* fly = again->add_button(1, false, ":IconVisibility", "Fly to");
+    QIdPushButton* set = again->add_button(4, false, ":IconConstructionPlaneUse", "Set");
+    AppDataTreeIdItem* added = f.tree->next_row(f.c, 30);
+    added->add_button(1, true, ":IconVisibility", "Show");
+    f.tree->end_rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fly, show.data());
+    EXPECT_FALSE(fly->isCheckable());
+    EXPECT_EQ(fly->toolTip(), "Fly to");
+    EXPECT_EQ(fly->id(), 7);
+    EXPECT_EQ(set->id(), 7);
+    EXPECT_EQ(again->button(2), nullptr);
+    EXPECT_EQ(f.tree->category(f.a)->childCount(), 1);
+    EXPECT_EQ(f.tree->category(f.b)->childCount(), 0);
+    ASSERT_EQ(f.tree->category(f.c)->childCount(), 1);
+    EXPECT_EQ(f.tree->category(f.c)->child(0), added);
+    EXPECT_EQ(f.tree->itemWidget(added, 1), added->button(1)->parentWidget());
+    EXPECT_TRUE(added->button(1)->isVisible());
+    EXPECT_TRUE(f.tree->updatesEnabled());
+    EXPECT_TRUE(f.tree->viewport()->isVisible());
+
+    // While a name is being edited the rows are made anew: the editor goes with its row.
+    again->set_editable(true);
+    f.tree->editItem(again, 0);
+    QPointer<QLineEdit> editor = f.tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_FALSE(editor.isNull());
+    QPointer<AppDataTreeIdItem> edited = again;
+    f.tree->begin_rebuild();
+    AppDataTreeIdItem* fresh = f.tree->next_row(f.a, 7);
+    f.tree->end_rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(edited.isNull());
+    EXPECT_TRUE(editor.isNull());
+    ASSERT_EQ(f.tree->category(f.a)->childCount(), 1);
+    EXPECT_EQ(f.tree->category(f.a)->child(0), fresh);
 }
 
 TEST(AppDataTree, DisabledIconKeepsBlackAndTransparentAndTintsTheRest)

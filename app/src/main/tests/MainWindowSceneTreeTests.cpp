@@ -2,13 +2,15 @@
 // assets and data objects with their buttons; its "Show" buttons switch the surface model on
 // and off in the viewer; "+" on Views stores the camera in a new view whose "Fly to" starts a
 // flight there; a polygon sent to slotAddNewSurface is drawn as a new element. The rebuild is
-// also checked row by row on a fixture project (names, buttons, activation during rebuild).
+// also checked row by row on a fixture project (names, buttons, activation during rebuild),
+// and rows reused by later rebuilds show and act on their current objects.
 #include "MainWindowHarness.h"
 #include "TestProject.h"
 
 #include "Data/CleanupAssets.h"
 #include "Data/ClipPlanesAsset.h"
 #include "Data/ConstructionAssets.h"
+#include "Data/DataUiScripted.h"
 #include "Data/RenderObjectFactory.h"
 #include "Data/SceneViewAsset.h"
 #include "Data/SurfaceElementObject.h"
@@ -25,6 +27,9 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +82,24 @@ QString st_project(const QTemporaryDir& dir)
     }
     return path;
 }
+
+// The window on the pump project, shown, with the project's cloud loaded.
+struct StOpenProject
+{
+    StOpenProject()
+    {
+        ensureMainApp();
+        AppData::register_kinds();
+        const QString file = st_project(dir);
+        if (file.isEmpty()) return;
+        run = std::make_unique<MainWindowRun>(file, QSize(1280, 800));
+        ready = run->show() && run->waitForCloud();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindowRun> run;
+    bool ready = false;
+};
 
 int st_surface_hits(ColorPickerSet* pickers, int32_t lo, int32_t hi)
 {
@@ -200,16 +223,9 @@ TEST(MainWindowSceneTree, RebuildListsAssetsAndObjectsWithTheirButtons)
 
 TEST(MainWindowSceneTree, PanelShowsTheProjectAndItsButtonsChangeTheView)
 {
-    ensureMainApp();
-    AppData::register_kinds();
-    QTemporaryDir dir;
-    const QString file = st_project(dir);
-    ASSERT_FALSE(file.isEmpty());
-
-    MainWindowRun run(file, QSize(1280, 800));
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(run.waitForCloud());
-    MainWindow& w = *run.window;
+    StOpenProject opened;
+    ASSERT_TRUE(opened.ready);
+    MainWindow& w = *opened.run->window;
     AppData& project = AppData::instance();
     AppDataTree* tree = w.mp_app_data_tree;
     const MainWindow::CategoryIndex& ci = w.categoryIndex();
@@ -285,4 +301,134 @@ TEST(MainWindowSceneTree, PanelShowsTheProjectAndItsButtonsChangeTheView)
     EXPECT_FALSE(panel.isNull());
     panel.save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_side_panel.png");
     w.grab().save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_side_panel_window.png");
+}
+
+// The panel's rows are reused from one rebuild to the next: after deleting, renaming and
+// hiding objects, each row shows its current object (name, Show state, buttons) and its
+// buttons act on that object, whichever object the row showed before.
+TEST(MainWindowSceneTree, RebuiltRowsShowAndActOnTheirCurrentObjects)
+{
+    StOpenProject opened;
+    ASSERT_TRUE(opened.ready);
+    MainWindow& w = *opened.run->window;
+    AppData& project = AppData::instance();
+    DataObjects& objects = project.data_objects;
+    AppDataTree* tree = w.mp_app_data_tree;
+    const MainWindow::CategoryIndex& ci = w.categoryIndex();
+    auto prompt = std::make_shared<ScriptedUserPrompt>();
+    const auto previousPrompt = set_user_prompt(prompt);
+
+    const auto click = [&](QAbstractButton* button) {
+        ASSERT_NE(button, nullptr);
+        testing::internal::CaptureStdout();
+        QTest::mouseClick(button, Qt::LeftButton);
+        testing::internal::GetCapturedStdout();
+    };
+    const auto rowButton = [&](int category, int row, int column) -> QAbstractButton* {
+        AppDataTreeIdItem* item = st_row(tree, category, row);
+        if (!item) return nullptr;
+        tree->scrollToItem(item);
+        return item->button(column);
+    };
+    // Renaming as the row's editor does when it closes: the new text of column 0.
+    const auto rename = [&](int category, int row, const QString& name) {
+        AppDataTreeIdItem* item = st_row(tree, category, row);
+        ASSERT_NE(item, nullptr);
+        testing::internal::CaptureStdout();
+        item->QTreeWidgetItem::setText(0, name);
+        testing::internal::GetCapturedStdout();
+    };
+
+    // Three surface models and two views through "+", named through their rows.
+    for (int i = 0; i < 3; ++i) click(tree->category(ci.surfaces)->mp_add_button);
+    for (int i = 0; i < 2; ++i) click(tree->category(ci.views)->mp_add_button);
+    ASSERT_EQ(tree->category(ci.surfaces)->childCount(), 3);
+    ASSERT_EQ(tree->category(ci.views)->childCount(), 2);
+    const QStringList names = {"North", "East", "South"};
+    for (int i = 0; i < 3; ++i) rename(ci.surfaces, i, names[i]);
+    rename(ci.views, 0, "Front");
+    rename(ci.views, 1, "Back");
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        QStringList surfaces;  // the rows' names in order
+        QString active;        // the surface model shown (its row's Show on), empty for none
+        QStringList views;
+    };
+    const std::vector<Step> steps = {
+        {"nothing changed", [&] { w.slotUpdateSceneWidget(); }, {"North", "East", "South"}, "South", {"Front", "Back"}},
+        {"the first model deleted through its row",
+         [&] {
+             prompt->answers = {true};
+             click(rowButton(ci.surfaces, 0, 2));
+         },
+         {"East", "South"}, "South", {"Front", "Back"}},
+        {"Show of the first row, which showed the deleted model, shows its model now",
+         [&] { click(rowButton(ci.surfaces, 0, 1)); }, {"East", "South"}, "East", {"Front", "Back"}},
+        {"hidden again through the same row", [&] { click(rowButton(ci.surfaces, 0, 1)); }, {"East", "South"}, "",
+         {"Front", "Back"}},
+        {"the second row renamed, then a rebuild", [&] {
+             rename(ci.surfaces, 1, "West");
+             w.slotUpdateSceneWidget();
+         },
+         {"East", "West"}, "", {"Front", "Back"}},
+        {"the first view deleted: its row shows the second", [&] { click(rowButton(ci.views, 0, 2)); },
+         {"East", "West"}, "", {"Back"}},
+        {"the second model deleted through the row that showed the third",
+         [&] {
+             prompt->answers = {true};
+             click(rowButton(ci.surfaces, 1, 2));
+         },
+         {"East"}, "", {"Back"}},
+        {"a new model through \"+\": a row more, shown", [&] { click(tree->category(ci.surfaces)->mp_add_button); },
+         {"East", "Surface Model"}, "Surface Model", {"Back"}},
+        {"the reused row's Delete removes its current view", [&] { click(rowButton(ci.views, 0, 2)); },
+         {"East", "Surface Model"}, "Surface Model", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Surface models: one row per model in project order, each the model's own row.
+        ASSERT_EQ(tree->category(ci.surfaces)->childCount(), step.surfaces.size());
+        for (int r = 0; r < int(step.surfaces.size()); ++r) {
+            AppDataTreeIdItem* row = st_row(tree, ci.surfaces, r);
+            const int index = [&] {
+                for (int i = 0; i < objects.size(); ++i)
+                    if (objects.at(i)->tree_item == row) return i;
+                return -1;
+            }();
+            ASSERT_GE(index, 0) << r;
+            DataObject* object = objects.at(index);
+            EXPECT_EQ(row->text(), step.surfaces[r]) << r;
+            EXPECT_EQ(object->type_name(), step.surfaces[r]) << r;
+            EXPECT_EQ(row->id(), index) << r;
+            const StRowShape shape = st_shape(row);
+            EXPECT_TRUE(shape.buttons[0] && shape.buttons[1] && shape.buttons[2] && !shape.buttons[3]) << r;
+            EXPECT_TRUE(shape.checkable && shape.editable) << r;
+            for (int c = 1; c <= 3; ++c) EXPECT_EQ(row->button(c)->id(), index) << r << " column " << c;
+            EXPECT_EQ(row->button(2)->toolTip(), "Delete");
+            EXPECT_EQ(row->button(1)->isChecked(), step.surfaces[r] == step.active) << r;
+            EXPECT_TRUE(row->button(1)->isVisible()) << r;
+        }
+        const DataObject* active = objects.active_surfaces;
+        EXPECT_EQ(active ? active->type_name() : QString(), step.active);
+        ASSERT_EQ(tree->category(ci.views)->childCount(), step.views.size());
+        for (int r = 0; r < int(step.views.size()); ++r) {
+            AppDataTreeIdItem* row = st_row(tree, ci.views, r);
+            EXPECT_EQ(row->text(), step.views[r]) << r;
+            EXPECT_EQ(project.scene_views.at(r)->name, step.views[r]) << r;
+            EXPECT_EQ(project.scene_views.at(r)->tree_item, row) << r;
+            EXPECT_FALSE(row->button(1)->isCheckable());
+            EXPECT_EQ(row->button(1)->toolTip(), "Fly to");
+            for (int c : {1, 2, 4}) EXPECT_EQ(row->button(c)->id(), r) << r << " column " << c;
+        }
+    }
+    // The surface deletes asked once each; the views ask nothing.
+    EXPECT_EQ(prompt->asked.size(), 2u);
+    set_user_prompt(previousPrompt);
+    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+    tree->grab().save(QString(XOL_TEST_OUTPUT_DIR) + "/mainwindow_side_panel_rebuilt.png");
 }
