@@ -160,7 +160,7 @@ double DensityEstimator::samples_at(const FEMTree& tree, const FEMTreeNode& node
         if (stencil.nodes[i])
             if (const float* v = m_values(*stencil.nodes[i]))
                 sum += double(*v) * stencil.weights[i];
-    return sum / (kKernelPeak * double(m_samplesPerNode));
+    return sum / (kKernelSurface * double(m_samplesPerNode));
 }
 
 void DensityEstimator::sample_depth_and_weight(const FEMTree& tree, const FEMTreeNode& leaf, const Point<float, 3>& p,
@@ -185,10 +185,9 @@ void DensityEstimator::sample_depth_and_weight(const FEMTree& tree, const FEMTre
         depth = finer > 0.0 && coarser > finer ? double(tree.depth(*node)) + std::log(coarser) / std::log(coarser / finer)
                                                : double(tree.depth(*node));
     }
-    // The surface area the sample stands for: at `depth` the density reads samplesPerNode,
-    // which on a surface is samplesPerNode · kKernelPeak / kKernelSurface samples per node, on
-    // the node's face of 4^-depth.
-    weight = std::pow(4.0, -depth) * kKernelSurface / (kKernelPeak * double(m_samplesPerNode));
+    // The surface area the sample stands for: at `depth` a surface has samplesPerNode samples
+    // on a node's face of 4^-depth.
+    weight = std::pow(4.0, -depth) / double(m_samplesPerNode);
 }
 
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres)

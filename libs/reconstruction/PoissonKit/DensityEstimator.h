@@ -13,15 +13,18 @@
 // DensityEstimator: every sample's weight is splatted at every depth from 0 to the kernel depth
 // (the node holding the sample's mean position). samples_at(node, p) is the density read at
 // the depth of `node` around p, in samples per node divided by samplesPerNode. The read is
-// normalised to the kernel's peak: the weighted sum is divided by (19/32)^3, what one sample
-// at the centre of a node's cell reads there (per axis 1/64 + 36/64 + 1/64), so that sample
-// counts as one sample per node.
+// normalised to a surface: the weighted sum is divided by 11/20 (kKernelSurface), what a surface
+// of evenly spread samples reads per sample on a node's face, so that a surface with n samples
+// per node (its samples falling into one node of that depth, on average) reads n. A denser
+// normalisation (one sample at a cell's centre counting as one per node, which a surface reads
+// as 2.6 samples per node) refines the tree to where a surface has fewer than one sample per node:
+// the finest depth then carries more cells than samples, a mesh of twice the vertices that the
+// samples do not support.
 // sample_depth_and_weight() gives the depth at which a sample at p would meet samplesPerNode
 // samples per node (a surface gains 4 nodes per finer depth, so depth = d + log4(samples)), and
 // the sample's weight: the surface area it stands for, the area of a node's face at that depth
-// over the samples a surface puts on that face there (kKernelSurface below). Their mean over
-// the samples is the screening's area per point, so the weights over all samples add up to the
-// sampled surface's area.
+// over samplesPerNode. Their mean over the samples is the screening's area per point, so the
+// weights over all samples add up to the sampled surface's area.
 //
 // SetInterpolatedDataField() splats weight × unit normal of every sample at its density depth
 // plus a bias, between two depths; see its comment.
@@ -98,12 +101,11 @@ FEMTreeNode* node_at_depth(FEMTree& tree, FEMTreeNode& from, const Point<float, 
 class DensityEstimator
 {
 public:
-    // What the raw read (the splat weights around the read point times the values there) gives
-    // for one sample at the centre of a node's cell: (1/64 + 36/64 + 1/64)^3 of its weight.
-    static constexpr double kKernelPeak = (19.0 / 32.0) * (19.0 / 32.0) * (19.0 / 32.0);
-    // What it gives, per sample on a node's face, for a surface of evenly spread samples: along
+    // What the raw read (the splat weights around the read point times the values there) gives,
+    // per sample on a node's face, for a surface of evenly spread samples: along
     // the surface the weights sum to one, across it the kernel meets itself, which averages
-    // 11/20 over where the surface crosses the cell (the quintic B-spline's central value).
+    // 11/20 over where the surface crosses the cell (the quintic B-spline's central value). The
+    // read is divided by it.
     static constexpr double kKernelSurface = 11.0 / 20.0;
 
     DensityEstimator(int kernelDepth, float samplesPerNode) : m_kernelDepth(kernelDepth), m_samplesPerNode(samplesPerNode) {}
@@ -113,8 +115,8 @@ public:
     SparseNodeData<float>& values() { return m_values; }
     const SparseNodeData<float>& values() const { return m_values; }
 
-    // The density at the depth of `node` read at p (a point in node's cell), normalised to the
-    // kernel's peak, over samplesPerNode.
+    // The density at the depth of `node` read at p (a point in node's cell), in samples per node
+    // of a surface, over samplesPerNode.
     double samples_at(const FEMTree& tree, const FEMTreeNode& node, const Point<float, 3>& p, NeighborKey& key) const;
     // Depth and weight of a sample at p; `leaf` is a node whose cell holds p.
     void sample_depth_and_weight(const FEMTree& tree, const FEMTreeNode& leaf, const Point<float, 3>& p, NeighborKey& key,

@@ -182,6 +182,14 @@ struct Context
         for (std::size_t d = std::size_t(std::max(depth, 0)); d < isRow.size(); ++d)
             LargeArray<std::uint8_t>().swap(isRow[d]);
     }
+    // The deepest depth at which some node has a function (-1 for none).
+    int deepest_row_depth() const
+    {
+        for (std::size_t d = isRow.size(); d-- > 0;)
+            if (std::find(isRow[d].begin(), isRow[d].end(), std::uint8_t(1)) != isRow[d].end())
+                return int(d);
+        return -1;
+    }
     // Whether the node has a function (any depth).
     bool has_row(const FEMTreeNode& n) const
     {
@@ -1848,6 +1856,10 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
 
     const std::size_t nodeCount = std::size_t(tree.node_count());
     PassCoefficients pass(std::size_t(std::max(maxSolveDepth, 0) + 1));
+    // Depths finer than the deepest function (the finest samples' nodes where the normal field stops
+    // coarser, all ghosts) have nothing to solve: the last depth solved is the deepest with a
+    // function, which then releases what no finer depth reads.
+    maxSolveDepth = std::min(maxSolveDepth, std::max(baseDepth, c.deepest_row_depth()));
     cascadic_pass(c, constraints, nullptr, pass, baseDepth, maxSolveDepth, settings, 0, reports);
     DenseNodeData<float> result(nodeCount);
     if (settings.cycles <= 1)

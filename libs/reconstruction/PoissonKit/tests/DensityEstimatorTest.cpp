@@ -62,11 +62,10 @@ struct NormalAndBias
 };
 
 // The weight sample_depth_and_weight() gives at `depth`: the area of a node's face there over
-// the samples per node that a surface reads as samplesPerNode.
+// samplesPerNode, the samples a surface has per node there.
 double surface_area_at(double depth, float samplesPerNode)
 {
-    return std::pow(4.0, -depth) * DensityEstimator::kKernelSurface /
-           (DensityEstimator::kKernelPeak * double(samplesPerNode));
+    return std::pow(4.0, -depth) / double(samplesPerNode);
 }
 
 }  // namespace
@@ -109,33 +108,16 @@ TEST(DensityEstimator, DenseSamplesGiveAFinerDepth)
     EXPECT_NEAR(depths[1] - depths[0], 2.0, 1e-9);
 }
 
-TEST(DensityEstimator, OneSampleAtItsNodeCentreReadsAsItsWeightInSamplesPerNode)
-{
-    // The centre of node (10, 13, 17) of the kernel depth 5: a sample there of weight
-    // samplesPerNode · 4^k reads 4^k, so it lies at the kernel depth plus k.
-    const Point<float, 3> p = pt(10.5f / 32.f, 13.5f / 32.f, 17.5f / 32.f);
-    for (const int k : {0, 1, 2})
-    {
-        SCOPED_TRACE(k);
-        OneSample s(p, 1.5f * float(1 << (2 * k)), 7);
-        const auto density = SetDensityEstimator(s.tree, s.samples, 5, 1.5f);
-        NeighborKey key;
-        const FEMTreeNode* node = node_at_depth(s.tree, *s.samples[0].node, p, 5);
-        ASSERT_NE(node, nullptr);
-        EXPECT_NEAR(density->samples_at(s.tree, *node, p, key), double(1 << (2 * k)), 1e-5 * double(1 << (2 * k)));
-        double depth = 0.0, weight = 0.0;
-        density->sample_depth_and_weight(s.tree, *s.samples[0].node, p, key, depth, weight);
-        EXPECT_NEAR(depth, 5.0 + k, 1e-6);
-        EXPECT_NEAR(weight, surface_area_at(5.0 + k, 1.5f), 1e-12);
-    }
-}
-
-TEST(DensityEstimator, SampleWeightIsTheSurfaceAreaASampleStandsFor)
+TEST(DensityEstimator, SurfaceReadsItsSamplesPerNodeAndEachSampleWeighsTheAreaItStandsFor)
 {
     // 40,000 points spread evenly over a square of side 0.5 (area 1/4), one per finest node of
     // depth 9: each point in the square's middle stands for 1/160,000 of area, what the screening
-    // takes as its area per point; the old weight, 4^-depth, counted about 0.57 of it. Table:
-    // planes across an axis (at the middle and near the side of a kernel cell) and a slanted one.
+    // takes as its area per point; the old weight, 4^-depth, counted about 0.57 of it. At the
+    // kernel depth 6 the square has 39 samples per node, so with 1.5 samples per node its
+    // samples lie at depth 6 + log4(39 / 1.5), about 8.35: the depth where the surface has 1.5
+    // samples per node (a density that counts one sample at a cell's centre as one per node reads
+    // 2.6 times as many and puts them near 9, deeper than the samples support). Table: planes
+    // across an axis (at the middle and near the side of a kernel cell) and a slanted one.
     struct PlaneCase
     {
         const char* name;
@@ -169,7 +151,7 @@ TEST(DensityEstimator, SampleWeightIsTheSurfaceAreaASampleStandsFor)
             }
         const auto density = SetDensityEstimator(tree, samples, 6, 1.5f);
         NeighborKey key;
-        double sum = 0.0;
+        double sum = 0.0, depthSum = 0.0;
         int counted = 0;
         for (std::size_t i = 0; i < samples.size(); ++i)
         {
@@ -179,61 +161,77 @@ TEST(DensityEstimator, SampleWeightIsTheSurfaceAreaASampleStandsFor)
             double depth = 0.0, weight = 0.0;
             density->sample_depth_and_weight(tree, *samples[i].node, p, key, depth, weight);
             sum += weight;
+            depthSum += depth;
             ++counted;
         }
         ASSERT_GT(counted, 1000);
         EXPECT_NEAR(sum / counted * double(side * side), 0.25, 0.25 * 0.1);
+        const double perNode = double(side * side) / 0.25 / 4096.0;
+        EXPECT_NEAR(depthSum / counted, 6.0 + std::log(perNode / 1.5) / std::log(4.0), 0.1);
     }
 }
 
-TEST(DensityEstimator, SphereSampledForTheFinestDepthKeepsItsFinestNodesInTheSystem)
+TEST(DensityEstimator, SphereKeepsItsFinestNodesInTheSystemWhereItsSamplesSupportThem)
 {
-    // 6,000 points on a sphere of radius 0.3, about one per node of depth 6 along it, in a tree
-    // of depth 7 with the kernel depth 5: their normals reach depth 7, and finalisation keeps
-    // every sample's finest node active (a density that counts too few samples splats the field
-    // no deeper than 6 and leaves all of depth 7 to ghosts).
-    FEMTree tree;
-    std::vector<NodeAndPointSample<float>> samples;
-    std::vector<Point<float, 3>> normals;
-    std::map<const FEMTreeNode*, std::size_t> entry;
-    std::mt19937 rng(7);
-    std::normal_distribution<float> g;
-    for (int i = 0; i < 6000; ++i)
+    // Points on a sphere of radius 0.3 (18,500 nodes of depth 7 along it) in a tree of depth 7
+    // with the kernel depth 5 and 1.5 samples per node. 56,000 points, 3 per node of depth 7:
+    // their normals reach depth 7 and finalisation keeps every sample's finest node active.
+    // 3,000 points, about one per two nodes of depth 6: the field stops at depth 6 and depth 7 is
+    // left to ghosts, so the surface is not cut finer than its samples.
+    struct SphereCase
     {
-        Point<float, 3> n = pt(g(rng), g(rng), g(rng));
-        n /= std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        const Point<float, 3> p = pt(0.5f + 0.3f * n[0], 0.5f + 0.3f * n[1], 0.5f + 0.3f * n[2]);
-        FEMTreeNode* node = node_at_depth(tree, tree.spaceRoot(), p, 7, true);
-        const auto [it, added] = entry.emplace(node, samples.size());
-        if (!added)
+        int points;
+        bool finestActive;
+    };
+    for (const SphereCase c : {SphereCase{56000, true}, SphereCase{3000, false}})
+    {
+        SCOPED_TRACE(c.points);
+        FEMTree tree;
+        std::vector<NodeAndPointSample<float>> samples;
+        std::vector<Point<float, 3>> normals;
+        std::map<const FEMTreeNode*, std::size_t> entry;
+        std::mt19937 rng(7);
+        std::normal_distribution<float> g;
+        for (int i = 0; i < c.points; ++i)
         {
-            samples[it->second].sample.data += p;
-            samples[it->second].sample.weight += 1.f;
-            normals[it->second] += n;
-            continue;
+            Point<float, 3> n = pt(g(rng), g(rng), g(rng));
+            n /= std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            const Point<float, 3> p = pt(0.5f + 0.3f * n[0], 0.5f + 0.3f * n[1], 0.5f + 0.3f * n[2]);
+            FEMTreeNode* node = node_at_depth(tree, tree.spaceRoot(), p, 7, true);
+            const auto [it, added] = entry.emplace(node, samples.size());
+            if (!added)
+            {
+                samples[it->second].sample.data += p;
+                samples[it->second].sample.weight += 1.f;
+                normals[it->second] += n;
+                continue;
+            }
+            NodeAndPointSample<float> s;
+            s.node = node;
+            s.sample.data = p;
+            s.sample.weight = 1.f;
+            samples.push_back(s);
+            normals.push_back(n);
         }
-        NodeAndPointSample<float> s;
-        s.node = node;
-        s.sample.data = p;
-        s.sample.weight = 1.f;
-        samples.push_back(s);
-        normals.push_back(n);
+        tree.reset_indices();
+        const auto density = SetDensityEstimator(tree, samples, 5, 1.5f);
+        float measure = 0.f;
+        const auto field = SetInterpolatedDataField(tree, samples, normals, *density, 2, 7, 0.f, measure, NormalAndBias{});
+        std::size_t finest = 0;
+        tree.for_each_node([&](const FEMTreeNode& n) { finest += tree.depth(n) == 7 && field(n) != nullptr; });
+        if (c.finestActive)
+            EXPECT_GT(finest, samples.size());
+        else
+            EXPECT_EQ(finest, 0u);
+        FinalizeForMultigrid(tree, 2, 3, [&](const FEMTreeNode& n) {
+            const Point<float, 3>* v = field(n);
+            return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
+        });
+        std::size_t ghosts = 0;
+        for (const NodeAndPointSample<float>& s : samples)
+            ghosts += is_ghost(*s.node);
+        EXPECT_EQ(ghosts, c.finestActive ? 0u : samples.size());
     }
-    tree.reset_indices();
-    const auto density = SetDensityEstimator(tree, samples, 5, 1.5f);
-    float measure = 0.f;
-    const auto field = SetInterpolatedDataField(tree, samples, normals, *density, 2, 7, 0.f, measure, NormalAndBias{});
-    std::size_t finest = 0;
-    tree.for_each_node([&](const FEMTreeNode& n) { finest += tree.depth(n) == 7 && field(n) != nullptr; });
-    EXPECT_GT(finest, samples.size());
-    FinalizeForMultigrid(tree, 2, 3, [&](const FEMTreeNode& n) {
-        const Point<float, 3>* v = field(n);
-        return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
-    });
-    std::size_t ghosts = 0;
-    for (const NodeAndPointSample<float>& s : samples)
-        ghosts += is_ghost(*s.node);
-    EXPECT_EQ(ghosts, 0u) << "of " << samples.size();
 }
 
 namespace {

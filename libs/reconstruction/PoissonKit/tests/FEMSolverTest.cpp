@@ -93,6 +93,41 @@ SolverSettings pipeline_settings(int baseDepth)
 
 }  // namespace
 
+TEST(FEMSolver, FinestDepthOfGhostsOnlyIsNotSolved)
+{
+    // Ghost children under some nodes of the finest depth (the finest sample nodes where the
+    // normal field stops a depth coarser): the solve stops at the deepest depth with a function,
+    // and gives the solution of the tree without those children.
+    const ThreadsGuard threads(2);
+    Manufactured m;
+    std::vector<SolverLevelReport> plainReports, ghostReports;
+    const DenseNodeData<float> plain = SolveSystem(m.tree, m.kSignature, SystemOperator(0.0, 1.0), m.constraints,
+                                                   m.kDepth, pipeline_settings(3), nullptr, &plainReports);
+    const std::size_t oldCount = std::size_t(m.tree.node_count());
+    std::vector<FEMTreeNode*> finest;
+    m.tree.for_each_node([&](FEMTreeNode& n) {
+        if (m.tree.depth(n) == m.kDepth && finest.size() < 64)
+            finest.push_back(&n);
+    });
+    for (FEMTreeNode* n : finest)
+    {
+        m.tree.init_children(*n);
+        for (int c = 0; c < 8; ++c)
+            n->children[c].flags |= kGhostFlag;
+    }
+    ASSERT_EQ(m.tree.max_depth(), m.kDepth + 1);
+    DenseNodeData<float> constraints = m.constraints;
+    constraints.resize(std::size_t(m.tree.node_count()));
+    const DenseNodeData<float> withGhosts = SolveSystem(m.tree, m.kSignature, SystemOperator(0.0, 1.0), constraints,
+                                                        m.kDepth + 1, pipeline_settings(3), nullptr, &ghostReports);
+    ASSERT_EQ(ghostReports.size(), plainReports.size());
+    EXPECT_EQ(ghostReports.back().depth, m.kDepth);
+    for (std::size_t i = 0; i < oldCount; ++i)
+        ASSERT_EQ(withGhosts[i], plain[i]) << i;
+    for (std::size_t i = oldCount; i < withGhosts.size(); ++i)
+        ASSERT_EQ(withGhosts[i], 0.f) << i;
+}
+
 TEST(FEMSolver, CascadicPassRecoversAManufacturedSolution)
 {
     const ThreadsGuard threads(3);
