@@ -137,11 +137,12 @@ bool FBOLayers::set_layer_data(int handle, const std::vector<float>& data)
     auto* f = glFunctions("FBOLayers::set_layer_data");
     if (!f)
         return false;
-    // Codes 0 and 3 store half floats, code 1 full floats, code 4 32-bit depth.
+    // Codes 0 and 3 store half floats, code 1 full floats, code 4 32-bit depth. The layer keeps
+    // its storage of the current size: the values are written into it, not into a new one.
     const FormatInfo info = formatInfo(code);
     Texture2D& texture = *m_layers[std::size_t(handle)].texture;
     texture.bind();
-    f->glTexImage2D(GL_TEXTURE_2D, 0, info.internalFormat, m_width, m_height, 0, info.format, GL_FLOAT, data.data());
+    f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, info.format, GL_FLOAT, data.data());
     texture.release();
     return true;
 }
@@ -169,7 +170,8 @@ void FBOLayers::setDepthData(int handle, const std::vector<float>& depths, float
         set_layer_data(handle, depths);  // refuses with its message
         return;
     }
-    std::vector<float> values(depths.size());
+    std::vector<float>& values = m_uploadScratch;
+    values.resize(depths.size());
     const float range = farPlane - nearPlane;
     for (std::size_t i = 0; i < depths.size(); ++i)
         values[i] = (depths[i] - nearPlane) / range;

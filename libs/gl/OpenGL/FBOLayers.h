@@ -86,6 +86,7 @@ private:
     std::vector<Layer> m_layers;
     int m_width = 0;
     int m_height = 0;
+    std::vector<float> m_uploadScratch;   // normalised depths of setDepthData, kept between uploads
 };
 
 template <class ColorImageT>

@@ -57,7 +57,13 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
     project.imageHeight = int(state.range(0)) * 3 / 4;
     Testing::FixturePosition position{"Pos0", "Aa11Bb22"};
     position.withImages = true;
-    std::unique_ptr<ImportPanoramaBenchQuiet> quiet = std::make_unique<ImportPanoramaBenchQuiet>();
+    // The pipeline's own timing lines (debug level) on request.
+    std::unique_ptr<ImportPanoramaBenchQuiet> quiet;
+    const int verbosity = Logging::verbosity();
+    if (getenv("XOL_BENCH_VERBOSE"))
+        Logging::set_verbosity(1);
+    else
+        quiet = std::make_unique<ImportPanoramaBenchQuiet>();
     if (!dir.isValid() || !project.write(dir.filePath("reg"), {position}) ||
         !Testing::startImportProject(dir.filePath("site.tmf"))) {
         state.SkipWithError("cannot write the registration project");
@@ -91,6 +97,7 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
     }
     renderer.finish();
     quiet.reset();
+    Logging::set_verbosity(verbosity);
     if (!developed) state.SkipWithError("no panorama developed (no OpenGL 4.3 context?)");
     state.counters["sides"] = 6;
     Testing::dropImportProject();
