@@ -45,7 +45,8 @@ struct ImportPanoramaBenchQuiet
     ~ImportPanoramaBenchQuiet() { Logging::set_verbosity(verbosity); }
 };
 
-// Args: image width (height 3/4 of it), tile size.
+// Args: image width (height 3/4 of it), tile size and, optionally, 1 to time the position a
+// second time (a later position of an import: the renderer's stitcher has done one before).
 void BM_ImportPanoramaOnePosition(benchmark::State& state)
 {
     Testing::ensureGuiApplication();
@@ -85,6 +86,8 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
     ImportPanoramaRenderer renderer(context);
     context.reset();
     renderer.setTileSize(int(state.range(1)));
+    if (state.range(2) != 0)
+        renderer.slotProcess(0);
     bool developed = false;
     for (auto _ : state) {
         renderer.slotProcess(0);
@@ -103,11 +106,17 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
     Testing::dropImportProject();
     importTasks() = ImportTaskList();
 }
-BENCHMARK(BM_ImportPanoramaOnePosition)->Args({1000, 256})->Unit(benchmark::kMillisecond)->Iterations(1);
-// Manual: the goal's sizes (minutes on a loaded llvmpipe).
+BENCHMARK(BM_ImportPanoramaOnePosition)->Args({1000, 256, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Manual: the goal's sizes (minutes on a loaded llvmpipe), for the first position of an import
+// and for a later one.
 BENCHMARK(BM_ImportPanoramaOnePosition)
     ->Name("BM_ImportPanoramaOnePositionFull")
-    ->Args({4000, 2048})
+    ->Args({4000, 2048, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ImportPanoramaOnePosition)
+    ->Name("BM_ImportPanoramaNextPositionFull")
+    ->Args({4000, 2048, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

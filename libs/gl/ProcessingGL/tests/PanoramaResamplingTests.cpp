@@ -505,3 +505,37 @@ TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
     ASSERT_TRUE(resample(*fresh, 80, expected));
     expectSameSides(expected, third, "other size");
 }
+
+// The stitcher's occlusion renderer alternates between the photographs' size and the side
+// size: going back to the previous size takes its textures again, and the framebuffer renders
+// into them.
+TEST_F(PanoramaResamplingTest, OcclusionLayersKeepThePreviousSize)
+{
+    auto stitcher = makeStitcher();
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    testing::internal::CaptureStdout();
+    occlusion.Resize(16, 8);
+    const GLuint first = occlusion.depthTexture()->name();
+    occlusion.Resize(8, 4);
+    const GLuint second = occlusion.depthTexture()->name();
+    occlusion.Resize(16, 8);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(occlusion.depthTexture()->name(), first);
+
+    std::vector<float> depth(128, 0.0f);
+    for (std::size_t i = 0; i < depth.size(); ++i)
+        depth[i] = 1.0f + 0.5f * float(i % 16);
+    occlusion.setDepth(depth);
+    std::vector<float> back;
+    occlusion.getDepth(back, nullptr, nullptr, nullptr);
+    ASSERT_EQ(back.size(), depth.size());
+    for (std::size_t i = 0; i < depth.size(); ++i)
+        EXPECT_NEAR(back[i], depth[i], 1e-4f) << i;
+    // An empty render clears the kept depth texture to far.
+    occlusion.RenderSplats(true);
+    occlusion.getDepth(back, nullptr, nullptr, nullptr);
+    ASSERT_EQ(back.size(), depth.size());
+    for (float d : back)
+        EXPECT_NEAR(d, 100.0f, 1e-3f);
+}
