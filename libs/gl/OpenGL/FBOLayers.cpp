@@ -45,27 +45,50 @@ const char* kIncompatible = "get_layer_data: incompatible input type";
 
 }  // namespace
 
+namespace {
+
+// A layer texture without storage: linear filtering, clamp-to-edge wrapping for codes 0 to 3.
+std::shared_ptr<Texture2D> newLayerTexture(GLenum unit, std::int32_t format)
+{
+    auto texture = std::make_shared<Texture2D>(unit);
+    if (auto* f = glFunctions("FBOLayers::addLayer")) {
+        f->glGenTextures(1, &texture->name());
+        texture->bind();
+        texture->setParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        texture->setParameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (format >= 0 && format <= 3) {
+            texture->setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            texture->setParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        texture->release();
+    }
+    return texture;
+}
+
+}  // namespace
+
 int FBOLayers::addLayer(GLenum unit, std::int32_t format)
 {
     Layer layer;
     layer.format = format;
-    layer.texture = std::make_shared<Texture2D>(unit);
-    if (auto* f = glFunctions("FBOLayers::addLayer")) {
-        f->glGenTextures(1, &layer.texture->name());
-        layer.texture->bind();
-        layer.texture->setParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        layer.texture->setParameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        if (format >= 0 && format <= 3) {
-            layer.texture->setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            layer.texture->setParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        }
-        layer.texture->release();
-    }
+    layer.texture = newLayerTexture(unit, format);
     m_layers.push_back(std::move(layer));
+    m_previous = PreviousSize();
     return int(m_layers.size()) - 1;
 }
 
-void FBOLayers::clear() { m_layers.clear(); }
+void FBOLayers::clear()
+{
+    m_layers.clear();
+    m_previous = PreviousSize();
+}
+
+void FBOLayers::setKeepPreviousSize(bool keep)
+{
+    m_keepPrevious = keep;
+    if (!keep)
+        m_previous = PreviousSize();
+}
 
 void FBOLayers::resize(int width, int height)
 {
@@ -75,6 +98,29 @@ void FBOLayers::resize(int width, int height)
     auto* f = glFunctions("FBOLayers::resize");
     if (!f)
         return;
+    if (m_keepPrevious) {
+        if (m_previous.width == width && m_previous.height == height &&
+            m_previous.textures.size() == m_layers.size()) {
+            // Back to the previous size: its textures still hold storage of it.
+            for (std::size_t i = 0; i < m_layers.size(); ++i)
+                std::swap(m_layers[i].texture, m_previous.textures[i]);
+            std::swap(m_previous.width, m_width);
+            std::swap(m_previous.height, m_height);
+            ++m_textureGeneration;
+            return;
+        }
+        if (m_width > 0 && m_height > 0) {
+            // The current storage is kept as the previous size; the layers get new textures.
+            m_previous.textures.clear();
+            for (Layer& layer : m_layers) {
+                m_previous.textures.push_back(layer.texture);
+                layer.texture = newLayerTexture(layer.texture->unit(), layer.format);
+            }
+            m_previous.width = m_width;
+            m_previous.height = m_height;
+            ++m_textureGeneration;
+        }
+    }
     for (Layer& layer : m_layers) {
         const FormatInfo info = formatInfo(layer.format);
         layer.texture->bind();
@@ -137,11 +183,12 @@ bool FBOLayers::set_layer_data(int handle, const std::vector<float>& data)
     auto* f = glFunctions("FBOLayers::set_layer_data");
     if (!f)
         return false;
-    // Codes 0 and 3 store half floats, code 1 full floats, code 4 32-bit depth.
+    // Codes 0 and 3 store half floats, code 1 full floats, code 4 32-bit depth. The layer keeps
+    // its storage of the current size: the values are written into it, not into a new one.
     const FormatInfo info = formatInfo(code);
     Texture2D& texture = *m_layers[std::size_t(handle)].texture;
     texture.bind();
-    f->glTexImage2D(GL_TEXTURE_2D, 0, info.internalFormat, m_width, m_height, 0, info.format, GL_FLOAT, data.data());
+    f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, info.format, GL_FLOAT, data.data());
     texture.release();
     return true;
 }
@@ -169,7 +216,8 @@ void FBOLayers::setDepthData(int handle, const std::vector<float>& depths, float
         set_layer_data(handle, depths);  // refuses with its message
         return;
     }
-    std::vector<float> values(depths.size());
+    std::vector<float>& values = m_uploadScratch;
+    values.resize(depths.size());
     const float range = farPlane - nearPlane;
     for (std::size_t i = 0; i < depths.size(); ++i)
         values[i] = (depths[i] - nearPlane) / range;

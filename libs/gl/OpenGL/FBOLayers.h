@@ -40,6 +40,12 @@ public:
     int addLayer(GLenum unit, std::int32_t format);
     // Removes all layers; the size stays.
     void clear();
+    // With `keep`, a size change keeps the textures of the size it leaves (one size back): a
+    // later change back to that size takes them again instead of new storage, for owners that
+    // alternate between two sizes. Such a change replaces the layers' textures: the owner
+    // attaches them to its framebuffers again when textureGeneration() changed. Off by default.
+    void setKeepPreviousSize(bool keep);
+    std::uint64_t textureGeneration() const { return m_textureGeneration; }
     // Reallocates every layer (contents lost) when the size changes; nothing otherwise.
     void resize(int width, int height);
 
@@ -86,6 +92,16 @@ private:
     std::vector<Layer> m_layers;
     int m_width = 0;
     int m_height = 0;
+    std::vector<float> m_uploadScratch;   // normalised depths of setDepthData, kept between uploads
+    struct PreviousSize
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<std::shared_ptr<Texture2D>> textures;   // one per layer
+    };
+    bool m_keepPrevious = false;
+    PreviousSize m_previous;
+    std::uint64_t m_textureGeneration = 0;
 };
 
 template <class ColorImageT>

@@ -155,8 +155,11 @@ void SplatRenderer::Resize(std::int32_t width, std::int32_t height)
     m_width = width;
     m_height = height;
     const bool hadStorage = m_layers.width() > 0 && m_layers.height() > 0;
+    const std::uint64_t generation = m_layers.textureGeneration();
     m_layers.resize(width, height);
-    if (m_initialized && !hadStorage && m_layers.width() > 0 && m_layers.height() > 0)
+    // New storage needs checking, new textures (kept sizes, FBOLayers) attaching.
+    if (m_initialized && (!hadStorage || generation != m_layers.textureGeneration()) && m_layers.width() > 0 &&
+        m_layers.height() > 0)
         CreateFramebuffers();
 }
 

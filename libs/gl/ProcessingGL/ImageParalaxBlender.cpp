@@ -51,11 +51,31 @@ void ImageParalaxBlender::CreateFramebuffers()
 
 void ImageParalaxBlender::clearSourceImages()
 {
+    // The size of a spare pair is that of its storage, as the context reports it.
+    std::vector<SpareTextures> spares;
+    auto* f = m_sources.empty() ? nullptr : glFunctions("ImageParalaxBlender::clearSourceImages");
+    auto storageSize = [f](Texture2D& texture) {
+        GLint size[2] = {0, 0};
+        texture.bind();
+        f->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size[0]);
+        f->glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size[1]);
+        texture.release();
+        return std::array<int, 2>{int(size[0]), int(size[1])};
+    };
     for (SourceImage& source : m_sources) {
+        if (f && source.colorTexture && source.depthTexture && source.colorTexture->name() != 0 &&
+            source.depthTexture->name() != 0) {
+            const std::array<int, 2> size = storageSize(*source.colorTexture);
+            if (size[0] > 0 && size[1] > 0 && storageSize(*source.depthTexture) == size)
+                spares.push_back({size[0], size[1], std::move(source.colorTexture), std::move(source.depthTexture)});
+        }
         source.colorTexture.reset();
         source.depthTexture.reset();
         source.stencilTexture.reset();
     }
+    if (f)
+        f->glActiveTexture(GL_TEXTURE0);
+    m_spares = std::move(spares);
     m_sources.clear();
     m_regions.clear();
 }
@@ -209,33 +229,52 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
     source.width = width;
     source.height = height;
 
-    source.colorTexture = std::make_shared<Texture2D>(GL_TEXTURE1);
-    Texture2D& color = *source.colorTexture;
-    if (color.name() == 0)
-        f->glGenTextures(1, &color.name());
-    color.bind();
-    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, iw, ih, 0, GL_RGB, GL_FLOAT, image.data32().data());
-    // No anisotropic filtering: with a single level it only adds probes along the footprint,
-    // and software rasterisers spend minutes on them at the edge of a source's view.
-    color.setParameter(GL_TEXTURE_MAX_LEVEL, 0);
-    color.setParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    color.setParameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    color.setParameter(GL_TEXTURE_WRAP_S, GL_REPEAT);
-    color.setParameter(GL_TEXTURE_WRAP_T, GL_REPEAT);
-    f->glGenerateMipmap(GL_TEXTURE_2D);
-    color.release();
+    // A spare pair of the last resampling with the image's size takes the values into its
+    // storage; a new pair gets storage and its sampling state.
+    std::vector<ImageParalaxBlender::SpareTextures>& spares = blender.m_spares;
+    const auto spare = std::find_if(spares.begin(), spares.end(), [&](const ImageParalaxBlender::SpareTextures& t) {
+        return t.width == iw && t.height == ih;
+    });
+    if (spare != spares.end()) {
+        source.colorTexture = std::move(spare->color);
+        source.depthTexture = std::move(spare->depth);
+        spares.erase(spare);
+        source.colorTexture->bind();
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, iw, ih, GL_RGB, GL_FLOAT, image.data32().data());
+        source.colorTexture->release();
+        source.depthTexture->bind();
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, iw, ih, GL_RED, GL_FLOAT, depth.data());
+        source.depthTexture->release();
+        f->glActiveTexture(GL_TEXTURE0);
+    } else {
+        source.colorTexture = std::make_shared<Texture2D>(GL_TEXTURE1);
+        Texture2D& color = *source.colorTexture;
+        if (color.name() == 0)
+            f->glGenTextures(1, &color.name());
+        color.bind();
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, iw, ih, 0, GL_RGB, GL_FLOAT, image.data32().data());
+        // No anisotropic filtering: with a single level it only adds probes along the footprint,
+        // and software rasterisers spend minutes on them at the edge of a source's view.
+        color.setParameter(GL_TEXTURE_MAX_LEVEL, 0);
+        color.setParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        color.setParameter(GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        color.setParameter(GL_TEXTURE_WRAP_S, GL_REPEAT);
+        color.setParameter(GL_TEXTURE_WRAP_T, GL_REPEAT);
+        f->glGenerateMipmap(GL_TEXTURE_2D);
+        color.release();
 
-    source.depthTexture = std::make_shared<Texture2D>(GL_TEXTURE3);
-    Texture2D& depthTexture = *source.depthTexture;
-    f->glGenTextures(1, &depthTexture.name());
-    depthTexture.bind();
-    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, iw, ih, 0, GL_RED, GL_FLOAT, depth.data());
-    depthTexture.setParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    depthTexture.setParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    depthTexture.setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    depthTexture.setParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    depthTexture.release();
-    f->glActiveTexture(GL_TEXTURE0);
+        source.depthTexture = std::make_shared<Texture2D>(GL_TEXTURE3);
+        Texture2D& depthTexture = *source.depthTexture;
+        f->glGenTextures(1, &depthTexture.name());
+        depthTexture.bind();
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, iw, ih, 0, GL_RED, GL_FLOAT, depth.data());
+        depthTexture.setParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        depthTexture.setParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        depthTexture.setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        depthTexture.setParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        depthTexture.release();
+        f->glActiveTexture(GL_TEXTURE0);
+    }
 
     paralaxSourceMatrices(k, e, width, height, source.modelView, source.modelViewProjection);
     source.worldToImage = paralaxSourceProjection(k, e, width, height);

@@ -47,6 +47,16 @@ public:
         Matrix4x4 worldToImage;                     // the same in double precision
     };
 
+    // The textures of the sources of the last resampling, kept for the next one: a source of
+    // the same size is written into them instead of into new storage.
+    struct SpareTextures
+    {
+        int width = 0;
+        int height = 0;
+        std::shared_ptr<Texture2D> color;
+        std::shared_ptr<Texture2D> depth;
+    };
+
     ImageParalaxBlender() = default;
     ImageParalaxBlender(const ImageParalaxBlender&) = delete;
     ImageParalaxBlender& operator=(const ImageParalaxBlender&) = delete;
@@ -54,7 +64,12 @@ public:
     // Loads the program and builds the framebuffer and quad; false without shader folder.
     bool Initialize();
     void CreateFramebuffers();
+    // Removes every source; their textures stay as spares for the next sources of their size
+    // (those of earlier clears that no source took are released).
     void clearSourceImages();
+    // Releases the spare textures.
+    void releaseSpareTextures() { m_spares.clear(); }
+    std::size_t spareTextureCount() const { return m_spares.size(); }
     // Renders every source into the blend framebuffer for the camera's view.
     void blend(GLCamera& camera);
     // Colour = accumulated colour / weight (black where none). Mask bits: 32 where the pixel
@@ -99,6 +114,7 @@ private:
     std::shared_ptr<GLSL::Program> mp_program;
     ViewState m_renderCamera;
     std::vector<SourceImage> m_sources;
+    std::vector<SpareTextures> m_spares;
     std::vector<std::array<int, 4>> m_regions;   // per source: x, y, width, height of its pass
     std::vector<float> m_readColors;             // read-back buffers kept between blends
     std::vector<float> m_readCoverage;

@@ -93,8 +93,9 @@ void OcclusionRenderer::Resize(int width, int height)
         return;
     }
     const bool hadStorage = m_layers.width() > 0 && m_layers.height() > 0;
+    const std::uint64_t generation = m_layers.textureGeneration();
     m_layers.resize(width, height);
-    if (m_initialized && !hadStorage)
+    if (m_initialized && (!hadStorage || generation != m_layers.textureGeneration()))
         CreateFramebuffers();
     if (mp_splatRenderer)
         mp_splatRenderer->Resize(width, height);

@@ -45,6 +45,10 @@ bool PanoramaStitcherGL::initialize()
     mp_occlusionRenderer = std::make_shared<OcclusionRenderer>(mp_camera, mp_splatRenderer, mp_splatObjects);
     if (!mp_occlusionRenderer->LoadShaders())
         return false;
+    // Every scan renders its source views at the photographs' size and its sides at the side
+    // size: both keep their storage from one scan to the next.
+    mp_occlusionRenderer->layers().setKeepPreviousSize(true);
+    mp_splatRenderer->layers().setKeepPreviousSize(true);
     mp_blender = std::make_shared<ImageParalaxBlender>();
     mp_blender->Initialize();
     m_visibility.set_defaults(0.01);

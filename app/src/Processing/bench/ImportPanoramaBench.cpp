@@ -45,7 +45,8 @@ struct ImportPanoramaBenchQuiet
     ~ImportPanoramaBenchQuiet() { Logging::set_verbosity(verbosity); }
 };
 
-// Args: image width (height 3/4 of it), tile size.
+// Args: image width (height 3/4 of it), tile size and, optionally, 1 to time the position a
+// second time (a later position of an import: the renderer's stitcher has done one before).
 void BM_ImportPanoramaOnePosition(benchmark::State& state)
 {
     Testing::ensureGuiApplication();
@@ -57,7 +58,13 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
     project.imageHeight = int(state.range(0)) * 3 / 4;
     Testing::FixturePosition position{"Pos0", "Aa11Bb22"};
     position.withImages = true;
-    std::unique_ptr<ImportPanoramaBenchQuiet> quiet = std::make_unique<ImportPanoramaBenchQuiet>();
+    // The pipeline's own timing lines (debug level) on request.
+    std::unique_ptr<ImportPanoramaBenchQuiet> quiet;
+    const int verbosity = Logging::verbosity();
+    if (getenv("XOL_BENCH_VERBOSE"))
+        Logging::set_verbosity(1);
+    else
+        quiet = std::make_unique<ImportPanoramaBenchQuiet>();
     if (!dir.isValid() || !project.write(dir.filePath("reg"), {position}) ||
         !Testing::startImportProject(dir.filePath("site.tmf"))) {
         state.SkipWithError("cannot write the registration project");
@@ -79,6 +86,8 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
     ImportPanoramaRenderer renderer(context);
     context.reset();
     renderer.setTileSize(int(state.range(1)));
+    if (state.range(2) != 0)
+        renderer.slotProcess(0);
     bool developed = false;
     for (auto _ : state) {
         renderer.slotProcess(0);
@@ -91,16 +100,23 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
     }
     renderer.finish();
     quiet.reset();
+    Logging::set_verbosity(verbosity);
     if (!developed) state.SkipWithError("no panorama developed (no OpenGL 4.3 context?)");
     state.counters["sides"] = 6;
     Testing::dropImportProject();
     importTasks() = ImportTaskList();
 }
-BENCHMARK(BM_ImportPanoramaOnePosition)->Args({1000, 256})->Unit(benchmark::kMillisecond)->Iterations(1);
-// Manual: the goal's sizes (minutes on a loaded llvmpipe).
+BENCHMARK(BM_ImportPanoramaOnePosition)->Args({1000, 256, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Manual: the goal's sizes (minutes on a loaded llvmpipe), for the first position of an import
+// and for a later one.
 BENCHMARK(BM_ImportPanoramaOnePosition)
     ->Name("BM_ImportPanoramaOnePositionFull")
-    ->Args({4000, 2048})
+    ->Args({4000, 2048, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_ImportPanoramaOnePosition)
+    ->Name("BM_ImportPanoramaNextPositionFull")
+    ->Args({4000, 2048, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -453,3 +453,89 @@ TEST_F(PanoramaResamplingTest, BoxRoomSidesGetTheirWallColours)
     EXPECT_EQ(room.colorAlong(Vec3d(0, 0, 0), up) == Vec3f(0.8f, 0.1f, 0.1f),
               (px.color->color_at(32, 5) - Vec3f(0.8f, 0.1f, 0.1f)).norm() < 0.06f);
 }
+
+// The source textures of one scan are written anew for the next scan with photographs of
+// their size, and the sides come out as from a stitcher that never resampled before; other
+// sizes get storage of their own.
+TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
+{
+    PanoramaRoom room;
+    const auto scan = room.scan(0.04);
+    auto resample = [&](PanoramaStitcherGL& stitcher, int photoSize, PanoramaImage& panorama) {
+        panorama.set_tile_size(32, 0);
+        testing::internal::CaptureStdout();
+        const bool ok = resample_to_panorama(stitcher, room.photos(photoSize), 0.03, panorama);
+        testing::internal::GetCapturedStdout();
+        return ok;
+    };
+    auto expectSameSides = [](const PanoramaImage& a, const PanoramaImage& b, const char* what) {
+        for (int side = 0; side < 6; ++side) {
+            const PanoramaImage::Tile& ta = *a.tiles[std::size_t(side)];
+            const PanoramaImage::Tile& tb = *b.tiles[std::size_t(side)];
+            EXPECT_EQ(ta.color->data32(), tb.color->data32()) << what << " " << side;
+            EXPECT_EQ(*ta.mask, *tb.mask) << what << " " << side;
+            EXPECT_EQ(*ta.stencil, *tb.stencil) << what << " " << side;
+        }
+    };
+    auto stitcher = makeStitcher();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(upload_range_data(*scan, stitcher, 0x25));
+    testing::internal::GetCapturedStdout();
+    ImageParalaxBlender& blender = *stitcher->mp_blender;
+    PanoramaImage first, second, third;
+    ASSERT_TRUE(resample(*stitcher, 96, first));
+    const std::size_t sources = blender.sources().size();
+    ASSERT_GT(sources, 0u);
+    EXPECT_EQ(blender.spareTextureCount(), 0u);
+    ASSERT_TRUE(resample(*stitcher, 96, second));
+    EXPECT_EQ(blender.spareTextureCount(), 0u);   // every source took the textures of the last scan
+    expectSameSides(first, second, "same size");
+    ASSERT_TRUE(resample(*stitcher, 80, third));
+    EXPECT_EQ(blender.spareTextureCount(), sources);   // none fits: kept until the next clear
+    blender.clearSourceImages();
+    EXPECT_EQ(blender.spareTextureCount(), sources);
+    blender.releaseSpareTextures();
+    EXPECT_EQ(blender.spareTextureCount(), 0u);
+
+    auto fresh = makeStitcher();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(upload_range_data(*scan, fresh, 0x25));
+    testing::internal::GetCapturedStdout();
+    PanoramaImage expected;
+    ASSERT_TRUE(resample(*fresh, 80, expected));
+    expectSameSides(expected, third, "other size");
+}
+
+// The stitcher's occlusion renderer alternates between the photographs' size and the side
+// size: going back to the previous size takes its textures again, and the framebuffer renders
+// into them.
+TEST_F(PanoramaResamplingTest, OcclusionLayersKeepThePreviousSize)
+{
+    auto stitcher = makeStitcher();
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    testing::internal::CaptureStdout();
+    occlusion.Resize(16, 8);
+    const GLuint first = occlusion.depthTexture()->name();
+    occlusion.Resize(8, 4);
+    const GLuint second = occlusion.depthTexture()->name();
+    occlusion.Resize(16, 8);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(occlusion.depthTexture()->name(), first);
+
+    std::vector<float> depth(128, 0.0f);
+    for (std::size_t i = 0; i < depth.size(); ++i)
+        depth[i] = 1.0f + 0.5f * float(i % 16);
+    occlusion.setDepth(depth);
+    std::vector<float> back;
+    occlusion.getDepth(back, nullptr, nullptr, nullptr);
+    ASSERT_EQ(back.size(), depth.size());
+    for (std::size_t i = 0; i < depth.size(); ++i)
+        EXPECT_NEAR(back[i], depth[i], 1e-4f) << i;
+    // An empty render clears the kept depth texture to far.
+    occlusion.RenderSplats(true);
+    occlusion.getDepth(back, nullptr, nullptr, nullptr);
+    ASSERT_EQ(back.size(), depth.size());
+    for (float d : back)
+        EXPECT_NEAR(d, 100.0f, 1e-3f);
+}
