@@ -105,6 +105,13 @@ struct SurfaceBoundaryROS : ModelElementROS<SurfaceBoundary>, ModelMarkersLinesL
     bool updateGL() override;
 };
 
+struct MeasurementROS : ModelElementROS<MeasurementBase>, ModelMarkersLinesLabels<LineAlignedTextRenderObject>
+{
+    using ModelElementROS::ModelElementROS;
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+    bool updateGL() override;
+};
+
 struct SurfaceElementROS : ModelElementROS<SurfaceElement>
 {
     using ModelElementROS::ModelElementROS;
@@ -123,13 +130,6 @@ struct ScenePointROS : ModelElementROS<ScenePoint>
     bool updateGL() override;
 
     std::shared_ptr<VertexRenderObject> mp_marker;
-};
-
-struct MeasurementROS : ModelElementROS<MeasurementBase>, ModelMarkersLinesLabels<LineAlignedTextRenderObject>
-{
-    using ModelElementROS::ModelElementROS;
-    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
-    bool updateGL() override;
 };
 
 // A mesh entry's mesh with smooth per-vertex normals (no pick ids).
