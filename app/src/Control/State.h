@@ -190,9 +190,15 @@ private:
     // Creates an injected tool; null (logged) when no factory is installed.
     InteractionBase* createInjected(InjectedTool tool, const ToolContext& context, const char* name);
     void addIdleButtons();
-    // The common creator of the two sketch cut-plane tools.
-    void enableSketchCutPlaneTool(bool on, InjectedTool kind, bool needsSurfaces, const char* logLine,
-                                  const char* buttonName, const char* signal, const char* slot);
+    // Every creator is one entry for startTool: what its tool needs, how it is built and wired
+    // and what the window refreshes afterwards (defined with the creators).
+    struct ToolStart;
+    void startTool(const ToolStart& start);
+    // The tool's signal to a slot of the viewer, when there is one.
+    void linkViewer(InteractionBase* tool, const char* signal, const char* slot);
+    // The window's construction-plane signals to the tool's projection-plane slots, and the
+    // tool's accepted projection to the window's acceptSlot.
+    void linkProjectionPlanes(InteractionBase* tool, const char* acceptSlot);
     // The completions of slotShowDataObject.
     void completeShowMesh(int id, bool textured);
     void completeShowSketch(int id);

@@ -8,6 +8,7 @@
 #include "Data/AppData.h"
 #include "Data/ClipPlanesAsset.h"
 #include "Data/CleanupAssets.h"
+#include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Data/UserLabelObject.h"
 #include "Interaction/CameraController.h"
@@ -50,6 +51,64 @@ SurfaceElementObject* stateActiveSurfaces()
 const char* const kStateInjectedNames[State::InjectedToolCount] = {
     "Extrude", "Elements", "Modeling Stairs", "Generate Floorplan", "Surface Intersection", "Point Projection",
     "Project Surface"};
+
+// How a creator runs besides building its tool: the steps in the order startTool takes them.
+enum StateToolFlag : unsigned {
+    // going idle and the preconditions
+    ClearFirst = 1u << 0,           // the selection highlights are cleared before going idle
+    NoIdleFirst = 1u << 1,          // idle only when the tool does not start
+    NeedsSurfaces = 1u << 2,        // active surface elements
+    NeedsTwoElements = 1u << 3,     // more than one active surface element
+    PlainContext = 1u << 4,         // the context without the active cloud (which is then not needed)
+    RefreshUnstarted = 1u << 5,     // a tool that does not start still refreshes (else the creator returns)
+    // once the tool is installed
+    Snap = 1u << 6,                 // the window's snap vertices, before the tool's own set-up
+    NoConstructionPair = 1u << 7,   // the construction-plane signals are not wired to the constraint slots
+    NoHover = 1u << 8,              // the HUD's button hover is not wired
+    UserLabels = 1u << 9,           // the user-label list with its new-item bar
+    PointsUnpickable = 1u << 10,    // scene points and measurements cannot be picked
+    ModelUnpickable = 1u << 11,     // surfaces, scene points and measurements cannot be picked
+    HideModel = 1u << 12,           // the active model is hidden while the tool is current
+    // the refreshes, around the button enable rules that always run
+    RefreshClear = 1u << 13,        // the selection highlights are cleared
+    RefreshDeselectPoints = 1u << 14,  // only the active scene points are deselected
+    RefreshOverlay = 1u << 15,      // the tool overlay is rebuilt
+    KeepButton = 1u << 16,          // (after the rules) the started tool's button stays usable to leave it
+    RefreshPickBuffer = 1u << 17,   // the viewer's pick buffer is rebuilt
+    RefreshOnlyStarted = 1u << 18,  // pick buffer and repaint only when the tool started
+};
+
+// The tools that edit the active model's boundaries.
+constexpr unsigned kBoundaryEditTool =
+    NeedsSurfaces | RefreshUnstarted | Snap | PointsUnpickable | RefreshClear | RefreshOverlay | RefreshPickBuffer;
+
+// The tools built over the active cloud from the common context.
+template <class Tool>
+InteractionBase* newCloudTool(const State::ToolContext& c)
+{
+    return new Tool(c.view, c.points, c.graph, c.picking, c.panel);
+}
+
+template <class Tool>
+InteractionBase* newSurfaceTool(const State::ToolContext& c)
+{
+    return new Tool(c.view, c.points, c.graph, c.picking, c.surfacePicking, c.panel);
+}
+
+// A set-up that hands the tool the active surface elements through its member function.
+template <class Tool>
+void passElementsTo(InteractionBase* tool, void (Tool::*take)(const SurfaceElementMap*),
+                    const SurfaceElementMap* elements)
+{
+    (static_cast<Tool*>(tool)->*take)(elements);
+}
+
+template <auto TakeElements>
+bool passElements(InteractionBase* tool, const State::ToolContext& c)
+{
+    passElementsTo(tool, TakeElements, c.elements);
+    return true;
+}
 
 }  // namespace
 
@@ -132,139 +191,187 @@ void State::markSurfacesModified()
     if (SurfaceElementObject* surfaces = stateActiveSurfaces()) surfaces->modified = true;
 }
 
-// 1
-void State::enableAddClipplanes()
+void State::linkViewer(InteractionBase* tool, const char* signal, const char* slot)
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    AppData& project = AppData::instance();
-    auto asset = std::dynamic_pointer_cast<ClipPlanesAsset>(project.clip_planes.active());
-    if (!asset) {
-        diag().err("enableAddClipplanes: no active asset");
-        return;
-    }
-    ToolContext c;
-    if (!activeCloudContext(c)) return;
-    LOG_INFO("State: Add Clipplanes");
-    auto* tool = new ClipPlanePicker(c.view, c.points, c.graph, c.picking, c.frame, asset.get(), c.panel);
-    installTool(tool);
-    linkConstructionPair(tool);
-    link(tool, SIGNAL(signalPlaneSelected()), mp_mainWindow->hostObject(), SLOT(slotClipplanesChanged()));
-    linkOverlay(tool);
-    if (mp_viewer) link(tool, SIGNAL(signalChanged()), mp_viewer, SLOT(slotRedrawAll()));
-    linkHover(tool);
-    m_idle = false;
-    slotUpdateButtonEnable();
-    repaint();
+    if (mp_viewer) link(tool, signal, mp_viewer, slot);
 }
 
-// 2
-void State::enableBoundaryExtrusion(bool on)
+void State::linkProjectionPlanes(InteractionBase* tool, const char* acceptSlot)
 {
-    setIdleInternal();
+    QObject* window = mp_mainWindow->hostObject();
+    link(window, SIGNAL(signalConstructionPlaneCandidateSelected(Xol::Vec3d, Xol::Vec3d)), tool,
+         SLOT(slotSetProjectionPlaneCandidate(Xol::Vec3d, Xol::Vec3d)));
+    link(window, SIGNAL(signalConstructionPlaneSelected(Xol::Vec3d, Xol::Vec3d)), tool,
+         SLOT(slotSetProjectionPlane(Xol::Vec3d, Xol::Vec3d)));
+    link(tool, SIGNAL(signalAcceptProjection(Xol::Vec3d, Xol::Vec3d)), window, acceptSlot);
+}
+
+// One tool creator.
+struct State::ToolStart
+{
+    bool on = true;             // false: idle and the refreshes only
+    unsigned flags = 0;         // StateToolFlag bits
+    std::function<bool()> ready{};  // checked first once there is a window; false returns at once
+    int injected = -1;            // an injected tool's kind: built before the log line
+    const char* log = nullptr;
+    const char* button = nullptr;  // checked when the tool starts
+    std::function<InteractionBase*(const ToolContext&)> make{};  // null: the tool does not start
+    std::function<bool(InteractionBase*, const ToolContext&)> setup{};  // false: the creator stops there
+    std::array<const char*, 2> result{};  // the tool's result signal to this slot of the window
+    std::function<void(InteractionBase*, QObject* window)> wire{};  // further connections
+};
+
+void State::startTool(const ToolStart& s)
+{
+    const auto has = [&s](unsigned flag) { return (s.flags & flag) != 0; };
+    if (has(ClearFirst)) clearSelectionHighlights();
+    if (!has(NoIdleFirst)) setIdleInternal();
     if (!mp_mainWindow) return;
+    if (s.ready && !s.ready()) return;
     ToolContext c;
+    SurfaceElementObject* surfaces = stateActiveSurfaces();
+    const bool surfacesFit = (!has(NeedsSurfaces) || surfaces) &&
+                             (!has(NeedsTwoElements) || (surfaces && surfaces->elements.size() > 1));
+    bool started = s.on && surfacesFit && (has(PlainContext) ? (c = toolContext(), true) : activeCloudContext(c));
     InteractionBase* tool = nullptr;
-    if (on && stateActiveSurfaces() && activeCloudContext(c)) {
-        tool = createInjected(ToolExtrude, c, kStateInjectedNames[ToolExtrude]);
-        if (tool) {
-            LOG_INFO("State: Extrude");
-            checkToolButton("mp_b_extrude_perpendicular");
-            installTool(tool);
-            linkConstructionPair(tool);
-            link(tool, SIGNAL(signalExtrusionAccept()), mp_mainWindow->hostObject(), SLOT(slotAddPolygonExtruded()));
-            linkOverlay(tool);
-            linkHover(tool);
-            m_idle = false;
-        }
+    if (started && s.injected >= 0) {
+        tool = createInjected(InjectedTool(s.injected), c, kStateInjectedNames[s.injected]);
+        started = tool != nullptr;
     }
-    clearSelectionHighlights();
+    if (started) {
+        if (s.log) LOG_INFO("{}", s.log);
+        if (s.button) checkToolButton(s.button);
+        if (!tool) tool = s.make(c);
+        started = tool != nullptr;
+    }
+    if (started) {
+        installTool(tool);
+        if (has(Snap)) mp_mainWindow->updateSnapVertices();
+        if (s.setup && !s.setup(tool, c)) return;
+        QObject* window = mp_mainWindow->hostObject();
+        if (!has(NoConstructionPair)) linkConstructionPair(tool);
+        linkOverlay(tool);
+        if (s.result[0]) link(tool, s.result[0], window, s.result[1]);
+        if (s.wire) s.wire(tool, window);
+        if (!has(NoHover)) linkHover(tool);
+        if (has(UserLabels)) linkUserLabels(true);
+        if (has(PointsUnpickable | ModelUnpickable)) setModelPickable(has(ModelUnpickable), true, true, false);
+        if (has(HideModel)) showActiveModel(false);
+        m_idle = false;
+    } else {
+        if (has(NoIdleFirst)) setIdleInternal();
+        if (!has(RefreshUnstarted)) return;
+    }
+    if (has(RefreshClear)) clearSelectionHighlights();
+    if (has(RefreshDeselectPoints))
+        if (auto* points = dynamic_cast<ScenePointObject*>(AppData::instance().data_objects.active_scene_points))
+            points->points.set_all_selected(false);
+    if (has(RefreshOverlay)) updateOverlay();
     slotUpdateButtonEnable();
-    if (tool) {
-        if (QAbstractButton* b = button("mp_b_extrude_perpendicular")) b->setEnabled(true);
-        updatePickBuffer();
+    if (started && has(KeepButton))
+        if (QAbstractButton* b = button(s.button)) b->setEnabled(true);
+    if (started || !has(RefreshOnlyStarted)) {
+        if (has(RefreshPickBuffer)) updatePickBuffer();
         repaint();
     }
 }
 
-// 3
+// --- the creators ------------------------------------------------------------------------
+
+void State::enableAddClipplanes()
+{
+    std::shared_ptr<ClipPlanesAsset> asset;
+    startTool({
+        .ready = [&] {
+            asset = std::dynamic_pointer_cast<ClipPlanesAsset>(AppData::instance().clip_planes.active());
+            if (!asset) diag().err("enableAddClipplanes: no active asset");
+            return bool(asset);
+        },
+        .log = "State: Add Clipplanes",
+        .make = [&](const ToolContext& c) -> InteractionBase* {
+            return new ClipPlanePicker(c.view, c.points, c.graph, c.picking, c.frame, asset.get(), c.panel);
+        },
+        .result = {SIGNAL(signalPlaneSelected()), SLOT(slotClipplanesChanged())},
+        .wire = [this](InteractionBase* tool, QObject*) {
+            linkViewer(tool, SIGNAL(signalChanged()), SLOT(slotRedrawAll()));
+        }
+    });
+}
+
+void State::enableBoundaryExtrusion(bool on)
+{
+    startTool({
+        .on = on,
+        .flags = NeedsSurfaces | RefreshUnstarted | RefreshClear | KeepButton | RefreshPickBuffer | RefreshOnlyStarted,
+        .injected = ToolExtrude, .log = "State: Extrude", .button = "mp_b_extrude_perpendicular",
+        .result = {SIGNAL(signalExtrusionAccept()), SLOT(slotAddPolygonExtruded())}
+    });
+}
+
 void State::enableCleanup()
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
     AppData& project = AppData::instance();
-    if (!project.cleanups.active()) {
-        diag().err("enableCleanup: no active asset");
-        return;
-    }
-    LOG_INFO("State: Cleanup");
-    auto data = std::make_shared<AppDataCleanupInterface>(project);
-    std::shared_ptr<ClipPlaneList> planes;
-    if (auto clip = std::dynamic_pointer_cast<ClipPlanesAsset>(project.clip_planes.active()))
-        planes = std::shared_ptr<ClipPlaneList>(clip, static_cast<ClipPlaneList*>(clip.get()));
-    if (!m_cleanupClipboard) m_cleanupClipboard = std::make_shared<Cleanup::Clipboard>();
-    ToolContext c = toolContext();
-    auto* tool = new Cleanup(c.view, static_cast<InteractionBase::Callback>(&HudWidget::setup_cleanup_hud),
-                             static_cast<InteractionBase::Callback>(&HudWidget::update_cleanup_hud), c.picking,
-                             std::move(data), m_cleanupClipboard, c.hud, std::move(planes),
-                             project.reference_frame.scene_translation());
-    installTool(tool);
-    QObject* window = mp_mainWindow->hostObject();
-    linkOverlay(tool);
-    if (mp_viewer) link(tool, SIGNAL(signalStatusChanged()), mp_viewer, SLOT(slotRedrawAll()));
-    link(tool, SIGNAL(signalCleanupSeparate()), window, SLOT(slotCleanupSeparate()));
-    link(tool, SIGNAL(signalCleanupPerformed()), window, SLOT(slotSaveProject()));
-    linkHover(tool);
-    if (CameraController* camera = mp_mainWindow->cameraController())
-        link(&camera->observer(), SIGNAL(signalPoseChanged()), tool, SLOT(slotResetForNewCameraPose()));
-    m_idle = false;
-    slotUpdateButtonEnable();
-    updateOverlay();
-    repaint();
+    startTool({
+        .flags = PlainContext | NoConstructionPair | RefreshOverlay,
+        .ready = [&] {
+            if (!project.cleanups.active()) diag().err("enableCleanup: no active asset");
+            return bool(project.cleanups.active());
+        },
+        .log = "State: Cleanup",
+        .make = [&](const ToolContext& c) -> InteractionBase* {
+            auto data = std::make_shared<AppDataCleanupInterface>(project);
+            std::shared_ptr<ClipPlaneList> planes;
+            if (auto clip = std::dynamic_pointer_cast<ClipPlanesAsset>(project.clip_planes.active()))
+                planes = std::shared_ptr<ClipPlaneList>(clip, static_cast<ClipPlaneList*>(clip.get()));
+            if (!m_cleanupClipboard) m_cleanupClipboard = std::make_shared<Cleanup::Clipboard>();
+            return new Cleanup(c.view, static_cast<InteractionBase::Callback>(&HudWidget::setup_cleanup_hud),
+                               static_cast<InteractionBase::Callback>(&HudWidget::update_cleanup_hud),
+                               c.picking, std::move(data), m_cleanupClipboard, c.hud, std::move(planes),
+                               project.reference_frame.scene_translation());
+        },
+        .wire = [this](InteractionBase* tool, QObject* window) {
+            linkViewer(tool, SIGNAL(signalStatusChanged()), SLOT(slotRedrawAll()));
+            link(tool, SIGNAL(signalCleanupSeparate()), window, SLOT(slotCleanupSeparate()));
+            link(tool, SIGNAL(signalCleanupPerformed()), window, SLOT(slotSaveProject()));
+            if (CameraController* camera = mp_mainWindow->cameraController())
+                link(&camera->observer(), SIGNAL(signalPoseChanged()), tool, SLOT(slotResetForNewCameraPose()));
+        }
+    });
 }
 
-// 4
 void State::enableConstructionPlanePicker()
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (!activeCloudContext(c)) return;
-    LOG_INFO("State: Add Construction Plane");
-    auto* tool = new ConstructionPlanePicker(c.view, c.points, c.graph, c.picking, c.panel);
-    installTool(tool);
-    mp_mainWindow->updateSnapVertices();
-    mp_mainWindow->setSplatHighlightStatus(4);
-    linkConstructionPair(tool);
-    linkOverlay(tool);
-    if (mp_viewer) link(tool, SIGNAL(signalSplatSelectionChanged()), mp_viewer, SLOT(slotRedrawAll()));
-    link(tool, SIGNAL(signalPlaneDefined(Xol::Vec3d, Xol::Vec3d)), mp_mainWindow->hostObject(),
-         SLOT(slotAddConstructionPlane(Xol::Vec3d, Xol::Vec3d)));
-    linkHover(tool);
-    setModelPickable(true, true, true, false);
-    m_idle = false;
-    clearSelectionHighlights();
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .flags = Snap | ModelUnpickable | RefreshClear | RefreshPickBuffer,
+        .log = "State: Add Construction Plane", .make = newCloudTool<ConstructionPlanePicker>,
+        .setup = [this](InteractionBase*, const ToolContext&) {
+            mp_mainWindow->setSplatHighlightStatus(4);
+            return true;
+        },
+        .result = {SIGNAL(signalPlaneDefined(Xol::Vec3d, Xol::Vec3d)),
+                   SLOT(slotAddConstructionPlane(Xol::Vec3d, Xol::Vec3d))},
+        .wire = [this](InteractionBase* tool, QObject*) {
+            linkViewer(tool, SIGNAL(signalSplatSelectionChanged()), SLOT(slotRedrawAll()));
+        }
+    });
 }
 
-// 5
 void State::enableDataCrop(bool on)
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    if (on) {
-        AppData& project = AppData::instance();
-        PointData* points = nullptr;
-        if (ScanImportData* data = importData(project); data && data->thumbnail && data->thumbnail->size() > 0)
-            points = data->thumbnail.get();
-        ToolContext c;
-        if (!points && activeCloudContext(c)) points = c.points;
-        c = toolContext();
-        if (!points) {
-            LOG_WARNING("No point cloud to crop");
-        } else {
+    startTool({
+        .on = on, .flags = PlainContext | RefreshUnstarted | NoConstructionPair | NoHover | RefreshOverlay,
+        .make = [this](const ToolContext& c) -> InteractionBase* {
+            // The import's thumbnail when there is one, else the active cloud.
+            PointData* points = nullptr;
+            if (ScanImportData* data = importData(AppData::instance());
+                data && data->thumbnail && data->thumbnail->size() > 0)
+                points = data->thumbnail.get();
+            ToolContext cloud;
+            if (!points && activeCloudContext(cloud)) points = cloud.points;
+            if (!points) {
+                LOG_WARNING("No point cloud to crop");
+                return nullptr;
+            }
             LOG_INFO("State: DataCrop");
             mp_mainWindow->hideProgressOverlay();
             std::shared_ptr<CropPreviewSink> preview;
@@ -274,401 +381,197 @@ void State::enableDataCrop(bool on)
                 objects->set_show_active_object(CloudObjectType, false);
                 preview = std::make_shared<SplatCropPreview>(objects->mp_extraSplats);
             }
-            auto* tool = new DataCrop(c.view, points, std::move(preview), c.panel);
-            installTool(tool);
-            if (mp_viewer) link(tool, SIGNAL(signalCropChanged()), mp_viewer, SLOT(slotRedrawAll()));
-            link(tool, SIGNAL(signalCropAccept()), mp_mainWindow->hostObject(), SLOT(slotStartProcessProject()));
-            linkOverlay(tool);
+            return new DataCrop(c.view, points, std::move(preview), c.panel);
+        },
+        .result = {SIGNAL(signalCropAccept()), SLOT(slotStartProcessProject())},
+        .wire = [this](InteractionBase* tool, QObject*) {
+            linkViewer(tool, SIGNAL(signalCropChanged()), SLOT(slotRedrawAll()));
             mp_mainWindow->setDefaultViewMode();
             mp_mainWindow->setShowCoordinateSystem(false);
-            m_idle = false;
         }
-    }
-    updateOverlay();
-    slotUpdateButtonEnable();
-    repaint();
+    });
 }
 
-// 6
 void State::enableEdgeSplit(bool on)
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    SurfaceElementObject* surfaces = stateActiveSurfaces();
-    if (on && surfaces && activeCloudContext(c)) {
-        LOG_INFO("State: Split Edge");
-        checkToolButton("mp_b_edge_split");
-        auto* tool = new ModelingSplitEdge(c.view, c.points, c.graph, c.picking, c.surfacePicking, c.panel);
-        installTool(tool);
-        mp_mainWindow->updateSnapVertices();
-        tool->updateSurfaceBoundaryTree(&surfaces->elements);
-        linkConstructionPair(tool);
-        link(tool, SIGNAL(signalPointInserted(std::vector<Xol::ToolRecords::InsertionEdge>, Xol::ConstraintVertex)),
-             mp_mainWindow->hostObject(),
-             SLOT(slotSplitEdge(std::vector<Xol::ToolRecords::InsertionEdge>, Xol::ConstraintVertex)));
-        linkOverlay(tool);
-        linkHover(tool);
-        setModelPickable(false, true, true, false);
-        m_idle = false;
-    }
-    clearSelectionHighlights();
-    updateOverlay();
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .on = on, .flags = kBoundaryEditTool, .log = "State: Split Edge", .button = "mp_b_edge_split",
+        .make = newSurfaceTool<ModelingSplitEdge>, .setup = passElements<&ModelingSplitEdge::updateSurfaceBoundaryTree>,
+        .result = {SIGNAL(signalPointInserted(std::vector<Xol::ToolRecords::InsertionEdge>, Xol::ConstraintVertex)),
+                   SLOT(slotSplitEdge(std::vector<Xol::ToolRecords::InsertionEdge>, Xol::ConstraintVertex))}
+    });
 }
 
-// 7
 void State::enableFloorplanGeneratorBasePlane()
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (!stateActiveSurfaces() || !activeCloudContext(c)) return;
-    InteractionBase* tool = createInjected(ToolFloorPlanSelection, c, kStateInjectedNames[ToolFloorPlanSelection]);
-    if (!tool) return;
-    LOG_INFO("State: Generate Floorplan");
-    HudWidget* hud = mp_mainWindow->hud();
-    if (auto* labels = dynamic_cast<UserLabelObject*>(AppData::instance().data_objects.active_user_labels);
-        labels && hud) {
-        hud->update_user_labels(labels->labels);
-        hud->user_labels_widget()->set_new_item_bar_visible(true);
-    }
-    installTool(tool);
-    QObject* window = mp_mainWindow->hostObject();
-    linkOverlay(tool);
-    if (mp_viewer) link(tool, SIGNAL(signalSelectableChanged()), mp_viewer, SLOT(slotUpdatePickBuffer()));
-    link(tool, SIGNAL(signalSurfaceElementsEdited()), this, SLOT(markSurfacesModified()), Qt::DirectConnection);
-    link(window, SIGNAL(signalConstructionPlaneCandidateSelected(Xol::Vec3d, Xol::Vec3d)), tool,
-         SLOT(slotSetProjectionPlaneCandidate(Xol::Vec3d, Xol::Vec3d)));
-    link(window, SIGNAL(signalConstructionPlaneSelected(Xol::Vec3d, Xol::Vec3d)), tool,
-         SLOT(slotSetProjectionPlane(Xol::Vec3d, Xol::Vec3d)));
-    link(tool, SIGNAL(signalAcceptProjection(Xol::Vec3d, Xol::Vec3d)), window,
-         SLOT(slotStartNewFloorplan(Xol::Vec3d, Xol::Vec3d)));
-    linkHover(tool);
-    if (hud) {
-        link(hud->user_labels_widget(), SIGNAL(signalNewItemRequested(QString)), window, SLOT(slotAddUserLabel(QString)),
-             Qt::DirectConnection);
-        link(hud, SIGNAL(signalImportGuidelinesRequested()), window, SLOT(slotImportFloorplanComputeGuidelines()));
-    }
-    m_idle = false;
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
-}
-
-// 8 and 9: the sketch cut-plane tools; both hide the active model while they are current.
-void State::enableSketchCutPlaneTool(bool on, InjectedTool kind, bool needsSurfaces, const char* logLine,
-                                     const char* buttonName, const char* signal, const char* slot)
-{
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (on && (!needsSurfaces || stateActiveSurfaces()) && activeCloudContext(c)) {
-        if (InteractionBase* tool = createInjected(kind, c, kStateInjectedNames[kind])) {
-            LOG_INFO("{}", logLine);
-            checkToolButton(buttonName);
-            installTool(tool);
-            linkConstructionPair(tool);
-            link(tool, signal, mp_mainWindow->hostObject(), slot);
-            linkOverlay(tool);
-            linkHover(tool);
-            showActiveModel(false);
-            m_idle = false;
+    startTool({
+        .flags = NeedsSurfaces | NoConstructionPair | UserLabels | RefreshPickBuffer,
+        .injected = ToolFloorPlanSelection, .log = "State: Generate Floorplan",
+        .wire = [this](InteractionBase* tool, QObject* window) {
+            linkViewer(tool, SIGNAL(signalSelectableChanged()), SLOT(slotUpdatePickBuffer()));
+            link(tool, SIGNAL(signalSurfaceElementsEdited()), this, SLOT(markSurfacesModified()),
+                 Qt::DirectConnection);
+            linkProjectionPlanes(tool, SLOT(slotStartNewFloorplan(Xol::Vec3d, Xol::Vec3d)));
+            if (HudWidget* hud = mp_mainWindow->hud())
+                link(hud, SIGNAL(signalImportGuidelinesRequested()), window,
+                     SLOT(slotImportFloorplanComputeGuidelines()));
         }
-    }
-    clearSelectionHighlights();
-    slotUpdateButtonEnable();
-    repaint();
+    });
 }
 
+// The sketch cut-plane tools hide the active model while they are current.
 void State::enableFloorplanGeneratorMeshIntersection(bool on)
 {
-    enableSketchCutPlaneTool(on, ToolMeshIntersection, true, "State: Surface Intersection",
-                             "mp_b_compute_sketch_from_mesh", SIGNAL(signalPlaneSelected()),
-                             SLOT(slotSketchFromIntersectionPlaneSelected()));
+    startTool({
+        .on = on, .flags = NeedsSurfaces | RefreshUnstarted | HideModel | RefreshClear,
+        .injected = ToolMeshIntersection, .log = "State: Surface Intersection",
+        .button = "mp_b_compute_sketch_from_mesh",
+        .result = {SIGNAL(signalPlaneSelected()), SLOT(slotSketchFromIntersectionPlaneSelected())}
+    });
 }
 
 void State::enableFloorplanGeneratorPointProjection(bool on)
 {
-    enableSketchCutPlaneTool(on, ToolPointProjection, false, "State: Point Projection",
-                             "mp_b_compute_sketch_from_pointcloud", SIGNAL(signalPlanesSelected()),
-                             SLOT(slotSketchFromProjectionPlanesDefined()));
+    startTool({
+        .on = on, .flags = RefreshUnstarted | HideModel | RefreshClear, .injected = ToolPointProjection,
+        .log = "State: Point Projection", .button = "mp_b_compute_sketch_from_pointcloud",
+        .result = {SIGNAL(signalPlanesSelected()), SLOT(slotSketchFromProjectionPlanesDefined())}
+    });
 }
 
-// 10
 void State::enableFloorplanGeneratorPolygonProjection(bool on)
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (on && stateActiveSurfaces() && activeCloudContext(c)) {
-        if (InteractionBase* tool = createInjected(ToolPolygonProjection, c, kStateInjectedNames[ToolPolygonProjection])) {
-            LOG_INFO("State: Project Surface");
-            checkToolButton("mp_b_compute_sketch_from_selected_faces");
-            installTool(tool);
-            QObject* window = mp_mainWindow->hostObject();
-            linkOverlay(tool);
-            link(window, SIGNAL(signalConstructionPlaneCandidateSelected(Xol::Vec3d, Xol::Vec3d)), tool,
-                 SLOT(slotSetProjectionPlaneCandidate(Xol::Vec3d, Xol::Vec3d)));
-            link(window, SIGNAL(signalConstructionPlaneSelected(Xol::Vec3d, Xol::Vec3d)), tool,
-                 SLOT(slotSetProjectionPlane(Xol::Vec3d, Xol::Vec3d)));
-            link(tool, SIGNAL(signalAcceptProjection(Xol::Vec3d, Xol::Vec3d)), window,
-                 SLOT(slotAcceptSketchFromProjection(Xol::Vec3d, Xol::Vec3d)));
-            linkHover(tool);
-            m_idle = false;
-        }
-    }
     // The surface selection stays: the tool projects it.
-    if (auto* points = dynamic_cast<ScenePointObject*>(AppData::instance().data_objects.active_scene_points))
-        points->points.set_all_selected(false);
-    slotUpdateButtonEnable();
-    repaint();
+    startTool({
+        .on = on, .flags = NeedsSurfaces | RefreshUnstarted | NoConstructionPair | RefreshDeselectPoints,
+        .injected = ToolPolygonProjection, .log = "State: Project Surface",
+        .button = "mp_b_compute_sketch_from_selected_faces",
+        .wire = [this](InteractionBase* tool, QObject*) {
+            linkProjectionPlanes(tool, SLOT(slotAcceptSketchFromProjection(Xol::Vec3d, Xol::Vec3d)));
+        }
+    });
 }
 
-// 11
 void State::enableMeasurements(bool on)
 {
-    clearSelectionHighlights();
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (!on || !activeCloudContext(c)) return;
-    LOG_INFO("State: Measure");
-    checkToolButton("mp_b_measurements");
-    auto* tool = new MeasurementsRuler(c.view, c.points, c.graph, c.picking, c.frame, c.panel);
-    installTool(tool);
-    mp_mainWindow->updateSnapVertices();
-    QObject* window = mp_mainWindow->hostObject();
-    link(window, SIGNAL(signalConstructionPlaneSelected(Xol::Vec3d, Xol::Vec3d)), tool,
-         SLOT(slotAddConstructionPlane(Xol::Vec3d, Xol::Vec3d)));
-    link(window, SIGNAL(signalConstructionPlaneCandidateSelected(Xol::Vec3d, Xol::Vec3d)), tool,
-         SLOT(slotSetConstructionConstraintCandidate(Xol::Vec3d, Xol::Vec3d)));
-    link(tool, SIGNAL(signalNewMeasurement()), window, SLOT(slotAddNewMeasurement()));
-    linkOverlay(tool);
-    linkHover(tool);
-    setModelPickable(true, true, true, false);
-    m_idle = false;
-    updateOverlay();
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .on = on,
+        .flags = ClearFirst | Snap | NoConstructionPair | ModelUnpickable | RefreshOverlay | RefreshPickBuffer,
+        .log = "State: Measure", .button = "mp_b_measurements",
+        .make = [](const ToolContext& c) -> InteractionBase* {
+            return new MeasurementsRuler(c.view, c.points, c.graph, c.picking, c.frame, c.panel);
+        },
+        .result = {SIGNAL(signalNewMeasurement()), SLOT(slotAddNewMeasurement())},
+        .wire = [this](InteractionBase* tool, QObject* window) {
+            link(window, SIGNAL(signalConstructionPlaneSelected(Xol::Vec3d, Xol::Vec3d)), tool,
+                 SLOT(slotAddConstructionPlane(Xol::Vec3d, Xol::Vec3d)));
+            link(window, SIGNAL(signalConstructionPlaneCandidateSelected(Xol::Vec3d, Xol::Vec3d)), tool,
+                 SLOT(slotSetConstructionConstraintCandidate(Xol::Vec3d, Xol::Vec3d)));
+        }
+    });
 }
 
-// 12
 void State::enableModelingElements(bool on)
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    InteractionBase* tool = nullptr;
-    if (on && stateActiveSurfaces() && activeCloudContext(c)) {
-        tool = createInjected(ToolModelingElements, c, kStateInjectedNames[ToolModelingElements]);
-        if (tool) {
-            LOG_INFO("State: Elements");
-            checkToolButton("mp_b_modeling_elements");
-            installTool(tool);
-            linkConstructionPair(tool);
-            if (mp_viewer) link(tool, SIGNAL(signalSelectionChanged()), mp_viewer, SLOT(slotUpdatePickBuffer()));
-            linkOverlay(tool);
-            link(tool, SIGNAL(signalAcceptElement()), mp_mainWindow->hostObject(), SLOT(slotAddElement()));
-            linkHover(tool);
-            m_idle = false;
+    startTool({
+        .on = on, .flags = NeedsSurfaces | RefreshUnstarted | RefreshClear | KeepButton | RefreshPickBuffer,
+        .injected = ToolModelingElements, .log = "State: Elements", .button = "mp_b_modeling_elements",
+        .result = {SIGNAL(signalAcceptElement()), SLOT(slotAddElement())},
+        .wire = [this](InteractionBase* tool, QObject*) {
+            linkViewer(tool, SIGNAL(signalSelectionChanged()), SLOT(slotUpdatePickBuffer()));
         }
-    }
-    clearSelectionHighlights();
-    updatePickBuffer();
-    slotUpdateButtonEnable();
-    if (tool)
-        if (QAbstractButton* b = button("mp_b_modeling_elements")) b->setEnabled(true);
-    repaint();
+    });
 }
 
-// 13
+// Never asked for without a model (without one there is nothing to convert). No idle step
+// first: the stairs tool replaces the object selection whose HUD asked for it.
 void State::enableModelingStairs()
 {
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    SurfaceElementObject* surfaces = stateActiveSurfaces();
-    if (!surfaces || !activeCloudContext(c)) {
-        // Never asked for without a model; without one there is nothing to convert.
-        setIdleInternal();
-        return;
-    }
-    InteractionBase* tool = createInjected(ToolStairs, c, kStateInjectedNames[ToolStairs]);
-    if (!tool) {
-        setIdleInternal();
-        return;
-    }
-    LOG_INFO("State: Modeling Stairs");
-    // No idle step: the stairs tool replaces the object selection whose HUD asked for it.
-    installTool(tool);
-    const bool fits = m_stairExtraction && m_stairExtraction(tool, surfaces->elements);
-    if (!fits) {
-        setIdleInternal();
-        if (StatusBar* bar = mp_mainWindow->statusBar())
-            bar->add_info(StatusBar::Info(tr("Polygon not compatible with stair model")), 3000);
-        return;
-    }
-    QObject* window = mp_mainWindow->hostObject();
-    linkConstructionPair(tool);
-    link(tool, SIGNAL(signalAccept(int)), window, SLOT(slotTransformToStairs(int)));
-    linkOverlay(tool);
-    linkHover(tool);
-    setModelPickable(false, true, true, false);
-    showActiveModel(false);
-    m_idle = false;
-    updateOverlay();
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .flags = NoIdleFirst | NeedsSurfaces | PointsUnpickable | HideModel | RefreshOverlay | RefreshPickBuffer,
+        .injected = ToolStairs, .log = "State: Modeling Stairs",
+        .setup = [this](InteractionBase* tool, const ToolContext& c) {
+            if (m_stairExtraction && m_stairExtraction(tool, *c.elements)) return true;
+            setIdleInternal();
+            // State::tr: the translation tools do not see the class from inside a lambda.
+            if (StatusBar* bar = mp_mainWindow->statusBar())
+                bar->add_info(StatusBar::Info(State::tr("Polygon not compatible with stair model")), 3000);
+            return false;
+        },
+        .result = {SIGNAL(signalAccept(int)), SLOT(slotTransformToStairs(int))}
+    });
 }
 
-// 14
 void State::enableNodeCorrect(bool on)
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    SurfaceElementObject* surfaces = stateActiveSurfaces();
-    if (on && surfaces && activeCloudContext(c)) {
-        LOG_INFO("State: Move Vertex");
-        checkToolButton("mp_b_move_vertex");
-        auto* tool = new ModelingNodeCorrect(c.view, c.points, c.graph, c.picking, c.surfacePicking, c.panel);
-        installTool(tool);
-        mp_mainWindow->updateSnapVertices();
-        tool->setSurfaceElements(&surfaces->elements);
-        QObject* window = mp_mainWindow->hostObject();
-        linkConstructionPair(tool);
-        link(tool, SIGNAL(signalPointCorrected(std::vector<Xol::ToolRecords::SurfacePoint>, Xol::ConstraintVertex)),
-             window, SLOT(slotNodeCorrect(std::vector<Xol::ToolRecords::SurfacePoint>, Xol::ConstraintVertex)));
-        link(tool, SIGNAL(signalPointsDeleted(std::vector<Xol::ToolRecords::SurfacePoint>)), window,
-             SLOT(slotNodeDelete(std::vector<Xol::ToolRecords::SurfacePoint>)));
-        linkOverlay(tool);
-        linkHover(tool);
-        setModelPickable(false, true, true, false);
-        m_idle = false;
-    }
-    clearSelectionHighlights();
-    updateOverlay();
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .on = on, .flags = kBoundaryEditTool, .log = "State: Move Vertex", .button = "mp_b_move_vertex",
+        .make = newSurfaceTool<ModelingNodeCorrect>, .setup = passElements<&ModelingNodeCorrect::setSurfaceElements>,
+        .result = {SIGNAL(signalPointCorrected(std::vector<Xol::ToolRecords::SurfacePoint>, Xol::ConstraintVertex)),
+                   SLOT(slotNodeCorrect(std::vector<Xol::ToolRecords::SurfacePoint>, Xol::ConstraintVertex))},
+        .wire = [this](InteractionBase* tool, QObject* window) {
+            link(tool, SIGNAL(signalPointsDeleted(std::vector<Xol::ToolRecords::SurfacePoint>)), window,
+                 SLOT(slotNodeDelete(std::vector<Xol::ToolRecords::SurfacePoint>)));
+        }
+    });
 }
 
-// 15
 void State::enableRefCoordSystemPicker()
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (!activeCloudContext(c)) return;
-    LOG_INFO("State: Set Coordinate System");
-    auto* tool = new RefCoordSystemPicker(c.view, c.points, c.graph, c.picking, c.panel);
-    installTool(tool);
-    linkConstructionPair(tool);
-    linkOverlay(tool);
-    // Queued: the window's slot goes idle, which replaces the tool that is still emitting.
-    QObject* window = mp_mainWindow->hostObject();
-    connect(
-        tool, &RefCoordSystemPicker::signalCoordinateSystemDefined, window,
-        [window](const RefCoordSystemPicker::CoordSystem& system) {
-            QMetaObject::invokeMethod(window, "slotDefineCoordinateSystem", Q_ARG(Xol::Vec3d, system.origin),
-                                      Q_ARG(Xol::Vec3d, system.xAxis), Q_ARG(Xol::Vec3d, system.yAxis),
-                                      Q_ARG(Xol::Vec3d, system.zAxis));
-        },
-        Qt::QueuedConnection);
-    linkHover(tool);
-    m_idle = false;
-    clearSelectionHighlights();
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .flags = RefreshClear | RefreshPickBuffer, .log = "State: Set Coordinate System",
+        .make = newCloudTool<RefCoordSystemPicker>,
+        .wire = [](InteractionBase* tool, QObject* window) {
+            // Queued: the window's slot goes idle, which replaces the tool that is still emitting.
+            connect(
+                static_cast<RefCoordSystemPicker*>(tool), &RefCoordSystemPicker::signalCoordinateSystemDefined,
+                window,
+                [window](const RefCoordSystemPicker::CoordSystem& system) {
+                    QMetaObject::invokeMethod(window, "slotDefineCoordinateSystem",
+                                              Q_ARG(Xol::Vec3d, system.origin), Q_ARG(Xol::Vec3d, system.xAxis),
+                                              Q_ARG(Xol::Vec3d, system.yAxis), Q_ARG(Xol::Vec3d, system.zAxis));
+                },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
-// 16
 void State::enableScenePointDefine(bool on)
 {
-    clearSelectionHighlights();
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (!on || !activeCloudContext(c)) return;
-    LOG_INFO("State: Add Points");
-    checkToolButton("mp_b_point_add");
-    auto* tool = new ModelingScenePointDefine(c.view, c.points, c.graph, c.picking, c.panel);
-    installTool(tool);
-    linkConstructionPair(tool);
-    link(tool, SIGNAL(signalScenePointsAccepted(std::vector<Xol::ConstraintVertex>)), mp_mainWindow->hostObject(),
-         SLOT(slotAddNewScenePoints(std::vector<Xol::ConstraintVertex>)));
-    linkOverlay(tool);
-    linkHover(tool);
-    linkUserLabels(true);
-    setModelPickable(false, true, true, false);
-    m_idle = false;
-    updateOverlay();
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .on = on, .flags = ClearFirst | UserLabels | PointsUnpickable | RefreshOverlay | RefreshPickBuffer,
+        .log = "State: Add Points", .button = "mp_b_point_add", .make = newCloudTool<ModelingScenePointDefine>,
+        .result = {SIGNAL(signalScenePointsAccepted(std::vector<Xol::ConstraintVertex>)),
+                   SLOT(slotAddNewScenePoints(std::vector<Xol::ConstraintVertex>))}
+    });
 }
 
-// 17
 void State::enableSurfaceAdding(bool on)
 {
-    clearSelectionHighlights();
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c;
-    if (!on || !activeCloudContext(c)) return;
-    LOG_INFO("State: Add Surface");
-    checkToolButton("mp_b_surface_add");
-    auto* tool = new ModelingPolygonDefine(c.view, c.points, c.graph, c.picking, c.panel);
-    installTool(tool);
-    mp_mainWindow->updateSnapVertices();
-    linkConstructionPair(tool);
-    link(tool, SIGNAL(signalPolygonFinished(Xol::ConstraintVertexVec)), mp_mainWindow->hostObject(),
-         SLOT(slotAddNewSurface(Xol::ConstraintVertexVec)));
-    linkOverlay(tool);
-    linkHover(tool);
-    linkUserLabels(true);
-    setModelPickable(false, true, true, false);
-    m_idle = false;
-    updateOverlay();
-    slotUpdateButtonEnable();
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .on = on, .flags = ClearFirst | Snap | UserLabels | PointsUnpickable | RefreshOverlay | RefreshPickBuffer,
+        .log = "State: Add Surface", .button = "mp_b_surface_add", .make = newCloudTool<ModelingPolygonDefine>,
+        .result = {SIGNAL(signalPolygonFinished(Xol::ConstraintVertexVec)),
+                   SLOT(slotAddNewSurface(Xol::ConstraintVertexVec))}
+    });
 }
 
-// 18
 void State::enableSurfaceIntersection(bool on)
 {
-    setIdleInternal();
-    if (!mp_mainWindow) return;
-    ToolContext c = toolContext();
-    SurfaceElementObject* surfaces = stateActiveSurfaces();
-    InteractionBase* tool = nullptr;
-    if (on && surfaces && surfaces->elements.size() > 1) {
-        LOG_INFO("State: Intersect");
-        checkToolButton("mp_b_intersect_surface");
-        auto* intersect = new ModelingIntersect(c.view, c.surfacePicking, &surfaces->elements, c.panel);
-        tool = intersect;
-        installTool(tool);
-        link(tool,
-             SIGNAL(signalIntersectSurfaces(Xol::ToolRecords::SurfaceBoundary, Xol::ToolRecords::SurfaceBoundary)),
-             mp_mainWindow->hostObject(),
-             SLOT(slotIntersectSurfaces(Xol::ToolRecords::SurfaceBoundary, Xol::ToolRecords::SurfaceBoundary)));
-        linkOverlay(tool);
-        if (mp_viewer) link(tool, SIGNAL(signalSelectionChanged()), mp_viewer, SLOT(slotUpdatePickBuffer()));
-        linkHover(tool);
-        m_idle = false;
-    }
-    clearSelectionHighlights();
-    slotUpdateButtonEnable();
-    if (tool)
-        if (QAbstractButton* b = button("mp_b_intersect_surface")) b->setEnabled(true);
-    updatePickBuffer();
-    repaint();
+    startTool({
+        .on = on,
+        .flags = NeedsTwoElements | PlainContext | RefreshUnstarted | NoConstructionPair | RefreshClear |
+                 KeepButton | RefreshPickBuffer,
+        .log = "State: Intersect", .button = "mp_b_intersect_surface",
+        .make = [](const ToolContext& c) -> InteractionBase* {
+            return new ModelingIntersect(c.view, c.surfacePicking, c.elements, c.panel);
+        },
+        .result = {SIGNAL(signalIntersectSurfaces(Xol::ToolRecords::SurfaceBoundary,Xol::ToolRecords::SurfaceBoundary)),
+                   SLOT(slotIntersectSurfaces(Xol::ToolRecords::SurfaceBoundary, Xol::ToolRecords::SurfaceBoundary))},
+        .wire = [this](InteractionBase* tool, QObject*) {
+            linkViewer(tool, SIGNAL(signalSelectionChanged()), SLOT(slotUpdatePickBuffer()));
+        }
+    });
 }
 
 }  // namespace Xol

@@ -31,27 +31,6 @@ QPixmap* hud_icon(const QString& path) { return new QPixmap(pixmap_from_file(pat
 
 }  // namespace
 
-// Entering emits hovered() before the base's handling, leaving emits left() before it.
-#define XOL_HUD_ENTER_LEAVE(Class, Base)                                                                               \
-    void Class::enterEvent(QEnterEvent* event)                                                                         \
-    {                                                                                                                  \
-        emit hovered();                                                                                                \
-        Base::enterEvent(event);                                                                                       \
-    }                                                                                                                  \
-    void Class::leaveEvent(QEvent* event)                                                                              \
-    {                                                                                                                  \
-        emit left();                                                                                                   \
-        Base::leaveEvent(event);                                                                                       \
-    }
-
-// The base handles the wheel, then the event is taken so it never reaches the HUD or viewer.
-#define XOL_HUD_SWALLOW_WHEEL(Class, Base)                                                                             \
-    void Class::wheelEvent(QWheelEvent* event)                                                                         \
-    {                                                                                                                  \
-        Base::wheelEvent(event);                                                                                       \
-        event->accept();                                                                                               \
-    }
-
 HudStyleColors HudStyleColors::fromPalette()
 {
     const auto& fixed = ColorPalette::instance().m_fixedColors;
@@ -82,7 +61,7 @@ QString hud_panel_style_sheet(const HudStyleColors& colors)
 
 HudPushButton::HudPushButton(CustomizableHud* parent, const QString& iconPath, const QString& toolTip, bool checkable,
                              const QString& checkedIconPath)
-    : QPushButton(parent)
+    : HudElementWidget(parent)
 {
     mp_pixmap = hud_icon(iconPath);
     setIcon(QIcon(*mp_pixmap));
@@ -117,11 +96,9 @@ void HudPushButton::slotToggled(bool checked)
     setIcon(QIcon(checked ? *mp_pixmapChecked : *mp_pixmap));
 }
 
-XOL_HUD_ENTER_LEAVE(HudPushButton, QPushButton)
-
 // --- HudFilterWidget --------------------------------------------------------------------------
 
-HudFilterWidget::HudFilterWidget(CustomizableHud* parent) : QWidget(parent)
+HudFilterWidget::HudFilterWidget(CustomizableHud* parent) : HudElementWidget(parent)
 {
     mp_layout = new QVBoxLayout(this);
     mp_layout->setContentsMargins(0, 0, 0, 0);
@@ -156,11 +133,9 @@ void HudFilterWidget::slotSliderChanged() { emit sliderChanged(); }
 
 void HudFilterWidget::slotSliderReleased() { emit sliderReleased(); }
 
-XOL_HUD_ENTER_LEAVE(HudFilterWidget, QWidget)
-
 // --- HudTextWidget ----------------------------------------------------------------------------
 
-HudTextWidget::HudTextWidget(CustomizableHud* parent) : QLabel(parent)
+HudTextWidget::HudTextWidget(CustomizableHud* parent) : HudElementWidget(parent)
 {
     setStyleSheet("background-color: rgba(" + HudStyleColors::fromPalette().grey + ",128)");
     setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -180,11 +155,9 @@ void HudTextWidget::reset()
     setText(QString());
 }
 
-XOL_HUD_ENTER_LEAVE(HudTextWidget, QLabel)
-
 // --- HudMultiSelectWidget ---------------------------------------------------------------------
 
-HudMultiSelectWidget::HudMultiSelectWidget(CustomizableHud* parent) : MultiSelectBox(parent)
+HudMultiSelectWidget::HudMultiSelectWidget(CustomizableHud* parent) : HudElementWidget(parent)
 {
     set_title("Labels");
     setStyleSheet(hud_multi_select_style_sheet(HudStyleColors::fromPalette()));
@@ -192,9 +165,6 @@ HudMultiSelectWidget::HudMultiSelectWidget(CustomizableHud* parent) : MultiSelec
     setMaximumWidth(300);
     hud_connect_element(this, parent);
 }
-
-XOL_HUD_ENTER_LEAVE(HudMultiSelectWidget, MultiSelectBox)
-XOL_HUD_SWALLOW_WHEEL(HudMultiSelectWidget, MultiSelectBox)
 
 // --- Configuration panels ---------------------------------------------------------------------
 
@@ -211,33 +181,20 @@ void hud_setup_panel(Panel* panel, QObject* parent)
 
 }  // namespace
 
-HudModelingElementsConfigWidget::HudModelingElementsConfigWidget(QWidget* parent)
-    : ModelingElementsConfigWidget(parent)
+HudModelingElementsConfigWidget::HudModelingElementsConfigWidget(QWidget* parent) : HudElementWidget(parent)
 {
     hud_setup_panel(this, parent);
 }
 
-XOL_HUD_ENTER_LEAVE(HudModelingElementsConfigWidget, ModelingElementsConfigWidget)
-XOL_HUD_SWALLOW_WHEEL(HudModelingElementsConfigWidget, ModelingElementsConfigWidget)
-
-HudFloorPlanBaseConfigWidget::HudFloorPlanBaseConfigWidget(QWidget* parent) : FloorPlanBaseConfigWidget(parent)
+HudFloorPlanBaseConfigWidget::HudFloorPlanBaseConfigWidget(QWidget* parent) : HudElementWidget(parent)
 {
     hud_setup_panel(this, parent);
 }
-
-XOL_HUD_ENTER_LEAVE(HudFloorPlanBaseConfigWidget, FloorPlanBaseConfigWidget)
-XOL_HUD_SWALLOW_WHEEL(HudFloorPlanBaseConfigWidget, FloorPlanBaseConfigWidget)
 
 HudFloorPlanComputeGuidelinesWidget::HudFloorPlanComputeGuidelinesWidget(QWidget* parent)
-    : FloorPlanComputeGuidlinesWidget(parent)
+    : HudElementWidget(parent)
 {
     hud_setup_panel(this, parent);
 }
-
-XOL_HUD_ENTER_LEAVE(HudFloorPlanComputeGuidelinesWidget, FloorPlanComputeGuidlinesWidget)
-XOL_HUD_SWALLOW_WHEEL(HudFloorPlanComputeGuidelinesWidget, FloorPlanComputeGuidlinesWidget)
-
-#undef XOL_HUD_ENTER_LEAVE
-#undef XOL_HUD_SWALLOW_WHEEL
 
 }  // namespace Xol

@@ -11,11 +11,11 @@
 #include "Widgets/ModelingElementsConfigWidget.h"
 #include "Widgets/MultiSelectBox.h"
 
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWheelEvent>
 
-class QEnterEvent;
-class QEvent;
 class QFrame;
 class QGridLayout;
 class QPixmap;
@@ -36,9 +36,48 @@ struct HudStyleColors
 QString hud_multi_select_style_sheet(const HudStyleColors& colors);
 QString hud_panel_style_sheet(const HudStyleColors& colors);
 
-class HudPushButton : public QPushButton, public HudElement
+// The HudElement side of a HUD control over its widget class Base: shown and hidden as that
+// widget, reset by hiding it, and Derived's hovered() emitted on entering and left() on leaving,
+// each before Base handles the event. With SwallowWheel the wheel event is taken once Base has
+// handled it, so it never reaches the HUD or the viewer.
+template <class Derived, class Base, bool SwallowWheel = false>
+class HudElementWidget : public Base, public HudElement
+{
+public:
+    using Base::Base;
+
+    void reset() override { set_visible(false); }
+    void set_visible(bool visible) override { this->setVisible(visible); }
+    QWidget* widget() override { return this; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        emit static_cast<Derived*>(this)->hovered();
+        Base::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        emit static_cast<Derived*>(this)->left();
+        Base::leaveEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        Base::wheelEvent(event);
+        if constexpr (SwallowWheel) event->accept();
+    }
+};
+
+// The signals of every HUD control, for HudElementWidget.
+#define XOL_HUD_ELEMENT_SIGNALS                                                                                        \
+Q_SIGNALS:                                                                                                             \
+    void hovered();                                                                                                    \
+    void left();
+
+class HudPushButton : public HudElementWidget<HudPushButton, QPushButton>
 {
     Q_OBJECT
+    XOL_HUD_ELEMENT_SIGNALS
 public:
     // The icons are loaded 56 pixels wide inside an 8-pixel transparent margin; an icon that
     // cannot be loaded leaves the button without icon (a transparent pixmap). The checked-state
@@ -49,57 +88,38 @@ public:
 
     // Unchecks a checkable button, then hides it.
     void reset() override;
-    void set_visible(bool visible) override { setVisible(visible); }
-    QWidget* widget() override { return this; }
 
     const QPixmap* normalPixmap() const { return mp_pixmap; }
     const QPixmap* checkedPixmap() const { return mp_pixmapChecked; }
 
-signals:
-    void hovered();
-    void left();
-
-public slots:
-    void slotToggled(bool checked);
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
 private:
     QPixmap* mp_pixmap = nullptr;
     QPixmap* mp_pixmapChecked = nullptr;
+
+public slots:
+    void slotToggled(bool checked);
 };
 
 // The point-density filter: its icon and a slider 0..100. sliderChanged fires on every value
 // change, sliderReleased when the user lets go of the handle. reset keeps the value.
-class HudFilterWidget : public QWidget, public HudElement
+class HudFilterWidget : public HudElementWidget<HudFilterWidget, QWidget>
 {
     Q_OBJECT
+    XOL_HUD_ELEMENT_SIGNALS
 public:
     explicit HudFilterWidget(CustomizableHud* parent);
 
+    QSlider* slider() const { return mp_slider; }
     int value() const;
     void set_value(int value);
-    QSlider* slider() const { return mp_slider; }
-
-    void reset() override { set_visible(false); }
-    void set_visible(bool visible) override { setVisible(visible); }
-    QWidget* widget() override { return this; }
 
 signals:
-    void hovered();
-    void left();
     void sliderChanged();
     void sliderReleased();
 
 public slots:
     void slotSliderChanged();
     void slotSliderReleased();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QVBoxLayout* mp_layout = nullptr;
@@ -110,104 +130,38 @@ private:
 };
 
 // A rich-text panel on a translucent dark background; reset hides it and clears the text.
-class HudTextWidget : public QLabel, public HudElement
+class HudTextWidget : public HudElementWidget<HudTextWidget, QLabel>
 {
     Q_OBJECT
+    XOL_HUD_ELEMENT_SIGNALS
 public:
     explicit HudTextWidget(CustomizableHud* parent);
-
     void reset() override;
-    void set_visible(bool visible) override { setVisible(visible); }
-    QWidget* widget() override { return this; }
-
-signals:
-    void hovered();
-    void left();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 };
 
 // The multi-select box titled "Labels", 300 pixels wide.
-class HudMultiSelectWidget : public MultiSelectBox, public HudElement
+class HudMultiSelectWidget : public HudElementWidget<HudMultiSelectWidget, MultiSelectBox, true>
 {
     Q_OBJECT
+    XOL_HUD_ELEMENT_SIGNALS
 public:
     explicit HudMultiSelectWidget(CustomizableHud* parent);
-
-    void reset() override { set_visible(false); }
-    void set_visible(bool visible) override { setVisible(visible); }
-    QWidget* widget() override { return this; }
-
-signals:
-    void hovered();
-    void left();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 };
 
-class HudModelingElementsConfigWidget : public ModelingElementsConfigWidget, public HudElement
-{
-    Q_OBJECT
-public:
-    explicit HudModelingElementsConfigWidget(QWidget* parent);
+// The configuration panels over their widget classes, 300 pixels wide.
+#define XOL_HUD_PANEL(Class, Base)                                                                                     \
+    class Class : public HudElementWidget<Class, Base, true>                                                           \
+    {                                                                                                                  \
+        Q_OBJECT                                                                                                       \
+        XOL_HUD_ELEMENT_SIGNALS                                                                                        \
+    public:                                                                                                            \
+        explicit Class(QWidget* parent);                                                                               \
+    };
 
-    void reset() override { set_visible(false); }
-    void set_visible(bool visible) override { setVisible(visible); }
-    QWidget* widget() override { return this; }
+XOL_HUD_PANEL(HudModelingElementsConfigWidget, ModelingElementsConfigWidget)
+XOL_HUD_PANEL(HudFloorPlanBaseConfigWidget, FloorPlanBaseConfigWidget)
+XOL_HUD_PANEL(HudFloorPlanComputeGuidelinesWidget, FloorPlanComputeGuidlinesWidget)
 
-signals:
-    void hovered();
-    void left();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-};
-
-class HudFloorPlanBaseConfigWidget : public FloorPlanBaseConfigWidget, public HudElement
-{
-    Q_OBJECT
-public:
-    explicit HudFloorPlanBaseConfigWidget(QWidget* parent);
-
-    void reset() override { set_visible(false); }
-    void set_visible(bool visible) override { setVisible(visible); }
-    QWidget* widget() override { return this; }
-
-signals:
-    void hovered();
-    void left();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-};
-
-class HudFloorPlanComputeGuidelinesWidget : public FloorPlanComputeGuidlinesWidget, public HudElement
-{
-    Q_OBJECT
-public:
-    explicit HudFloorPlanComputeGuidelinesWidget(QWidget* parent);
-
-    void reset() override { set_visible(false); }
-    void set_visible(bool visible) override { setVisible(visible); }
-    QWidget* widget() override { return this; }
-
-signals:
-    void hovered();
-    void left();
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-};
+#undef XOL_HUD_PANEL
 
 }  // namespace Xol

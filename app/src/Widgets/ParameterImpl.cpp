@@ -9,6 +9,8 @@
 #include <QJsonValue>
 #include <QSettings>
 
+#include <type_traits>
+
 namespace Xol {
 
 namespace {
@@ -66,82 +68,106 @@ QString ini_text_to_store(const QString& value, const QString& ini_file_name)
     return resolved.is_folder ? with_trailing_slash(relative) : relative;
 }
 
-// int
+// --- the parameters, per bound type ----------------------------------------------------
 
-void ParameterImpl<int>::fromJson(const QJsonObject& group) { *mp_value = group.value(m_key).toInt(); }
-void ParameterImpl<int>::fromSettings(QSettings& settings) { *mp_value = settings.value(m_key).toInt(); }
-void ParameterImpl<int>::fromIniFile(const INIFile& file)
+namespace {
+
+template <class T>
+constexpr bool kIsAction = std::is_same_v<T, QAction>;
+
+// A state read into an action, announced by its changed().
+void parameter_check(QAction* action, bool checked)
 {
-    int value = 0;
-    if (file.get_int(value, parameter_utf8(m_group), parameter_utf8(m_key))) *mp_value = value;
-}
-void ParameterImpl<int>::toJson(QJsonObject& group) const { group[m_key] = *mp_value; }
-void ParameterImpl<int>::toSettings(QSettings& settings) const { settings.setValue(m_key, *mp_value); }
-void ParameterImpl<int>::toIniFile(INIFile& file) const
-{
-    file.set_int(parameter_utf8(m_group), parameter_utf8(m_key), *mp_value);
+    action->setChecked(checked);
+    emit action->changed();
 }
 
-// float
-
-void ParameterImpl<float>::fromJson(const QJsonObject& group) { *mp_value = float(group.value(m_key).toDouble()); }
-void ParameterImpl<float>::fromSettings(QSettings& settings) { *mp_value = float(settings.value(m_key).toDouble()); }
-void ParameterImpl<float>::fromIniFile(const INIFile& file)
+// What the JSON or settings value under the key (present or not) makes of the bound object.
+template <class T, class Value>
+void parameter_read(T* target, bool present, const Value& value)
 {
-    double value = 0.0;
-    if (file.get_double(value, parameter_utf8(m_group), parameter_utf8(m_key))) *mp_value = float(value);
-}
-void ParameterImpl<float>::toJson(QJsonObject& group) const { group[m_key] = double(*mp_value); }
-void ParameterImpl<float>::toSettings(QSettings& settings) const { settings.setValue(m_key, *mp_value); }
-void ParameterImpl<float>::toIniFile(INIFile& file) const
-{
-    file.set_double(parameter_utf8(m_group), parameter_utf8(m_key), double(*mp_value));
-}
-
-// QString
-
-void ParameterImpl<QString>::fromJson(const QJsonObject& group) { *mp_value = group.value(m_key).toString(); }
-void ParameterImpl<QString>::fromSettings(QSettings& settings) { *mp_value = settings.value(m_key).toString(); }
-void ParameterImpl<QString>::fromIniFile(const INIFile& file)
-{
-    std::string stored;
-    if (!file.get_string(stored, parameter_utf8(m_group), parameter_utf8(m_key))) return;
-    *mp_value = ini_text_to_value(QString::fromStdString(stored), ini_file_name_of(file));
-}
-void ParameterImpl<QString>::toJson(QJsonObject& group) const { group[m_key] = *mp_value; }
-void ParameterImpl<QString>::toSettings(QSettings& settings) const { settings.setValue(m_key, *mp_value); }
-void ParameterImpl<QString>::toIniFile(INIFile& file) const
-{
-    file.set_string(parameter_utf8(m_group), parameter_utf8(m_key),
-                    parameter_utf8(ini_text_to_store(*mp_value, ini_file_name_of(file))));
+    if constexpr (kIsAction<T>) {
+        if (present) parameter_check(target, value.toBool());
+    } else if constexpr (std::is_same_v<T, int>) {
+        *target = value.toInt();
+    } else if constexpr (std::is_same_v<T, float>) {
+        *target = float(value.toDouble());
+    } else {
+        *target = value.toString();
+    }
 }
 
-// QAction: the checked state; every state read is announced by the action's changed().
+}  // namespace
 
-void ParameterImpl<QAction>::fromJson(const QJsonObject& group)
+template <class T>
+void ParameterImpl<T>::fromJson(const QJsonObject& group)
 {
-    if (!group.contains(m_key)) return;
-    mp_value->setChecked(group.value(m_key).toBool(false));
-    emit mp_value->changed();
+    parameter_read(mp_value, group.contains(m_key), group.value(m_key));
 }
-void ParameterImpl<QAction>::fromSettings(QSettings& settings)
+
+template <class T>
+void ParameterImpl<T>::fromSettings(QSettings& settings)
 {
-    if (!settings.contains(m_key)) return;
-    mp_value->setChecked(settings.value(m_key).toBool());
-    emit mp_value->changed();
+    parameter_read(mp_value, settings.contains(m_key), settings.value(m_key));
 }
-void ParameterImpl<QAction>::fromIniFile(const INIFile& file)
+
+template <class T>
+void ParameterImpl<T>::fromIniFile(const INIFile& file)
 {
-    bool checked = false;
-    if (!file.get_bool(checked, parameter_utf8(m_group), parameter_utf8(m_key))) return;
-    mp_value->setChecked(checked);
-    emit mp_value->changed();
+    const std::string section = parameter_utf8(m_group), key = parameter_utf8(m_key);
+    if constexpr (kIsAction<T>) {
+        bool checked = false;
+        if (file.get_bool(checked, section, key)) parameter_check(mp_value, checked);
+    } else if constexpr (std::is_same_v<T, int>) {
+        int value = 0;
+        if (file.get_int(value, section, key)) *mp_value = value;
+    } else if constexpr (std::is_same_v<T, float>) {
+        double value = 0.0;
+        if (file.get_double(value, section, key)) *mp_value = float(value);
+    } else {
+        std::string stored;
+        if (file.get_string(stored, section, key))
+            *mp_value = ini_text_to_value(QString::fromStdString(stored), ini_file_name_of(file));
+    }
 }
-void ParameterImpl<QAction>::toJson(QJsonObject& group) const { group[m_key] = mp_value->isChecked(); }
-void ParameterImpl<QAction>::toSettings(QSettings& settings) const { settings.setValue(m_key, mp_value->isChecked()); }
-void ParameterImpl<QAction>::toIniFile(INIFile& file) const
+
+template <class T>
+void ParameterImpl<T>::toJson(QJsonObject& group) const
 {
-    file.set_bool(parameter_utf8(m_group), parameter_utf8(m_key), mp_value->isChecked());
+    if constexpr (kIsAction<T>)
+        group[m_key] = mp_value->isChecked();
+    else if constexpr (std::is_same_v<T, float>)
+        group[m_key] = double(*mp_value);
+    else
+        group[m_key] = *mp_value;
 }
+
+template <class T>
+void ParameterImpl<T>::toSettings(QSettings& settings) const
+{
+    if constexpr (kIsAction<T>)
+        settings.setValue(m_key, mp_value->isChecked());
+    else
+        settings.setValue(m_key, *mp_value);
+}
+
+template <class T>
+void ParameterImpl<T>::toIniFile(INIFile& file) const
+{
+    const std::string section = parameter_utf8(m_group), key = parameter_utf8(m_key);
+    if constexpr (kIsAction<T>)
+        file.set_bool(section, key, mp_value->isChecked());
+    else if constexpr (std::is_same_v<T, int>)
+        file.set_int(section, key, *mp_value);
+    else if constexpr (std::is_same_v<T, float>)
+        file.set_double(section, key, double(*mp_value));
+    else
+        file.set_string(section, key, parameter_utf8(ini_text_to_store(*mp_value, ini_file_name_of(file))));
+}
+
+template class ParameterImpl<int>;
+template class ParameterImpl<float>;
+template class ParameterImpl<QString>;
+template class ParameterImpl<QAction>;
 
 }  // namespace Xol

@@ -18,75 +18,33 @@ class QAction;
 
 namespace Xol {
 
+// A parameter bound to an object of type T, which is not owned (it must outlive the
+// parameter). T is one of int, float, QString and QAction (instantiated in ParameterImpl.cpp).
 template <class T>
-class ParameterImpl;
-
-// The common part: the bound object, not owned (it must outlive the parameter).
-template <class T>
-class ParameterBinding : public ParameterBase
+class ParameterImpl : public ParameterBase
 {
 public:
-    ParameterBinding(const QString& key, const QString& group, bool selected, T* value)
+    ParameterImpl(const QString& key, const QString& group, bool selected, T* value)
         : ParameterBase(key, group, selected), mp_value(value)
     {
     }
     T* value() const { return mp_value; }
 
+    void fromJson(const QJsonObject& group) override;
+    void fromSettings(QSettings& settings) override;
+    void fromIniFile(const INIFile& file) override;
+    void toJson(QJsonObject& group) const override;
+    void toSettings(QSettings& settings) const override;
+    void toIniFile(INIFile& file) const override;
+
 protected:
     T* mp_value;
 };
 
-template <>
-class ParameterImpl<int> : public ParameterBinding<int>
-{
-public:
-    using ParameterBinding<int>::ParameterBinding;
-    void fromJson(const QJsonObject& group) override;
-    void fromSettings(QSettings& settings) override;
-    void fromIniFile(const INIFile& file) override;
-    void toJson(QJsonObject& group) const override;
-    void toSettings(QSettings& settings) const override;
-    void toIniFile(INIFile& file) const override;
-};
-
-template <>
-class ParameterImpl<float> : public ParameterBinding<float>
-{
-public:
-    using ParameterBinding<float>::ParameterBinding;
-    void fromJson(const QJsonObject& group) override;
-    void fromSettings(QSettings& settings) override;
-    void fromIniFile(const INIFile& file) override;
-    void toJson(QJsonObject& group) const override;
-    void toSettings(QSettings& settings) const override;
-    void toIniFile(INIFile& file) const override;
-};
-
-template <>
-class ParameterImpl<QString> : public ParameterBinding<QString>
-{
-public:
-    using ParameterBinding<QString>::ParameterBinding;
-    void fromJson(const QJsonObject& group) override;
-    void fromSettings(QSettings& settings) override;
-    void fromIniFile(const INIFile& file) override;
-    void toJson(QJsonObject& group) const override;
-    void toSettings(QSettings& settings) const override;
-    void toIniFile(INIFile& file) const override;
-};
-
-template <>
-class ParameterImpl<QAction> : public ParameterBinding<QAction>
-{
-public:
-    using ParameterBinding<QAction>::ParameterBinding;
-    void fromJson(const QJsonObject& group) override;
-    void fromSettings(QSettings& settings) override;
-    void fromIniFile(const INIFile& file) override;
-    void toJson(QJsonObject& group) const override;
-    void toSettings(QSettings& settings) const override;
-    void toIniFile(INIFile& file) const override;
-};
+extern template class ParameterImpl<int>;
+extern template class ParameterImpl<float>;
+extern template class ParameterImpl<QString>;
+extern template class ParameterImpl<QAction>;
 
 // How a text relates to the folder of an INI file.
 struct ResolvedPath

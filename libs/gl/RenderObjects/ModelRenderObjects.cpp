@@ -255,10 +255,34 @@ Vec4f scenePointBaseColor(const ScenePoint& p)
     return kWhite;
 }
 
-// --- SurfaceBoundaryROS ---------------------------------------------------------------
+// --- the sets ---------------------------------------------------------------------------
 
-SurfaceBoundaryROS::SurfaceBoundaryROS(SurfaceBoundary* element) : RenderObjectBase(element) {}
-SurfaceBoundaryROS::~SurfaceBoundaryROS() = default;
+template <class Element>
+Element* ModelElementROS<Element>::currentGLElement() const
+{
+    Element* element = glElement();
+    if (element)
+        make_current();
+    return element;
+}
+
+namespace {
+
+// A label's texture with white text in Sans (24 pt, weight 500) of the given width.
+template <class Label>
+void write_label(Label& label, const std::string& text, int width)
+{
+    label.createTexture();
+    label.setText(QString::fromStdString(text), QColor(255, 255, 255), QStringLiteral("Sans"), width, 24, 500);
+}
+
+// A surface element's primary plane; false without element or plane.
+bool primary_plane(const SurfaceElement* element, PlaneFrame& frame)
+{
+    return element && element->get_primary_plane(frame);
+}
+
+}  // namespace
 
 bool SurfaceBoundaryROS::uploadGL(const VariantEntryMap*)
 {
@@ -269,8 +293,7 @@ bool SurfaceBoundaryROS::uploadGL(const VariantEntryMap*)
 
 bool SurfaceBoundaryROS::updateGL()
 {
-    checkThread();
-    auto* boundary = static_cast<SurfaceBoundary*>(m_element);
+    auto* boundary = glElement();
     if (!boundary || !mp_lines || !mp_markers)
         return false;
     make_current();
@@ -288,20 +311,11 @@ bool SurfaceBoundaryROS::updateGL()
     return true;
 }
 
-// --- SurfaceElementROS ----------------------------------------------------------------
-
-SurfaceElementROS::SurfaceElementROS(SurfaceElement* element) : RenderObjectBase(element) {}
-SurfaceElementROS::~SurfaceElementROS() = default;
-
 bool SurfaceElementROS::uploadGL(const VariantEntryMap*)
 {
-    checkThread();
-    auto* element = static_cast<SurfaceElement*>(m_element);
-    if (!element)
-        return false;
-    make_current();
+    auto* element = currentGLElement();
     PlaneFrame frame;
-    if (!element->get_primary_plane(frame))
+    if (!primary_plane(element, frame))
         return false;
     mp_surface.reset();
     mp_areaLabel.reset();
@@ -331,17 +345,12 @@ bool SurfaceElementROS::uploadGL(const VariantEntryMap*)
 
 bool SurfaceElementROS::updateGL()
 {
-    checkThread();
-    auto* element = static_cast<SurfaceElement*>(m_element);
-    if (!element)
-        return false;
-    make_current();
+    auto* element = currentGLElement();
     PlaneFrame frame;
-    if (!element->get_primary_plane(frame))
+    if (!primary_plane(element, frame))
         return false;
     const Vec3f Q = to_f(frame.origin());
     const Vec3f N = to_f(frame.normal());
-    const QColor white(255, 255, 255);
     for (SurfaceBoundary& boundary : element->boundaries) {
         auto* set = dynamic_cast<SurfaceBoundaryROS*>(boundary.render_object());
         if (!set)
@@ -357,9 +366,7 @@ bool SurfaceElementROS::updateGL()
             const Vec3d& a = boundary.vertices[k].position;
             const Vec3d& b = boundary.vertices[(k + 1) % n].position;
             auto label = std::make_shared<LinePlaneAlignedTextRenderObject>(Q, N, to_f(a), to_f(b), false, 1.5f, true);
-            label->createTexture();
-            label->setText(QString::fromStdString(format_length((b - a).norm())), white, QStringLiteral("Sans"), 1024,
-                           24, 500);
+            write_label(*label, format_length((b - a).norm()), 1024);
             set->m_labels.push_back(label);
         }
     }
@@ -370,10 +377,7 @@ bool SurfaceElementROS::updateGL()
             if (areaLabelPlacement(element->mesh, centre, half)) {
                 mp_areaLabel = std::make_shared<LinePlaneAlignedTextRenderObject>(Q, N, to_f(centre - half),
                                                                                   to_f(centre + half), false, 1.5f, true);
-                mp_areaLabel->createTexture();
-                mp_areaLabel->setText(
-                    QString::fromStdString(UnitConverter::instance()->format_area(element->area, 4, true)), white,
-                    QStringLiteral("Sans"), 512, 24, 500);
+                write_label(*mp_areaLabel, UnitConverter::instance()->format_area(element->area, 4, true), 512);
             }
         } else if (!first.is_hovered()) {
             mp_areaLabel.reset();
@@ -387,18 +391,11 @@ bool SurfaceElementROS::updateGL()
     return true;
 }
 
-// --- ScenePointROS --------------------------------------------------------------------
-
-ScenePointROS::ScenePointROS(ScenePoint* element) : RenderObjectBase(element) {}
-ScenePointROS::~ScenePointROS() = default;
-
 bool ScenePointROS::uploadGL(const VariantEntryMap*)
 {
-    checkThread();
-    auto* point = static_cast<ScenePoint*>(m_element);
+    auto* point = currentGLElement();
     if (!point)
         return false;
-    make_current();
     mp_marker = std::make_shared<VertexRenderObject>();
     mp_marker->m_depthOffset = 0.075f;
     mp_marker->addVertices({RenderVertex(to_f(point->vertex.position), modelColor(0.8f), 12.0f)});
@@ -409,26 +406,18 @@ bool ScenePointROS::uploadGL(const VariantEntryMap*)
 
 bool ScenePointROS::updateGL()
 {
-    checkThread();
-    auto* point = static_cast<ScenePoint*>(m_element);
+    auto* point = glElement();
     if (!point || !mp_marker)
         return false;
     mp_marker->m_baseColor = scenePointBaseColor(*point);
     return true;
 }
 
-// --- MeasurementROS -------------------------------------------------------------------
-
-MeasurementROS::MeasurementROS(MeasurementBase* element) : RenderObjectBase(element) {}
-MeasurementROS::~MeasurementROS() = default;
-
 bool MeasurementROS::uploadGL(const VariantEntryMap*)
 {
-    checkThread();
-    auto* m = static_cast<MeasurementBase*>(m_element);
+    auto* m = currentGLElement();
     if (!m)
         return false;
-    make_current();
     mp_markers = std::make_shared<VertexRenderObject>();
     mp_lines = std::make_shared<LineRenderObject>();
     for (PrimitiveRenderObject* o : {static_cast<PrimitiveRenderObject*>(mp_markers.get()),
@@ -441,11 +430,9 @@ bool MeasurementROS::uploadGL(const VariantEntryMap*)
     std::vector<RenderVertex> lines, markers;
     std::vector<MeasurementLabel> labels;
     measurementGeometry(*m, lines, markers, labels);
-    const QColor white(255, 255, 255);
     for (const MeasurementLabel& l : labels) {
         auto label = std::make_shared<LineAlignedTextRenderObject>(l.start, l.end, true, l.offset);
-        label->createTexture();
-        label->setText(QString::fromStdString(l.text), white, QStringLiteral("Sans"), 512, 24, 500);
+        write_label(*label, l.text, 512);
         m_labels.push_back(label);
     }
     mp_markers->addVertices(markers);
@@ -455,8 +442,7 @@ bool MeasurementROS::uploadGL(const VariantEntryMap*)
 
 bool MeasurementROS::updateGL()
 {
-    checkThread();
-    auto* m = static_cast<MeasurementBase*>(m_element);
+    auto* m = glElement();
     if (!m || !mp_markers || !mp_lines)
         return false;
     Vec4f base = kWhite, label = kWhite;
@@ -473,33 +459,21 @@ bool MeasurementROS::updateGL()
     return true;
 }
 
-// --- MeshROS / TexturedMeshROS -------------------------------------------------------
-
-MeshROS::MeshROS(MeshDrawable* element) : RenderObjectBase(element) {}
-MeshROS::~MeshROS() = default;
-
 bool MeshROS::uploadGL(const VariantEntryMap*)
 {
-    checkThread();
-    auto* drawable = static_cast<MeshDrawable*>(m_element);
+    auto* drawable = currentGLElement();
     if (!drawable)
         return false;
-    make_current();
     mp_mesh.reset();
     mp_mesh = std::make_shared<MeshRenderObject>();
     return mp_mesh->uploadMesh(drawable->mesh, AttribInterpolation::Smooth, MeshAttrib::Vertex | MeshAttrib::Normal);
 }
 
-TexturedMeshROS::TexturedMeshROS(TexturedMeshDrawable* element) : RenderObjectBase(element) {}
-TexturedMeshROS::~TexturedMeshROS() = default;
-
 bool TexturedMeshROS::uploadGL(const VariantEntryMap*)
 {
-    checkThread();
-    auto* drawable = static_cast<TexturedMeshDrawable*>(m_element);
+    auto* drawable = currentGLElement();
     if (!drawable)
         return false;
-    make_current();
     m_parts.clear();
     for (TexturedMeshLayer& layer : drawable->layers) {
         auto part = std::make_shared<MeshRenderObject>();

@@ -70,25 +70,51 @@ Vec4f scenePointBaseColor(const ScenePoint& p);
 
 // --- sets -----------------------------------------------------------------------------
 
-class SurfaceBoundaryROS : public RenderObjectBase
+// A set over one element of type Element (the element outlives its set).
+template <class Element>
+class ModelElementROS : public RenderObjectBase
 {
 public:
-    explicit SurfaceBoundaryROS(SurfaceBoundary* element);
-    ~SurfaceBoundaryROS() override;
-    // The element's set builds the geometry: this only prints its line.
-    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
-    bool updateGL() override;
+    explicit ModelElementROS(Element* element) : RenderObjectBase(element) {}
 
-    std::shared_ptr<VertexRenderObject> mp_markers;
-    std::shared_ptr<LineRenderObject> mp_lines;
-    std::vector<std::shared_ptr<LinePlaneAlignedTextRenderObject>> m_labels;
+protected:
+    // Checks the thread (as every uploadGL and updateGL does first) and gives the element.
+    Element* glElement() const
+    {
+        checkThread();
+        return static_cast<Element*>(m_element);
+    }
+    // glElement, with the GL context made current when there is an element.
+    Element* currentGLElement() const;
 };
 
-class SurfaceElementROS : public RenderObjectBase
+// The markers, lines and text labels of a boundary's or a measurement's set.
+template <class Label>
+struct ModelMarkersLinesLabels
 {
-public:
-    explicit SurfaceElementROS(SurfaceElement* element);
-    ~SurfaceElementROS() override;
+    std::shared_ptr<VertexRenderObject> mp_markers;
+    std::shared_ptr<LineRenderObject> mp_lines;
+    std::vector<std::shared_ptr<Label>> m_labels;
+};
+
+// The element's set builds the geometry: uploadGL only prints its line.
+struct SurfaceBoundaryROS : ModelElementROS<SurfaceBoundary>, ModelMarkersLinesLabels<LinePlaneAlignedTextRenderObject>
+{
+    using ModelElementROS::ModelElementROS;
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+    bool updateGL() override;
+};
+
+struct MeasurementROS : ModelElementROS<MeasurementBase>, ModelMarkersLinesLabels<LineAlignedTextRenderObject>
+{
+    using ModelElementROS::ModelElementROS;
+    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
+    bool updateGL() override;
+};
+
+struct SurfaceElementROS : ModelElementROS<SurfaceElement>
+{
+    using ModelElementROS::ModelElementROS;
     bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
     // Creates or drops the edge labels of hovered boundaries and the area label.
     bool updateGL() override;
@@ -97,47 +123,28 @@ public:
     std::shared_ptr<LinePlaneAlignedTextRenderObject> mp_areaLabel;
 };
 
-class ScenePointROS : public RenderObjectBase
+struct ScenePointROS : ModelElementROS<ScenePoint>
 {
-public:
-    explicit ScenePointROS(ScenePoint* element);
-    ~ScenePointROS() override;
+    using ModelElementROS::ModelElementROS;
     bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
     bool updateGL() override;
 
     std::shared_ptr<VertexRenderObject> mp_marker;
 };
 
-class MeasurementROS : public RenderObjectBase
-{
-public:
-    explicit MeasurementROS(MeasurementBase* element);
-    ~MeasurementROS() override;
-    bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
-    bool updateGL() override;
-
-    std::shared_ptr<VertexRenderObject> mp_markers;
-    std::shared_ptr<LineRenderObject> mp_lines;
-    std::vector<std::shared_ptr<LineAlignedTextRenderObject>> m_labels;
-};
-
 // A mesh entry's mesh with smooth per-vertex normals (no pick ids).
-class MeshROS : public RenderObjectBase
+struct MeshROS : ModelElementROS<MeshDrawable>
 {
-public:
-    explicit MeshROS(MeshDrawable* element);
-    ~MeshROS() override;
+    using ModelElementROS::ModelElementROS;
     bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
 
     std::shared_ptr<MeshRenderObject> mp_mesh;
 };
 
 // One textured mesh object per layer of a textured-mesh entry, with face pick ids.
-class TexturedMeshROS : public RenderObjectBase
+struct TexturedMeshROS : ModelElementROS<TexturedMeshDrawable>
 {
-public:
-    explicit TexturedMeshROS(TexturedMeshDrawable* element);
-    ~TexturedMeshROS() override;
+    using ModelElementROS::ModelElementROS;
     bool uploadGL(const VariantEntryMap* parameters = nullptr) override;
 
     std::vector<std::shared_ptr<MeshRenderObject>> m_parts;
