@@ -7,77 +7,83 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace Xol;
 
 namespace {
 
-// Every logged line (level and text) while alive.
-class LoggedLines
+// A log file that takes every level (debug included) while alive; lines() gives each of its
+// lines as "LEVEL| message" (the level right-aligned in four characters, date, time, thread and
+// source cut off).
+class LogFile
 {
 public:
-    LoggedLines()
+    LogFile()
+        : m_path((std::filesystem::temp_directory_path() / ("kit_messages_" + std::to_string(::getpid()) + ".log"))
+                     .string())
     {
-        m_id = Logging::add_callback(
-            [this](const Logging::Message& m) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_lines.emplace_back(m.level, m.text);
-            },
-            9);
+        m_open = Logging::add_file(m_path, true, 9);
     }
-    ~LoggedLines() { Logging::remove_callback(m_id); }
-    std::vector<std::pair<int, std::string>> lines() const
+    ~LogFile()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
+        Logging::remove_file(m_path);
+        std::filesystem::remove(m_path);
+    }
+    bool open() const { return m_open; }
+    std::vector<std::string> lines() const
+    {
+        Logging::flush();
+        std::ifstream in(m_path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t bar = line.find("| ");
+            lines.push_back(bar == std::string::npos || bar < 4 ? line : line.substr(bar - 4));
+        }
+        return lines;
     }
 
 private:
-    int m_id = -1;
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<int, std::string>> m_lines;
+    std::string m_path;
+    bool m_open = false;
 };
-
-bool startsAndEnds(const std::string& text, const std::string& start, const std::string& end)
-{
-    return text.rfind(start, 0) == 0 && text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 }  // namespace
 
 TEST(KitMessages, ReachTheLogOnceConnected)
 {
     connect_kit_services();
-    LoggedLines log;
+    LogFile log;
+    ASSERT_TRUE(log.open());
     prkit::Messages::write_always("Time (Wall/CPU): %.2f / %.2f\nPeak Memory (MB): %d\n", 1.5, 2.0, 12);
     prkit::Messages::write_always("\n");
     PRKIT_WARN("Mod", "Fn", "depth ", 9);
+    const int warnLine = __LINE__ - 1;
     EXPECT_THROW(PRKIT_ERROR("Mod", "Fn", "bad ", 0), PoissonError);
-
-    const auto lines = log.lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], std::make_pair(1, std::string("Time (Wall/CPU): 1.50 / 2.00")));
-    EXPECT_EQ(lines[1], std::make_pair(1, std::string("Peak Memory (MB): 12")));
-    EXPECT_EQ(lines[2].first, -1);
-    EXPECT_TRUE(startsAndEnds(lines[2].second, "[WARNING] Mod (Line ", ") | Fn | depth 9")) << lines[2].second;
-    EXPECT_EQ(lines[3].first, -2);
-    EXPECT_TRUE(startsAndEnds(lines[3].second, "[ERROR] Mod (Line ", ") | Fn | bad 0")) << lines[3].second;
+    const int errorLine = __LINE__ - 1;
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "   1| Time (Wall/CPU): 1.50 / 2.00",
+                               "   1| Peak Memory (MB): 12",
+                               "WARN| [WARNING] Mod (Line " + std::to_string(warnLine) + ") | Fn | depth 9",
+                               " ERR| [ERROR] Mod (Line " + std::to_string(errorLine) + ") | Fn | bad 0",
+                           }));
 }
 
 TEST(KitMessages, CaptureSinkTakesTheLogsPlaceWhileSet)
 {
     connect_kit_services();
-    LoggedLines log;
+    LogFile log;
+    ASSERT_TRUE(log.open());
     std::string captured;
     prkit::Messages::set_output_sink([&](std::string_view t) { captured.append(t); });
     prkit::Messages::write_always("captured %d\n", 1);
     prkit::Messages::set_output_sink(nullptr);
     prkit::Messages::write_always("logged %d\n", 2);
     EXPECT_EQ(captured, "captured 1\n");
-    EXPECT_EQ(log.lines(), (std::vector<std::pair<int, std::string>>{{1, "logged 2"}}));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"   1| logged 2"});
 }
