@@ -1,31 +1,57 @@
 #!/usr/bin/env bash
-# Keeps the program's own code from writing to standard output: library and application code
-# (libs/, app/, outside tests, benchmarks and test kits) logs through the logger instead. Files
-# listed in scripts/console_output_baseline.txt may keep the writes they have and no more.
+# Keeps the program's own code off the console: library and application code (libs/, app/,
+# outside tests, benchmarks and test kits) logs through the logger, so that every line reaches
+# the log file and the Show Log page. Writes to standard output or standard error (std::cout,
+# std::cerr, std::clog, printf, puts, fprintf / fputs / fwrite on stdout or stderr, qDebug,
+# qInfo, qWarning, qCritical) are refused, except in the files of the allow list below, where
+# the console is the job.
+#
+# While scripts/console_output_baseline.txt exists, a file listed there ("path:count") may keep
+# up to that many writes; entries are only ever removed, and the file goes once it is empty.
+# "--list" prints the writes per file that nothing allows, in that format.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 baseline="$root/scripts/console_output_baseline.txt"
-pattern='std::cout|(^|[^a-zA-Z_:])(std::)?printf[[:space:]]*\(|qDebug[[:space:]]*\(|(^|[^a-zA-Z_])(std::)?puts[[:space:]]*\('
+
+allowed=(
+  # The logger itself: its standard-error sink, and the echo of stream lines on standard
+  # output that test programs ask for (XOL_LOG_ECHO_STDOUT).
+  libs/base/Utils/Logger.cpp
+  # Command-line tool: its usage line and its failure report on standard error are its output.
+  app/src/main/tools/MakeTestProject.cpp
+)
+
+pattern='std::(cout|cerr|clog)|(^|[^a-zA-Z_:.>])(std::)?(printf|puts)[[:space:]]*\('
+pattern+='|(^|[^a-zA-Z_])(std::)?f(printf|puts|write)[[:space:]]*\([^;]*(stdout|stderr)'
+pattern+='|(^|[^a-zA-Z_])q(Debug|Info|Warning|Critical)[[:space:]]*\('
 
 count_writes() {
   (cd "$root" && grep -rEc "$pattern" libs app --include='*.cpp' --include='*.h' --include='*.hpp' 2>/dev/null || true) |
-    grep -v -E '/(tests|bench|testing)/' | grep -v ':0$' | sort
+    grep -v -E '/(tests|bench|testing)/' | grep -v ':0$' | sort |
+    while IFS=: read -r file count; do
+      for a in "${allowed[@]}"; do [[ "$file" == "$a" ]] && continue 2; done
+      echo "$file:$count"
+    done
 }
 
-if [[ "${1:-}" == "--write-baseline" ]]; then
-  count_writes > "$baseline"
-  echo "wrote $baseline"
+if [[ "${1:-}" == "--list" ]]; then
+  count_writes
   exit 0
 fi
 
 status=0
 while IFS=: read -r file count; do
-  allowed="$(awk -F: -v f="$file" '$1 == f { print $2 }' "$baseline" 2>/dev/null)"
-  allowed="${allowed:-0}"
-  if (( count > allowed )); then
-    echo "$file: $count write(s) to standard output (std::cout, printf, puts, qDebug), $allowed allowed." >&2
-    echo "  Log instead: LOG_INFO / LOG_WARNING / LOG_ERROR from Utils/Logger.h, or LOG_DEBUG / LOG_DEBUG_STREAM" >&2
-    echo "  (debug lines, off by default) from Utils/LogStream.h." >&2
+  tolerated=0
+  if [[ -f "$baseline" ]]; then
+    tolerated="$(awk -F: -v f="$file" '$1 == f { print $2 }' "$baseline")"
+    tolerated="${tolerated:-0}"
+  fi
+  if (( count > tolerated )); then
+    echo "$file: $count write(s) to the console (std::cout, std::cerr, printf, puts, fprintf(stderr), qDebug, ...)." >&2
+    echo "  Log instead: LOG_INFO / LOG_WARNING / LOG_ERROR (fmt-style) from Utils/Logger.h, LOG_WARNING_STREAM /" >&2
+    echo "  LOG_ERROR_STREAM for values with operator<<, and LOG_DEBUG / LOG_DEBUG_STREAM from Utils/LogStream.h" >&2
+    echo "  for debug lines (off by default). Only where the console is the job (a command-line tool's usage" >&2
+    echo "  and report) add the file with its reason to the allow list in $(basename "$0")." >&2
     status=1
   fi
 done < <(count_writes)

@@ -202,8 +202,8 @@ bool ExtrusionMesh::build_extrusion_mesh(const std::vector<Plane>& constraints, 
             LOG_DEBUG_STREAM("Base region mapps to: " << base << " ( " << f.idx() << ")" << std::endl);
         }
         if (r != base) {
-            std::cerr << "Base region is split to several loops. This is not handled." << base << " vs " << r << " ( "
-                      << f.idx() << ")" << std::endl;
+            LOG_ERROR_STREAM("Base region is split to several loops. This is not handled." << base << " vs " << r << " ( "
+                      << f.idx() << ")" << std::endl);
             return false;
         }
     }
@@ -263,7 +263,7 @@ bool polygon_corners(const TriMeshd& mesh, FaceIds polygonId, const std::vector<
         h = next->second;
     } while (h != first && loop.size() <= border.size());
     if (pinched || loop.size() != border.size() || h != first) {
-        std::cerr << "Multiple loops for polygon " << polygon << std::endl;
+        LOG_ERROR_STREAM("Multiple loops for polygon " << polygon << std::endl);
         return false;
     }
     if (!flip) std::reverse(loop.begin(), loop.end());
@@ -294,7 +294,7 @@ bool ExtrusionMesh::get_extruded_polygons(const TriMeshd& mesh, std::vector<int>
     FaceIds polygonId;
     VertexFlags perpendicular;
     if (!mesh.get_property_handle(polygonId, kPolygonId) || !mesh.get_property_handle(perpendicular, kPerpendicular)) {
-        std::cerr << "Could not get complex properties" << std::endl;
+        LOG_ERROR_STREAM("Could not get complex properties" << std::endl);
         return false;
     }
     const auto borders = polygon_borders(mesh, polygonId, polygon, 1);
@@ -310,7 +310,7 @@ bool ExtrusionMesh::collect_extruded_polygons(const TriMeshd& mesh, int polygonC
     FaceIds polygonId;
     VertexFlags perpendicular;
     if (!mesh.get_property_handle(polygonId, kPolygonId) || !mesh.get_property_handle(perpendicular, kPerpendicular)) {
-        std::cerr << "Could not get complex properties" << std::endl;
+        LOG_ERROR_STREAM("Could not get complex properties" << std::endl);
         return false;
     }
     const auto borders = polygon_borders(mesh, polygonId, 0, polygonCount);

@@ -597,7 +597,7 @@ bool WindowElement::back_plane(Vec3d& point, Vec3d& normal) const
         return true;
     }
     default:
-        std::cerr << "Not handled case: " << m_subType << std::endl;
+        LOG_ERROR_STREAM("Not handled case: " << m_subType << std::endl);
         return true;
     }
 }

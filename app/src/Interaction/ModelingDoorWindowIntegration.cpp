@@ -97,7 +97,7 @@ bool integrate_element_boundary(const ModelingElementBase& element, SurfaceEleme
     convert.watertight_convert(false, 0.005);
     OpenMesh::HPropHandleT<Vec3i> boundaryIds;
     const bool hasIds = model.get_property_handle(boundaryIds, "HPropObjectBoundaryVertexIds");
-    if (!hasIds) std::cerr << "Could not get halfedge map" << std::endl;
+    if (!hasIds) LOG_ERROR_STREAM("Could not get halfedge map" << std::endl);
     std::vector<std::vector<OpenMesh::HalfedgeHandle>> loops;
     get_boundary_loops(model, loops);
     const size_t count = f.size();
@@ -156,7 +156,7 @@ bool integrate_element_sides(const ModelingElementBase& element, SurfaceElementM
     created.clear();
     const auto& interfaces = element.interfaces();
     if (static_cast<int>(interfaces.size()) != element.requiredInterfaces()) {
-        std::cerr << "Unable to integrate. Interfaces defined: " << interfaces.size() << std::endl;
+        LOG_ERROR_STREAM("Unable to integrate. Interfaces defined: " << interfaces.size() << std::endl);
         return false;
     }
 

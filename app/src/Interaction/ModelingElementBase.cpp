@@ -7,6 +7,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/ReferenceFrame.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,12 +133,12 @@ bool region_boundary_corners(const TemplateMesh& mesh, int region, std::vector<O
         break;
     }
     if (!first.is_valid()) {
-        std::cerr << "get_region_boundary: Unable to find first halfedge handle" << std::endl;
+        LOG_ERROR_STREAM("get_region_boundary: Unable to find first halfedge handle" << std::endl);
         return false;
     }
     const auto startVh = mesh.from_vertex_handle(first);
     if (!startVh.is_valid()) {
-        std::cerr << "This should not happen. Invalid start vh." << std::endl;
+        LOG_ERROR_STREAM("This should not happen. Invalid start vh." << std::endl);
         return false;
     }
 
@@ -148,7 +149,7 @@ bool region_boundary_corners(const TemplateMesh& mesh, int region, std::vector<O
     const size_t limit = mesh.n_halfedges() + 1;
     for (size_t steps = 0;; ++steps) {
         if (steps > limit) {
-            std::cerr << "This should not happen. Invalid next heh" << std::endl;
+            LOG_ERROR_STREAM("This should not happen. Invalid next heh" << std::endl);
             return false;
         }
         loop.push_back(mesh.from_vertex_handle(heh));
@@ -157,12 +158,12 @@ bool region_boundary_corners(const TemplateMesh& mesh, int region, std::vector<O
         while (element_face_in_region(mesh, mesh.opposite_face_handle(next), region)) {
             next = mesh.next_halfedge_handle(mesh.opposite_halfedge_handle(next));
             if (++turns > limit) {
-                std::cerr << "This should not happen. Invalid next heh" << std::endl;
+                LOG_ERROR_STREAM("This should not happen. Invalid next heh" << std::endl);
                 return false;
             }
         }
         if (!next.is_valid()) {
-            std::cerr << "This should not happen. Invalid next heh" << std::endl;
+            LOG_ERROR_STREAM("This should not happen. Invalid next heh" << std::endl);
             return false;
         }
         if (next == first) break;
@@ -216,19 +217,19 @@ bool ModelingElementBase::get_region_vertex_ray(int region, OpenMesh::VertexHand
         if (r != region && r >= 0) adjacent.insert(r);
     }
     if (adjacent.size() != 2) {
-        std::cerr << "get_region_vertex_ray: expecting two adjacent regions" << std::endl;
+        LOG_ERROR_STREAM("get_region_vertex_ray: expecting two adjacent regions" << std::endl);
         return false;
     }
     Vec3d p0, n0, p1, n1, pc, nc;
     const int r0 = *adjacent.begin();
     const int r1 = *std::next(adjacent.begin());
     if (!get_region_plane(r0, p0, n0) || !get_region_plane(r1, p1, n1) || !get_region_plane(region, pc, nc)) {
-        std::cerr << "get_region_vertex_ray: could not get central region rays" << std::endl;
+        LOG_ERROR_STREAM("get_region_vertex_ray: could not get central region rays" << std::endl);
         return false;
     }
     Vec3d linePoint, lineDirection;
     if (!intersect_two_planes(p0, n0, p1, n1, linePoint, lineDirection)) {
-        std::cerr << "get_region_vertex_ray: could not intersect adjacent planes" << std::endl;
+        LOG_ERROR_STREAM("get_region_vertex_ray: could not intersect adjacent planes" << std::endl);
         return false;
     }
     if ((lineDirection | nc) < 0.0) lineDirection = -lineDirection;
@@ -260,7 +261,7 @@ bool ModelingElementBase::project_region(int region, const Vec3d& planePoint, co
     copy.update_face_normals();
     for (auto fh : m_mesh.faces()) {
         if ((copy.normal(fh) | m_mesh.normal(fh)) < 0.0) {
-            std::cerr << "project region failed: face flip. Region: " << region << std::endl;
+            LOG_ERROR_STREAM("project region failed: face flip. Region: " << region << std::endl);
             return false;
         }
     }

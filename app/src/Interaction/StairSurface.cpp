@@ -2,6 +2,7 @@
 
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <iostream>
@@ -16,12 +17,12 @@ bool extract_stair_polygon(StairModel& model, const SurfaceElementMap& map, std:
         return std::count(s.boundaries.begin(), s.boundaries.end(), true);
     };
     if (selection.size() != 1 || selectedCount(selection[0]) != 1 || !selection[0].boundaries[0]) {
-        std::cerr << "Invalid selection" << std::endl;
+        LOG_WARNING_STREAM("Invalid selection" << std::endl);
         return false;
     }
     surface = map.get_element(selection[0].id);
     if (!surface || surface->boundaries.size() > 1) {
-        std::cerr << "Invalid surface element" << std::endl;
+        LOG_WARNING_STREAM("Invalid surface element" << std::endl);
         return false;
     }
     return model.extract(surface->mesh);

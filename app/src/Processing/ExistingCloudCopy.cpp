@@ -86,7 +86,7 @@ bool existingCopyRebuildStore(CloudObject& cloud, PointData& points, const QStri
                 failure = "Could not store chunk data";
         }
         if (failure) {
-            std::cerr << failure << std::endl;
+            LOG_ERROR_STREAM(failure << std::endl);
             out.close();
             existingCopyDropStores(cloud, temporary);
             return false;

@@ -152,7 +152,7 @@ void Worker::readPointClouds()
         AppData& project = AppData::instance();
         if (!project.data_objects.activeHashId(1).isEmpty()) {
             // A job that only finished would look like a finished import.
-            std::cerr << "Active point cloud detected. This should not happen" << std::endl;
+            LOG_ERROR_STREAM("Active point cloud detected. This should not happen" << std::endl);
             finishWithError(0, tr("Active point cloud detected. This should not happen"));
             return;
         }

@@ -128,7 +128,7 @@ QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkabl
 {
     QTreeWidget* tree = row_tree();
     if (!tree) {
-        std::cerr << "Configuration of item not added to tree not possible" << std::endl;
+        LOG_ERROR_STREAM("Configuration of item not added to tree not possible" << std::endl);
         return nullptr;
     }
     if (column >= tree->columnCount()) {

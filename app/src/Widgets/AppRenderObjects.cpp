@@ -15,6 +15,7 @@
 #include "RenderObjects/PanoramaRenderObjects.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "RenderObjects/RenderObjectCollections.h"
+#include "Utils/LogStream.h"
 
 #include <iostream>
 
@@ -59,7 +60,7 @@ void AppRenderObjects::set_show_active_object(int kind, bool show)
     case 2: m_showSurfaceElements = show; break;
     case 5: m_showScenePoints = show; break;
     case 9: m_showMeasurements = show; break;
-    default: std::cerr << "unhandled case set_show_active_object" << std::endl; break;
+    default: LOG_ERROR_STREAM("unhandled case set_show_active_object" << std::endl); break;
     }
 }
 

@@ -283,7 +283,7 @@ LegendConfigDialog::LegendConfigDialog(QWidget* parent, FloorPlan* plan)
     const std::string current = mp_plan ? mp_plan->m_planSettings.paper_format() : std::string("A4");
     const int index = mp_format->findData(QString::fromStdString(current));
     if (index < 0) {
-        std::cerr << "WARNING: this case is not handled" << std::endl;
+        LOG_WARNING_STREAM("WARNING: this case is not handled" << std::endl);
         mp_format->setCurrentIndex(4);
     } else {
         mp_format->setCurrentIndex(index);

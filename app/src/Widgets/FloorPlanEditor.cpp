@@ -446,8 +446,8 @@ bool FloorPlanEditor::restoreState(const std::shared_ptr<DataSnapshot>& snapshot
             if (sourceRectified.is_valid()) source->property(sourceRectified, OpenMesh::VertexHandle(link.index)) = p;
         }
     } else {
-        std::cerr << "Restoring positions skipped: " << snapshot->rectifiedPositions.size() << " stored for "
-                  << m_mergedModel.n_vertices() << " vertices" << std::endl;
+        LOG_WARNING_STREAM("Restoring positions skipped: " << snapshot->rectifiedPositions.size() << " stored for "
+                  << m_mergedModel.n_vertices() << " vertices" << std::endl);
     }
     // A reset leaves the model showing its measured positions; a state with constraints is a
     // rectified one and shows as such.

@@ -330,7 +330,7 @@ bool LogWidget::write_log_archive(const QString& path) const
         } else {
             QFile file(file_path);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                std::cerr << "Could not open file: " << file_path.toStdString() << std::endl;
+                LOG_ERROR_STREAM("Could not open file: " << file_path.toStdString() << std::endl);
                 continue;
             }
             content = file.readAll();

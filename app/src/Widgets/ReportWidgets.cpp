@@ -154,7 +154,7 @@ void ReportPageBase::exportBySuffix(const QString& path)
     else if (suffix == QLatin1String("csv"))
         exportCsv(path);
     else
-        std::cerr << "Unknown suffix" << std::endl;
+        LOG_ERROR_STREAM("Unknown suffix" << std::endl);
 }
 
 void ReportPageBase::setCell(int row, int column, const QString& text, bool bold)
@@ -320,7 +320,7 @@ void AreaReportWidget::exportXlsx(const QString& path)
     QString error;
     if (!write_area_report_xlsx(m_report, path, &error)) {
         report_saving_failed(this, "AreaReportWidget");
-        std::cerr << "xlsx error: " << error.toStdString() << std::endl;
+        LOG_ERROR_STREAM("xlsx error: " << error.toStdString() << std::endl);
     }
 }
 
@@ -476,7 +476,7 @@ void FloorPlanReportWidget::exportXlsx(const QString& path)
     QString error;
     if (!write_floor_report_xlsx(checkedReports(), m_columns, path, &error)) {
         report_saving_failed(this, "FloorPlanReportWidget");
-        std::cerr << "xlsx error: " << error.toStdString() << std::endl;
+        LOG_ERROR_STREAM("xlsx error: " << error.toStdString() << std::endl);
     }
 }
 

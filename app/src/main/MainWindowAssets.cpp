@@ -126,7 +126,7 @@ void MainWindow::slotDuplicateItem(int _category, int _index)
             slotUpdateSceneWidget();
         }
     } else {
-        std::cerr << "Data Object not found. Case not handled" << std::endl;
+        LOG_ERROR_STREAM("Data Object not found. Case not handled" << std::endl);
     }
     mp_appViewer->slotRedrawAll();
 }

@@ -248,7 +248,7 @@ void MainWindow::applyHeightFieldResult(const HeightFieldJobContext& context, in
     const size_t n = context.surfaces.size();
     const size_t m = context.meshes ? context.meshes->size() : 0;
     if (n != m) {
-        std::cerr << "surface / mesh size mismatch: " << n << " vs " << m << std::endl;
+        LOG_ERROR_STREAM("surface / mesh size mismatch: " << n << " vs " << m << std::endl);
         return;
     }
     AppData& project = AppData::instance();

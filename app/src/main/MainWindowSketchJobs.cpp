@@ -83,7 +83,7 @@ bool MainWindow::sketchFromIntersection(int projectTo)
     if (projectTo == 0) {
         origin = tool->planeOrigin();
     } else if (projectTo != 1) {
-        std::cerr << "Unknown cut plane config" << std::endl;
+        LOG_ERROR_STREAM("Unknown cut plane config" << std::endl);
     }
     sketch->set_frame(Vec3f(origin), Vec3f(a1), Vec3f(a2));
     PlaneFrame frame;

@@ -227,7 +227,7 @@ bool MainWindow::open_save_file(const std::vector<PolygonObject>& polygons, cons
     root.insert("polygon_list", list);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::cerr << "Couldn't open save file." << std::endl;
+        LOG_ERROR_STREAM("Couldn't open save file." << std::endl);
         return false;
     }
     return file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) > 0;

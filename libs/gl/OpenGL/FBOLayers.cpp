@@ -147,7 +147,7 @@ bool FBOLayers::readTexture(int handle, GLenum format, GLenum type, void* data)
 bool FBOLayers::get_layer_data(int handle, std::vector<std::uint8_t>& data)
 {
     if (m_layers[std::size_t(handle)].format != RGBA8) {
-        std::cerr << kIncompatible << std::endl;
+        LOG_ERROR_STREAM(kIncompatible << std::endl);
         return false;
     }
     data.resize(std::size_t(m_width) * std::size_t(m_height) * 4);
@@ -166,7 +166,7 @@ bool FBOLayers::get_layer_data(int handle, std::vector<float>& data)
         data.resize(texels);
         return readTexture(handle, GL_DEPTH_COMPONENT, GL_FLOAT, data.data());
     }
-    std::cerr << kIncompatible << std::endl;
+    LOG_ERROR_STREAM(kIncompatible << std::endl);
     return false;
 }
 
@@ -176,7 +176,7 @@ bool FBOLayers::set_layer_data(int handle, const std::vector<float>& data)
     const std::size_t texels = std::size_t(m_width) * std::size_t(m_height);
     const bool fitsLayer = (isFloatColor(code) && data.size() == texels * 4) || (code == Depth32 && data.size() == texels);
     if (!fitsLayer) {
-        std::cerr << kIncompatible << std::endl;
+        LOG_ERROR_STREAM(kIncompatible << std::endl);
         return false;
     }
     GLContextMap::instance().makeCurrent();
@@ -196,7 +196,7 @@ bool FBOLayers::set_layer_data(int handle, const std::vector<float>& data)
 void FBOLayers::getDepthData(int handle, std::vector<float>& depths, float nearPlane, float farPlane)
 {
     if (m_layers[std::size_t(handle)].format != Depth32) {
-        std::cerr << "Unable to get depth data: Handle invalid" << std::endl;
+        LOG_ERROR_STREAM("Unable to get depth data: Handle invalid" << std::endl);
         return;
     }
     if (!get_layer_data(handle, depths))
@@ -209,7 +209,7 @@ void FBOLayers::getDepthData(int handle, std::vector<float>& depths, float nearP
 void FBOLayers::setDepthData(int handle, const std::vector<float>& depths, float nearPlane, float farPlane)
 {
     if (m_layers[std::size_t(handle)].format != Depth32) {
-        std::cerr << "Unable to get depth data: Handle invalid" << std::endl;
+        LOG_ERROR_STREAM("Unable to get depth data: Handle invalid" << std::endl);
         return;
     }
     if (depths.size() != std::size_t(m_width) * std::size_t(m_height)) {
@@ -237,7 +237,7 @@ bool FBOLayers::getColorTexels(int handle, std::vector<float>& texels)
 {
     const std::int32_t code = m_layers[std::size_t(handle)].format;
     if (code != RGBA16F && code != RGBA32F) {
-        std::cerr << "Unable to get color image: Handle invalid" << std::endl;
+        LOG_ERROR_STREAM("Unable to get color image: Handle invalid" << std::endl);
         return false;
     }
     return get_layer_data(handle, texels);
@@ -266,7 +266,7 @@ void FBOLayers::getPickImages(int primitiveHandle, int objectHandle, std::vector
                               std::vector<std::uint8_t>& objectIds)
 {
     if (m_layers[std::size_t(primitiveHandle)].format != RGBA8 || m_layers[std::size_t(objectHandle)].format != RGBA8) {
-        std::cerr << "Unable to get pick image: Handle invalid" << std::endl;
+        LOG_ERROR_STREAM("Unable to get pick image: Handle invalid" << std::endl);
         return;
     }
     get_layer_data(primitiveHandle, primitiveIds);
@@ -277,7 +277,7 @@ bool depthValuesFit(const std::vector<float>& values, int width, int height, con
 {
     if (width >= 0 && height >= 0 && values.size() >= std::size_t(width) * std::size_t(height))
         return true;
-    std::cerr << where << ": " << values.size() << " values do not fill " << width << " x " << height << std::endl;
+    LOG_ERROR_STREAM(where << ": " << values.size() << " values do not fill " << width << " x " << height << std::endl);
     return false;
 }
 

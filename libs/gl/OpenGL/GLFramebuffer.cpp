@@ -87,7 +87,7 @@ bool FBO::checkStatus()
     if (report.complete)
         LOG_DEBUG_STREAM(report.text << std::endl);
     else
-        std::cerr << report.text << std::endl;
+        LOG_ERROR_STREAM(report.text << std::endl);
     return report.complete;
 }
 

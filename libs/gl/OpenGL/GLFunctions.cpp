@@ -1,5 +1,7 @@
 #include "OpenGL/GLFunctions.h"
 
+#include "Utils/LogStream.h"
+
 #include <QOpenGLContext>
 
 #include <iostream>
@@ -14,7 +16,7 @@ QOpenGLFunctions_4_3_Core* glFunctions(const char* where)
 {
     QOpenGLFunctions_4_3_Core* f = liveGLFunctions();
     if (!f || !QOpenGLContext::currentContext()) {
-        std::cerr << "No OpenGL functions on this thread: " << where << std::endl;
+        LOG_ERROR_STREAM("No OpenGL functions on this thread: " << where << std::endl);
         return nullptr;
     }
     return f;

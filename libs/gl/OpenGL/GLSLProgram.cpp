@@ -127,7 +127,7 @@ std::list<std::string> readShaderSource(const QString& path, const QString& pref
         if (it != output.end()) {
             output.insert(std::next(it), prefix.toStdString());
         } else {
-            std::cerr << "WARNING: shader does not contain version string: " << path.toStdString() << std::endl;
+            LOG_WARNING_STREAM("WARNING: shader does not contain version string: " << path.toStdString() << std::endl);
             output.push_front(prefix.toStdString());
         }
     }
@@ -231,7 +231,7 @@ bool Program::link()
     GLint status = GL_FALSE;
     f->glGetProgramiv(m_id, GL_LINK_STATUS, &status);
     if (status != GL_TRUE)
-        std::cerr << "Program could not get linked:" << std::endl;
+        LOG_ERROR_STREAM("Program could not get linked:" << std::endl);
     GLint logLength = 0;
     f->glGetProgramiv(m_id, GL_INFO_LOG_LENGTH, &logLength);
     if (logLength > 1) {
@@ -255,8 +255,8 @@ void Program::bindAttribLocation(GLuint index, const std::string& name)
     link();
     const GLint location = f->glGetAttribLocation(m_id, name.c_str());
     if (location != GLint(index))
-        std::cerr << "Error: Could not bind attrib location: " << name << " index: " << index
-                  << " vs. return index: " << location << std::endl;
+        LOG_ERROR_STREAM("Error: Could not bind attrib location: " << name << " index: " << index
+                  << " vs. return index: " << location << std::endl);
 }
 
 void Program::bindFragDataLocation(GLuint colorNumber, const std::string& name)
@@ -268,8 +268,8 @@ void Program::bindFragDataLocation(GLuint colorNumber, const std::string& name)
     link();
     const GLint location = f->glGetFragDataLocation(m_id, name.c_str());
     if (location != GLint(colorNumber))
-        std::cerr << "Error: Could not bind frag data location: " << name << " index: " << colorNumber
-                  << " vs. return index: " << location << std::endl;
+        LOG_ERROR_STREAM("Error: Could not bind frag data location: " << name << " index: " << colorNumber
+                  << " vs. return index: " << location << std::endl);
 }
 
 GLint Program::uniformLocation(const std::string& name)
@@ -412,7 +412,7 @@ std::shared_ptr<GLSL::Shader> loadStage(const QString& path, const QString& pref
     shader->setSource(source);
     const bool compiled = shader->compile();
     if (!compiled && reportFailure)
-        std::cerr << "Shader compile failed: " << path.toStdString() << std::endl;
+        LOG_ERROR_STREAM("Shader compile failed: " << path.toStdString() << std::endl);
     return shader;
 }
 

@@ -86,7 +86,7 @@ void Renderer::BindPickTargets(GLuint pickFramebuffer)
 void Renderer::Bind(const std::string& programName, const ViewState& /*viewState*/)
 {
     if (!m_initialized)
-        std::cerr << "Renderer: not initialized." << std::endl;
+        LOG_ERROR_STREAM("Renderer: not initialized." << std::endl);
     m_activeProgramName = programName;
 }
 

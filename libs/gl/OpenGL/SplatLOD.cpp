@@ -48,7 +48,7 @@ bool uploadChunked(QOpenGLFunctions_4_3_Core* f, const std::uint8_t* data, std::
     }
     f->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
     if (f->glGetError() != GL_NO_ERROR) {
-        std::cerr << "ERROR: Unable to allocate " << bytes << " bytes of vertex buffer" << std::endl;
+        LOG_ERROR_STREAM("ERROR: Unable to allocate " << bytes << " bytes of vertex buffer" << std::endl);
         return false;
     }
     for (std::int64_t offset = 0; offset < bytes; offset += kUploadChunkBytes) {
@@ -79,23 +79,23 @@ bool LODStops::set_from_string(const std::string& input, bool print)
         if (open < 0 && close < 0)
             break;
         if (open < 0 || close < 0) {
-            std::cerr << "LODStops::set_from_string: wrong braketing: use (lod1,dist1),(lod2,dist2) ..." << std::endl;
+            LOG_ERROR_STREAM("LODStops::set_from_string: wrong braketing: use (lod1,dist1),(lod2,dist2) ..." << std::endl);
             return false;
         }
         if (close < open || close == open + 1) {
-            std::cerr << "LODStops::set_from_string: ) before ( ?" << std::endl;
+            LOG_ERROR_STREAM("LODStops::set_from_string: ) before ( ?" << std::endl);
             return false;
         }
         const QStringList parts = text.mid(open + 1, close - open - 1).split(',');
         if (parts.size() != 2) {
-            std::cerr << "LODStops::set_from_string: nothing between brackets: use (lod1,dist1),(lod2,dist2) ..."
-                      << std::endl;
+            LOG_ERROR_STREAM("LODStops::set_from_string: nothing between brackets: use (lod1,dist1),(lod2,dist2) ..."
+                      << std::endl);
             return false;
         }
         int lod = 0;
         int dist = 0;
         if (!parseInt(parts[0], lod) || !parseInt(parts[1], dist) || dist < 0) {
-            std::cerr << "LODStops::set_from_string: use integer touples." << std::endl;
+            LOG_ERROR_STREAM("LODStops::set_from_string: use integer touples." << std::endl);
             return false;
         }
         const std::size_t oldSize = m_rings.size();
@@ -198,7 +198,7 @@ void LODCellHierarchy::deleteQueries()
 bool LODCellHierarchy::init(const Vec3i& gridIndex, const SpacePartition* partition)
 {
     if (!partition) {
-        std::cerr << "No space partition to create LOD Hierarchy. " << std::endl;
+        LOG_ERROR_STREAM("No space partition to create LOD Hierarchy. " << std::endl);
         return false;
     }
     if (!partition->cell(gridIndex[0], gridIndex[1], gridIndex[2]))
@@ -327,7 +327,7 @@ void SplatLODData::uploadPointData(PointData& cloud, bool verbose, int threads)
         params.cell_size = 2.0f;
         params.filter_mode = 0;
         if (!cloud.build_space_partition(params, false)) {
-            std::cerr << "SplatLODData::uploadPointData: no space partition for this cloud" << std::endl;
+            LOG_ERROR_STREAM("SplatLODData::uploadPointData: no space partition for this cloud" << std::endl);
             m_pointCount = 0;
             return;
         }
@@ -611,7 +611,7 @@ std::int64_t SplatLODData::drawCells(int mask, bool instanced, const ViewState& 
             OcclusionQuery& query = cell->m_queries[std::size_t(slot)];
             if (occlusion) {
                 if (query.id == 0) {
-                    std::cerr << "invalid query..." << std::endl;
+                    LOG_ERROR_STREAM("invalid query..." << std::endl);
                 } else {
                     f->glBeginQuery(GL_SAMPLES_PASSED, query.id);
                     query.issued = false;
@@ -660,7 +660,7 @@ void SplatLODData::issueBoxQueries(const ViewState& camera, const Matrix4x4& mod
     for (LODCellHierarchy* cell : m_hidden) {
         OcclusionQuery& query = cell->m_queries[std::size_t(slot)];
         if (query.id == 0) {
-            std::cerr << "invalid query..." << std::endl;
+            LOG_ERROR_STREAM("invalid query..." << std::endl);
         } else {
             f->glBeginQuery(GL_SAMPLES_PASSED, query.id);
             query.issued = false;
@@ -694,7 +694,7 @@ void SplatLODData::evaluateOcclusionQueries(std::int64_t pixelCount, int querySl
         }
         const OcclusionQuery& query = cell.m_queries[std::size_t(slot)];
         if (query.id == 0) {
-            std::cerr << "invalid query..." << std::endl;
+            LOG_ERROR_STREAM("invalid query..." << std::endl);
             cell.m_visible = true;
             continue;
         }
@@ -723,7 +723,7 @@ void rewriteRanges(QOpenGLFunctions_4_3_Core* f, SplatLODLevelBuffer& buffer, Wr
     buffer.m_vertices.bind();
     auto* data = static_cast<std::uint8_t*>(f->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
     if (!data) {
-        std::cerr << "ERROR: Unable to map buffer" << std::endl;
+        LOG_ERROR_STREAM("ERROR: Unable to map buffer" << std::endl);
         buffer.m_vertices.release();
         return;
     }
@@ -731,7 +731,7 @@ void rewriteRanges(QOpenGLFunctions_4_3_Core* f, SplatLODLevelBuffer& buffer, Wr
         for (std::int64_t k = 0; k < r.count; ++k)
             write(data + std::size_t(r.destination + k) * 16, std::size_t(r.source + k));
     if (!f->glUnmapBuffer(GL_ARRAY_BUFFER))
-        std::cerr << "WARNING: Unable to unmap buffer" << std::endl;
+        LOG_WARNING_STREAM("WARNING: Unable to unmap buffer" << std::endl);
     buffer.m_vertices.release();
 }
 
@@ -742,7 +742,7 @@ bool SplatLODData::updateStatusBits(const PointData& cloud, bool verbose)
     GLContextMap::instance().makeCurrent();
     StopWatch watch;
     if (!m_partition || !cloud.has_space_partition()) {
-        std::cerr << kPartitionMissing << std::endl;
+        LOG_ERROR_STREAM(kPartitionMissing << std::endl);
         return false;
     }
     auto* f = glFunctions("SplatLODData::updateStatusBits");
@@ -775,7 +775,7 @@ bool SplatLODData::setColorSource(const PointData& cloud, int source)
         return false;
     GLContextMap::instance().makeCurrent();
     if (!m_partition || !cloud.has_space_partition()) {
-        std::cerr << kPartitionMissing << std::endl;
+        LOG_ERROR_STREAM(kPartitionMissing << std::endl);
         return false;
     }
     auto* f = glFunctions("SplatLODData::setColorSource");

@@ -65,7 +65,7 @@ void SplatArrayData::upload(const PointData& cloud, bool verbose, int threads)
     }
     f->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
     if (f->glGetError() != GL_NO_ERROR) {
-        std::cerr << "ERROR: Unable to allocate " << bytes << " bytes of vertex buffer" << std::endl;
+        LOG_ERROR_STREAM("ERROR: Unable to allocate " << bytes << " bytes of vertex buffer" << std::endl);
         m_vertices.release();
         m_vertices.destroy();
         m_pointCount = 0;

@@ -421,7 +421,7 @@ void SplatRenderer::DrawSplats(const std::string& mode, const std::vector<SplatR
         target.release();
         return;
     }
-    std::cerr << "Unsupported draw mode" << std::endl;
+    LOG_ERROR_STREAM("Unsupported draw mode" << std::endl);
 }
 
 void SplatRenderer::drawBlend(const std::vector<SplatRenderObject*>& objects, FBO& target, const ViewState& camera,

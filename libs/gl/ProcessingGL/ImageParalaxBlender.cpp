@@ -212,14 +212,14 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
                         const std::shared_ptr<Texture>& stencil)
 {
     if (image.bits_per_sample() != 32) {
-        std::cerr << "Wrong bps." << std::endl;
+        LOG_ERROR_STREAM("Wrong bps." << std::endl);
         return false;
     }
     const int iw = image.width(), ih = image.height();
     // The depth is read as one value per colour pixel: a shorter array would be read past.
     if (iw <= 0 || ih <= 0 || depth.size() != std::size_t(iw) * std::size_t(ih)) {
-        std::cerr << "uploadImageTexture: depth of " << depth.size() << " values does not fit the image of " << iw
-                  << " x " << ih << std::endl;
+        LOG_ERROR_STREAM("uploadImageTexture: depth of " << depth.size() << " values does not fit the image of " << iw
+                  << " x " << ih << std::endl);
         return false;
     }
     auto* f = glFunctions("uploadImageTexture");

@@ -88,8 +88,8 @@ void OcclusionRenderer::Resize(int width, int height)
     GLint maximum[2] = {0, 0};
     f->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maximum);
     if (width > maximum[0] || height > maximum[1]) {
-        std::cerr << "Maximum Viewport size exceeded: " << width << " x " << height << " > " << maximum[0] << " x "
-                  << maximum[1] << std::endl;
+        LOG_ERROR_STREAM("Maximum Viewport size exceeded: " << width << " x " << height << " > " << maximum[0] << " x "
+                  << maximum[1] << std::endl);
         return;
     }
     const bool hadStorage = m_layers.width() > 0 && m_layers.height() > 0;

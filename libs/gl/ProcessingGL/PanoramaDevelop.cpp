@@ -137,7 +137,7 @@ bool autoContrastPanorama(PanoramaImage& panorama)
         return false;
     for (const auto& tile : panorama.tiles) {
         if (!tile || !tile->color || tile->color->bits_per_sample() != 32) {
-            std::cerr << "Expexting bps 32" << std::endl;
+            LOG_ERROR_STREAM("Expexting bps 32" << std::endl);
             return false;
         }
     }

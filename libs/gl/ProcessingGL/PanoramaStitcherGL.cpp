@@ -123,7 +123,7 @@ bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& i
     if (!mp_splatRenderer || !mp_camera || !mp_occlusionRenderer)
         return false;
     if (!mp_cloud) {
-        std::cerr << "No splatcloud uploaded" << std::endl;
+        LOG_ERROR_STREAM("No splatcloud uploaded" << std::endl);
         return false;
     }
     mp_cloud->m_radiusDistanceScaling = float(radiusScaling);
@@ -476,15 +476,15 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
 {
     StopWatch watch;
     if (images.empty() || panorama.tile_size == 0) {
-        std::cerr << "No input images or pano image not initialized" << std::endl;
+        LOG_ERROR_STREAM("No input images or pano image not initialized" << std::endl);
         return false;
     }
     if (!stitcher.mp_cloud) {
-        std::cerr << "No splatcloud uploaded" << std::endl;
+        LOG_ERROR_STREAM("No splatcloud uploaded" << std::endl);
         return false;
     }
     if (!stitcher.mp_occlusionRenderer || !stitcher.mp_blender || !stitcher.mp_camera) {
-        std::cerr << "Stitcher not initialized" << std::endl;
+        LOG_ERROR_STREAM("Stitcher not initialized" << std::endl);
         return false;
     }
     if (panorama.tiles.size() != 6)

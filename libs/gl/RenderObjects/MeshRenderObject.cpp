@@ -4,6 +4,7 @@
 #include "OpenGL/GLFunctions.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <QIcon>
 
@@ -61,7 +62,7 @@ int MeshVertexLayout::attributeOffset(int bit, int flags) const
                 offset += int(it->second.size);
         }
     }
-    std::cerr << "Could not get attribPointer" << std::endl;
+    LOG_ERROR_STREAM("Could not get attribPointer" << std::endl);
     return -1;
 }
 
@@ -263,18 +264,18 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
     const std::uint64_t vertices = mesh.n_vertices();
 
     if (flags & MeshAttrib::Status) {
-        std::cerr << "Status attribute not handled" << std::endl;
+        LOG_ERROR_STREAM("Status attribute not handled" << std::endl);
         return false;
     }
     if ((flags & MeshAttrib::TexCoord) && !mesh.has_vertex_texcoords2D()) {
-        std::cerr << "Texcoord attrib requested, but mesh has no texture coordinates" << std::endl;
+        LOG_ERROR_STREAM("Texcoord attrib requested, but mesh has no texture coordinates" << std::endl);
         return false;
     }
     // Reading a normal the mesh does not hold would read a missing property.
     if ((flags & MeshAttrib::Normal) &&
         ((mode == AttribInterpolation::Flat && !mesh.has_face_normals()) ||
          (mode == AttribInterpolation::Smooth && !mesh.has_vertex_normals()))) {
-        std::cerr << "Normal attrib requested, but mesh has no normals" << std::endl;
+        LOG_ERROR_STREAM("Normal attrib requested, but mesh has no normals" << std::endl);
         return false;
     }
 
@@ -341,11 +342,11 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
         m_vertexArray.release();
     } else if (mode == AttribInterpolation::Smooth) {
         if (matrix) {
-            std::cerr << "MapTex2Vert does not support smooth interpolation" << std::endl;
+            LOG_ERROR_STREAM("MapTex2Vert does not support smooth interpolation" << std::endl);
             return false;
         }
         if (flags & MeshAttrib::BaryCoord) {
-            std::cerr << "Barycoord does not support smooth interpolation" << std::endl;
+            LOG_ERROR_STREAM("Barycoord does not support smooth interpolation" << std::endl);
             return false;
         }
         std::vector<std::uint8_t> bytes(std::size_t(stride) * vertices);
@@ -389,7 +390,7 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
         m_vertexArray.release();
     } else if (mode == AttribInterpolation::Edges) {
         if (flags != MeshAttrib::Vertex) {
-            std::cerr << "Unhandled vertex attrib combination" << std::endl;
+            LOG_ERROR_STREAM("Unhandled vertex attrib combination" << std::endl);
             return false;
         }
         std::vector<float> positions;
@@ -407,7 +408,7 @@ bool MeshRenderObject::upload(const Mesh& mesh, int mode, int flags)
         f->glVertexAttribPointer(location, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
         m_vertexArray.release();
     } else {
-        std::cerr << "Undefined attrib interpolation : " << mode << std::endl;
+        LOG_ERROR_STREAM("Undefined attrib interpolation : " << mode << std::endl);
         return false;
     }
 
@@ -466,7 +467,7 @@ bool MeshRenderObject::beginPickUpload(const TriMeshd& mesh)
     if (!m_keepNames)
         deletePickBuffers();
     if (mesh.n_faces() != m_faceCount || mesh.n_edges() != m_edgeCount || mesh.n_vertices() != m_vertexCount) {
-        std::cerr << "Mesh dimensions mismatch" << std::endl;
+        LOG_ERROR_STREAM("Mesh dimensions mismatch" << std::endl);
         return false;
     }
     return true;
@@ -578,7 +579,7 @@ void imageToTextureBytes(const QImage& image, std::vector<std::uint8_t>& bytes, 
 std::shared_ptr<Texture2D> createTextureFromImage(const QImage& image)
 {
     if (image.width() == 0 || image.height() == 0)
-        std::cerr << "MeshRenderObject: no valid texture data." << std::endl;
+        LOG_ERROR_STREAM("MeshRenderObject: no valid texture data." << std::endl);
     std::vector<std::uint8_t> bytes;
     imageToTextureBytes(image, bytes, true);
     auto texture = std::make_shared<Texture2D>(GL_TEXTURE0);

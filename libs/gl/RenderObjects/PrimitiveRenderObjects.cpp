@@ -82,12 +82,12 @@ void PrimitiveRenderObject::updateInPlace(std::size_t count, Write write)
     m_vertexBuffer.bind();
     auto* mapped = static_cast<std::uint8_t*>(f->glMapBuffer(GL_ARRAY_BUFFER, GL_READ_WRITE));
     if (!mapped) {
-        std::cerr << "ERROR: Unable to map buffer" << std::endl;
+        LOG_ERROR_STREAM("ERROR: Unable to map buffer" << std::endl);
     } else {
         for (std::size_t i = 0; i < count; ++i)
             write(i, mapped + sizeof(RenderVertex) * i);
         if (f->glUnmapBuffer(GL_ARRAY_BUFFER) == GL_FALSE)
-            std::cerr << "WARNING: Unable to unmap buffer" << std::endl;
+            LOG_WARNING_STREAM("WARNING: Unable to unmap buffer" << std::endl);
     }
     m_vertexBuffer.release();
 }

@@ -315,7 +315,7 @@ bool Sketch2DROS::uploadGL(const VariantEntryMap*)
                 else if (tile.channels == 4)
                     format = GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1_EXT;
                 else {
-                    std::cerr << "Unsupported channel dimension" << std::endl;
+                    LOG_ERROR_STREAM("Unsupported channel dimension" << std::endl);
                     continue;
                 }
                 const GLsizei side = GLsizei(store.tile_dimension() >> l);

@@ -8,6 +8,7 @@
 #include "PointProcessing/VarShapeApprox.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 #include "Utils/MemoryInfo.h"
+#include "Utils/LogStream.h"
 
 #include <QDir>
 
@@ -24,7 +25,6 @@ namespace Xol {
 namespace {
 
 const char* kNoPartition = "No space partition available to compute multires VSA.";
-const char* kStars = "****************************************************";
 
 int top_level(const PointData* cloud)
 {
@@ -71,19 +71,19 @@ SurfaceReconstructionParameters VSAMultires::level_parameters(int level, int top
 bool VSAMultires::check_inputs(int step) const
 {
     if (top_level(cloud) < 1) {
-        std::cerr << kNoPartition << std::endl;
+        LOG_ERROR_STREAM(kNoPartition << std::endl);
         return false;
     }
     if (!cloud->points()) {
-        std::cerr << "No point positions. Cannot compute multires VSA." << std::endl;
+        LOG_ERROR_STREAM("No point positions. Cannot compute multires VSA." << std::endl);
         return false;
     }
     if (step < 1) {
-        std::cerr << "Level step " << step << " is not positive. Cannot compute multires VSA." << std::endl;
+        LOG_ERROR_STREAM("Level step " << step << " is not positive. Cannot compute multires VSA." << std::endl);
         return false;
     }
     if (parameters.vsa_teleport_intervals == 0) {
-        std::cerr << "Teleport interval 0. Cannot compute multires VSA." << std::endl;
+        LOG_ERROR_STREAM("Teleport interval 0. Cannot compute multires VSA." << std::endl);
         return false;
     }
     return true;
@@ -95,16 +95,16 @@ std::uint64_t VSAMultires::count_iterations(int step)
     if (!check_inputs(step)) return 0;
     const int top = top_level(cloud);
     const SpacePartition& partition = *cloud->space_partition();
-    std::cout << "VarShapApproxMultires - Total iterations" << std::endl;
+    LOG_DEBUG_STREAM("VarShapApproxMultires - Total iterations" << std::endl);
     std::uint64_t total = 0;
     for (const int level : processed_levels(top, step)) {
         const std::uint64_t budget = level_parameters(level, top).vsa_max_iter;
         const std::uint64_t share = partition.level_point_count(level) * (budget + 1);
-        std::cout << "\tLevel " << level << ": " << share << std::endl;
+        LOG_DEBUG_STREAM("\tLevel " << level << ": " << share << std::endl);
         total += share;
     }
     const std::uint64_t final = std::uint64_t(cloud->size()) * (parameters.vsa_teleport_intervals + 2);
-    std::cout << "\tFinal: " << final << std::endl;
+    LOG_DEBUG_STREAM("\tFinal: " << final << std::endl);
     return total + final;
 }
 
@@ -123,8 +123,8 @@ void VSAMultires::seeds_from_flat_regions(std::vector<std::uint64_t>& out)
 {
     out.clear();
     const double r = parameters.vsa_max_neighbor_radius;
-    std::cout << "Seeds from flat regions: " << std::endl;
-    std::cout << "\tRadius         : " << r << std::endl;
+    LOG_DEBUG_STREAM("Seeds from flat regions: " << std::endl);
+    LOG_DEBUG_STREAM("\tRadius         : " << r << std::endl);
     const std::int64_t n = std::int64_t(cloud->size());
     if (n == 0) return;
     if (!cloud->has_kdtree()) cloud->build_kdtree(10);
@@ -190,7 +190,7 @@ void VSAMultires::setup_debug_output(unsigned folderIndex, PointData* levelCloud
     std::snprintf(name, sizeof(name), "level%02u", folderIndex);
     const QString folder = QDir(QString::fromStdString(debug_folder)).filePath(QString::fromLatin1(name));
     if (!QDir().mkpath(folder)) {
-        std::cerr << "[WARNING] Could not create debug folder " << folder.toStdString() << std::endl;
+        LOG_WARNING_STREAM("[WARNING] Could not create debug folder " << folder.toStdString() << std::endl);
         return;
     }
     debug_writer = std::make_unique<VSADebugWriterCloud>(folder.toStdString(), 1, levelCloud, graph, parameters);
@@ -199,7 +199,7 @@ void VSAMultires::setup_debug_output(unsigned folderIndex, PointData* levelCloud
 void VSAMultires::write_transfer_debug()
 {
     if (debug_writer && !debug_writer->writeDebugCloud(0, "_0_at"))
-        std::cerr << "[WARNING] Could not write debug outputs..." << std::endl;
+        LOG_WARNING_STREAM("[WARNING] Could not write debug outputs..." << std::endl);
 }
 
 void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coarse, VSASplatDataInterface* fine)
@@ -209,7 +209,7 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
     PointData& coarseCloud = *coarse->cloud();
     PointData& fineCloud = *fine->cloud();
     const std::int64_t fineCount = std::int64_t(fine->n_points());
-    std::cout << "transfer_seeds_from_coarse_to_fine: " << coarse->n_points() << " -> " << fineCount << std::endl;
+    LOG_DEBUG_STREAM("transfer_seeds_from_coarse_to_fine: " << coarse->n_points() << " -> " << fineCount << std::endl);
     if (coarse->n_points() == 0) {
         // Nothing to carry over.
         graph->nodes.clear();
@@ -283,7 +283,7 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
         typename VSASplatDataInterface::IterSlot neighbours;
         std::deque<std::uint64_t> queue;
         for (const std::uint64_t m : region.points) {
-            if (fine->label(m) != int(k)) std::cout << "This should not happen. a" << std::endl;
+            if (fine->label(m) != int(k)) LOG_WARNING_STREAM("This should not happen. a" << std::endl);
             if (component[m] != -1) continue;
             queue.push_back(m);
             inQueue[m] = 1;
@@ -303,7 +303,7 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
                     inQueue[q] = 1;
                 }
                 if (queue.size() > region.points.size())
-                    std::cout << "queue to large. this should not happen" << std::endl;
+                    LOG_WARNING_STREAM("queue to large. this should not happen" << std::endl);
             }
             ++pieces[k];
         }
@@ -347,11 +347,11 @@ bool VSAMultires::run(int step)
 {
     const auto started = std::chrono::steady_clock::now();
     if (top_level(cloud) < 1) {
-        std::cerr << kNoPartition << std::endl;
+        LOG_ERROR_STREAM(kNoPartition << std::endl);
         return false;
     }
     if (!cloud->status_bits()) {
-        std::cerr << "No status bits. cannot compute form 'flat' points." << std::endl;
+        LOG_ERROR_STREAM("No status bits. cannot compute form 'flat' points." << std::endl);
         return false;
     }
     if (!check_inputs(step)) return false;
@@ -367,8 +367,8 @@ bool VSAMultires::run(int step)
     std::unique_ptr<VSASplatDataInterface> previous;
     for (const int level : processed_levels(top, step)) {
         SurfaceReconstructionParameters record = level_parameters(level, top);
-        std::cout << "\n\n" << kStars << "\nVarShapeApproxSplatsMultires. Level: " << level
-                  << " Iterations: " << record.vsa_max_iter << "\n" << kStars << std::endl;
+        LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Level: " << level << " Iterations: " << record.vsa_max_iter
+                                                                     << std::endl);
         std::vector<std::uint64_t> points;
         if (level >= 1) {
             level_representatives(level, points);
@@ -407,8 +407,7 @@ bool VSAMultires::run(int step)
 
     SurfaceReconstructionParameters record = level_parameters(0, top);
     record.vsa_max_iter = parameters.vsa_teleport_intervals + 1;
-    std::cout << kStars << "\nVarShapeApproxSplatsMultires. Final. Iterations: " << record.vsa_max_iter << "\n"
-              << kStars << std::endl;
+    LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Final. Iterations: " << record.vsa_max_iter << std::endl);
     VSASplatDataInterface finalData(cloud);
     cloud->print_property_stats("Properties input cloud (final)");
     finalData.init_cached_neighbors(record);
@@ -423,9 +422,9 @@ bool VSAMultires::run(int step)
         vsa.update_region_edges();
     }
     debug_writer.reset();
-    std::cout << "VarShapeApproxSplatsMultires after: "
+    LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires after: "
               << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()
-              << std::endl;
+              << std::endl);
     return true;
 }
 

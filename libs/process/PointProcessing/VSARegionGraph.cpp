@@ -171,7 +171,7 @@ double VSASplatRegion::extent_area() const
     constexpr double kFloatMax = 3.4028234663852886e38;
     double s_min = kFloatMax, s_max = -kFloatMax, t_min = kFloatMax, t_max = -kFloatMax;
     if (!cloud || !cloud->points()) {
-        std::cerr << "Data Pointer invalid." << std::endl;
+        LOG_ERROR_STREAM("Data Pointer invalid." << std::endl);
     } else {
         const std::vector<Vec3f>& pts = *cloud->points();
         for (const std::uint64_t i : points) {
@@ -207,16 +207,16 @@ bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
     this->edges.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::cerr << "VSARegionGraphT::load() unable to open: " << path << std::endl;
+        LOG_ERROR_STREAM("VSARegionGraphT::load() unable to open: " << path << std::endl);
         return false;
     }
     std::int32_t type = 0;
     if (!get(in, type)) {
-        std::cerr << "VSARegionGraphT::load() unable to read the file type: " << path << std::endl;
+        LOG_ERROR_STREAM("VSARegionGraphT::load() unable to read the file type: " << path << std::endl);
         return false;
     }
     if (type != kFileType) {
-        std::cerr << "VSARegionGraphT::load() unknown file_type: " << type << std::endl;
+        LOG_ERROR_STREAM("VSARegionGraphT::load() unknown file_type: " << type << std::endl);
         return false;
     }
     std::uint64_t nodeCount = 0;
@@ -228,7 +228,7 @@ bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
     for (std::uint64_t i = 0; i < nodeCount; ++i) {
         auto node = std::make_shared<Node>();
         if (!node->read(in)) {
-            std::cerr << "VSARegionGraphT::load() failed to read node: " << i << std::endl;
+            LOG_ERROR_STREAM("VSARegionGraphT::load() failed to read node: " << i << std::endl);
             return false;
         }
         this->nodes.push_back(std::move(node));
@@ -240,12 +240,12 @@ bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
     for (std::uint64_t i = 0; i < edgeCount; ++i) {
         Edge edge;
         if (!edge.read(in)) {
-            std::cerr << "VSARegionGraphT::load() failed to write edge: " << i << std::endl;
+            LOG_ERROR_STREAM("VSARegionGraphT::load() failed to write edge: " << i << std::endl);
             return false;
         }
         if (edge[0] >= nodeCount || edge[1] >= nodeCount) {
-            std::cerr << "VSARegionGraphT::load() edge " << i << " names a missing node: " << edge[0] << " "
-                      << edge[1] << std::endl;
+            LOG_ERROR_STREAM("VSARegionGraphT::load() edge " << i << " names a missing node: " << edge[0] << " "
+                      << edge[1] << std::endl);
             return false;
         }
         this->add_edge(edge);
@@ -262,14 +262,14 @@ bool VSARegionGraphT<Node, Edge>::save(const std::string& path) const
     temp += ".saving";
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) {
-        std::cerr << "VSARegionGraphT::save() unable to open: " << path << std::endl;
+        LOG_ERROR_STREAM("VSARegionGraphT::save() unable to open: " << path << std::endl);
         return false;
     }
     auto fail = [&](const char* what, std::uint64_t index) {
         out.close();
         std::error_code ec;
         fs::remove(temp, ec);
-        std::cerr << what << index << std::endl;
+        LOG_ERROR_STREAM(what << index << std::endl);
         return false;
     };
     put(out, kFileType);
@@ -286,13 +286,13 @@ bool VSARegionGraphT<Node, Edge>::save(const std::string& path) const
     std::error_code ec;
     if (!good || out.fail()) {
         fs::remove(temp, ec);
-        std::cerr << "VSARegionGraphT::save() unable to write: " << path << std::endl;
+        LOG_ERROR_STREAM("VSARegionGraphT::save() unable to write: " << path << std::endl);
         return false;
     }
     fs::rename(temp, target, ec);
     if (ec) {
         fs::remove(temp, ec);
-        std::cerr << "VSARegionGraphT::save() unable to open: " << path << std::endl;
+        LOG_ERROR_STREAM("VSARegionGraphT::save() unable to open: " << path << std::endl);
         return false;
     }
     return true;
@@ -419,7 +419,11 @@ void VSARegionGraph::print(std::ostream& out) const
 
 void VSARegionGraph::print() const
 {
-    print(std::cout);
+    if (!Logging::enabled(1)) return;
+    std::ostringstream out;
+    print(out);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) LOG_DEBUG_STREAM(line << std::endl);
 }
 
 bool VSARegionGraph::count_region_points(const PointData& cloud, std::vector<std::uint64_t>& counts) const

@@ -147,7 +147,8 @@ public:
     // Drops deleted nodes and edges stably and renumbers everything (see garbage_collection).
     // Returns (nodes removed, edges removed).
     std::pair<int, int> remove_deleted() { return this->garbage_collection(); }
-    // Dumps edges and nodes with their edge sets, one item a line.
+    // Dumps edges and nodes with their edge sets, one item a line; without a stream to the log
+    // at debug level.
     void print(std::ostream& out) const;
     void print() const;
 };

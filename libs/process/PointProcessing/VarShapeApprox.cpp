@@ -10,6 +10,7 @@
 #include "Image/ProgressBase.h"
 #include "SurfaceReconstruction/GridFilter.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <array>
@@ -209,7 +210,7 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vecto
         isSeed[p] = true;
         ++seeds;
     }
-    if (verbose) std::cout << seeds << " initial seeds placed." << std::endl;
+    if (verbose) LOG_DEBUG_STREAM(seeds << " initial seeds placed." << std::endl);
     return seeds;
 }
 
@@ -228,8 +229,8 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
         data->set_label(top.point, int(top.region));
         ++labelled;
         if (verbose && labelled % 1000000 == 0)
-            std::cout << "\r\tFlooding: " << labelled << " / " << total << " lables set." << std::string(18, ' ')
-                      << std::flush;
+            LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
+                      << std::endl);
         const VSASplatRegion& region = *regions[top.region];
         neighbours.reset();
         data->neighbor_iter(top.point, neighbours);
@@ -253,9 +254,9 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
             const std::uint64_t seed = graph->nodes[j]->seed;
             if (seed >= total || data->label(seed) != int(j)) ++conquered;
         }
-        std::cout << "\r\tFlooding: " << labelled << " / " << total << " items labeled. " << conquered
-                  << " seeds conquered (stop at feature: " << (stopAtFeatures ? 1 : 0) << ")" << std::string(14, ' ')
-                  << std::endl;
+        LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " items labeled. " << conquered
+                  << " seeds conquered (stop at feature: " << (stopAtFeatures ? 1 : 0) << ")"
+                  << std::endl);
     }
 }
 
@@ -266,7 +267,7 @@ void VarShapeApproxT<Data, Graph>::flood()
     // reference is kept.
     data->request_distance_property();
     const auto start = std::chrono::steady_clock::now();
-    if (verbose) std::cout << "\tFlooding: " << graph->nodes.size() << " region nodes." << std::endl;
+    if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << graph->nodes.size() << " region nodes." << std::endl);
     const std::uint64_t total = data->n_points();
     for (std::uint64_t p = 0; p < total; ++p) {
         data->set_label(p, -1);
@@ -295,7 +296,7 @@ void VarShapeApproxT<Data, Graph>::flood()
         }
         if (region.seed < total) enqueue(queue, region.seed, error(region, region.seed), j);
     }
-    if (verbose) std::cout << "\tFlooding: " << sharpSeeds << " sharp seeds added" << std::endl;
+    if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << sharpSeeds << " sharp seeds added" << std::endl);
     flood_labels(queue, true);
 
     for (std::uint64_t p = 0; p < total; ++p)
@@ -321,13 +322,13 @@ void VarShapeApproxT<Data, Graph>::flood()
         if (seed >= total || data->label(seed) != int(j)) graph->delete_node(j);
     }
     const int removed = graph->remove_deleted().first;
-    if (verbose) std::cout << "\tFlooding: " << removed << " conquered seeds removed." << std::endl;
+    if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << removed << " conquered seeds removed." << std::endl);
     graph->assign_labels(*cloud);
     update_region_edges();
     if (verbose)
-        std::cout << "\tFlooding: New number of seeds: " << graph->nodes.size() << " seeds. Time: "
+        LOG_DEBUG_STREAM("\tFlooding: New number of seeds: " << graph->nodes.size() << " seeds. Time: "
                   << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " sec."
-                  << std::endl;
+                  << std::endl);
 }
 
 template <class Data, class Graph>
@@ -481,7 +482,7 @@ bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64
             node.merged = true;
             return true;
         }
-        std::cerr << "Unable to collapse edge: " << kept << ", " << absorbed << std::endl;
+        LOG_WARNING_STREAM("Unable to collapse edge: " << kept << ", " << absorbed << std::endl);
     }
     node = backup;
     return false;
@@ -550,11 +551,11 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         const auto graphDone = Clock::now();
         const double ratio = reference ? double(merges) / double(reference) : 0.0;
         if (verbose)
-            std::cout << "\r\tMerging regions in iteration " << pass << ": " << queued << " candidates -> " << merges
+            LOG_DEBUG_STREAM("\tMerging regions in iteration " << pass << ": " << queued << " candidates -> " << merges
                       << " merged. ratio to iteration 0: " << ratio << " graph edges: " << graph->edges.size()
                       << " time init: " << std::chrono::duration<double, std::milli>(initDone - start).count()
                       << " time graph: " << std::chrono::duration<double, std::milli>(graphDone - initDone).count()
-                      << std::endl;
+                      << std::endl);
         if (pass + 1 >= 75 || !(ratio > 0.005)) break;
     }
     graph->delete_all_edges();
@@ -562,7 +563,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     m_moments.clear();
     stats.stop(totalTimer);
     if (verbose) {
-        std::cout << "\tMerging regions after" << std::endl;
+        LOG_DEBUG_STREAM("\tMerging regions after" << std::endl);
         stats.print_all();
     }
     return pass + 1;
@@ -598,9 +599,9 @@ void VarShapeApproxT<Data, Graph>::debug_output(std::uint32_t iteration, const s
 {
     if (!debug_writer || !due) return;
     if (debug_writer->writeDebugCloud(iteration, suffix)) {
-        if (verbose) std::cout << "\tDebug cloud written" << std::endl;
+        if (verbose) LOG_DEBUG_STREAM("\tDebug cloud written" << std::endl);
     } else {
-        std::cerr << "[WARNING] Could not write debug outputs..." << std::endl;
+        LOG_WARNING_STREAM("[WARNING] Could not write debug outputs..." << std::endl);
     }
 }
 
@@ -794,7 +795,7 @@ void VarShapeApproxT<Data, Graph>::remove_empty_nodes(bool removeSmall, bool che
             }
         const int removed = graph->remove_deleted().first;
         if (removed > 0) changed = true;
-        if (verbose) std::cout << "\t" << removed << " empty nodes removed." << std::endl;
+        if (verbose) LOG_DEBUG_STREAM("\t" << removed << " empty nodes removed." << std::endl);
     }
     if (!added.empty()) {
         for (auto& region : added) graph->add_node(region);
@@ -802,7 +803,7 @@ void VarShapeApproxT<Data, Graph>::remove_empty_nodes(bool removeSmall, bool che
     } else if (changed) {
         graph->assign_labels(*data->cloud());
     }
-    if (verbose) std::cout << "\tNumber of nodes: " << graph->nodes.size() << std::endl;
+    if (verbose) LOG_DEBUG_STREAM("\tNumber of nodes: " << graph->nodes.size() << std::endl);
 }
 
 template <class Data, class Graph>
@@ -826,14 +827,14 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
     }
     if (debug_writer) {
         if (debug_writer->writeSeedCloud()) {
-            if (verbose) std::cout << "\tDebug cloud written" << std::endl;
+            if (verbose) LOG_DEBUG_STREAM("\tDebug cloud written" << std::endl);
         } else {
-            std::cerr << "[WARNING] Could not write debug outputs..." << std::endl;
+            LOG_WARNING_STREAM("[WARNING] Could not write debug outputs..." << std::endl);
         }
     }
     for (std::uint32_t j = 0; j < iterations; ++j) {
         const bool due = debug_writer && debug_writer->is_due(j);
-        if (verbose) std::cout << "\nIter: " << j << std::endl;
+        if (verbose) LOG_DEBUG_STREAM("Iter: " << j << std::endl);
         flood();
         debug_output(j, "_1_af", due);
         remove_empty_nodes(true, true, true);
@@ -856,7 +857,6 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
                                 1.5 * parameters->vsa_max_allowed_outlier_portion_l21)
                             candidates.insert(k);
                     }
-                    std::cout << std::endl;
                 } else {
                     split_candidates_by_error(candidates);
                 }
@@ -865,8 +865,7 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
                 std::uint64_t processed = 0;
                 for (const std::uint64_t k : candidates) {
                     if (verbose && processed % 100 == 0)
-                        std::cout << "\r\tSplitting regions: " << processed << " / " << candidates.size()
-                                  << std::string(25, ' ') << std::flush;
+                        LOG_DEBUG_STREAM("\tSplitting regions: " << processed << " / " << candidates.size() << std::endl);
                     if (parameters->vsa_split_type == Parameters::ByNormalClusters)
                         split_by_normal_clusters(k, added);
                     else if (parameters->vsa_split_type == Parameters::ByMaxDistance)
@@ -874,8 +873,8 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
                     ++processed;
                 }
                 if (verbose)
-                    std::cout << "\r\tSplitting regions: " << processed << " / " << candidates.size() << " -> "
-                              << added.size() << " new regions." << std::endl;
+                    LOG_DEBUG_STREAM("\tSplitting regions: " << processed << " / " << candidates.size() << " -> "
+                              << added.size() << " new regions." << std::endl);
                 append_regions(added);
                 debug_output(j, "_4_as", due);
             }
@@ -896,12 +895,12 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
         const std::uint64_t last = n > 0 ? n - 1 : 0;
         for (std::uint64_t k = 0; k < n; ++k) {
             if (verbose && k % 100 == 0)
-                std::cout << "\r\tSplitting opp regions: " << k << " / " << last << std::string(25, ' ') << std::flush;
+                LOG_DEBUG_STREAM("\tSplitting opp regions: " << k << " / " << last << std::endl);
             split_opposite(k, added);
         }
         if (verbose)
-            std::cout << "\r\tSplitting opp regions: " << last << " / " << last << ": " << added.size() / 2
-                      << " regions splitted." << std::endl;
+            LOG_DEBUG_STREAM("\tSplitting opp regions: " << last << " / " << last << ": " << added.size() / 2
+                      << " regions splitted." << std::endl);
         append_regions(added);
     }
     remove_empty_nodes(true, true, false);

@@ -1,5 +1,7 @@
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
 
+#include "Utils/LogStream.h"
+
 #include <algorithm>
 #include <iostream>
 #include <utility>
@@ -54,7 +56,7 @@ void ColorCoderHeatmap::add_builtin_heatmaps()
 void ColorCoderHeatmap::add_heatmap(const Heatmap& heatmap, const std::string& name)
 {
     if (m_heatmaps.count(name) != 0) {
-        std::cerr << "ColorCoderHeatmap: do not add existing heatmap: " << name << std::endl;
+        LOG_WARNING_STREAM("ColorCoderHeatmap: do not add existing heatmap: " << name << std::endl);
         return;
     }
     m_heatmaps[name] = heatmap;
@@ -80,13 +82,13 @@ void ColorCoderHeatmap::set_heatmap(const std::string& requested)
     std::string name = requested.empty() ? m_default_name : requested;
     auto it = m_heatmaps.find(name);
     if (it == m_heatmaps.end()) {
-        std::cerr << "Unable to set heatmap: " << name << std::endl;
+        LOG_WARNING_STREAM("Unable to set heatmap: " << name << std::endl);
         name = m_default_name;
         it = m_heatmaps.find(name);
     }
     m_current = it->second;
     if (const char* failure = validate(m_current)) {
-        std::cerr << "Heatmap definition of " << name << failure;
+        LOG_WARNING_STREAM("Heatmap definition of " << name << failure << std::endl);
         m_current = m_heatmaps[m_default_name];
     }
 }

@@ -300,7 +300,6 @@ void FootprintTracer::project_to_plane(std::vector<Vec2f>& points, double cell_s
                 points[kept++] = points[j];
         points.resize(kept);
     }
-    std::cout << std::endl;
 }
 
 void FootprintTracer::optimize_polylines(const std::vector<Chain>& chains, std::vector<Polyline>& polylines)

@@ -3,6 +3,7 @@
 #include "SurfaceReconstruction/FootprintTracer.h"
 
 #include "PointCloud/PointData.h"
+#include "Utils/LogStream.h"
 
 #include <Eigen/Eigenvalues>
 
@@ -134,12 +135,12 @@ FootprintTracer::FootprintTracer(const PointData& cloud, const Parameters& param
 {
     // The optimisation's schedule divides by iterations - 1.
     if (m_parameters.iterations < 2) {
-        std::cerr << "FootprintTracer: " << m_parameters.iterations << " iterations raised to 2" << std::endl;
+        LOG_WARNING_STREAM("FootprintTracer: " << m_parameters.iterations << " iterations raised to 2" << std::endl);
         m_parameters.iterations = 2;
     }
     const std::vector<Vec3f>* points = cloud.points();
     if (!points || points->empty()) {
-        std::cerr << "FootprintTracer: no points to trace" << std::endl;
+        LOG_ERROR_STREAM("FootprintTracer: no points to trace" << std::endl);
         return;
     }
     Vec3f lo(kLargestFloat, kLargestFloat, kLargestFloat), hi(-kLargestFloat, -kLargestFloat, -kLargestFloat);
@@ -164,30 +165,30 @@ bool FootprintTracer::set_raster(double pixel_size, const Vec3d& origin, const V
     m_valid = false;
     PlaneRaster raster;
     if (!raster.frame().set_frame_from_axes(origin, x_axis, y_axis, false)) {
-        std::cerr << "FootprintTracer: the points span no area in the sketch plane" << std::endl;
+        LOG_ERROR_STREAM("FootprintTracer: the points span no area in the sketch plane" << std::endl);
         return false;
     }
     const double columns = std::floor(x_axis.norm() / pixel_size + 0.5) + 1.0;
     const double rows = std::floor(y_axis.norm() / pixel_size + 0.5) + 1.0;
     if (!(pixel_size > 0.0) || !std::isfinite(pixel_size)) {
-        std::cerr << "FootprintTracer: invalid pixel size " << pixel_size << std::endl;
+        LOG_ERROR_STREAM("FootprintTracer: invalid pixel size " << pixel_size << std::endl);
         return false;
     }
     if (!(columns * rows <= double(kMaxRasterPixels))) {
-        std::cerr << "FootprintTracer: raster of " << columns << " x " << rows << " pixels refused (limit "
-                  << kMaxRasterPixels << " pixels)" << std::endl;
+        LOG_ERROR_STREAM("FootprintTracer: raster of " << columns << " x " << rows << " pixels refused (limit "
+                  << kMaxRasterPixels << " pixels)" << std::endl);
         return false;
     }
     if (!raster.set_pixel_size(pixel_size)) {
-        std::cerr << "FootprintTracer: invalid pixel size " << pixel_size << std::endl;
+        LOG_ERROR_STREAM("FootprintTracer: invalid pixel size " << pixel_size << std::endl);
         return false;
     }
     m_raster = raster;
     m_valid = true;
     const PlaneFrame& f = m_raster.frame();
-    std::cout << "Raster dimension: " << m_raster.columns() << " " << m_raster.rows() << " - "
+    LOG_DEBUG_STREAM("Raster dimension: " << m_raster.columns() << " " << m_raster.rows() << " - "
               << f.local_bb_min()[0] << " " << f.local_bb_min()[1] << " - " << f.local_bb_max()[0] << " "
-              << f.local_bb_max()[1] << std::endl;
+              << f.local_bb_max()[1] << std::endl);
     return true;
 }
 
@@ -203,7 +204,7 @@ bool FootprintTracer::compute_density(FootprintRaster& raster)
     if (!m_debug_folder.isEmpty()) {
         const QString path = m_debug_folder + "/density.png";
         if (picture.save(path, "PNG"))
-            std::cout << "Density image saved: " << path.toStdString() << std::endl;
+            LOG_DEBUG_STREAM("Density image saved: " << path.toStdString() << std::endl);
     }
     return true;
 }
@@ -270,7 +271,6 @@ void FootprintTracer::project_to_raster(int kernel_size, FootprintRaster& raster
         }
     }
     m_progress->set_value(count);
-    std::cout << std::endl;
 }
 
 void FootprintTracer::to_world(const Polyline& polyline, std::vector<Vec3f>& points) const

@@ -5,6 +5,7 @@
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/ProcessRandom.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,15 +63,15 @@ bool valid_cell_size(double s)
 bool check_inputs(const char* caller, const PointData& cloud, double cell_size)
 {
     if (!valid_cell_size(cell_size)) {
-        std::cerr << caller << ": invalid cell size: " << cell_size << std::endl;
+        LOG_ERROR_STREAM(caller << ": invalid cell size: " << cell_size << std::endl);
         return false;
     }
     if (cloud.size() >= 0xFFFFFFFFull) {  // cell numbers are 32-bit
-        std::cerr << caller << ": too many points: " << cloud.size() << std::endl;
+        LOG_ERROR_STREAM(caller << ": too many points: " << cloud.size() << std::endl);
         return false;
     }
     if (!cloud.empty() && !cloud.points()) {
-        std::cerr << caller << ": the cloud has no \"Points\"" << std::endl;
+        LOG_ERROR_STREAM(caller << ": the cloud has no \"Points\"" << std::endl);
         return false;
     }
     return true;
@@ -122,7 +123,7 @@ bool GridFilter::apply(double cell_size, int mode)
         return false;
     m_cloud.keep_points(mask);
     if (m_verbose)
-        std::cout << "\tRemaining Points: " << m_cloud.size() << " / " << before << std::endl;
+        LOG_DEBUG_STREAM("\tRemaining Points: " << m_cloud.size() << " / " << before << std::endl);
     return true;
 }
 
@@ -136,9 +137,9 @@ bool GridFilter::compute(double cell_size, int mode, std::vector<std::uint8_t>& 
 
     const bool known = mode >= MinPlaneDistance && mode <= IntensityMedianTwoPlanes;
     if (m_verbose) {
-        std::cout << "GridFilter: filtering." << std::endl;
-        std::cout << "\tMode     : " << (known ? mode_text(mode) : "Defaulting mode to: Min distance to center. ")
-                  << std::endl;
+        LOG_DEBUG_STREAM("GridFilter: filtering." << std::endl);
+        LOG_DEBUG_STREAM("\tMode     : " << (known ? mode_text(mode) : "Defaulting mode to: Min distance to center. ")
+                  << std::endl);
     }
     if (!known)
         mode = MinDistanceToCenter;
@@ -146,8 +147,9 @@ bool GridFilter::compute(double cell_size, int mode, std::vector<std::uint8_t>& 
                                mode == MinDistanceToPlaneTwoPlanes || mode == IntensityMedianTwoPlanes;
     const bool needs_colors = mode == IntensityMedian || mode == IntensityMedianTwoPlanes;
     if ((needs_normals && !m_cloud.normals()) || (needs_colors && !m_cloud.rgb8())) {
-        std::cerr << "GridFilter: mode " << mode << " needs \"" << (needs_normals && !m_cloud.normals() ? "Normals" : "RGB8")
-                  << "\"; using " << mode_text(MinDistanceToCenter) << std::endl;
+        LOG_WARNING_STREAM("GridFilter: mode " << mode << " needs \""
+                           << (needs_normals && !m_cloud.normals() ? "Normals" : "RGB8") << "\"; using "
+                           << mode_text(MinDistanceToCenter) << std::endl);
         mode = MinDistanceToCenter;
     }
 
@@ -176,7 +178,7 @@ bool GridFilter::compute(double cell_size, int mode, std::vector<std::uint8_t>& 
             for (int j = 0; j < k; ++j) {
                 if (chosen[j] < 0) {
 #pragma omp critical(xol_grid_filter_output)
-                    std::cout << "This should not happen." << std::endl;
+                    LOG_WARNING_STREAM("This should not happen." << std::endl);
                 } else {
                     mask[static_cast<size_t>(chosen[j])] = 1;
                 }
@@ -197,7 +199,7 @@ void GridFilter::CellTable::clear()
 void GridFilter::build_cells(double cell_size, ProgressBase* progress)
 {
     if (m_verbose)
-        std::cout << "\tCell size: " << cell_size << std::endl;
+        LOG_DEBUG_STREAM("\tCell size: " << cell_size << std::endl);
     m_cells.clear();
     m_cell_size = static_cast<float>(cell_size);
     const std::vector<Vec3f>* pts = m_cloud.points();
@@ -437,12 +439,12 @@ size_t selectRepresentativesPerCell(PointData& cloud, double cell_size, std::vec
         return 0;
     }
     if (verbose)
-        std::cout << "Selecting representatives per " << cell_size << " cell" << std::endl;
+        LOG_DEBUG_STREAM("Selecting representatives per " << cell_size << " cell" << std::endl);
     const auto best = nearest_to_centres(cloud, cell_size);
     const size_t count = mark_cell_representatives(best, n, mask);
     if (verbose) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        std::cout << "representatives: " << count << " / " << n << " time: " << ms << std::endl;
+        LOG_DEBUG_STREAM("representatives: " << count << " / " << n << " time: " << ms << std::endl);
     }
     return count;
 }
@@ -460,7 +462,7 @@ size_t selectRepresentativeIndicesPerCell(PointData& cloud, double cell_size, st
         if (r.index >= 0 && static_cast<std::uint64_t>(r.index) < n)
             indices.push_back(static_cast<std::int32_t>(r.index));
     if (verbose)
-        std::cout << "representatives: " << indices.size() << " / " << n << std::endl;
+        LOG_DEBUG_STREAM("representatives: " << indices.size() << " / " << n << std::endl);
     return indices.size();
 }
 

@@ -7,6 +7,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/LogStream.h"
 
 #include <QHash>
 #include <QMutex>
@@ -111,12 +112,12 @@ GridNormals::GridNormals(PointData* cloud, const NormalAndClipline& params, Prog
         throw std::invalid_argument("GridNormals: the cell size must be a positive finite number");
     m_orient = params.orient_normals;
     if (m_orient && cloud->trajectory().empty()) {
-        std::cerr << "GridNormals: the cloud has no capture pose, normals are not oriented" << std::endl;
+        LOG_WARNING_STREAM("GridNormals: the cloud has no capture pose, normals are not oriented" << std::endl);
         m_orient = false;
     }
     if (m_verbose) {
-        std::cout << "Orienting points to " << cloud->trajectory().size()
-                  << " positions. Has pose indices: " << (cloud->pose_indices() ? 1 : 0) << std::endl;
+        LOG_DEBUG_STREAM("Orienting points to " << cloud->trajectory().size()
+                  << " positions. Has pose indices: " << (cloud->pose_indices() ? 1 : 0) << std::endl);
     }
 }
 
@@ -126,7 +127,7 @@ void GridNormals::build_cells()
 {
     const auto start = std::chrono::steady_clock::now();
     if (m_verbose)
-        std::cout << "\tCell size: " << m_params.computation_grid_size << std::endl;
+        LOG_DEBUG_STREAM("\tCell size: " << m_params.computation_grid_size << std::endl);
     m_cells.clear();
     m_cell_size = m_params.computation_grid_size;
     ProgressBase local;
@@ -170,7 +171,7 @@ void GridNormals::build_cells()
     error.rethrow();
     if (m_verbose) {
         progress->set_value(n);
-        std::cout << "\n\tTime     : " << elapsed_ms(start) << std::endl;
+        LOG_DEBUG_STREAM("\tTime     : " << elapsed_ms(start) << std::endl);
     }
 }
 
@@ -184,9 +185,9 @@ void GridNormals::process_cells(int mode)
 {
     const auto start = std::chrono::steady_clock::now();
     if (m_verbose) {
-        std::cout << "\nprocess_cells() Estimate normals: " << std::endl;
+        LOG_DEBUG_STREAM("process_cells() Estimate normals: " << std::endl);
         m_params.print();
-        std::cout << "\tn points       : " << m_cloud->size() << std::endl;
+        LOG_DEBUG_STREAM("\tn points       : " << m_cloud->size() << std::endl);
     }
     ProgressBase local;
     ProgressBase* progress = m_progress ? m_progress : &local;
@@ -210,8 +211,8 @@ void GridNormals::process_cells(int mode)
     FirstError error;
     if (mode == 0 || mode == 1) {
         if (m_verbose) {
-            std::cout << "\tn mode         : omp\n\tn threads      : " << omp_get_max_threads()
-                      << "\n\tn jobs         : " << jobs.size() << std::endl;
+            LOG_DEBUG_STREAM("\tn mode         : omp\n\tn threads      : " << omp_get_max_threads()
+                      << "\n\tn jobs         : " << jobs.size() << std::endl);
         }
         if (mode == 0) {
             Workspace ws;
@@ -242,7 +243,7 @@ void GridNormals::process_cells(int mode)
         QThreadPool pool;
         const int threads = std::max(1, QThread::idealThreadCount());
         pool.setMaxThreadCount(threads);
-        std::cout << "Qt nthreads: " << threads << " stack size: " << pool.stackSize() << std::endl;
+        LOG_DEBUG_STREAM("Qt nthreads: " << threads << " stack size: " << pool.stackSize() << std::endl);
         std::vector<Workspace> workspaces(static_cast<size_t>(threads));
         QHash<QThread*, int> slot_map;
         QMutex slot_mutex;
@@ -267,8 +268,8 @@ void GridNormals::process_cells(int mode)
     } else {
         const size_t workers = m_thread_count > 0 ? m_thread_count : usable_cpus();
         if (m_verbose) {
-            std::cout << "\tn mode         : thread\n\tn threads      : " << workers
-                      << "\n\tn jobs         : " << jobs.size() << std::endl;
+            LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << workers
+                      << "\n\tn jobs         : " << jobs.size() << std::endl);
         }
         std::mutex queue_mutex;
         size_t next = 0;
@@ -303,7 +304,7 @@ void GridNormals::process_cells(int mode)
     m_cell_list.clear();
     error.rethrow();
     if (m_verbose)
-        std::cout << "\tnormals after  : " << elapsed_ms(start) / 1000.0 << std::endl;
+        LOG_DEBUG_STREAM("\tnormals after  : " << elapsed_ms(start) / 1000.0 << std::endl);
 }
 
 std::int64_t GridNormals::closest_point(const std::vector<size_t>& indices, const Vec3d& position,

@@ -5,6 +5,7 @@
 #include "Geometry/VectorGeometry.h"
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
+#include "Utils/LogStream.h"
 
 #include <Eigen/Core>
 
@@ -99,7 +100,7 @@ void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane) const
     const double sum = values[0] + values[1] + values[2];
     // Coincident points have no spread at all; their "plane" is as undefined as a zero vector.
     if (length < 1e-10 || !(sum > 0.0)) {
-        std::cout << " fit_plane_to_points [WARNING]: Could not normalize, division by zero. " << std::endl;
+        LOG_DEBUG_STREAM(" fit_plane_to_points [WARNING]: Could not normalize, division by zero. " << std::endl);
         return;
     }
     plane.normal = axes[0] / length;
@@ -123,7 +124,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
 {
     const std::uint64_t m = list.size();
     if (m < 3) {
-        std::cout << "find_plane_msac: no points" << std::endl;
+        LOG_DEBUG_STREAM("find_plane_msac: no points" << std::endl);
         return false;
     }
     const double t = double(params.inlier_threshold);

@@ -4,6 +4,7 @@
 #include "PointCloud/NanoCloudPartial.h"
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/TriangleSampler.h"
+#include "Utils/LogStream.h"
 
 #include <cmath>
 #include <deque>
@@ -25,12 +26,12 @@ void PoissonMeshCleanup::clear_tags()
 
 void PoissonMeshCleanup::tag_far_triangles()
 {
-    std::cout << "tag_far_triangles: " << parameters.far_distance << std::endl;
+    LOG_DEBUG_STREAM("tag_far_triangles: " << parameters.far_distance << std::endl);
     clear_tags();
     const double spacing = parameters.base_length;
     if (!(spacing > 0.0) || !std::isfinite(spacing)) {
-        std::cout << "tag_far_triangles: base length " << spacing << " is not a positive number, nothing tagged"
-                  << std::endl;
+        LOG_WARNING_STREAM("tag_far_triangles: base length " << spacing << " is not a positive number, nothing tagged"
+                  << std::endl);
         return;
     }
 
@@ -43,13 +44,13 @@ void PoissonMeshCleanup::tag_far_triangles()
             if (!status || i >= status->size() || ((*status)[i] & 1) == 0) usable.push_back(i);
     }
     if (usable.empty()) {
-        std::cout << "tag_far_triangles: the cloud has no usable point, nothing tagged" << std::endl;
+        LOG_WARNING_STREAM("tag_far_triangles: the cloud has no usable point, nothing tagged" << std::endl);
         return;
     }
     const std::vector<Vec3f>* normals = cloud->normals();
     bool use_orientation = parameters.consider_normal_orientation;
     if (use_orientation && !normals) {
-        std::cout << "tag_far_triangles: the cloud has no normals, normal orientation ignored" << std::endl;
+        LOG_WARNING_STREAM("tag_far_triangles: the cloud has no normals, normal orientation ignored" << std::endl);
         use_orientation = false;
     }
 
@@ -61,8 +62,8 @@ void PoissonMeshCleanup::tag_far_triangles()
     tree.build(true, 10);
 
     const double t = parameters.far_distance * parameters.far_distance;
-    std::cout << "Detecting far triangles: preserve small connected regions: " << int(parameters.preserve_small_regions)
-              << ", consider normal orientation: " << int(parameters.consider_normal_orientation) << std::endl;
+    LOG_DEBUG_STREAM("Detecting far triangles: preserve small connected regions: " << int(parameters.preserve_small_regions)
+              << ", consider normal orientation: " << int(parameters.consider_normal_orientation) << std::endl);
 
     const std::int64_t face_count = std::int64_t(mesh->n_faces());
     TriMeshf& m = *mesh;
@@ -151,13 +152,13 @@ void PoissonMeshCleanup::grow_tags(bool value)
 
 void PoissonMeshCleanup::erode_tags()
 {
-    std::cout << "erode_tags" << std::endl;
+    LOG_DEBUG_STREAM("erode_tags" << std::endl);
     grow_tags(false);
 }
 
 void PoissonMeshCleanup::dilate_tags()
 {
-    std::cout << "dilate_tags" << std::endl;
+    LOG_DEBUG_STREAM("dilate_tags" << std::endl);
     grow_tags(true);
 }
 
@@ -191,10 +192,10 @@ void mesh_connected_components(const TriMeshf& mesh, std::vector<std::vector<int
 
 void PoissonMeshCleanup::tag_small_connected_components()
 {
-    std::cout << "tag_small_connected_components" << std::endl;
+    LOG_DEBUG_STREAM("tag_small_connected_components" << std::endl);
     std::vector<std::vector<int>> components;
     mesh_connected_components(*mesh, components);
-    std::cout << "Found " << components.size() << " candidate far-regions to be deleted." << std::endl;
+    LOG_DEBUG_STREAM("Found " << components.size() << " candidate far-regions to be deleted." << std::endl);
     const double a = parameters.min_region_area;
     for (const auto& component : components) {
         double area = 0.0;
@@ -214,7 +215,7 @@ void PoissonMeshCleanup::delete_tagged_triangles()
         mesh->delete_face(f, true);
         ++count;
     }
-    std::cout << "Deleting " << count << " triangles / " << before << std::endl;
+    LOG_DEBUG_STREAM("Deleting " << count << " triangles / " << before << std::endl);
     mesh->garbage_collection(true, true, true);
     clear_tags();
 }

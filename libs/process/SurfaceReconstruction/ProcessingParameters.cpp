@@ -1,9 +1,11 @@
 #include "SurfaceReconstruction/ProcessingParameters.h"
 
+#include "Utils/LogStream.h"
+
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace Xol {
@@ -16,6 +18,14 @@ void header(std::ostream& out, size_t dashes, const char* title)
 {
     const std::string line(dashes, '-');
     out << line << std::endl << title << std::endl << line << std::endl;
+}
+
+// The dump goes to the log at debug level, one message a line.
+void log_lines(const std::ostringstream& out)
+{
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        LOG_DEBUG_STREAM(line << std::endl);
 }
 
 template <typename T>
@@ -63,7 +73,9 @@ void VisibilityParameters::set_defaults(double s)
 
 void VisibilityParameters::print() const
 {
-    std::ostream& out = std::cout;
+    if (!Logging::enabled(1))
+        return;
+    std::ostringstream out;
     header(out, 23, "Visibility - Parameters");
     out << "\tmax_angle_viewdir_normal: " << std::acos(static_cast<double>(min_viewdir_sp)) * 180.0 / kPi
         << " (min_viewdir_sp: " << min_viewdir_sp << ")" << std::endl;
@@ -72,6 +84,7 @@ void VisibilityParameters::print() const
     field(out, "\tdepth_image_miplevel    : ", depth_image_miplevel);
     field(out, "\tsplat_size              : ", splat_size);
     out << std::endl;
+    log_lines(out);
 }
 
 // --- normal estimation ----------------------------------------------------------------------
@@ -119,7 +132,9 @@ void NormalAndClipline::set_defaults(double s)
 
 void NormalAndClipline::print() const
 {
-    std::ostream& out = std::cout;
+    if (!Logging::enabled(1))
+        return;
+    std::ostringstream out;
     header(out, 30, "NormalAndClipline - Parameters");
     field(out, "\tMode                      : ", mode);
     field(out, "\tneighborhood size         : ", neighborhood_size);
@@ -136,6 +151,7 @@ void NormalAndClipline::print() const
     field(out, "\tclipping_angle_threshold  : ", clipping_angle_threshold);
     field(out, "\torient_normals            : ", orient_normals);
     field(out, "\tplane_config_threshold    : ", plane_config_threshold);
+    log_lines(out);
 }
 
 // --- import filters -------------------------------------------------------------------------
@@ -175,7 +191,9 @@ void PointFilterParameter::set_defaults(double s)
 
 void PointFilterParameter::print() const
 {
-    std::ostream& out = std::cout;
+    if (!Logging::enabled(1))
+        return;
+    std::ostringstream out;
     header(out, 33, "PointFilterParameter - Parameters");
     field(out, "\toutlier_filter            : ", outlier_filter);
     if (outlier_filter) {
@@ -218,6 +236,7 @@ void PointFilterParameter::print() const
     field(out, "\tread_cached_data     : ", read_cached_data);
     field(out, "\tocp_depth_offset     : ", ocp_depth_offset);
     field(out, "\tocp_polygon_offset   : ", ocp_polygon_offset);
+    log_lines(out);
 }
 
 // --- surface reconstruction -----------------------------------------------------------------
@@ -278,7 +297,9 @@ void SurfaceReconstructionParameters::set_defaults(double s)
 
 void SurfaceReconstructionParameters::print() const
 {
-    std::ostream& out = std::cout;
+    if (!Logging::enabled(1))
+        return;
+    std::ostringstream out;
     header(out, 43, "\nParameter used for Surface-Reconstruction");
     field(out, "\tvsa_dist_type                             : ", dist_type_name(vsa_dist_type));
     field(out, "\tvsa_split_type                            : ", split_type_name(vsa_split_type));
@@ -327,6 +348,7 @@ void SurfaceReconstructionParameters::print() const
     field(out, "\tbv_crust_inner_offset                     : ", bv_crust_inner_offset);
     field(out, "\tbv_polygon_dec_max_error                  : ", bv_polygon_dec_max_error);
     field(out, "\tbv_floor_ceiling_from_density_array       : ", bv_floor_ceiling_from_density_array);
+    log_lines(out);
 }
 
 }  // namespace Xol

@@ -1,6 +1,6 @@
 #pragma once
 // The tunable numbers of the point and mesh processing, as plain records filled from the
-// point spacing by set_defaults and dumped to standard output by print. Lengths are metres,
+// point spacing by set_defaults and dumped to the log (debug level) by print. Lengths are metres,
 // angles degrees unless a field says cosine.
 
 #include <cstdint>

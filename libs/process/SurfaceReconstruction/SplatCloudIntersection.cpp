@@ -7,6 +7,7 @@
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <QCoreApplication>
 
@@ -126,7 +127,7 @@ bool SplatCloudIntersection::clip_cloud_from_splat_data(const PointData& source,
 {
     if (!check_slab("clip_cloud_from_splat_data"))
         return false;
-    std::cout << "clip cloud from splat data" << std::endl;
+    LOG_DEBUG_STREAM("clip cloud from splat data" << std::endl);
     out = source;
     const std::vector<Vec3f>* points = source.points();
     const std::vector<int>* labels = source.labels();
@@ -183,12 +184,12 @@ bool SplatCloudIntersection::clip_cloud_from_ooc_data(PointDataOOC& store, Point
 {
     if (!check_slab("clip_cloud_from_ooc_data"))
         return false;
-    std::cout << "clip cloud from ooc data" << std::endl;
+    LOG_DEBUG_STREAM("clip cloud from ooc data" << std::endl);
     const auto started = std::chrono::steady_clock::now();
 
     std::vector<const PointDataOOC::Cell*> cells;
     select_ooc_cells(store, cells);
-    std::cout << "Projecting Points using " << cells.size() << " / " << store.grid.size() << " voxels." << std::endl;
+    LOG_DEBUG_STREAM("Projecting Points using " << cells.size() << " / " << store.grid.size() << " voxels." << std::endl);
 
     out.clear();
     out.remove_all_properties();
@@ -264,7 +265,7 @@ bool SplatCloudIntersection::clip_cloud_from_ooc_data(PointDataOOC& store, Point
         slot = CellResult{};
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "\nNumber of projected points: " << out.size() << " time: " << seconds << std::endl;
+    LOG_DEBUG_STREAM("Number of projected points: " << out.size() << " time: " << seconds << std::endl);
     return true;
 }
 
@@ -427,7 +428,7 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
         if (m_progress)
             m_progress->advance(1);
     }
-    std::cout << "Removed points: " << n - kept << " / " << n << std::endl;
+    LOG_DEBUG_STREAM("Removed points: " << n - kept << " / " << n << std::endl);
 
     // The projection reads positions and normals only: the clipped copy holds just those,
     // which spares copying every other property of a large cloud. The caller's cloud is not

@@ -5,6 +5,7 @@
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/Plane.h"
 #include "Geometry/WatertightElements.h"
+#include "Utils/LogStream.h"
 
 #include <iostream>
 #include <vector>
@@ -47,7 +48,7 @@ void collect_boundary_vertex_ids(const SurfaceElementMap& elements, TriMeshd& me
         OpenMesh::VPropHandleT<BoundaryVertexId> vertex_ids;
         const bool has_ids = source.get_property_handle(vertex_ids, kBoundaryVertexIdsProperty);
         if (!has_ids)
-            std::cerr << "Surface element " << id << " has no boundary vertex ids" << std::endl;
+            LOG_WARNING_STREAM("Surface element " << id << " has no boundary vertex ids" << std::endl);
 
         added.assign(source.n_vertices(), OpenMesh::VertexHandle());
         for (const auto v : source.vertices())
@@ -69,7 +70,7 @@ void collect_boundary_vertex_ids(const SurfaceElementMap& elements, TriMeshd& me
                     ++k;
                 Vec3i record(id, -1, -1);
                 if (k == 3) {
-                    std::cout << "This should not happen" << std::endl;
+                    LOG_WARNING_STREAM("This should not happen" << std::endl);
                 } else if (has_ids) {
                     const auto h = eh[size_t(k)];
                     const BoundaryVertexId b = source.property(vertex_ids, source.to_vertex_handle(h));

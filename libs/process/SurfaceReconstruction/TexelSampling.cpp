@@ -6,6 +6,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +124,7 @@ size_t TexturePatch::compute_colors(const PointData& cloud, float radius, std::v
         valid[k] = 1;
         ++count;
     }
-    std::cout << "Valid projections: " << count << " / " << raster_points_.size() << std::endl;
+    LOG_DEBUG_STREAM("Valid projections: " << count << " / " << raster_points_.size() << std::endl);
     if (count > 0) {
         Vec3d mean(0.0, 0.0, 0.0);
         for (size_t k = 0; k < out.size(); ++k)

@@ -3,6 +3,7 @@
 #include "Data/PlanarRegionMesh.h"
 #include "Geometry/TriangleMeshHelpers.h"
 #include "Image/ProgressBase.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <atomic>
@@ -70,8 +71,8 @@ bool TextureAtlas::build_patches(const SurfaceReconstructionParameters& paramete
     const long long A = max_extent();
     if (parameters_.tex_anti_aliasing < 1 || !(parameters_.tex_pixel_width > 0.0) || A < 1 ||
         parameters_.tex_patch_margin < 0) {
-        std::cerr << "Texture layer of " << parameters_.tex_atlas_width << " pixels leaves no room for patches with margin "
-                  << parameters_.tex_patch_margin << std::endl;
+        LOG_ERROR_STREAM("Texture layer of " << parameters_.tex_atlas_width << " pixels leaves no room for patches with margin "
+                  << parameters_.tex_patch_margin << std::endl);
         return false;
     }
     mesh_->update_associated_faces();
@@ -91,8 +92,8 @@ bool TextureAtlas::build_patches(const SurfaceReconstructionParameters& paramete
             continue;
         if (cuts_ >= kMaxCuts)
             continue; // fails in the patch pass
-        std::cout << "Large region of dimension: " << patch->columns() << " " << patch->rows() << " (" << A << ", "
-                  << A << ")" << std::endl;
+        LOG_DEBUG_STREAM("Large region of dimension: " << patch->columns() << " " << patch->rows() << " (" << A << ", "
+                  << A << ")" << std::endl);
         const size_t b = mesh_->regions.size();
         cut_region_at_plane(r, *patch);
         ++cuts_;
@@ -117,11 +118,11 @@ bool TextureAtlas::build_patches(const SurfaceReconstructionParameters& paramete
             continue;
         const TexturePatchPtr patch = make_patch(r);
         if (patch->columns() >= A || patch->rows() >= A) {
-            std::cerr << "This should not happen. All patches should be split." << std::endl;
+            LOG_ERROR_STREAM("This should not happen. All patches should be split." << std::endl);
             failed.store(true, std::memory_order_relaxed);
         }
         if (patch->columns() < 1 || patch->rows() < 1) {
-            std::cout << "Skipping patch of zero dimension" << std::endl;
+            LOG_DEBUG_STREAM("Skipping patch of zero dimension" << std::endl);
             continue;
         }
         patch->rasterize(n);
@@ -135,7 +136,7 @@ bool TextureAtlas::build_patches(const SurfaceReconstructionParameters& paramete
 
     const auto t_pack = std::chrono::steady_clock::now();
     const bool packed = pack(layer_size());
-    std::cout << "Time for packing: " << atlas_seconds_since(t_pack) << " sec " << std::endl;
+    LOG_DEBUG_STREAM("Time for packing: " << atlas_seconds_since(t_pack) << " sec " << std::endl);
 
     // Raster points are built whatever the packing result.
     const auto t_concat = std::chrono::steady_clock::now();
@@ -147,8 +148,8 @@ bool TextureAtlas::build_patches(const SurfaceReconstructionParameters& paramete
 #pragma omp critical
         console.advance(1);
     }
-    std::cout << "Time for concatenate raster points: " << atlas_seconds_since(t_concat) << " sec. Patches: " << P
-              << std::endl;
+    LOG_DEBUG_STREAM("Time for concatenate raster points: " << atlas_seconds_since(t_concat) << " sec. Patches: " << P
+              << std::endl);
     return packed;
 }
 
@@ -165,7 +166,7 @@ bool TextureAtlas::cut_region_at_plane(int a, const TexturePatch& patch)
     const double d = -0.5 * double(std::max(W, H));
     const auto line_value = [&](const Vec3d& p) { return (normal | patch.world_to_pixel(p)) + d; };
     const auto position = [&](OpenMesh::VertexHandle v) { return to_vec3d(m.point(v)); };
-    std::cout << "Cuttinig region " << a << " at plane: " << normal[0] << " " << normal[1] << " " << d << std::endl;
+    LOG_DEBUG_STREAM("Cuttinig region " << a << " at plane: " << normal[0] << " " << normal[1] << " " << d << std::endl);
 
     const auto& list = m.regions[size_t(a)].faces;
     std::set<int> S(list.begin(), list.end());

@@ -1,6 +1,7 @@
 #include "SurfaceReconstruction/TexturePacking.h"
 
 #include "Image/ProgressBase.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <chrono>
@@ -194,8 +195,8 @@ bool PackingGrid::place(const PatchShape& shape, size_t k, int& dx, int& dy)
 {
     const int W = width_, H = height_;
     if (shape.width() >= W || shape.height() >= H) {
-        std::cout << "Oversized patch: " << shape.width() << " x " << shape.height() << " vs " << W << " x " << H
-                  << std::endl;
+        LOG_WARNING_STREAM("Oversized patch: " << shape.width() << " x " << shape.height() << " vs " << W << " x " << H
+                  << std::endl);
         return false;
     }
     if (k > layers_.size())
@@ -315,20 +316,19 @@ bool pack_texture_layers(int S, const std::vector<double>& areas,
             if (remaining % 100 == 0) {
                 const double minutes =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 60.0;
-                std::cout << "\rpacking " << remaining << " remaining. Time: " << minutes
-                          << "min. layer: " << layers.size() << ". Max fragmentation: " << grid.max_fragmentation(k)
-                          << std::string(17, ' ') << std::flush;
+                LOG_DEBUG_STREAM("packing " << remaining << " remaining. Time: " << minutes
+                          << "min. layer: " << layers.size() << ". Max fragmentation: " << grid.max_fragmentation(k) << std::endl);
             }
         }
         if (left.size() == todo.size()) {
-            std::cerr << "n_ramaining != sorted_patches.size()" << std::endl;
+            LOG_ERROR_STREAM("n_ramaining != sorted_patches.size()" << std::endl);
             return false;
         }
         todo.swap(left);
     }
     if (progress)
         progress->set_value(count);
-    std::cout << "\nPacking done. Coverage: " << grid.coverage() << "%. #textures: " << layers.size() << std::endl;
+    LOG_DEBUG_STREAM("Packing done. Coverage: " << grid.coverage() << "%. #textures: " << layers.size() << std::endl);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "Data/PlanarRegionMesh.h"
 #include "Geometry/BinaryStencil.h"
 #include "Geometry/TriangleMeshHelpers.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,8 +108,8 @@ void rasterize_triangle(int columns, int rows, const std::vector<Vec2d>& corners
     }
     // One line per triangle rather than per pixel keeps the error stream readable.
     if (degenerate && !pixels.empty())
-        std::cerr << "degen tri: (" << x0 << " " << y0 << "), (" << x1 << " " << y1 << "), (" << x2 << " " << y2
-                  << ")" << std::endl;
+        LOG_DEBUG_STREAM("degen tri: (" << x0 << " " << y0 << "), (" << x1 << " " << y1 << "), (" << x2 << " " << y2
+                  << ")" << std::endl);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // and each element's position and normal.
 
 #include "Utils/VectorTypes.h"
+#include "Utils/LogStream.h"
 
 #include <cstdint>
 #include <deque>
@@ -76,7 +77,6 @@ void VSABaseDataT<Handle>::connected_components(const std::vector<Handle>& point
                                                 std::vector<std::shared_ptr<std::vector<Handle>>>& components,
                                                 std::uint64_t min_size, bool verbose)
 {
-    if (verbose) std::cout << "Finding connected components... " << std::flush;
     components.clear();
     const std::uint64_t total = n_points();
     const std::uint64_t listed = points.size();
@@ -112,7 +112,8 @@ void VSABaseDataT<Handle>::connected_components(const std::vector<Handle>& point
         else
             for (const Handle h : *component) set_available(h, false);
     }
-    if (verbose) std::cout << " done: " << components.size() << " components." << std::endl;
+    if (verbose)
+        LOG_DEBUG_STREAM("Finding connected components... done: " << components.size() << " components." << std::endl);
 }
 
 }  // namespace Xol

@@ -4,6 +4,7 @@
 #include "PointCloud/SplatDataKDTree.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 #include "Utils/MemoryInfo.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <atomic>
@@ -239,8 +240,8 @@ void VSASplatDataInterface::init_cached_neighbors(const SurfaceReconstructionPar
     // available memory (the rest of the process needs room too).
     const std::uint64_t needed = neighbor_cache_bytes(n, k) + live_cache_bytes();
     const double ratio = available > 0 ? double(needed) / double(available) : 1e300;
-    std::cout << "init_cached_neighbors: max neighbors: " << k << " search radius: " << params.vsa_max_neighbor_radius
-              << std::endl;
+    LOG_DEBUG_STREAM("init_cached_neighbors: max neighbors: " << k << " search radius: " << params.vsa_max_neighbor_radius
+              << std::endl);
     max_neighbors = k;
     search_radius = float(params.vsa_max_neighbor_radius);
     const char* message = nullptr;
@@ -251,8 +252,8 @@ void VSASplatDataInterface::init_cached_neighbors(const SurfaceReconstructionPar
     } else {
         message = "init_cached_neighbors: caching off: ";
     }
-    std::cout << message << needed << " bytes needed vs " << available << " bytes available (ratio: " << ratio << ")"
-              << std::endl;
+    LOG_DEBUG_STREAM(message << needed << " bytes needed vs " << available << " bytes available (ratio: " << ratio << ")"
+              << std::endl);
 }
 
 void VSASplatDataInterface::search_neighbors(std::uint64_t h, std::vector<std::uint32_t>& out) const

@@ -5,10 +5,12 @@
 #include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/Timing.h"
+#include "Utils/LogStream.h"
 #include "Utils/MemoryInfo.h"
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <thread>
 
 namespace Xol {
@@ -105,9 +107,35 @@ void PoissonRecon::set_progress_callback(PoissonProgressCallback callback)
     prkit::RunControl::set_progress_callback(std::move(callback));
 }
 
+namespace {
+
+// The kit's progress and statistics lines: debug lines of the log, one message a line.
+void log_kit_output(std::string_view text)
+{
+    while (!text.empty())
+    {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        if (end > 0)
+            LOG_DEBUG_STREAM(text.substr(0, end) << std::endl);
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+}
+
+// A warning or error report (three lines) becomes one warning or error message.
+void log_kit_report(std::string_view text)
+{
+    if (text.rfind("[ERROR]", 0) == 0)
+        LOG_ERROR_STREAM(text);
+    else
+        LOG_WARNING_STREAM(text);
+}
+
+}  // namespace
+
 void connect_kit_services()
 {
     prkit::MemoryStats::set_readers(&process_working_set_bytes, &process_peak_working_set_bytes);
+    prkit::Messages::set_default_sinks(&log_kit_output, &log_kit_report);
 }
 
 void check_vertex_count(std::uint64_t inCoreVertices, std::uint64_t outOfCoreVertices)

@@ -1,6 +1,7 @@
 #pragma once
 // What the wrapper gives the reconstruction kit: the foundation's memory readers for the kit's
-// memory figures and timing lines. Called at the start of every run.
+// memory figures and timing lines, and the program's log for its messages. Called at the start
+// of every run.
 
 #include <cstdint>
 

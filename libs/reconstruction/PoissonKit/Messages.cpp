@@ -14,6 +14,8 @@ struct SinkState
     std::mutex mutex;
     MessageSink output;
     MessageSink report;
+    MessageSink defaultOutput;
+    MessageSink defaultReport;
 };
 
 SinkState& sinks()
@@ -24,18 +26,15 @@ SinkState& sinks()
 
 std::atomic<bool> g_echo{false};
 
-// Hands the text to the sink when one is set, else to the standard stream.
-void emit(MessageSink SinkState::*sink, std::FILE* stream, std::string_view text)
+// Hands the text to the sink when one is set, else to the default sink, if any.
+void emit(MessageSink SinkState::*sink, MessageSink SinkState::*fallback, std::string_view text)
 {
     SinkState& state = sinks();
     std::lock_guard lock(state.mutex);
     if (state.*sink)
-    {
         (state.*sink)(text);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
+    else if (state.*fallback)
+        (state.*fallback)(text);
 }
 
 std::string vformat(const char* format, va_list args)
@@ -92,9 +91,16 @@ void Messages::set_report_sink(MessageSink sink)
     sinks().report = std::move(sink);
 }
 
-void Messages::output(std::string_view text) { emit(&SinkState::output, stdout, text); }
+void Messages::set_default_sinks(MessageSink output, MessageSink report)
+{
+    std::lock_guard lock(sinks().mutex);
+    sinks().defaultOutput = std::move(output);
+    sinks().defaultReport = std::move(report);
+}
 
-void Messages::report(std::string_view text) { emit(&SinkState::report, stderr, text); }
+void Messages::output(std::string_view text) { emit(&SinkState::output, &SinkState::defaultOutput, text); }
+
+void Messages::report(std::string_view text) { emit(&SinkState::report, &SinkState::defaultReport, text); }
 
 std::string format_text(const char* format, ...)
 {

@@ -1,18 +1,19 @@
 #pragma once
 // Messages of the reconstruction kit.
 //
-// Progress lines go through Messages::write, which prints only while the echo switch is on
-// (the "verbose" parameter). Warnings and errors are three-line reports on the report sink
-// (standard error by default):
+// Progress lines go through Messages::write, which passes them on only while the echo switch is
+// on (the "verbose" parameter). Warnings and errors are three-line reports on the report sink:
 //
 //   [WARNING] <module> (Line <n>)
 //             <function>
 //             <message pieces joined without separators>
 //
-// indented by the tag's length plus one. A warning lets the run go on; Error() prints its
+// indented by the tag's length plus one. A warning lets the run go on; Error() sends its
 // report and throws Xol::PoissonError with the message as what().
-// Both sinks can be replaced (tests capture them); a sink receives whole lines or whole
-// reports and is called under one lock, so reports from pool threads never interleave.
+// The kit itself writes nowhere: the program connects default sinks (its log), and a sink set
+// with set_output_sink / set_report_sink takes their place while it is set (tests capture the
+// text). A sink receives whole lines or whole reports and is called under one lock, so reports
+// from pool threads never interleave. Without any sink the text is dropped.
 
 #include "PoissonKit/PoissonError.h"
 
@@ -36,9 +37,10 @@ public:
     // printf-style line written whatever the echo says (performance figures).
     static void write_always(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-    // Null restores standard output / standard error.
+    // Null restores the default sink.
     static void set_output_sink(MessageSink sink);
     static void set_report_sink(MessageSink sink);
+    static void set_default_sinks(MessageSink output, MessageSink report);
 
     static void report(std::string_view text);
     static void output(std::string_view text);

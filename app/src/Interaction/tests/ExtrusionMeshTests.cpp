@@ -1,5 +1,7 @@
 #include "Interaction/ExtrusionMesh.h"
 
+#include "ScanProject/tests/LogLines.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,19 +205,18 @@ TEST(ExtrusionMesh, RefusesWhatItCannotBuild) {
             e.m_polygon.emplace_back(p);
         e.m_planePoint = Vec3d(0.5, 1.5, 0.0);
         e.m_planeNormal = Vec3d(0, 0, 1);
-        testing::internal::CaptureStderr();
+        LogLines errors(-2);
         EXPECT_FALSE(e.build_extrusion_mesh({kCapAtOne, Plane(Vec3d(0, 1.2, 0), Vec3d(0, 1, 0))}, mesh, count, base));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Base region is split to several loops. This is not handled."),
-                  std::string::npos);
+        EXPECT_TRUE(errors.has("Base region is split to several loops. This is not handled."));
     }
     {
         // Polygons of a mesh the build did not make.
         ExtrusionMesh e;
         TriMeshd plain;
         std::vector<int> vertices;
-        testing::internal::CaptureStderr();
+        LogLines errors(-2);
         EXPECT_FALSE(e.get_extruded_polygons(plain, vertices, 0));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not get complex properties"), std::string::npos);
+        EXPECT_TRUE(errors.has("Could not get complex properties"));
         std::vector<std::vector<ConstraintVertex>> polygons;
         EXPECT_FALSE(e.collect_extruded_polygons(plain, 1, polygons));
     }

@@ -9,6 +9,7 @@
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/Polygon3D.h"
 #include "PointCloud/ReferenceFrame.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -205,10 +206,11 @@ TEST(ModelingDoorWindowIntegration, FailuresLeaveTheElementsAsTheyWere)
     auto incomplete = std::make_unique<DoorElement>(nullptr, nullptr, &frame);
     ASSERT_TRUE(incomplete->addInterface(integration_test_interface(map, outer), Vec3d(0.0, 0.0, 1.2)));
     std::vector<std::shared_ptr<SurfaceElement>> created;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(integrate_element_sides(*incomplete, map, created));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unable to integrate. Interfaces defined: 1"),
-              std::string::npos);
+    {
+        LogLines errors(-2);
+        EXPECT_FALSE(integrate_element_sides(*incomplete, map, created));
+        EXPECT_TRUE(errors.has("Unable to integrate. Interfaces defined: 1"));
+    }
     EXPECT_TRUE(created.empty());
     EXPECT_EQ(integration_test_dump(map), before);
 

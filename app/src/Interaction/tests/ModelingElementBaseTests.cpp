@@ -6,6 +6,7 @@
 #include "Interaction/testing/RegionGraphFixture.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/ReferenceFrame.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -135,10 +136,9 @@ TEST(ModelingElementTemplate, MissingRegionHasNoBoundary)
     OpeningTestElement element;
     for (int region : {-1, 6}) {
         std::vector<OpenMesh::VertexHandle> corners;
-        testing::internal::CaptureStderr();
+        LogLines errors(-2);
         EXPECT_FALSE(element.get_region_boundary(region, corners));
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("get_region_boundary: Unable to find first halfedge handle"), std::string::npos);
+        EXPECT_TRUE(errors.has("get_region_boundary: Unable to find first halfedge handle"));
         EXPECT_TRUE(corners.empty());
     }
 }
@@ -227,10 +227,10 @@ TEST(ModelingElementProjection, FailuresLeaveTheTemplateUnchanged)
     for (const Case& c : cases) {
         OpeningTestElement element;
         const auto before = opening_points(element.mesh());
-        testing::internal::CaptureStderr();
+        LogLines errors(-2);
         EXPECT_FALSE(element.project_region(c.region, c.point, c.normal)) << c.name;
-        const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find(c.log), std::string::npos) << c.name << ": " << log;
+        if (*c.log)
+            EXPECT_TRUE(errors.has(c.log)) << c.name;
         EXPECT_EQ(opening_points(element.mesh()), before) << c.name;
     }
 }

@@ -17,6 +17,7 @@
 #include "ModelingToolScene.h"
 #include "PointCloud/ReferenceFrame.h"
 #include "ToolPanelRecorder.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -138,9 +139,11 @@ TEST_F(StairsToolTest, ExtractionNeedsTheOneSelectedStairOutline)
     EXPECT_EQ(tool->maxConstraints(), 1u);
 
     ramp->boundaries[0].set_all_state_bit2(false);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(tool->extractStairPolygon(elements));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Invalid selection"), std::string::npos);
+    {
+        LogLines warnings(-1);
+        EXPECT_FALSE(tool->extractStairPolygon(elements));
+        EXPECT_TRUE(warnings.has("Invalid selection"));
+    }
     ramp->boundaries[0].set_all_state_bit2(true);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(tool->extractStairPolygon(elements));

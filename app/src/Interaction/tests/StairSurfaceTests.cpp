@@ -2,6 +2,7 @@
 
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,19 @@ TEST(StairSurface, TakesTheOneSelectedOuterBoundary) {
     StairModel model;
 
     std::shared_ptr<SurfaceElement> surface;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(extract_stair_polygon(model, map, surface));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Invalid selection"), std::string::npos);
+    {
+        LogLines warnings(-1);
+        EXPECT_FALSE(extract_stair_polygon(model, map, surface));
+        EXPECT_TRUE(warnings.has("Invalid selection"));
+    }
 
     ramp->boundaries[0].set_all_state_bit2(true);
     flat->boundaries[0].set_all_state_bit2(true);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(extract_stair_polygon(model, map, surface));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Invalid selection"), std::string::npos);
+    {
+        LogLines warnings(-1);
+        EXPECT_FALSE(extract_stair_polygon(model, map, surface));
+        EXPECT_TRUE(warnings.has("Invalid selection"));
+    }
 
     flat->boundaries[0].set_all_state_bit2(false);
     ASSERT_TRUE(extract_stair_polygon(model, map, surface));
@@ -63,7 +68,7 @@ TEST(StairSurface, RefusesElementsWithHoles) {
     flat->boundaries[0].set_all_state_bit2(true);
     StairModel model;
     std::shared_ptr<SurfaceElement> surface;
-    testing::internal::CaptureStderr();
+    LogLines warnings(-1);
     EXPECT_FALSE(extract_stair_polygon(model, map, surface));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Invalid surface element"), std::string::npos);
+    EXPECT_TRUE(warnings.has("Invalid surface element"));
 }

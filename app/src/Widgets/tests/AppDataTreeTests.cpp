@@ -3,6 +3,7 @@
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QIdControls.h"
 #include "WidgetTestApp.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -123,9 +124,9 @@ TEST(AppDataTree, ButtonsWidenTheTreeAndCarryTheRowsId)
 
     // A row outside any tree gets no button.
     AppDataTreeIdItem loose(0, 1, nullptr, nullptr);
-    testing::internal::CaptureStderr();
+    LogLines errors(-2);
     EXPECT_EQ(loose.add_button(1, true, ":IconVisibility", "Show"), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Configuration of item not added to tree not possible\n");
+    EXPECT_EQ(errors.lines, std::vector<std::string>{"Configuration of item not added to tree not possible"});
 }
 
 TEST(AppDataTree, RowIsTheDataLayersViewOfItsButtons)

@@ -7,6 +7,7 @@
 #include "Utils/ColorPalette.h"
 #include "Widgets/FloorPlanDialogs.h"
 #include "Widgets/LengthSpinBox.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -278,10 +279,9 @@ TEST(LegendConfigDialog, ShowsFormatScaleAndLineColoursOfThePlan)
 
     // Any other format: a warning and A4, which OK then stores.
     p.plan.m_planSettings.set_paper_format("Custom", 0.5, 0.5);
-    testing::internal::CaptureStderr();
+    LogLines warnings(-1);
     LegendConfigDialog custom(nullptr, &p.plan);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("WARNING: this case is not handled"), std::string::npos);
+    EXPECT_TRUE(warnings.has("WARNING: this case is not handled"));
     EXPECT_EQ(custom.mp_format->currentIndex(), 4);
     custom.apply();
     EXPECT_EQ(p.plan.m_planSettings.paper_format(), "A4");

@@ -6,6 +6,7 @@
 #include "WidgetTestApp.h"
 
 #include "Utils/Logger.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <zip.h>
 
@@ -239,12 +240,12 @@ TEST(LogArchive, UnreadableFileEmptyFolderAndBadTarget)
     ASSERT_TRUE(QDir().mkpath(f.dir.filePath("2026-01-05_10-00-00_Tessarel.log")));
     LogWidget& page = f.make();
     const QString archive = f.dir.filePath("a.zip");
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(page.write_log_archive(archive));
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Could not open file: " + f.dir.filePath("2026-01-05_10-00-00_Tessarel.log").toStdString()),
-              std::string::npos)
-        << err;
+    {
+        LogLines errors(-2);
+        EXPECT_TRUE(page.write_log_archive(archive));
+        EXPECT_TRUE(errors.has("Could not open file: " +
+                               f.dir.filePath("2026-01-05_10-00-00_Tessarel.log").toStdString()));
+    }
     EXPECT_EQ(f.readArchive(archive).size(), 3u);
 
     // Through the button: a folder as destination is an error, logged as a warning; a

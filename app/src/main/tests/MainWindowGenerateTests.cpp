@@ -19,6 +19,7 @@
 
 #include "ui_OverlayHeightField.h"
 #include "ui_OverlayMeshGeneration.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <QFile>
 #include <QPointer>
@@ -463,16 +464,17 @@ TEST(MainWindowGenerate, HeightFieldResultInSurfaceAndVolumeMode)
         context.mode = c.mode;
         context.target = target->hash_id();
         const auto undoBefore = AppData::instance().undo_list.current_snapshot();
+        LogLines errors(-2);
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         window.applyHeightFieldResult(context, c.result);
         const std::string out = ::testing::internal::GetCapturedStdout();
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(window.isBusy());
         EXPECT_EQ(target->elements.size(), c.elements);
         if (*c.out) EXPECT_NE(out.find(c.out), std::string::npos) << out;
         if (*c.out) EXPECT_NE(out.find("Skip adding: "), std::string::npos) << out;
-        if (*c.err) EXPECT_NE(err.find(c.err), std::string::npos) << err;
+        if (*c.err) EXPECT_TRUE(errors.has(c.err));
         const bool applied = c.result == 9 && c.meshes != 1;
         EXPECT_EQ(AppData::instance().undo_list.current_snapshot() != undoBefore, applied);
         if (!applied) continue;

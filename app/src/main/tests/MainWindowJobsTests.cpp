@@ -11,6 +11,7 @@
 #include "Processing/Worker.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/Startup.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -255,9 +256,9 @@ TEST(MainWindowHelpers, PolygonListFile)
     polygons[0].to_json(first);
     EXPECT_EQ(list[0].toObject(), first);
 
-    ::testing::internal::CaptureStderr();
+    LogLines errors(-2);
     EXPECT_FALSE(MainWindow::open_save_file(polygons, dir.path() + "/missing/polygons.poly"));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Couldn't open save file."), std::string::npos);
+    EXPECT_TRUE(errors.has("Couldn't open save file."));
 }
 
 TEST(MainWindowHelpers, DataTreeWidthRule)

@@ -24,6 +24,7 @@
 #include "Widgets/StatusBar.h"
 #include "Widgets/ViewCubePanel.h"
 #include "main/ModelChecks.h"
+#include "ScanProject/tests/LogLines.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -436,12 +437,13 @@ TEST(MainWindowNavigation, DuplicateMergeAndCopyItems)
     EXPECT_EQ(project.data_objects.active_surfaces, copy);
     EXPECT_EQ(project.undo_list.size(), undoSteps + 1);
     // No entry at the index: reported, nothing added.
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    window.slotDuplicateItem(categories.surfaces, 17);
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Data Object not found. Case not handled"),
-              std::string::npos);
+    {
+        LogLines errors(-2);
+        ::testing::internal::CaptureStdout();
+        window.slotDuplicateItem(categories.surfaces, 17);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(errors.has("Data Object not found. Case not handled"));
+    }
     EXPECT_EQ(project.data_objects.size(), 3);
 
     // Merge: a new model with every element of the listed models, under fresh ids; an index of

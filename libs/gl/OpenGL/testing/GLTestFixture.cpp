@@ -210,6 +210,7 @@ LogCapture::LogCapture()
         [this](const Logging::Message& m) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_lines.push_back(m.text);
+            m_levels.push_back(m.level);
         },
         9);
 }
@@ -220,6 +221,16 @@ std::vector<std::string> LogCapture::lines() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lines;
+}
+
+std::vector<std::string> LogCapture::lines(int level) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> atLevel;
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (m_levels[i] == level)
+            atLevel.push_back(m_lines[i]);
+    return atLevel;
 }
 
 bool LogCapture::contains(const std::string& prefix) const

@@ -118,6 +118,8 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<std::string> lines() const;
+    // The lines logged at one level (-2 error, -1 warning, 0 info, 1..9 debug).
+    std::vector<std::string> lines(int level) const;
     // True when one line starts with the prefix.
     bool contains(const std::string& prefix) const;
 
@@ -125,6 +127,7 @@ private:
     int m_id = -1;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
+    std::vector<int> m_levels;
 };
 
 // Success when the pixel's red, green, blue and alpha each differ from the expected colour by

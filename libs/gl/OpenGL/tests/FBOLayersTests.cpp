@@ -209,7 +209,7 @@ TEST_F(FBOLayersTest, RefusalsLeaveOutputsUntouched)
 
     const std::vector<std::uint8_t> bytesBefore = {9};
     const std::vector<float> floatsBefore = {9.0f};
-    const std::string incompatible = "get_layer_data: incompatible input type\n";
+    const std::string incompatible = "get_layer_data: incompatible input type";
 
     struct Case
     {
@@ -225,17 +225,17 @@ TEST_F(FBOLayersTest, RefusalsLeaveOutputsUntouched)
         {"colour upload of the wrong size", [&](auto&, auto&, auto&) { return layers.set_layer_data(color, std::vector<float>(4)); }, incompatible},
         {"depth upload of the wrong size", [&](auto&, auto&, auto&) { return layers.set_layer_data(depth, std::vector<float>(16)); }, incompatible},
         {"depth read of a colour layer", [&](auto&, auto& f, auto&) { layers.getDepthData(color, f, 1, 2); return false; },
-         "Unable to get depth data: Handle invalid\n"},
+         "Unable to get depth data: Handle invalid"},
         {"depth upload to a colour layer", [&](auto&, auto&, auto&) { layers.setDepthData(color, std::vector<float>(4), 1, 2); return false; },
-         "Unable to get depth data: Handle invalid\n"},
+         "Unable to get depth data: Handle invalid"},
         {"depth upload of the wrong size", [&](auto&, auto&, auto&) { layers.setDepthData(depth, std::vector<float>(3), 1, 2); return false; },
          incompatible},
         {"colour image of a data layer", [&](auto&, auto&, auto& i) { layers.getColorImage(data, i, 2); return false; },
-         "Unable to get color image: Handle invalid\n"},
+         "Unable to get color image: Handle invalid"},
         {"colour image of the depth layer", [&](auto&, auto&, auto& i) { layers.getColorImage(depth, i, 2); return false; },
-         "Unable to get color image: Handle invalid\n"},
+         "Unable to get color image: Handle invalid"},
         {"pick images from a colour layer", [&](auto& b, auto&, auto&) { layers.getPickImages(pick, color, b, b); return false; },
-         "Unable to get pick image: Handle invalid\n"},
+         "Unable to get pick image: Handle invalid"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,10 +243,9 @@ TEST_F(FBOLayersTest, RefusalsLeaveOutputsUntouched)
         std::vector<float> floats = floatsBefore;
         QImage image(1, 1, QImage::Format_RGB32);
         image.fill(Qt::green);
-        testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_FALSE(c.call(bytes, floats, image));
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, c.message);
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{c.message});
         EXPECT_EQ(bytes, bytesBefore);
         EXPECT_EQ(floats, floatsBefore);
         EXPECT_EQ(image.size(), QSize(1, 1));

@@ -154,11 +154,10 @@ TEST_F(GLContextMapTest, UnregisteredOrInvalidContextGivesNoTable)
         EXPECT_EQ(GLContextMap::instance().entry(std::this_thread::get_id()).functions, nullptr);
 
         // Without a table the wrappers make no OpenGL call.
-        testing::internal::CaptureStderr();
         ArrayBuffer buffer;
         buffer.bind();
         EXPECT_FALSE(buffer.isCreated());
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("No OpenGL functions on this thread"), std::string::npos);
+        EXPECT_TRUE(log.contains("No OpenGL functions on this thread"));
 
         testing::internal::CaptureStdout();
         GLContextMap::instance().removeContext(std::this_thread::get_id());
@@ -303,14 +302,13 @@ TEST_F(GLContextMapTest, TableOfADestroyedContextIsNeverUsed)
     };
     const auto uploadIsRefused = [](const char* where) {
         SCOPED_TRACE(where);
-        testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_EQ(glFunctions("probe"), nullptr);
         ArrayBuffer buffer;
         buffer.bind();
         EXPECT_FALSE(buffer.isCreated());
         EXPECT_EQ(currentGLFunctions, nullptr);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("No OpenGL functions on this thread: VertexBufferObject::bind"), std::string::npos) << err;
+        EXPECT_TRUE(log.contains("No OpenGL functions on this thread: VertexBufferObject::bind"));
     };
     // Filled by the worker, destroyed by the GUI thread while the worker waits.
     std::unique_ptr<QOpenGLContext> crossThread;
@@ -354,11 +352,10 @@ TEST_F(GLContextMapTest, TableOfADestroyedContextIsNeverUsed)
             buffer.destroy();
             // Published but no context current: refused as well.
             second->doneCurrent();
-            testing::internal::CaptureStderr();
+            LogCapture probeLog;
             EXPECT_EQ(glFunctions("probe"), nullptr);
             EXPECT_NE(currentGLFunctions, nullptr);
-            EXPECT_NE(testing::internal::GetCapturedStderr().find("No OpenGL functions on this thread: probe"),
-                      std::string::npos);
+            EXPECT_TRUE(probeLog.contains("No OpenGL functions on this thread: probe"));
             GLContextMap::instance().removeContext(id);
         }
         uploadIsRefused("after the second context was destroyed");

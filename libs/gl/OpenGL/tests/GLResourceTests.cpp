@@ -143,13 +143,11 @@ TEST_F(GLResourceTest, FramebufferWithoutAttachmentsIsReported)
     FBO fbo;
     fbo.create();
     ASSERT_NE(fbo.id(), 0u);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    std::cout << "Checking FBO empty... ";
+    LogCapture log;
     EXPECT_FALSE(fbo.checkStatus());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Checking FBO empty... ");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Framebuffer error: GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT (No images are attached to the framebuffer).\n");
+    EXPECT_EQ(log.lines(-2),
+              std::vector<std::string>{"Framebuffer error: GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT (No images are "
+                                       "attached to the framebuffer)."});
     GLint bound = 0;
     gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(GLuint(bound), fbo.id());  // stays bound

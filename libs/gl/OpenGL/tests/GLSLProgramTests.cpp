@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -80,15 +81,22 @@ protected:
     }
     QString path(const QString& name) const { return dir.path() + "/Test/" + name; }
 
-    // Loads with standard output and error captured.
+    // Loads with standard output and error and the logged errors captured.
     std::shared_ptr<GLSL::Program> load(const QString& name)
     {
+        LogCapture log;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         auto program = loadProgramFromFiles("Test", name);
         out = testing::internal::GetCapturedStdout();
         err = testing::internal::GetCapturedStderr();
+        errors = log.lines(-2);
         return program;
+    }
+
+    bool loggedError(const std::string& text) const
+    {
+        return std::find(errors.begin(), errors.end(), text) != errors.end();
     }
 
     std::shared_ptr<GLSL::Program> uniformProgram()
@@ -113,6 +121,7 @@ protected:
     QString previousDirectory;
     std::string out;
     std::string err;
+    std::vector<std::string> errors;
 };
 
 }  // namespace
@@ -202,8 +211,8 @@ TEST_F(GLSLProgramTest, CompileAndLinkFailuresAreReportedAndTheProgramKept)
     ASSERT_TRUE(program);
     EXPECT_NE(out.find("shader source: \n#version 430 core\n"), std::string::npos);
     EXPECT_NE(out.find("GLSL compile error:\n"), std::string::npos);
-    EXPECT_NE(err.find("Shader compile failed: " + path("broken.vsh").toStdString() + "\n"), std::string::npos);
-    EXPECT_NE(err.find("Program could not get linked:\n"), std::string::npos);
+    EXPECT_TRUE(loggedError("Shader compile failed: " + path("broken.vsh").toStdString()));
+    EXPECT_TRUE(loggedError("Program could not get linked:"));
     EXPECT_NE(out.find("Linker log: "), std::string::npos);
     EXPECT_NE(linkStatus(*program), GL_TRUE);
 
@@ -212,7 +221,8 @@ TEST_F(GLSLProgramTest, CompileAndLinkFailuresAreReportedAndTheProgramKept)
     write("brokengeo.gsh", "#version 430 core\nnot glsl\n");
     write("brokengeo.fsh", kFragment);
     ASSERT_TRUE(load("brokengeo"));
-    EXPECT_EQ(err.find("Shader compile failed: "), std::string::npos);
+    EXPECT_FALSE(std::any_of(errors.begin(), errors.end(),
+                             [](const std::string& e) { return e.rfind("Shader compile failed: ", 0) == 0; }));
     EXPECT_NE(out.find("GLSL compile error:\n"), std::string::npos);
 }
 
@@ -222,7 +232,7 @@ TEST_F(GLSLProgramTest, BindingsRelinkAndReportWhatWasNotHonoured)
     write("bind.fsh", kFragment);
     auto program = load("bind");
     ASSERT_TRUE(program);
-    testing::internal::CaptureStderr();
+    LogCapture log;
     testing::internal::CaptureStdout();
     program->bindAttribLocation(3, "Vertex");
     program->bindAttribLocation(5, "Normal");
@@ -231,9 +241,9 @@ TEST_F(GLSLProgramTest, BindingsRelinkAndReportWhatWasNotHonoured)
     program->bindAttribLocation(2, "NoSuchAttribute");
     program->bindFragDataLocation(4, "NoSuchOutput");
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error: Could not bind attrib location: NoSuchAttribute index: 2 vs. return index: -1\n"
-              "Error: Could not bind frag data location: NoSuchOutput index: 4 vs. return index: -1\n");
+    EXPECT_EQ(log.lines(-2), (std::vector<std::string>{
+                                 "Error: Could not bind attrib location: NoSuchAttribute index: 2 vs. return index: -1",
+                                 "Error: Could not bind frag data location: NoSuchOutput index: 4 vs. return index: -1"}));
     EXPECT_EQ(gl->glGetAttribLocation(program->id(), "Vertex"), 3);
     EXPECT_EQ(gl->glGetAttribLocation(program->id(), "Normal"), 5);
     EXPECT_EQ(gl->glGetFragDataLocation(program->id(), "FragColor"), 1);

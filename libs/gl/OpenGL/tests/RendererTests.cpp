@@ -129,9 +129,11 @@ TEST(RendererBase, LoadMapAndUninitialisedUse)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     // Not initialised: reported, the name still recorded; Release without a program does nothing.
-    testing::internal::CaptureStderr();
-    r.Renderer::Bind("frame", ViewState());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Renderer: not initialized.\n");
+    {
+        LogCapture log;
+        r.Renderer::Bind("frame", ViewState());
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"Renderer: not initialized."});
+    }
     EXPECT_EQ(r.ActiveProgramName(), "frame");
     r.Release();
     EXPECT_EQ(r.ActiveProgramName(), "frame");

@@ -1,6 +1,7 @@
 // Include expansion and prefix insertion of shader sources (no OpenGL needed).
 #include "File/CodedJson.h"
 #include "OpenGL/GLSLProgram.h"
+#include "OpenGL/testing/GLTestFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <map>
 
 using namespace Xol;
+using Xol::Testing::LogCapture;
 
 namespace {
 
@@ -100,10 +102,10 @@ TEST_F(ShaderIncludes, PrefixGoesAfterTheVersionLine)
     EXPECT_EQ(*std::next(lines.begin(), 2), "#define A 1\n");
 
     write("plain.vsh", "void main() {}");
-    testing::internal::CaptureStderr();
+    LogCapture log;
     const std::list<std::string> plain = readShaderSource(path("plain.vsh"), "#define A 1\n");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "WARNING: shader does not contain version string: " + path("plain.vsh").toStdString() + "\n");
+    EXPECT_EQ(log.lines(-1),
+              std::vector<std::string>{"WARNING: shader does not contain version string: " + path("plain.vsh").toStdString()});
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(plain.front(), "#define A 1\n");
 }

@@ -2,6 +2,7 @@
 // the level-of-detail stop strings and presets (no OpenGL).
 #include "OpenGL/SplatLOD.h"
 #include "OpenGL/SplatPointFormats.h"
+#include "OpenGL/testing/GLTestFixture.h"
 #include "PointCloud/PointData.h"
 #include "Utils/ColorConversion.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 
 using namespace Xol;
+using Xol::Testing::LogCapture;
 
 namespace {
 
@@ -188,13 +190,12 @@ TEST(LODStops, ParserMessagesAndTables)
     for (const Case& c : cases) {
         LODStops stops;
         stops.m_maxLevel = 3;
-        testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_EQ(stops.set_from_string(c.text, false), c.ok) << c.text;
-        const std::string err = testing::internal::GetCapturedStderr();
         if (c.ok)
-            EXPECT_EQ(err, "") << c.text;
+            EXPECT_EQ(log.lines(), std::vector<std::string>{}) << c.text;
         else
-            EXPECT_EQ(err, std::string(c.message) + "\n") << c.text;
+            EXPECT_EQ(log.lines(-2), std::vector<std::string>{c.message}) << c.text;
         EXPECT_EQ(stops.m_rings, c.rings) << c.text;
         EXPECT_EQ(stops.m_maxLevel, 0);
     }

@@ -161,9 +161,9 @@ TEST_F(SplatRendererTest, UnsupportedModesAndEmptyCloudsDrawNothing)
     auto object = makeArrayObject(*cloud);
     GLTestTarget target(kSize, kSize);
     target.clear(kBackground);
-    testing::internal::CaptureStderr();
+    LogCapture log;
     draw("billboards", {object.get()}, target, camera);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Unsupported draw mode"), std::string::npos);
+    EXPECT_TRUE(log.contains("Unsupported draw mode"));
     EXPECT_TRUE(allPixelsNear(target.readColor(), kBackground, 0));
 
     // An empty cloud (array and level-of-detail data) and an empty list draw nothing.

@@ -130,9 +130,11 @@ TEST(PanoramaDevelopTest, AutoContrastNeedsFloatSidesAndLeavesNoSeams)
     developFillPanorama(panorama, 32, Vec3f(1.0f, 1.0f, 1.0f));
     panorama.tiles[3]->color->set_bits_per_sample(8);
     const ColorImage before = *panorama.tiles[0]->color;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(autoContrastPanorama(panorama));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Expexting bps 32\n");
+    {
+        LogCapture log;
+        EXPECT_FALSE(autoContrastPanorama(panorama));
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"Expexting bps 32"});
+    }
     EXPECT_EQ(panorama.tiles[0]->color->data32(), before.data32());
 
     panorama.tiles[3]->color->set_bits_per_sample(32);

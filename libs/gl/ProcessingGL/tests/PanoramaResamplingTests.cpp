@@ -94,11 +94,11 @@ TEST_F(PanoramaResamplingTest, OcclusionDepthRoundTripAndEmptyRender)
     // Larger than the viewport limit: refused, the buffers keep their size.
     GLint maximum[2] = {0, 0};
     gl->glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maximum);
-    testing::internal::CaptureStderr();
-    occlusion.Resize(maximum[0] + 1, 8);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Maximum Viewport size exceeded: " +
-                                                          std::to_string(maximum[0] + 1) + " x 8 > "),
-              std::string::npos);
+    {
+        LogCapture log;
+        occlusion.Resize(maximum[0] + 1, 8);
+        EXPECT_TRUE(log.contains("Maximum Viewport size exceeded: " + std::to_string(maximum[0] + 1) + " x 8 > "));
+    }
     EXPECT_EQ(occlusion.layers().width(), 16);
     EXPECT_EQ(occlusion.layers().height(), 8);
 }
@@ -144,9 +144,11 @@ TEST_F(PanoramaResamplingTest, SourceUploadChecksAndBorderUniforms)
     const PinholePose e{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     ColorImage eightBit(8, 0);
     eightBit.resize(1000, 4);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(uploadImageTexture(blender, eightBit, std::vector<float>(4000, 1.0f), k, e, 1000, 4));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Wrong bps.\n");
+    {
+        LogCapture log;
+        EXPECT_FALSE(uploadImageTexture(blender, eightBit, std::vector<float>(4000, 1.0f), k, e, 1000, 4));
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"Wrong bps."});
+    }
     EXPECT_TRUE(blender.sources().empty());
 
     ColorImage image(32, 1);
@@ -294,18 +296,24 @@ TEST_F(PanoramaResamplingTest, RefusesMissingInputs)
     PanoramaImage panorama;
     panorama.set_tile_size(16, 0);
     PanoramaRoom room;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(resample_to_panorama(*stitcher, {}, 0.03, panorama));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No input images or pano image not initialized\n");
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(resample_to_panorama(*stitcher, room.photos(16), 0.03, panorama));
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No splatcloud uploaded\n");
+    {
+        LogCapture log;
+        EXPECT_FALSE(resample_to_panorama(*stitcher, {}, 0.03, panorama));
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"No input images or pano image not initialized"});
+    }
+    {
+        LogCapture log;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(resample_to_panorama(*stitcher, room.photos(16), 0.03, panorama));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"No splatcloud uploaded"});
+    }
     std::vector<float> depth;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(stitcher->renderSourceView(*room.photos(16)[0], depth, 0.03));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No splatcloud uploaded\n");
+    {
+        LogCapture log;
+        EXPECT_FALSE(stitcher->renderSourceView(*room.photos(16)[0], depth, 0.03));
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"No splatcloud uploaded"});
+    }
     EXPECT_FALSE(upload_range_data(*room.scan(0.5), nullptr, 0x25));
 }
 

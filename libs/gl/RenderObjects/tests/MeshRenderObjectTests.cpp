@@ -62,9 +62,11 @@ TEST(MeshVertexLayout, SizesOffsetsAndLocations)
     };
     for (const Case& c : cases)
         EXPECT_EQ(layout.attributeOffset(c.bit, c.flags), c.offset) << c.bit;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(layout.attributeOffset(1 << 10, vnc), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not get attribPointer\n");
+    {
+        LogCapture log;
+        EXPECT_EQ(layout.attributeOffset(1 << 10, vnc), -1);
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"Could not get attribPointer"});
+    }
     EXPECT_EQ(layout.attributeLocation(MeshAttrib::BaryCoord), 5);
     EXPECT_EQ(layout.attributeLocation(MeshAttrib::MapTex2Vert1), 7);
     EXPECT_EQ(layout.attributeLocation(1 << 10), -1);
@@ -162,23 +164,23 @@ TEST_F(MeshRenderObjectTest, RefusedUploadsLeaveAResetObject)
         const char* message;
     };
     const Case cases[] = {
-        {&mesh, AttribInterpolation::Flat, vn | MeshAttrib::Status, "Status attribute not handled\n"},
+        {&mesh, AttribInterpolation::Flat, vn | MeshAttrib::Status, "Status attribute not handled"},
         {&noTexcoords, AttribInterpolation::Flat, vn | MeshAttrib::TexCoord,
-         "Texcoord attrib requested, but mesh has no texture coordinates\n"},
+         "Texcoord attrib requested, but mesh has no texture coordinates"},
         {&mesh, AttribInterpolation::Smooth, vn | MeshAttrib::MapTex2Vert,
-         "MapTex2Vert does not support smooth interpolation\n"},
-        {&mesh, AttribInterpolation::Smooth, vn | MeshAttrib::BaryCoord, "Barycoord does not support smooth interpolation\n"},
-        {&mesh, AttribInterpolation::Edges, vn, "Unhandled vertex attrib combination\n"},
-        {&mesh, 4, vn, "Undefined attrib interpolation : 4\n"},
-        {&noNormals, AttribInterpolation::Smooth, vn, "Normal attrib requested, but mesh has no normals\n"},
-        {&noNormals, AttribInterpolation::Flat, vn, "Normal attrib requested, but mesh has no normals\n"},
+         "MapTex2Vert does not support smooth interpolation"},
+        {&mesh, AttribInterpolation::Smooth, vn | MeshAttrib::BaryCoord, "Barycoord does not support smooth interpolation"},
+        {&mesh, AttribInterpolation::Edges, vn, "Unhandled vertex attrib combination"},
+        {&mesh, 4, vn, "Undefined attrib interpolation : 4"},
+        {&noNormals, AttribInterpolation::Smooth, vn, "Normal attrib requested, but mesh has no normals"},
+        {&noNormals, AttribInterpolation::Flat, vn, "Normal attrib requested, but mesh has no normals"},
     };
     for (const Case& c : cases) {
         MeshRenderObject object;
         ASSERT_TRUE(object.uploadMesh(mesh, AttribInterpolation::Flat, vn));
-        testing::internal::CaptureStderr();
+        LogCapture log;
         EXPECT_FALSE(object.uploadMesh(*c.mesh, c.mode, c.flags));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{c.message});
         EXPECT_EQ(object.mode(), 0);
         EXPECT_EQ(object.faceCount(), 0u);
         EXPECT_FALSE(object.vertexBuffer().isCreated());
@@ -216,9 +218,11 @@ TEST_F(MeshRenderObjectTest, PickRecordsCarryFaceIdColours)
 
     // The mesh changed since the upload: refused, no pick buffer.
     mesh.add_vertex(Vec3d(5, 5, 5));
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(object.uploadPickIds(mesh));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Mesh dimensions mismatch\n");
+    {
+        LogCapture log;
+        EXPECT_FALSE(object.uploadPickIds(mesh));
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"Mesh dimensions mismatch"});
+    }
     EXPECT_FALSE(object.hasPickBuffer());
     EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -281,9 +285,9 @@ TEST_F(MeshRenderObjectTest, TextureFromImageIsSrgbBottomUpAndMipmapped)
     EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
 
     // A zero-size image: the message, a texture name without storage, no GL error.
-    testing::internal::CaptureStderr();
+    LogCapture log;
     const auto empty = createTextureFromImage(QImage());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "MeshRenderObject: no valid texture data.\n");
+    EXPECT_EQ(log.lines(-2), std::vector<std::string>{"MeshRenderObject: no valid texture data."});
     EXPECT_NE(empty->name(), 0u);
     EXPECT_EQ(gl->glGetError(), GLenum(GL_NO_ERROR));
 

@@ -13,6 +13,7 @@
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 #include "VarShapeApproxTestSupport.h"
 
+#include "PointCloud/tests/ToolsTestSupport.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
@@ -52,16 +53,24 @@ private:
 
 using Params = SurfaceReconstructionParameters;
 
-// Discards standard output (and standard error) for its lifetime, keeping what was written.
+// Discards standard output (and standard error) for its lifetime, keeping what was written;
+// err() gives the warnings and errors logged meanwhile, one a line.
 class Quiet
 {
 public:
     std::string out() const { return m_out.text(); }
-    std::string err() const { return m_err.text(); }
+    std::string err() const
+    {
+        std::string text;
+        for (const int level : {-2, -1})
+            for (const std::string& line : m_log.texts(level)) text += line + "\n";
+        return text;
+    }
 
 private:
     Testing::StreamCapture m_out{std::cout};
     Testing::StreamCapture m_err{std::cerr};
+    ToolsTest::LogLines m_log;
 };
 
 Params defaults()

@@ -1,6 +1,7 @@
 #include "PointProcessing/VSARegionGraph.h"
 
 #include "PointCloud/PointData.h"
+#include "PointCloud/tests/ToolsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -152,10 +153,9 @@ TEST_F(RegionGraphFile, BadFilesAreRefused)
         fs::remove(file);
         if (!c.bytes.empty()) write_bytes(file, c.bytes);
         VSARegionGraph back;
-        ::testing::internal::CaptureStderr();
+        ToolsTest::LogLines log;
         EXPECT_FALSE(back.load(file));
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_TRUE(log.contains_part(c.message));
         EXPECT_EQ(back.nodes.size(), c.nodesLeft);
         EXPECT_TRUE(back.edges.empty());
     }
@@ -168,14 +168,12 @@ TEST_F(RegionGraphFile, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(g.save(path("keep.graph")));
     const std::string before = read_bytes(path("keep.graph"));
     g.nodes.push_back(nullptr);  // a node that cannot be written
-    ::testing::internal::CaptureStderr();
+    ToolsTest::LogLines log;
     EXPECT_FALSE(g.save(path("keep.graph")));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("failed to write node: 1"), std::string::npos);
+    EXPECT_TRUE(log.contains_part("failed to write node: 1"));
     EXPECT_EQ(read_bytes(path("keep.graph")), before);
-    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(g.save(path("no/such/folder/x.graph")));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("VSARegionGraphT::save() unable to open: "),
-              std::string::npos);
+    EXPECT_TRUE(log.contains_part("VSARegionGraphT::save() unable to open: "));
 }
 
 TEST(RegionGraphColours, GreedyClassesTable)

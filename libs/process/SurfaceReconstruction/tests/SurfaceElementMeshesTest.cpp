@@ -4,6 +4,7 @@
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/WatertightElements.h"
+#include "PointCloud/tests/ToolsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,11 @@ TEST(SurfaceElementMeshes, OnlySelectedElementsAndMissingIds)
     ASSERT_TRUE(wall->mesh.get_property_handle(ids, kBoundaryVertexIdsProperty));
     wall->mesh.remove_property(ids);
     TriMeshd joined;
-    testing::internal::CaptureStderr();
-    collect_boundary_vertex_values(map, joined, true);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("no boundary vertex ids"), std::string::npos);
+    {
+        ToolsTest::LogLines log;
+        collect_boundary_vertex_values(map, joined, true);
+        EXPECT_TRUE(log.contains_part("no boundary vertex ids"));
+    }
     ASSERT_EQ(joined.n_faces(), 2u);
     OpenMesh::HPropHandleT<Vec3i> records;
     ASSERT_TRUE(joined.get_property_handle(records, kObjectBoundaryIdsProperty));

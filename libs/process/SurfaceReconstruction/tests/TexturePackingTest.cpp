@@ -1,6 +1,7 @@
 #include "SurfaceReconstruction/TexturePacking.h"
 
 #include "Image/ProgressBase.h"
+#include "PointCloud/tests/ToolsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,7 @@ struct PackRun
     std::vector<TextureLayerPtr> layers;
     std::vector<std::tuple<size_t, size_t, int, int>> placements; // patch, layer, dx, dy
     std::string out, err;
+    std::vector<std::string> errors; // logged
 };
 
 PackRun run_pack(int S, const std::vector<std::vector<Vec2i>>& patches, ProgressBase* progress = nullptr)
@@ -235,6 +237,7 @@ PackRun run_pack(int S, const std::vector<std::vector<Vec2i>>& patches, Progress
     for (const auto& p : patches)
         areas.push_back(double(p.size()));
     PackRun r;
+    ToolsTest::LogLines log;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     r.ok = pack_texture_layers(
@@ -242,6 +245,7 @@ PackRun run_pack(int S, const std::vector<std::vector<Vec2i>>& patches, Progress
         [&](size_t i, size_t k, int dx, int dy) { r.placements.emplace_back(i, k, dx, dy); }, r.layers, progress);
     r.out = testing::internal::GetCapturedStdout();
     r.err = testing::internal::GetCapturedStderr();
+    r.errors = log.texts(-2);
     return r;
 }
 
@@ -255,7 +259,7 @@ TEST(PackTextureLayers, EmptySetMakesNoLayerAndStillReportsCoverage)
     EXPECT_TRUE(r.layers.empty());
     EXPECT_EQ(progress.total(), 0u);
     EXPECT_EQ(progress.caption(), "Packing Texture");
-    EXPECT_NE(r.out.find("\nPacking done. Coverage: 0%. #textures: 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Packing done. Coverage: 0%. #textures: 0\n"), std::string::npos) << r.out;
 }
 
 TEST(PackTextureLayers, EqualAreasGoInDecreasingIndexOrderAndOverflowOpensLayers)
@@ -276,7 +280,7 @@ TEST(PackTextureLayers, EqualAreasGoInDecreasingIndexOrderAndOverflowOpensLayers
     EXPECT_EQ(r.placements[1], std::make_tuple(size_t(2), size_t(0), 5, 0));
     EXPECT_EQ(r.layers[0]->width, 9);
     EXPECT_EQ(progress.current(), 5u);
-    EXPECT_NE(r.out.find("\rpacking 0 remaining. Time: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("packing 0 remaining. Time: "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("#textures: 4"), std::string::npos);
 }
 
@@ -285,7 +289,7 @@ TEST(PackTextureLayers, PatchThatFitsNoLayerFailsWithLayersKept)
     PackRun r = run_pack(8, {rect_pixels(0, 0, 2, 2), rect_pixels(0, 0, 9, 1)});
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.out.find("Oversized patch: 9 x 1 vs 8 x 8"), std::string::npos);
-    EXPECT_EQ(r.err, "n_ramaining != sorted_patches.size()\n");
+    EXPECT_EQ(r.errors, std::vector<std::string>{"n_ramaining != sorted_patches.size()"});
     ASSERT_EQ(r.layers.size(), 2u); // the first pass placed the small one, the second nothing
     EXPECT_EQ(r.layers[0]->patches, (std::vector<size_t>{0}));
     EXPECT_TRUE(r.layers[1]->patches.empty());

@@ -68,7 +68,7 @@ TEST(VSAConnectedComponents, SmallGroupsBecomeUnavailable)
     out.push_back(nullptr);
     testing::internal::CaptureStdout();
     data.connected_components(listed, out, 3, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Finding connected components...  done: 1 components.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Finding connected components... done: 1 components.\n");
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(*out[0], (std::vector<std::uint64_t>{0, 1, 2, 3, 4}));
     EXPECT_FALSE(data.is_available(5));
