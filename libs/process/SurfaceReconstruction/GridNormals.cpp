@@ -36,6 +36,8 @@ constexpr size_t kMaxNeighbors = 512;
 constexpr size_t kStride = 288199;
 constexpr unsigned char kDeleted = 1;
 constexpr unsigned char kFlat = 32;
+// exp(x) of a float x below this is +0 (it lies beyond the smallest subnormal).
+constexpr float kZeroWeightExponent = -104.0f;
 
 size_t usable_cpus()
 {
@@ -398,7 +400,8 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
 
     if (ratios[2] <= m_params.rel_smallest_ev_threshold) {
         cell.planar = true;
-        CellPlane front;
+        CellPlane& front = ws.front;
+        front.members.clear();
         if (m_orient && finder.fit_plane_facing(ws.candidates, ws.rest, principal.normal, front)) {
             if (front.normal.dot(principal.normal) <= 0.0)
                 front.normal = -front.normal;
@@ -538,7 +541,7 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         }
         cell.samples.push_back(sample);
     }
-    smooth_attributes(cell, ws.neighborhood);
+    smooth_attributes(ws, cell, ws.neighborhood, m_orient ? &finder.view_vectors : nullptr);
     for (auto& plane : cell.planes)
         plane.far_point.reset();
 }
@@ -585,6 +588,13 @@ bool GridNormals::compute_clip_line(const Vec3f& normal_a, const Vec3f& point, c
 
 void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>& neighborhood) const
 {
+    Workspace ws;
+    smooth_attributes(ws, cell, neighborhood, nullptr);
+}
+
+void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector<std::uint64_t>& neighborhood,
+                                    const std::vector<Vec3d>* views) const
+{
     const bool intensities = m_cloud->has_intensities();
     const bool colors = m_cloud->rgb8() != nullptr;
     if (!intensities && !colors)
@@ -593,13 +603,21 @@ void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>
     const double width2 = width * width;
     // The neighbours' data, gathered once for all samples of the cell.
     const size_t count = neighborhood.size();
-    std::vector<Vec3f> positions(count), captures(m_orient ? count : 0), tints(colors ? count : 0);
-    std::vector<float> values(intensities ? count : 0);
+    if (views && views->size() != count)
+        views = nullptr;
+    std::vector<Vec3f>& positions = ws.positions;
+    std::vector<Vec3f>& captures = ws.captures;
+    std::vector<Vec3f>& tints = ws.tints;
+    std::vector<float>& values = ws.values;
+    positions.resize(count);
+    captures.resize(m_orient ? count : 0);
+    tints.resize(colors ? count : 0);
+    values.resize(intensities ? count : 0);
     for (size_t k = 0; k < count; ++k) {
         const size_t j = neighborhood[k];
         positions[k] = (*m_cloud->points())[j];
         if (m_orient)
-            captures[k] = to_f(m_cloud->vector_to_capture_origin(j));
+            captures[k] = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(j));
         if (intensities)
             values[k] = m_cloud->intensity(j);
         if (colors)
@@ -617,7 +635,12 @@ void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>
             if (m_orient && q.normal.dot(captures[k]) < 0.0f)
                 continue;
             const float d2 = (pq - positions[k]).sqrnorm();
-            const float w = std::exp(-static_cast<float>(double(d2) / width2));
+            const float e = -static_cast<float>(double(d2) / width2);
+            // Below this exponent the weight is exactly zero: a far neighbour adds nothing
+            // (unless its intensity is not finite), and its slow underflowing exp is skipped.
+            if (e < kZeroWeightExponent && (!intensities || std::isfinite(values[k])))
+                continue;
+            const float w = std::exp(e);
             if (intensities)
                 intensity_sum += w * values[k];
             if (colors)

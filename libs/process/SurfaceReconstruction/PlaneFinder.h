@@ -10,13 +10,13 @@
 // random device. Tests may fix the seed by setting XOL_PLANE_FINDER_SEED (read once per
 // process) before the first search.
 
+#include "Geometry/VectorGeometry.h"
 #include "Utils/VectorTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <vector>
 
 namespace Xol {
@@ -55,7 +55,7 @@ public:
     // Least-squares plane through all points: centroid = mean, normal = eigenvector of the
     // smallest eigenvalue; ratios = (largest, middle, smallest) / sum. A normal shorter than
     // 1e-10 is left unnormalised with a warning, the ratios untouched.
-    void fit_plane_to_points(Vec3d& ratios, CellPlane& plane) const;
+    void fit_plane_to_points(Vec3d& ratios, CellPlane& plane);
 
     // Plane through the points at positions a (anchor), b, c; false for a degenerate sample.
     // With view vectors the normal faces the anchor's scanner.
@@ -99,7 +99,15 @@ public:
     std::vector<std::uint64_t> back_inliers;
     std::vector<std::uint64_t> best_inliers;
     std::vector<std::uint64_t> current_inliers;
-    std::set<std::uint64_t> sample;
+
+private:
+    // The mean and covariance of all points from the last fit_plane_to_points, valid until
+    // set_points: a facing fit over every point in order has exactly these.
+    Matrix3x3d m_all_covariance{};
+    Vec3d m_all_mean{0.0, 0.0, 0.0};
+    bool m_all_valid = false;
+    // Points of a facing fit that leaves some out.
+    mutable std::vector<Vec3d> m_facing;
 };
 
 }  // namespace Xol
