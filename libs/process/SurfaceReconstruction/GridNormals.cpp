@@ -139,36 +139,35 @@ void GridNormals::build_cells()
 
     FirstError error;
     const std::vector<Vec3f>* points = m_cloud->points();
-#pragma omp parallel sections num_threads(2)
-    {
-#pragma omp section
-        {
+    // The kd-tree is built on a thread of its own while the cells are filled here (a plain
+    // thread: an OpenMP team would keep spinning after the two jobs).
+    std::thread tree_builder;
+    if (n > 0 && !m_cloud->has_kdtree()) {
+        tree_builder = std::thread([this, &error] {
             try {
-                for (size_t i = 0; points && i < n; ++i) {
-                    if (m_verbose)
-                        progress->set_value(i);
-                    Vec3i key;
-                    // Non-finite points and keys beyond the int range belong to no cell.
-                    if (!cell_key((*points)[i], m_cell_size, key))
-                        continue;
-                    Cell& cell = m_cells[key];
-                    cell.key = key;
-                    cell.point_indices.push_back(i);
-                }
+                m_cloud->build_kdtree(10, false);
             } catch (...) {
                 error.capture();
             }
-        }
-#pragma omp section
-        {
-            try {
-                if (n > 0 && !m_cloud->has_kdtree())
-                    m_cloud->build_kdtree(10, false);
-            } catch (...) {
-                error.capture();
-            }
-        }
+        });
     }
+    try {
+        for (size_t i = 0; points && i < n; ++i) {
+            if (m_verbose)
+                progress->set_value(i);
+            Vec3i key;
+            // Non-finite points and keys beyond the int range belong to no cell.
+            if (!cell_key((*points)[i], m_cell_size, key))
+                continue;
+            Cell& cell = m_cells[key];
+            cell.key = key;
+            cell.point_indices.push_back(i);
+        }
+    } catch (...) {
+        error.capture();
+    }
+    if (tree_builder.joinable())
+        tree_builder.join();
     error.rethrow();
     if (m_verbose) {
         progress->set_value(n);

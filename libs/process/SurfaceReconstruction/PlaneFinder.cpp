@@ -91,12 +91,12 @@ void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane)
     Matrix3x3d cov{};
     Vec3d mean(0.0, 0.0, 0.0);
     m_all_valid = compute_mean_and_covariance(points, cov, mean);
-    m_all_covariance = cov;
     m_all_mean = mean;
     plane.centroid = mean;
     Vec3d values;
     Vec3d axes[3];
-    principal_axes_from_covariance(Eigen::Map<const Eigen::Matrix3d>(cov.data()), values, axes);
+    m_all_eigen = symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(cov.data()));
+    principal_axes_from_eigen_decomposition(m_all_eigen, values, axes);
     plane.normal = axes[0];
     const double length = axes[0].norm();
     const double sum = values[0] + values[1] + values[2];
@@ -298,17 +298,17 @@ bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::
         }
     }
     if (plane.members.size() - first <= 2) return false;
-    Matrix3x3d cov{};
     if (all_in_order) {
-        cov = m_all_covariance;
         plane.centroid = m_all_mean;
+        plane_from_eigen_decomposition(m_all_eigen, plane.normal, 1.0, 0.0);
     } else {
         std::vector<Vec3d>& local = m_facing;
         local.clear();
         for (size_t k = first; k < plane.members.size(); ++k) local.push_back(points[plane.members[k]]);
+        Matrix3x3d cov{};
         compute_mean_and_covariance(local, cov, plane.centroid);
+        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
     }
-    plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
     if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
     return true;
 }

@@ -10,6 +10,7 @@
 // random device. Tests may fix the seed by setting XOL_PLANE_FINDER_SEED (read once per
 // process) before the first search.
 
+#include "Geometry/NormalGeometry.h"
 #include "Geometry/VectorGeometry.h"
 #include "Utils/VectorTypes.h"
 
@@ -101,9 +102,9 @@ public:
     std::vector<std::uint64_t> current_inliers;
 
 private:
-    // The mean and covariance of all points from the last fit_plane_to_points, valid until
-    // set_points: a facing fit over every point in order has exactly these.
-    Matrix3x3d m_all_covariance{};
+    // The mean and the decomposed covariance of all points from the last fit_plane_to_points,
+    // valid until set_points: a facing fit over every point in order has exactly these.
+    SymmetricEigen3 m_all_eigen;
     Vec3d m_all_mean{0.0, 0.0, 0.0};
     bool m_all_valid = false;
     // Points of a facing fit that leaves some out.
