@@ -381,7 +381,8 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     // Principal plane and its relative smallest eigenvalue.
     CellPlane principal;
     Vec3d ratios(0.0, 0.0, 1.0);
-    finder.fit_plane_to_points(ratios, principal);
+    PointsFit all;
+    finder.fit_plane_to_points(ratios, principal, &all);
     ws.candidates.resize(n);
     std::iota(ws.candidates.begin(), ws.candidates.end(), std::uint64_t(0));
     ws.rest.clear();
@@ -401,7 +402,7 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         cell.planar = true;
         CellPlane& front = ws.front;
         front.members.clear();
-        if (m_orient && finder.fit_plane_facing(ws.candidates, ws.rest, principal.normal, front)) {
+        if (m_orient && finder.fit_plane_facing(ws.candidates, ws.rest, principal.normal, front, &all)) {
             if (front.normal.dot(principal.normal) <= 0.0)
                 front.normal = -front.normal;
             add_plane(front.normal, front.centroid);

@@ -79,24 +79,27 @@ void PlaneFinder::set_points(const PointData& cloud, const std::vector<std::uint
     points.resize(indices.size());
     for (size_t i = 0; i < indices.size(); ++i) { const Vec3f& q = p.at(indices[i]); points[i] = Vec3d(q[0], q[1], q[2]); }
     view_vectors.clear();
-    m_all_valid = false;
     if (with_view_vectors) {
         view_vectors.resize(indices.size());
         for (size_t i = 0; i < indices.size(); ++i) view_vectors[i] = cloud.vector_to_capture_origin(indices[i]);
     }
 }
 
-void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane)
+void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit* fit) const
 {
     Matrix3x3d cov{};
     Vec3d mean(0.0, 0.0, 0.0);
-    m_all_valid = compute_mean_and_covariance(points, cov, mean);
-    m_all_mean = mean;
+    const bool accumulated = compute_mean_and_covariance(points, cov, mean);
     plane.centroid = mean;
     Vec3d values;
     Vec3d axes[3];
-    m_all_eigen = symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(cov.data()));
-    principal_axes_from_eigen_decomposition(m_all_eigen, values, axes);
+    const SymmetricEigen3 eigen = symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(cov.data()));
+    principal_axes_from_eigen_decomposition(eigen, values, axes);
+    if (fit) {
+        fit->mean = mean;
+        fit->eigen = eigen;
+        fit->valid = accumulated;
+    }
     plane.normal = axes[0];
     const double length = axes[0].norm();
     const double sum = values[0] + values[1] + values[2];
@@ -279,14 +282,14 @@ void PlaneFinder::merge_similar_planes(CellPlanes& planes, const NormalAndClipli
 }
 
 bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& rest,
-                                   const Vec3d& reference, CellPlane& plane) const
+                                   const Vec3d& reference, CellPlane& plane, const PointsFit* all) const
 {
     if (view_vectors.empty()) return false;
     rest.clear();
     const size_t first = plane.members.size();
-    // Whether the facing points are all points in their order: their covariance is then the
-    // one the last fit over all points computed.
-    bool all_in_order = m_all_valid && list.size() == points.size();
+    // Whether the facing points are all points in their order: their mean and covariance are
+    // then those of the given fit over all points.
+    bool all_in_order = all && all->valid && list.size() == points.size();
     for (size_t k = 0; k < list.size(); ++k) {
         const std::uint64_t e = list[k];
         if ((reference | view_vectors[e]) > 0.0) {
@@ -299,8 +302,8 @@ bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::
     }
     if (plane.members.size() - first <= 2) return false;
     if (all_in_order) {
-        plane.centroid = m_all_mean;
-        plane_from_eigen_decomposition(m_all_eigen, plane.normal, 1.0, 0.0);
+        plane.centroid = all->mean;
+        plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
     } else {
         std::vector<Vec3d>& local = m_facing;
         local.clear();
