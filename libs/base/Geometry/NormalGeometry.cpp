@@ -19,11 +19,26 @@ double fractional_anisotropy(double l0, double l1, double l2)
     return std::sqrt(1.5) * std::sqrt(d) / std::sqrt(s);
 }
 
+SymmetricEigen3 symmetric_eigen_decomposition(const Eigen::Matrix3d& covariance)
+{
+    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance, Eigen::ComputeEigenvectors);
+    SymmetricEigen3 eigen;
+    eigen.values = solver.eigenvalues();
+    eigen.vectors = solver.eigenvectors();
+    return eigen;
+}
+
 bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d& normal, double max_ratio,
                                         double min_spread, double* anisotropy)
 {
-    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance, Eigen::ComputeEigenvectors);
-    const Eigen::Vector3d& l = solver.eigenvalues();
+    return plane_from_eigen_decomposition(symmetric_eigen_decomposition(covariance), normal, max_ratio, min_spread,
+                                          anisotropy);
+}
+
+bool plane_from_eigen_decomposition(const SymmetricEigen3& eigen, Vec3d& normal, double max_ratio, double min_spread,
+                                    double* anisotropy)
+{
+    const Eigen::Vector3d& l = eigen.values;
     int i = 0;
     for (int t = 1; t < 3; ++t)
         if (std::fabs(l[t]) < std::fabs(l[i]))
@@ -42,7 +57,7 @@ bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d
         return false;
     if (anisotropy)
         *anisotropy = fractional_anisotropy(l[0], l[1], l[2]);
-    const Eigen::Vector3d e = solver.eigenvectors().col(i);
+    const Eigen::Vector3d e = eigen.vectors.col(i);
     const double length = e.norm();
     if (length < 1e-10) {
         normal = Vec3d(e[0], e[1], e[2]);
@@ -56,15 +71,19 @@ bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d
 
 void principal_axes_from_covariance(const Eigen::Matrix3d& covariance, Vec3d& eigenvalues, Vec3d axes[3])
 {
-    Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(covariance, Eigen::ComputeEigenvectors);
-    const Eigen::Vector3d& l = solver.eigenvalues();
+    principal_axes_from_eigen_decomposition(symmetric_eigen_decomposition(covariance), eigenvalues, axes);
+}
+
+void principal_axes_from_eigen_decomposition(const SymmetricEigen3& eigen, Vec3d& eigenvalues, Vec3d axes[3])
+{
+    const Eigen::Vector3d& l = eigen.values;
     // Ascending by value, ties by index.
     int order[3] = {0, 1, 2};
     std::stable_sort(order, order + 3, [&](int a, int b) { return l[a] < l[b]; });
     for (int n = 0; n < 3; ++n) {
         const int i = order[n];
         eigenvalues[n] = l[i];
-        const Eigen::Vector3d e = solver.eigenvectors().col(i);
+        const Eigen::Vector3d e = eigen.vectors.col(i);
         axes[n] = Vec3d(e[0], e[1], e[2]);
     }
 }

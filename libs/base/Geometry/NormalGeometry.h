@@ -17,6 +17,20 @@ namespace Xol {
 bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d& normal, double max_ratio,
                                         double min_spread, double* anisotropy = nullptr);
 
+// The self-adjoint solver's eigenvalues and eigenvectors (columns) of a symmetric 3 x 3
+// matrix, as the two functions above and below compute them; a fit that needs both the plane
+// and the axes of one covariance decomposes it once.
+struct SymmetricEigen3
+{
+    Eigen::Vector3d values = Eigen::Vector3d::Zero();
+    Eigen::Matrix3d vectors = Eigen::Matrix3d::Zero();
+};
+SymmetricEigen3 symmetric_eigen_decomposition(const Eigen::Matrix3d& covariance);
+// plane_from_point_covariance_matrix and principal_axes_from_covariance on a decomposition.
+bool plane_from_eigen_decomposition(const SymmetricEigen3& eigen, Vec3d& normal, double max_ratio, double min_spread,
+                                    double* anisotropy = nullptr);
+void principal_axes_from_eigen_decomposition(const SymmetricEigen3& eigen, Vec3d& eigenvalues, Vec3d axes[3]);
+
 // Eigen-decomposition of a symmetric 3 x 3 matrix: eigenvalues ascending, the eigenvectors
 // (unit length) in the same order, so axes[2] belongs to the largest eigenvalue.
 void principal_axes_from_covariance(const Eigen::Matrix3d& covariance, Vec3d& eigenvalues, Vec3d axes[3]);

@@ -37,6 +37,8 @@ constexpr size_t kMaxNeighbors = 512;
 constexpr size_t kStride = 288199;
 constexpr unsigned char kDeleted = 1;
 constexpr unsigned char kFlat = 32;
+// exp(x) of a float x below this is +0 (it lies beyond the smallest subnormal).
+constexpr float kZeroWeightExponent = -104.0f;
 
 size_t usable_cpus()
 {
@@ -138,36 +140,35 @@ void GridNormals::build_cells()
 
     FirstError error;
     const std::vector<Vec3f>* points = m_cloud->points();
-#pragma omp parallel sections num_threads(2)
-    {
-#pragma omp section
-        {
+    // The kd-tree is built on a thread of its own while the cells are filled here (a plain
+    // thread: an OpenMP team would keep spinning after the two jobs).
+    std::thread tree_builder;
+    if (n > 0 && !m_cloud->has_kdtree()) {
+        tree_builder = std::thread([this, &error] {
             try {
-                for (size_t i = 0; points && i < n; ++i) {
-                    if (m_verbose)
-                        progress->set_value(i);
-                    Vec3i key;
-                    // Non-finite points and keys beyond the int range belong to no cell.
-                    if (!cell_key((*points)[i], m_cell_size, key))
-                        continue;
-                    Cell& cell = m_cells[key];
-                    cell.key = key;
-                    cell.point_indices.push_back(i);
-                }
+                m_cloud->build_kdtree(10, false);
             } catch (...) {
                 error.capture();
             }
-        }
-#pragma omp section
-        {
-            try {
-                if (n > 0 && !m_cloud->has_kdtree())
-                    m_cloud->build_kdtree(10, false);
-            } catch (...) {
-                error.capture();
-            }
-        }
+        });
     }
+    try {
+        for (size_t i = 0; points && i < n; ++i) {
+            if (m_verbose)
+                progress->set_value(i);
+            Vec3i key;
+            // Non-finite points and keys beyond the int range belong to no cell.
+            if (!cell_key((*points)[i], m_cell_size, key))
+                continue;
+            Cell& cell = m_cells[key];
+            cell.key = key;
+            cell.point_indices.push_back(i);
+        }
+    } catch (...) {
+        error.capture();
+    }
+    if (tree_builder.joinable())
+        tree_builder.join();
     error.rethrow();
     if (m_verbose) {
         progress->set_value(n);
@@ -381,7 +382,8 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     // Principal plane and its relative smallest eigenvalue.
     CellPlane principal;
     Vec3d ratios(0.0, 0.0, 1.0);
-    finder.fit_plane_to_points(ratios, principal);
+    PointsFit all;
+    finder.fit_plane_to_points(ratios, principal, &all);
     ws.candidates.resize(n);
     std::iota(ws.candidates.begin(), ws.candidates.end(), std::uint64_t(0));
     ws.rest.clear();
@@ -399,8 +401,9 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
 
     if (ratios[2] <= m_params.rel_smallest_ev_threshold) {
         cell.planar = true;
-        CellPlane front;
-        if (m_orient && finder.fit_plane_facing(ws.candidates, ws.rest, principal.normal, front)) {
+        CellPlane& front = ws.front;
+        front.members.clear();
+        if (m_orient && finder.fit_plane_facing(ws.candidates, ws.rest, principal.normal, front, &all)) {
             if (front.normal.dot(principal.normal) <= 0.0)
                 front.normal = -front.normal;
             add_plane(front.normal, front.centroid);
@@ -539,7 +542,7 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         }
         cell.samples.push_back(sample);
     }
-    smooth_attributes(cell, ws.neighborhood);
+    smooth_attributes(ws, cell, ws.neighborhood, m_orient ? &finder.view_vectors : nullptr);
     for (auto& plane : cell.planes)
         plane.far_point.reset();
 }
@@ -586,6 +589,13 @@ bool GridNormals::compute_clip_line(const Vec3f& normal_a, const Vec3f& point, c
 
 void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>& neighborhood) const
 {
+    Workspace ws;
+    smooth_attributes(ws, cell, neighborhood, nullptr);
+}
+
+void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector<std::uint64_t>& neighborhood,
+                                    const std::vector<Vec3d>* views) const
+{
     const bool intensities = m_cloud->has_intensities();
     const bool colors = m_cloud->rgb8() != nullptr;
     if (!intensities && !colors)
@@ -594,13 +604,21 @@ void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>
     const double width2 = width * width;
     // The neighbours' data, gathered once for all samples of the cell.
     const size_t count = neighborhood.size();
-    std::vector<Vec3f> positions(count), captures(m_orient ? count : 0), tints(colors ? count : 0);
-    std::vector<float> values(intensities ? count : 0);
+    if (views && views->size() != count)
+        views = nullptr;
+    std::vector<Vec3f>& positions = ws.positions;
+    std::vector<Vec3f>& captures = ws.captures;
+    std::vector<Vec3f>& tints = ws.tints;
+    std::vector<float>& values = ws.values;
+    positions.resize(count);
+    captures.resize(m_orient ? count : 0);
+    tints.resize(colors ? count : 0);
+    values.resize(intensities ? count : 0);
     for (size_t k = 0; k < count; ++k) {
         const size_t j = neighborhood[k];
         positions[k] = (*m_cloud->points())[j];
         if (m_orient)
-            captures[k] = to_f(m_cloud->vector_to_capture_origin(j));
+            captures[k] = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(j));
         if (intensities)
             values[k] = m_cloud->intensity(j);
         if (colors)
@@ -618,7 +636,12 @@ void GridNormals::smooth_attributes(Cell& cell, const std::vector<std::uint64_t>
             if (m_orient && q.normal.dot(captures[k]) < 0.0f)
                 continue;
             const float d2 = (pq - positions[k]).sqrnorm();
-            const float w = std::exp(-static_cast<float>(double(d2) / width2));
+            const float e = -static_cast<float>(double(d2) / width2);
+            // Below this exponent the weight is exactly zero: a far neighbour adds nothing
+            // (unless its intensity is not finite), and its slow underflowing exp is skipped.
+            if (e < kZeroWeightExponent && (!intensities || std::isfinite(values[k])))
+                continue;
+            const float w = std::exp(e);
             if (intensities)
                 intensity_sum += w * values[k];
             if (colors)

@@ -62,9 +62,13 @@ public:
         std::vector<std::uint64_t> candidates;
         std::vector<std::uint64_t> rest;
         PlaneFinder finder;
+        CellPlane front;  // the facing plane of a flat cell
         LocalFrame frame;
         std::vector<std::int64_t> best_point;  // per sub-cell (and plane)
         std::vector<double> best_distance;
+        // The neighbours' data gathered for smoothing.
+        std::vector<Vec3f> positions, captures, tints;
+        std::vector<float> values;
     };
 
     // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most
@@ -108,6 +112,10 @@ public:
 
 private:
     void process_range(Workspace& ws, size_t first, size_t last);
+    // smooth_attributes with the workspace's scratch; `views` (when given) holds every
+    // neighbour's vector to its capture origin.
+    void smooth_attributes(Workspace& ws, Cell& cell, const std::vector<std::uint64_t>& neighborhood,
+                           const std::vector<Vec3d>* views) const;
 
     PointData* m_cloud;
     float m_cell_size = 0.0f;

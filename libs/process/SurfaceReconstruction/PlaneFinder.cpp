@@ -86,15 +86,21 @@ void PlaneFinder::set_points(const PointData& cloud, const std::vector<std::uint
     }
 }
 
-void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane) const
+void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit* fit) const
 {
     Matrix3x3d cov{};
     Vec3d mean(0.0, 0.0, 0.0);
-    compute_mean_and_covariance(points, cov, mean);
+    const bool accumulated = compute_mean_and_covariance(points, cov, mean);
     plane.centroid = mean;
     Vec3d values;
     Vec3d axes[3];
-    principal_axes_from_covariance(Eigen::Map<const Eigen::Matrix3d>(cov.data()), values, axes);
+    const SymmetricEigen3 eigen = symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(cov.data()));
+    principal_axes_from_eigen_decomposition(eigen, values, axes);
+    if (fit) {
+        fit->mean = mean;
+        fit->eigen = eigen;
+        fit->valid = accumulated;
+    }
     plane.normal = axes[0];
     const double length = axes[0].norm();
     const double sum = values[0] + values[1] + values[2];
@@ -141,12 +147,21 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
     for (std::int64_t it = 0; it < iterations; ++it) {
-        sample.clear();
-        while (sample.size() < 3) sample.insert(uniform_below(engine, n));
-        auto s = sample.begin();
-        const std::uint64_t k0 = *s++;
-        const std::uint64_t k1 = *s++;
-        const std::uint64_t k2 = *s;
+        // Three distinct draws in ascending order (a repeated draw is drawn again).
+        std::uint64_t picked[3];
+        int drawn = 0;
+        while (drawn < 3) {
+            const std::uint64_t v = uniform_below(engine, n);
+            int at = 0;
+            while (at < drawn && picked[at] < v) ++at;
+            if (at < drawn && picked[at] == v) continue;
+            for (int k = drawn; k > at; --k) picked[k] = picked[k - 1];
+            picked[at] = v;
+            ++drawn;
+        }
+        const std::uint64_t k0 = picked[0];
+        const std::uint64_t k1 = picked[1];
+        const std::uint64_t k2 = picked[2];
         Vec3d hypothesis;
         if (!plane_from_sample(list[k0], list[k1], list[k2], hypothesis)) continue;
         const Vec3d anchor = points[list[k0]];
@@ -268,23 +283,36 @@ void PlaneFinder::merge_similar_planes(CellPlanes& planes, const NormalAndClipli
 }
 
 bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& rest,
-                                   const Vec3d& reference, CellPlane& plane) const
+                                   const Vec3d& reference, CellPlane& plane, const PointsFit* all) const
 {
     if (view_vectors.empty()) return false;
     rest.clear();
-    std::vector<Vec3d> local;
-    for (const std::uint64_t e : list) {
+    const size_t first = plane.members.size();
+    // Whether the facing points are all points in their order: their mean and covariance are
+    // then those of the given fit over all points.
+    bool all_in_order = all && all->valid && list.size() == points.size();
+    for (size_t k = 0; k < list.size(); ++k) {
+        const std::uint64_t e = list[k];
         if ((reference | view_vectors[e]) > 0.0) {
             plane.members.push_back(e);
-            local.push_back(points[e]);
+            all_in_order = all_in_order && e == k;
         } else {
             rest.push_back(e);
+            all_in_order = false;
         }
     }
-    if (local.size() <= 2) return false;
-    Matrix3x3d cov{};
-    compute_mean_and_covariance(local, cov, plane.centroid);
-    plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
+    if (plane.members.size() - first <= 2) return false;
+    if (all_in_order) {
+        plane.centroid = all->mean;
+        plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
+    } else {
+        std::vector<Vec3d>& local = m_facing;
+        local.clear();
+        for (size_t k = first; k < plane.members.size(); ++k) local.push_back(points[plane.members[k]]);
+        Matrix3x3d cov{};
+        compute_mean_and_covariance(local, cov, plane.centroid);
+        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
+    }
     if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
     return true;
 }

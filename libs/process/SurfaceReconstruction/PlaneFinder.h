@@ -10,13 +10,14 @@
 // random device. Tests may fix the seed by setting XOL_PLANE_FINDER_SEED (read once per
 // process) before the first search.
 
+#include "Geometry/NormalGeometry.h"
+#include "Geometry/VectorGeometry.h"
 #include "Utils/VectorTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <vector>
 
 namespace Xol {
@@ -45,6 +46,14 @@ std::optional<std::uint32_t> plane_finder_fixed_seed();
 // n must be at least 1.
 std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n);
 
+// The mean and the decomposed covariance of a fit over all points of a PlaneFinder.
+struct PointsFit
+{
+    Vec3d mean{0.0, 0.0, 0.0};
+    SymmetricEigen3 eigen;
+    bool valid = false;
+};
+
 class PlaneFinder
 {
 public:
@@ -55,7 +64,8 @@ public:
     // Least-squares plane through all points: centroid = mean, normal = eigenvector of the
     // smallest eigenvalue; ratios = (largest, middle, smallest) / sum. A normal shorter than
     // 1e-10 is left unnormalised with a warning, the ratios untouched.
-    void fit_plane_to_points(Vec3d& ratios, CellPlane& plane) const;
+    // With `fit` its mean and decomposition go there as well.
+    void fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit* fit = nullptr) const;
 
     // Plane through the points at positions a (anchor), b, c; false for a degenerate sample.
     // With view vectors the normal faces the anchor's scanner.
@@ -83,8 +93,11 @@ public:
 
     // Covariance plane of the listed points whose scanner lies on the side of `reference`;
     // the others go to rest. False without view vectors or with at most two such points.
+    // `all`, when given, is the fit_plane_to_points fit of the current points: a list of every
+    // position in order whose points all face takes its mean and decomposition instead of
+    // accumulating them again (the same values).
     bool fit_plane_facing(const std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& rest,
-                          const Vec3d& reference, CellPlane& plane) const;
+                          const Vec3d& reference, CellPlane& plane, const PointsFit* all = nullptr) const;
     // Covariance plane of the listed points (members untouched); false for at most two.
     bool fit_plane_to_positions(const std::vector<std::uint64_t>& list, CellPlane& plane) const;
 
@@ -99,7 +112,10 @@ public:
     std::vector<std::uint64_t> back_inliers;
     std::vector<std::uint64_t> best_inliers;
     std::vector<std::uint64_t> current_inliers;
-    std::set<std::uint64_t> sample;
+
+private:
+    // Points of a facing fit that leaves some out.
+    mutable std::vector<Vec3d> m_facing;
 };
 
 }  // namespace Xol

@@ -248,6 +248,37 @@ TEST(PlaneFinderFits, LeastSquaresFacingAndPositions)
               std::string::npos);
 }
 
+// A facing fit handed the fit of all points gives exactly what it accumulates itself, both
+// when every point faces (the shared fit serves) and when some do not (it must not serve).
+TEST(PlaneFinderFits, FacingFitWithTheFitOfAllPointsEqualsItsOwn)
+{
+    PlaneFinder f;
+    add_sheet(f, 6, 0.5, Vec3d(0.2, -0.1, 1));
+    for (size_t i = 0; i < f.points.size(); ++i) f.points[i][2] += 0.001 * double((i * 7) % 5) + 0.0003 * double(i % 3);
+    Vec3d ratios;
+    CellPlane principal;
+    PointsFit all;
+    f.fit_plane_to_points(ratios, principal, &all);
+    ASSERT_TRUE(all.valid);
+    EXPECT_EQ(all.mean, principal.centroid);
+    const std::vector<std::uint64_t> every = all_positions(f.points.size());
+    for (const bool some_away : {false, true}) {
+        if (some_away)
+            for (size_t i = 0; i < 4; ++i) f.view_vectors[i] = Vec3d(0, 0, -1);
+        CellPlane own, shared;
+        std::vector<std::uint64_t> rest_own, rest_shared;
+        ASSERT_TRUE(f.fit_plane_facing(every, rest_own, principal.normal[2] > 0 ? principal.normal : -principal.normal,
+                                       own));
+        ASSERT_TRUE(f.fit_plane_facing(every, rest_shared,
+                                       principal.normal[2] > 0 ? principal.normal : -principal.normal, shared, &all));
+        EXPECT_EQ(own.centroid, shared.centroid) << some_away;
+        EXPECT_EQ(own.normal, shared.normal) << some_away;
+        EXPECT_EQ(own.members, shared.members) << some_away;
+        EXPECT_EQ(rest_own, rest_shared) << some_away;
+        EXPECT_EQ(rest_own.size(), some_away ? 4u : 0u);
+    }
+}
+
 TEST(PlaneFinderFits, FarthestPointsNeedAStrictlyGreaterDistance)
 {
     PlaneFinder f;
