@@ -17,7 +17,7 @@
 #include "Interaction/RegionGraphView.h"
 #include "Interaction/SceneObserver.h"
 #include "Interaction/ToolServices.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Utils/Logger.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/AppRenderObjects.h"

@@ -29,7 +29,7 @@
 #include "Interaction/SurfaceElementPicking.h"
 #include "Interaction/ToolServices.h"
 #include "OpenGL/SplatRenderObject.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Processing/ScanImport.h"
 #include "Utils/Logger.h"
 #include "Widgets/AppRenderObjects.h"

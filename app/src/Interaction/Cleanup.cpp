@@ -2,6 +2,7 @@
 
 #include "Geometry/ClipPlaneList.h"
 #include "Geometry/VectorGeometry.h"
+#include "Geometry/ViewState.h"
 #include "Interaction/CleanupDataInterface.h"
 #include "Interaction/InteractionSettings.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
@@ -10,10 +11,9 @@
 #include "Interaction/SplatDataSelection.h"
 #include "Interaction/ToolServices.h"
 #include "Interaction/ViewStateProjection.h"
-#include "OpenGL/ViewState.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Widgets/HudWidget.h"
 
 #include <QDateTime>

@@ -9,6 +9,7 @@
 #include "Data/SurfaceElementMap.h"
 #include "Data/SurfaceElementObject.h"
 #include "Geometry/Polygon2D.h"
+#include "Geometry/ViewState.h"
 #include "Geometry/WatertightConvert.h"
 #include "Interaction/InteractionSettings.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
@@ -18,7 +19,6 @@
 #include "Interaction/SurfaceElementPicking.h"
 #include "Interaction/ToolPanel.h"
 #include "Interaction/ToolServices.h"
-#include "OpenGL/ViewState.h"
 #include "Utils/Logger.h"
 
 #include <absl/container/flat_hash_map.h>

@@ -3,12 +3,12 @@
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/Polygon3D.h"
+#include "Geometry/ViewState.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/SurfaceElementPicking.h"
 #include "Interaction/ToolPanel.h"
 #include "Interaction/ToolServices.h"
 #include "Interaction/ViewStateProjection.h"
-#include "OpenGL/ViewState.h"
 #include "Utils/Logger.h"
 
 #include <cmath>

@@ -6,11 +6,11 @@
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/Plane.h"
 #include "Geometry/Polygon3D.h"
+#include "Geometry/ViewState.h"
 #include "Interaction/FloorPlanSelection.h"
 #include "Interaction/PolygonProject.h"
 #include "Interaction/SketchCutPlanePickers.h"
 #include "Interaction/ToolServices.h"
-#include "OpenGL/ViewState.h"
 
 namespace Xol {
 

@@ -6,12 +6,12 @@
 #include "Geometry/Polygon2D.h"
 #include "Interaction/SelectionBase.h"
 #include "Interaction/SplatDataSelection.h"
+#include "PointCloud/GridFilter.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointTrajectoryTools.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/WorkerError.h"
-#include "SurfaceReconstruction/GridFilter.h"
 #include "SurfaceReconstruction/GridNormals.h"
 #include "Utils/Logger.h"
 

@@ -15,7 +15,7 @@
 #include "Processing/ScanImport.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
-#include "SurfaceReconstruction/GridFilter.h"
+#include "PointCloud/GridFilter.h"
 #include "Utils/Logger.h"
 #include "Utils/LogStream.h"
 

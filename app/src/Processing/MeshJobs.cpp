@@ -4,6 +4,7 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/AppData.h"
 #include "Data/MeshObjects.h"
+#include "Data/SurfaceElementMeshes.h"
 #include "Data/SurfaceElementObject.h"
 #include "Geometry/TriangleMeshHelpers.h"
 #include "Image/ProgressBase.h"
@@ -13,7 +14,6 @@
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
-#include "SurfaceReconstruction/SurfaceElementMeshes.h"
 #include "SurfaceReconstruction/SurfaceElementsTexturingTools.h"
 #include "Utils/Logger.h"
 

@@ -9,7 +9,7 @@
 #include "OpenGL/SplatLOD.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 #include "PointCloud/PointData.h"
 #include "Utils/Logger.h"
 #include "Utils/LogStream.h"

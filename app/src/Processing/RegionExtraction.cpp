@@ -7,7 +7,7 @@
 #include "Image/ProgressBase.h"
 #include "PointCloud/PointData.h"
 #include "PointProcessing/VSAMultires.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Processing/CellProcessing.h"
 #include "Processing/Worker.h"
 #include "Processing/PointCloudImport.h"

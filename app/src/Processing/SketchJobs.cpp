@@ -12,13 +12,13 @@
 #include "Geometry/Polygon2D.h"
 #include "Image/ProgressBase.h"
 #include "Interaction/CleanupPointTest.h"
+#include "PointCloud/GridFilter.h"
 #include "PointCloud/PointData.h"
 #include "Processing/JobBoundary.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
 #include "Sketch/Sketch2DObject.h"
 #include "SurfaceReconstruction/FootprintTracer.h"
-#include "SurfaceReconstruction/GridFilter.h"
 #include "Utils/Logger.h"
 
 #include <QCoreApplication>

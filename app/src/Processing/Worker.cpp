@@ -6,7 +6,7 @@
 #include "Image/ProgressBase.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Processing/CellProcessing.h"
 #include "Processing/ImportPanoramaRenderer.h"
 #include "Processing/ImportPanoramas.h"

@@ -9,6 +9,7 @@
 #include "File/JsonFile.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/ReCap/ReCapScan.h"
+#include "QtWidgets/UnitComboBoxes.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/Logger.h"
 #include "Utils/UnitConverter.h"
@@ -409,7 +410,7 @@ ImportWidget::ImportWidget(QWidget* parent) : QWidget(parent), mp_form(std::make
     ui.mp_data_accuracy_custom_value->setValue(0.008);
 
     // 10. Rows 6 and 7: unit of the data.
-    UnitConverter::fill_combo_boxes(ui.mp_cb_target_unit, ui.mp_cb_standard, ui.mp_l_standard);
+    UnitComboBoxes::fill_combo_boxes(ui.mp_cb_target_unit, ui.mp_cb_standard, ui.mp_l_standard);
 
     // 11. Row 4: scanner locations.
     const QString dataTypeText =
@@ -546,7 +547,7 @@ void ImportWidget::getImportOptions(ImportOptions& out) const
     out.existingObjects = m_existingObjects;
     out.inputUnit.reset();
     if (!ui.mp_cb_target_unit->isHidden())
-        out.inputUnit = UnitConverter::create_unit_from_combo_boxes(ui.mp_cb_target_unit, ui.mp_cb_standard);
+        out.inputUnit = UnitComboBoxes::create_unit_from_combo_boxes(ui.mp_cb_target_unit, ui.mp_cb_standard);
 }
 
 void ImportWidget::slotParentResized()

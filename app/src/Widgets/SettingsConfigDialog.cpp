@@ -1,5 +1,6 @@
 #include "Widgets/SettingsConfigDialog.h"
 
+#include "QtWidgets/UnitComboBoxes.h"
 #include "Utils/AppLanguage.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/Logger.h"
@@ -89,7 +90,7 @@ SettingsConfigDialog::SettingsConfigDialog(InstanceRegistry* registry, QWidget* 
     QFont font = mp_form->mp_l_header->font();
     font.setPointSize(20);
     mp_form->mp_l_header->setFont(font);
-    UnitConverter::fill_combo_boxes(mp_form->mp_cb_units, mp_form->mp_cb_foot_standard, mp_form->mp_l_foot_standard);
+    UnitComboBoxes::fill_combo_boxes(mp_form->mp_cb_units, mp_form->mp_cb_foot_standard, mp_form->mp_l_foot_standard);
 
     connect(mp_form->mp_b_close, &QPushButton::clicked, this, &SettingsConfigDialog::slotHide);
     connect(mp_form->mp_b_apply, &QPushButton::clicked, this, &SettingsConfigDialog::slotApply);
@@ -172,7 +173,7 @@ void SettingsConfigDialog::slotApply()
         !code.isEmpty() && code != running_language(language) && language.has_translation(code);
 
     int type = 0, standard = 0;
-    UnitConverter::read_combo_boxes(mp_form->mp_cb_units, mp_form->mp_cb_foot_standard, type, standard);
+    UnitComboBoxes::read_combo_boxes(mp_form->mp_cb_units, mp_form->mp_cb_foot_standard, type, standard);
     const auto& unit = UnitConverter::instance();
     const bool unitChanged = type != unit->m_unitType || (standard != 0) != (unit->m_feetStandard != 0);
 

@@ -13,7 +13,7 @@
 #include "Geometry/GLCamera.h"
 #include "OpenGL/FBOLayers.h"
 #include "OpenGL/GLFramebuffer.h"
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 #include "Utils/VectorTypes.h"
 
 #include <QObject>

@@ -14,7 +14,7 @@
 #include "PointCloud/IO/XYZIO.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/SpacePartitioner.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Utils/Logger.h"
 #include "Utils/StopWatch.h"
 #include "Utils/LogStream.h"

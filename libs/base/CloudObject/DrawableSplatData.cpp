@@ -2,7 +2,7 @@
 
 #include "Data/RenderObjectFactory.h"
 #include "Interaction/SplatDataSelection.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Utils/ColorPalette.h"
 
 #include <random>

@@ -2,13 +2,13 @@
 
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
+#include "Data/SurfaceElementMeshes.h"
 #include "FloorPlans/FPAreas.h"
 #include "FloorPlans/FloorModel3D.h"
 #include "Geometry/HoleFiller.h"
 #include "Geometry/MeshBoundaryLoops.h"
 #include "Geometry/MeshPlaneCut.h"
 #include "Geometry/WatertightConvert.h"
-#include "SurfaceReconstruction/SurfaceElementMeshes.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/Logger.h"
 

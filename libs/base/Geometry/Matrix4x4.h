@@ -130,4 +130,22 @@ private:
     std::array<float, 16> m_values;
 };
 
+// Operations on GLMatrix4f.
+
+// Each double of m in the same position of out; returns out.
+GLMatrix4f& to_float_matrix(GLMatrix4f& out, const Matrix4x4& m);
+
+// m = m * b (b must be another object).
+void multRight(GLMatrix4f& m, const GLMatrix4f& b);
+// m = b * m (b must be another object).
+void multLeft(GLMatrix4f& m, const GLMatrix4f& b);
+// d = m * b; d must be neither m nor b.
+void mult(const GLMatrix4f& m, GLMatrix4f& d, const GLMatrix4f& b);
+// out = R v with R the upper-left 3 x 3 part of m (no translation, no division); returns out.
+Vec3f& transformVector(const GLMatrix4f& m, Vec3f& out, const Vec3f& v);
+
+// Replaces m by its inverse (Gauss-Jordan elimination with partial pivoting in float).
+// False, with m unchanged, when a pivot is exactly zero.
+bool invert_matrix4f(GLMatrix4f& m);
+
 }  // namespace Xol

@@ -1,9 +1,9 @@
 #include "Interaction/CameraModifierImagePlane.h"
 
 #include "Geometry/GLCamera.h"
+#include "Geometry/ViewState.h"
 #include "Interaction/ToolServices.h"
 #include "Interaction/ViewStateProjection.h"
-#include "OpenGL/ViewState.h"
 
 #include <QWheelEvent>
 

@@ -1,10 +1,10 @@
 #include "Interaction/CameraModifierPositionTarget.h"
 
 #include "Geometry/GLCamera.h"
+#include "Geometry/ViewState.h"
 #include "Interaction/MeshPickingObject.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Interaction/ToolServices.h"
-#include "OpenGL/ViewState.h"
 
 #include <QWheelEvent>
 

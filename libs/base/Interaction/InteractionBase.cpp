@@ -1,6 +1,6 @@
 #include "Interaction/InteractionBase.h"
 
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 
 #include <QKeyEvent>
 

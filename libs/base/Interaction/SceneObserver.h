@@ -5,7 +5,7 @@
 // input that does not go to the current tool; each event goes to the rig modifier first and
 // then to the camera modifier. Once per painted frame the viewer asks whether a pose changed.
 
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 #include "Utils/VectorTypes.h"
 
 #include <QObject>

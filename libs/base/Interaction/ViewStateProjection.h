@@ -4,7 +4,7 @@
 // in view. Cursor positions are viewport fractions (x to the right, y downwards, 0 to 1);
 // depths are normalised device depths (-1 near, 1 far).
 
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 #include "Utils/VectorTypes.h"
 
 namespace Xol {

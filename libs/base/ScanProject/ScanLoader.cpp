@@ -2,6 +2,7 @@
 
 #include "File/FileTools.h"
 #include "Interaction/SplatDataSelection.h"
+#include "PointCloud/GridFilter.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataTools.h"
@@ -10,7 +11,6 @@
 #include "ScanProject/ColorGrading.h"
 #include "ScanProject/PointFilterMask.h"
 #include "ScanProject/ScanProjectAccessor.h"
-#include "SurfaceReconstruction/GridFilter.h"
 #include "Utils/Logger.h"
 #include "Utils/StopWatch.h"
 

@@ -2,8 +2,8 @@
 // The program's one table of colours: twelve fixed colours addressed by index, eight pastel
 // colours for colouring many items (regions, scans), and the user's own colours for three
 // roles (the area colours of floor plans), kept in the settings store as a base64 CBOR text
-// under "Tessarel/AppColorsUserColors". setApplicationStyle builds the dark look of the
-// application from the fixed colours.
+// under "Tessarel/AppColorsUserColors". QtWidgets/ApplicationStyle.h builds the dark look of
+// the application from the fixed colours.
 
 #include "Utils/VectorTypes.h"
 
@@ -39,9 +39,5 @@ public:
 
     ColorPalette();
 };
-
-// Applies the Fusion style, the dark application palette and the style sheet (whose group
-// box margin follows the application font's line height). Needs the QApplication.
-void setApplicationStyle();
 
 }  // namespace Xol

@@ -1,8 +1,8 @@
 #pragma once
 // The one current unit of measure of the running program and the operations around it:
 // creating a unit from a type code and a feet standard, the user's choice in the settings
-// store ("Metric/Unit", "Metric/Standard"), the pair of combo boxes in which the user chooses
-// a unit, and the number of decimals a resolution needs.
+// store ("Metric/Unit", "Metric/Standard") and the number of decimals a resolution needs. The
+// pair of combo boxes in which the user chooses a unit is QtWidgets/UnitComboBoxes.h.
 //
 // The choice is read once at start-up (load_from_settings on instance()); a new choice is
 // stored and takes effect after a restart.
@@ -10,9 +10,6 @@
 #include "Utils/Units.h"
 
 #include <memory>
-
-class QComboBox;
-class QWidget;
 
 namespace Xol {
 
@@ -40,14 +37,9 @@ public:
     // is not touched.
     static bool store_to_settings(int type, int standard);
 
-    // Fills the unit box ("Meter" .. "Foot and Inch", type code as item data) and the
-    // standard box ("International", "US Survey"), selects the first items and keeps the
-    // standard box and the optional companion widget enabled exactly while a foot-based unit
-    // is chosen.
-    static void fill_combo_boxes(QComboBox* unitBox, QComboBox* standardBox, QWidget* companion = nullptr);
-    static void read_combo_boxes(QComboBox* unitBox, QComboBox* standardBox, int& type, int& standard);
-    // A new unit as the boxes show it; null (with "Unimplemented unit type") for an unknown type.
-    static UnitPtr create_unit_from_combo_boxes(QComboBox* unitBox, QComboBox* standardBox);
+    // A new unit of `type` and `standard`; null (with "Unimplemented unit type") for an
+    // unknown type.
+    static UnitPtr unit_of_type(int type, int standard);
 
     // Decimals that resolve 10^-p SI units when one SI unit is `unitsPerSiUnit` display units:
     // max(0, ceil(log10(1 / (2 * unitsPerSiUnit / 10^p)))).

@@ -1,7 +1,8 @@
 #pragma once
-// Operations on GLMatrix4f, the column-major float matrix handed to shader uniforms (element
-// (r, c) at index 4c + r, translation at 12..14), and the common first members of the GPU
-// render objects. No OpenGL here: the header is usable by code without a context.
+// The common first members of the GPU render objects. The column-major float matrix handed to
+// shader uniforms (GLMatrix4f, element (r, c) at index 4c + r, translation at 12..14) and its
+// operations live beside the double matrix in Geometry/Matrix4x4.h. No OpenGL here: the header
+// is usable by code without a context.
 
 #include "Geometry/Matrix4x4.h"
 #include "Utils/VectorTypes.h"
@@ -9,22 +10,6 @@
 #include <cstdint>
 
 namespace Xol {
-
-// Each double of m in the same position of out; returns out.
-GLMatrix4f& to_float_matrix(GLMatrix4f& out, const Matrix4x4& m);
-
-// m = m * b (b must be another object).
-void multRight(GLMatrix4f& m, const GLMatrix4f& b);
-// m = b * m (b must be another object).
-void multLeft(GLMatrix4f& m, const GLMatrix4f& b);
-// d = m * b; d must be neither m nor b.
-void mult(const GLMatrix4f& m, GLMatrix4f& d, const GLMatrix4f& b);
-// out = R v with R the upper-left 3 x 3 part of m (no translation, no division); returns out.
-Vec3f& transformVector(const GLMatrix4f& m, Vec3f& out, const Vec3f& v);
-
-// Replaces m by its inverse (Gauss-Jordan elimination with partial pivoting in float).
-// False, with m unchanged, when a pivot is exactly zero.
-bool invert_matrix4f(GLMatrix4f& m);
 
 // The first members of every GPU render object.
 struct RenderObjectProperties

@@ -4,8 +4,8 @@
 // program shares: the per-frame camera values and the clip planes. The shader load map lets
 // the owner restrict which programs LoadShaders() loads.
 
+#include "Geometry/ViewState.h"
 #include "OpenGL/GLSLProgram.h"
-#include "OpenGL/ViewState.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,11 +7,11 @@
 //
 // Everything except the constructor runs on the thread whose context initialised it.
 
+#include "Geometry/ViewState.h"
 #include "OpenGL/GLBuffers.h"
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/GLTexture.h"
-#include "OpenGL/ViewState.h"
 #include "Utils/VectorTypes.h"
 
 #include <array>

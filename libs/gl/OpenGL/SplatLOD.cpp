@@ -10,7 +10,7 @@
 #include "OpenGL/Renderer.h"
 #include "OpenGL/SplatPointFormats.h"
 #include "OpenGL/SplatRenderObject.h"
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"

@@ -8,10 +8,10 @@
 // Order of use: construct, createTexture (with a current context), setText; then per frame
 // TextRenderer::Bind, DrawText for every label, Release.
 
+#include "Geometry/ViewState.h"
 #include "OpenGL/FBOLayers.h"
 #include "OpenGL/GLMatrix.h"
 #include "OpenGL/ScreenSpaceRenderer.h"
-#include "OpenGL/ViewState.h"
 #include "Utils/VectorTypes.h"
 
 #include <QColor>

@@ -12,12 +12,12 @@
 // context is current.
 
 #include "Geometry/Matrix4x4.h"
+#include "Geometry/ViewState.h"
 #include "Image/ImageDataBase.h"
 #include "OpenGL/FBOLayers.h"
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/GLTexture.h"
 #include "OpenGL/ScreenSpaceRenderer.h"
-#include "OpenGL/ViewState.h"
 
 #include <array>
 #include <memory>

@@ -11,10 +11,10 @@
 //
 // Every operation runs on the thread whose context is current, after LoadShaders().
 
+#include "Geometry/ViewState.h"
 #include "OpenGL/FBOLayers.h"
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/ObjectManager.h"
-#include "OpenGL/ViewState.h"
 
 #include <memory>
 #include <vector>

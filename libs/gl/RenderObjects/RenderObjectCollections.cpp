@@ -7,7 +7,7 @@
 #include "OpenGL/SplatRenderObject.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "RenderObjects/MeshRenderObject.h"
 #include "RenderObjects/ModelRenderObjects.h"
 #include "RenderObjects/SketchRenderObjects.h"

@@ -3,7 +3,7 @@
 #include "Geometry/MeshTypes.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "PointProcessing/VarShapeApprox.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"

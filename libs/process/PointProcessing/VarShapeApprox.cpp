@@ -6,9 +6,9 @@
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointProcessing/VSADebugWriter.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Image/ProgressBase.h"
-#include "SurfaceReconstruction/GridFilter.h"
+#include "PointCloud/GridFilter.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 #include "Utils/LogStream.h"
 

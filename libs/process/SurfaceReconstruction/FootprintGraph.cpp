@@ -2,8 +2,8 @@
 
 #include "SurfaceReconstruction/FootprintTracer.h"
 
+#include "PointCloud/GridFilter.h"
 #include "PointCloud/PointData.h"
-#include "SurfaceReconstruction/GridFilter.h"
 
 #include <nanoflann.hpp>
 

@@ -3,10 +3,10 @@
 #include "Data/MeshObjects.h"
 #include "Data/PlanarRegionMesh.h"
 #include "Data/SurfaceElementMap.h"
+#include "Data/SurfaceElementMeshes.h"
 #include "Image/ProgressBase.h"
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
-#include "SurfaceReconstruction/SurfaceElementMeshes.h"
 #include "SurfaceReconstruction/TextureAtlas.h"
 #include "Utils/Logger.h"
 

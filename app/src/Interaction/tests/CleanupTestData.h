@@ -3,6 +3,7 @@
 // placed by a rotation and a translation, so that frame mistakes show), a view of both from
 // above with a pick image that gives 3-D points on their floor, and recording HUD call-backs.
 
+#include "Geometry/ViewState.h"
 #include "Interaction/Cleanup.h"
 #include "Interaction/CleanupDataInterface.h"
 #include "Interaction/SplatCloudPickingObject.h"
@@ -11,7 +12,6 @@
 #include "Interaction/testing/PickImageFixture.h"
 #include "Interaction/testing/ToolDriver.h"
 #include "Interaction/testing/ToolFakes.h"
-#include "OpenGL/ViewState.h"
 #include "PointCloud/PointData.h"
 
 #include <QString>

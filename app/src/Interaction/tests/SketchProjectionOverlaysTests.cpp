@@ -16,7 +16,7 @@
 #include "Interaction/testing/ToolFakes.h"
 #include "Interaction/testing/PickerScene.h"
 #include "ObjectSelectionScene.h"
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 
 #include <gtest/gtest.h>
 

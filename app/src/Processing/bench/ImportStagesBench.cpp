@@ -8,7 +8,7 @@
 #include "Data/AppData.h"
 #include "PointCloud/IO/E57Writer.h"
 #include "PointCloud/PointData.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"

@@ -10,7 +10,7 @@
 #include "PointCloud/IO/E57Writer.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Processing/CellProcessing.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/RegionExtraction.h"

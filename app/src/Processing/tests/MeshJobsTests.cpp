@@ -1,11 +1,11 @@
 #include "Data/MeshObjects.h"
+#include "Data/SurfaceElementMeshes.h"
 #include "Geometry/TriangleMeshHelpers.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "Processing/MeshJobs.h"
 #include "Processing/tests/ProcessingJobsFixture.h"
 #include "ScanProject/tests/LogLines.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
-#include "SurfaceReconstruction/SurfaceElementMeshes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // frame at 1280 x 720 <= 15 ms; a 1,000-vertex lasso filled into a 4096^2 mask <= 20 ms.
 #include "../tests/WidgetTestApp.h"
 
+#include "Geometry/ViewState.h"
 #include "Image/PanoramaImage.h"
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/GLTexture.h"
 #include "OpenGL/PanoramaImageRenderer.h"
-#include "OpenGL/ViewState.h"
 #include "RenderObjects/PanoramaRenderObjects.h"
 #include "Widgets/ImageViewer.h"
 #include "Widgets/QGLViewerWidget.h"

@@ -8,8 +8,8 @@
 
 #include "Data/DataObject.h"
 #include "FloorPlans/FloorPlanExport.h"
+#include "QtWidgets/UnitComboBoxes.h"
 #include "Utils/AppLanguage.h"
-#include "Utils/UnitConverter.h"
 #include "Widgets/ProgressBar.h"
 #include "ui_SettingsConfigWidget.h"
 
@@ -106,7 +106,7 @@ TEST(Translations, TextsBuiltFromDataAreTranslated)
         ASSERT_TRUE(language.load_translation());
         EXPECT_EQ(data_object_type_label(1), QString::fromUtf8(c.cloud));
         QComboBox units, standards;
-        UnitConverter::fill_combo_boxes(&units, &standards);
+        UnitComboBoxes::fill_combo_boxes(&units, &standards);
         ASSERT_EQ(units.count(), 6);
         EXPECT_EQ(units.itemText(5), QString::fromUtf8(c.feetInch));
         EXPECT_EQ(standards.itemText(1), QString::fromUtf8(c.survey));

@@ -13,7 +13,7 @@
 #include "RenderObjects/MeshRenderObject.h"
 #include "Utils/Logger.h"
 #include "OpenGL/PrimitiveRenderers.h"
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 #include "Widgets/AppRenderObjects.h"
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/HudWidget.h"

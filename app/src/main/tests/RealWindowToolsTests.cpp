@@ -25,7 +25,7 @@
 #include "Interaction/ObjectSelection.h"
 #include "Interaction/SceneObserver.h"
 #include "Interaction/SketchCutPlanePickers.h"
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 #include "RenderObjects/ModelRenderObjects.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/HudElements.h"

@@ -9,7 +9,7 @@
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 
 #include <QColor>
 #include <QImage>

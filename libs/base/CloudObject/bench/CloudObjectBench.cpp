@@ -4,7 +4,7 @@
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
 #include "PointCloud/SpacePartitioner.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 
 #include <benchmark/benchmark.h>
 

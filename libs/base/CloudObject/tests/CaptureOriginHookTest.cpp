@@ -6,7 +6,7 @@
 
 #include "Data/AppData.h"
 #include "Data/TrajectoryObject.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 
 #include <gtest/gtest.h>
 

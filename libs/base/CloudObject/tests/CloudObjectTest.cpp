@@ -9,7 +9,7 @@
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/GeomFile.h"
 #include "PointCloud/IO/PointDataIO.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Utils/Logger.h"
 #include "Utils/StopWatch.h"
 #include "Utils/tests/SmallDisk.h"

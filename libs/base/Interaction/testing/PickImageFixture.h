@@ -4,8 +4,8 @@
 // 3-D point can be checked without rendering.
 
 #include "Geometry/Matrix4x4.h"
+#include "Geometry/ViewState.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
-#include "OpenGL/ViewState.h"
 #include "Utils/VectorTypes.h"
 
 namespace Xol::InteractionTest {

@@ -6,8 +6,8 @@
 // the region graph of the three planes, one surface element on each plane, three scene points
 // and one measurement of each kind (with render-object sets that draw nothing).
 
+#include "Geometry/ViewState.h"
 #include "Interaction/testing/RegionGraphFixture.h"
-#include "OpenGL/ViewState.h"
 #include "PointCloud/PointData.h"
 #include "Utils/VectorTypes.h"
 

@@ -3,7 +3,7 @@
 #include "Interaction/RegionPicker.h"
 #include "Interaction/testing/RegionGraphFixture.h"
 #include "Interaction/testing/SyntheticScene.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 
 #include <gtest/gtest.h>
 

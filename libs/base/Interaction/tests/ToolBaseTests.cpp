@@ -1,10 +1,10 @@
 // The tool base (modifier word, eye distance, defaults) and the viewer's input routing between
 // the current tool, the scene observer and the viewer itself, without a GL context.
+#include "Geometry/ViewState.h"
 #include "Interaction/CameraModifier.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/SceneObserver.h"
 #include "Interaction/ViewerInputRouter.h"
-#include "OpenGL/ViewState.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -4,13 +4,13 @@
 // Clouds are synthetic wavy terrains, partitioned in 1 m cells with three levels (every 4th
 // point on level 1, every 16th on level 2).
 #include "Geometry/Matrix4x4.h"
+#include "Geometry/ViewState.h"
 #include "OpenGL/FBOLayers.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
-#include "OpenGL/ViewState.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "OpenGL/tests/SplatTestScene.h"
 #include "PointCloud/PointData.h"

@@ -1,5 +1,5 @@
+#include "Geometry/ViewState.h"
 #include "OpenGL/GLMatrix.h"
-#include "OpenGL/ViewState.h"
 
 #include <gtest/gtest.h>
 

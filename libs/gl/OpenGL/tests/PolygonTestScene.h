@@ -9,7 +9,7 @@
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/testing/GLTestFixture.h"
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 #include "Utils/ColorConversion.h"
 
 #include <QCoreApplication>

@@ -4,9 +4,9 @@
 // target is the polygon tests' one.
 
 #include "Geometry/Matrix4x4.h"
+#include "Geometry/ViewState.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
-#include "OpenGL/ViewState.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PolygonTestScene.h"

@@ -22,7 +22,7 @@
 #include "PointCloud/ReferenceFrame.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/Logger.h"
 

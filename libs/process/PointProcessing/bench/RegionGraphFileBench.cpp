@@ -1,6 +1,6 @@
 // Saving and loading the region graph of a large cloud: 1,500 regions holding 10 M point
 // indices and the edges between neighbouring regions.
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartitioner.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "Utils/MemoryInfo.h"
 
 #include <benchmark/benchmark.h>

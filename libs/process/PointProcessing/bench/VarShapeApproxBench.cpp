@@ -3,7 +3,7 @@
 #include "PointProcessing/VarShapeApprox.h"
 
 #include "PointCloud/PointData.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "PointProcessing/VSAMultires.h"
-#include "PointProcessing/VSARegionGraph.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

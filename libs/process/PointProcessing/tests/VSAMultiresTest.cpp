@@ -7,7 +7,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "PointProcessing/VarShapeApprox.h"
 #include "SurfaceReconstruction/GridNormals.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"

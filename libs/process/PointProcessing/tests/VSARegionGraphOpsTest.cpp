@@ -1,4 +1,4 @@
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 
 #include "PointCloud/PointData.h"
 

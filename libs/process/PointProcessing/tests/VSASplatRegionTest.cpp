@@ -1,5 +1,5 @@
 #include "PointCloud/PointData.h"
-#include "PointProcessing/VSARegionGraph.h"
+#include "PointCloud/VSARegionGraph.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "PointProcessing/VarShapeApprox.h"
 
 #include "PointCloud/PointData.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "PointProcessing/VSADebugWriter.h"
-#include "PointProcessing/VSARegionGraph.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 #include "VarShapeApproxTestSupport.h"
 

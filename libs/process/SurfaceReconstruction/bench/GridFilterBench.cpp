@@ -1,6 +1,6 @@
 // The grid filter and the representative selection on 10 million points of a scanned room
 // (walls, floor, ceiling and thin inner walls seen from both sides), in random order.
-#include "SurfaceReconstruction/GridFilter.h"
+#include "PointCloud/GridFilter.h"
 
 #include "PointCloud/PointData.h"
 

@@ -1,11 +1,11 @@
 #include "SurfaceReconstruction/FootprintTracer.h"
 
 #include "Data/Sketch2D.h"
+#include "PointCloud/GridFilter.h"
 #include "PointCloud/IO/PLYIO.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataTools.h"
 #include "PointCloud/tests/ToolsTestSupport.h"
-#include "SurfaceReconstruction/GridFilter.h"
 #include "SurfaceReconstruction/SplatCloudIntersection.h"
 
 #include <gtest/gtest.h>

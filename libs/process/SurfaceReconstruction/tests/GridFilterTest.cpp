@@ -1,4 +1,4 @@
-#include "SurfaceReconstruction/GridFilter.h"
+#include "PointCloud/GridFilter.h"
 
 #include "Image/ProgressBase.h"
 #include "PointCloud/IO/PLYIO.h"

@@ -4,12 +4,12 @@
 #include "Data/PlanarRegionMesh.h"
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
+#include "Data/SurfaceElementMeshes.h"
 #include "Geometry/Plane.h"
 #include "PointCloud/IO/PLYIO.h"
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/GridNormals.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
-#include "SurfaceReconstruction/SurfaceElementMeshes.h"
 #include "SurfaceReconstruction/TextureAtlas.h"
 
 #include <gtest/gtest.h>

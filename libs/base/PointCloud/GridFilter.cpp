@@ -1,9 +1,9 @@
-#include "SurfaceReconstruction/GridFilter.h"
+#include "PointCloud/GridFilter.h"
 
 #include "Image/ProgressBase.h"
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
-#include "SurfaceReconstruction/ProcessRandom.h"
+#include "PointCloud/ProcessRandom.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/LogStream.h"
 

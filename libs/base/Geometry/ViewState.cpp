@@ -1,6 +1,6 @@
-#include "OpenGL/ViewState.h"
+#include "Geometry/ViewState.h"
 
-#include "OpenGL/GLMatrix.h"
+#include "Geometry/Matrix4x4.h"
 
 #include <cmath>
 

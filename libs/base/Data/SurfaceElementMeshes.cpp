@@ -1,4 +1,4 @@
-#include "SurfaceReconstruction/SurfaceElementMeshes.h"
+#include "Data/SurfaceElementMeshes.h"
 
 #include "Data/PlanarRegionMesh.h"
 #include "Data/SurfaceElement.h"

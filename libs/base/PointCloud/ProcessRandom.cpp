@@ -1,4 +1,4 @@
-#include "SurfaceReconstruction/ProcessRandom.h"
+#include "PointCloud/ProcessRandom.h"
 
 #include <atomic>
 #include <cstdint>
