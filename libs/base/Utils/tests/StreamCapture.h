@@ -59,12 +59,12 @@ private:
     std::streambuf* m_old;
 };
 
-// The text of the warnings and errors logged while a LogCapture lives, one message and a line
+// The text of the warnings and errors logged while a WarningCapture lives, one message and a line
 // end per line, as the same lines read on standard error before they went to the logger.
-class LogCapture
+class WarningCapture
 {
 public:
-    LogCapture()
+    WarningCapture()
     {
         m_id = Logging::add_callback(
             [this](const Logging::Message& m) {
@@ -74,9 +74,9 @@ public:
             },
             0);
     }
-    ~LogCapture() { Logging::remove_callback(m_id); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    ~WarningCapture() { Logging::remove_callback(m_id); }
+    WarningCapture(const WarningCapture&) = delete;
+    WarningCapture& operator=(const WarningCapture&) = delete;
 
     std::string text() const
     {
