@@ -3,6 +3,7 @@
 #include "Geometry/BinaryStencil.h"
 #include "Image/PanoramaImage.h"
 #include "Image/ProgressBase.h"
+#include "Utils/LogStream.h"
 
 #include <iostream>
 #include <string>
@@ -12,7 +13,7 @@ namespace Xol {
 PanoramaStitcher::PanoramaStitcher(const ImageList& images, PanoramaImage& panorama)
     : m_images(&images), m_panorama(&panorama)
 {
-    if (panorama.tile_size == 0) std::cerr << "WARNING: forgot to set tilesize for panorama image?" << std::endl;
+    if (panorama.tile_size == 0) LOG_WARNING("WARNING: forgot to set tilesize for panorama image?");
 }
 
 bool PanoramaStitcher::resample_to_panorama(int mode)
@@ -25,14 +26,14 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
     for (const auto& image : images) {
         bits = std::max(bits, image->image.bits_per_sample());
         if (image->image.color_space() != space) {
-            std::cerr << "Expecting all images in same color space" << std::endl;
+            LOG_WARNING("Expecting all images in same color space");
             return false;
         }
     }
     bool all_tiles = panorama.tiles.size() == 6;
     for (const auto& tile : panorama.tiles) all_tiles = all_tiles && tile != nullptr;
     if (!all_tiles) {
-        std::cerr << "PanoramaStitcher: the panorama has no tiles" << std::endl;
+        LOG_WARNING("PanoramaStitcher: the panorama has no tiles");
         return false;
     }
 
@@ -45,8 +46,8 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
         tile->color = color;
         tile->stencil = std::make_shared<BinaryStencil>(d, d);
     }
-    std::cout << "resample_to_panorama(): from " << images.size() << " images. Mode: "
-              << (mode == 1 ? "Bicubic" : "Bilinear") << " Tile size: " << panorama.tile_size << std::endl;
+    LOG_DEBUG_STREAM("resample_to_panorama(): from " << images.size() << " images. Mode: "
+              << (mode == 1 ? "Bicubic" : "Bilinear") << " Tile size: " << panorama.tile_size << std::endl);
     ProgressBase progress;
     progress.start(6, 1, "Panorama stitching");
 
@@ -76,8 +77,7 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
                 }
             }
             if (!best) {
-                // One write per line: the pixels run on many threads.
-                std::cerr << ("Could not get viewing direction: " + std::to_string(x) + ", " + std::to_string(y) + "\n");
+                LOG_WARNING("Could not get viewing direction: {}, {}", x, y);
                 continue;
             }
             double u = 0.0, w = 0.0;
@@ -87,7 +87,6 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
         }
         progress.advance(1);
     }
-    std::cout << std::endl;
     return true;
 }
 
