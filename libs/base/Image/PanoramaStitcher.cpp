@@ -5,6 +5,7 @@
 #include "Image/ProgressBase.h"
 #include "Utils/LogStream.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -62,7 +63,10 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
         const auto& mi = side.inverse_m;
         ColorImage& color = *panorama.tile(s)->color;
         BinaryStencil& stencil = *panorama.tile(s)->stencil;
-#pragma omp parallel for schedule(static)
+        // Pixels no image faces: counted on the worker threads, reported once per side below.
+        std::int64_t unseen = 0;
+        std::int64_t firstUnseen = count;
+#pragma omp parallel for schedule(static) reduction(+ : unseen) reduction(min : firstUnseen)
         for (std::int64_t i = 0; i < count; ++i) {
             const auto x = static_cast<std::int32_t>(i % d), y = static_cast<std::int32_t>(i / d);
             const Vec3d v = unit_ray(mi, x, y);
@@ -77,7 +81,8 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
                 }
             }
             if (!best) {
-                LOG_WARNING("Could not get viewing direction: {}, {}", x, y);
+                ++unseen;
+                firstUnseen = std::min(firstUnseen, i);
                 continue;
             }
             double u = 0.0, w = 0.0;
@@ -85,6 +90,9 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
             color.set_color(x, y, mode == 1 ? best->image.interpolate_bicubic(u, w) : best->image.interpolate(u, w));
             stencil.set_bits(x, y, true, 1);
         }
+        if (unseen > 0)
+            LOG_WARNING("Could not get viewing direction: {}, {}{}", firstUnseen % d, firstUnseen / d,
+                        unseen > 1 ? fmt::format(" and {} more pixels of side {}", unseen - 1, s) : std::string());
         progress.advance(1);
     }
     return true;
