@@ -5,13 +5,9 @@
 # std::cerr, std::clog, printf, puts, fprintf / fputs / fwrite on stdout or stderr, qDebug,
 # qInfo, qWarning, qCritical) are refused, except in the files of the allow list below, where
 # the console is the job.
-#
-# While scripts/console_output_baseline.txt exists, a file listed there ("path:count") may keep
-# up to that many writes; entries are only ever removed, and the file goes once it is empty.
-# "--list" prints the writes per file that nothing allows, in that format.
+# "--list" prints the writes per file ("path:count") that nothing allows.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-baseline="$root/scripts/console_output_baseline.txt"
 
 allowed=(
   # The logger itself: its standard-error sink, and the echo of stream lines on standard
@@ -41,12 +37,7 @@ fi
 
 status=0
 while IFS=: read -r file count; do
-  tolerated=0
-  if [[ -f "$baseline" ]]; then
-    tolerated="$(awk -F: -v f="$file" '$1 == f { print $2 }' "$baseline")"
-    tolerated="${tolerated:-0}"
-  fi
-  if (( count > tolerated )); then
+  if (( count > 0 )); then
     echo "$file: $count write(s) to the console (std::cout, std::cerr, printf, puts, fprintf(stderr), qDebug, ...)." >&2
     echo "  Log instead: LOG_INFO / LOG_WARNING / LOG_ERROR (fmt-style) from Utils/Logger.h, LOG_WARNING_STREAM /" >&2
     echo "  LOG_ERROR_STREAM for values with operator<<, and LOG_DEBUG / LOG_DEBUG_STREAM from Utils/LogStream.h" >&2

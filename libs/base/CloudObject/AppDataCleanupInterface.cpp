@@ -192,7 +192,7 @@ bool AppDataCleanupInterface::steps_to_json(const QString& path, bool only_if_mo
     const QJsonObject root{{QStringLiteral("Version"), 1}, {QStringLiteral("selections"), selections}};
     if (!saveJsonRoot(path, root, JsonCompressedBinary, QString(), -1)) {
         // The flags stay set, so the next save tries again.
-        std::cerr << "Could not save: " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not save: {}", path.toStdString());
         return false;
     }
     for (size_t i = 0; i < m_clouds.size(); ++i)

@@ -65,7 +65,7 @@ public:
     // Writes the cleanup file. With only_if_modified, true without writing when there is no
     // cloud or no cloud's steps are modified. The modified flags are cleared only when the file
     // was written, so a failed save is retried by the next one. "Cleanup with <n> steps saved"
-    // or "Could not save: <path>" on standard error.
+    // or "Could not save: <path>" in the log.
     bool steps_to_json(const QString& path, bool only_if_modified) override;
 
     const std::vector<CloudObject*>& clouds() const { return m_clouds; }
@@ -85,7 +85,7 @@ bool storeActiveCleanup(AppDataCleanupAssetMap& cleanups, CleanupDataInterface& 
 // Makes the cleanup at index active (-1: none) and loads its steps into the clouds:
 //  - none active: the clouds are reset;
 //  - the same cleanup as before while the clouds hold steps: "Current cleanup == active. not
-//    loading. " on standard output, nothing else;
+//    loading. " in the log, nothing else;
 //  - otherwise its file is read ("Loaded cleanup file: <path>"); a file that cannot be read
 //    logs "Unable to open cleanup file: <path>" and resets the clouds.
 void loadActiveCleanup(AppDataCleanupAssetMap& cleanups, int index, CleanupDataInterface& clouds);

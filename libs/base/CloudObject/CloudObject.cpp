@@ -366,7 +366,7 @@ bool CloudObject::finish_project_load()
 void CloudObject::restore_snapshot(const DataSnapshot& snapshot)
 {
     if (snapshot.hash_id != hash_id()) {
-        std::cerr << "Try to restore snapshot of another data object. This should not happen" << std::endl;
+        LOG_ERROR("Try to restore snapshot of another data object. This should not happen");
         return;
     }
     if (!m_splat_data) return;

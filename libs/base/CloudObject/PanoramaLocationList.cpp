@@ -2,6 +2,7 @@
 
 #include "Geometry/ClipPlaneList.h"
 #include "File/FileTools.h"
+#include "Utils/Logger.h"
 #include "Utils/StringTools.h"
 
 #include <QDir>
@@ -135,7 +136,7 @@ QString PanoramaLocationList::panorama_filename(const PanoramaLocation& location
         const QString cleaned = QDir::cleanPath(QDir(data_folder).absoluteFilePath(location.file_link));
         if (!QDir::isAbsolutePath(location.file_link) && cleaned.startsWith(folder) && path_exists(candidate))
             return candidate;
-        std::cerr << "Clould not find panorama: " << candidate.toStdString() << std::endl;
+        LOG_WARNING("Clould not find panorama: {}", candidate.toStdString());
     }
     if (!location.hash_id.isEmpty())
         return data_folder + QStringLiteral("/Panorama/") + location.hash_id + QStringLiteral(".pano");

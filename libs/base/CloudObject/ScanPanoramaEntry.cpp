@@ -1,6 +1,7 @@
 #include "CloudObject/ScanPanoramaEntry.h"
 
 #include "Image/PanoramaImage.h"
+#include "Utils/Logger.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -22,7 +23,7 @@ std::shared_ptr<PanoramaImage> scanPanoramaLoad(const ScanPanoramaEntry& entry, 
         if (image->load_compressed_dxt1(path))
             return image;
         if (!image->compress_dxt1(1)) {
-            std::cerr << "Could not build the DXT1 data of " << entry.panorama_file << std::endl;
+            LOG_ERROR("Could not build the DXT1 data of {}", entry.panorama_file);
             return nullptr;
         }
         return image;
@@ -36,7 +37,7 @@ std::shared_ptr<PanoramaImage> scanPanoramaLoad(const ScanPanoramaEntry& entry, 
     // panorama has no colour, so the colour files are read first.
     image->init_tiles();
     if (!image->load_color(path) || !image->compress_dxt1(1)) {
-        std::cerr << "Could not build the DXT1 data of " << entry.panorama_file << std::endl;
+        LOG_ERROR("Could not build the DXT1 data of {}", entry.panorama_file);
         return nullptr;
     }
     return image;

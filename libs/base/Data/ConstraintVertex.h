@@ -41,7 +41,7 @@ public:
     explicit ConstraintVertex(const Vec3d& p) : position(p) {}
 
     // Reads the stored form. False, with the vertex unchanged, when the object holds no
-    // position. Prints "Insert tag: <hash>" on standard output for every label read.
+    // position. Prints "Insert tag: <hash>" in the log for every label read.
     bool from_json(const QJsonObject& json);
     // Adds the stored form to json (other members stay). Always true.
     bool to_json(QJsonObject& json) const;

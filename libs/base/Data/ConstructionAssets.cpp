@@ -1,6 +1,7 @@
 #include "Data/ConstructionAssets.h"
 
 #include "Data/JsonVec3.h"
+#include "Utils/Logger.h"
 
 #include <QJsonArray>
 
@@ -32,7 +33,7 @@ bool ConstructionPlane::from_json(const QJsonObject& object)
     Vec3d o, n;
     if (!read_vec3d(object, QStringLiteral("origin"), o) || !read_vec3d(object, QStringLiteral("normal"), n))
     {
-        std::cerr << "Missing origin or normal" << std::endl;
+        LOG_WARNING("Missing origin or normal");
         return false;
     }
     origin = o;
@@ -82,7 +83,7 @@ HashedMiniAssetPtr ConstructionAssetMap::create_asset(const QJsonObject& element
     if (type == ConstructionBase::UserPlane)
         return std::make_shared<ConstructionPlane>();
     if (type != ConstructionBase::CoordinatePlane)
-        std::cerr << "Unknown construction type" << std::endl;
+        LOG_WARNING("Unknown construction type");
     return nullptr;
 }
 

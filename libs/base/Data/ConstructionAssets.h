@@ -30,7 +30,7 @@ public:
     explicit ConstructionPlane(const QString& name = QStringLiteral("Plane"));
     void to_json(QJsonObject& object) const override;
     // The asset members, then "origin" and "normal"; without either (or with one that is not
-    // an array of 3) prints "Missing origin or normal" on standard error and returns false.
+    // an array of 3) prints "Missing origin or normal" in the log and returns false.
     bool from_json(const QJsonObject& object) override;
 
     Vec3d origin{0.0, 0.0, 0.0};

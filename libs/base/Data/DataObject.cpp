@@ -168,7 +168,7 @@ bool DataObject::from_json(const QJsonObject& entry, const QString& base_directo
 
 bool DataObject::load_data_from_other_existing(const QString&, const QString&)
 {
-    std::cerr << "load_data_from_other_existing is not provided by the derived class" << std::endl;
+    LOG_WARNING("load_data_from_other_existing is not provided by the derived class");
     return false;
 }
 

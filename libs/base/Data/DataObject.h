@@ -78,7 +78,7 @@ struct ExportTransform
     // and "ft" / "in" for the foot, inch and feet-and-inches display units; else 1 / "m".
     void unit_scale(double& scale, std::string& unit) const;
     // S * M: M the user matrix, the scene translation or the identity (the choice is printed
-    // on standard output), S the uniform scale.
+    // in the log), S the uniform scale.
     Matrix4x4 compute_matrix(double scale) const;
 };
 

@@ -245,7 +245,7 @@ std::unique_ptr<DataObject> DataObjects::duplicateObject(int position) const
     std::unique_ptr<DataObject> copy = createObject(source->type());
     if (!copy)
     {
-        std::cerr << "Create object copy not implemented for this type" << std::endl;
+        LOG_WARNING("Create object copy not implemented for this type");
         return nullptr;
     }
     switch (source->type())
@@ -255,7 +255,7 @@ std::unique_ptr<DataObject> DataObjects::duplicateObject(int position) const
     case MeasurementsObjectType:
         if (!copy->copy_elements_from(*source))
         {
-            std::cerr << "Create object copy not implemented for this type" << std::endl;
+            LOG_WARNING("Create object copy not implemented for this type");
             return nullptr;
         }
         copy->modified = true;
@@ -272,7 +272,7 @@ std::unique_ptr<DataObject> DataObjects::duplicateObject(int position) const
         }
         break;
     default:
-        std::cerr << "Create object copy not implemented for this type" << std::endl;
+        LOG_WARNING("Create object copy not implemented for this type");
         return nullptr;
     }
     copy->name.clear();

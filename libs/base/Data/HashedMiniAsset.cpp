@@ -2,6 +2,7 @@
 
 #include "Data/AppData.h"
 #include "Data/DataUi.h"
+#include "Utils/Logger.h"
 #include "Utils/StringTools.h"
 
 #include <QDateTime>
@@ -205,7 +206,7 @@ bool HashedMiniAssetMap::to_json(QJsonObject& object) const
 bool HashedMiniAssetMap::is_deletable(QWidget*)
 {
     if (!m_deletable)
-        std::cerr << "Object not deletable. Overload this function" << std::endl;
+        LOG_WARNING("Object not deletable. Overload this function");
     return m_deletable;
 }
 

@@ -11,7 +11,7 @@
 // kept only when |X - p| < radius; the kept X with the smallest absolute height over the
 // element's plane wins (the first found on a tie).
 //
-// Both operations are stateless; all logs go to standard output.
+// Both operations are stateless; all messages go to the log.
 
 #include "Geometry/MeshTypes.h"
 #include "Geometry/Plane.h"

@@ -5,6 +5,7 @@
 #include "Data/MeasurementGeometry.h"
 #include "Data/RenderObjectFactory.h"
 #include "File/JsonFile.h"
+#include "Utils/Logger.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -397,12 +398,12 @@ bool MeasurementMap::load(const QString& path)
             failure = "Failed: PointPoint";
             break;
         default:
-            std::cerr << "Unknown measurement type" << std::endl;
+            LOG_WARNING("Unknown measurement type");
             return false;
         }
         if (!m->from_json(element))
         {
-            std::cerr << failure << std::endl;
+            LOG_WARNING("{}", failure);
             return false;
         }
         m->upload_render_object();

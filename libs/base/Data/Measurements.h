@@ -183,8 +183,8 @@ public:
     void assign_clones(const std::vector<MeasurementPtr>& measurements);
 
     // Replaces the map by the content of a "Measurements" file. An element that fails stops
-    // the reading with false (after "Failed: <Kind>" or "Unknown measurement type" on
-    // standard error); the measurements read before it, and the failing one, stay.
+    // the reading with false (after "Failed: <Kind>" or "Unknown measurement type" in
+    // the log); the measurements read before it, and the failing one, stay.
     bool load(const QString& path);
     // Writes the "Measurements" file atomically; false with "Couldn't open save file." logged.
     bool save(const QString& path) const;

@@ -13,6 +13,7 @@
 #include "Data/UserLabelObject.h"
 #include "Export/DxfWriter.h"
 #include "Geometry/NormalGeometry.h"
+#include "Utils/Logger.h"
 
 #include <QFileInfo>
 
@@ -170,7 +171,7 @@ bool MeasurementsObject::export_dxf(const ExportTransform& options, const UserLa
 
         if (!segments_of(m, segments))
         {
-            std::cerr << "Unknown measurement type" << std::endl;
+            LOG_WARNING("Unknown measurement type");
             return false;  // the writer's destructor completes the file
         }
         for (const QString& layer : layers)

@@ -133,7 +133,7 @@ void MeasurementsObject::restore_snapshot(const DataSnapshot& snapshot)
 {
     if (snapshot.hash_id != hash_id())
     {
-        std::cerr << "Try to restore snapshot of another data object. This should not happen" << std::endl;
+        LOG_ERROR("Try to restore snapshot of another data object. This should not happen");
         return;
     }
     measurements.assign_clones(snapshot.measurements);

@@ -54,7 +54,7 @@ public:
     void merge(const MeasurementsObject& other);
     void take_snapshot(DataSnapshot& snapshot) const;
     // Refuses a snapshot of another entry ("Try to restore snapshot of another data
-    // object. This should not happen" on standard error); otherwise restores clones of its
+    // object. This should not happen" in the log); otherwise restores clones of its
     // measurements and marks the entry modified.
     void restore_snapshot(const DataSnapshot& snapshot);
 

@@ -148,7 +148,7 @@ bool MeshObject::load_data()
     const bool checked = QFileInfo::exists(file) && read_checked_om_file(QFile::encodeName(file).toStdString(),
                                                                          drawable->mesh, body, why);
     if (QFileInfo::exists(file) && !checked)
-        std::cerr << "Damaged mesh file: " << why << ": " << file.toStdString() << std::endl;
+        LOG_ERROR("Damaged mesh file: {}: {}", why, file.toStdString());
     std::istringstream stream(std::move(body), std::ios::binary);
     if (!checked || !OpenMesh::IO::read_mesh(drawable->mesh, stream, ".om", options, true)) {
         // The unread file stays as it is: the entry is not marked modified by the failure.

@@ -77,7 +77,7 @@ bool PanoramaFolder::save_info() const
 {
     if (path.isEmpty() || !QFileInfo(path).isDir())
     {
-        std::cerr << "Not existing folder path: " << path.toStdString() << std::endl;
+        LOG_WARNING("Not existing folder path: {}", path.toStdString());
         return false;
     }
     QJsonArray items;
@@ -94,7 +94,7 @@ bool PanoramaFolder::save_info() const
     root.insert(name, items);
     if (!saveJsonRoot(path + QStringLiteral("/Info.db"), root, JsonText))
     {
-        std::cerr << "Error storing meta data" << std::endl;
+        LOG_ERROR("Error storing meta data");
         return false;
     }
     return true;

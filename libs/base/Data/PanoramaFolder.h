@@ -28,12 +28,12 @@ public:
     PanoramaFolder() = default;
     explicit PanoramaFolder(const QString& name) : name(name) {}
 
-    // Lists "<data folder>/<name>/*.pano" by name (printing the folder and each file on
-    // standard output) and applies the switches of "Info.db". A name that leads out of the
+    // Lists "<data folder>/<name>/*.pano" by name (printing the folder and each file in
+    // the log) and applies the switches of "Info.db". A name that leads out of the
     // data folder ("../x") gives no images and an empty path, so no "Info.db" is written.
     void scan(const QString& data_folder);
     void load_info();
-    // Writes "Info.db" ("Not existing folder path: " on standard error when the folder does
+    // Writes "Info.db" ("Not existing folder path: " in the log when the folder does
     // not exist; "Error storing meta data" when the write fails).
     bool save_info() const;
 

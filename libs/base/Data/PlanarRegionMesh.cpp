@@ -74,7 +74,7 @@ PlanarRegionMesh::PlanarRegionMesh()
     add_property(region_id_property, kRegionIdProperty);
     property(region_id_property).set_persistent(true);
     if (!property(region_id_property).persistent())
-        std::cerr << "fprop_AssociatedRegionI not persistent." << std::endl;
+        LOG_WARNING("fprop_AssociatedRegionI not persistent.");
 }
 
 PlanarRegionMesh::~PlanarRegionMesh()
@@ -122,7 +122,7 @@ bool PlanarRegionMesh::write(const QString& path) const
         return bool(out);
     });
     if (!opened)
-        std::cerr << "Cannot open file\n";
+        LOG_ERROR("Cannot open file");
     return written;
 }
 
@@ -148,7 +148,7 @@ bool PlanarRegionMesh::read(const QString& path)
         count = static_cast<uint64_t>(legacyCount);
         legacy = true;
     } else {
-        std::cerr << "Unknown filetype" << std::endl;
+        LOG_WARNING("Unknown filetype");
         return false;
     }
 
@@ -179,7 +179,7 @@ bool PlanarRegionMesh::read(const QString& path)
             return false;
         std::string why;
         if (!check_om_body(body, *this, why)) {
-            std::cerr << "Damaged region mesh file: " << why << ": " << native_path(path) << std::endl;
+            LOG_ERROR("Damaged region mesh file: {}: {}", why, native_path(path));
             clear();
             return false;
         }
@@ -195,7 +195,7 @@ bool PlanarRegionMesh::read(const QString& path)
         return false;
     std::string body, why;
     if (!read_checked_om_file(native_path(meshPath), *this, body, why)) {
-        std::cerr << "Damaged region mesh file: " << why << ": " << native_path(meshPath) << std::endl;
+        LOG_ERROR("Damaged region mesh file: {}: {}", why, native_path(meshPath));
         return false;
     }
     std::istringstream mesh(std::move(body), std::ios::binary);

@@ -62,7 +62,7 @@ bool ScenePointObject::load_data()
 {
     const QString path = file_path(base_directory);
     if (!points.load(path)) {
-        std::cerr << "Could not load existing file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not load existing file: {}", path.toStdString());
         return false;
     }
     modified = false;
@@ -76,7 +76,7 @@ bool ScenePointObject::to_json(QJsonObject& entry, const QString& base_directory
         return true;
     const QString path = file_path(base_directory_);
     if (!points.save(path)) {
-        std::cerr << "Could not save file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not save file: {}", path.toStdString());
         return false;
     }
     modified = false;
@@ -160,7 +160,7 @@ void ScenePointObject::copy_points_to_snapshot(DataSnapshot& out) const
 void ScenePointObject::restore_snapshot(const DataSnapshot& snapshot)
 {
     if (snapshot.hash_id != hash_id()) {
-        std::cerr << "Try to restore snapshot of another data object. This should not happen" << std::endl;
+        LOG_ERROR("Try to restore snapshot of another data object. This should not happen");
         return;
     }
     restore_points_from_snapshot(snapshot, points);

@@ -27,7 +27,7 @@ public:
     ~ScenePointObject() override;
 
     bool from_json(const QJsonObject& entry, const QString& base_directory) override;
-    // Reads the data file; "Could not load existing file: <path>" on standard error on failure.
+    // Reads the data file; "Could not load existing file: <path>" in the log on failure.
     bool load_data() override;
     bool to_json(QJsonObject& entry, const QString& base_directory) override;
     bool delete_data(const QString& base_directory) override;
@@ -45,7 +45,7 @@ public:
 
     void take_snapshot(DataSnapshot& out) const;
     void copy_points_to_snapshot(DataSnapshot& out) const;
-    // Refuses a snapshot of another entry (message on standard error); otherwise restores
+    // Refuses a snapshot of another entry (message in the log); otherwise restores
     // and marks modified.
     void restore_snapshot(const DataSnapshot& snapshot);
     static void restore_points_from_snapshot(const DataSnapshot& snapshot, ScenePointPtrMap& points);

@@ -99,7 +99,7 @@ public:
 
     // Rebuilds associated_scene_points from the scene points whose labels meet the height
     // levels (both empty counts as meeting), in ascending id; true when the list changed
-    // (same points by identity and same names count as unchanged). Prints which on stdout.
+    // (same points by identity and same names count as unchanged). Logs which at debug level.
     bool update_sketch_associated_scene_points(const ScenePointObject* scene_points,
                                                const UserLabelObject* user_labels);
 

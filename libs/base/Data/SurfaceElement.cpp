@@ -239,24 +239,24 @@ std::unique_ptr<SurfaceElement> SurfaceElement::backup() const
 {
     std::unique_ptr<SurfaceElement> copy(new SurfaceElement(0, Scratch{}));
     if (!copy->copy_boundaries_from(*this))
-        std::cerr << "Backup own boundaries failed. This should not happen." << std::endl;
+        LOG_ERROR("Backup own boundaries failed. This should not happen.");
     return copy;
 }
 
 void SurfaceElement::restore(const SurfaceElement& saved)
 {
     if (!copy_boundaries_from(saved))
-        std::cerr << "Restore own boundaries failed. This should not happen." << std::endl;
+        LOG_ERROR("Restore own boundaries failed. This should not happen.");
 }
 
 bool SurfaceElement::set_boundaries(const std::vector<std::vector<ConstraintVertex>>& polygons)
 {
     if (polygons.size() != boundaries.size()) {
-        std::cerr << "set_boundaries: size mismatch" << std::endl;
+        LOG_WARNING("set_boundaries: size mismatch");
         return false;
     }
     if (polygons.empty() || polygons.front().size() < 3) {
-        std::cerr << "set_boundaries: primary boundary < 3" << std::endl;
+        LOG_WARNING("set_boundaries: primary boundary < 3");
         return false;
     }
     const std::unique_ptr<SurfaceElement> saved = backup();

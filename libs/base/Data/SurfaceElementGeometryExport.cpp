@@ -55,7 +55,7 @@ SurfaceElementGeometryExport::SurfaceElementGeometryExport(const ElementMap& ele
         Vec3d centroid(0, 0, 0), normal(0, 0, 0);
         Plane plane;
         if (!element || !element->fit_plane(&centroid, &normal) || !plane.set(centroid, normal)) {
-            std::cerr << "Could not estimate plane" << std::endl;
+            LOG_ERROR("Could not estimate plane");
             continue;
         }
         m_planeIndex[id] = m_planes.size();
@@ -94,7 +94,7 @@ bool SurfaceElementGeometryExport::flatten_vertex(OpenMesh::VertexHandle v, cons
     const std::vector<size_t> index(around.begin(), around.end());
     switch (index.size()) {
     case 0:
-        std::cerr << "Isolated vertex" << std::endl;
+        LOG_WARNING("Isolated vertex");
         return false;
     case 1: {
         const Plane& plane = m_planes[index[0]];
@@ -106,7 +106,7 @@ bool SurfaceElementGeometryExport::flatten_vertex(OpenMesh::VertexHandle v, cons
         const Plane& b = m_planes[index[1]];
         Vec3d origin, direction;
         if (!plane_plane_intersection(a.point(), a.normal(), b.point(), b.normal(), origin, direction)) {
-            std::cerr << "Unable to compute plane-plane intersection" << std::endl;
+            LOG_ERROR("Unable to compute plane-plane intersection");
             return false;
         }
         m_mesh.set_point(v, origin + ((p - origin) | direction) * direction);
@@ -120,14 +120,14 @@ bool SurfaceElementGeometryExport::flatten_vertex(OpenMesh::VertexHandle v, cons
         }
         Vec3d corner;
         if (!planes_intersection_point(normals, points, corner)) {
-            std::cerr << "Unable to compute plane-plane-plane intersection" << std::endl;
+            LOG_ERROR("Unable to compute plane-plane-plane intersection");
             return false;
         }
         m_mesh.set_point(v, corner);
         return true;
     }
     default:
-        std::cerr << "Multiple adjacent regions. Unable to flatten vertex: " << v.idx() << std::endl;
+        LOG_ERROR("Multiple adjacent regions. Unable to flatten vertex: {}", v.idx());
         return true;
     }
 }

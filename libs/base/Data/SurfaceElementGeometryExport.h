@@ -36,7 +36,7 @@ public:
     using LoopList = std::vector<std::vector<int32_t>>;
 
     // Fits one plane per element in ascending id order; an element whose plane cannot be
-    // fitted prints "Could not estimate plane" on standard error and gets none. The map must
+    // fitted prints "Could not estimate plane" in the log and gets none. The map must
     // outlive the object.
     explicit SurfaceElementGeometryExport(const ElementMap& elements);
 

@@ -226,7 +226,7 @@ void SurfaceElementObject::take_snapshot(DataSnapshot& out) const
 void SurfaceElementObject::restore_snapshot(const DataSnapshot& snapshot)
 {
     if (snapshot.hash_id != hash_id()) {
-        std::cerr << "Try to restore snapshot of another data object. This should not happen" << std::endl;
+        LOG_ERROR("Try to restore snapshot of another data object. This should not happen");
         return;
     }
     restore_elements_from_snapshot(snapshot, elements);

@@ -68,7 +68,7 @@ public:
 
     void take_snapshot(DataSnapshot& out) const;
     // Refuses a snapshot of another entry ("Try to restore snapshot of another data object.
-    // This should not happen" on standard error); otherwise restores and marks modified.
+    // This should not happen" in the log); otherwise restores and marks modified.
     void restore_snapshot(const DataSnapshot& snapshot);
     // Copies of every element of other under the lowest free ids; marks modified.
     void merge(const SurfaceElementObject& other);

@@ -1,6 +1,7 @@
 #include "Data/TrajectoryObject.h"
 
 #include "Data/DataObjects.h"
+#include "Utils/Logger.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -96,7 +97,7 @@ bool TrajectoryObject::load_data()
 {
     const QString path = file_path(base_directory);
     if (!trajectory.load(path)) {
-        std::cerr << "Could not load existing file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not load existing file: {}", path.toStdString());
         return false;
     }
     modified = false;
@@ -112,7 +113,7 @@ bool TrajectoryObject::to_json(QJsonObject& entry, const QString& base_directory
     if (modified) {
         const QString path = file_path(base_directory_);
         if (!trajectory.save(path)) {
-            std::cerr << "Could not save file: " << path.toStdString() << std::endl;
+            LOG_ERROR("Could not save file: {}", path.toStdString());
             return false;
         }
     }

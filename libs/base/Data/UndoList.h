@@ -4,6 +4,8 @@
 // snapshot to restore. The project keeps one for its entries (limit 75); the floor-plan
 // editor keeps its own.
 
+#include "Utils/LogStream.h"
+
 #include <cstdint>
 #include <iostream>
 #include <iterator>
@@ -36,7 +38,7 @@ public:
         if (limit != -1 && count > static_cast<uint64_t>(limit))
         {
             const uint64_t excess = count - static_cast<uint64_t>(limit);
-            std::cout << "Removing first " << excess << " elements of undo list" << std::endl;
+            LOG_DEBUG_STREAM("Removing first " << excess << " elements of undo list" << std::endl);
             for (uint64_t i = 0; i < excess; ++i)
                 entries.pop_front();
             count -= excess;
@@ -57,11 +59,11 @@ public:
     {
         if (entries.empty())
         {
-            std::cout << "UndoList: beginning of list reached" << std::endl;
+            LOG_DEBUG_STREAM("UndoList: beginning of list reached" << std::endl);
             return nullptr;
         }
         if (current == entries.begin())
-            std::cout << "UndoList: beginning of list reached" << std::endl;
+            LOG_DEBUG_STREAM("UndoList: beginning of list reached" << std::endl);
         else
             --current;
         return *current;
@@ -72,7 +74,7 @@ public:
     {
         if (entries.empty() || std::next(current) == entries.end())
         {
-            std::cout << "UndoList: end of list reached" << std::endl;
+            LOG_DEBUG_STREAM("UndoList: end of list reached" << std::endl);
             return nullptr;
         }
         ++current;

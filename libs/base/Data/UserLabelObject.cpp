@@ -1,6 +1,7 @@
 #include "Data/UserLabelObject.h"
 
 #include "Data/DataObjects.h"
+#include "Utils/Logger.h"
 
 #include <iostream>
 
@@ -30,7 +31,7 @@ bool UserLabelObject::load_data()
     const QString path = file_path(base_directory);
     if (!labels.load(path))
     {
-        std::cerr << "Could not load existing file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not load existing file: {}", path.toStdString());
         return false;
     }
     modified = false;
@@ -45,7 +46,7 @@ bool UserLabelObject::to_json(QJsonObject& entry, const QString& base_directory_
     const QString path = file_path(base_directory_);
     if (!labels.save(path))
     {
-        std::cerr << "Could not save file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not save file: {}", path.toStdString());
         return false;
     }
     modified = false;

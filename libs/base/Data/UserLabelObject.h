@@ -16,11 +16,11 @@ public:
 
     // The base keys; the labels are read by load_data. Always true.
     bool from_json(const QJsonObject& entry, const QString& base_directory) override;
-    // Reads the label file; on failure prints "Could not load existing file: <path>" on
-    // standard error.
+    // Reads the label file; on failure prints "Could not load existing file: <path>" in
+    // the log.
     bool load_data() override;
-    // The base keys and, while modified, the label file ("Could not save file: <path>" on
-    // standard error when that fails).
+    // The base keys and, while modified, the label file ("Could not save file: <path>" in
+    // the log when that fails).
     bool to_json(QJsonObject& entry, const QString& base_directory) override;
     // The labels cannot be deleted this way: false, nothing removed.
     bool delete_data(const QString& base_directory) override;

@@ -77,7 +77,7 @@ private:
 };
 
 // Empties the set, then inserts every hash of the list, printing "Insert tag: <hash>" for
-// each on standard output.
+// each in the log.
 void label_hashes_from_vector(LabelHashSet& set, const std::vector<std::string>& hashes);
 // Replaces out by the set's hashes in ascending order.
 void label_hashes_to_vector(const LabelHashSet& set, std::vector<std::string>& out);
@@ -94,7 +94,7 @@ void update_tags(LabelHashSet& set, const std::string& hash, bool insert);
 bool label_sets_intersect(const LabelHashSet& a, const LabelHashSet& b);
 // Removes every hash that is not a key of labels.
 void remove_unknown_label_hashes(LabelHashSet& set, const UserLabelMap& labels);
-// Prints labels_text of the set's hashes and a line end on standard output, when not empty.
+// Prints labels_text of the set's hashes and a line end in the log, when not empty.
 void print_label_texts(const LabelHashSet& set, const UserLabelMap& labels);
 
 }  // namespace Xol

@@ -1,6 +1,7 @@
 #include "Data/VariantEntryMap.h"
 
 #include "Geometry/Matrix4x4.h"
+#include "Utils/Logger.h"
 #include "Utils/StringTools.h"
 
 #include <QJsonArray>
@@ -220,7 +221,7 @@ bool VariantEntryMap::from_json(const QJsonObject& object)
         else if (type == QLatin1String(kTypeNames[StringVec]))
             entries_[key] = read_list<std::string>(value, read_string);
         else {
-            std::cerr << "VariantEntryMap: unknown type for key: " << key << std::endl;
+            LOG_WARNING("VariantEntryMap: unknown type for key: {}", key);
             return false;
         }
     }
@@ -231,7 +232,7 @@ bool VariantEntryMap::to_json(QJsonObject& object) const
 {
     for (const auto& [key, value] : entries_) {
         if (value.valueless_by_exception()) {
-            std::cerr << "VariantEntryMap: unknown type for key: " << key << std::endl;
+            LOG_WARNING("VariantEntryMap: unknown type for key: {}", key);
             return false;
         }
         QJsonObject entry;

@@ -1,6 +1,7 @@
 #include "Export/DxfTemplateWriter.h"
 
 #include "Utils/FormatNumber.h"
+#include "Utils/LogStream.h"
 
 #include <QFile>
 #include <QUuid>
@@ -64,7 +65,7 @@ void DxfTemplateWriter::add_image(const DxfImage& image) { images_.push_back(ima
 bool DxfTemplateWriter::read_template(const QString& resource, Lines& lines) {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        std::cerr << "Could not open: " << resource.toStdString() << std::endl;
+        LOG_ERROR("Could not open: {}", resource.toStdString());
         return false;
     }
     const QByteArray data = file.readAll();
@@ -81,7 +82,7 @@ bool DxfTemplateWriter::read_template(const QString& resource, Lines& lines) {
         begin = end + 1;
     }
     if (lines.size() % 2 != 0) {
-        std::cerr << "Expecting equal number of lines: " << lines.size() << std::endl;
+        LOG_WARNING("Expecting equal number of lines: {}", lines.size());
         return false;
     }
     return true;
@@ -120,7 +121,7 @@ std::string DxfTemplateWriter::reference_handle(std::string_view name) const {
                               static_cast<std::uint64_t>(slot));
         }
     }
-    std::cerr << "Unhandled reference id: " << name << std::endl;
+    LOG_WARNING("Unhandled reference id: {}", name);
     return "0";
 }
 
@@ -258,7 +259,7 @@ bool DxfTemplateWriter::end_file() {
     finished_ = true;
     stop_ = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(stop_ - start_).count();
-    std::cout << "Wrote dxf after " << seconds << " seconds" << std::endl;
+    LOG_DEBUG_STREAM("Wrote dxf after " << seconds << " seconds" << std::endl);
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "Export/DxfWriter.h"
 
+#include "Utils/LogStream.h"
+
 #include <iostream>
 
 namespace Xol {
@@ -14,7 +16,7 @@ int dxf_unit_code(const QString& unit) {
     if (unit == QLatin1String("mm")) return 4;
     if (unit == QLatin1String("in")) return 1;
     if (unit == QLatin1String("ft")) return 2;
-    std::cerr << "unknown unit: " << unit.toStdString() << std::endl;
+    LOG_WARNING("unknown unit: {}", unit.toStdString());
     return 0;
 }
 
@@ -25,7 +27,7 @@ DxfWriter::~DxfWriter() {
 }
 
 void DxfWriter::report_unsupported_version() {
-    std::cerr << "Unsupported version for this entity" << std::endl;
+    LOG_WARNING("Unsupported version for this entity");
 }
 
 bool DxfWriter::check_version(int wanted) const {
@@ -389,7 +391,7 @@ bool DxfWriter::end_file() {
     finished_ = true;
     stop_ = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(stop_ - start_).count();
-    std::cout << "Wrote dxf after " << seconds << " seconds" << std::endl;
+    LOG_DEBUG_STREAM("Wrote dxf after " << seconds << " seconds" << std::endl);
     images_.clear();
     return ok;
 }

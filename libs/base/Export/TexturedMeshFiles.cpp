@@ -3,6 +3,7 @@
 #include "Geometry/Matrix4x4.h"
 #include "File/FileTools.h"
 #include "Geometry/OmBodyCheck.h"
+#include "Utils/Logger.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
@@ -123,7 +124,7 @@ bool open_text_for_writing(QSaveFile& file)
 {
     if (file.open(QIODevice::WriteOnly | QIODevice::Text))
         return true;
-    std::cerr << "Could not open file: " << file.fileName().toStdString() << std::endl;
+    LOG_ERROR("Could not open file: {}", file.fileName().toStdString());
     return false;
 }
 
@@ -307,7 +308,7 @@ bool load_textured_meshes(std::vector<TexturedMesh>& list, const QString& folder
         std::string body, why;
         if (!read_checked_om_file(QFile::encodeName(meshPath).toStdString(), item.mesh, body, why)) {
             if (QFileInfo::exists(meshPath))
-                std::cerr << "Damaged mesh file: " << why << ": " << meshPath.toStdString() << std::endl;
+                LOG_ERROR("Damaged mesh file: {}: {}", why, meshPath.toStdString());
             return false;
         }
         std::istringstream stream(std::move(body), std::ios::binary);

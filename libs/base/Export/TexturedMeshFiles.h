@@ -50,7 +50,7 @@ bool load_textured_meshes(std::vector<TexturedMesh>& list, const QString& folder
 
 // Writes the OBJ file (folder of objPath + complete base name + ".obj") and its MTL file and
 // returns in texturePaths the absolute path under which mesh i's texture must be saved. The
-// images are not saved. An unopenable file: "Could not open file: PATH" on standard error,
+// images are not saved. An unopenable file: "Could not open file: PATH" in the log,
 // false.
 bool write_obj_with_mtl(const std::vector<const TexturedMesh*>& meshes, const QString& objPath,
                         QStringList& texturePaths, const QString& extension);

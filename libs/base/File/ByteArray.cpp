@@ -1,6 +1,7 @@
 #include "File/ByteArray.h"
 
 #include "Utils/LittleEndian.h"
+#include "Utils/Logger.h"
 
 #include <snappy-sinksource.h>
 #include <snappy.h>
@@ -174,7 +175,7 @@ std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t l
     {
         compressed = write_snappy_streamed(out, source, len, scratch);
         if (compressed == 0)
-            std::cerr << "write_byte_array(): bad stream" << std::endl;
+            LOG_WARNING("write_byte_array(): bad stream");
         return compressed;
     }
     scratch.resize(8 + compress_bound(len, mode));
@@ -190,7 +191,7 @@ std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t l
         const std::size_t result = ZSTD_compress(buffer + 8, scratch.size() - 8, source, len, 1);
         if (ZSTD_isError(result))
         {
-            std::cerr << "write_byte_array(): zstd error: " << ZSTD_getErrorName(result) << std::endl;
+            LOG_ERROR("write_byte_array(): zstd error: {}", ZSTD_getErrorName(result));
             return 0;
         }
         compressed = result;
@@ -199,7 +200,7 @@ std::uint64_t write_block(std::ostream& out, const char* source, std::uint64_t l
     out.write(buffer, static_cast<std::streamsize>(8 + compressed));
     if (stream_failed(out))
     {
-        std::cerr << "write_byte_array(): bad stream" << std::endl;
+        LOG_WARNING("write_byte_array(): bad stream");
         return 0;
     }
     return compressed;
@@ -216,7 +217,7 @@ bool read_prefix(std::istream& in, std::uint64_t expected, int mode, std::uint64
     compressed = load_le<std::uint64_t>(prefix);
     if (compressed > compress_bound(expected, mode))
     {
-        std::cerr << "read_byte_array(): bad stream" << std::endl;
+        LOG_WARNING("read_byte_array(): bad stream");
         return false;
     }
     return true;
@@ -225,10 +226,9 @@ bool read_prefix(std::istream& in, std::uint64_t expected, int mode, std::uint64
 void report_snappy_failure(std::uint64_t compressed, std::uint64_t expected, bool chunked)
 {
     if (chunked)
-        std::cerr << "read_byte_array(): data uncompress failed. Compressed size = " << compressed << " -> "
-                  << expected << std::endl;
+        LOG_ERROR("read_byte_array(): data uncompress failed. Compressed size = {} -> {}", compressed, expected);
     else
-        std::cerr << "read_byte_array(): data uncompress failed" << std::endl;
+        LOG_ERROR("read_byte_array(): data uncompress failed");
 }
 
 // Reads one prefixed block and decodes it into exactly `expected` bytes. A Snappy block is
@@ -251,7 +251,7 @@ bool read_block(std::istream& in, char* destination, std::uint64_t expected, int
         const bool ok = !source.failed() && snappy::GetUncompressedLength(head, head_size, &stated) &&
                         stated == expected && snappy::RawUncompress(&source, destination);
         if (source.failed())
-            std::cerr << "read_byte_array(): bad stream" << std::endl;
+            LOG_WARNING("read_byte_array(): bad stream");
         else if (!ok)
             report_snappy_failure(compressed, expected, chunked);
         return ok;
@@ -260,7 +260,7 @@ bool read_block(std::istream& in, char* destination, std::uint64_t expected, int
     in.read(reinterpret_cast<char*>(scratch.data()), static_cast<std::streamsize>(compressed));
     if (in.bad() || std::uint64_t(in.gcount()) != compressed)
     {
-        std::cerr << "read_byte_array(): bad stream" << std::endl;
+        LOG_WARNING("read_byte_array(): bad stream");
         return false;
     }
     return zstd_decompress_exact(scratch.data(), scratch.size(), destination, expected);
@@ -272,7 +272,7 @@ bool read_raw(std::istream& in, void* destination, std::uint64_t len)
     // A short read (end of file) counts as failure as well: the destination is incomplete.
     if (in.bad() || std::uint64_t(in.gcount()) != len)
     {
-        std::cerr << "read_byte_array(): bad stream" << std::endl;
+        LOG_WARNING("read_byte_array(): bad stream");
         return false;
     }
     return true;
@@ -283,7 +283,7 @@ std::uint64_t write_raw(std::ostream& out, const void* source, std::uint64_t len
     out.write(static_cast<const char*>(source), static_cast<std::streamsize>(len));
     if (stream_failed(out))
     {
-        std::cerr << "write_byte_array(): bad stream" << std::endl;
+        LOG_WARNING("write_byte_array(): bad stream");
         return 0;
     }
     return len;
@@ -307,7 +307,7 @@ std::uint64_t ByteArrayCodec::write_byte_array(std::ostream& out, const void* so
         return write_raw(out, source, len);
     if (!known_compressed_mode(mode))
     {
-        std::cerr << "write_byte_array(): unknown compression format" << std::endl;
+        LOG_WARNING("write_byte_array(): unknown compression format");
         return 0;
     }
     const char* bytes = static_cast<const char*>(source);
@@ -331,7 +331,7 @@ bool ByteArrayCodec::read_byte_array(std::istream& in, void* destination, std::u
         return read_raw(in, destination, len);
     if (!known_compressed_mode(mode))
     {
-        std::cerr << "read_byte_array(): unknown compression format" << std::endl;
+        LOG_WARNING("read_byte_array(): unknown compression format");
         return false;
     }
     char* bytes = static_cast<char*>(destination);
@@ -352,7 +352,7 @@ std::uint64_t write_byte_array(std::ostream& out, const void* source, std::uint6
         return write_raw(out, source, len);
     if (!known_compressed_mode(mode))
     {
-        std::cerr << "write_byte_array(): unknown compression format" << std::endl;
+        LOG_WARNING("write_byte_array(): unknown compression format");
         return 0;
     }
     if (mode == ByteArraySnappy && len > ByteArrayCodec::default_chunk_size)
@@ -369,12 +369,12 @@ bool zstd_decompress_exact(const void* frame, std::size_t frame_size, void* dest
         ZSTD_decompress(expected ? destination : &dummy, expected, frame, frame_size);
     if (ZSTD_isError(result))
     {
-        std::cerr << "read_byte_array(): zstd error: " << ZSTD_getErrorName(result) << std::endl;
+        LOG_ERROR("read_byte_array(): zstd error: {}", ZSTD_getErrorName(result));
         return false;
     }
     if (result != expected)
     {
-        std::cerr << "read_byte_array(): size mismatch" << std::endl;
+        LOG_WARNING("read_byte_array(): size mismatch");
         return false;
     }
     return true;
@@ -386,7 +386,7 @@ bool read_byte_array(std::istream& in, void* destination, std::uint64_t len, int
         return read_raw(in, destination, len);
     if (!known_compressed_mode(mode))
     {
-        std::cerr << "read_byte_array(): unknown compression format" << std::endl;
+        LOG_WARNING("read_byte_array(): unknown compression format");
         return false;
     }
     if (mode == ByteArraySnappy && len > ByteArrayCodec::default_chunk_size)

@@ -79,7 +79,7 @@ bool read_byte_array_chunked(std::istream& in, void* destination, std::uint64_t 
                              std::uint64_t chunk_size = ByteArrayCodec::default_chunk_size);
 // Decodes one zstd frame into exactly `expected` bytes at `destination` (not touched when
 // `expected` is 0). False, with "read_byte_array(): zstd error: <reason>" or
-// "read_byte_array(): size mismatch" on standard error, when the frame is damaged or holds
+// "read_byte_array(): size mismatch" in the log, when the frame is damaged or holds
 // another number of bytes.
 bool zstd_decompress_exact(const void* frame, std::size_t frame_size, void* destination,
                            std::uint64_t expected);

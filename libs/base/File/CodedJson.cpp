@@ -1,5 +1,7 @@
 #include "File/CodedJson.h"
 
+#include "Utils/Logger.h"
+
 #include <QByteArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -106,7 +108,7 @@ bool decode_json(const QJsonObject& container, QJsonObject& payload)
 {
     if (!container.contains(QStringLiteral("Data")))
     {
-        std::cerr << "decode_json failed: no data" << std::endl;
+        LOG_ERROR("decode_json failed: no data");
         return false;
     }
     QByteArray packed = QByteArray::fromBase64(container.value(QStringLiteral("Data")).toString().toUtf8());
@@ -114,13 +116,13 @@ bool decode_json(const QJsonObject& container, QJsonObject& payload)
     std::size_t length = 0;
     if (!snappy::GetUncompressedLength(packed.constData(), std::size_t(packed.size()), &length))
     {
-        std::cerr << "decode_json: uncompress failed (1)" << std::endl;
+        LOG_ERROR("decode_json: uncompress failed (1)");
         return false;
     }
     QByteArray cbor;
     if (!uncompress_snappy(packed, cbor))
     {
-        std::cerr << "decode_json: uncompress failed (2)" << std::endl;
+        LOG_ERROR("decode_json: uncompress failed (2)");
         return false;
     }
     QCborParserError error;
@@ -128,7 +130,7 @@ bool decode_json(const QJsonObject& container, QJsonObject& payload)
     payload = value.toMap().toJsonObject();
     if (error.error != QCborError::NoError)
     {
-        std::cerr << "decode_json failed: " << error.errorString().toStdString() << std::endl;
+        LOG_ERROR("decode_json failed: {}", error.errorString().toStdString());
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 #include "File/EnableableHashes.h"
 
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 #include "Utils/StringTools.h"
 
 #include <QDateTime>
@@ -44,7 +44,7 @@ bool EnableableHashes::load(const QJsonObject& object)
         if (!whole)
             return false;
         entry.timestamp = parsed;
-        std::cout << parsed << " - " << text << std::endl;
+        LOG_DEBUG_STREAM(parsed << " - " << text << std::endl);
         addEntry(std::move(entry));
     }
     if (object.contains(QLatin1String("ActiveFile")))
@@ -76,7 +76,7 @@ bool EnableableHashes::setActiveEntry(const QString& hash)
     if (hash.isEmpty())
     {
         m_active_hash.clear();
-        std::cout << "setActiveEntry: empty" << std::endl;
+        LOG_DEBUG_STREAM("setActiveEntry: empty" << std::endl);
         return true;
     }
     for (const Entry& e : m_entries)
@@ -84,7 +84,7 @@ bool EnableableHashes::setActiveEntry(const QString& hash)
         if (e.hash_id == hash)
         {
             m_active_hash = hash;
-            std::cout << "setActiveEntry: " << hash.toStdString() << std::endl;
+            LOG_DEBUG_STREAM("setActiveEntry: " << hash.toStdString() << std::endl);
             return true;
         }
     }

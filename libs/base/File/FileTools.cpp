@@ -1,5 +1,7 @@
 #include "File/FileTools.h"
 
+#include "Utils/LogStream.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -39,7 +41,7 @@ bool create_directory(const QString& path)
     const QString absolute = dir.absolutePath();
     if (QDir().mkdir(absolute))
         return true;
-    std::cout << "Unable to create directory: " << utf8(absolute) << std::endl;
+    LOG_DEBUG_STREAM("Unable to create directory: " << utf8(absolute) << std::endl);
     return false;
 }
 
@@ -51,7 +53,7 @@ bool create_directory_path(const QString& path)
     const QString absolute = dir.absolutePath();
     if (QDir().mkpath(absolute))
         return true;
-    std::cout << "Unable to create directory path: " << utf8(absolute) << std::endl;
+    LOG_DEBUG_STREAM("Unable to create directory path: " << utf8(absolute) << std::endl);
     return false;
 }
 
@@ -60,7 +62,7 @@ bool create_path(const QString& file_path)
     const QString folder = QFileInfo(file_path).absolutePath();
     if (create_directory_path(folder))
         return true;
-    std::cerr << "Unable to create path: " << utf8(folder) << std::endl;
+    LOG_ERROR("Unable to create path: {}", utf8(folder));
     return false;
 }
 
@@ -97,24 +99,24 @@ bool copy_file(const QString& source, const QString& target, bool replace, bool 
     if (!path_exists(source))
     {
         if (verbose)
-            std::cerr << "No such file: " << utf8(source) << std::endl;
+            LOG_WARNING("No such file: {}", utf8(source));
         return false;
     }
     if (verbose)
-        std::cout << "copy: " << utf8(source) << " to " << utf8(target) << std::endl;
+        LOG_DEBUG_STREAM("copy: " << utf8(source) << " to " << utf8(target) << std::endl);
     if (replace && path_exists(target) && !QFile::remove(target))
     {
         if (verbose)
-            std::cerr << "Could not delete existing file: " << utf8(target) << "permissions: "
-                      << static_cast<int>(QFile::permissions(target)) << std::endl;
+            LOG_ERROR("Could not delete existing file: {}permissions: {}",
+                      utf8(target), static_cast<int>(QFile::permissions(target)));
         return false;
     }
     const bool copied = QFile::copy(source, target);
     if (copied)
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
     if (verbose)
-        std::cout << (copied ? "copied: " : "failed copy: ") << utf8(source) << " to "
-                  << utf8(target) << std::endl;
+        LOG_DEBUG_STREAM((copied ? "copied: " : "failed copy: ") << utf8(source) << " to "
+                  << utf8(target) << std::endl);
     return copied;
 }
 
@@ -204,15 +206,15 @@ bool write_buffer(const std::vector<float>& buffer, std::int32_t rows, std::int3
     const std::int64_t product = std::int64_t(rows) * columns;
     if (rows < 0 || columns < 0 || product != std::int64_t(buffer.size()))
     {
-        std::cout << "write_buffer: size mismatch: " << rows << " x " << columns << " = "
-                  << product << " vs " << buffer.size() << std::endl;
+        LOG_DEBUG_STREAM("write_buffer: size mismatch: " << rows << " x " << columns << " = "
+                  << product << " vs " << buffer.size() << std::endl);
         return false;
     }
     // Written beside the old file, which it replaces only when complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
     {
-        std::cout << "error opening file: " << utf8(path) << std::endl;
+        LOG_WARNING_STREAM("error opening file: " << utf8(path) << std::endl);
         return false;
     }
     QDataStream out(&file);

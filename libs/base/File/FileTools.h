@@ -1,6 +1,6 @@
 #pragma once
 // Small file and folder helpers used across the program. They never throw: problems are
-// reported through the result and, where noted, one line on standard output or error.
+// reported through the result and, where noted, one line in the log.
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
 #include "File/INIFile.h"
 
 #include "File/FileTools.h"
+#include "Utils/LogStream.h"
 #include "Utils/StringTools.h"
 
 #include <QDir>
@@ -40,13 +41,13 @@ bool INIFile::open_with_depth(const QString& path, bool create, int depth)
     {
         if (read_only())
         {
-            std::cerr << "Unable to create File. INIFile in read only mode." << std::endl;
+            LOG_ERROR("Unable to create File. INIFile in read only mode.");
             return false;
         }
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         {
-            std::cerr << "Unable to create INIFile: " << path.toStdString() << std::endl;
+            LOG_ERROR("Unable to create INIFile: {}", path.toStdString());
             return false;
         }
         file_name_ = path.toStdString();
@@ -105,7 +106,7 @@ void INIFile::parse(const std::string& content, int depth)
         const std::string text = first == std::string::npos ? std::string() : line.substr(first);
         if (!in_section)
         {
-            std::cout << "INIFile WARNING: Comment out of section might be discarded" << std::endl;
+            LOG_WARNING_STREAM("INIFile WARNING: Comment out of section might be discarded" << std::endl);
             return;
         }
         sections_[section][text + comment_marker + std::to_string(comment_count)] = text;
@@ -133,17 +134,17 @@ void INIFile::parse(const std::string& content, int depth)
             }
             if (!read_only())
             {
-                std::cout << "INIFile WARNING: #include detected but module not in read-only mode. "
+                LOG_WARNING_STREAM("INIFile WARNING: #include detected but module not in read-only mode. "
                              "SKIPPING include!"
-                          << std::endl;
+                          << std::endl);
                 store_comment(line);
                 continue;
             }
             if (!sections_.empty())
             {
-                std::cout << "INIFile WARNING: #include detected but not before adding variables. "
+                LOG_WARNING_STREAM("INIFile WARNING: #include detected but not before adding variables. "
                              "SKIPPING include!"
-                          << std::endl;
+                          << std::endl);
                 store_comment(line);
                 continue;
             }
@@ -153,13 +154,13 @@ void INIFile::parse(const std::string& content, int depth)
                 quoted = split(words[1], '"', true);
             if (words.size() != 2 || quoted.size() != 1)
             {
-                std::cout << "INIFile WARNING: #include detected but wrong arguments" << std::endl;
+                LOG_WARNING_STREAM("INIFile WARNING: #include detected but wrong arguments" << std::endl);
                 store_comment(line);
                 continue;
             }
             if (depth >= k_max_include_depth)
             {
-                std::cout << "INIFile WARNING: #include nested too deeply. SKIPPING include!" << std::endl;
+                LOG_WARNING_STREAM("INIFile WARNING: #include nested too deeply. SKIPPING include!" << std::endl);
                 store_comment(line);
                 continue;
             }
@@ -170,8 +171,8 @@ void INIFile::parse(const std::string& content, int depth)
             INIFile included(1);
             included.open_with_depth(include, false, depth + 1);
             sections_ = included.sections_;
-            std::cout << "INIFile: included " << sections_.size() << " sections from "
-                      << include.toStdString() << std::endl;
+            LOG_DEBUG_STREAM("INIFile: included " << sections_.size() << " sections from "
+                      << include.toStdString() << std::endl);
             continue;
         }
 
@@ -204,8 +205,8 @@ void INIFile::parse(const std::string& content, int depth)
         auto entry = found->second.find(key);
         if (entry == found->second.end())
             continue;
-        std::cout << "INIFile: Deleting entry: [" << section << "] " << key << "=" << entry->second
-                  << std::endl;
+        LOG_DEBUG_STREAM("INIFile: Deleting entry: [" << section << "] " << key << "=" << entry->second
+                  << std::endl);
         found->second.erase(entry);
     }
 }

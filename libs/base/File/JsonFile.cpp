@@ -2,6 +2,7 @@
 
 #include "File/CodedJson.h"
 #include "File/FileTools.h"
+#include "Utils/LogStream.h"
 #include "Utils/StringTools.h"
 
 #include <QCborMap>
@@ -129,7 +130,7 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
     {
-        std::cerr << "Couldn't open json file: " << utf8_path(path) << std::endl;
+        LOG_WARNING("Couldn't open json file: {}", utf8_path(path));
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -144,7 +145,7 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
         if (ok && !root.isEmpty())
         {
             if (verbose)
-                std::cout << "loadJsonRoot: compressed binary: " << utf8_path(path) << std::endl;
+                LOG_DEBUG_STREAM("loadJsonRoot: compressed binary: " << utf8_path(path) << std::endl);
             return true;
         }
     }
@@ -154,7 +155,7 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
     if (ok && !root.isEmpty())
     {
         if (verbose)
-            std::cout << "loadJsonRoot: binary: " << utf8_path(path) << std::endl;
+            LOG_DEBUG_STREAM("loadJsonRoot: binary: " << utf8_path(path) << std::endl);
         return true;
     }
 
@@ -164,10 +165,10 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
     if (error.error == QJsonParseError::NoError && !root.isEmpty())
     {
         if (verbose)
-            std::cout << "loadJsonRoot: plain json: " << utf8_path(path) << std::endl;
+            LOG_DEBUG_STREAM("loadJsonRoot: plain json: " << utf8_path(path) << std::endl);
         return true;
     }
-    std::cout << "loadJsonRoot: warning: empty root: " << utf8_path(path) << std::endl;
+    LOG_WARNING_STREAM("loadJsonRoot: warning: empty root: " << utf8_path(path) << std::endl);
     return true;
 }
 
@@ -187,21 +188,21 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
     // own folder could remove the temporary file of this very save.
     if (keep_versions && same_folder(versions, folder))
     {
-        std::cerr << "saveJsonRoot: versions folder is the folder of: " << utf8_path(path) << std::endl;
+        LOG_WARNING("saveJsonRoot: versions folder is the folder of: {}", utf8_path(path));
         return false;
     }
 
     QByteArray bytes;
     if (!encode(root, json_option, bytes))
     {
-        std::cerr << "Unknown json_option: " << json_option << std::endl;
+        LOG_WARNING("Unknown json_option: {}", json_option);
         return false;
     }
 
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     {
-        std::cerr << "Couldn't save json file: " << utf8_path(path) << std::endl;
+        LOG_ERROR("Couldn't save json file: {}", utf8_path(path));
         return false;
     }
     const qint64 written = file.write(bytes);
@@ -209,7 +210,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
     file.close();
     if (written != bytes.size() || written <= 0 || !flushed || file.error() != QFileDevice::NoError)
     {
-        std::cerr << "Couldn't save json file: " << utf8_path(path) << std::endl;
+        LOG_ERROR("Couldn't save json file: {}", utf8_path(path));
         QFile::remove(temporary);   // a partial document is of no use to anyone
         return false;
     }
@@ -218,7 +219,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
     {
         if (!QFileInfo::exists(versions) && !create_directory_path(versions))
         {
-            std::cerr << "Could not create directory: " << utf8_path(versions) << std::endl;
+            LOG_ERROR("Could not create directory: {}", utf8_path(versions));
             QFile::remove(temporary);
             return false;
         }
@@ -230,7 +231,7 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
                                      : remove_path(version);
             if (!cleared || !keep_version(path, version))
             {
-                std::cerr << "Could not move file to: " << utf8_path(version) << std::endl;
+                LOG_ERROR("Could not move file to: {}", utf8_path(version));
                 QFile::remove(temporary);
                 return false;
             }
@@ -254,17 +255,17 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
                 if (QFile::remove(entry))
                     ++removed;
                 else
-                    std::cout << "WARNING: version not removed: " << utf8_path(entry) << std::endl;
+                    LOG_WARNING_STREAM("WARNING: version not removed: " << utf8_path(entry) << std::endl);
             }
             if (removed > 0)
-                std::cout << "Removed " << removed << " previous versions of:  " << utf8_path(path) << std::endl;
+                LOG_DEBUG_STREAM("Removed " << removed << " previous versions of:  " << utf8_path(path) << std::endl);
         }
     }
 
     if (!replace_file(temporary, path))
     {
         // The new document stays in the temporary file; the old one is still at path.
-        std::cerr << "Unable to rename temporary file to: " << utf8_path(path) << std::endl;
+        LOG_ERROR("Unable to rename temporary file to: {}", utf8_path(path));
         return false;
     }
     sync_folder(folder);

@@ -1,5 +1,7 @@
 #include "File/VectorStreamBuffer.h"
 
+#include "Utils/Logger.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -72,7 +74,7 @@ VectorStreamBuffer::pos_type VectorStreamBuffer::seekoff(off_type offset, std::i
         target = size + std::uint64_t(offset);
     else
     {
-        std::cerr << "Unknown way: " << static_cast<int>(direction) << std::endl;
+        LOG_WARNING("Unknown way: {}", static_cast<int>(direction));
         return pos_type(off_type(-1));
     }
     // Compared as unsigned: a target before the beginning wraps round and lands at the end.

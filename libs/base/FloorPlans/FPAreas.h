@@ -69,7 +69,7 @@ public:
     // The section of the room in the plane: the room mesh cut by the plane, clipped to the
     // floor element's outer boundary (grown by 0.02), triangulated into the section's area
     // mesh in world coordinates with the wall normal and kind (outer, hole) of every boundary
-    // edge, its projected mesh and its area. False, with a line on standard error or the log,
+    // edge, its projected mesh and its area. False, with a line in the log,
     // when no cut loop lies in the plane or a part cannot be triangulated; the area is 0 then.
     bool intersection_area_room_mesh(const PlaneFrame& plane, const SurfaceElement& floor, AreaSection& section);
 };

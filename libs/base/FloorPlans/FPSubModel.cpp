@@ -1,6 +1,7 @@
 #include "FloorPlans/FPSubModel.h"
 
 #include "FloorPlans/MeshStreamText.h"
+#include "Utils/Logger.h"
 
 #include <QJsonObject>
 
@@ -24,7 +25,7 @@ bool FPSubModel::from_json(const QJsonObject& object)
     QString why;
     if (read_mesh_json(object, &why))
         return true;
-    std::cerr << "Floor model mesh: " << why.toStdString() << std::endl;
+    LOG_WARNING("Floor model mesh: {}", why.toStdString());
     return false;
 }
 

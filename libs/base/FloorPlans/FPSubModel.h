@@ -31,7 +31,7 @@ public:
     // same names are restored; every link is unset afterwards and both full-to-sub maps are
     // empty. False, mesh unchanged, without "MeshData" or for data that cannot be read.
     virtual bool from_json(const QJsonObject& object);
-    // from_json with the reason of a failure in why (when given) instead of on standard error.
+    // from_json with the reason of a failure in why (when given) instead of in the log.
     bool read_mesh_json(const QJsonObject& object, QString* why);
     // Adds "Version" 1 and "MeshData".
     virtual void to_json(QJsonObject& object) const;

@@ -139,7 +139,7 @@ void FloorModel2D::triangulate_boundary(const std::vector<int>& boundary, std::v
     points.reserve(boundary.size());
     for (const int v : boundary) {
         if (v < 0 || std::size_t(v) >= m_mesh.n_vertices()) {
-            std::cerr << "triangulate_boundary: consistency check failed" << std::endl;
+            LOG_ERROR("triangulate_boundary: consistency check failed");
             return;
         }
         const Vec3d& p = m_mesh.point(VertexHandle(v));
@@ -148,12 +148,12 @@ void FloorModel2D::triangulate_boundary(const std::vector<int>& boundary, std::v
     ConstrainedDelaunay triangulator;
     triangulator.set_boundary(points);
     if (!triangulator.prepare()) {
-        std::cerr << "triangulate_boundary: consistency check failed" << std::endl;
+        LOG_ERROR("triangulate_boundary: consistency check failed");
         return;
     }
     TriMeshd triangles;
     if (!triangulator.triangulate(triangles, 0.001)) {
-        std::cerr << "triangulate_boundary: unable to get mesh" << std::endl;
+        LOG_ERROR("triangulate_boundary: unable to get mesh");
         return;
     }
     // The position in the boundary list of the point each triangle vertex came from.
@@ -184,7 +184,7 @@ void FloorModel2D::triangulate_boundary(const std::vector<int>& boundary, std::v
         const FaceHandle added = m_mesh.add_face(corners[0], corners[1], corners[2]);
         omerr().enable();
         if (!added.is_valid()) {
-            std::cerr << "FloorModel2D::triangulate_boundary failded" << std::endl;
+            LOG_ERROR("FloorModel2D::triangulate_boundary failded");
             continue;
         }
         // New storage is not initialised with the properties' defaults.
@@ -224,12 +224,12 @@ bool FloorModel2D::area_boundary_halfedges(int element, std::vector<std::vector<
         polygons.push_back(area_meshes_loop_polygon(m_mesh, loop));
     }
     if (loops.empty()) {
-        std::cerr << "Unable to get polygon(s)" << std::endl;
+        LOG_ERROR("Unable to get polygon(s)");
         return false;
     }
     const int outer = outer_polygon_id(polygons);
     if (outer < 0) {
-        std::cerr << "Outer polygon id == -1 " << std::endl;
+        LOG_WARNING("Outer polygon id == -1 ");
         return false;
     }
     if (outer != 0)

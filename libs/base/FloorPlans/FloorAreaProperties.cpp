@@ -2,6 +2,7 @@
 
 #include "FloorPlans/JsonRecords.h"
 #include "FloorPlans/MeshStreamText.h"
+#include "Utils/Logger.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -213,7 +214,7 @@ bool FloorRoomProperties::from_json(const QJsonObject& object, QString* why)
             return report_failure(why, QStringLiteral("room section %1: %2").arg(i).arg(problem));
         if (sections[std::size_t(i)].height == -1.0) {
             if (i >= 3) {
-                std::cerr << "Unhandled case: i == " << i << std::endl;
+                LOG_WARNING("Unhandled case: i == {}", i);
                 return report_failure(why, QStringLiteral("room section %1 without \"Height\"").arg(i));
             }
             sections[std::size_t(i)].height = kDefaultHeights[i];

@@ -123,7 +123,7 @@ public:
 
     // The area record plus "Sections" (required), each an AreaSection record; a section
     // without "Height" gets 1.0, 2.0 or 2.2 m by its position 0, 1 or 2, a later one fails the
-    // read ("Unhandled case: i == " and its position on standard error). On failure the room
+    // read ("Unhandled case: i == " and its position in the log). On failure the room
     // is unchanged.
     bool from_json(const QJsonObject& object, QString* why = nullptr) override;
     void to_json(QJsonObject& object) const override;

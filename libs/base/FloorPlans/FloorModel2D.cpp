@@ -2,6 +2,7 @@
 
 #include "FloorPlans/JsonRecords.h"
 #include "FloorPlans/MeshStreamText.h"
+#include "Utils/LogStream.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -142,7 +143,7 @@ void FloorModel2D::incident_areas(int vertex, std::set<int>& areas) const
 {
     areas.clear();
     if (vertex < 0) {
-        std::cerr << "incedent area: invalid input vh" << std::endl;
+        LOG_WARNING("incedent area: invalid input vh");
         return;
     }
     const HalfedgeHandle start = m_mesh.halfedge_handle(VertexHandle(vertex));
@@ -175,20 +176,20 @@ RectifyableMesh* FloorModel2D::getMesh(int areaId, int sectionId)
     if (areaId == -1)
         return &m_mesh;
     if (areaId < 0 || areaId >= int(m_areaProperties.size())) {
-        std::cerr << "getMesh: AreaId out of range" << std::endl;
+        LOG_WARNING("getMesh: AreaId out of range");
         return nullptr;
     }
     if (sectionId == -1) {
-        std::cerr << "getMesh: Expecting sectionId out of range" << std::endl;
+        LOG_WARNING("getMesh: Expecting sectionId out of range");
         return nullptr;
     }
     auto* room = dynamic_cast<RoomProperties*>(m_areaProperties[std::size_t(areaId)].get());
     if (!room) {
-        std::cerr << "getMesh: Expecting RoomProperties type" << std::endl;
+        LOG_WARNING("getMesh: Expecting RoomProperties type");
         return nullptr;
     }
     if (sectionId < 0 || sectionId >= int(room->m_sections.size())) {
-        std::cerr << "getMesh: Expecting sectionId out of range" << std::endl;
+        LOG_WARNING("getMesh: Expecting sectionId out of range");
         return nullptr;
     }
     return &room->m_sections[std::size_t(sectionId)].projectedMesh;
@@ -222,7 +223,7 @@ int FloorModel2D::find_or_insert_boundary_vertex(const Vec3d& worldPoint)
     if (!best.is_valid())
         return -1;
     if (std::sqrt(bestDistance) > kMaxBoundaryDistance) {
-        std::cerr << "find_or_insert_boundary_vertex: point too far from the boundary" << std::endl;
+        LOG_WARNING("find_or_insert_boundary_vertex: point too far from the boundary");
         return -1;
     }
 
@@ -295,7 +296,7 @@ bool FloorModel2D::boundary_next_vertex(int start, int end, std::vector<int>& pa
         hh = m_mesh.next_halfedge_handle(hh);
     } while (hh != boundary);
     if (!m_mesh.from_vertex_handle(loop.front()).is_valid()) {
-        std::cout << "This should not happen. Invalid start vh." << std::endl;
+        LOG_WARNING_STREAM("This should not happen. Invalid start vh." << std::endl);
         return false;
     }
 
@@ -324,13 +325,13 @@ bool FloorModel2D::from_json(const QJsonObject& object)
     QString why;
     if (read_json(object, &why))
         return true;
-    std::cerr << "Floor model: " << why.toStdString() << std::endl;
+    LOG_WARNING("Floor model: {}", why.toStdString());
     return false;
 }
 
 bool FloorModel2D::read_json(const QJsonObject& object, QString* why)
 {
-    std::cout << "Restoring floor model..." << std::flush;
+    LOG_DEBUG_STREAM("Restoring floor model...");
     // Read into a fresh model that replaces this one only once everything was read and checked.
     FloorModel2D read(m_basePlane);
     read.m_areaProperties = m_areaProperties;  // kept when the record has no areas
@@ -388,7 +389,7 @@ bool FloorModel2D::read_json(const QJsonObject& object, QString* why)
     read.set_use_rectified_positions(rectified);
 
     *this = std::move(read);
-    std::cout << "ok" << std::endl;
+    LOG_DEBUG_STREAM("ok" << std::endl);
     return true;
 }
 

@@ -14,8 +14,8 @@
 //   halfedges "BoundaryInfo" (SectionBoundaryInfo): carried with the mesh data only
 //
 // Distances and tolerances are in metres in the base plane's frame. Operations report
-// failure by return value (null, -1, false) and, where stated, one line on standard error or
-// output; none throws. No lock: one thread at a time.
+// failure by return value (null, -1, false) and, where stated, one line in the log; none
+// throws. No lock: one thread at a time.
 
 #include "Data/ArchitecturalElementProperties.h"
 #include "Data/FloorPlanComputeGuidelines.h"
@@ -51,15 +51,15 @@ public:
     FloorModel2D& operator=(FloorModel2D&&) = default;
     ~FloorModel2D() override;
 
-    // Reads the model object: "Restoring floor model..." on standard output, then "Settings"
+    // Reads the model object: "Restoring floor model..." in the log, then "Settings"
     // (an empty guideline when absent), "MeshData", "BasePlane" (required), the element records
     // "ArchitecturalInfos", the areas "AreaProperties" ("Type" 0 room, 1 balcony, others
     // skipped, none fails; an absent key keeps the areas), and "UseRectifiedPositions" (an
     // integer, 1 when absent), applied to every mesh; then "ok". Element indices of faces,
     // corner numbers of halfedges and area ids of elements must name something that exists.
-    // On failure the model is unchanged and the reason is one line on standard error.
+    // On failure the model is unchanged and the reason is one line in the log.
     bool from_json(const QJsonObject& object) override;
-    // from_json with the reason of a failure in why (when given) instead of on standard error.
+    // from_json with the reason of a failure in why (when given) instead of in the log.
     bool read_json(const QJsonObject& object, QString* why);
     // Writes "Version", "MeshData", "ArchitecturalInfos", "AreaProperties", "BasePlane",
     // "UseRectifiedPositions" (0 or 1) and "Settings".
@@ -89,7 +89,7 @@ public:
     void incident_areas(const std::vector<int>& vertices, std::set<int>& areas) const;
 
     // The projected mesh that an (area, section) pair addresses: area -1 is the model's own
-    // mesh. Null, with one line on standard error, when the pair addresses nothing.
+    // mesh. Null, with one line in the log, when the pair addresses nothing.
     RectifyableMesh* getMesh(int areaId, int sectionId);
     // The mesh a link of the merged model addresses, as getMesh(area, section).
     RectifyableMesh* getMesh(const FPMergedModel::Link& link);
@@ -116,7 +116,7 @@ public:
 
     // A vertex closer than 1e-4 to the world point mapped into the base plane, or a new
     // vertex there splitting the nearest boundary edge. -1 when there is no boundary edge, and
-    // -1 with a line on standard error when the point lies farther than 0.01 from every
+    // -1 with a line in the log when the point lies farther than 0.01 from every
     // boundary edge (splitting there would fold faces).
     int find_or_insert_boundary_vertex(const Vec3d& worldPoint);
     // Marks "ToElementVertexId" = i on the halfedge inside the element ending at corner i.
@@ -130,12 +130,12 @@ public:
     // new faces, in the triangulator's order, in faces (emptied first). New faces belong to no
     // element ("ArchitecturalInfoId" -1, layer 0). A boundary with crossing edges adds nothing
     // ("triangulate_boundary: consistency check failed"); a face the mesh refuses is skipped
-    // with "FloorModel2D::triangulate_boundary failded" on standard error.
+    // with "FloorModel2D::triangulate_boundary failded" in the log.
     void triangulate_boundary(const std::vector<int>& boundary, std::vector<int>& faces);
     // The boundary loops of the region of the element's faces as halfedges of the mesh, each the
     // halfedge outside the element (its own face is not in the element); the loop containing
     // all others first. A loop starts at its lowest halfedge index, or at the first halfedge
-    // whose opposite carries the "tagged" status bit. False (with a line on standard error)
+    // whose opposite carries the "tagged" status bit. False (with a line in the log)
     // when the element has no face or no loop contains the others. The mesh is not changed.
     bool area_boundary_halfedges(int element, std::vector<std::vector<int>>& loops) const;
     // The same loops as closed polygons of the (x, y) of each halfedge's to-vertex.

@@ -2,6 +2,7 @@
 
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
+#include "Utils/Logger.h"
 
 #include <iostream>
 #include <unordered_set>
@@ -162,13 +163,13 @@ bool get_surface_boundary_full_mesh(const FloorModel3D& model, int elementId, in
                 break;
             }
     if (!first.is_valid()) {
-        std::cerr << "get_surface_boundary_full_mesh: Unable to find first halfedge handle" << std::endl;
+        LOG_ERROR("get_surface_boundary_full_mesh: Unable to find first halfedge handle");
         return false;
     }
     halfedges.push_back(first.idx());
     const auto start = model.from_vertex_handle(first);
     if (!start.is_valid()) {
-        std::cerr << "This should not happen. Invalid start vh." << std::endl;
+        LOG_ERROR("This should not happen. Invalid start vh.");
         halfedges.clear();
         return false;
     }
@@ -187,7 +188,7 @@ bool get_surface_boundary_full_mesh(const FloorModel3D& model, int elementId, in
             break;
         halfedges.push_back(next.idx());
     }
-    std::cerr << "This should not happen. Invalid next heh" << std::endl;
+    LOG_ERROR("This should not happen. Invalid next heh");
     halfedges.clear();
     return false;
 }
@@ -206,7 +207,7 @@ bool FloorModel3D::surface_boundary_vertices(int elementId, int boundary, std::v
 bool FloorModel3D::incident_area(int vertex, int& area) const
 {
     if (vertex < 0 || size_t(vertex) >= n_vertices()) {
-        std::cerr << "incedent area: invalid input vh" << std::endl;
+        LOG_WARNING("incedent area: invalid input vh");
         return false;
     }
     std::set<int> ids;
@@ -217,11 +218,11 @@ bool FloorModel3D::incident_area(int vertex, int& area) const
                 ids.insert(id);
         }
     if (ids.empty()) {
-        std::cerr << "incedent area: idset empty" << std::endl;
+        LOG_WARNING("incedent area: idset empty");
         return false;
     }
     if (ids.size() > 1) {
-        std::cerr << "This should not happen. Incident to no multiple rooms." << std::endl;
+        LOG_ERROR("This should not happen. Incident to no multiple rooms.");
         return false;
     }
     area = *ids.begin();
@@ -249,8 +250,7 @@ int FloorModel3D::to_vertex_incident_to_architectural_elements(int vertex, int t
     }
     if (kept.size() == 1)
         return *kept.begin();
-    std::cerr << "to_vertex_incident_to_architectural_elements: Unable to find to_vertex: " << b << ", " << c << " ("
-              << kept.size() << ")" << std::endl;
+    LOG_ERROR("to_vertex_incident_to_architectural_elements: Unable to find to_vertex: {}, {} ({})", b, c, kept.size());
     return -1;
 }
 

@@ -14,8 +14,8 @@
 //
 // Besides the model, the room values that the generation derives from it (floor height, window
 // area, ceiling height; the room sections are an operation of FPAreaRoom) and the topology
-// queries it places doors, windows and stairs with. Diagnostics go to standard output and
-// standard error as plain lines, as the generation's other steps do.
+// queries it places doors, windows and stairs with. Diagnostics go to the log as
+// plain lines, as the generation's other steps do.
 
 #include "FloorPlans/FPAreas.h"
 #include "Geometry/MeshTypes.h"
@@ -90,7 +90,7 @@ public:
     // error) unless exactly one such neighbour exists.
     int to_vertex_incident_to_architectural_elements(int vertex, int type, int b, int c) const;
     // A window whose bottom-left corner `from` rises to `to` along a line more than 7 degrees off
-    // the vertical lies in a sloped roof ("Detected window at slop" on standard output). False
+    // the vertical lies in a sloped roof ("Detected window at slop" in the log). False
     // for an edge shorter than 1e-6.
     bool is_window_at_slope(int from, int to) const;
 

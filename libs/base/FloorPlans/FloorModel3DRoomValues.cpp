@@ -7,7 +7,7 @@
 #include "Geometry/Plane.h"
 #include "Geometry/UniformRemesher.h"
 #include "Geometry/VectorGeometry.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <Eigen/Core>
 
@@ -65,7 +65,7 @@ double FloorModel3D::floor_height(const PlaneFrame& base, const FPAreaBase& area
     if (angle > kTiltWarningDegrees)
         LOG_WARNING("Tilted base polygon detected: {} proceed with averaged polygon height.{} ({})", angle, mean,
                     variance);
-    std::cout << "Floor height: " << mean << " (stdandard deviation: " << std::sqrt(variance) << ")" << std::endl;
+    LOG_DEBUG_STREAM("Floor height: " << mean << " (stdandard deviation: " << std::sqrt(variance) << ")" << std::endl);
     return count > 0 ? mean : 0.0;
 }
 
@@ -92,7 +92,7 @@ double FloorModel3D::window_area(const FPAreaBase& area) const
                 q[k++] = sub.point(v);
         sum += 0.5 * OpenMesh::cross(q[1] - q[0], q[2] - q[0]).norm();
     }
-    std::cout << "compute window area: " << sum << " #faces: " << windowFaces.size() << std::endl;
+    LOG_DEBUG_STREAM("compute window area: " << sum << " #faces: " << windowFaces.size() << std::endl);
     return sum;
 }
 
@@ -102,7 +102,7 @@ bool FloorModel3D::ceiling_height(const PlaneFrame& base, const FPAreaRoom& room
     TriMeshd ceiling(sub);
     OpenMesh::FPropHandleT<unsigned char> flags;
     if (!ceiling.get_property_handle(flags, kFaceFlagsProperty)) {
-        std::cerr << "ceiling_height: expecting FaceHandleFlags property" << std::endl;
+        LOG_WARNING("ceiling_height: expecting FaceHandleFlags property");
         return false;
     }
     ceiling.update_face_normals();
@@ -126,7 +126,7 @@ bool FloorModel3D::ceiling_height(const PlaneFrame& base, const FPAreaRoom& room
         if (angle < kCeilingLimitDegrees)
             removed[size_t(f.idx())] = 1;
         if (std::abs(angle - 90.0) > kWallBandDegrees && angle > kWallBandDegrees && angle < kCeilingLimitDegrees) {
-            std::cout << "Detected sloping roof: " << angle << std::endl;
+            LOG_DEBUG_STREAM("Detected sloping roof: " << angle << std::endl);
             return false;
         }
     }
@@ -155,8 +155,8 @@ bool FloorModel3D::ceiling_height(const PlaneFrame& base, const FPAreaRoom& room
                 covariance(row, col) = c[size_t(3 * col + row)];
         plane_from_point_covariance_matrix(covariance, sampleNormal, std::numeric_limits<double>::infinity(), 0.0);
     }
-    std::cout << "Ceiling slope: "
-              << std::acos(std::min(std::abs(OpenMesh::dot(sampleNormal, n)), 1.0)) * kRoomValueDegrees << std::endl;
+    LOG_DEBUG_STREAM("Ceiling slope: "
+              << std::acos(std::min(std::abs(OpenMesh::dot(sampleNormal, n)), 1.0)) * kRoomValueDegrees << std::endl);
 
     // Upward hits only: a face below the floor (negative ray parameter) is no ceiling.
     const double none = std::numeric_limits<float>::max();

@@ -2,6 +2,7 @@
 // area's sub-model to the border of a room floor face.
 
 #include "FloorPlans/FloorModel3D.h"
+#include "Utils/LogStream.h"
 
 #include "Data/SurfaceElement.h"
 #include "Geometry/MeshPlaneCut.h"
@@ -37,7 +38,7 @@ bool trace_to_base_point(const FPAreaBase& area, int vertex, const Vec3d& normal
     const Vec3d s = copy.point(start);
     OpenMesh::FPropHandleT<unsigned char> flags;
     if (!copy.get_property_handle(flags, FloorModel3D::kFaceFlagsProperty)) {
-        std::cerr << "trace_to_base_point: expecting FaceHandleFlags property" << std::endl;
+        LOG_WARNING("trace_to_base_point: expecting FaceHandleFlags property");
         return false;
     }
     copy.update_face_normals();
@@ -62,8 +63,8 @@ bool trace_to_base_point(const FPAreaBase& area, int vertex, const Vec3d& normal
         }
     bool moved = false;
     if (parallelWalls.size() == 1) {
-        std::cout << "Found incident wall orthogonal to window element. Compute wall offset to avoid topological error."
-                  << std::endl;
+        LOG_DEBUG_STREAM("Found incident wall orthogonal to window element. Compute wall offset to avoid topological error."
+                  << std::endl);
         const int wall = parallelWalls.begin()->first;
         const Vec3d shift = -parallelWalls.begin()->second;
         std::set<int> wallVertices;
@@ -104,7 +105,7 @@ bool trace_to_base_point(const FPAreaBase& area, int vertex, const Vec3d& normal
                 otherFace = true;
         }
         if (floorFace && otherFace) {
-            std::cout << "Found foot at distance: " << d << std::endl;
+            LOG_DEBUG_STREAM("Found foot at distance: " << d << std::endl);
             foot = u;
             break;
         }
@@ -116,14 +117,14 @@ bool trace_to_base_point(const FPAreaBase& area, int vertex, const Vec3d& normal
                 open.insert({d + (copy.point(uh) - copy.point(w)).norm(), w.idx()});
     }
     if (foot < 0) {
-        std::cerr << "trace_to_base_point: foot_vh invalid" << std::endl;
+        LOG_WARNING("trace_to_base_point: foot_vh invalid");
         return false;
     }
     point = copy.point(OpenMesh::VertexHandle(foot));
     if (moved)
         for (auto v : original.vertices())
             if ((original.point(v) - point).norm() < kTraceSnapDistance) {
-                std::cout << "Found base point in original mesh" << std::endl;
+                LOG_DEBUG_STREAM("Found base point in original mesh" << std::endl);
                 point = original.point(v);
                 break;
             }

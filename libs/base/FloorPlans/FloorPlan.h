@@ -209,7 +209,7 @@ public:
     bool load(const QString& path, QString* why = nullptr);
     // Writes the plan file (Snappy-compressed CBOR, replaced through a temporary file). False
     // without a model (no file is written) or when the file cannot be written ("Could not
-    // save: " and the path on standard error).
+    // save: " and the path in the log).
     bool save(const QString& path) const;
     // The document save writes; false without a model.
     bool to_json(QJsonObject& root) const;

@@ -4,6 +4,7 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorPlan.h"
 #include "Utils/FormatNumber.h"
+#include "Utils/LogStream.h"
 #include "Utils/UnitConverter.h"
 
 #include <QCoreApplication>
@@ -40,14 +41,14 @@ void FloorPlanSettings::getPaperSize(double& width, double& height) const
         if (name == row.name) {
             width = row.width;
             height = row.height;
-            std::cout << "getPaperSize: " << row.name << " = " << width << " x " << height << std::endl;
+            LOG_DEBUG_STREAM("getPaperSize: " << row.name << " = " << width << " x " << height << std::endl);
             return;
         }
     }
     if (name != "Custom")
         return;
     if (!custom_paper_width(width) || !custom_paper_height(height)) {
-        std::cout << "WARNING: Unknwon custom format. Set to default." << std::endl;
+        LOG_WARNING_STREAM("WARNING: Unknwon custom format. Set to default." << std::endl);
         width = 0.21;
         height = 0.297;
     }
@@ -97,8 +98,8 @@ bool FloorPlan::area_label(int area, QString& title, QStringList& lines, bool su
                 double reduced = 0.0;
                 if (room->m_properties.get_double("ReducedBaseArea", reduced)) {
                     b = reduced;
-                    std::cout << "Using reduced base area: " << b << ". baseArea: " << FA << ". Area at 2.2m: " << A22
-                              << std::endl;
+                    LOG_DEBUG_STREAM("Using reduced base area: " << b << ". baseArea: " << FA << ". Area at 2.2m: " << A22
+                              << std::endl);
                 }
                 // Without a base area there is no share to compare (and no percentage to show).
                 if (b > 0.0 && A22 < 0.5 * b) {

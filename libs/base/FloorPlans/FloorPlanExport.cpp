@@ -5,6 +5,7 @@
 
 #include "Data/DataObject.h"
 #include "FloorPlans/FloorPlan.h"
+#include "Utils/Logger.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ bool export_floor_plan(FloorPlan& plan, const ExportTransform& options)
         return export_floor_plan_csv(plan, options.file_name);
     if (suffix == QLatin1String("xlsx"))
         return export_floor_plan_xlsx(plan, options.file_name);
-    std::cerr << "No floor-plan writer for " << options.file_name.toStdString() << std::endl;
+    LOG_WARNING("No floor-plan writer for {}", options.file_name.toStdString());
     return false;
 }
 
@@ -58,7 +59,7 @@ bool export_floor_plan_svg(FloorPlan& plan, const QString& path)
     QPainter painter;
     // The generator opens its file when painting starts; a file it cannot open fails begin().
     if (!painter.begin(&generator)) {
-        std::cerr << "Could not write " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not write {}", path.toStdString());
         return false;
     }
     plan.m_scene.render(&painter);

@@ -35,7 +35,7 @@ bool export_floor_plan_svg(FloorPlan& plan, const QString& path);
 
 // The DXF drawing; coordinates (p + T) * S with S and the unit from ExportTransform::unit_scale
 // and T the scene translation in the base plane's axes when the options apply it. Prints
-// "Transformation: ..." lines (and the names of the door swings) to standard output. Returns
+// "Transformation: ..." lines (and the names of the door swings) to the log. Returns
 // the writer's result. Needs a model.
 bool export_floor_plan_dxf(const FloorPlan& plan, const ExportTransform& options);
 

@@ -3,6 +3,7 @@
 // lines on the element's outline itself.
 
 #include "FloorPlans/FloorPlanExport.h"
+#include "Utils/LogStream.h"
 
 #include "Data/ArchitecturalElementProperties.h"
 #include "Data/DataObject.h"
@@ -216,10 +217,10 @@ bool export_floor_plan_dxf(const FloorPlan& plan, const ExportTransform& options
         lo += translation;
         hi += translation;
         const Vec3d& t = options.scene_translation;
-        std::cout << "Transformation: has scene_translation " << t[0] << " " << t[1] << " " << t[2] << std::endl;
-        std::cout << "New bounding box: " << lo[0] << " " << lo[1] << " - " << hi[0] << " " << hi[1] << std::endl;
+        LOG_DEBUG_STREAM("Transformation: has scene_translation " << t[0] << " " << t[1] << " " << t[2] << std::endl);
+        LOG_DEBUG_STREAM("New bounding box: " << lo[0] << " " << lo[1] << " - " << hi[0] << " " << hi[1] << std::endl);
     } else {
-        std::cout << "Transformation: no scene_translation" << std::endl;
+        LOG_DEBUG_STREAM("Transformation: no scene_translation" << std::endl);
     }
     lo *= scale;
     hi *= scale;

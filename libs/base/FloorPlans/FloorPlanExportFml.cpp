@@ -4,6 +4,7 @@
 // way; numbers in the "%g" form.
 
 #include "FloorPlans/FloorPlanExport.h"
+#include "Utils/LogStream.h"
 
 #include "File/FileTools.h"
 #include "Data/ArchitecturalElementProperties.h"
@@ -87,7 +88,7 @@ bool export_floor_plan_fml(const FloorPlan& plan, const QString& path)
     const FloorModel2D& model = *plan.m_floorModel;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        std::cerr << "Could not write " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not write {}", path.toStdString());
         return false;
     }
     QByteArray out(kFmlHead);
@@ -105,7 +106,7 @@ bool export_floor_plan_fml(const FloorPlan& plan, const QString& path)
             else if (dynamic_cast<const FloorBalconyProperties*>(&area))
                 thickness = plan.m_planSettings.balcony_outline();
         }
-        std::cout << "Adding area: " << i << std::endl;
+        LOG_DEBUG_STREAM("Adding area: " << i << std::endl);
         if (!model.area_polygons(int(i), loops) || loops.empty())
             continue;
         // Only the outer outline: the design program has no holes in a room.
@@ -151,7 +152,7 @@ bool export_floor_plan_fml(const FloorPlan& plan, const QString& path)
         const double width = std::hypot(ax - bx, ay - by);
         const double rotation = fml_rotation(bx - ax, by - ay);
         if (type == 2)
-            std::cout << rotation << std::endl;
+            LOG_DEBUG_STREAM(rotation << std::endl);
         const bool window = type == 1;
         out += "<object>\n";
         out += window ? "<asset refid=\"218\"/>\n<type>window</type>\n" : "<asset refid=\"200\"/>\n<type>door</type>\n";
@@ -161,7 +162,7 @@ bool export_floor_plan_fml(const FloorPlan& plan, const QString& path)
     }
     out += kFmlTail;
     if (!commit_save_file(file, file.write(out) == out.size())) {
-        std::cerr << "Could not write " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not write {}", path.toStdString());
         return false;
     }
     return true;

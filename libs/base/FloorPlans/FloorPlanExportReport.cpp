@@ -2,6 +2,7 @@
 // floor model (rooms and balconies filled, other kinds empty), then the totals.
 
 #include "FloorPlans/FloorPlanExport.h"
+#include "Utils/Logger.h"
 
 #include "FloorPlans/FloorAreaProperties.h"
 #include "FloorPlans/FloorModel2D.h"
@@ -182,7 +183,7 @@ bool export_floor_plan_xlsx(const FloorPlan& plan, const QString& path)
     }
     QString error;
     if (!book.close(&error)) {
-        std::cerr << "xlnt exception: " << error.toStdString() << std::endl;
+        LOG_WARNING("xlnt exception: {}", error.toStdString());
         return false;
     }
     return true;

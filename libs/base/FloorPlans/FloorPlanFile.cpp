@@ -9,6 +9,7 @@
 // document that fails leaves the plan as it was.
 
 #include "FloorPlans/FloorPlan.h"
+#include "Utils/Logger.h"
 
 #include "File/JsonFile.h"
 #include "FloorPlans/FPMergedModel.h"
@@ -79,7 +80,7 @@ bool FloorPlan::save(const QString& path) const
     if (!to_json(root))
         return false;
     if (!saveJsonRoot(path, root, JsonCompressedBinary, QString(), -1)) {
-        std::cerr << "Could not save: " << path.toStdString() << std::endl;
+        LOG_ERROR("Could not save: {}", path.toStdString());
         return false;
     }
     return true;

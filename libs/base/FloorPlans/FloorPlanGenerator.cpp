@@ -10,7 +10,7 @@
 #include "Geometry/MeshPlaneCut.h"
 #include "Geometry/WatertightConvert.h"
 #include "Utils/ColorPalette.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,12 +83,12 @@ bool generator_keeps_opening(const FloorModel3D& model, int elementId, int type,
                              const Vec3d& planePoint, const Vec3d& planeNormal)
 {
     if (type == kFPDoor) {
-        std::cout << "Door -> remove" << std::endl;
+        LOG_DEBUG_STREAM("Door -> remove" << std::endl);
         return false;
     }
     const int up = model.to_vertex_incident_to_architectural_elements(corners[1], type, kFPBoxLeft, kFPBoxTop);
     if (up < 0)
-        std::cout << "Could not find front, left, up vertex. This should not happen." << std::endl;
+        LOG_WARNING_STREAM("Could not find front, left, up vertex. This should not happen." << std::endl);
     else if (model.is_window_at_slope(corners[1], up))
         return true;
     (void)elementId;
@@ -99,16 +99,16 @@ bool generator_keeps_opening(const FloorModel3D& model, int elementId, int type,
             ground = true;
     }
     if (!ground) {
-        std::cout << "Window is not connected to the ground -> remove" << std::endl;
+        LOG_DEBUG_STREAM("Window is not connected to the ground -> remove" << std::endl);
         return false;
     }
-    std::cout << "Detected element at ground" << std::endl;
+    LOG_DEBUG_STREAM("Detected element at ground" << std::endl);
     const auto point = [&](int k) { return model.point(OpenMesh::VertexHandle(corners[k])); };
     const double a = (point(1) - point(0)).norm();
     const double b = (point(3) - point(2)).norm();
     if (a < kGeneratorMinGroundDepth || b < kGeneratorMinGroundDepth) {
-        std::cout << "Detected flat ground element: " << a << " - " << b << std::endl;
-        std::cout << "Window is at ground but not deep enough -> remove" << std::endl;
+        LOG_DEBUG_STREAM("Detected flat ground element: " << a << " - " << b << std::endl);
+        LOG_DEBUG_STREAM("Window is at ground but not deep enough -> remove" << std::endl);
         return false;
     }
     return true;
@@ -228,7 +228,7 @@ bool FloorModel3D::is_window_at_slope(int from, int to) const
     const double angle = std::acos(std::min(1.0, std::abs(d[2] / length))) * 180.0 / M_PI;
     if (angle <= kGeneratorSlopeDegrees)
         return false;
-    std::cout << "Detected window at slop" << std::endl;
+    LOG_DEBUG_STREAM("Detected window at slop" << std::endl);
     return true;
 }
 
@@ -249,8 +249,8 @@ bool init_full_model(FloorModel3D& model, const std::vector<int>& rooms, const s
         area->element = lookup(id);
         model.areas.push_back(area);
     }
-    std::cout << "init_full_model: selected room polygons: " << rooms.size()
-              << ", selected balcony polygons: " << balconies.size() << std::endl;
+    LOG_DEBUG_STREAM("init_full_model: selected room polygons: " << rooms.size()
+              << ", selected balcony polygons: " << balconies.size() << std::endl);
 
     const std::set<int> stairsSelection(stairs.begin(), stairs.end());
     const std::set<int> balconySelection(balconies.begin(), balconies.end());
@@ -374,14 +374,14 @@ bool init_full_model(FloorModel3D& model, const std::vector<int>& rooms, const s
         piece->sub_model.build_full_mesh_maps(model);
         piece->sub_model.mesh().update_face_normals();
         model.stairs.push_back(piece);
-        std::cout << "Added stairs with " << piece->sub_model.mesh().n_faces() << " triangles" << std::endl;
+        LOG_DEBUG_STREAM("Added stairs with " << piece->sub_model.mesh().n_faces() << " triangles" << std::endl);
     }
 
     for (size_t t = 0; t < model.areas.size(); ++t) {
         FPAreaBase& area = *model.areas[t];
         if (!area.element) {
             // Reported as an area without faces, so that the caller shows a reason.
-            std::cerr << "Could not get surface. This should not happen" << std::endl;
+            LOG_ERROR("Could not get surface. This should not happen");
             code = kFPDegeneratedAreaModel;
             generator_error(code, " area: " + std::to_string(t));
             return false;
@@ -409,7 +409,7 @@ bool init_full_model(FloorModel3D& model, const std::vector<int>& rooms, const s
             sub.mesh().update_face_normals();
             sub.build_full_mesh_maps(model);
         } else {
-            std::cerr << "Not handled area case" << std::endl;
+            LOG_WARNING("Not handled area case");
         }
     }
     return true;

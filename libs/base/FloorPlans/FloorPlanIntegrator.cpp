@@ -9,7 +9,7 @@
 #include "Geometry/MeshMeasures.h"
 #include "Geometry/Polygon2D.h"
 #include "Geometry/TriangleMeshHelpers.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +75,7 @@ void integrator_room_values(FloorModel3D& full, FloorModel2D& plan, FPAreaRoom& 
                                   base.y_axis(), true);
         section.area = 0.0;
         if (room.element && room.intersection_area_room_mesh(plane, *room.element, section)) {
-            std::cout << "Area section " << k << ": " << section.area << std::endl;
+            LOG_DEBUG_STREAM("Area section " << k << ": " << section.area << std::endl);
         } else {
             section.area = 0.0;
             LOG_WARNING("FloorPlanGenerator: no polygon intersection for room {} at {}m", u, height);
@@ -183,7 +183,7 @@ bool FloorPlanIntegrator::init_floor_model()
             record->m_properties.set_double("FloorHeight", full.floor_height(base, area));
             record->update_report_items();
         } else {
-            std::cerr << "Failed to cast FPAreaBase. Not handled yet. implement" << std::endl;
+            LOG_ERROR("Failed to cast FPAreaBase. Not handled yet. implement");
         }
     }
     return true;

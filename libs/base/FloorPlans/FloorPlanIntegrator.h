@@ -6,7 +6,7 @@
 // Stage two of the generation, in this order once init_full_model has built the full model:
 // init_floor_model (the areas with their values; stop when it returns false), integrate_doors,
 // integrate_windows, integrate_stairs and init_point_positions. Each step appends to what the
-// earlier ones built; diagnostics go to standard output and standard error as plain lines.
+// earlier ones built; diagnostics go to the log as plain lines.
 
 #include "FloorPlans/FPAreas.h"
 

@@ -3,6 +3,7 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/MeshStreamText.h"
 #include "Utils/ColorPalette.h"
+#include "Utils/LogStream.h"
 #include "Utils/UnitConverter.h"
 
 #include <QBrush>
@@ -372,7 +373,7 @@ void FloorPlan::PickItems::commitCandiates()
 {
     items_toggle_pick(m_vertices, m_candidateVertex, m_maxVertices);
     items_toggle_pick(m_edges, m_candidateEdge, m_maxEdges);
-    std::cout << "commitCandiates: vhs: " << m_vertices.size() << " ehs: " << m_edges.size() << std::endl;
+    LOG_DEBUG_STREAM("commitCandiates: vhs: " << m_vertices.size() << " ehs: " << m_edges.size() << std::endl);
     m_candidateVertex = -1;
     m_candidateEdge = -1;
 }
@@ -384,7 +385,7 @@ void FloorPlan::RectifyPickItems::commitCandiates()
         m_pickPoint = m_candidatePoint;
         m_pickPointValid = true;
         m_candidatePointValid = false;
-        std::cout << "PickPoint valid" << std::endl;
+        LOG_DEBUG_STREAM("PickPoint valid" << std::endl);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorPlan.h"
 #include "Geometry/PolygonAreaOperations.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 #include "Utils/StopWatch.h"
 
 #include <QBrush>
@@ -37,19 +37,19 @@ std::vector<DoorSwingSymbol> door_swing_symbols(const OpeningQuad& Q, int f, boo
     const Vec2d m23 = 0.5 * (Q[2] + Q[3]), m10 = 0.5 * (Q[1] + Q[0]);
     std::vector<DoorSwingSymbol> swings;
     if (f & 0x40) {
-        std::cout << "Left-Front" << std::endl;
+        LOG_DEBUG_STREAM("Left-Front" << std::endl);
         swings.push_back({Q[2], (f & 0x80) ? m23 : Q[3], D});
     }
     if (f & 0x400) {
-        std::cout << "Left-Back" << std::endl;
+        LOG_DEBUG_STREAM("Left-Back" << std::endl);
         swings.push_back({Q[1], (f & 0x800) ? m10 : Q[0], !D});
     }
     if (f & 0x80) {
-        std::cout << "Right-Front" << std::endl;
+        LOG_DEBUG_STREAM("Right-Front" << std::endl);
         swings.push_back({Q[3], (f & 0x40) ? m23 : Q[2], !D});
     }
     if (f & 0x800) {
-        std::cout << "Right-Back" << std::endl;
+        LOG_DEBUG_STREAM("Right-Back" << std::endl);
         swings.push_back({Q[0], (f & 0x400) ? m10 : Q[1], D});
     }
     return swings;
@@ -570,7 +570,7 @@ void FloorPlan::draw_layout()
         path.closeSubpath();
         add_path(path, doorPen, arrowBrush);
     }
-    std::cout << "Layout computed after " << (long long)(timer.elapsedMs()) << " ms" << std::endl;
+    LOG_DEBUG_STREAM("Layout computed after " << (long long)(timer.elapsedMs()) << " ms" << std::endl);
 }
 
 void FloorPlan::draw_rectification_layout()
@@ -665,7 +665,7 @@ void FloorPlan::draw_rectification_layout()
             add_dot(type == 2 ? P[1] : P[3]);
         }
     }
-    std::cout << "Layout computed after " << (long long)(timer.elapsedMs()) << " ms" << std::endl;
+    LOG_DEBUG_STREAM("Layout computed after " << (long long)(timer.elapsedMs()) << " ms" << std::endl);
 }
 
 }  // namespace Xol

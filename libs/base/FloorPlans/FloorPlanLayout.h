@@ -27,7 +27,7 @@ struct DoorSwingSymbol
 };
 // The swings of a hinged door from its attached flags (0x40 left-front, 0x400 left-back, 0x80
 // right-front, 0x800 right-back; two swings on one side meet in its middle), in that order,
-// printing each side's name ("Left-Front", ...) on standard output. inwards: the door opens
+// printing each side's name ("Left-Front", ...) in the log. inwards: the door opens
 // into the room (element direction 7).
 std::vector<DoorSwingSymbol> door_swing_symbols(const OpeningQuad& Q, int flags, bool inwards);
 

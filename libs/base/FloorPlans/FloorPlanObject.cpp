@@ -5,7 +5,7 @@
 #include "Data/EntryHelpers.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanExport.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <QCoreApplication>
 
@@ -53,7 +53,7 @@ bool FloorPlanObject::load_data_from_other_existing(const QString& directory, co
         LOG_WARNING("Floor plan {} not loaded: {}", path.toStdString(), why.toStdString());
         return false;
     }
-    std::cout << "Loaded floor plan: " << path.toStdString() << std::endl;
+    LOG_DEBUG_STREAM("Loaded floor plan: " << path.toStdString() << std::endl);
     return true;
 }
 
@@ -66,7 +66,7 @@ bool FloorPlanObject::to_json(QJsonObject& entry, const QString& directory)
         const QString path = plan_file(directory);
         if (!m_plan->save(path))
             return false;
-        std::cout << "Saved floor plan: " << path.toStdString() << std::endl;
+        LOG_INFO_STREAM("Saved floor plan: " << path.toStdString() << std::endl);
     }
     modified = false;
     return true;

@@ -3,6 +3,7 @@
 // in layer 1.
 
 #include "FloorPlans/FloorPlanIntegrator.h"
+#include "Utils/LogStream.h"
 
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
@@ -126,7 +127,7 @@ bool FloorPlanIntegrator::corner_points(int elementId, std::vector<CornerPoint>&
     corners.clear();
     std::vector<int> vertices;
     if (!m_full || !m_full->surface_boundary_vertices(elementId, 0, vertices)) {
-        std::cerr << "Unable to get surface boundary: " << elementId << ", 0" << std::endl;
+        LOG_ERROR("Unable to get surface boundary: {}, 0", elementId);
         return false;
     }
     for (int v : vertices) {
@@ -142,7 +143,7 @@ bool FloorPlanIntegrator::corner_points(int elementId, std::vector<CornerPoint>&
     }
     if (corners.size() == 4)
         return true;
-    std::cout << "Unable to find 4 corner points" << std::endl;
+    LOG_WARNING_STREAM("Unable to find 4 corner points" << std::endl);
     return false;
 }
 
@@ -189,7 +190,7 @@ bool FloorPlanIntegrator::integrate_opening(const std::vector<CornerPoint>& corn
                                ? dynamic_cast<const FPAreaRoom*>(full.areas[size_t(corner.area)].get())
                                : nullptr;
         if (!room) {
-            std::cerr << "Expectinc incident area to be a room" << std::endl;
+            LOG_WARNING("Expectinc incident area to be a room");
             return fail();
         }
         const auto& toSub = room->sub_model.m_fullToSubVertex;
@@ -212,22 +213,22 @@ bool FloorPlanIntegrator::integrate_opening(const std::vector<CornerPoint>& corn
     if (openings_has(corners[size_t(a % 4)], kFPBoxBack)) {
         polygon = {back0, back1};
     } else if (!plan.boundary_next_vertex(back0, back1, polygon)) {
-        std::cerr << "Unable to trace back boundary path" << std::endl;
+        LOG_ERROR("Unable to trace back boundary path");
         return fail();
     }
     std::vector<int> front;
     if (!plan.boundary_next_vertex(vertices[size_t((a + 2) % 4)], vertices[size_t((a + 3) % 4)], front)) {
-        std::cerr << "Unable to trace front boundary path" << std::endl;
+        LOG_ERROR("Unable to trace front boundary path");
         return fail();
     }
     polygon.insert(polygon.end(), front.begin(), front.end());
 
     plan.triangulate_boundary(polygon, faces);
     if (faces.empty()) {
-        std::cerr << "Unable to triangulate boundary: " << std::endl;
+        LOG_ERROR("Unable to triangulate boundary: ");
         for (int v : polygon) {
             const Vec3d& p = mesh.point(VertexHandle(v));
-            std::cout << "\t" << p[0] << " " << p[1] << std::endl;
+            LOG_DEBUG_STREAM("\t" << p[0] << " " << p[1] << std::endl);
         }
         return fail();
     }
@@ -243,7 +244,7 @@ void FloorPlanIntegrator::integrate_doors()
         if (FloorModel3D::element_type(element.get()) != kFPDoor ||
             FloorModel3D::element_box_side(element.get()) != kFPBoxBottom)
             continue;
-        std::cout << "Found door bottom element: " << id << std::endl;
+        LOG_DEBUG_STREAM("Found door bottom element: " << id << std::endl);
         std::vector<CornerPoint> corners;
         if (!corner_points(id, corners))
             continue;
@@ -274,7 +275,7 @@ void FloorPlanIntegrator::integrate_windows()
         if (FloorModel3D::element_type(element.get()) != kFPWindow ||
             FloorModel3D::element_box_side(element.get()) != kFPBoxBottom)
             continue;
-        std::cout << "Found window bottom element" << std::endl;
+        LOG_DEBUG_STREAM("Found window bottom element" << std::endl);
         std::vector<CornerPoint> corners;
         if (!corner_points(id, corners))
             continue;
@@ -286,7 +287,7 @@ void FloorPlanIntegrator::integrate_windows()
         const int m3 = full.to_vertex_incident_to_architectural_elements(m0, kFPWindow, kFPBoxLeft, kFPBoxTop);
         bool roof = false;
         if (m2 < 0 || m3 < 0)
-            std::cout << "Could not find front, left, up vertex. This should not happen." << std::endl;
+            LOG_WARNING_STREAM("Could not find front, left, up vertex. This should not happen." << std::endl);
         else
             roof = full.is_window_at_slope(m0, m3) && source.sub_type() != 1;
 
@@ -331,7 +332,7 @@ void FloorPlanIntegrator::integrate_stairs()
         std::vector<std::vector<int>> loops;
         get_boundary_loops(sub, loops);
         if (loops.empty() || loops.front().size() < 2) {
-            std::cerr << "Unable to split stairs into steps: no outline" << std::endl;
+            LOG_ERROR("Unable to split stairs into steps: no outline");
             continue;
         }
         const std::vector<int>& loop = loops.front();
@@ -351,7 +352,7 @@ void FloorPlanIntegrator::integrate_stairs()
                 w = k;
         }
         if (w == n) {
-            std::cerr << "Unable to split stairs into steps: no bottom edge" << std::endl;
+            LOG_ERROR("Unable to split stairs into steps: no bottom edge");
             continue;
         }
         const size_t half = n / 2;
@@ -369,7 +370,7 @@ void FloorPlanIntegrator::integrate_stairs()
         if (height(sideA.front()) > height(sideB.front()))
             std::swap(sideA, sideB);
         std::reverse(sideB.begin(), sideB.end());
-        std::cout << "Got stairs: " << sideA.size() << std::endl;
+        LOG_DEBUG_STREAM("Got stairs: " << sideA.size() << std::endl);
         const auto thin = [](std::vector<VertexHandle>& side) {
             std::vector<VertexHandle> even;
             for (size_t k = 0; k < side.size(); k += 2)
@@ -378,7 +379,7 @@ void FloorPlanIntegrator::integrate_stairs()
         };
         thin(sideA);
         thin(sideB);
-        std::cout << "Got steps: " << sideA.size() << std::endl;
+        LOG_DEBUG_STREAM("Got steps: " << sideA.size() << std::endl);
 
         int a0 = openings_add_vertex(plan, sub.point(sideA[0]));
         int b0 = openings_add_vertex(plan, sub.point(sideB[0]));

@@ -9,6 +9,7 @@
 #include "FloorPlans/RectifierGenerators.h"
 #include "Geometry/MeshBoundaryLoops.h"
 #include "Geometry/TriangleMeshHelpers.h"
+#include "Utils/LogStream.h"
 
 #include <QCoreApplication>
 
@@ -221,7 +222,7 @@ void auto_section_constraints(const FPMergedModel& merged, const FloorRoomProper
             const int m = merged.find_section_vertex(i, k, c);
             if (m < 0)
                 continue;
-            std::cout << "Adding coincident " << i << ", " << k << std::endl;
+            LOG_DEBUG_STREAM("Adding coincident " << i << ", " << k << std::endl);
             out.push_back(std::make_shared<PickRect::CoincidentConstraint>(kPickWeight, u, m));
             tied.insert(m);
         }
@@ -258,7 +259,7 @@ void auto_section_constraints(const FPMergedModel& merged, const FloorRoomProper
                             continue;
                         // A section vertex without a merged counterpart takes part in nothing.
                         if (m[0] >= 0 && m[1] >= 0) {
-                            std::cout << "Adding parallel constraint " << i << ", " << k << std::endl;
+                            LOG_DEBUG_STREAM("Adding parallel constraint " << i << ", " << k << std::endl);
                             if ((segment | D) < 0)
                                 out.push_back(
                                     std::make_shared<PickRect::ParallelConstraint>(kAutoSoftWeight, m[1], m[0], N, M));
@@ -273,7 +274,7 @@ void auto_section_constraints(const FPMergedModel& merged, const FloorRoomProper
                                 out.push_back(
                                     std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, 0.0, m[end], N, M));
                             else
-                                std::cout << "Avoid adding line offset " << (end == j ? 0 : 1) << " " << std::endl;
+                                LOG_DEBUG_STREAM("Avoid adding line offset " << (end == j ? 0 : 1) << " " << std::endl);
                         }
                     }
                 }
@@ -289,7 +290,7 @@ void auto_section_constraints(const FPMergedModel& merged, const FloorRoomProper
                 if (!barycentric_coordinates(P[0], pick_position(merged, N), pick_position(merged, M),
                                              pick_position(merged, T), weights))
                     continue;
-                std::cout << "Adding barycentric constraint " << i << ", " << k << std::endl;
+                LOG_DEBUG_STREAM("Adding barycentric constraint " << i << ", " << k << std::endl);
                 out.push_back(std::make_shared<PickRect::BarycentricConstraint>(kAutoSoftWeight, weights[0], weights[1],
                                                                                  weights[2], m[0], N, M, T));
             }
@@ -311,16 +312,16 @@ PickList point_position_pick_constraints(const FPMergedModel& merged, const std:
         return {};
     const int p = picked.front();
     if (gridPoint) {
-        std::cout << "Adding positional" << std::endl;
+        LOG_DEBUG_STREAM("Adding positional" << std::endl);
         return {std::make_shared<PickRect::PositionalConstraint>(kPickWeight, (*gridPoint)[0], (*gridPoint)[1], p)};
     }
     if (lines.size() == 1) {
-        std::cout << "Adding line offset" << std::endl;
+        LOG_DEBUG_STREAM("Adding line offset" << std::endl);
         const auto [a, b] = pick_edge_ends(merged, lines.front());
         return {std::make_shared<PickRect::LineOffsetConstraint>(kPickWeight, 0.0, p, a, b)};
     }
     if (picked.size() == 2) {
-        std::cout << "Adding coincident" << std::endl;
+        LOG_DEBUG_STREAM("Adding coincident" << std::endl);
         return {std::make_shared<PickRect::CoincidentConstraint>(kPickWeight, p, picked[1])};
     }
     return {};
@@ -385,7 +386,7 @@ PickList offset_pick_constraints(const FPMergedModel& merged, const FloorModel2D
     clusterError = false;
     const std::vector<int> valid = pick_valid_edges(merged, edges);
     std::set<int> left(valid.begin(), valid.end());
-    std::cout << "Selected edges: " << left.size() << std::endl;
+    LOG_DEBUG_STREAM("Selected edges: " << left.size() << std::endl);
 
     // Polylines along the outer halfedges.
     std::vector<PickPolyline> polylines;
@@ -394,7 +395,7 @@ PickList offset_pick_constraints(const FPMergedModel& merged, const FloorModel2D
         left.erase(left.begin());
         const int h = model.outer_halfedge(merged, e);
         if (h < 0) {
-            std::cerr << "WARNING: boundary halfedge handle not valid" << std::endl;
+            LOG_WARNING("WARNING: boundary halfedge handle not valid");
             continue;
         }
         PickPolyline line;
@@ -408,14 +409,14 @@ PickList offset_pick_constraints(const FPMergedModel& merged, const FloorModel2D
              next = pick_take_next(merged, left, line.vertices.front()))
             line.vertices.push_front(next);
         line.direction = pick_position(merged, line.vertices.back()) - pick_position(merged, line.vertices.front());
-        std::cout << "New connected polyline: " << line.vertices.size() << " points. Direction: " << line.direction[0]
-                  << " " << line.direction[1] << " " << line.direction[2] << std::endl;
+        LOG_DEBUG_STREAM("New connected polyline: " << line.vertices.size() << " points. Direction: " << line.direction[0]
+                  << " " << line.direction[1] << " " << line.direction[2] << std::endl);
         polylines.push_back(std::move(line));
     }
     if (polylines.size() == 2 && (polylines[0].direction | polylines[1].direction) > 0) {
         std::reverse(polylines[1].vertices.begin(), polylines[1].vertices.end());
         polylines[1].direction = -polylines[1].direction;
-        std::cout << "2 polylines: reverse second direction to make them anti-parallel" << std::endl;
+        LOG_DEBUG_STREAM("2 polylines: reverse second direction to make them anti-parallel" << std::endl);
     }
 
     std::vector<PickCluster> clusters;
@@ -432,9 +433,9 @@ PickList offset_pick_constraints(const FPMergedModel& merged, const FloorModel2D
         }
         home->polylines.push_back(line);
     }
-    std::cout << "Clusters: " << clusters.size() << std::endl;
+    LOG_DEBUG_STREAM("Clusters: " << clusters.size() << std::endl);
     if (clusters.size() != 2) {
-        std::cerr << "Custer size: " << clusters.size() << " polylines: " << polylines.size() << std::endl;
+        LOG_WARNING("Custer size: {} polylines: {}", clusters.size(), polylines.size());
         prompt.show_message(
             {nullptr, pick_tr(QT_TRANSLATE_NOOP("FloorPlanEditor", "Error")), pick_tr(QT_TRANSLATE_NOOP("FloorPlanEditor", "Expecting two anti-parallel polyline clusters.")), MessageNotice::Critical});
         clusterError = true;
@@ -498,7 +499,7 @@ PickList offset_pick_constraints(const FPMergedModel& merged, const FloorModel2D
     question.step = 0.01;
     if (const std::optional<double> entered = prompt.ask_number(question))
         thickness = thickness < 0 ? -*entered : *entered;
-    std::cout << "Using offset: " << thickness << std::endl;
+    LOG_DEBUG_STREAM("Using offset: " << thickness << std::endl);
 
     // Tie every cluster-0 segment to the cluster-1 segment whose line is nearest its midpoint.
     forSegments(clusters[0], [&](int p, int q) {

@@ -4,6 +4,7 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/Rectifier.h"
+#include "Utils/LogStream.h"
 
 #include <chrono>
 #include <cstdint>
@@ -81,8 +82,6 @@ bool FloorPlan::rectify(FPMergedModel& merged, int maxIterations)
     }
 
     std::vector<uint8_t> states(static_cast<std::size_t>(vertexCount), RectifyState::Deactivated);
-    const std::string layerRule(18, '*');
-    const std::string sectionRule(19, '*');
     for (int stage = 0; stage < 5; ++stage) {
         if (stage == 0)
             rectifier.set_laplace_weight(0.01);
@@ -90,11 +89,11 @@ bool FloorPlan::rectify(FPMergedModel& merged, int maxIterations)
             states[static_cast<std::size_t>(v)] = rectify_stage_state(
                 stage, merged.vertex_link(OpenMesh::VertexHandle(v)), layers[static_cast<std::size_t>(v)]);
         if (stage == 0)
-            std::cout << layerRule << "\nRectify Layer == 0\n" << layerRule << std::endl;
+            LOG_DEBUG_STREAM("Rectify Layer == 0" << std::endl);
         else if (stage == 1)
-            std::cout << layerRule << "\nRectify Layer >= 1\n" << layerRule << std::endl;
+            LOG_DEBUG_STREAM("Rectify Layer >= 1" << std::endl);
         else
-            std::cout << sectionRule << "\nRectify Section " << (stage - 2) << "\n" << sectionRule << std::endl;
+            LOG_DEBUG_STREAM("Rectify Section " << (stage - 2) << std::endl);
         rectifier.set_vertex_states(states);
         rectifier.solve(model, maxIterations);
         if (stage == 1)
@@ -102,7 +101,7 @@ bool FloorPlan::rectify(FPMergedModel& merged, int maxIterations)
     }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "Rectified after: " << seconds << "s" << std::endl;
+    LOG_DEBUG_STREAM("Rectified after: " << seconds << "s" << std::endl);
     rectifier.timers().print_all();
     return true;
 }

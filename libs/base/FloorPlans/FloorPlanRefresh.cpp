@@ -4,6 +4,7 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanItems.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ void FloorPlan::updateMeasurementItems(const UserLabelMap* labels, bool withPape
     if (m_planSettings.flag(FloorPlanSettings::ShowLayout))
         draw_layout();
     if (m_planSettings.flag(FloorPlanSettings::ShowMeasurements) && m_floorModel) {
-        std::cout << "updateMeasurementItems: " << m_measurements.size() << std::endl;
+        LOG_DEBUG_STREAM("updateMeasurementItems: " << m_measurements.size() << std::endl);
         for (const std::shared_ptr<MeasurementBase>& measurement : m_measurements) {
             const std::shared_ptr<MeasurementBase> held = measurement;
             held->remove_from_scene();
@@ -233,7 +234,7 @@ void FloorPlan::auto_measurements()
         if (!marked[i])
             kept.push_back(m_measurements[i]);
     m_measurements.swap(kept);
-    std::cout << "auto_measurements: " << m_measurements.size() << std::endl;
+    LOG_DEBUG_STREAM("auto_measurements: " << m_measurements.size() << std::endl);
 }
 
 }  // namespace Xol

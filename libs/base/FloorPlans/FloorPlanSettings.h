@@ -68,7 +68,7 @@ public:
     bool custom_paper_width(double& width) const;
     bool custom_paper_height(double& height) const;
     // The sheet size in metres of the paper format, portrait: A0 .. A5 from the ISO table (with
-    // "getPaperSize: <name> = <w> x <h>" on standard output); "Custom" from its stored width and
+    // "getPaperSize: <name> = <w> x <h>" in the log); "Custom" from its stored width and
     // height, or A4 with a warning when either is missing; any other name writes nothing.
     void getPaperSize(double& width, double& height) const;
     double outer_wall() const;       // "dOuterWall", 0.3

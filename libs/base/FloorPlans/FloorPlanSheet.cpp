@@ -6,6 +6,7 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorPlan.h"
 #include "PointCloud/PointData.h"
+#include "Utils/LogStream.h"
 #include "Utils/UnitConverter.h"
 
 #include <QCoreApplication>
@@ -78,7 +79,7 @@ void FloorPlan::update_paper(bool withPaper)
     const QPointF P = map(C[0], C[1]);
 
     if (withPaper) {
-        std::cout << "adding paper background" << std::endl;
+        LOG_DEBUG_STREAM("adding paper background" << std::endl);
         // A format name getPaperSize does not know leaves the default format's sheet.
         double w = 0.21, h = 0.297;
         m_planSettings.getPaperSize(w, h);
@@ -330,16 +331,15 @@ void FloorPlan::update_contour_points(int section)
         reinterpret_cast<QRgb*>(last->scanLine(y))[x] = value;
     }
     if (capped)
-        std::cerr << "update_contour_points: more than " << m_maxContourCells << " cells; points beyond them left out"
-                  << std::endl;
+        LOG_WARNING("update_contour_points: more than {} cells; points beyond them left out", m_maxContourCells);
     for (const auto& [index, image] : cells) {
         auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(image));
         item->setScale(c / kCell);
         item->setPos(index.first * c - c / 2, index.second * c - c / 2);
         group.add_shape_item(item);
     }
-    std::cout << "Added " << section + 1 << "m contour points. Created " << cells.size() << " cells from "
-              << group.m_points.size() << " points." << std::endl;
+    LOG_DEBUG_STREAM("Added " << section + 1 << "m contour points. Created " << cells.size() << " cells from "
+              << group.m_points.size() << " points." << std::endl);
 }
 
 void FloorPlan::update_bounds_from_points(const PointData& cloud)

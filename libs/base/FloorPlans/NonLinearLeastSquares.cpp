@@ -1,6 +1,7 @@
 #include "FloorPlans/NonLinearLeastSquares.h"
 
 #include "Data/CallStatistics.h"
+#include "Utils/LogStream.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/SparseCholesky>
@@ -72,7 +73,10 @@ bool NonLinearLeastSquaresT<SparseMatrixT>::lm_opt_gain(Vector& x, int max_itera
     timers.stop(tFunctions);
 
     double E = f.squaredNorm();
-    if (verbose) std::cout << "\n**** LM Starting lm_opt_gain.\n\t\tEnergy: " << E << std::endl;
+    if (verbose) {
+        LOG_DEBUG_STREAM("\n**** LM Starting lm_opt_gain.\n");
+        LOG_DEBUG_STREAM("\t\tEnergy: " << E << std::endl);
+    }
 
     const Eigen::SparseMatrix<double> JtJ = Eigen::SparseMatrix<double>(J.transpose()) * J;
     DenseMatrix A = DenseMatrix(JtJ);
@@ -80,16 +84,16 @@ bool NonLinearLeastSquaresT<SparseMatrixT>::lm_opt_gain(Vector& x, int max_itera
 
     bool stop = lm_max_abs(g) <= gradient_tolerance;
     if (stop && verbose)
-        std::cout << "\n**** LM converged before starting. Small rhs: " << lm_max_abs(g) << " <= "
-                  << gradient_tolerance << std::endl;
+        LOG_DEBUG_STREAM("\n**** LM converged before starting. Small rhs: " << lm_max_abs(g) << " <= "
+                  << gradient_tolerance << std::endl);
 
     // The largest diagonal entry that is a number: a NaN column (a constraint evaluated on an
     // edge of zero length) leaves the damping finite, and the loop then rejects every step.
     const double maxDiagonal = A.size() == 0 ? 0.0 : A.diagonal().maxCoeff<Eigen::PropagateNumbers>();
     double mu = tau * maxDiagonal;
     if (!std::isfinite(mu)) {
-        std::cout << "\n**** LM failed. lambda is nan or inf: " << mu
-                  << " A.diagonal().maxCoeff(): " << maxDiagonal << std::endl;
+        LOG_WARNING_STREAM("\n**** LM failed. lambda is nan or inf: " << mu
+                  << " A.diagonal().maxCoeff(): " << maxDiagonal << std::endl);
         timers.stop(tOptimize);
         return false;
     }
@@ -115,8 +119,8 @@ bool NonLinearLeastSquaresT<SparseMatrixT>::lm_opt_gain(Vector& x, int max_itera
         if (hNorm <= bound) {
             stop = true;
             if (verbose)
-                std::cout << "\n**** LM converged. Small update: " << hNorm << " <= " << bound
-                          << " (lambda: " << mu << ") ****" << std::endl;
+                LOG_DEBUG_STREAM("\n**** LM converged. Small update: " << hNorm << " <= " << bound
+                          << " (lambda: " << mu << ") ****" << std::endl);
         } else {
             xNew = xc + h;
             timers.start(tFunctions);
@@ -136,8 +140,8 @@ bool NonLinearLeastSquaresT<SparseMatrixT>::lm_opt_gain(Vector& x, int max_itera
                 E = ENew;
                 stop = lm_max_abs(g) <= gradient_tolerance;
                 if (stop && verbose)
-                    std::cout << "\n**** LM converged. Small rhs: " << lm_max_abs(g) << " <= "
-                              << gradient_tolerance << std::endl;
+                    LOG_DEBUG_STREAM("\n**** LM converged. Small rhs: " << lm_max_abs(g) << " <= "
+                              << gradient_tolerance << std::endl);
                 const double t = 2.0 * rho - 1.0;
                 mu *= std::max(1.0 / 3.0, 1.0 - t * t * t);
                 mu = std::min(mu, 1e30);
@@ -164,16 +168,16 @@ bool NonLinearLeastSquaresT<SparseMatrixT>::lm_opt_gain(Vector& x, int max_itera
     last_run.lambda = mu;
 
     if (verbose) {
-        std::cout << "\t\tIterations: " << k << " / " << max_iterations << "\n"
-                  << "\t\tError   : "
-                  << (last_run.numerical_issue ? "Numerical Issue setted in Jacobian or Function" : "OK") << "\n"
-                  << "\t\tEnergy  : " << E << "\n"
-                  << "\t\trhs     : " << g.norm() << "\n"
-                  << "\t\tlambda  : " << mu << std::endl;
+        LOG_DEBUG_STREAM("\t\tIterations: " << k << " / " << max_iterations << "\n");
+        LOG_DEBUG_STREAM("\t\tError   : "
+                         << (last_run.numerical_issue ? "Numerical Issue setted in Jacobian or Function" : "OK") << "\n");
+        LOG_DEBUG_STREAM("\t\tEnergy  : " << E << "\n");
+        LOG_DEBUG_STREAM("\t\trhs     : " << g.norm() << "\n");
+        LOG_DEBUG_STREAM("\t\tlambda  : " << mu << std::endl);
         timers.print_all();
     }
     if (last_run.numerical_issue) {
-        std::cout << "\n**** LM failed. Flag 'numerical issue' setted in function or jacobian function." << std::endl;
+        LOG_WARNING_STREAM("\n**** LM failed. Flag 'numerical issue' setted in function or jacobian function." << std::endl);
         return false;
     }
     x = xc;

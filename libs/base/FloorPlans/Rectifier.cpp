@@ -4,6 +4,7 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/RectifierConstraints.h"
 #include "Geometry/CotanLaplace.h"
+#include "Utils/LogStream.h"
 
 #include <iostream>
 
@@ -32,12 +33,12 @@ bool FloorPlanRectifier::constraint_in_mesh(const ConstraintBase& constraint) co
 void FloorPlanRectifier::add_constraints(const ConstraintList& constraints) {
     for (const auto& constraint : constraints) {
         if (!constraint || !constraint_in_mesh(*constraint)) {
-            std::cout << "Rejected constraint: vertex outside the mesh" << std::endl;
+            LOG_DEBUG_STREAM("Rejected constraint: vertex outside the mesh" << std::endl);
             continue;
         }
         m_constraints.push_back(constraint);
     }
-    std::cout << "Added constraints: " << constraints.size() << std::endl;
+    LOG_DEBUG_STREAM("Added constraints: " << constraints.size() << std::endl);
 }
 
 void FloorPlanRectifier::set_vertex_states(const std::vector<uint8_t>& states) {
@@ -59,7 +60,7 @@ void FloorPlanRectifier::set_laplace_weight(double weight) {
     }
     SparseMatrixd L = cotan_laplace_matrix(temporary);
     L *= weight;
-    std::cout << "Laplace: " << L.rows() << " x " << L.cols() << std::endl;
+    LOG_DEBUG_STREAM("Laplace: " << L.rows() << " x " << L.cols() << std::endl);
     m_laplace = L;
     m_laplaceUx = m_laplace * ux;
     m_laplaceUy = m_laplace * uy;
@@ -82,12 +83,12 @@ void FloorPlanRectifier::classify_vertices() {
         }
     }
     const std::size_t k = m_freeVertices.size();
-    std::cout << "Systemsize" << std::endl
-              << "\tvertices     : " << vertexCount << std::endl
-              << "\tlocked       : " << locked << std::endl
-              << "\tdeactivated  : " << deactivated << std::endl
-              << "\tfree vertices: " << k << std::endl
-              << "\tvariables    : " << 2 * k << std::endl;
+    LOG_DEBUG_STREAM("Systemsize" << std::endl);
+    LOG_DEBUG_STREAM("\tvertices     : " << vertexCount << std::endl);
+    LOG_DEBUG_STREAM("\tlocked       : " << locked << std::endl);
+    LOG_DEBUG_STREAM("\tdeactivated  : " << deactivated << std::endl);
+    LOG_DEBUG_STREAM("\tfree vertices: " << k << std::endl);
+    LOG_DEBUG_STREAM("\tvariables    : " << 2 * k << std::endl);
 }
 
 void FloorPlanRectifier::collect_active_constraints() {
@@ -101,8 +102,8 @@ void FloorPlanRectifier::collect_active_constraints() {
         if (constraint->has_vertex_state(m_vertexStates, Locked, false)) ++partiallyLocked;
         m_activeConstraints.push_back(constraint);
     }
-    std::cout << "Active constraints: " << m_activeConstraints.size() << " / " << m_constraints.size() << " ("
-              << partiallyLocked << " partially locked)" << std::endl;
+    LOG_DEBUG_STREAM("Active constraints: " << m_activeConstraints.size() << " / " << m_constraints.size() << " ("
+              << partiallyLocked << " partially locked)" << std::endl);
     m_functionOffsets.assign(1, 0);
     for (const auto& constraint : m_activeConstraints)
         m_functionOffsets.push_back(m_functionOffsets.back() + constraint->num_functions());
@@ -201,7 +202,7 @@ bool FloorPlanRectifier::solve(FloorModel2D& model, int max_iterations) {
         x[static_cast<Eigen::Index>(2 * j)] = p[0];
         x[static_cast<Eigen::Index>(2 * j + 1)] = p[1];
     }
-    std::cout << "Functions: " << constraint_function_count() << std::endl;
+    LOG_DEBUG_STREAM("Functions: " << constraint_function_count() << std::endl);
     m_timers.stop(m_tInit);
 
     m_timers.start(m_tOptimize);

@@ -2,6 +2,7 @@
 
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/RectifierConstraints.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,7 @@ void add_directional_constraints(FloorPlanRectifier::ConstraintList& out, const 
         out.push_back(constraint);
         ++added;
     }
-    std::cout << "Added " << added << " directional constraints" << std::endl;
+    LOG_DEBUG_STREAM("Added " << added << " directional constraints" << std::endl);
 }
 
 void add_orthogonal_constraints(FloorPlanRectifier::ConstraintList& out, const FPMergedModel& mesh,
@@ -104,7 +105,7 @@ void add_orthogonal_constraints(FloorPlanRectifier::ConstraintList& out, const F
             ++added;
         }
     });
-    std::cout << "Added " << added << " orthogonal constraints" << std::endl;
+    LOG_DEBUG_STREAM("Added " << added << " orthogonal constraints" << std::endl);
 }
 
 void add_parallel_constraints(FloorPlanRectifier::ConstraintList& out, const FPMergedModel& mesh,
@@ -118,7 +119,7 @@ void add_parallel_constraints(FloorPlanRectifier::ConstraintList& out, const FPM
             ++added;
         }
     });
-    std::cout << "Added " << added << " parallel constraints" << std::endl;
+    LOG_DEBUG_STREAM("Added " << added << " parallel constraints" << std::endl);
 }
 
 }  // namespace Xol

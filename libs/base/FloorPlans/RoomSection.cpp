@@ -13,7 +13,7 @@
 #include "Geometry/Plane.h"
 #include "Geometry/PolygonAreaOperations.h"
 #include "Geometry/TriangleMeshHelpers.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +108,7 @@ void section_clip(SectionPolygon& outer, const Polygon2D& base, const PlaneFrame
 {
     Polygon2D clipped;
     if (!intersect_polygons(outer.polygon, base, clipped)) {
-        std::cout << "Failed to compute intersection with base. Keeping section polygon." << std::endl;
+        LOG_WARNING_STREAM("Failed to compute intersection with base. Keeping section polygon." << std::endl);
         return;
     }
     // The clipper gives its result in a fixed orientation; the normals belong to the edge that
@@ -141,10 +141,9 @@ void section_clip(SectionPolygon& outer, const Polygon2D& base, const PlaneFrame
             result.append(c, normal);
             continue;
         }
-        std::cerr << "WARNING: Could not find corresponding vertex for intersection. This should not happen"
-                  << std::endl;
+        LOG_WARNING("WARNING: Could not find corresponding vertex for intersection. This should not happen");
     }
-    std::cout << "Removed outside points: " << outer.size() << " -> " << result.size() << std::endl;
+    LOG_DEBUG_STREAM("Removed outside points: " << outer.size() << " -> " << result.size() << std::endl);
     outer = std::move(result);
 }
 
@@ -247,11 +246,11 @@ bool FPAreaRoom::intersection_area_room_mesh(const PlaneFrame& plane, const Surf
         polygons.push_back(std::move(polygon));
     }
     if (polygons.empty()) {
-        std::cerr << "intersection_area_room_mesh: no polygons" << std::endl;
+        LOG_WARNING("intersection_area_room_mesh: no polygons");
         return false;
     }
 
-    std::cout << "intersection_area_room_mesh: " << std::endl;
+    LOG_DEBUG_STREAM("intersection_area_room_mesh: " << std::endl);
     std::vector<Polygon2D> outlines;
     for (const auto& polygon : polygons)
         outlines.push_back(polygon.polygon);
@@ -259,7 +258,7 @@ bool FPAreaRoom::intersection_area_room_mesh(const PlaneFrame& plane, const Surf
     polygon_containment(outlines, groups);
     for (size_t g = 0; g < groups.size(); ++g) {
         const auto& group = groups[g];
-        std::cout << g << " (" << group.size() << ") ";
+        LOG_DEBUG_STREAM(g << " (" << group.size() << ") ");
         SectionPolygon& outer = polygons[size_t(group[0])];
         section_insert_crossings(outer, base);
         section_clip(outer, base, plane);
@@ -281,7 +280,7 @@ bool FPAreaRoom::intersection_area_room_mesh(const PlaneFrame& plane, const Surf
             return false;
         }
         if (triangles.n_vertices() != points)
-            std::cout << "Mesh inconsistent: " << triangles.n_vertices() << " vs " << points << std::endl;
+            LOG_DEBUG_STREAM("Mesh inconsistent: " << triangles.n_vertices() << " vs " << points << std::endl);
 
         // Triangulation vertex of every point of every polygon of the group (-1: left out).
         std::vector<std::vector<int32_t>> ids(group.size());
@@ -291,7 +290,7 @@ bool FPAreaRoom::intersection_area_room_mesh(const PlaneFrame& plane, const Surf
         for (const auto& list : ids)
             for (int32_t id : list)
                 if (id < 0 || size_t(id) >= triangles.n_vertices())
-                    std::cout << "Warning: invalid vertex handle. Point not integrated to intersect mesh" << std::endl;
+                    LOG_WARNING_STREAM("Warning: invalid vertex handle. Point not integrated to intersect mesh" << std::endl);
 
         const int first = int(section.areaMesh.n_vertices());
         for (auto v : triangles.vertices()) {
@@ -329,7 +328,7 @@ bool FPAreaRoom::intersection_area_room_mesh(const PlaneFrame& plane, const Surf
     }
     section.update_projected_mesh();
     section.area = mesh_surface_area(section.areaMesh);
-    std::cout << "\nintersect_area ok: " << section.area << std::endl;
+    LOG_DEBUG_STREAM("\nintersect_area ok: " << section.area << std::endl);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "Geometry/ClipPlaneList.h"
 
+#include "Utils/Logger.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ bool ClipPlaneList::add_plane(const Plane& plane)
 {
     if (m_planes.size() >= kMaxPlanes)
     {
-        std::cerr << "Error adding clipplane. Maximum number exceeded" << std::endl;
+        LOG_ERROR("Error adding clipplane. Maximum number exceeded");
         return false;
     }
     m_planes.push_back(plane);

@@ -21,7 +21,7 @@ public:
     static constexpr std::size_t kMaxPlanes = 8;
 
     // Appends; a ninth plane is refused with "Error adding clipplane. Maximum number
-    // exceeded" on standard error.
+    // exceeded" in the log.
     bool add_plane(const Plane& plane);
     // Keeps the first n planes or appends planes through the origin with normal (0, 0, 1),
     // never more than kMaxPlanes.

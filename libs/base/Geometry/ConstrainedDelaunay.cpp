@@ -1,6 +1,7 @@
 #include "Geometry/ConstrainedDelaunay.h"
 
 #include "Geometry/CDT/CgalConstrainedTriangulation.h"
+#include "Utils/LogStream.h"
 
 #include <nanoflann.hpp>
 
@@ -121,21 +122,21 @@ void ConstrainedDelaunay::check_duplicates(double tolerance) {
                 if (match.first == i) continue;
                 const InputPoint* other = cloud.points[match.first];
                 m->active = false;
-                std::cout << "Duplicated point: " << m->point[0] << ", " << m->point[1] << " vs " << other->point[0]
-                          << ", " << other->point[1] << std::endl;
+                LOG_DEBUG_STREAM("Duplicated point: " << m->point[0] << ", " << m->point[1] << " vs " << other->point[0]
+                          << ", " << other->point[1] << std::endl);
                 ++count;
                 break;
             }
         }
     }
     if (count != 0)
-        std::cerr << "Invalid points: (duplicated = " << count << ", collinear = " << 0 << ") / " << total
-                  << " search radius = " << radius << std::endl;
+        LOG_WARNING("Invalid points: (duplicated = {}, collinear = {}) / {} search radius = {}",
+                    count, 0, total, radius);
 }
 
 bool ConstrainedDelaunay::triangulate(TriMeshd& mesh, double tolerance) {
     if (m_boundary.empty()) {
-        std::cerr << "Primary boundary not set." << std::endl;
+        LOG_WARNING("Primary boundary not set.");
         return false;
     }
     check_duplicates(tolerance);
@@ -169,7 +170,7 @@ bool ConstrainedDelaunay::triangulate(TriMeshd& mesh, double tolerance) {
     std::vector<std::array<int, 3>> triangles;
     std::string error;
     if (!cdt_triangulate_polygon(xy, ringSizes, triangles, error)) {
-        std::cerr << error << std::endl;
+        LOG_WARNING("{}", error);
         return false;
     }
 
@@ -190,8 +191,7 @@ bool ConstrainedDelaunay::triangulate(TriMeshd& mesh, double tolerance) {
         if (!fh.is_valid()) ++failed;
     }
     if (failed != 0) {
-        std::cerr << "triangulate: " << failed << " of " << T << " triangles could not be added to the mesh"
-                  << std::endl;
+        LOG_ERROR("triangulate: {} of {} triangles could not be added to the mesh", failed, T);
         return false;
     }
     return true;

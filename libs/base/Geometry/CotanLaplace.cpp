@@ -3,6 +3,7 @@
 #include "Geometry/Matrix4x4.h"
 #include "Geometry/MeshTypes.h"
 #include "Geometry/TriangleMeshHelpers.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,12 +37,12 @@ bool face_area_matrix(const Mesh& mesh, SparseMatrixd& M) {
         cotan_face_points(mesh, OpenMesh::FaceHandle(f), p);
         double a = 0.5 * ((p[1] - p[0]) % (p[2] - p[0])).norm();
         if (std::isnan(a)) {
-            std::cerr << "Area not a number" << std::endl;
+            LOG_WARNING("Area not a number");
             M.setFromTriplets(triplets.begin(), triplets.end());
             return false;
         }
         if (a < 1e-12) {
-            std::cout << "WARNING: Degenerated face" << std::endl;
+            LOG_WARNING_STREAM("WARNING: Degenerated face" << std::endl);
             a = 1e-12;
         }
         for (int k = 0; k < 3; ++k) triplets.emplace_back(3 * f + k, 3 * f + k, a);

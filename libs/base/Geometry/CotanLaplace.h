@@ -8,9 +8,9 @@
 // One template with instances for the float and the double triangle mesh; positions are
 // always read as doubles. Faces are read in the corner order of face_corner_vertices.
 //
-// Degenerate faces (area below 1e-12) log "WARNING: Degenerated face" on standard output
+// Degenerate faces (area below 1e-12) log "WARNING: Degenerated face" in the log
 // and count with area 1e-12. A face area that is not a number writes "Area not a number" to
-// standard error and makes the assembly return false (the program goes on).
+// the log and makes the assembly return false (the program goes on).
 
 #include <Eigen/SparseCore>
 

@@ -3,6 +3,7 @@
 // footprint graph. Node and edge ids are positions in the graph's two lists; a node keeps
 // the ids of the edges touching it, an edge the ids of its two nodes (larger first).
 
+#include "Utils/Logger.h"
 #include "Utils/VectorTypes.h"
 
 #include <algorithm>
@@ -101,16 +102,16 @@ public:
         return ne;
     }
 
-    // Adds the edge and returns its id. An existing edge is reported on standard error and
+    // Adds the edge and returns its id. An existing edge is reported in the log and
     // not added; an edge naming a missing node is refused as well. Both give kInvalidId.
     uint64_t add_edge(const Edge& e) {
         const uint64_t nn = nodes.size();
         if (e[0] >= nn || e[1] >= nn) {
-            std::cerr << "Edge " << e[0] << " " << e[1] << " refers to a missing node. Not added." << std::endl;
+            LOG_WARNING("Edge {} {} refers to a missing node. Not added.", e[0], e[1]);
             return kInvalidId;
         }
         if (find_edge(e) < edges.size()) {
-            std::cerr << "Edge " << e[0] << " " << e[1] << " existing. Not added." << std::endl;
+            LOG_WARNING("Edge {} {} existing. Not added.", e[0], e[1]);
             return kInvalidId;
         }
         const uint64_t id = edges.size();

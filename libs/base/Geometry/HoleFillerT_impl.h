@@ -3,6 +3,7 @@
 // double-precision mesh) and by code that needs another mesh type.
 
 #include "Geometry/HoleFiller.h"
+#include "Utils/LogStream.h"
 
 #include <OpenMesh/Tools/Smoother/JacobiLaplaceSmootherT.hh>
 
@@ -251,7 +252,7 @@ void HoleFillerT<Mesh>::roll_back_filling() {
 
 template <class Mesh>
 bool HoleFillerT<Mesh>::fill_hole(EdgeHandle edge, int stages) {
-    if (m_verbose) std::cout << "  Stage 1 : Computing a minimal triangulation ... " << std::flush;
+    if (m_verbose) LOG_DEBUG_STREAM("  Stage 1 : Computing a minimal triangulation ..." << std::endl);
     const int nv = static_cast<int>(m_mesh.n_vertices()) - 1;
 
     if (!edge.is_valid() || static_cast<size_t>(edge.idx()) >= m_mesh.n_edges()) return false;
@@ -299,19 +300,19 @@ bool HoleFillerT<Mesh>::fill_hole(EdgeHandle edge, int stages) {
     m_beyond = {};
     if (!ok) {
         roll_back_filling();
-        if (m_verbose) std::cerr << "Could not create triangulation" << std::endl;
+        if (m_verbose) LOG_ERROR("Could not create triangulation");
         return false;
     }
-    if (m_verbose) std::cout << "ok\n";
+    if (m_verbose) LOG_DEBUG_STREAM("  Stage 1 : ok\n");
 
     if (stages > 1) {
-        if (m_verbose) std::cout << "  Stage 2 : Fairing the filling ... " << std::flush;
+        if (m_verbose) LOG_DEBUG_STREAM("  Stage 2 : Fairing the filling ..." << std::endl);
         const std::vector<FaceHandle> triangles = m_holeTriangles;
         fair_filling(triangles);
         for (auto v : m_mesh.all_vertices()) {
             if (v.idx() > nv && !m_mesh.status(v).deleted()) m_mesh.status(v).set_selected(true);
         }
-        if (m_verbose) std::cout << "ok\n";
+        if (m_verbose) LOG_DEBUG_STREAM("  Stage 2 : ok\n");
     }
     return true;
 }
@@ -450,11 +451,11 @@ bool HoleFillerT<Mesh>::fill_all_holes(int stages) {
     for (EdgeHandle e : boundaryEdges) {
         if (m_mesh.status(e).deleted() || !m_mesh.is_boundary(e)) continue;
         ++count;
-        if (m_verbose) std::cout << "Filling hole " << count << "\n";
+        if (m_verbose) LOG_DEBUG_STREAM("Filling hole " << count << "\n");
         if (!fill_hole(e, stages)) result = false;
     }
     if (stages > 2) {
-        if (m_verbose) std::cout << "Stage 3 : Smoothing the hole fillings ... " << std::flush;
+        if (m_verbose) LOG_DEBUG_STREAM("Stage 3 : Smoothing the hole fillings ..." << std::endl);
         m_mesh.request_vertex_normals();
         m_mesh.request_face_normals();
         m_mesh.update_normals();
@@ -464,7 +465,7 @@ bool HoleFillerT<Mesh>::fill_all_holes(int stages) {
         smoother.smooth(500);
         m_mesh.release_face_normals();
         m_mesh.release_vertex_normals();
-        if (m_verbose) std::cout << "ok\n";
+        if (m_verbose) LOG_DEBUG_STREAM("Stage 3 : ok\n");
     }
     return result;
 }

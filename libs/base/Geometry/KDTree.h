@@ -4,6 +4,7 @@
 // one contiguous list; nodes refer to them. An item that reaches both sides of a split plane
 // is referenced from both children; the depth limit bounds the tree.
 
+#include "Utils/LogStream.h"
 #include "Utils/VectorTypes.h"
 
 #include <algorithm>
@@ -34,8 +35,7 @@ public:
     virtual Vec3d bbox_max() const = 0;
     // Ray intersection; items that support it override this.
     virtual bool intersection(const Vec3d& /*origin*/, const Vec3d& /*direction*/, Vec3d& /*hit*/) const {
-        std::printf("Calling generic function 'intersection' of KDItemT. Implement derived.\n");
-        std::fflush(stdout);
+        LOG_WARNING_STREAM("Calling generic function 'intersection' of KDItemT. Implement derived.\n");
         return false;
     }
     // Spare per-item test; no item kind uses it yet.
@@ -213,12 +213,11 @@ public:
         return bestDistance;
     }
 
-    // The item closest to the query, or null; without a hierarchy the line
-    // "closestItem: kdtree not available. " goes to standard output.
+    // The item closest to the query, or null; without a hierarchy the warning
+    // "closestItem: kdtree not available. " is logged.
     const Item* closest_item(const Vec3d& query, double* distance = nullptr) const {
         if (!m_root) {
-            std::printf("closestItem: kdtree not available. \n");
-            std::fflush(stdout);
+            LOG_WARNING_STREAM("closestItem: kdtree not available. \n");
             if (distance) *distance = DBL_MAX;
             return nullptr;
         }

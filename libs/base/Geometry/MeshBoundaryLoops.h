@@ -2,9 +2,10 @@
 // Boundary loops of a mesh of the mesh library: one list of boundary halfedges per loop,
 // as halfedge handles or as plain halfedge indices.
 
+#include "Utils/LogStream.h"
+
 #include <OpenMesh/Core/Mesh/Handles.hh>
 
-#include <cstdio>
 #include <vector>
 
 namespace Xol {
@@ -13,7 +14,7 @@ namespace Xol {
 // face) in order, starting at the lowest-index halfedge not yet visited and following the
 // next links until the loop returns to the first halfedge's start vertex. Halfedges marked
 // deleted are skipped; every halfedge is visited once. A boundary halfedge without a valid
-// start vertex (a corrupt mesh) is reported on standard output and skipped, as is a walk
+// start vertex (a corrupt mesh) is reported in the log and skipped, as is a walk
 // that does not close. Handle is OpenMesh::HalfedgeHandle or int.
 template <class Mesh, class Handle>
 void get_boundary_loops(const Mesh& mesh, std::vector<std::vector<Handle>>& loops) {
@@ -27,8 +28,7 @@ void get_boundary_loops(const Mesh& mesh, std::vector<std::vector<Handle>>& loop
         const OpenMesh::VertexHandle s = mesh.from_vertex_handle(h0);
         visited[i] = 1;
         if (!s.is_valid()) {
-            std::printf("This should not happen. Invalid start vh.\n");
-            std::fflush(stdout);
+            LOG_WARNING_STREAM("This should not happen. Invalid start vh.\n");
             continue;
         }
         std::vector<Handle> loop{Handle(h0.idx())};

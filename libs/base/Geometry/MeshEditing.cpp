@@ -2,6 +2,7 @@
 
 #include "Geometry/CotanLaplace.h"
 #include "Geometry/TriangleMeshHelpers.h"
+#include "Utils/LogStream.h"
 
 #include <Eigen/SparseCholesky>
 
@@ -43,10 +44,10 @@ bool MeshEditing::add_constraints_to_system(SparseMatrix& A) {
     const size_t nV = vertex_constraints.size();
     const size_t m = nV + face_constraints.size();
     if (m == 0) {
-        std::cout << " *add_constraints_to_system(): No constraints setted. " << std::endl;
+        LOG_DEBUG_STREAM(" *add_constraints_to_system(): No constraints setted. " << std::endl);
         return false;
     }
-    std::cout << " adding " << nV << " vertex and " << face_constraints.size() << " face constraints." << std::endl;
+    LOG_DEBUG_STREAM(" adding " << nV << " vertex and " << face_constraints.size() << " face constraints." << std::endl);
 
     std::vector<Eigen::Triplet<double>> triplets;
     triplets.reserve(nV + 3 * face_constraints.size());
@@ -59,7 +60,7 @@ bool MeshEditing::add_constraints_to_system(SparseMatrix& A) {
         const int row = static_cast<int>(nV + i);
         const auto& b = c.barycentric;
         if (std::fabs(b[0] + b[1] + b[2] - 1.0) > 0.0001)
-            std::cout << "Barycentric coordinates not convec: " << b[0] << " " << b[1] << " " << b[2] << std::endl;
+            LOG_DEBUG_STREAM("Barycentric coordinates not convec: " << b[0] << " " << b[1] << " " << b[2] << std::endl);
         OpenMesh::VertexHandle v[3];
         face_corner_vertices(mesh, OpenMesh::FaceHandle(c.face), v);
         for (int k = 0; k < 3; ++k) triplets.emplace_back(row, v[k].idx(), c.weight * b[k]);
@@ -78,7 +79,7 @@ bool MeshEditing::setup_right_side(std::array<Eigen::VectorXd, 3>& b) {
     const size_t nV = vertex_constraints.size();
     const size_t m = nV + face_constraints.size();
     if (m == 0) {
-        std::cout << " *add_constraints_to_system(): No constraints setted. " << std::endl;
+        LOG_DEBUG_STREAM(" *add_constraints_to_system(): No constraints setted. " << std::endl);
         return false;
     }
     for (int k = 0; k < 3; ++k) {
@@ -97,15 +98,15 @@ bool MeshEditing::compute(TriMeshd& target_mesh, bool timing) {
     auto timingLine = [&](const char* label) {
         if (!timing) return;
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::cout << label << ms << " ms." << std::endl;
+        LOG_DEBUG_STREAM(label << ms << " ms." << std::endl);
     };
 
     if (!m_initialized) {
-        std::cout << "MeshEditing::compute(): no valid Laplacian (init failed or not called)." << std::endl;
+        LOG_WARNING_STREAM("MeshEditing::compute(): no valid Laplacian (init failed or not called)." << std::endl);
         return false;
     }
     if (static_cast<int>(target_mesh.n_vertices()) != n_vertices) {
-        std::cout << "Mesh size mismatch: " << n_vertices << ", " << target_mesh.n_vertices() << std::endl;
+        LOG_DEBUG_STREAM("Mesh size mismatch: " << n_vertices << ", " << target_mesh.n_vertices() << std::endl);
         return false;
     }
 
@@ -118,7 +119,7 @@ bool MeshEditing::compute(TriMeshd& target_mesh, bool timing) {
         const char* name = info == Eigen::NumericalIssue ? "NumericalIssue"
                            : info == Eigen::NoConvergence ? "NoConvergence"
                                                           : "InvalidInput";
-        std::cout << "[ERROR] MeshEditing(): Could not compute llt factorization. Error: " << name << std::endl;
+        LOG_ERROR_STREAM("[ERROR] MeshEditing(): Could not compute llt factorization. Error: " << name << std::endl);
         return false;
     }
     timingLine("MeshEditing::calc_system() ");

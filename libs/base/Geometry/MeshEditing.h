@@ -9,8 +9,8 @@
 //
 // Use: init once with the mesh and the Laplacian weight, append constraints to the public
 // lists, compute (as often as wanted; each call rebuilds the constraint part from the
-// current lists, which it never clears). Logs go to standard output, except "Area not a
-// number" (standard error), after which init and compute return false.
+// current lists, which it never clears). Messages go to the log; after "Area not
+// a number" init and compute return false.
 
 #include "Geometry/MeshTypes.h"
 

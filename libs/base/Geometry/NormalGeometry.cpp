@@ -1,5 +1,7 @@
 #include "Geometry/NormalGeometry.h"
 
+#include "Utils/LogStream.h"
+
 #include <Eigen/Eigenvalues>
 
 #include <algorithm>
@@ -61,8 +63,8 @@ bool plane_from_eigen_decomposition(const SymmetricEigen3& eigen, Vec3d& normal,
     const double length = e.norm();
     if (length < 1e-10) {
         normal = Vec3d(e[0], e[1], e[2]);
-        std::cout << " plane_from_point_covariance_matrxi [WARNING]: Could not normalize, division by zero. "
-                  << std::endl;
+        LOG_WARNING_STREAM(" plane_from_point_covariance_matrxi [WARNING]: Could not normalize, division by zero. "
+                  << std::endl);
         return false;
     }
     normal = Vec3d(e[0] / length, e[1] / length, e[2] / length);

@@ -12,7 +12,7 @@ namespace Xol {
 // when lambda_i / lambda_j or lambda_i / lambda_k exceeds max_ratio or when min_spread^2
 // exceeds lambda_j or lambda_k (a NaN ratio passes). Otherwise the fractional anisotropy goes
 // to *anisotropy (when given) and the unit eigenvector of lambda_i to normal; when that vector
-// is shorter than 1e-10 it is written unnormalised with a warning on standard output, and the
+// is shorter than 1e-10 it is written unnormalised with a warning in the log, and the
 // result is false.
 bool plane_from_point_covariance_matrix(const Eigen::Matrix3d& covariance, Vec3d& normal, double max_ratio,
                                         double min_spread, double* anisotropy = nullptr);

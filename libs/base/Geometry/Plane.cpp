@@ -1,5 +1,7 @@
 #include "Geometry/Plane.h"
 
+#include "Utils/Logger.h"
+
 #include <Eigen/Eigenvalues>
 
 #include <QJsonArray>
@@ -51,7 +53,7 @@ bool PlaneFrame::set_frame(const Vec3d& origin, const Vec3d& x, const Vec3d& y, 
     const Vec3d ya = ly > 0.0 ? Vec3d(y / ly) : y;
     // Short or non-finite axes, and parallel axes (no normal), are refused alike.
     if (!(lx >= 1e-8) || !(ly >= 1e-8) || !((xa % ya).norm() >= kMinNormalLength)) {
-        std::cerr << "degenerated plane" << std::endl;
+        LOG_WARNING("degenerated plane");
         return false;
     }
     m_xAxis = xa;

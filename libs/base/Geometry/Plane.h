@@ -47,7 +47,7 @@ public:
 
     // Origin and two in-plane axes (normalised here, not orthogonalised: pass perpendicular
     // axes). The rectangle is (-w/2, -h/2)..(w/2, h/2) when centred, (0, 0)..(w, h) otherwise.
-    // False, with "degenerated plane" on standard error and the frame unchanged, for an axis
+    // False, with "degenerated plane" in the log and the frame unchanged, for an axis
     // shorter than 1e-8 or two parallel axes.
     bool set_frame(const Vec3d& origin, const Vec3d& xAxis, const Vec3d& yAxis, double width, double height,
                    bool centred);

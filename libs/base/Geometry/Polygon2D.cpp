@@ -1,5 +1,7 @@
 #include "Geometry/Polygon2D.h"
 
+#include "Utils/LogStream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -171,7 +173,7 @@ bool Polygon2D::intersects(const Polygon2D& other) const {
 
 bool Polygon2D::is_inside(const Polygon2D& test) const {
     if (test.points.empty()) {
-        std::cerr << "is_inside: empty test polygon" << std::endl;
+        LOG_WARNING("is_inside: empty test polygon");
         return false;
     }
     if (any_edges_cross(*this, test)) return false;
@@ -234,8 +236,8 @@ Vec2f Polygon2D::find_best_probe_position(float precision, bool verbose) const {
         if (cell.distance > best.distance) {
             best = cell;
             if (verbose)
-                std::cout << "found best " << std::round(static_cast<double>(cell.distance) * 10000.0) / 10000.0
-                          << " after " << probes << " probes" << std::endl;
+                LOG_DEBUG_STREAM("found best " << std::round(static_cast<double>(cell.distance) * 10000.0) / 10000.0
+                          << " after " << probes << " probes" << std::endl);
         }
         if (precision >= cell.max_distance - best.distance) continue;
         if (probes >= kMaxProbes) continue;
@@ -248,8 +250,8 @@ Vec2f Polygon2D::find_best_probe_position(float precision, bool verbose) const {
         probes += 4;
     }
     if (verbose) {
-        std::cout << "num probes: " << probes << std::endl;
-        std::cout << "best distance: " << best.distance << std::endl;
+        LOG_DEBUG_STREAM("num probes: " << probes << std::endl);
+        LOG_DEBUG_STREAM("best distance: " << best.distance << std::endl);
     }
     return best.center;
 }

@@ -2,6 +2,7 @@
 
 #include "Geometry/MeshBoundaryLoops.h"
 #include "Geometry/Triangulator.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,7 @@ void Polygon3D::update_bbox() {
 bool Polygon3D::triangulate(TriMeshd& mesh) const {
     const Triangulator triangulator(points);
     if (triangulator.status() != 0) {
-        std::cerr << "Failed to triangulate polygon" << std::endl;
+        LOG_ERROR("Failed to triangulate polygon");
         return false;
     }
     mesh.clear();
@@ -98,26 +99,26 @@ bool Polygon3D::triangulate(TriMeshd& mesh) const {
     mesh.update_normals();
 
     if (mesh.n_faces() == 0) {
-        std::cerr << "Failed to triangulate polygon" << std::endl;
+        LOG_ERROR("Failed to triangulate polygon");
         return false;
     }
     Vec3d n = area_weighted_normal(mesh);
     const double len = n.norm();
     if (len < 1e-8) {
-        std::cout << "triangulate(): degenerated normal (1)" << std::endl;
+        LOG_DEBUG_STREAM("triangulate(): degenerated normal (1)" << std::endl);
         return false;
     }
     n /= len;
     if (std::isnan(n[0])) {
-        std::cout << "triangulate(): degenerated normal (2)" << std::endl;
+        LOG_DEBUG_STREAM("triangulate(): degenerated normal (2)" << std::endl);
         return false;
     }
     const double flat = degenerate_height(points);
     for (const auto fh : mesh.faces()) {
         const Vec3d& fn = mesh.normal(fh);
         if (OpenMesh::dot(n, fn) < 0.0 && !is_flat_face(mesh, fh, flat)) {
-            std::cerr << "Detected face flip. not a valid triangualtion. " << n[0] << " " << n[1] << " " << n[2]
-                      << " vs " << fn[0] << " " << fn[1] << " " << fn[2] << std::endl;
+            LOG_WARNING("Detected face flip. not a valid triangualtion. {} {} {} vs {} {} {}",
+                        n[0], n[1], n[2], fn[0], fn[1], fn[2]);
             return false;
         }
     }
@@ -135,7 +136,7 @@ bool Polygon3D::get_plane(Vec3d& point, Vec3d& normal) const {
     std::vector<std::vector<OpenMesh::HalfedgeHandle>> loops;
     get_boundary_loops(mesh, loops);
     if (loops.size() != 1) {
-        std::cerr << "Mesh should only have one boundary" << std::endl;
+        LOG_WARNING("Mesh should only have one boundary");
         return false;
     }
     normal = area_weighted_normal(mesh);

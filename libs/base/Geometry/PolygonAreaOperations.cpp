@@ -1,5 +1,7 @@
 #include "Geometry/PolygonAreaOperations.h"
 
+#include "Utils/LogStream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -30,7 +32,7 @@ bool in_range(const Paths& paths) {
 }
 
 // Runs one clipper job that fills `out`; false, with the clipper's message (its exceptions are
-// std::exceptions) on standard error and `out` emptied, when it refuses the input, for
+// std::exceptions) in the log and `out` emptied, when it refuses the input, for
 // instance a coordinate beyond its range.
 template <typename Job>
 bool run_clipper(Paths& out, Job&& job) {
@@ -38,7 +40,7 @@ bool run_clipper(Paths& out, Job&& job) {
         job();
         return true;
     } catch (const std::exception& e) {
-        std::cerr << e.what() << std::endl;
+        LOG_WARNING("{}", e.what());
     }
     out.clear();
     return false;
@@ -64,7 +66,7 @@ bool offset_path(const Path& path, double delta, Paths& out) {
         return true;
     }
     if (!std::isfinite(delta) || std::fabs(delta) > static_cast<double>(hiRange) || !in_range(Paths{path})) {
-        std::cerr << "Coordinate outside allowed range" << std::endl;
+        LOG_WARNING("Coordinate outside allowed range");
         return false;
     }
     return run_clipper(out, [&] {
@@ -93,7 +95,7 @@ void from_clipper_path(const Path& path, Polygon2D& polygon) {
 namespace {
 
 // a <op> b as exactly one polygon; false when the clipper refuses the input or the result is
-// not one polygon (then "<what> results in multiple or non polygons..." on standard error).
+// not one polygon (then "<what> results in multiple or non polygons..." in the log).
 bool combine_two(ClipType type, const char* what, const Polygon2D& a, const Polygon2D& b, Polygon2D& out) {
     Path pa, pb;
     to_clipper_path(a, pa);
@@ -102,8 +104,8 @@ bool combine_two(ClipType type, const char* what, const Polygon2D& a, const Poly
     const Paths clip{pb};
     if (!clip_paths(type, Paths{pa}, &clip, pftNonZero, result)) return false;
     if (result.size() != 1) {
-        std::cerr << what << " results in multiple or non polygons. This function requires such output: "
-                  << result.size() << std::endl;
+        LOG_WARNING("{} results in multiple or non polygons. This function requires such output: {}",
+                    what, result.size());
         return false;
     }
     from_clipper_path(result[0], out);
@@ -126,7 +128,7 @@ bool offset_polygon(const Polygon2D& polygon, Polygon2D& out, double distance) {
     Paths result;
     if (!offset_path(path, distance * kScale, result)) return false;
     if (result.size() != 1) {
-        std::cerr << "Offsetting polygon results in multiple or non polygons. Not handled" << std::endl;
+        LOG_WARNING("Offsetting polygon results in multiple or non polygons. Not handled");
         return false;
     }
     from_clipper_path(result[0], out);
@@ -135,7 +137,7 @@ bool offset_polygon(const Polygon2D& polygon, Polygon2D& out, double distance) {
 
 bool add_area_polygons(AreaPolygonUnion& areaUnion, const std::vector<Polygon2D>& polygons, double outerDistance,
                        double innerDistance) {
-    std::cout << "add_area_polygons: " << polygons.size() << std::endl;
+    LOG_DEBUG_STREAM("add_area_polygons: " << polygons.size() << std::endl);
     if (polygons.empty()) return true;
 
     Path outer;
@@ -143,20 +145,20 @@ bool add_area_polygons(AreaPolygonUnion& areaUnion, const std::vector<Polygon2D>
     Paths grown;
     offset_path(outer, outerDistance * kScale, grown);
     if (grown.empty()) {
-        std::cerr << "Offsetting outer polygon failed." << std::endl;
+        LOG_ERROR("Offsetting outer polygon failed.");
         return false;
     }
     areaUnion.offset_outer.insert(areaUnion.offset_outer.end(), grown.begin(), grown.end());
-    std::cout << "Add area outer: input polygon with " << polygons[0].points.size() << " vertices. " << grown.size()
-              << " output polygons" << std::endl;
+    LOG_DEBUG_STREAM("Add area outer: input polygon with " << polygons[0].points.size() << " vertices. " << grown.size()
+              << " output polygons" << std::endl);
     areaUnion.plain_outer.push_back(outer);
 
     for (size_t i = 1; i < polygons.size(); ++i) {
         Path inner;
         to_clipper_path(polygons[i], inner);
         areaUnion.plain_inner.push_back(inner);
-        std::cout << "Add area inner " << i << ": input polygon with " << polygons[i].points.size() << " vertices."
-                  << std::endl;
+        LOG_DEBUG_STREAM("Add area inner " << i << ": input polygon with " << polygons[i].points.size() << " vertices."
+                  << std::endl);
         Paths shrunk;
         offset_path(inner, -innerDistance * kScale, shrunk);
         if (shrunk.size() == 1) areaUnion.offset_inner.push_back(shrunk[0]);
@@ -179,14 +181,14 @@ void compute_area_polygons(const AreaPolygonUnion& areaUnion, std::vector<Polygo
                     clip_paths(ctUnion, c, &b, pftEvenOdd, d) &&
                     clip_paths(ctDifference, d, &areaUnion.clip, pftEvenOdd, e);
     if (!ok) e.clear();
-    std::cout << "Num solutions: " << e.size() << std::endl;
+    LOG_DEBUG_STREAM("Num solutions: " << e.size() << std::endl);
     out.resize(e.size());
     for (size_t k = 0; k < e.size(); ++k) from_clipper_path(e[k], out[k]);
 }
 
 int32_t outer_polygon_id(const std::vector<Polygon2D>& polygons) {
     if (polygons.empty()) {
-        std::cout << "outer_polygon_id: _polygons empty" << std::endl;
+        LOG_DEBUG_STREAM("outer_polygon_id: _polygons empty" << std::endl);
         return -1;
     }
     if (polygons.size() == 1) return 0;
@@ -198,7 +200,7 @@ int32_t outer_polygon_id(const std::vector<Polygon2D>& polygons) {
                 all = false;
                 break;
             }
-            std::cout << "outer_polygon_id: " << j << " is inside " << i << std::endl;
+            LOG_DEBUG_STREAM("outer_polygon_id: " << j << " is inside " << i << std::endl);
         }
         if (all) return static_cast<int32_t>(i);
     }

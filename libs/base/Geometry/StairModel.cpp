@@ -2,6 +2,7 @@
 
 #include "Geometry/MeshBoundaryLoops.h"
 #include "Geometry/VectorGeometry.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +30,13 @@ bool StairModel::extract(const TriMeshd& surface) {
     std::vector<std::vector<OpenMesh::HalfedgeHandle>> loops;
     get_boundary_loops(m_mesh, loops);
     if (loops.size() != 1) {
-        std::cerr << "Expect single loop" << std::endl;
+        LOG_WARNING("Expect single loop");
         return false;
     }
     const std::vector<OpenMesh::HalfedgeHandle>& loop = loops[0];
     const size_t n = loop.size();
     if (n < 4) {
-        std::cerr << "Invalid loop size: " << n << std::endl;
+        LOG_WARNING("Invalid loop size: {}", n);
         return false;
     }
 
@@ -56,11 +57,11 @@ bool StairModel::extract(const TriMeshd& surface) {
     if (m_mesh.from_vertex_handle(t0) == m_mesh.to_vertex_handle(t1)) m_sideHalfedges[1].push_back(t0);
     if (m_mesh.from_vertex_handle(t1) == m_mesh.to_vertex_handle(t0)) m_sideHalfedges[1].push_back(t1);
     if (m_sideHalfedges[0].size() != 1) {
-        std::cerr << "Bottom not found" << std::endl;
+        LOG_WARNING("Bottom not found");
         return false;
     }
     if (m_sideHalfedges[1].size() != 1) {
-        std::cerr << "Top not found" << std::endl;
+        LOG_WARNING("Top not found");
         return false;
     }
 
@@ -76,11 +77,11 @@ bool StairModel::extract(const TriMeshd& surface) {
     };
     m_edgeHeights = {midHeight(bottom), midHeight(top)};
     if (std::abs(m_edgeHeights[1] - m_edgeHeights[0]) < 1e-4) {
-        std::cout << "Zero height difference" << std::endl;
+        LOG_DEBUG_STREAM("Zero height difference" << std::endl);
         return false;
     }
-    std::cout << "Found edges: " << m_sideHalfedges[0].size() << ", " << m_sideHalfedges[1].size() << ", "
-              << loops.size() << std::endl;
+    LOG_DEBUG_STREAM("Found edges: " << m_sideHalfedges[0].size() << ", " << m_sideHalfedges[1].size() << ", "
+              << loops.size() << std::endl);
     return true;
 }
 
@@ -102,7 +103,7 @@ int StairModel::best_step_count(double rise, const std::vector<double>& heights,
         if (best < 0 || error < bestError) {
             best = n;
             bestError = error;
-            if (verbose) std::cout << "Found better model: " << n << " (error: " << error << ")" << std::endl;
+            if (verbose) LOG_DEBUG_STREAM("Found better model: " << n << " (error: " << error << ")" << std::endl);
         }
     }
     return best;
@@ -143,29 +144,29 @@ bool StairModel::extrapolate(const std::vector<Vec3d>& planePositions) {
     const double t = m_edgeHeights[1];
     const double rise = t - b;
     if (std::abs(rise) < 1e-4) {
-        std::cout << "extrapolate_stair_polygons: zero height difference" << std::endl;
+        LOG_DEBUG_STREAM("extrapolate_stair_polygons: zero height difference" << std::endl);
         return false;
     }
 
     std::vector<double> heights{0.0, rise};
-    std::cout << "bottom / top: " << b << ", " << t << std::endl;
+    LOG_DEBUG_STREAM("bottom / top: " << b << ", " << t << std::endl);
     for (const Vec3d& p : planePositions) {
         const double h = height(p) - b;
         if (h > 0.0 && h < rise) heights.push_back(h);
     }
-    std::cout << "heights: " << heights.size() << std::endl;
+    LOG_DEBUG_STREAM("heights: " << heights.size() << std::endl);
 
     int nmin = 0, nmax = 0;
     step_count_range(rise, nmin, nmax);
-    std::cout << "MinMax steps: " << nmin << ", " << nmax << std::endl;
+    LOG_DEBUG_STREAM("MinMax steps: " << nmin << ", " << nmax << std::endl);
     const int n = nmax < nmin ? -1 : best_step_count(rise, heights, true);
     // A side made of the bottom or top edge alone has no points to put the step corners on.
     if (n < 1 || m_sideHalfedges[0].size() < 2 || m_sideHalfedges[1].size() < 2) {
-        std::cout << "Unable to find stairs model" << std::endl;
+        LOG_WARNING_STREAM("Unable to find stairs model" << std::endl);
         return false;
     }
     const double step = rise / n;
-    std::cout << "StepDiff: " << step << std::endl;
+    LOG_DEBUG_STREAM("StepDiff: " << step << std::endl);
 
     const auto bottom = m_sideHalfedges[0][0];
     const auto top = m_sideHalfedges[1][0];
@@ -178,7 +179,7 @@ bool StairModel::extrapolate(const std::vector<Vec3d>& planePositions) {
     }
     m_sidePoints[0].push_back(m_mesh.point(m_mesh.from_vertex_handle(top)));
     m_sidePoints[1].push_back(m_mesh.point(m_mesh.to_vertex_handle(top)));
-    std::cout << "Reconstructed steps: " << m_sidePoints[0].size() << ", " << m_sidePoints[1].size() << std::endl;
+    LOG_DEBUG_STREAM("Reconstructed steps: " << m_sidePoints[0].size() << ", " << m_sidePoints[1].size() << std::endl);
 
     const Vec3d& z = m_up;
     const Vec3d down = step * z;

@@ -7,8 +7,8 @@
 // the heights of picked horizontal planes and builds n tread quads and n + 1 riser quads.
 // Heights are measured along the up axis above the origin of the project's reference frame.
 //
-// Messages go to the standard streams (errors to standard error, progress to standard
-// output). Every failure returns false and leaves the members changed so far as they are.
+// Messages go to the log (failures as warnings and errors, progress at debug level). Every
+// failure returns false and leaves the members changed so far as they are.
 
 #include "Geometry/MeshTypes.h"
 #include "Utils/VectorTypes.h"
@@ -28,8 +28,8 @@ public:
 
     // Copies the surface mesh and finds bottom edge, top edge and the two sides:
     // "Expect single loop", "Invalid loop size: <n>" (fewer than 4 boundary halfedges),
-    // "Bottom not found", "Top not found" on standard error, "Zero height difference" on
-    // standard output (bottom and top less than 1e-4 apart). Prints
+    // "Bottom not found", "Top not found" in the log, "Zero height difference" in
+    // the log (bottom and top less than 1e-4 apart). Prints
     // "Found edges: <side 0>, <side 1>, <loops>" on success.
     bool extract(const TriMeshd& surface);
 

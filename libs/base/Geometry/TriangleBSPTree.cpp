@@ -245,7 +245,7 @@ Vec3d bsp_nearest(const TriangleBSPIndexT<Mesh>& index, const Vec3d& p, int32_t&
     face_corners(*index.mesh(), OpenMesh::FaceHandle(face), pts);
     const Vec3d c[3] = {to_vec3d(pts[0]), to_vec3d(pts[1]), to_vec3d(pts[2])};
     Vec3d nearest(0.0, 0.0, 0.0);
-    // A degenerate face reports itself on standard error; its point is then the nearest
+    // A degenerate face reports itself in the log; its point is then the nearest
     // point of its longest edge, as measured by the search.
     if (distPointTriangleSquared(q, c[0], c[1], c[2], nearest, false) < 0.0)
         distPointTriangleSquared(q, c[0], c[1], c[2], nearest, true);

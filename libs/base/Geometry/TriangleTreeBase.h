@@ -2,14 +2,14 @@
 // Closest-point interface over the faces of a triangle mesh of the mesh library, shared by
 // the triangle BSP tree and the triangle kd-tree. Queries take and return Vec3d whatever the
 // mesh's scalar; handles are the mesh library's index handles (-1 when unset). Operations a
-// tree does not implement print a note to standard output, set their handle to -1 and return
+// tree does not implement print a note to the log, set their handle to -1 and return
 // the zero vector.
 
+#include "Utils/LogStream.h"
 #include "Utils/VectorTypes.h"
 
 #include <OpenMesh/Core/Mesh/Handles.hh>
 
-#include <cstdio>
 
 namespace Xol {
 
@@ -67,8 +67,7 @@ protected:
         return closest_point(query, scratch);
     }
     static void not_implemented() {
-        std::printf(" **closest_point(): not yet implemented. \n");
-        std::fflush(stdout);
+        LOG_WARNING_STREAM(" **closest_point(): not yet implemented. \n");
     }
 };
 

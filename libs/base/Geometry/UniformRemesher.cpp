@@ -3,8 +3,7 @@
 #include "Geometry/TriangleBSPTree.h"
 #include "Geometry/TriangleMeshHelpers.h"
 #include "Geometry/VectorGeometry.h"
-
-#include <OpenMesh/Core/System/omstream.hh>
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <array>
@@ -163,6 +162,16 @@ void print_mesh_statistics(const Mesh& mesh, const std::string& title, std::ostr
     out << "\tzero fnormals: " << zeroFN << std::endl;
 }
 
+// The statistics as debug lines, one per value; nothing is computed when no one reads them.
+template <class Mesh>
+void log_mesh_statistics(const Mesh& mesh, const std::string& title) {
+    if (!Logging::enabled(1)) return;
+    std::ostringstream out;
+    print_mesh_statistics(mesh, title, out);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) LOG_DEBUG_STREAM(line << std::endl);
+}
+
 template <class Mesh>
 typename Mesh::Scalar vertex_voronoi_area(const Mesh& mesh, OpenMesh::VertexHandle v) {
     using Scalar = typename Mesh::Scalar;
@@ -215,25 +224,24 @@ template <class Mesh>
 bool BaseRemesherT<Mesh>::remesh(unsigned iterations, unsigned area_iterations, bool use_projection,
                                  int selection_mode) {
     if (selection_mode != 0 && selection_mode != 1) {
-        omerr() << "Remeshing: unsupported selection mode " << selection_mode << " (0 vertices, 1 faces)\n";
+        LOG_ERROR("Remeshing: unsupported selection mode {} (0 vertices, 1 faces)", selection_mode);
         return false;
     }
     try {
-        std::cout << "\ninit: " << std::flush;
         const auto start = RemeshClock::now();
         if (selection_mode == 0)
             lock_from_vertex_selection();
         else
             lock_from_face_selection();
-        std::cout << remesh_seconds_since(start) << "s" << std::endl;
+        LOG_DEBUG_STREAM("init: " << remesh_seconds_since(start) << "s" << std::endl);
         run_iterations(iterations, area_iterations, use_projection);
     } catch (const std::bad_alloc&) {
         m_refTree.reset();
         m_refMesh.reset();
         m_mesh.clean();
-        omerr() << "Remeshig: Out of memory\n";
+        LOG_ERROR("Remeshig: Out of memory");
     } catch (const std::exception& e) {
-        omerr() << "Exception: " << e.what() << "\n";
+        LOG_ERROR("Exception: {}", e.what());
     }
     finish_run();
     return true;
@@ -356,7 +364,7 @@ void BaseRemesherT<Mesh>::build_reference() {
         if (len > 0) n /= len;
         m_refMesh->set_normal(v, n);
     }
-    print_mesh_statistics(*m_refMesh, "RefMesh", std::cout);
+    log_mesh_statistics(*m_refMesh, "RefMesh");
     m_refTree = std::make_unique<Tree>(m_refMesh.get());
     m_refTree->register_all_faces();
     m_refTree->build(10, 100);
@@ -401,10 +409,10 @@ void BaseRemesherT<Mesh>::project_to_reference(VertexHandle v) {
         // Projections run in parallel: one line at a time.
         static std::mutex zeroNormalMessage;
         const std::lock_guard<std::mutex> lock(zeroNormalMessage);
-        std::cout << "project_to_reference. This should not happen. Zero normal (bc, n0, n1, n2 -> n): " << bc[0]
+        LOG_WARNING_STREAM("project_to_reference. This should not happen. Zero normal (bc, n0, n1, n2 -> n): " << bc[0]
                   << " " << bc[1] << " " << bc[2] << ", " << n[0][0] << " " << n[0][1] << " " << n[0][2] << ", "
                   << n[1][0] << " " << n[1][1] << " " << n[1][2] << ", " << n[2][0] << " " << n[2][1] << " "
-                  << n[2][2] << " -> " << normal[0] << " " << normal[1] << " " << normal[2] << std::endl;
+                  << n[2][2] << " -> " << normal[0] << " " << normal[1] << " " << normal[2] << std::endl);
         const Vec3d candidates[4] = {to_vec3d(m_refMesh->normal(f)), n[0], n[1], n[2]};
         normal = Vec3d(1, 0, 0);
         for (const Vec3d& c4 : candidates)
@@ -438,38 +446,38 @@ void BaseRemesherT<Mesh>::project_vertices(bool skipFeatures, const std::vector<
 template <class Mesh>
 void BaseRemesherT<Mesh>::run_iterations(unsigned iterations, unsigned area_iterations, bool use_projection) {
     for (unsigned i = 0; i < iterations; ++i) {
-        std::cout << "Iter: " << i << std::endl;
+        LOG_DEBUG_STREAM("Iter: " << i << std::endl);
         auto t = RemeshClock::now();
         size_t edges = m_mesh.n_edges();
         split_long_edges();
-        print_mesh_statistics(m_mesh, "Mesh after split", std::cout);
-        std::cout << "\tsplit       : " << remesh_seconds_since(t) << "s (" << (m_mesh.n_edges() - edges)
-                  << " edges added)." << std::endl;
+        log_mesh_statistics(m_mesh, "Mesh after split");
+        LOG_DEBUG_STREAM("\tsplit       : " << remesh_seconds_since(t) << "s (" << (m_mesh.n_edges() - edges)
+                  << " edges added)." << std::endl);
 
         t = RemeshClock::now();
         edges = m_mesh.n_edges();
         collapse_short_edges();
-        print_mesh_statistics(m_mesh, "Mesh after collapse", std::cout);
-        std::cout << "\tcollapse    : " << remesh_seconds_since(t) << "s ("
+        log_mesh_statistics(m_mesh, "Mesh after collapse");
+        LOG_DEBUG_STREAM("\tcollapse    : " << remesh_seconds_since(t) << "s ("
                   << static_cast<long long>(edges) - static_cast<long long>(m_mesh.n_edges()) << " edges removed)."
-                  << std::endl;
+                  << std::endl);
 
         t = RemeshClock::now();
         flip_edges();
-        print_mesh_statistics(m_mesh, "Mesh after flip", std::cout);
-        std::cout << "\tflip        : " << remesh_seconds_since(t) << "s" << std::endl;
+        log_mesh_statistics(m_mesh, "Mesh after flip");
+        LOG_DEBUG_STREAM("\tflip        : " << remesh_seconds_since(t) << "s" << std::endl);
 
         t = RemeshClock::now();
         smooth_tangential(use_projection);
-        print_mesh_statistics(m_mesh, "Mesh after smooth", std::cout);
-        std::cout << "\tsmooth      : " << remesh_seconds_since(t) << "s" << std::endl;
+        log_mesh_statistics(m_mesh, "Mesh after smooth");
+        LOG_DEBUG_STREAM("\tsmooth      : " << remesh_seconds_since(t) << "s" << std::endl);
         advance_progress(1);
     }
     if (area_iterations > 0) {
-        std::cout << "\nArea iters: " << area_iterations << std::endl;
+        LOG_DEBUG_STREAM("\nArea iters: " << area_iterations << std::endl);
         const auto t = RemeshClock::now();
         balance_areas(area_iterations, use_projection);
-        std::cout << "\tarea balance: " << remesh_seconds_since(t) << "s" << std::endl;
+        LOG_DEBUG_STREAM("\tarea balance: " << remesh_seconds_since(t) << "s" << std::endl);
         advance_progress(area_iterations);
     }
     flip_caps();
@@ -544,7 +552,7 @@ void BaseRemesherT<Mesh>::split_long_edges() {
             }
             ++splits;
         }
-        std::cout << "\rsplit longe edges: " << splits << " (" << pass << ")            " << std::flush;
+        LOG_DEBUG_STREAM("split longe edges: " << splits << " (" << pass << ")" << std::endl);
         excluded.assign(m_mesh.n_vertices(), 0);
         for (size_t v = 0; v < excluded.size(); ++v)
             excluded[v] = m_mesh.status(VertexHandle(static_cast<int>(v))).tagged2() ? 1 : 0;
@@ -552,8 +560,7 @@ void BaseRemesherT<Mesh>::split_long_edges() {
         project_vertices(false, &excluded);
         if (splits == 0) break;
     }
-    std::cout << std::endl;
-    if (pass >= 100) omlog() << "split break\n";
+    if (pass >= 100) LOG_DEBUG_STREAM("split break" << std::endl);
 }
 
 template <class Mesh>
@@ -583,7 +590,6 @@ void BaseRemesherT<Mesh>::collapse_short_edges() {
     int pass = 0;
     size_t totalCollapses = 0;
     for (; pass < 100; ++pass) {
-        std::cout << "\rcollapse short edges: " << pass << "          \r" << std::flush;
         size_t collapses = 0;
         const int ne = static_cast<int>(m_mesh.n_edges());
         for (int i = 0; i < ne; ++i) {
@@ -669,14 +675,13 @@ void BaseRemesherT<Mesh>::collapse_short_edges() {
                 ++collapses;
             }
         }
-        std::cout << "\rcollapse short edges: " << collapses << " (" << pass << ")            " << std::flush;
+        LOG_DEBUG_STREAM("collapse short edges: " << collapses << " (" << pass << ")" << std::endl);
         totalCollapses += collapses;
         if (collapses == 0) break;
     }
-    std::cout << std::endl;
     // Without deleted elements the collection changes nothing.
     if (totalCollapses > 0) m_mesh.garbage_collection(true, true, true);
-    if (pass >= 100) omlog() << "collapse break\n";
+    if (pass >= 100) LOG_DEBUG_STREAM("collapse break" << std::endl);
 }
 
 template <class Mesh>
@@ -705,18 +710,17 @@ void BaseRemesherT<Mesh>::flip_edges() {
     auto& valences = m_mesh.property(m_valences).data_vector();
     int pass = 0;
     for (; pass < 100; ++pass) {
-        std::cout << "\rflip edges: " << pass << "          \r" << std::flush;
         size_t flips = 0;
         for (auto e : m_mesh.edges()) {
             if (m_mesh.status(e).locked() || m_mesh.status(e).feature()) continue;
             const HalfedgeHandle h0 = m_mesh.halfedge_handle(e, 0);
             const HalfedgeHandle h1 = m_mesh.halfedge_handle(e, 1);
             if (!m_mesh.next_halfedge_handle(h0).is_valid()) {
-                std::cerr << "Error v2" << std::endl;
+                LOG_ERROR("Error v2");
                 continue;
             }
             if (!m_mesh.next_halfedge_handle(h1).is_valid()) {
-                std::cerr << "Error v3" << std::endl;
+                LOG_ERROR("Error v3");
                 continue;
             }
             const VertexHandle a = m_mesh.to_vertex_handle(h0);
@@ -743,7 +747,7 @@ void BaseRemesherT<Mesh>::flip_edges() {
         }
         if (flips == 0) break;
     }
-    if (pass >= 100) omlog() << "flip break\n";
+    if (pass >= 100) LOG_DEBUG_STREAM("flip break" << std::endl);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -856,7 +860,7 @@ void BaseRemesherT<Mesh>::smooth_tangential(bool use_projection) {
             // Undo the step exactly: the positions from before it come back.
             for (int k = 0; k < nm; ++k) m_mesh.set_point(VertexHandle(movable[static_cast<size_t>(k)]), saved[static_cast<size_t>(k)]);
             damping *= 0.5;
-            std::cout << "Revert update. Damping = " << damping << std::endl;
+            LOG_DEBUG_STREAM("Revert update. Damping = " << damping << std::endl);
         }
     }
     for (auto v : m_mesh.all_vertices()) m_mesh.status(v).set_tagged(false);

@@ -22,7 +22,7 @@
 // answers to the second set of names that other parts of the system use for the same steps
 // (delete_reference, is_too_long, smooth, balance_area, flip_cap_edges, ...).
 //
-// Progress and statistics go to standard output; pass-limit and failure messages to the mesh
+// Progress and statistics go to the log; pass-limit and failure messages to the mesh
 // library's log and error streams. The topological steps run on the calling thread; the
 // per-vertex steps run as OpenMP loops.
 

@@ -1,5 +1,7 @@
 #include "Geometry/VectorGeometry.h"
 
+#include "Utils/Logger.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -145,8 +147,8 @@ double distPointTriangleSquared(const Vec3d& p, const Vec3d& A, const Vec3d& B, 
 
     if (D > -kFloatMin && D < kFloatMin) {
         if (!stable) {
-            std::fprintf(stderr, "distPointTriangleSquared: Degenerated triangle: %g %g %g - %g %g %g - %g %g %g\n", A[0],
-                         A[1], A[2], B[0], B[1], B[2], C[0], C[1], C[2]);
+            LOG_WARNING("distPointTriangleSquared: Degenerated triangle: {:g} {:g} {:g} - {:g} {:g} {:g} - {:g} {:g} {:g}",
+                        A[0], A[1], A[2], B[0], B[1], B[2], C[0], C[1], C[2]);
             return -1.0;
         }
         const double lAB = eAB.sqrnorm();

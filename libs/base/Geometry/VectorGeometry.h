@@ -63,7 +63,7 @@ double closest_points_between_lines(const Vec3d& p1, const Vec3d& d1, const Vec3
 
 // Squared distance from p to triangle ABC with the nearest point in `nearest`. A degenerate
 // triangle is measured against its longest edge when stable is true; otherwise a message
-// goes to standard error and -1 is returned with nearest untouched.
+// goes to the log and -1 is returned with nearest untouched.
 double distPointTriangleSquared(const Vec3d& p, const Vec3d& A, const Vec3d& B, const Vec3d& C, Vec3d& nearest,
                                 bool stable = true);
 

@@ -5,6 +5,7 @@
 
 #include "Geometry/WatertightConvert.h"
 #include "Geometry/WatertightDetail.h"
+#include "Utils/LogStream.h"
 
 #include <QColor>
 
@@ -42,7 +43,7 @@ bool WatertightConvert::create_mesh() {
         unmapped = true;
     }
     if (unmapped) return false;
-    if (m_verbose) std::cout << "Added: " << m_output.n_vertices() << " vertices" << std::endl;
+    if (m_verbose) LOG_DEBUG_STREAM("Added: " << m_output.n_vertices() << " vertices" << std::endl);
 
     for (const auto f : m_mesh.faces()) {
         const auto h0 = m_mesh.halfedge_handle(f);
@@ -55,8 +56,8 @@ bool WatertightConvert::create_mesh() {
         if (out[0] == out[1] || out[1] == out[2] || out[0] == out[2]) continue;
         const auto fh = m_output.add_face(out[0], out[1], out[2]);
         if (!fh.is_valid()) {
-            std::cerr << "Broken face handle. This should not happen. " << out[0].is_valid() << ", "
-                      << out[1].is_valid() << ", " << out[2].is_valid() << std::endl;
+            LOG_ERROR("Broken face handle. This should not happen. {}, {}, {}",
+                      out[0].is_valid(), out[1].is_valid(), out[2].is_valid());
             continue;
         }
         for (const auto h : m_output.fh_range(fh)) {
@@ -64,7 +65,7 @@ bool WatertightConvert::create_mesh() {
             int i = 0;
             while (i < 3 && out[i] != target) ++i;
             if (i == 3) {
-                std::cerr << "This should not happen" << std::endl;
+                LOG_ERROR("This should not happen");
                 continue;
             }
             m_output.property(m_hpOutputIds, h) = m_mesh.property(m_vpBoundaryIds, corners[i]);
@@ -118,7 +119,7 @@ void WatertightConvert::push_points_apart() {
         }
         mesh.point(f) -= 0.01 * h;
         mesh.point(g) += 0.01 * h;
-        std::cout << "Pushing points apart" << std::endl;
+        LOG_DEBUG_STREAM("Pushing points apart" << std::endl);
     }
 
     if (mesh.has_face_normals()) mesh.update_face_normals();
@@ -128,41 +129,42 @@ void WatertightConvert::push_points_apart() {
 
 void WatertightConvert::print_vertex_cluster(uint64_t a) const {
     const auto& members = m_clusters.nodes[a]->members;
-    std::cout << "Vertex Cluster " << a << " (" << members.size() << ")" << std::endl;
+    LOG_DEBUG_STREAM("Vertex Cluster " << a << " (" << members.size() << ")" << std::endl);
     for (const int32_t v : members) {
         const OpenMesh::VertexHandle vh(v);
-        std::cout << "\t" << ids(m_mesh.property(m_vpBoundaryIds, vh)) << " (" << pos(m_mesh.point(vh)) << ")"
-                  << std::endl;
+        LOG_DEBUG_STREAM("\t" << ids(m_mesh.property(m_vpBoundaryIds, vh)) << " (" << pos(m_mesh.point(vh)) << ")"
+                  << std::endl);
     }
 }
 
 void WatertightConvert::print_edge_cluster(uint64_t k) const {
     const EdgeClusterEdge& cluster = m_clusters.edges[k];
-    std::cout << "Edge Cluster " << k << " (" << cluster.members.size() << ") connect " << cluster[0] << " <-> "
-              << cluster[1] << std::endl;
+    LOG_DEBUG_STREAM("Edge Cluster " << k << " (" << cluster.members.size() << ") connect " << cluster[0] << " <-> "
+              << cluster[1] << std::endl);
     for (const int32_t e : cluster.members) {
         const OpenMesh::EdgeHandle eh(e);
         const auto p = m_mesh.to_vertex_handle(m_mesh.halfedge_handle(eh, 0));
         const auto q = m_mesh.to_vertex_handle(m_mesh.halfedge_handle(eh, 1));
-        std::cout << "\t" << ids(m_mesh.property(m_vpBoundaryIds, p)) << "(" << pos(m_mesh.point(p)) << ") | "
-                  << ids(m_mesh.property(m_vpBoundaryIds, q)) << "(" << pos(m_mesh.point(q)) << ")" << std::endl;
+        LOG_DEBUG_STREAM("\t" << ids(m_mesh.property(m_vpBoundaryIds, p)) << "(" << pos(m_mesh.point(p)) << ") | "
+                  << ids(m_mesh.property(m_vpBoundaryIds, q)) << "(" << pos(m_mesh.point(q)) << ")" << std::endl);
     }
-    std::cout << "\tKombinatorial connections (" << cluster.possibilities.size() << ") "
-              << (cluster.resolved ? "locked" : "") << std::endl;
+    LOG_DEBUG_STREAM("\tKombinatorial connections (" << cluster.possibilities.size() << ") "
+              << (cluster.resolved ? "locked" : "") << std::endl);
     for (size_t i = 0; i < cluster.possibilities.size(); ++i) {
-        std::cout << "\t\t";
-        for (const auto& [x, y] : cluster.possibilities[i]) std::cout << "(" << x << ", " << y << ") ";
-        if (cluster.selected >= 0 && static_cast<size_t>(cluster.selected) == i) std::cout << "active";
-        std::cout << std::endl;
+        std::ostringstream line;
+        line << "\t\t";
+        for (const auto& [x, y] : cluster.possibilities[i]) line << "(" << x << ", " << y << ") ";
+        if (cluster.selected >= 0 && static_cast<size_t>(cluster.selected) == i) line << "active";
+        LOG_DEBUG_STREAM(line.str() << std::endl);
     }
-    std::cout << "\tEdge-graph connections" << std::endl;
+    LOG_DEBUG_STREAM("\tEdge-graph connections" << std::endl);
     for (size_t j = 0; j < cluster.members.size(); ++j) {
         for (size_t l = j + 1; l < cluster.members.size(); ++l) {
             const Link probe(static_cast<uint64_t>(cluster.members[j]), static_cast<uint64_t>(cluster.members[l]));
             const uint64_t id = m_edgeLinks.find_edge(probe);
             if (id < m_edgeLinks.edges.size())
-                std::cout << "\t\t(" << j << ", " << l << ") active: " << (m_edgeLinks.edges[id].active ? 1 : 0)
-                          << std::endl;
+                LOG_DEBUG_STREAM("\t\t(" << j << ", " << l << ") active: " << (m_edgeLinks.edges[id].active ? 1 : 0)
+                          << std::endl);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "Geometry/WatertightConvert.h"
 
+#include "Utils/LogStream.h"
+
 #include <iostream>
 #include <string>
 
@@ -33,7 +35,7 @@ bool WatertightConvert::watertight_convert(bool selectedOnly, double tolerance) 
     std::set<int32_t> ids;
     for (const WatertightElementView& element : m_elements->elements())
         if (!selectedOnly || element.primary_selected) ids.insert(element.id);
-    if (m_verbose) std::cout << "watertight_convert for " << ids.size() << " surface elements" << std::endl;
+    if (m_verbose) LOG_DEBUG_STREAM("watertight_convert for " << ids.size() << " surface elements" << std::endl);
     return convert(ids, tolerance);
 }
 
@@ -45,7 +47,7 @@ bool WatertightConvert::convert(const std::set<int32_t>& ids, double tolerance) 
         if (ids.count(element.id) != 0) add_patch(element);
 
     if (m_mesh.n_faces() == 0) {
-        std::cerr << "WatertightConvert:: nothing to convert" << std::endl;
+        LOG_WARNING("WatertightConvert:: nothing to convert");
         return false;
     }
 
@@ -59,7 +61,7 @@ bool WatertightConvert::convert(const std::set<int32_t>& ids, double tolerance) 
     if (!resolve_configuration()) return false;
     for (const EdgeClusterEdge& k : m_clusters.edges) {
         if (!k.resolved) {
-            std::cerr << "WatertightConvert: unresolved edge configuration detected" << std::endl;
+            LOG_WARNING("WatertightConvert: unresolved edge configuration detected");
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "Geometry/KDTree.h"
 #include "Geometry/WatertightConvert.h"
 #include "Geometry/WatertightDetail.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +18,6 @@ using namespace watertight_detail;
 
 namespace {
 
-const char* const kStars14 = "**************";
-const char* const kStars21 = "*********************";
 
 // Number of ways to split m members into pairs (one member left single when m is odd),
 // saturated at limit + 1.
@@ -41,7 +40,7 @@ uint64_t pairing_count(size_t m, uint64_t limit) {
 }  // namespace
 
 void WatertightConvert::compute_graphs(double tolerance) {
-    if (m_verbose) std::cout << kStars14 << "\nCompute Graphs\n" << kStars14 << std::endl;
+    if (m_verbose) LOG_DEBUG_STREAM("Compute Graphs" << std::endl);
 
     m_vertexLinks.clear();
     const size_t nv = m_mesh.n_vertices();
@@ -71,11 +70,11 @@ void WatertightConvert::compute_graphs(double tolerance) {
 
     auto print_vertex_link = [this](const char* prefix, const Link& link) {
         const OpenMesh::VertexHandle a(static_cast<int>(link[0])), b(static_cast<int>(link[1]));
-        std::cout << prefix << ids(m_mesh.property(m_vpBoundaryIds, a)) << " (" << pos(m_mesh.point(a)) << ") -> "
-                  << ids(m_mesh.property(m_vpBoundaryIds, b)) << " (" << pos(m_mesh.point(b)) << ")" << std::endl;
+        LOG_DEBUG_STREAM(prefix << ids(m_mesh.property(m_vpBoundaryIds, a)) << " (" << pos(m_mesh.point(a)) << ") -> "
+                  << ids(m_mesh.property(m_vpBoundaryIds, b)) << " (" << pos(m_mesh.point(b)) << ")" << std::endl);
     };
     if (m_verbose) {
-        std::cout << "Created " << m_vertexLinks.edges.size() << " vertex links" << std::endl;
+        LOG_DEBUG_STREAM("Created " << m_vertexLinks.edges.size() << " vertex links" << std::endl);
         for (const Link& link : m_vertexLinks.edges) print_vertex_link("Vertex link ", link);
     }
 
@@ -106,11 +105,11 @@ void WatertightConvert::compute_graphs(double tolerance) {
                     if (m_verbose) {
                         const double nl = dl.norm(), nm = dm.norm();
                         const double cosine = nl > 0.0 && nm > 0.0 ? OpenMesh::dot(dl, dm) / (nl * nm) : 0.0;
-                        std::cout << "Skip complex: " << ids(m_mesh.property(m_vpBoundaryIds, c)) << " - "
+                        LOG_DEBUG_STREAM("Skip complex: " << ids(m_mesh.property(m_vpBoundaryIds, c)) << " - "
                                   << ids(m_mesh.property(m_vpBoundaryIds, b)) << " -> "
                                   << ids(m_mesh.property(m_vpBoundaryIds, m_mesh.from_vertex_handle(hm))) << " - "
                                   << ids(m_mesh.property(m_vpBoundaryIds, m_mesh.to_vertex_handle(hm)))
-                                  << " sp: " << cosine << std::endl;
+                                  << " sp: " << cosine << std::endl);
                     }
                     continue;
                 }
@@ -128,9 +127,9 @@ void WatertightConvert::compute_graphs(double tolerance) {
     }
     m_vertexLinks.garbage_collection();
     if (m_verbose) {
-        std::cout << "Remaining " << m_vertexLinks.edges.size() << " vertex links" << std::endl;
+        LOG_DEBUG_STREAM("Remaining " << m_vertexLinks.edges.size() << " vertex links" << std::endl);
         for (const Link& link : m_vertexLinks.edges) print_vertex_link("Vertex link ", link);
-        std::cout << "Created " << m_edgeLinks.edges.size() << " edge links" << std::endl;
+        LOG_DEBUG_STREAM("Created " << m_edgeLinks.edges.size() << " edge links" << std::endl);
         for (const Link& link : m_edgeLinks.edges) {
             const OpenMesh::EdgeHandle e0(static_cast<int>(link[0])), e1(static_cast<int>(link[1]));
             auto ends = [this](OpenMesh::EdgeHandle e) {
@@ -139,15 +138,15 @@ void WatertightConvert::compute_graphs(double tolerance) {
             };
             const auto [p, q] = ends(e0);
             const auto [r, s] = ends(e1);
-            std::cout << "Edge link " << ids(m_mesh.property(m_vpBoundaryIds, p)) << " "
+            LOG_DEBUG_STREAM("Edge link " << ids(m_mesh.property(m_vpBoundaryIds, p)) << " "
                       << ids(m_mesh.property(m_vpBoundaryIds, q)) << " -> " << ids(m_mesh.property(m_vpBoundaryIds, r))
-                      << " " << ids(m_mesh.property(m_vpBoundaryIds, s)) << std::endl;
+                      << " " << ids(m_mesh.property(m_vpBoundaryIds, s)) << std::endl);
         }
     }
 }
 
 void WatertightConvert::compute_cluster_nodes() {
-    if (m_verbose) std::cout << kStars21 << "\nCompute Cluster Nodes\n" << kStars21 << std::endl;
+    if (m_verbose) LOG_DEBUG_STREAM("Compute Cluster Nodes" << std::endl);
 
     m_clusters.clear();
     for (const auto v : m_mesh.all_vertices()) m_mesh.property(m_vpClusterIds, v) = Vec2i(-1, -1);
@@ -177,13 +176,13 @@ void WatertightConvert::compute_cluster_nodes() {
     }
 
     if (m_verbose) {
-        std::cout << "Got " << m_clusters.nodes.size() << " vertex clusters" << std::endl;
+        LOG_DEBUG_STREAM("Got " << m_clusters.nodes.size() << " vertex clusters" << std::endl);
         for (uint64_t a = 0; a < m_clusters.nodes.size(); ++a) print_vertex_cluster(a);
     }
 }
 
 bool WatertightConvert::compute_cluster_edges() {
-    if (m_verbose) std::cout << kStars21 << "\nCompute Cluster Edges\n" << kStars21 << std::endl;
+    if (m_verbose) LOG_DEBUG_STREAM("Compute Cluster Edges" << std::endl);
 
     for (EdgeClusterEdge& k : m_clusters.edges) k.deleted = true;
     m_clusters.garbage_collection();
@@ -225,19 +224,16 @@ bool WatertightConvert::compute_cluster_edges() {
         if (compute_possibilities(k)) continue;
         // Too many coincident boundary edges to list their pairings: report both corners.
         const EdgeClusterEdge& cluster = m_clusters.edges[k];
-        std::cerr << "WatertightConvert: edge cluster " << k << " joins " << cluster.members.size()
-                  << " coincident boundary edges, more than can be paired within " << kMaxConfigurations
-                  << " configurations" << std::endl;
+        LOG_WARNING("WatertightConvert: edge cluster {} joins {} coincident boundary edges, more than can be paired within {} configurations", k, cluster.members.size(), kMaxConfigurations);
         for (const uint64_t a : {cluster[0], cluster[1]})
             for (const int32_t v : m_clusters.nodes[a]->members)
                 failed_boundary_vertex_ids.insert(m_mesh.property(m_vpBoundaryIds, OpenMesh::VertexHandle(v)));
-        std::cerr << "WatertightConvert: unable to resolve modeled configuration. #closed disks: 0 #stars: 0"
-                  << std::endl;
+        LOG_ERROR("WatertightConvert: unable to resolve modeled configuration. #closed disks: 0 #stars: 0");
         return false;
     }
 
     if (m_verbose) {
-        std::cout << "Got " << m_clusters.edges.size() << " edge clusters" << std::endl;
+        LOG_DEBUG_STREAM("Got " << m_clusters.edges.size() << " edge clusters" << std::endl);
         for (uint64_t k = 0; k < m_clusters.edges.size(); ++k) print_edge_cluster(k);
     }
     return true;

@@ -5,6 +5,7 @@
 #include "Geometry/VectorGeometry.h"
 #include "Geometry/WatertightConvert.h"
 #include "Geometry/WatertightDetail.h"
+#include "Utils/LogStream.h"
 
 #include <chrono>
 #include <iostream>
@@ -19,19 +20,20 @@ bool WatertightConvert::add_patch(const WatertightElementView& element) {
     const TriMeshd& mesh = *element.mesh;
     OpenMesh::VPropHandleT<BoundaryVertexId> boundaryIds;
     if (!mesh.get_property_handle(boundaryIds, kBoundaryVertexIdsProperty)) {
-        std::cerr << "Unable to get property: VPropBoundaryVertexIds" << std::endl;
+        LOG_ERROR("Unable to get property: VPropBoundaryVertexIds");
         return false;
     }
 
     if (m_verbose) {
-        std::cout << "Add patch: " << element.id << " boundaries: " << element.boundary_sizes.size() << std::endl;
+        LOG_DEBUG_STREAM("Add patch: " << element.id << " boundaries: " << element.boundary_sizes.size() << std::endl);
         for (size_t i = 0; i < element.boundary_sizes.size(); ++i)
-            std::cout << "\t" << i << ": " << element.boundary_sizes[i] << " vertices" << std::endl;
+            LOG_DEBUG_STREAM("\t" << i << ": " << element.boundary_sizes[i] << " vertices" << std::endl);
+        std::ostringstream line;
         for (const auto v : mesh.vertices()) {
             const Vec2i& b = mesh.property(boundaryIds, v);
-            std::cout << "\t" << b[0] << " " << b[1] << " ";
+            line << "\t" << b[0] << " " << b[1] << " ";
         }
-        std::cout << std::endl;
+        LOG_DEBUG_STREAM(line.str() << std::endl);
     }
 
     std::vector<OpenMesh::VertexHandle> map(mesh.n_vertices());
@@ -106,7 +108,7 @@ void WatertightConvert::integrate_close_points(double tolerance) {
             candidates[e.idx()].push_back({foot, v});
         }
     }
-    if (m_verbose) std::cout << "Found " << found << " integration candidates" << std::endl;
+    if (m_verbose) LOG_DEBUG_STREAM("Found " << found << " integration candidates" << std::endl);
 
     size_t integrated = 0;
     while (!candidates.empty()) {
@@ -127,8 +129,8 @@ void WatertightConvert::integrate_close_points(double tolerance) {
         m_mesh.split_copy(e, w);
         m_mesh.property(m_vpBoundaryIds, w) = Vec3i(element, m_mesh.property(m_vpBoundaryIds, a)[1], -1);
         if (m_verbose)
-            std::cout << "Vertex " << ids(m_mesh.property(m_vpBoundaryIds, c.vertex)) << " integrated on edge of patch "
-                      << element << std::endl;
+            LOG_DEBUG_STREAM("Vertex " << ids(m_mesh.property(m_vpBoundaryIds, c.vertex)) << " integrated on edge of patch "
+                      << element << std::endl);
         ++integrated;
 
         // The remaining candidates move to the half their foot point lies on.
@@ -159,7 +161,7 @@ void WatertightConvert::integrate_close_points(double tolerance) {
             if (!moved.empty()) candidates[half.idx()] = std::move(moved);
         }
         if (m_verbose)
-            std::cout << "Remaining candidates not integrated: " << list.size() << " / " << n << std::endl;
+            LOG_DEBUG_STREAM("Remaining candidates not integrated: " << list.size() << " / " << n << std::endl);
     }
 
     m_mesh.update_face_normals();
@@ -167,7 +169,7 @@ void WatertightConvert::integrate_close_points(double tolerance) {
     if (m_verbose) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::cout << "Time to integrate " << integrated << " points on close edges: " << ms << std::endl;
+        LOG_DEBUG_STREAM("Time to integrate " << integrated << " points on close edges: " << ms << std::endl);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Geometry/WatertightConvert.h"
 #include "Geometry/WatertightDetail.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,6 @@ namespace Xol {
 using namespace watertight_detail;
 
 namespace {
-
-const char* const kStars49 = "*************************************************";
 
 // a * b, saturated at the largest value.
 uint64_t saturating_product(uint64_t a, uint64_t b) {
@@ -161,19 +160,19 @@ WatertightConvert::Evaluation WatertightConvert::test_manifold(uint64_t a, bool 
     double c = -1.0;
     if (verbose) {
         print_vertex_cluster(a);
-        std::cout << "\tTest manifold" << std::endl;
+        LOG_DEBUG_STREAM("\tTest manifold" << std::endl);
     }
     const auto stars = compute_stars(a);
     if (verbose) {
         for (size_t i = 0; i < stars.size(); ++i) {
-            std::cout << "\t\tCluster: " << i << std::endl;
+            LOG_DEBUG_STREAM("\t\tCluster: " << i << std::endl);
             for (const int32_t e : stars[i]) {
                 const OpenMesh::EdgeHandle eh(e);
                 const auto p = m_mesh.to_vertex_handle(m_mesh.halfedge_handle(eh, 0));
                 const auto q = m_mesh.to_vertex_handle(m_mesh.halfedge_handle(eh, 1));
-                std::cout << "\t\t\t" << ids(m_mesh.property(m_vpBoundaryIds, p)) << "(" << pos(m_mesh.point(p))
+                LOG_DEBUG_STREAM("\t\t\t" << ids(m_mesh.property(m_vpBoundaryIds, p)) << "(" << pos(m_mesh.point(p))
                           << ")" << " | " << ids(m_mesh.property(m_vpBoundaryIds, q)) << "(" << pos(m_mesh.point(q))
-                          << ")" << std::endl;
+                          << ")" << std::endl);
             }
         }
     }
@@ -184,14 +183,14 @@ WatertightConvert::Evaluation WatertightConvert::test_manifold(uint64_t a, bool 
         build_patch_graph(stars[i], graph);
         for (const auto& patch : graph.nodes) {
             if (patch->edges.size() > 2) {
-                if (verbose) std::cout << "\t\tCluster " << i << " not edge manifold" << std::endl;
+                if (verbose) LOG_DEBUG_STREAM("\t\tCluster " << i << " not edge manifold" << std::endl);
                 result.valid = false;
                 return result;
             }
         }
         const int cls = Star::classify(graph);
         if (cls == 0) {
-            if (verbose) std::cout << "\t\tCluster " << i << " not edge-connected" << std::endl;
+            if (verbose) LOG_DEBUG_STREAM("\t\tCluster " << i << " not edge-connected" << std::endl);
             result.valid = false;
             return result;
         }
@@ -211,8 +210,8 @@ WatertightConvert::Evaluation WatertightConvert::test_manifold(uint64_t a, bool 
     result.closed_disks = closed;
     result.shape_factor = std::max(0.0, 1.0 - c);
     if (verbose) {
-        std::cout << "\t\t" << closed << " closed disks" << std::endl;
-        std::cout << "\t\t" << result.score() << " score" << std::endl;
+        LOG_DEBUG_STREAM("\t\t" << closed << " closed disks" << std::endl);
+        LOG_DEBUG_STREAM("\t\t" << result.score() << " score" << std::endl);
     }
     return result;
 }
@@ -220,14 +219,13 @@ WatertightConvert::Evaluation WatertightConvert::test_manifold(uint64_t a, bool 
 void WatertightConvert::fail_vertex_cluster(uint64_t a, int32_t closedDisks, int32_t stars) {
     for (const int32_t v : m_clusters.nodes[a]->members)
         failed_boundary_vertex_ids.insert(m_mesh.property(m_vpBoundaryIds, OpenMesh::VertexHandle(v)));
-    std::cerr << "WatertightConvert: unable to resolve modeled configuration. #closed disks: " << closedDisks
-              << " #stars: " << stars << std::endl;
+    LOG_ERROR("WatertightConvert: unable to resolve modeled configuration. #closed disks: {} #stars: {}",
+              closedDisks, stars);
 }
 
 bool WatertightConvert::resolve_configuration() {
     const uint64_t nk = m_clusters.edges.size();
     for (uint64_t k = 0; k < nk; ++k) select_possibility(k, -1);
-    if (m_verbose) std::cout << kStars49 << std::endl;
 
     size_t nonTrivial = 0;
     for (uint64_t k = 0; k < nk; ++k) {
@@ -241,9 +239,9 @@ bool WatertightConvert::resolve_configuration() {
         } else {
             ++nonTrivial;
         }
-        if (m_verbose) std::cout << "Edge " << k << ": possibilities " << n << std::endl;
+        if (m_verbose) LOG_DEBUG_STREAM("Edge " << k << ": possibilities " << n << std::endl);
     }
-    if (m_verbose) std::cout << "\t-> Non trivial edges: " << nonTrivial << " / " << nk << "\n" << kStars49 << std::endl;
+    if (m_verbose) LOG_DEBUG_STREAM("\t-> Non trivial edges: " << nonTrivial << " / " << nk << std::endl);
 
     auto open = [this](uint64_t k) {
         const EdgeClusterEdge& cluster = m_clusters.edges[k];
@@ -275,12 +273,11 @@ bool WatertightConvert::resolve_configuration() {
             product = saturating_product(product, records.back().count);
         }
         if (records.empty()) {
-            if (m_verbose) std::cout << "Vertex Cluster " << j << ": Skip star with all edges locked" << std::endl;
+            if (m_verbose) LOG_DEBUG_STREAM("Vertex Cluster " << j << ": Skip star with all edges locked" << std::endl);
             continue;
         }
         if (product > kMaxConfigurations) {
-            std::cerr << "WatertightConvert: vertex cluster " << j << " has " << product
-                      << " possible configurations, more than the limit of " << kMaxConfigurations << std::endl;
+            LOG_WARNING("WatertightConvert: vertex cluster {} has {} possible configurations, more than the limit of {}", j, product, kMaxConfigurations);
             fail_vertex_cluster(j, 0, 0);
             return false;
         }
@@ -296,11 +293,11 @@ bool WatertightConvert::resolve_configuration() {
                 if (!haveBest) {
                     wins = true;
                 } else if (eval.score() == best.score()) {
-                    std::cout << "Score is same: " << eval.score() << " using shape factor: " << eval.shape_factor
-                              << " vs " << best.shape_factor << std::endl;
+                    LOG_DEBUG_STREAM("Score is same: " << eval.score() << " using shape factor: " << eval.shape_factor
+                              << " vs " << best.shape_factor << std::endl);
                     if (eval.shape_factor == best.shape_factor)
-                        std::cout << "WARNING: handle this case: " << eval.closed_disks << " / " << eval.stars << " / "
-                                  << eval.shape_factor << std::endl;
+                        LOG_WARNING_STREAM("WARNING: handle this case: " << eval.closed_disks << " / " << eval.stars << " / "
+                                  << eval.shape_factor << std::endl);
                     wins = eval.shape_factor > best.shape_factor;
                 } else {
                     wins = eval.score() > best.score();
@@ -335,10 +332,8 @@ bool WatertightConvert::resolve_configuration() {
             std::ostringstream text;
             text << "Best configuration for cluster " << j << " with score: " << best.score() << " computed from "
                  << product << " / " << d << " possible connections";
-            const std::string line(text.str().size(), '*');
-            std::cout << line << "\n" << text.str() << "\n" << line << std::endl;
+            LOG_DEBUG_STREAM(text.str() << std::endl);
             test_manifold(j, true);
-            std::cout << line << std::endl;
             for (const uint64_t k : m_clusters.nodes[j]->edges) print_edge_cluster(k);
         }
     }

@@ -7,6 +7,7 @@
 #include "Geometry/VectorGeometry.h"
 #include "Image/ColorImage.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/LogStream.h"
 
 #include <Eigen/Core>
 
@@ -62,7 +63,7 @@ bool uses_pixel(const BinaryStencil* stencil, int x, int y)
 
 void auto_white_balance(const std::vector<Vec3f>& colors, WhiteBalance& wb, int bins, double low, double high)
 {
-    std::cout << "auto_white_balance. " << "bins: " << bins << " low : " << low << " high : " << high << std::endl;
+    LOG_DEBUG_STREAM("auto_white_balance. " << "bins: " << bins << " low : " << low << " high : " << high << std::endl);
     wb.chromatic_adaptation_matrix(0, 0);
     if (colors.empty() || bins < 2)
         return;
@@ -72,7 +73,7 @@ void auto_white_balance(const std::vector<Vec3f>& colors, WhiteBalance& wb, int 
         values[i] = std::log(std::max({colors[i][0], colors[i][1], colors[i][2]}) + 1.0f);
         d = std::max(d, values[i]);
     }
-    std::cout << "Max luminance start: " << d << std::endl;
+    LOG_DEBUG_STREAM("Max luminance start: " << d << std::endl);
     // Nothing bright to measure: the histogram steps would divide by 0.
     if (!(d > 0.0f))
         return;
@@ -88,7 +89,7 @@ void auto_white_balance(const std::vector<Vec3f>& colors, WhiteBalance& wb, int 
             ++h.m_bins[static_cast<size_t>(std::clamp<long>(bin_of(v, d), 0, bins - 1))];
         q = std::max(0.1, h.quantile(0.99));
         d = static_cast<float>(d * q / bins);
-        std::cout << "Quantil = " << q / bins << " (" << q << ") " << " -> Max luminance: " << d << std::endl;
+        LOG_DEBUG_STREAM("Quantil = " << q / bins << " (" << q << ") " << " -> Max luminance: " << d << std::endl);
     } while (0.8 * bins > q && ++passes < 100);
 
     double high_value[3] = {0, 0, 0};
@@ -103,12 +104,12 @@ void auto_white_balance(const std::vector<Vec3f>& colors, WhiteBalance& wb, int 
                 ++h.m_bins[static_cast<size_t>(b)];
         }
         const double ql = h.quantile(low), qh = h.quantile(high);
-        std::cout << "Channel: " << c << ": quantil low : " << ql << std::endl;
-        std::cout << "Channel: " << c << ": quantil high: " << qh << std::endl;
+        LOG_DEBUG_STREAM("Channel: " << c << ": quantil low : " << ql << std::endl);
+        LOG_DEBUG_STREAM("Channel: " << c << ": quantil high: " << qh << std::endl);
         const double low_value = std::exp(ql * d / (bins - 1)) - 1.0;
         high_value[c] = std::exp(qh * d / (bins - 1)) - 1.0;
-        std::cout << "Channel " << c << " transform: " << " ( c - " << low_value << " ) / "
-                  << high_value[c] - low_value << std::endl;
+        LOG_DEBUG_STREAM("Channel " << c << " transform: " << " ( c - " << low_value << " ) / "
+                  << high_value[c] - low_value << std::endl);
     }
     // A black white point has no chromaticity; the gains stay 1.
     if (high_value[0] + high_value[1] + high_value[2] > 0.0)
@@ -118,7 +119,7 @@ void auto_white_balance(const std::vector<Vec3f>& colors, WhiteBalance& wb, int 
 bool auto_white_balance_pca(const std::vector<Vec3f>& colors, WhiteBalance& wb, int bins, double low, double high)
 {
     const char* tag = "auto_white_balance_pca. ";
-    std::cout << tag << "bins: " << bins << " low : " << low << " high : " << high << std::endl;
+    LOG_DEBUG_STREAM(tag << "bins: " << bins << " low : " << low << " high : " << high << std::endl);
     wb.chromatic_adaptation_matrix(0, 0);
     if (colors.empty())
         return false;
@@ -135,8 +136,8 @@ bool auto_white_balance_pca(const std::vector<Vec3f>& colors, WhiteBalance& wb, 
     float lo[4], hi[4];
     for (int l = 0; l < 4; ++l)
         std::tie(lo[l], hi[l]) = rank_bounds(lists[l], k);
-    std::cout << tag << "min - max values: " << lo[0] << " " << lo[1] << " " << lo[2] << " " << lo[3] << ", " << hi[0]
-              << " " << hi[1] << " " << hi[2] << " " << hi[3] << std::endl;
+    LOG_DEBUG_STREAM(tag << "min - max values: " << lo[0] << " " << lo[1] << " " << lo[2] << " " << lo[3] << ", " << hi[0]
+              << " " << hi[1] << " " << hi[2] << " " << hi[3] << std::endl);
 
     std::vector<Vec3f> kept;
     Vec3d mean(0, 0, 0);
@@ -152,7 +153,7 @@ bool auto_white_balance_pca(const std::vector<Vec3f>& colors, WhiteBalance& wb, 
     const double length = mean.norm();
     if (length > 0.0)
         mean /= length;
-    std::cout << tag << "Mean Color: " << mean[0] << " " << mean[1] << " " << mean[2] << std::endl;
+    LOG_DEBUG_STREAM(tag << "Mean Color: " << mean[0] << " " << mean[1] << " " << mean[2] << std::endl);
 
     std::vector<float> projections(kept.size());
     for (size_t i = 0; i < kept.size(); ++i)
@@ -161,13 +162,13 @@ bool auto_white_balance_pca(const std::vector<Vec3f>& colors, WhiteBalance& wb, 
     float e = 0.0f, f = 0.0f;
     if (m > 0)
         std::tie(e, f) = rank_bounds(projections, static_cast<size_t>(std::floor(0.035 * static_cast<double>(m) + 0.5)));
-    std::cout << tag << "Bounds: " << e << ", " << f << " " << m << std::endl;
+    LOG_DEBUG_STREAM(tag << "Bounds: " << e << ", " << f << " " << m << std::endl);
 
     CovarianceAccumulator accumulator;
     for (size_t i = 0; i < m; ++i)
         if (!(projections[i] > e) || !(projections[i] < f))
             accumulator.add_point(Vec3d(kept[i][0], kept[i][1], kept[i][2]));
-    std::cout << tag << "Computing pca from " << accumulator.count << " colors" << std::endl;
+    LOG_DEBUG_STREAM(tag << "Computing pca from " << accumulator.count << " colors" << std::endl);
     if (accumulator.count == 0)
         return false;
     const Matrix3x3d cov = accumulator.covariance();
@@ -203,7 +204,7 @@ bool auto_white_balance_robust(const std::vector<Vec3f>& colors, WhiteBalance& w
     std::nth_element(sorted.begin(), sorted.begin() + hi_rank, sorted.end());
     const float y_max = sorted[hi_rank];
     if (verbose)
-        std::cout << "auto_white_balance_robust. " << "Y_min - Y_max: " << y_min << ", " << y_max << std::endl;
+        LOG_DEBUG_STREAM("auto_white_balance_robust. " << "Y_min - Y_max: " << y_min << ", " << y_max << std::endl);
 
     std::vector<Vec3f> kept;
     size_t passed_lum = 0, passed_chroma = 0;
@@ -220,15 +221,15 @@ bool auto_white_balance_robust(const std::vector<Vec3f>& colors, WhiteBalance& w
         kept.push_back(c);
     }
     if (verbose)
-        std::cout << "auto_white_balance_robust. Samples passed: " << passed_lum << " (lum), " << passed_chroma
-                  << " (chr) / " << n << std::endl;
+        LOG_DEBUG_STREAM("auto_white_balance_robust. Samples passed: " << passed_lum << " (lum), " << passed_chroma
+                  << " (chr) / " << n << std::endl);
     if (kept.size() > max_samples) {
         std::mt19937 rng(std::random_device{}());
         std::shuffle(kept.begin(), kept.end(), rng);
         kept.resize(max_samples);
     }
     if (verbose)
-        std::cout << "auto_white_balance_robust. Num colors: " << kept.size() << std::endl;
+        LOG_DEBUG_STREAM("auto_white_balance_robust. Num colors: " << kept.size() << std::endl);
 
     wb.color_filter = Vec3d(1.0, 1.0, 1.0);
     WhiteBalance::Matrix3 t = matrix3_identity();
@@ -257,7 +258,7 @@ bool auto_white_balance_robust(const std::vector<Vec3f>& colors, WhiteBalance& w
         const double err = std::max(std::fabs(mean_u), std::fabs(mean_v));
         if (err < 5e-4) {
             if (verbose)
-                std::cout << "Converged. U_bar and V_bar < " << 0.0005 << " iter: " << iter << std::endl;
+                LOG_DEBUG_STREAM("Converged. U_bar and V_bar < " << 0.0005 << " iter: " << iter << std::endl);
             break;
         }
         const Vec3f rgb = from_yuv.transform_point(Vec3f(float(mean_y), float(mean_u), float(mean_v)));
@@ -286,13 +287,14 @@ bool auto_white_balance_robust(const std::vector<Vec3f>& colors, WhiteBalance& w
             }
             if (alternating) {
                 if (verbose)
-                    std::cout << "Converged. gain alternating. iter: " << iter << std::endl;
+                    LOG_DEBUG_STREAM("Converged. gain alternating. iter: " << iter << std::endl);
                 break;
             }
         }
         if (verbose)
-            std::cout << "\rIter: " << iter << ",\tGain: " << wb.color_filter << ",\tErr: " << err
-                      << ",\tContribution: " << contribution << ",\tHistory sim: " << similarity << std::flush;
+            LOG_DEBUG_STREAM("Iter: " << iter << ",\tGain: " << wb.color_filter << ",\tErr: " << err
+                                       << ",\tContribution: " << contribution << ",\tHistory sim: " << similarity
+                                       << std::endl);
     }
     return true;
 }
@@ -302,7 +304,7 @@ bool AutoColorAdjustment::add_image(const ColorImage* image, const BinaryStencil
     if (images.empty())
         bits_per_sample = image->bits_per_sample();
     if (image->bits_per_sample() != bits_per_sample) {
-        std::cerr << "add_image: bps mismatch." << std::endl;
+        LOG_WARNING("add_image: bps mismatch.");
         return false;
     }
     images.emplace_back(image, stencil);
@@ -327,9 +329,6 @@ bool AutoColorAdjustment::compute_white_balance()
         total += static_cast<size_t>(image->width()) * static_cast<size_t>(image->height());
     colors.reserve(total);
     for (size_t i = 0; i < images.size(); ++i) {
-        if (verbose)
-            std::cout << "\rAutowhitebalance collect pixels: " << i << " / " << images.size() - 1 << "          "
-                      << std::flush;
         const auto& [image, stencil] = images[i];
         for (int y = 0; y < image->height(); ++y)
             for (int x = 0; x < image->width(); ++x)
@@ -337,7 +336,7 @@ bool AutoColorAdjustment::compute_white_balance()
                     colors.push_back(image->color_at(x, y));
     }
     if (verbose)
-        std::cout << std::endl;
+        LOG_DEBUG_STREAM("Autowhitebalance collect pixels: " << images.size() << " images" << std::endl);
     const int bins = histogram_bins();
     switch (settings->white_balance_method) {
     case 0:
@@ -384,7 +383,7 @@ std::vector<float> AutoColorAdjustment::used_luminances() const
             }
     }
     if (settings->verbose)
-        std::cout << "Stencil true pixels: " << luminances.size() << " / " << total << std::endl;
+        LOG_DEBUG_STREAM("Stencil true pixels: " << luminances.size() << " / " << total << std::endl);
     return luminances;
 }
 

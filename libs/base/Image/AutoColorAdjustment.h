@@ -1,9 +1,10 @@
 #pragma once
 // Automatic white balance and exposure of linear RGB colours: three estimators of white-balance
 // gains, and AutoColorAdjustment, which runs them and an exposure search over a set of images
-// with optional stencils. Diagnostics go to standard output.
+// with optional stencils. Diagnostics go to the log.
 
 #include "Image/WhiteBalance.h"
+#include "Utils/LogStream.h"
 #include "Utils/VectorTypes.h"
 
 #include <cmath>
@@ -79,7 +80,7 @@ template <class Grading>
 bool AutoColorAdjustment::auto_expose(Grading& grading)
 {
     if (settings->verbose)
-        std::cout << "Auto expose-rtm image based on histogram: " << settings->exposure_target << std::endl;
+        LOG_DEBUG_STREAM("Auto expose-rtm image based on histogram: " << settings->exposure_target << std::endl);
     const std::vector<float> luminances = used_luminances();
     if (!adapt_exposure_bias_histogram_based(luminances, static_cast<unsigned int>(histogram_bins()),
                                              static_cast<float>(settings->exposure_low_quantile),

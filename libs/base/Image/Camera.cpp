@@ -1,5 +1,7 @@
 #include "Image/Camera.h"
 
+#include "Utils/LogStream.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -32,7 +34,7 @@ void radius_model_apply(const DistortionModelBaseT<Scalar>& model, Scalar u, con
     out[0] = rho * x;
     out[1] = rho * y;
     if (model.tangential.size() < 2) {
-        std::cout << "Num tangential parameter < 2: not supported." << std::endl;
+        LOG_DEBUG_STREAM("Num tangential parameter < 2: not supported." << std::endl);
         return;
     }
     const Scalar p1 = model.tangential[0];
@@ -143,7 +145,7 @@ bool Camera::from_json(const QJsonObject& json)
     if (!json.contains(QLatin1String("version")) || !json.contains(QLatin1String("name")))
         return false;
     if (json.value(QLatin1String("version")).toInt() != 0) {
-        std::cerr << "Unsupported version." << std::endl;
+        LOG_WARNING("Unsupported version.");
         return false;
     }
     name = json.value(QLatin1String("name")).toString().toStdString();
@@ -156,7 +158,7 @@ bool Camera::from_json(const QJsonObject& json)
         type = EquidistantFisheye;
         read_intrinsics(json.value(QLatin1String("EquidistantFisheyeModel")).toObject());
     } else {
-        std::cerr << "Unspecified camera model." << std::endl;
+        LOG_WARNING("Unspecified camera model.");
         return false;
     }
     // An incomplete intrinsic block leaves the reset values; the camera is still accepted.

@@ -2,6 +2,7 @@
 
 #include "Image/ColorImage.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/Logger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,7 +182,7 @@ bool ColorImage::clahe(float clip_limit)
         buffer.assign(static_cast<size_t>(pw) * ph, 0);
         lum.resize(static_cast<size_t>(w) * h);
     } catch (const std::bad_alloc&) {
-        std::cerr << "Error computing Contrast Limited Adaptive Histogram Equalization: " << -8 << std::endl;
+        LOG_ERROR("Error computing Contrast Limited Adaptive Histogram Equalization: {}", -8);
         return false;
     }
     for (unsigned y = 0; y < h; ++y)
@@ -193,7 +194,7 @@ bool ColorImage::clahe(float clip_limit)
         }
     const int code = clahe_equalize(buffer, pw, ph, 0, 4095, 8, 8, 256, clip_limit);
     if (code != 0) {
-        std::cerr << "Error computing Contrast Limited Adaptive Histogram Equalization: " << code << std::endl;
+        LOG_ERROR("Error computing Contrast Limited Adaptive Histogram Equalization: {}", code);
         return false;
     }
     for (unsigned y = 0; y < h; ++y)

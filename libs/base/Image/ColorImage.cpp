@@ -1,6 +1,7 @@
 #include "Image/ColorImage.h"
 
 #include "Utils/ColorConversion.h"
+#include "Utils/LogStream.h"
 
 #include <QImage>
 
@@ -114,7 +115,7 @@ void ColorImage::set_bits_per_sample(int bits)
     if (bits == m_bits_per_sample)
         return;
     if (bits != 8 && bits != 16 && bits != 32) {
-        std::cerr << "unsupported bps: " << bits << std::endl;
+        LOG_WARNING("unsupported bps: {}", bits);
         return;
     }
     ColorImage converted(bits, m_color_space);
@@ -155,12 +156,12 @@ void ColorImage::set_color_space(int space)
         return;
     m_color_space = space;
     if (space != 0 && space != 1) {
-        std::cerr << "Unknown color space requested. NO CONVERSION." << std::endl;
+        LOG_WARNING("Unknown color space requested. NO CONVERSION.");
         return;
     }
     const bool linear = space == 1;
-    std::cout << (linear ? "Converting image to LINEAR color space" : "Converting image to SRGB color space")
-              << std::endl;
+    LOG_DEBUG_STREAM((linear ? "Converting image to LINEAR color space" : "Converting image to SRGB color space")
+              << std::endl);
     if (m_bits_per_sample == 16) {
         apply_transfer_table(m_data16, linear);
         return;
@@ -178,7 +179,7 @@ void ColorImage::set_color_space(int space)
 void ColorImage::set_color_8(int x, int y, const Vec3uc& color)
 {
     if (!in_range(x, y) || m_data8.empty()) {
-        std::cout << "set_color_8(): Pixel out of range." << x << ", " << y << std::endl;
+        LOG_DEBUG_STREAM("set_color_8(): Pixel out of range." << x << ", " << y << std::endl);
         return;
     }
     m_data8[index(x, y)] = color;
@@ -187,7 +188,7 @@ void ColorImage::set_color_8(int x, int y, const Vec3uc& color)
 void ColorImage::set_color_16(int x, int y, const Vec3us& color)
 {
     if (!in_range(x, y) || m_data16.empty()) {
-        std::cout << "set_color_16(): Pixel out of range:" << x << ", " << y << std::endl;
+        LOG_DEBUG_STREAM("set_color_16(): Pixel out of range:" << x << ", " << y << std::endl);
         return;
     }
     m_data16[index(x, y)] = color;
@@ -196,7 +197,7 @@ void ColorImage::set_color_16(int x, int y, const Vec3us& color)
 void ColorImage::set_color_32(int x, int y, const Vec3f& color)
 {
     if (!in_range(x, y) || m_data32.empty()) {
-        std::cout << "set_color_32(): Pixel out of range." << x << ", " << y << std::endl;
+        LOG_DEBUG_STREAM("set_color_32(): Pixel out of range." << x << ", " << y << std::endl);
         return;
     }
     m_data32[index(x, y)] = color;
@@ -315,7 +316,7 @@ Vec3f& ColorImage::pixel_ref(int x, int y)
 void ColorImage::to_qimage(QImage& image) const
 {
     if (m_bits_per_sample != 8)
-        std::cerr << "WARNING: Loosing precision when converting a 16/32 bit image to QImage" << std::endl;
+        LOG_WARNING("WARNING: Loosing precision when converting a 16/32 bit image to QImage");
     image = QImage(m_width, m_height, QImage::Format_RGB32);
     for (int y = 0; y < m_height; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));

@@ -66,8 +66,8 @@ public:
     // Contrast-limited adaptive histogram equalisation of the luminance (12 bits, 8 x 8 regions
     // over the size padded with black to multiples of 8, 256 bins, relative clip limit: 1
     // changes nothing, 0 or less clips at 16384); each colour is scaled by new over old
-    // luminance (black stays black) and the image is tagged sRGB. False, with the error code on
-    // standard error and the image unchanged, when the equalisation fails.
+    // luminance (black stays black) and the image is tagged sRGB. False, with the error code in
+    // the log and the image unchanged, when the equalisation fails.
     bool clahe(float clip_limit);
 
     // The pixel at the coordinates clamped into the image, as float.

@@ -1,5 +1,6 @@
 // Files of the colour image: the two own formats for float data and Qt's image formats.
 #include "Image/ColorImage.h"
+#include "Utils/LogStream.h"
 
 #include "File/ByteArray.h"
 #include "File/FileTools.h"
@@ -46,7 +47,7 @@ bool size_acceptable(const char* format, std::int32_t width, std::int32_t height
 {
     if (width >= 0 && height >= 0 && std::int64_t(width) * height <= ColorImage::max_file_pixels)
         return true;
-    std::cerr << "Bad image size in " << format << " file: " << width << " x " << height << std::endl;
+    LOG_WARNING("Bad image size in {} file: {} x {}", format, width, height);
     return false;
 }
 
@@ -59,7 +60,7 @@ bool read_header(std::istream& in, const char* format, std::int32_t& width, std:
     if (!in.good() || in.gcount() != static_cast<std::streamsize>(sizeof bytes))
         return false;
     if (load_le<std::int32_t>(bytes) != 0) {
-        std::cerr << "Unsupported filetype " << format << std::endl;
+        LOG_WARNING("Unsupported filetype {}", format);
         return false;
     }
     width = load_le<std::int32_t>(bytes + 4);
@@ -73,7 +74,7 @@ bool block_fits(std::istream& in, std::uint64_t len, const char* format)
 {
     if (snappy_block_fits(in, len))
         return true;
-    std::cerr << "Damaged or truncated data block in " << format << " file" << std::endl;
+    LOG_ERROR("Damaged or truncated data block in {} file", format);
     return false;
 }
 
@@ -82,12 +83,21 @@ bool read_block(std::istream& in, void* destination, std::uint64_t len)
     return read_byte_array(in, destination, len, ByteArraySnappy) && in.good();
 }
 
+// The names of image formats, each followed by a space.
+std::string format_list(const QList<QByteArray>& formats)
+{
+    std::string text;
+    for (const QByteArray& format : formats)
+        text += format.toStdString() + " ";
+    return text;
+}
+
 void print_file_info(const QString& path, const std::string& suffix, int width, int height, StopWatch& timer)
 {
-    std::cout << "\tfile       : " << path.toStdString() << "\n"
-              << "\tsuffix     : " << suffix << "\n"
-              << "\tresolution : " << width << " x " << height << "\n"
-              << "\ttime       : " << timer.elapsedMs() / 1000.0 << "s" << std::endl;
+    LOG_DEBUG_STREAM("\tfile       : " << path.toStdString() << "\n");
+    LOG_DEBUG_STREAM("\tsuffix     : " << suffix << "\n");
+    LOG_DEBUG_STREAM("\tresolution : " << width << " x " << height << "\n");
+    LOG_DEBUG_STREAM("\ttime       : " << timer.elapsedMs() / 1000.0 << "s" << std::endl);
 }
 
 // The luminance of a code; code 0 stands for the lowest luminance, 2^-16.
@@ -173,11 +183,11 @@ bool ColorImage::load_y16uv8(std::istream& in)
 bool ColorImage::save_y16uv8(std::ostream& out) const
 {
     if (m_bits_per_sample != 32) {
-        std::cerr << "Error: should be 32 bit float image" << std::endl;
+        LOG_ERROR("Error: should be 32 bit float image");
         return false;
     }
     if (m_color_space != 1)
-        std::cerr << "WARNING: y16uv8 should be saved in linear color space." << std::endl;
+        LOG_WARNING("WARNING: y16uv8 should be saved in linear color space.");
     write_header(out, m_width, m_height);
     if (!out.good())
         return false;
@@ -218,7 +228,7 @@ bool ColorImage::load_rgb32(std::istream& in)
 bool ColorImage::save_rgb32(std::ostream& out) const
 {
     if (m_bits_per_sample != 32) {
-        std::cerr << "Error: should be 32 bit float image" << std::endl;
+        LOG_ERROR("Error: should be 32 bit float image");
         return false;
     }
     write_header(out, m_width, m_height);
@@ -240,10 +250,8 @@ bool ColorImage::load_qt(std::istream& in, const std::string& suffix)
         loaded = image.loadFromData(bytes, suffix.c_str());
     }
     if (!loaded) {
-        std::cout << "QImage::load failed. Supported formates: ";
-        for (const QByteArray& format : QImageReader::supportedImageFormats())
-            std::cout << format.toStdString() << " ";
-        std::cout << std::endl;
+        LOG_DEBUG_STREAM("QImage::load failed. Supported formates: " << format_list(QImageReader::supportedImageFormats())
+                                                                           << std::endl);
         return false;
     }
     from_qimage(image);
@@ -259,11 +267,9 @@ bool ColorImage::save_qt(std::ostream& out, const std::string& suffix) const
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, suffix.c_str(), suffix == "jpg" ? 90 : -1)) {
-        std::cerr << "Unsupported format: " << suffix << std::endl;
-        std::cout << "Supported formates of QImage: ";
-        for (const QByteArray& format : QImageWriter::supportedImageFormats())
-            std::cout << format.toStdString() << " ";
-        std::cout << std::endl;
+        LOG_WARNING("Unsupported format: {}", suffix);
+        LOG_DEBUG_STREAM("Supported formates of QImage: " << format_list(QImageWriter::supportedImageFormats())
+                                                             << std::endl);
         return false;
     }
     out.write(bytes.constData(), bytes.size());
@@ -274,21 +280,21 @@ bool ColorImage::load(const QString& path, bool verbose)
 {
     const std::string suffix = QFileInfo(path).suffix().toLower().toStdString();
     if (suffix == "tif" || suffix == "tiff") {
-        std::cerr << "libtiff is not supported by this system." << std::endl;
+        LOG_WARNING("libtiff is not supported by this system.");
         return false;
     }
     if (suffix == "exr") {
-        std::cerr << "OpenEXR not supported" << std::endl;
+        LOG_WARNING("OpenEXR not supported");
         return false;
     }
     StopWatch timer;
     std::ifstream in(local_path(path), std::ios::binary);
     if (!in.is_open()) {
-        std::cerr << "Cannot open file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Cannot open file: {}", path.toStdString());
         return false;
     }
     if (!load_from_stream(in, suffix)) {
-        std::cerr << "Cannot load file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Cannot load file: {}", path.toStdString());
         return false;
     }
     if (verbose)
@@ -300,11 +306,11 @@ bool ColorImage::save(const QString& path, bool verbose) const
 {
     const std::string suffix = QFileInfo(path).suffix().toLower().toStdString();
     if (suffix == "tif" || suffix == "tiff") {
-        std::cerr << "libtiff not supported" << std::endl;
+        LOG_WARNING("libtiff not supported");
         return false;
     }
     if (suffix == "exr") {
-        std::cerr << "OpenEXR not supported" << std::endl;
+        LOG_WARNING("OpenEXR not supported");
         return false;
     }
     StopWatch timer;
@@ -317,11 +323,11 @@ bool ColorImage::save(const QString& path, bool verbose) const
         return encoded;
     });
     if (!opened) {
-        std::cerr << "Cannot open file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Cannot open file: {}", path.toStdString());
         return false;
     }
     if (!saved) {
-        std::cerr << "Cannot save file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Cannot save file: {}", path.toStdString());
         return false;
     }
     if (verbose)

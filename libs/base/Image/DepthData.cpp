@@ -1,6 +1,7 @@
 #include "Image/DepthData.h"
 
 #include "File/FileTools.h"
+#include "Utils/LogStream.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -14,7 +15,7 @@ bool DepthData::load(const QString& path)
 {
     // No layer has more than 2^30 pixels; a larger file is refused before it is read.
     if (QFileInfo(path).size() > 8 + 4 * (std::int64_t(1) << 30)) {
-        std::cerr << "Depth file too large: " << path.toStdString() << std::endl;
+        LOG_WARNING("Depth file too large: {}", path.toStdString());
         return false;
     }
     std::vector<float> values;
@@ -22,8 +23,8 @@ bool DepthData::load(const QString& path)
     if (!read_buffer(path, values, file_width, file_height))
         return false;
     if (width < 0 || height < 0 || values.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
-        std::cerr << "Buffer size mismatch. Did you forget to call set_projection? " << width << " x " << height
-                  << " vs " << values.size() << std::endl;
+        LOG_WARNING("Buffer size mismatch. Did you forget to call set_projection? {} x {} vs {}",
+                    width, height, values.size());
         return false;
     }
     depth_image.resize(width, height);
@@ -38,9 +39,9 @@ bool DepthData::load(const QString& path)
 bool DepthData::save(const QString& path) const
 {
     if (depth_image.width() != width || depth_image.height() != height) {
-        std::cout << "write_buffer: size mismatch: " << width << " x " << height << " = "
+        LOG_DEBUG_STREAM("write_buffer: size mismatch: " << width << " x " << height << " = "
                   << std::int64_t(width) * height << " vs "
-                  << std::int64_t(depth_image.width()) * depth_image.height() << std::endl;
+                  << std::int64_t(depth_image.width()) * depth_image.height() << std::endl);
         return false;
     }
     const std::vector<float>& pixels = depth_image.data();

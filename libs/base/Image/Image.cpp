@@ -1,5 +1,7 @@
 #include "Image/Image.h"
 
+#include "Utils/LogStream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -63,7 +65,7 @@ float Image::intensity(int col, int row) const
 void Image::set_intensity(int col, int row, float value)
 {
     if (!contains(col, row)) {
-        std::cout << "Xol::Image::set_intensity" << ": Pixel out of range: " << col << ", " << row << std::endl;
+        LOG_DEBUG_STREAM("Xol::Image::set_intensity" << ": Pixel out of range: " << col << ", " << row << std::endl);
         return;
     }
     m_data[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(m_width)] = value;

@@ -3,6 +3,7 @@
 #include "Geometry/BinaryStencil.h"
 #include "Image/ColorImage.h"
 #include "Image/ImageDistanceField.h"
+#include "Utils/LogStream.h"
 
 #include <Eigen/IterativeLinearSolvers>
 #include <Eigen/OrderingMethods>
@@ -38,11 +39,11 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
     if (weights && (weights->width != w || weights->height != h ||
                     weights->horizontal.size() != static_cast<size_t>(std::max(w - 1, 0)) * static_cast<size_t>(h) ||
                     weights->vertical.size() != static_cast<size_t>(w) * static_cast<size_t>(std::max(h - 1, 0)))) {
-        std::cerr << "Edge weights dimension mismatch." << std::endl;
+        LOG_WARNING("Edge weights dimension mismatch.");
         return false;
     }
     if (labels.size() < pixels) {
-        std::cerr << "Pixel labels do not cover the image." << std::endl;
+        LOG_WARNING("Pixel labels do not cover the image.");
         return false;
     }
     m_input = &input;
@@ -56,11 +57,11 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
     const auto n = static_cast<std::int64_t>(m_variables.size());
     if (n == 0) {
         if (m_verbose)
-            std::cout << "\tNo free variables" << std::endl;
+            LOG_DEBUG_STREAM("\tNo free variables" << std::endl);
         return false;
     }
     if (m_verbose)
-        std::cout << "\tSmoothing image ( " << w << " x " << h << " ): " << n << " variables" << std::endl;
+        LOG_DEBUG_STREAM("\tSmoothing image ( " << w << " x " << h << " ): " << n << " variables" << std::endl);
 
     // One row per variable: the weighted Laplacian, known neighbours on the right-hand side.
     Eigen::VectorXd b[3] = {Eigen::VectorXd::Zero(n), Eigen::VectorXd::Zero(n), Eigen::VectorXd::Zero(n)};
@@ -104,7 +105,7 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
         Eigen::SimplicialLLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> llt(a);
         if (llt.info() != Eigen::Success) {
             if (m_verbose)
-                std::cout << "[ERROR] ImageCompletion(): Could not compute llt factorization." << std::endl;
+                LOG_ERROR_STREAM("[ERROR] ImageCompletion(): Could not compute llt factorization." << std::endl);
             return false;
         }
         for (int ch = 0; ch < 3; ++ch)
@@ -115,7 +116,7 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
         if (max_iterations != -1) {
             cg.setMaxIterations(max_iterations);
             if (m_verbose)
-                std::cout << "\tSet max iterations for cg: " << max_iterations << std::endl;
+                LOG_DEBUG_STREAM("\tSet max iterations for cg: " << max_iterations << std::endl);
         }
         cg.compute(a);
         std::vector<double> guess[3];
@@ -140,7 +141,7 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
     }
     if (m_verbose) {
         const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 60.0;
-        std::cout << "\tTime to process image: " << minutes << " min" << std::endl;
+        LOG_DEBUG_STREAM("\tTime to process image: " << minutes << " min" << std::endl);
     }
     return true;
 }

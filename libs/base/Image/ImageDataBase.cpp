@@ -1,5 +1,7 @@
 #include "Image/ImageDataBase.h"
 
+#include "Utils/LogStream.h"
+
 #include <cmath>
 #include <iostream>
 
@@ -117,10 +119,10 @@ bool ImageDataBase::set_projection(const PinholeIntrinsics& k, const PinholePose
     const bool pinhole = std::fabs(k[1]) < 1e-14 && std::fabs(k[3]) < 1e-14 && std::fabs(k[6]) < 1e-14 &&
                          std::fabs(k[7]) < 1e-14 && std::fabs(k[8] - 1.0) < 1e-14;
     if (!pinhole || !invert_3x3(left_block(p), inverse)) {
-        std::cerr << "ImageDataBase::set_projection: "
-                  << (pinhole ? "singular projection matrix: " : "using strange projection matrix: ") << std::endl;
-        for (int r = 0; r < 3; ++r)
-            std::cerr << k[3 * r] << " " << k[3 * r + 1] << " " << k[3 * r + 2] << std::endl;
+        // One line: the reason, then the rows of K.
+        LOG_WARNING("ImageDataBase::set_projection: {}{} {} {}, {} {} {}, {} {} {}",
+                    (pinhole ? "singular projection matrix: " : "using strange projection matrix: "), k[0], k[1], k[2],
+                    k[3], k[4], k[5], k[6], k[7], k[8]);
         return false;
     }
     projection_matrix = p;
@@ -156,7 +158,7 @@ Vec3d unit_ray(const std::array<double, 9>& m, double x, double y)
     const double length2 = d.sqrnorm();
     if (!(length2 > 1e-8)) {
         // One write per line: rays are asked for on many threads.
-        std::cout << "viewing direction: devision by zero\n" << std::flush;
+        LOG_DEBUG_STREAM("viewing direction: devision by zero\n" << std::flush);
         return d;
     }
     return d / std::sqrt(length2);

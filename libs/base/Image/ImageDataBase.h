@@ -51,7 +51,7 @@ public:
     // Sets every member from K, the pose [R | t] (world to camera) and the image size. K must
     // be a plain pinhole matrix (no skew, third row (0, 0, 1)); otherwise the message
     // "ImageDataBase::set_projection: using strange projection matrix: " with K goes to
-    // standard error and nothing changes (false). A singular K R is refused the same way.
+    // the log and nothing changes (false). A singular K R is refused the same way.
     virtual bool set_projection(const PinholeIntrinsics& k, const PinholePose& pose, std::int32_t width,
                                 std::int32_t height);
 

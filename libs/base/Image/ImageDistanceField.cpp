@@ -1,6 +1,7 @@
 #include "Image/ImageDistanceField.h"
 
 #include "Geometry/BinaryStencil.h"
+#include "Utils/Logger.h"
 
 #include <cmath>
 #include <iostream>
@@ -30,7 +31,7 @@ ImageDistanceField::ImageDistanceField(const BinaryStencil& sources) : m_sources
 bool ImageDistanceField::set_barrier(const BinaryStencil* barrier)
 {
     if (barrier && (barrier->width() != m_sources->width() || barrier->height() != m_sources->height())) {
-        std::cerr << "Could not set barrier pixels. dimension mismatch." << std::endl;
+        LOG_ERROR("Could not set barrier pixels. dimension mismatch.");
         return false;
     }
     m_barrier = barrier;
@@ -106,7 +107,7 @@ void ImageDistanceField::closest_pixels(std::vector<std::pair<std::int32_t, std:
 {
     const std::int32_t w = m_sources->width(), h = m_sources->height();
     if (m_nearest.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
-        std::cerr << "ImageDistanceField: could not get closest pixel. Did you compute distance field?" << std::endl;
+        LOG_ERROR("ImageDistanceField: could not get closest pixel. Did you compute distance field?");
         return;
     }
     out.resize(m_nearest.size());

@@ -17,7 +17,7 @@ public:
     explicit ImageDistanceField(const BinaryStencil& sources);
 
     // Walls are the pixels with bit 1 set; a mask of another size is refused ("Could not set
-    // barrier pixels. dimension mismatch." on standard error).
+    // barrier pixels. dimension mismatch." in the log).
     bool set_barrier(const BinaryStencil* barrier);
     // Dijkstra from the border pixels of the source regions over an ordered queue with one
     // entry per pixel (distance, then x, then y); paths of max_distance or more are dropped.

@@ -3,6 +3,7 @@
 #include "File/ByteArray.h"
 #include "Image/Dxt1Compression.h"
 #include "Image/ProgressBase.h"
+#include "Utils/LogStream.h"
 #include "Utils/StringTools.h"
 
 #include <QCborMap>
@@ -104,8 +105,8 @@ const OrthoTile* OrthoTileStore::tile(const Vec2i& index) const
 bool OrthoTileStore::compress_tiles(OrthoTile& tile, int levels)
 {
     if (levels < 1 || !tile.image || tile.image->isNull()) {
-        std::cerr << "compress_tiles: tile " << tile.index[0] << " " << tile.index[1]
-                  << (levels < 1 ? " needs at least one level" : " has no picture") << std::endl;
+        LOG_WARNING("compress_tiles: tile {} {}{}",
+                    tile.index[0], tile.index[1], (levels < 1 ? " needs at least one level" : " has no picture"));
         tile.levels.clear();
         return false;
     }
@@ -120,8 +121,7 @@ bool OrthoTileStore::compress_tiles(OrthoTile& tile, int levels)
         const bool ok = w > 0 && h > 0 &&
                         compressImage(pixels.data(), w, h, tile.levels[std::size_t(k)], padded_w, padded_h, false, 4);
         if (!ok || padded_w != w || padded_h != h) {
-            std::cerr << "compressImage failed for resolution: " << w << " x " << h << " vs " << padded_w << " x "
-                      << padded_h << std::endl;
+            LOG_ERROR("compressImage failed for resolution: {} x {} vs {} x {}", w, h, padded_w, padded_h);
             tile.levels.clear();
             return false;
         }
@@ -169,7 +169,7 @@ bool OrthoTileStore::compress_tile_images(int levels, ProgressBase* progress)
         list.push_back(&entry.second);
     const bool ok =
         for_each_tile(list, progress, "Compress image data", [levels](OrthoTile& tile) { return compress_tiles(tile, levels); });
-    std::cout << "compressTileImages after " << seconds_since(started) << "s" << std::endl;
+    LOG_DEBUG_STREAM("compressTileImages after " << seconds_since(started) << "s" << std::endl);
     return ok;
 }
 
@@ -194,7 +194,7 @@ bool OrthoTileStore::save_original_images(const QString& base, ProgressBase* pro
             QFile::remove(temporary);
         return written;
     });
-    std::cout << "saveOriginalImages after " << seconds_since(started) << "s" << std::endl;
+    LOG_DEBUG_STREAM("saveOriginalImages after " << seconds_since(started) << "s" << std::endl);
     return ok;
 }
 
@@ -223,7 +223,7 @@ bool OrthoTileStore::serialize(std::vector<std::uint8_t>& out) const
         for (const auto& level : entry.second.levels)
             total += level.size();
     }
-    std::cout << "serialize: total size: " << total / 1048576 << " MB" << std::endl;
+    LOG_DEBUG_STREAM("serialize: total size: " << total / 1048576 << " MB" << std::endl);
     out.reserve(out.size() + total);
 
     for (const auto& entry : m_tiles) {
@@ -238,7 +238,7 @@ bool OrthoTileStore::serialize(std::vector<std::uint8_t>& out) const
             append_bytes(out, level.data(), level.size());
         }
     }
-    std::cout << "\nserialize after " << seconds_since(started) << "s" << std::endl;
+    LOG_DEBUG_STREAM("\nserialize after " << seconds_since(started) << "s" << std::endl);
     return true;
 }
 
@@ -290,7 +290,7 @@ bool OrthoTileStore::read_from_byte_array(const std::vector<std::uint8_t>& data,
             position += bytes;
         }
     }
-    std::cout << "read_from_byte_array after " << seconds_since(started) << "s" << std::endl;
+    LOG_DEBUG_STREAM("read_from_byte_array after " << seconds_since(started) << "s" << std::endl);
     return true;
 }
 

@@ -70,8 +70,8 @@ public:
     const OrthoTile* tile(const Vec2i& index) const;
 
     // Compresses the tile's picture into `levels` DXT1 levels and releases the picture. A
-    // level whose size is not a multiple of 4 in both directions fails the tile: a line on
-    // standard error, the levels removed, the picture kept. A tile without picture or a level
+    // level whose size is not a multiple of 4 in both directions fails the tile: a line in
+    // the log, the levels removed, the picture kept. A tile without picture or a level
     // count below 1 fails as well (with a line).
     static bool compress_tiles(OrthoTile& tile, int levels);
     // Every tile in parallel; after the first failure the tiles not yet started are

@@ -1,6 +1,7 @@
 // The DXT1 GPU data of a panorama and its ".glbin" file.
 
 #include "Image/PanoramaImage.h"
+#include "Utils/LogStream.h"
 
 #include "File/FileTools.h"
 #include "Image/Dxt1Compression.h"
@@ -66,13 +67,13 @@ std::vector<std::uint8_t> bottom_up_rgb8(const ColorImage& color)
 bool PanoramaImage::compress_dxt1(int mip_levels)
 {
     if (mip_levels != 1)
-        std::cout << "WARNING: currently only miplevels = 1 supported" << std::endl;
+        LOG_WARNING_STREAM("WARNING: currently only miplevels = 1 supported" << std::endl);
     for (int i = 0; i < 6; ++i) {
         const Tile* t = tile(i);
         if (!t)
             return false;
         if (!t->color) {
-            std::cerr << "compress_dxt1: tile " << i << " has no colour" << std::endl;
+            LOG_WARNING("compress_dxt1: tile {} has no colour", i);
             return false;
         }
     }
@@ -153,7 +154,7 @@ bool PanoramaImage::load_compressed_dxt1(const QString& path)
             total += size;
         }
     }
-    std::cout << "load_compressed_dxt1: " << total / 1048576 << " MB" << std::endl;
+    LOG_DEBUG_STREAM("load_compressed_dxt1: " << total / 1048576 << " MB" << std::endl);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Image/PanoramaImage.h"
 
 #include "Image/ImageDataBase.h"
+#include "Utils/Logger.h"
 
 #include <cmath>
 #include <iostream>
@@ -46,7 +47,7 @@ void PanoramaImage::init_tiles()
 PanoramaImage::Tile* PanoramaImage::tile(int index)
 {
     if (index < 0 || index >= static_cast<int>(tiles.size()) || !tiles[index]) {
-        std::cerr << "Tile not initialized?" << std::endl;
+        LOG_WARNING("Tile not initialized?");
         return nullptr;
     }
     return tiles[index].get();
@@ -73,7 +74,7 @@ void PanoramaImage::set_view_matrix(const Matrix4x4& matrix)
 Matrix4x4 PanoramaImage::side_frame(int side)
 {
     if (side < 0 || side > 5) {
-        std::cerr << "Unknown side type" << std::endl;
+        LOG_WARNING("Unknown side type");
         return Matrix4x4();
     }
     const Vec3d back = -kSideAxes[side].look;
@@ -94,7 +95,7 @@ Matrix4x4 PanoramaImage::get_projection(double near, double far) const
     const std::int32_t n = tile_image_size();
     Matrix4x4 p;
     if (n == 0 || tile_size == 0) {
-        std::cerr << "Unable to get projection from empty image" << std::endl;
+        LOG_ERROR("Unable to get projection from empty image");
         return p;
     }
     const double f = static_cast<double>(tile_size) / n;

@@ -77,7 +77,7 @@ public:
     // Exactly six fresh tiles without layers.
     void init_tiles();
     void update_sides();
-    // The tile of a side; null with "Tile not initialized?" on standard error when missing.
+    // The tile of a side; null with "Tile not initialized?" in the log when missing.
     Tile* tile(int index);
     const Tile* tile(int index) const;
 

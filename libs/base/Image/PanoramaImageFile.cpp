@@ -1,6 +1,7 @@
 // The ".pano" file set of a panorama: header, per-side layer files, copying and removing.
 
 #include "Image/PanoramaImage.h"
+#include "Utils/LogStream.h"
 
 #include "File/FileTools.h"
 
@@ -66,7 +67,7 @@ QString PanoramaImage::side_name(int side, bool upper_case)
 {
     static const char* const kNames[6] = {"PX", "NX", "PY", "NY", "PZ", "NZ"};
     if (side < 0 || side > 5) {
-        std::cerr << "Unknown side type" << std::endl;
+        LOG_WARNING("Unknown side type");
         return QString();
     }
     const QString name = QLatin1String(kNames[side]);
@@ -108,7 +109,7 @@ bool PanoramaImage::save_header(const QString& path) const
         return bool(out);
     });
     if (!ok)
-        std::cerr << "PanoramaImage: unable to open file: " << filename.toStdString() << std::endl;
+        LOG_ERROR("PanoramaImage: unable to open file: {}", filename.toStdString());
     return ok;
 }
 
@@ -116,7 +117,7 @@ bool PanoramaImage::load_header(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "PanoramaImage: unable to open file: " << path.toStdString() << std::endl;
+        LOG_ERROR("PanoramaImage: unable to open file: {}", path.toStdString());
         return false;
     }
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
@@ -124,8 +125,7 @@ bool PanoramaImage::load_header(const QString& path)
     const std::int32_t margin = object.value(QStringLiteral("tile_margin")).toInt(0);
     const std::int64_t n = std::int64_t(size) + 2 * std::int64_t(margin);
     if (n < 1 || n > kMaxTileImageSize) {
-        std::cerr << "PanoramaImage: bad tile size in " << path.toStdString() << ": " << size << " + 2 x "
-                  << margin << std::endl;
+        LOG_WARNING("PanoramaImage: bad tile size in {}: {} + 2 x {}", path.toStdString(), size, margin);
         return false;
     }
     const QJsonArray values = object.value(QStringLiteral("view_matrix")).toArray();
@@ -161,10 +161,10 @@ bool PanoramaImage::load_color(const QString& path)
         }
         tiles[i]->color = std::make_shared<ColorImage>(8, 0);
         if (!tiles[i]->color->load(filename)) {
-            std::cout << "Unable to load image: " << filename.toStdString() << std::endl;
+            LOG_WARNING_STREAM("Unable to load image: " << filename.toStdString() << std::endl);
             return false;
         }
-        std::cout << "Loaded image: " << filename.toStdString() << std::endl;
+        LOG_DEBUG_STREAM("Loaded image: " << filename.toStdString() << std::endl);
     }
     return true;
 }
@@ -184,7 +184,7 @@ bool PanoramaImage::load_depth(const QString& path)
         side_camera_world(i, k, pose, 1.0, 1000.0);
         depth->set_projection(k, pose, n, n);
         if (!depth->load(filename)) {
-            std::cerr << "Could not load depth image: " << filename.toStdString() << std::endl;
+            LOG_ERROR("Could not load depth image: {}", filename.toStdString());
             return false;
         }
         tiles[i]->depth = std::move(depth);
@@ -202,7 +202,7 @@ bool PanoramaImage::load_normals(const QString& path)
             continue;
         auto normals = std::make_shared<QImage>();
         if (!normals->load(filename)) {
-            std::cerr << "Could not load normal image: " << filename.toStdString() << std::endl;
+            LOG_ERROR("Could not load normal image: {}", filename.toStdString());
             return false;
         }
         tiles[i]->normals = std::move(normals);
@@ -220,7 +220,7 @@ bool PanoramaImage::load_mask(const QString& path)
             continue;
         auto mask = std::make_shared<BinaryStencil>();
         if (!mask->load(filename)) {
-            std::cerr << "Could not load mask: " << filename.toStdString() << std::endl;
+            LOG_ERROR("Could not load mask: {}", filename.toStdString());
             return false;
         }
         tiles[i]->mask = std::move(mask);
@@ -241,18 +241,18 @@ bool PanoramaImage::save(const QString& path, const QString& suffix) const
         if (t.color) {
             const QString filename = layer_filename(path, 'C', i, suffix);
             if (!t.color->save(filename)) {
-                std::cout << "Unable to write image: " << filename.toStdString() << std::endl;
+                LOG_WARNING_STREAM("Unable to write image: " << filename.toStdString() << std::endl);
                 return false;
             }
-            std::cout << "Wrote image: " << filename.toStdString() << std::endl;
+            LOG_DEBUG_STREAM("Wrote image: " << filename.toStdString() << std::endl);
         }
         if (t.depth) {
             const QString filename = layer_filename(path, 'D', i, QStringLiteral("buf"));
             if (!t.depth->save(filename)) {
-                std::cout << "Unable to write depth image: " << filename.toStdString() << std::endl;
+                LOG_WARNING_STREAM("Unable to write depth image: " << filename.toStdString() << std::endl);
                 return false;
             }
-            std::cout << "Wrote image: " << filename.toStdString() << std::endl;
+            LOG_DEBUG_STREAM("Wrote image: " << filename.toStdString() << std::endl);
         }
         if (t.normals) {
             const QString filename = layer_filename(path, 'N', i, QStringLiteral("png"));
@@ -260,20 +260,20 @@ bool PanoramaImage::save(const QString& path, const QString& suffix) const
                 return t.normals->save(temporary, "PNG");
             });
             if (!ok) {
-                std::cout << "Unable to write normal image: " << filename.toStdString() << std::endl;
+                LOG_WARNING_STREAM("Unable to write normal image: " << filename.toStdString() << std::endl);
                 return false;
             }
-            std::cout << "Wrote image: " << filename.toStdString() << std::endl;
+            LOG_DEBUG_STREAM("Wrote image: " << filename.toStdString() << std::endl);
         }
         if (t.mask) {
             const QString filename = layer_filename(path, 'M', i, QStringLiteral("mask"));
             const bool ok =
                 save_replacing(filename, [&](const QString& temporary) { return t.mask->save(temporary); });
             if (!ok) {
-                std::cout << "Unable to write mask image: " << filename.toStdString() << std::endl;
+                LOG_WARNING_STREAM("Unable to write mask image: " << filename.toStdString() << std::endl);
                 return false;
             }
-            std::cout << "Wrote mask: " << filename.toStdString() << std::endl;
+            LOG_DEBUG_STREAM("Wrote mask: " << filename.toStdString() << std::endl);
         }
     }
     return true;
@@ -282,8 +282,7 @@ bool PanoramaImage::save(const QString& path, const QString& suffix) const
 bool PanoramaImage::copy_files(const QString& source, const QString& target, bool overwrite)
 {
     if (!suffix_is_pano(source) || !suffix_is_pano(target)) {
-        std::cerr << "Expecting suffix: 'pano'. Filenames: " << source.toStdString() << ", "
-                  << target.toStdString() << std::endl;
+        LOG_WARNING("Expecting suffix: 'pano'. Filenames: {}, {}", source.toStdString(), target.toStdString());
         return false;
     }
     if (!create_path(target) || !copy_file(source, target, overwrite, true))
@@ -304,7 +303,7 @@ bool PanoramaImage::copy_files(const QString& source, const QString& target, boo
 bool PanoramaImage::remove_files(const QString& path)
 {
     if (!suffix_is_pano(path)) {
-        std::cerr << "Expecting suffix: 'pano'. Filename: " << path.toStdString() << std::endl;
+        LOG_WARNING("Expecting suffix: 'pano'. Filename: {}", path.toStdString());
         return false;
     }
     QStringList names{path, gl_data_filename(path)};

@@ -2,6 +2,7 @@
 // equirectangular images and the GPU bytes of a side.
 
 #include "Image/PanoramaImage.h"
+#include "Utils/Logger.h"
 
 #include "Image/ProgressBase.h"
 #include "Utils/ColorConversion.h"
@@ -28,7 +29,7 @@ Vec2d side_uv(const Matrix4x4& q, const Vec3d& direction, std::int32_t n)
 bool far_enough(const Vec3d& direction)
 {
     if (direction.sqrnorm() < kMinSquaredLength) {
-        std::cerr << "Point to close to camera center" << std::endl;
+        LOG_WARNING("Point to close to camera center");
         return false;
     }
     return true;

@@ -3,7 +3,9 @@
 #include "Geometry/BinaryStencil.h"
 #include "Image/PanoramaImage.h"
 #include "Image/ProgressBase.h"
+#include "Utils/LogStream.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -12,7 +14,7 @@ namespace Xol {
 PanoramaStitcher::PanoramaStitcher(const ImageList& images, PanoramaImage& panorama)
     : m_images(&images), m_panorama(&panorama)
 {
-    if (panorama.tile_size == 0) std::cerr << "WARNING: forgot to set tilesize for panorama image?" << std::endl;
+    if (panorama.tile_size == 0) LOG_WARNING("WARNING: forgot to set tilesize for panorama image?");
 }
 
 bool PanoramaStitcher::resample_to_panorama(int mode)
@@ -25,14 +27,14 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
     for (const auto& image : images) {
         bits = std::max(bits, image->image.bits_per_sample());
         if (image->image.color_space() != space) {
-            std::cerr << "Expecting all images in same color space" << std::endl;
+            LOG_WARNING("Expecting all images in same color space");
             return false;
         }
     }
     bool all_tiles = panorama.tiles.size() == 6;
     for (const auto& tile : panorama.tiles) all_tiles = all_tiles && tile != nullptr;
     if (!all_tiles) {
-        std::cerr << "PanoramaStitcher: the panorama has no tiles" << std::endl;
+        LOG_WARNING("PanoramaStitcher: the panorama has no tiles");
         return false;
     }
 
@@ -45,8 +47,8 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
         tile->color = color;
         tile->stencil = std::make_shared<BinaryStencil>(d, d);
     }
-    std::cout << "resample_to_panorama(): from " << images.size() << " images. Mode: "
-              << (mode == 1 ? "Bicubic" : "Bilinear") << " Tile size: " << panorama.tile_size << std::endl;
+    LOG_DEBUG_STREAM("resample_to_panorama(): from " << images.size() << " images. Mode: "
+              << (mode == 1 ? "Bicubic" : "Bilinear") << " Tile size: " << panorama.tile_size << std::endl);
     ProgressBase progress;
     progress.start(6, 1, "Panorama stitching");
 
@@ -61,7 +63,10 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
         const auto& mi = side.inverse_m;
         ColorImage& color = *panorama.tile(s)->color;
         BinaryStencil& stencil = *panorama.tile(s)->stencil;
-#pragma omp parallel for schedule(static)
+        // Pixels no image faces: counted on the worker threads, reported once per side below.
+        std::int64_t unseen = 0;
+        std::int64_t firstUnseen = count;
+#pragma omp parallel for schedule(static) reduction(+ : unseen) reduction(min : firstUnseen)
         for (std::int64_t i = 0; i < count; ++i) {
             const auto x = static_cast<std::int32_t>(i % d), y = static_cast<std::int32_t>(i / d);
             const Vec3d v = unit_ray(mi, x, y);
@@ -76,8 +81,8 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
                 }
             }
             if (!best) {
-                // One write per line: the pixels run on many threads.
-                std::cerr << ("Could not get viewing direction: " + std::to_string(x) + ", " + std::to_string(y) + "\n");
+                ++unseen;
+                firstUnseen = std::min(firstUnseen, i);
                 continue;
             }
             double u = 0.0, w = 0.0;
@@ -85,9 +90,11 @@ bool PanoramaStitcher::resample_to_panorama(int mode)
             color.set_color(x, y, mode == 1 ? best->image.interpolate_bicubic(u, w) : best->image.interpolate(u, w));
             stencil.set_bits(x, y, true, 1);
         }
+        if (unseen > 0)
+            LOG_WARNING("Could not get viewing direction: {}, {}{}", firstUnseen % d, firstUnseen / d,
+                        unseen > 1 ? fmt::format(" and {} more pixels of side {}", unseen - 1, s) : std::string());
         progress.advance(1);
     }
-    std::cout << std::endl;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The progress interface of long-running routines. The base class draws a text bar with a
-// remaining-time estimate on standard output; GUI progress sinks derive from it.
+// remaining-time estimate in the log; GUI progress sinks derive from it.
 //
 // A value v is shown when (v > current and v is a multiple of step), v >= total or v == 0;
 // other values are dropped. Callers that report from parallel loops serialise their calls.

@@ -1,5 +1,7 @@
 #include "Image/WhiteBalance.h"
 
+#include "Utils/LogStream.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -151,8 +153,8 @@ std::pair<double, double> WhiteBalance::balance() const
 
 void WhiteBalance::print_gains() const
 {
-    std::cout << "Scaling cone responses to: " << color_filter[0] << " " << color_filter[1] << " " << color_filter[2]
-              << std::endl;
+    LOG_DEBUG_STREAM("Scaling cone responses to: " << color_filter[0] << " " << color_filter[1] << " " << color_filter[2]
+              << std::endl);
 }
 
 bool WhiteBalance::from_json(const QJsonObject& json)
@@ -163,7 +165,7 @@ bool WhiteBalance::from_json(const QJsonObject& json)
     const QJsonValue filter = json.value(QStringLiteral("ColorFilter"));
     // A short list would silently zero a channel.
     if (!filter.isArray() || filter.toArray().size() < 3) {
-        std::cerr << "Error parsing color filter" << std::endl;
+        LOG_ERROR("Error parsing color filter");
         return false;
     }
     const QJsonArray gains = filter.toArray();

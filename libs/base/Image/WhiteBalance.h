@@ -38,7 +38,7 @@ public:
     // and blue against green. balance() is the inverse up to brightness.
     void set_balance(double a, double b);
     std::pair<double, double> balance() const;
-    // "Scaling cone responses to: " and the gains on standard output.
+    // "Scaling cone responses to: " and the gains in the log.
     void print_gains() const;
     // Reads the "WhiteBalance" object of a colour grading: "ChromaticAdaptation" and
     // "RgbWorkingSpace" (0 when absent), "ColorFilter" (three numbers, kept to single

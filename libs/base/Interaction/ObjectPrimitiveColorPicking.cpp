@@ -2,6 +2,7 @@
 
 #include "Interaction/ViewStateProjection.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/Logger.h"
 
 #include <cmath>
 #include <iostream>
@@ -13,7 +14,7 @@ ObjectPrimitiveColorPicking::~ObjectPrimitiveColorPicking() = default;
 void ObjectPrimitiveColorPicking::add_object(const std::shared_ptr<PickingObjectBase>& object, int id)
 {
     if (m_objects.count(id))
-        std::cerr << "WARNING: ObjectPrimitiveColorPicking: overwriting existing entry with id " << id << std::endl;
+        LOG_WARNING("WARNING: ObjectPrimitiveColorPicking: overwriting existing entry with id {}", id);
     m_objects[id] = object;
 }
 

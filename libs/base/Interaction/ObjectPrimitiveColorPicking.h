@@ -22,8 +22,8 @@ public:
     virtual ~ObjectPrimitiveColorPicking();
 
     // Registers the object under the id; an id already registered is replaced after
-    // "WARNING: ObjectPrimitiveColorPicking: overwriting existing entry with id <id>" on
-    // standard error.
+    // "WARNING: ObjectPrimitiveColorPicking: overwriting existing entry with id <id>" in
+    // the log.
     void add_object(const std::shared_ptr<PickingObjectBase>& object, int id);
     // Removes every registered object (images and last ids stay).
     void clear();

@@ -226,7 +226,7 @@ void readSelectionOps(SelectionOps& ops, const QJsonObject& object)
         const QJsonObject o = element.toObject();
         auto op = create_selection(o.value(QLatin1String("type")).toInt(0));
         if (!op) {
-            std::cerr << "unknown selection type. implement. " << std::endl;
+            LOG_WARNING("unknown selection type. implement. ");
             continue;
         }
         op->read(o);

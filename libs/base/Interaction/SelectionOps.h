@@ -17,7 +17,7 @@
 //                -1 (unfinished: neither applied nor written back).
 //   collection:  {"selection_ops_list": [list, ...]}; legacy "lasso_selection_ops_list" is
 //                read first and never written; unfinished lists are skipped on writing
-//                ("Skipping unfinished: " on standard output).
+//                ("Skipping unfinished: " in the log).
 //   cleanup file {"Version": 1, "selections": [collection + "scanposName", "scanposHash"]}
 //                entries are matched to a scan by loadSelectionOpsListForScan.
 //
@@ -96,13 +96,13 @@ struct SelectionOpsList
     std::vector<std::int64_t> intersectionCounts() const;
 };
 
-// One line on standard output: "<n> operations:" and per operation "?" (not for the first
+// One line in the log: "<n> operations:" and per operation "?" (not for the first
 // when its inside flag and operator disagree), " \u222A" / " \u2229" / " [unknown]", the type
 // code (or \u2205 for the empty kind) and "^" for inside false.
 void printSelectionOps(const SelectionOps& ops);
 
 // Replaces the list's operations and timestamp from the object, then normalises. Unknown
-// operation types print "unknown selection type. implement. " on standard error and are
+// operation types print "unknown selection type. implement. " in the log and are
 // skipped.
 void readSelectionOps(SelectionOps& ops, const QJsonObject& object);
 void writeSelectionOps(const SelectionOps& ops, QJsonObject& object);
@@ -114,7 +114,7 @@ void writeSelectionOpsList(const SelectionOpsList& list, QJsonObject& object);
 
 // Finds the one element of a cleanup file's "selections" array that belongs to the scan (by
 // "scanposName", duplicates resolved by "scanposHash"; without a name match by the hash
-// alone), reports ambiguous and missing entries on standard output, clears the target and
+// alone), reports ambiguous and missing entries in the log, clears the target and
 // reads the entry into it. True when exactly one entry was found.
 bool loadSelectionOpsListForScan(const QJsonArray& entries, SelectionOpsList& target, const QString& scanName,
                                  const QString& scanHash);

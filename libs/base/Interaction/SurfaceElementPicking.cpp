@@ -2,6 +2,7 @@
 
 #include "Geometry/KDTree.h"
 #include "Interaction/ViewStateProjection.h"
+#include "Utils/LogStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ PickedBoundary SurfaceElementPicking::get_picked_boundary(float x, float y, cons
 
     Vec3f pf;
     if (!get_picked_point(x, y, view, pf) || !m_boundaryTree->tree()) {
-        if (verbose) std::printf("get_picked_boundary(): no redefined position\n");
+        if (verbose) LOG_DEBUG_STREAM("get_picked_boundary(): no redefined position\n");
         return none;
     }
     const Vec3d p(pf[0], pf[1], pf[2]);
@@ -79,12 +80,12 @@ PickedBoundary SurfaceElementPicking::get_picked_boundary(float x, float y, cons
         if (it == map.end() || !it->second) return none;
         const int boundary = it->second->closest_boundary(p, nullptr);
         if (boundary < 0) return none;
-        if (verbose) std::printf("get_picked_boundary(): single closest\n");
+        if (verbose) LOG_DEBUG_STREAM("get_picked_boundary(): single closest\n");
         return PickedBoundary{-1, it->first, boundary, -1};
     }
-    if (verbose) std::printf("get_picked_boundary(): #close edges: %zu\n", close.size());
+    if (verbose) LOG_DEBUG_STREAM("get_picked_boundary(): #close edges: " << close.size() << "\n");
     if (close.size() == 1) {
-        if (verbose) std::printf("get_picked_boundary(): single closest in proximity\n");
+        if (verbose) LOG_DEBUG_STREAM("get_picked_boundary(): single closest in proximity\n");
         return boundary_pick_from_record(close.front());
     }
 
@@ -108,7 +109,7 @@ PickedBoundary SurfaceElementPicking::get_picked_boundary(float x, float y, cons
             if (std::fabs(rm) < 0.001) continue;
             const Vec3d h = o + (((c | m) - (o | m)) / rm) * r;
             if ((m | ((b - c) % (h - c))) > 0.0) {
-                if (verbose) std::printf("get_picked_boundary(): left of boundary\n");
+                if (verbose) LOG_DEBUG_STREAM("get_picked_boundary(): left of boundary\n");
                 return boundary_pick_from_record(record);
             }
         }
@@ -123,7 +124,7 @@ PickedBoundary SurfaceElementPicking::get_picked_boundary(float x, float y, cons
     if (edgeLength <= 1e-6) return none;
     const Vec3d t = (b - c) / edgeLength;
     const double s = (p - c) | t;
-    if (verbose) std::printf("get_picked_boundary(): screen space modulo\n");
+    if (verbose) LOG_DEBUG_STREAM("get_picked_boundary(): screen space modulo\n");
     // Truncated to 32 bits (saturated instead of overflowing), widened with sign and taken
     // as unsigned.
     double q = std::trunc(s / 100.0 + 0.5);

@@ -43,7 +43,7 @@ public:
     void set_proximity_distance(double d) { m_proximity = d; }
 
     // The boundary (edge) under the cursor (viewport fractions). pick(x, y) must have been
-    // called for the same position. Verbose messages go to standard output.
+    // called for the same position. Verbose messages go to the log.
     PickedBoundary get_picked_boundary(float x, float y, const ViewState* view, bool verbose) const;
 
 private:

@@ -96,7 +96,7 @@ std::shared_ptr<DialogProvider> set_dialog_provider(std::shared_ptr<DialogProvid
 
 Diag::~Diag() = default;
 void Diag::out(const std::string& line) { LOG_DEBUG_STREAM(line << std::endl); }
-void Diag::err(const std::string& line) { std::cerr << line << std::endl; }
+void Diag::err(const std::string& line) { LOG_WARNING("{}", line); }
 
 Diag& diag() { return *slot<Diag>().current; }
 std::shared_ptr<Diag> set_diag(std::shared_ptr<Diag> sink) { return slot<Diag>().replace(std::move(sink)); }

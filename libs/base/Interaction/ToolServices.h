@@ -45,7 +45,7 @@ DialogProvider& dialog_provider();
 std::shared_ptr<DialogProvider> set_dialog_provider(std::shared_ptr<DialogProvider> provider);
 
 // The tools' exact output lines. Default: trace lines at the logger's debug level, error lines
-// on standard error, each followed by a line end and flushed.
+// as logged warnings.
 class Diag
 {
 public:

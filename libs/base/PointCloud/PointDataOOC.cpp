@@ -604,7 +604,7 @@ bool PointDataOOC::load_index()
             return false;
         }
         if (grid.find(coord)) {
-            std::cerr << "Adding exiting voxel. This should not happen" << std::endl;
+            LOG_ERROR("Adding exiting voxel. This should not happen");
             return false;
         }
         IndexData data;

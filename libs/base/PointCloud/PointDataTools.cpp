@@ -462,7 +462,7 @@ bool PointData::panorama_grid_parameters(double& dAngle) const
             a = 0.0;
         const double grid = static_cast<double>(std::min(num_columns(map), num_rows(map)));
         if (grid * e > 12.566370614359172) {
-            std::cerr << "dAzimuth, dElevation seem given in degree. rescale to radiance" << std::endl;
+            LOG_WARNING("dAzimuth, dElevation seem given in degree. rescale to radiance");
             a *= 0.017453292519943295;
             e *= 0.017453292519943295;
         }
@@ -566,7 +566,7 @@ bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama)
         return false;
     }
     if (panorama.tile_size <= 0) {
-        std::cerr << "convert_to_panorma_image: no pre-defined tilesize found" << std::endl;
+        LOG_WARNING("convert_to_panorma_image: no pre-defined tilesize found");
         return false;
     }
     for (int s = 0; s < 6; ++s)

@@ -2,6 +2,7 @@
 
 #include "Geometry/Plane.h"
 #include "Geometry/Polygon2D.h"
+#include "Utils/Logger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ bool PointPlaneDistances::radius_search(const Vec2f& position, float radius, std
 {
     ids.clear();
     if (!m_tree) {
-        std::cerr << "No kd-tree requested" << std::endl;
+        LOG_WARNING("No kd-tree requested");
         return false;
     }
     m_results.clear();

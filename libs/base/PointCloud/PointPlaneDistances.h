@@ -57,7 +57,7 @@ public:
     // (Re)builds the 2-D kd-tree over the positions (leaf size 10); results come unsorted.
     void build_kd_tree();
     // Cloud indices of the projected points closer than radius to the position; false (ids
-    // empty) when none is found or, with "No kd-tree requested" on standard error, before
+    // empty) when none is found or, with "No kd-tree requested" in the log, before
     // build_kd_tree.
     bool radius_search(const Vec2f& position, float radius, std::vector<std::uint64_t>& ids);
     // The cloud indices of all projected points.

@@ -1,5 +1,7 @@
 #include "PointCloud/PointProperty.h"
 
+#include "Utils/Logger.h"
+
 #include <iostream>
 
 #include <sys/mman.h>
@@ -10,7 +12,7 @@ namespace detail {
 
 void report_unknown_type(const char* type_name)
 {
-    std::cerr << "Unknown type: " << type_name << std::endl;
+    LOG_WARNING("Unknown type: {}", type_name);
 }
 
 void advise_huge_pages(void* begin, size_t bytes)

@@ -81,7 +81,7 @@ T zero_value()
         return T{};
 }
 
-// Writes "Unknown type: <name>" to standard error.
+// Writes "Unknown type: <name>" to the log.
 void report_unknown_type(const char* type_name);
 
 // Asks the kernel to back the untouched memory [begin, begin + bytes) with huge pages, so that
@@ -119,7 +119,7 @@ public:
     // Moves the elements whose keep byte is non-zero to the front, in their order, by swaps
     // (the size stays; the caller resizes). `keep` holds one byte per element.
     virtual void keep_elements(const std::vector<unsigned char>& keep) = 0;
-    // The element type's code of the point file; false (and a line on standard error) for
+    // The element type's code of the point file; false (and a line in the log) for
     // an element type without a code.
     virtual bool type_code(int& code) const = 0;
 

@@ -173,7 +173,7 @@ bool select_voxel_representatives(PointData& cloud, const std::vector<size_t>& i
 {
     int h = -1;
     if (!cloud.find_property<unsigned char>(h, kBitmaskName)) {
-        std::cerr << "Could not get Bitmask property. " << std::endl;
+        LOG_ERROR("Could not get Bitmask property. ");
         return false;
     }
     if (!cloud.points() || !cloud.normals() || level < 0 || level >= SpacePartition::kMaxLevels ||

@@ -222,8 +222,9 @@ bool SplatDataKDTreeT<Adaptor>::restore(std::istream& in)
         } catch (const std::exception&) {
             ok = false;
         }
+        // The caller reports the failure; here it is only a trace.
         if (!ok)
-            std::cerr << "Failed to restore KDTree" << std::endl;
+            LOG_DEBUG_STREAM("Failed to restore KDTree" << std::endl);
     }
     if (!ok)
         m_index.reset();

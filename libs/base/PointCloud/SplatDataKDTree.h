@@ -59,7 +59,7 @@ public:
     bool write(std::ostream& out) const;
     // Replaces the index by one read from the byte form. The form must belong to exactly the
     // adaptor's points: counts, indices, leaf ranges and node links are validated, and a
-    // truncated or damaged form fails ("Failed to restore KDTree" on standard error).
+    // truncated or damaged form fails ("Failed to restore KDTree" in the log).
     bool restore(std::istream& in);
     bool restore(const void* data, size_t size);
 

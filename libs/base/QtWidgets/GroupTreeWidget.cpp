@@ -1,5 +1,7 @@
 #include "QtWidgets/GroupTreeWidget.h"
 
+#include "Utils/LogStream.h"
+
 #include <QHeaderView>
 #include <QPalette>
 
@@ -64,10 +66,7 @@ void GroupTreeWidget::connectSelectionCorrection()
 
 void GroupTreeWidget::trace(const QString& line)
 {
-    const QByteArray utf8 = line.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    LOG_DEBUG_STREAM(line.toStdString() << "\n");
 }
 
 void GroupTreeWidget::addColumn(const QString& title)

@@ -85,7 +85,7 @@ protected:
     void walk(const QList<QTreeWidgetItem*>& start, const std::function<void(QTreeWidgetItem*)>& visit) const;
     // The root's children, the start of walks over the tree without the root.
     QList<QTreeWidgetItem*> topGroupChildren() const;
-    // One trace line on standard output, flushed at once.
+    // One trace line, logged at debug level.
     static void trace(const QString& line);
     // Called for a dissolved group just before it is destroyed, so that subclasses can forget it.
     virtual void itemAboutToBeDestroyed(QTreeWidgetItem* /*item*/) {}

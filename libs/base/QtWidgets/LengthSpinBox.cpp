@@ -1,6 +1,7 @@
 #include "QtWidgets/LengthSpinBox.h"
 
 #include "Utils/ColorPalette.h"
+#include "Utils/LogStream.h"
 #include "Utils/UnitConverter.h"
 
 #include <QFontMetrics>
@@ -405,7 +406,7 @@ void LengthSpinBox::wheelEvent(QWheelEvent* event)
     s_wheelDirection = direction;
     s_wheelAccumulator += delta;
     if (std::abs(s_wheelAccumulator) >= 120) {
-        std::cout << "at: " << s_wheelAccumulator << std::endl;
+        LOG_DEBUG_STREAM("at: " << s_wheelAccumulator << std::endl);
         if (s_wheelAccumulator > 0) {
             s_wheelAccumulator -= 120;
             setValue(m_value + m_singleStep);

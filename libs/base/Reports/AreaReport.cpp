@@ -5,6 +5,7 @@
 #include "Data/UserLabels.h"
 #include "Reports/ReportFiles.h"
 #include "Reports/XlsxWorkbook.h"
+#include "Utils/LogStream.h"
 
 #include <QCoreApplication>
 
@@ -132,7 +133,7 @@ QString area_report_csv(const AreaReport& report)
 
 bool write_area_report_xlsx(const AreaReport& report, const QString& path, QString* error)
 {
-    std::cout << "Export xlsx: " << path.toStdString() << std::endl;
+    LOG_INFO_STREAM("Export xlsx: " << path.toStdString() << std::endl);
     XlsxWorkbook book(path);
     const int last = int(report.type_columns.size()) + 1;
     XlsxStyle header;

@@ -3,6 +3,7 @@
 #include "Reports/ReportFiles.h"
 #include "Reports/XlsxWorkbook.h"
 #include "Utils/FormatNumber.h"
+#include "Utils/LogStream.h"
 
 #include <QCoreApplication>
 
@@ -125,7 +126,7 @@ QString floor_report_csv(const std::vector<FloorReport>& floors, const std::vect
 bool write_floor_report_xlsx(const std::vector<FloorReport>& floors, const std::vector<ReportColumn>& columns,
                              const QString& path, QString* error)
 {
-    std::cout << "Export xlsx: " << path.toStdString() << std::endl;
+    LOG_INFO_STREAM("Export xlsx: " << path.toStdString() << std::endl);
     const std::vector<int> visible = floor_visible_columns(columns);
     const int last = int(visible.size()) + 1;
     XlsxWorkbook book(path);

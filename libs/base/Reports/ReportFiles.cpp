@@ -2,6 +2,7 @@
 
 #include "File/FileTools.h"
 #include "Utils/FormatNumber.h"
+#include "Utils/LogStream.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -44,7 +45,7 @@ QString report_csv_number(double value)
 
 bool write_report_csv(const QString& path, const QString& text)
 {
-    std::cout << "Export csv: " << path.toStdString() << std::endl;
+    LOG_INFO_STREAM("Export csv: " << path.toStdString() << std::endl);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;

@@ -3,6 +3,7 @@
 #include "Image/ProgressBase.h"
 #include "Utils/BrightnessFilter.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/LogStream.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -159,9 +160,9 @@ bool adapt_exposure_bias_histogram_based(const std::vector<float>& luminances, u
         max_luminance = std::max(max_luminance, b.luminance);
     }
     if (verbose)
-        std::cout << "adapt_exposure_bias_histogram_based. Max luminance: " << max_luminance << std::endl;
+        LOG_DEBUG_STREAM("adapt_exposure_bias_histogram_based. Max luminance: " << max_luminance << std::endl);
     if (total == 0.0) {
-        std::cerr << "Could not perform brightness adjustment" << std::endl;
+        LOG_ERROR("Could not perform brightness adjustment");
         return false;
     }
     const long n = std::max(0L, static_cast<long>((end - start) / step + 0.5));
@@ -194,8 +195,8 @@ bool adapt_exposure_bias_histogram_based(const std::vector<float>& luminances, u
         }
     grading.set_exposure_bias(static_cast<float>(best));
     if (verbose)
-        std::cout << "adapt_exposure_bias_histogram_based. Best exposure: " << best << " (" << best_score << ")"
-                  << std::endl;
+        LOG_DEBUG_STREAM("adapt_exposure_bias_histogram_based. Best exposure: " << best << " (" << best_score << ")"
+                  << std::endl);
     return true;
 }
 
@@ -223,7 +224,7 @@ bool ColorGrading::from_json(const QJsonObject& json)
     } else {
         const QJsonValue filter = json.value(QLatin1String("ColorFilter"));
         if (!filter.isArray()) {
-            std::cerr << "Error parsing color filter" << std::endl;
+            LOG_ERROR("Error parsing color filter");
             return false;
         }
         Vec3f gains(1.0f, 1.0f, 1.0f);
@@ -249,7 +250,7 @@ bool ColorGrading::from_json(const QJsonObject& json)
             return true;
         const QJsonValue value = json.value(QLatin1String(key));
         if (!value.isArray()) {
-            std::cerr << error << std::endl;
+            LOG_WARNING("{}", error);
             return false;
         }
         read_three(value.toArray(), member);
@@ -266,7 +267,7 @@ bool ColorGrading::from_json(const QJsonObject& json)
     read_number("HighlightOffset", highlight_offset);
 
     if (!json.contains(QLatin1String("TonemapOperators"))) {
-        std::cerr << "Error parsing tonemap operators" << std::endl;
+        LOG_ERROR("Error parsing tonemap operators");
         return false;
     }
     const QJsonObject tonemap = json.value(QLatin1String("TonemapOperators")).toObject();
@@ -279,12 +280,12 @@ bool ColorGrading::from_json(const QJsonObject& json)
         const QString name = QString::fromStdString(op->name);
         if (tonemap.contains(name)) {
             if (!op->from_json(tonemap.value(name).toObject())) {
-                std::cerr << "Could not read tonemap parameter: " << op->name << std::endl;
+                LOG_ERROR("Could not read tonemap parameter: {}", op->name);
                 update();
                 return false;
             }
         } else {
-            std::cout << "WARNING: set default parameter for operator: " << op->name << std::endl;
+            LOG_DEBUG_STREAM("WARNING: set default parameter for operator: " << op->name << std::endl);
             op->reset_parameters();
         }
         if (name == active)

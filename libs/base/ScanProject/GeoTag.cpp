@@ -88,7 +88,7 @@ bool GeoTagCategoryManager::load(const std::string& path)
 {
     QJsonObject root;
     if (!loadJsonRoot(qstr(path), root)) {
-        std::cerr << "Could not load project: " << path << std::endl;
+        LOG_ERROR("Could not load project: {}", path);
         return false;
     }
     return from_json(root);
@@ -234,7 +234,7 @@ bool GeoTag::load(const std::string& path, const GeoTagCategoryManager& manager)
 {
     QJsonObject root;
     if (path.empty() || !loadJsonRoot(qstr(path), root)) {
-        std::cerr << "Could not load geo tag: " << path << std::endl;
+        LOG_ERROR("Could not load geo tag: {}", path);
         return false;
     }
     return from_json(root, manager);
@@ -248,7 +248,7 @@ bool GeoTag::save(const std::string& path) const
     if (!to_json(root))
         return false;
     if (!saveJsonRoot(qstr(path), root, JsonText)) {
-        std::cerr << "Could not save geo tag json: " << path << std::endl;
+        LOG_ERROR("Could not save geo tag json: {}", path);
         return false;
     }
     return true;

@@ -41,7 +41,7 @@ public:
     void clear();
     // Replaces both lists; false at the first unreadable header (records read before it stay).
     bool from_json(const QJsonObject& object);
-    // "Could not load project: " + path on standard error when the file cannot be read.
+    // "Could not load project: " + path in the log when the file cannot be read.
     bool load(const std::string& path);
 
     // First record with that "uuid" (a record without one has the empty uuid), or null.

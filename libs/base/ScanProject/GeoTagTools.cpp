@@ -17,7 +17,7 @@ void delete_project_file(const std::shared_ptr<ScanProjectData>& data, const std
     if (path.empty())
         return;
     if (!ScanProjectAccessor::is_inside_project_folder(data, path)) {
-        std::cerr << "Refused to delete a file outside the project folder: " << path << std::endl;
+        LOG_WARNING("Refused to delete a file outside the project folder: {}", path);
         return;
     }
     const QString file = QString::fromStdString(path);
@@ -43,7 +43,7 @@ void delete_attachments(const std::shared_ptr<ScanProjectData>& data, unsigned p
     if (is_inside_project_folder(data, tag_file))
         tag->save(tag_file);
     else
-        std::cerr << "Refused to write geo tag outside the project folder: " << tag_file << std::endl;
+        LOG_WARNING("Refused to write geo tag outside the project folder: {}", tag_file);
     LOG_INFO("Deleted attachment {} from geo tag {}", attachment, ScanProjectData::header_name(tag->header));
 }
 

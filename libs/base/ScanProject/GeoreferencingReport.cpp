@@ -1,6 +1,7 @@
 #include "ScanProject/GeoreferencingReport.h"
 
 #include "ScanProject/GeoreferencedTarget.h"
+#include "Utils/LogStream.h"
 #include "Utils/UnitConverter.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ void buildTargetReport(const GeoreferencedTransformation* transformation, const 
                 lines << "        " + geoReportTr(QT_TRANSLATE_NOOP("GeoreferencedTransformation", "Inliers")) + ": " + QString::number(inlierCount(detection));
                 lines << "        " + geoReportTr(QT_TRANSLATE_NOOP("GeoreferencedTransformation", "Average error")) + ": " + geoReportLength(averageError(detection), 4);
             } else {
-                std::cout << "Not implemented" << std::endl;
+                LOG_DEBUG_STREAM("Not implemented" << std::endl);
             }
         }
     }

@@ -19,7 +19,7 @@ class GeoreferencedTransformation;
 inline const QString kSeparatorPlaceholder = QStringLiteral("<HLINE_SEPARATOR>");
 
 // Appends the report lines of `target`. A null transformation counts as not valid. Detections
-// that get no result lines write "Not implemented" to standard output.
+// that get no result lines write "Not implemented" to the log.
 void buildTargetReport(const GeoreferencedTransformation* transformation, const GeoreferencedTarget& target,
                        QStringList& lines);
 

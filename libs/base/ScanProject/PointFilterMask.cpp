@@ -1,5 +1,7 @@
 #include "ScanProject/PointFilterMask.h"
 
+#include "Utils/LogStream.h"
+
 #include <array>
 #include <bit>
 #include <fstream>
@@ -31,13 +33,13 @@ bool PointFilterMask::load(const std::string& path, bool verbose)
 
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        std::cerr << "Could not open file: " << path << std::endl;
+        LOG_ERROR("Could not open file: {}", path);
         return false;
     }
 
     std::array<unsigned char, 12> header{};
     if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) {
-        std::cerr << "Corrupted file: " << path << std::endl;
+        LOG_ERROR("Corrupted file: {}", path);
         return false;
     }
     const uint64_t count = read_le<uint64_t>(header.data() + 4);
@@ -50,14 +52,14 @@ bool PointFilterMask::load(const std::string& path, bool verbose)
     file.seekg(data_start);
     if (!file || data_start < 0 || file_end < data_start ||
         count > static_cast<uint64_t>(file_end - data_start) / 2) {
-        std::cerr << "Corrupted file: " << path << std::endl;
+        LOG_ERROR("Corrupted file: {}", path);
         return false;
     }
 
     std::vector<uint16_t> words(static_cast<std::size_t>(count));
     if (count > 0 &&
         !file.read(reinterpret_cast<char*>(words.data()), static_cast<std::streamsize>(count * 2))) {
-        std::cerr << "Corrupted file: " << path << std::endl;
+        LOG_ERROR("Corrupted file: {}", path);
         return false;
     }
     if constexpr (std::endian::native == std::endian::big) {
@@ -73,10 +75,10 @@ bool PointFilterMask::load(const std::string& path, bool verbose)
             for (int b = 0; b < 16; ++b)
                 if (word & (1u << b))
                     ++per_bit[b];
-        std::cout << "Filter loaded: " << path << std::endl;
-        std::cout << "\tNum flags: " << size() << std::endl;
+        LOG_DEBUG_STREAM("Filter loaded: " << path << std::endl);
+        LOG_DEBUG_STREAM("\tNum flags: " << size() << std::endl);
         for (int b = 0; b < 16; ++b)
-            std::cout << "\tFlag " << b << ": " << per_bit[b] << std::endl;
+            LOG_DEBUG_STREAM("\tFlag " << b << ": " << per_bit[b] << std::endl);
     }
     return true;
 }

@@ -22,8 +22,8 @@ public:
     PointFilterMask() = default;
 
     // Reads a ".pcfm" file. The previous content is dropped first, so a failed load leaves
-    // the mask empty. Failures print one line on standard error and return false. With
-    // `verbose` the word count and the number of points per bit go to standard output.
+    // the mask empty. Failures print one line in the log and return false. With
+    // `verbose` the word count and the number of points per bit go to the log.
     bool load(const std::string& path, bool verbose = false);
 
     // True when flag word i has any of the bits of `mask`. i must be below size().

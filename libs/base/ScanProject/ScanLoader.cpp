@@ -11,9 +11,10 @@
 #include "ScanProject/ColorGrading.h"
 #include "ScanProject/PointFilterMask.h"
 #include "ScanProject/ScanProjectAccessor.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 #include "Utils/StopWatch.h"
 
+#include <QFileInfo>
 #include <QMetaType>
 #include <QString>
 
@@ -70,7 +71,7 @@ std::int64_t num_points_original_cloud(const PointData& cloud)
 std::size_t FarPointFilter::remove_far_points(const Vec3f& centre, float maxDistance)
 {
     if (verbose)
-        std::cout << "Removing far points > " << maxDistance << "m." << std::endl;
+        LOG_DEBUG_STREAM("Removing far points > " << maxDistance << "m." << std::endl);
     const std::vector<Vec3f>* points = cloud ? cloud->points() : nullptr;
     if (!points)
         return 0;
@@ -82,8 +83,8 @@ std::size_t FarPointFilter::remove_far_points(const Vec3f& centre, float maxDist
     const std::size_t removed = cloud->keep_points(keep);
     if (verbose) {
         const std::uint64_t remaining = cloud->size();
-        std::cout << std::endl
-                  << "\tRemaining Points: " << remaining << " / " << (remaining + removed) << std::endl;
+        LOG_DEBUG_STREAM(std::endl
+                  << "\tRemaining Points: " << remaining << " / " << (remaining + removed) << std::endl);
     }
     return removed;
 }
@@ -151,9 +152,9 @@ void compute_reduced_cloud(PointData& cloud, const std::shared_ptr<const ScanPro
         if (!grading) {
             grading = std::make_shared<ColorGrading>();
             cloud.white_balance(*grading, 0.005);
-            std::cout << "Using standard hdr color mapping" << std::endl;
+            LOG_DEBUG_STREAM("Using standard hdr color mapping" << std::endl);
         } else {
-            std::cout << "Using precomputed panorama development from panorama 0" << std::endl;
+            LOG_DEBUG_STREAM("Using precomputed panorama development from panorama 0" << std::endl);
         }
         cloud.colors_from_hdr(*grading, false);
         if (cloud.rgb32())
@@ -190,7 +191,7 @@ void compute_reduced_cloud(PointData& cloud, const std::shared_ptr<const ScanPro
     watch.print("Compute reduce point cloud: outlier removal");
 
     if (!cloud.has_only_identity_pose() && cloud.pose_indices()) {
-        std::cout << "Range data with trajectory: ";
+        LOG_DEBUG_STREAM("Range data with trajectory" << std::endl);
         steps->capture_origins(cloud);
     }
     watch.print("Compute reduce point cloud: capture origins");
@@ -229,7 +230,8 @@ SplatCloudLoaderResult ScanLoader::load()
     auto cloud = std::make_shared<PointData>();
 
     const std::string cacheFile = ScanProjectAccessor::thumbnail_file(p, position);
-    const bool cached = !cacheFile.empty() && path_exists(QString::fromStdString(cacheFile)) &&
+    // Only a file can be the cache: anything else in its place is no cache to read (and to warn about).
+    const bool cached = !cacheFile.empty() && QFileInfo(QString::fromStdString(cacheFile)).isFile() &&
                         PointDataIO::load_point_data(*cloud, cacheFile) && cloud->has_space_partition();
     if (!cached) {
         cloud = std::make_shared<PointData>();
@@ -244,8 +246,8 @@ SplatCloudLoaderResult ScanLoader::load()
                 const QString trajectoryFile =
                     QString::fromStdString(ScanProjectAccessor::trajectory_file(p, position, j, kind));
                 if (!trajectoryFile.isEmpty() && cloud->trajectory().load(trajectoryFile))
-                    std::cout << "Found trajectory file: " << trajectoryFile.toStdString() << " "
-                              << cloud->trajectory().size() << " poses" << std::endl;
+                    LOG_DEBUG_STREAM("Found trajectory file: " << trajectoryFile.toStdString() << " "
+                              << cloud->trajectory().size() << " poses" << std::endl);
                 else
                     cloud->reset_trajectory();
             }
@@ -272,7 +274,7 @@ SplatCloudLoaderResult ScanLoader::load()
         else
             cloud->set_status_all(PointStatusDeleted | PointStatusSelected, false);
         if (!m_cleanups.empty()) {
-            std::cout << "Apply " << m_cleanups.size() << " cleanups." << std::endl;
+            LOG_DEBUG_STREAM("Apply " << m_cleanups.size() << " cleanups." << std::endl);
             SplatDataSelection selection(cloud.get());
             selection.clear_selection();
             for (const SelectionOpsList& list : m_cleanups)

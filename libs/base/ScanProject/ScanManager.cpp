@@ -9,7 +9,7 @@
 #include "ScanProject/ScanProjectAccessor.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <QBrush>
 #include <QCursor>
@@ -121,7 +121,7 @@ void Scan::take_loader_result(const SplatCloudLoaderResult& result)
             std::vector<std::size_t> samples;
             result.cloud->trajectory().subsample_by_distance(0.05, samples);
             m_trajectorySamples.assign(samples.begin(), samples.end());
-            std::cout << "Subsampled trajectory: " << m_trajectorySamples.size() << std::endl;
+            LOG_DEBUG_STREAM("Subsampled trajectory: " << m_trajectorySamples.size() << std::endl);
         }
         auto selection = std::make_shared<SplatDataSelection>(result.cloud.get());
         selection->clear_selection();
@@ -147,7 +147,7 @@ void ScanPtrVec::ScanCache::invalidate_unless(int id)
 ScanPtrVec::ScanPtrVec() : QObject(nullptr), m_pool(new QThreadPool(this)), m_indicatorTimer(new QTimer(this))
 {
     register_splat_cloud_loader_result();
-    std::cout << "ScanPtrVec: Thread count: " << std::max(1, QThread::idealThreadCount() / 4) << std::endl;
+    LOG_DEBUG_STREAM("ScanPtrVec: Thread count: " << std::max(1, QThread::idealThreadCount() / 4) << std::endl);
     m_pool->setMaxThreadCount(1);
     m_indicatorTimer->setSingleShot(true);
     m_indicatorTimer->setTimerType(Qt::PreciseTimer);
@@ -356,7 +356,7 @@ void ScanPtrVec::slotEmitMoveablesChanged()
         m_scans[i]->set_saturation(any && !moveable[i] ? 0.1f : 1.0f);
         m_scans[i]->set_move_highlight(any && moveable[i] ? 0.8f : 0.0f);
     }
-    std::cout << "emit signalMoveablesChanged" << std::endl;
+    LOG_DEBUG_STREAM("emit signalMoveablesChanged" << std::endl);
     emit signalMoveablesChanged();
 }
 
@@ -374,8 +374,8 @@ void ScanPtrVec::slotUpdateLODEnable()
     const bool lod = points > kLodPointLimit;
     for (const ScanPtr& scan : m_scans)
         scan->set_lod_enabled(lod);
-    std::cout << "Number of points: " << points << " (" << (bytes >> 20) << " MB) "
-              << " lod: " << (lod ? 1 : 0) << std::endl;
+    LOG_DEBUG_STREAM("Number of points: " << points << " (" << (bytes >> 20) << " MB) "
+              << " lod: " << (lod ? 1 : 0) << std::endl);
 }
 
 void ScanPtrVec::slotScanLoaderFinished(QVariant _variant)
@@ -391,8 +391,8 @@ void ScanPtrVec::slotScanLoaderFinished(QVariant _variant)
     scan->m_loadPose = scan->pose();
     scan->set_color_hsl(scan_color(result.scanId));
     slotScanLoadStatusChanged(result.scanId);
-    std::cout << "slotCloudThumbLoaded. " << result.scanId << " active threads: " << m_pool->activeThreadCount()
-              << std::endl;
+    LOG_DEBUG_STREAM("slotCloudThumbLoaded. " << result.scanId << " active threads: " << m_pool->activeThreadCount()
+              << std::endl);
     slotUpdateLODEnable();
     stopIndicator(result.scanId);
     emit signalScanLoaded();

@@ -4,6 +4,7 @@
 #include "QtWidgets/ScanExplorerTreeWidget.h"
 #include "ScanProject/ScanManager.h"
 #include "ScanProject/ScanProjectAccessor.h"
+#include "Utils/LogStream.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -23,7 +24,7 @@ std::unique_ptr<QMenu> ScanPtrVec::createPopupMenu(const QPoint& pos)
     ScanExplorerTreeWidget* tree = m_tree;
     GroupTreeItemBase* root = tree->rootItem();
 
-    std::cout << "ScanPtrVec::slotPopup" << std::endl;
+    LOG_DEBUG_STREAM("ScanPtrVec::slotPopup" << std::endl);
     const QList<QTreeWidgetItem*> S = tree->selectedItems();
     QList<QTreeWidgetItem*> selectedScans;
     tree->selectedScanItems(selectedScans);
@@ -40,7 +41,7 @@ std::unique_ptr<QMenu> ScanPtrVec::createPopupMenu(const QPoint& pos)
 
     std::vector<int> groupScans;
     if (c)
-        std::cout << c->text(0).toStdString() << std::endl;
+        LOG_DEBUG_STREAM(c->text(0).toStdString() << std::endl);
     if (cGroup) {
         QList<QTreeWidgetItem*> leaves;
         tree->scanItemsOf(c, leaves);
@@ -53,8 +54,8 @@ std::unique_ptr<QMenu> ScanPtrVec::createPopupMenu(const QPoint& pos)
             names += (k ? ";" : "") + (scan ? scan->m_name.toStdString() : std::string());
             hashes += (k ? ";" : "") + (scan ? scan->m_hash.toStdString() : std::string());
         }
-        std::cout << "**** Scanposnames of group: " << std::endl << names << std::endl << "****" << std::endl;
-        std::cout << "**** Scanposhashes of group: " << std::endl << hashes << std::endl << "****" << std::endl;
+        LOG_DEBUG_STREAM("Scanposnames of group: " << names << std::endl);
+        LOG_DEBUG_STREAM("Scanposhashes of group: " << hashes << std::endl);
     }
 
     QMenu* m = menu.get();

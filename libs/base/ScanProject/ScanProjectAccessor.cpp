@@ -2,7 +2,7 @@
 
 #include "Image/Camera.h"
 #include "ScanProject/ColorGrading.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,7 +53,7 @@ std::string scan_file(const Project& p, unsigned i, unsigned j, int kind, const 
         return {};
     std::string name;
     if (!pos->scans[j]->header.get_string("name", name)) {
-        std::cerr << "scan_name: No base name for scan" << std::endl;
+        LOG_WARNING("scan_name: No base name for scan");
         return {};
     }
     std::string ext = extension;
@@ -137,7 +137,7 @@ std::string format_number(double v)
 std::shared_ptr<ScanProjectData::ScanPos> scan_position(const Project& p, unsigned i)
 {
     if (i >= p->scanPositions.size()) {
-        std::cout << "WARNING: scanposid " << i << " out of range." << std::endl;
+        LOG_DEBUG_STREAM("WARNING: scanposid " << i << " out of range." << std::endl);
         return nullptr;
     }
     return p->scanPositions[i];
@@ -149,8 +149,8 @@ std::shared_ptr<ScanProjectData::Image> image(const Project& p, unsigned i, unsi
     if (!pos)
         return nullptr;
     if (j >= pos->images.size()) {
-        std::cout << "WARNING: imageid " << j << " of scanposid " << i << " out of range (#images=" << pos->images.size()
-                  << ")" << std::endl;
+        LOG_DEBUG_STREAM("WARNING: imageid " << j << " of scanposid " << i << " out of range (#images=" << pos->images.size()
+                  << ")" << std::endl);
         return nullptr;
     }
     return pos->images[j];
@@ -422,17 +422,17 @@ Matrix4x4 scan_position_pose(const Project& p, unsigned i, bool add_scene_transl
                         text[r][c] = format_number(D[r][c]);
                         width = std::max(width, text[r][c].size());
                     }
-                std::ostringstream out;
-                out << "Correction: " << "\n";
+                // A debug line per row of the correction, numbers right-aligned to one width.
+                LOG_DEBUG_STREAM("Correction: " << "\n");
                 for (int r = 0; r < 3; ++r) {
+                    std::string row;
                     for (int c = 0; c < 3; ++c) {
                         if (c > 0)
-                            out << ' ';
-                        out << std::string(width - text[r][c].size(), ' ') << text[r][c];
+                            row += ' ';
+                        row += std::string(width - text[r][c].size(), ' ') + text[r][c];
                     }
-                    out << "\n";
+                    LOG_DEBUG_STREAM(row << "\n");
                 }
-                std::cout << out.str() << std::flush;
                 for (int r = 0; r < 3; ++r)
                     for (int c = 0; c < 3; ++c)
                         m(r, c) = Rn[r][c];
@@ -485,7 +485,7 @@ std::string image_name(const Project& p, unsigned i, unsigned j, int kind, const
         return {};
     std::string name;
     if (!img->header.get_string("name", name)) {
-        std::cerr << "image_name(): No base name for image" << std::endl;
+        LOG_WARNING("image_name(): No base name for image");
         return {};
     }
     const auto pos = position_quiet(p, i);
@@ -506,7 +506,7 @@ std::string image_name(const Project& p, unsigned i, unsigned j, int kind, const
     if (width != -1) {
         const auto camera = image_camera_model(p, i, j);
         if (!camera) {
-            std::cerr << "Requested different image size, but no camera was assigned" << std::endl;
+            LOG_WARNING("Requested different image size, but no camera was assigned");
             return {};
         }
         if (width != camera->nx)
@@ -517,7 +517,7 @@ std::string image_name(const Project& p, unsigned i, unsigned j, int kind, const
     } else {
         std::string own;
         if (!img->header.get_string("suffix", own)) {
-            std::cerr << "No suffix available." << std::endl;
+            LOG_WARNING("No suffix available.");
             return {};
         }
         result += "." + own;
@@ -535,7 +535,7 @@ std::string panoramic_image_file(const Project& p, unsigned i, unsigned j, int k
         return {};
     std::string name;
     if (!pano->header.get_string("name", name)) {
-        std::cerr << "scan_name: No base name for panoramic image" << std::endl;
+        LOG_WARNING("scan_name: No base name for panoramic image");
         return {};
     }
     return join(project_folder(p), kind, pos_folder, name + ".pano");
@@ -563,7 +563,7 @@ std::string main_scan_point_cloud(const Project& p, unsigned i, const std::strin
         return {};
     int64_t id = -1;
     if (!pos->header.get_int("mainScan", id) || static_cast<int>(id) == -1) {
-        std::cerr << "Need an associated mainScan to get point cloud" << std::endl;
+        LOG_WARNING("Need an associated mainScan to get point cloud");
         return {};
     }
     const std::string file = point_cloud_file(p, i, static_cast<unsigned>(static_cast<int>(id)), kind);
@@ -650,7 +650,7 @@ std::string geoTagAttachmentFilename(const Project& p, unsigned position, unsign
     if (!tag || project_file(p).empty())
         return {};
     if (attachment >= tag->attachments.size()) {
-        std::cout << "WARNING: _attachment_id " << attachment << " out of range." << std::endl;
+        LOG_DEBUG_STREAM("WARNING: _attachment_id " << attachment << " out of range." << std::endl);
         return {};
     }
     const auto& a = tag->attachments[attachment];

@@ -93,7 +93,7 @@ bool ScanProjectData::load_project(const std::string& file)
 {
     QJsonObject root;
     if (!loadJsonRoot(QString::fromStdString(file), root)) {
-        std::cerr << "Could not load project: " << file << std::endl;
+        LOG_ERROR("Could not load project: {}", file);
         return false;
     }
     const std::string absolute = absolute_path(file);
@@ -161,14 +161,13 @@ bool ScanProjectData::from_json(const QJsonObject& object, const std::string& pr
             return false;
         std::string hash;
         if (!position->header.get_string("hash", hash)) {
-            std::cerr << "Could not get hash of scanpos " << header_name(position->header) << std::endl;
+            LOG_ERROR("Could not get hash of scanpos {}", header_name(position->header));
             return false;
         }
         if (hashes.insert(hash).second)
             scanPositions.push_back(position);
         else
-            std::cerr << "Detected duplicated hash " << hash << " for scanpos " << header_name(position->header)
-                      << std::endl;
+            LOG_WARNING("Detected duplicated hash {} for scanpos {}", hash, header_name(position->header));
         // A dropped duplicate is still read to its end: a fault inside it fails the read.
         for (const QJsonValue& s : array_of(element, "Scans")) {
             const QJsonObject o = s.toObject();
@@ -260,7 +259,7 @@ std::shared_ptr<GeoTag> ScanProjectData::convert_geo_tags(const std::shared_ptr<
     const std::string file =
         geo_tag_file(data, header_uuid(head), static_cast<int>(k), false, ScanProjectFolder::GeoTagsMetadata);
     if (file.empty() || !is_inside_project_folder(data, file))
-        std::cerr << "Refused to write geo tag outside the project folder: " << file << std::endl;
+        LOG_WARNING("Refused to write geo tag outside the project folder: {}", file);
     else
         tag->save(file);
     LOG_INFO("Converted geo tag metadata (previously stored in project data) to new strcuter and saved it in: {}",

@@ -8,7 +8,7 @@
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
 #include "ScanProjectWidgets/DetailsViewWidget.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -254,7 +254,7 @@ void DetailsViewWidget::slotContextMenuRequestedInTable(int _tableId, QPoint _po
 {
     if (m_mode == NothingShown)
         return;
-    std::cout << "slotContextMenuRequestedInTable" << std::endl;
+    LOG_DEBUG_STREAM("slotContextMenuRequestedInTable" << std::endl);
     const auto menu = createContextMenu(_tableId, _pos);
     if (menu)
         menu->exec(QCursor::pos());

@@ -7,7 +7,7 @@
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
 #include "Utils/AppLanguage.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -760,7 +760,7 @@ void DetailsViewWidget::renameAttachmentFile(GeoTag& tag, int row, const QString
     const auto inside = [&folder](const QString& path) {
         return QDir::cleanPath(path).startsWith(folder + QLatin1Char('/'));
     };
-    std::cout << "Renaming file from \n" << S.toStdString() << "\n to \n" << T.toStdString() << std::endl;
+    LOG_DEBUG_STREAM("Renaming file from " << S.toStdString() << " to " << T.toStdString() << std::endl);
     if (!inside(S) || !inside(T) || !QFile::rename(S, T)) {
         LOG_ERROR("Failed to rename file. Reverting to old value.");
         return;

@@ -2,6 +2,7 @@
 
 #include "ScanProject/GeoreferencedTarget.h"
 #include "Utils/FormatNumber.h"
+#include "Utils/Logger.h"
 #include "ui_GeoTargetInputDialog.h"
 
 #include <QDoubleValidator>
@@ -85,7 +86,7 @@ void GeoTargetInputDialog::showTarget(const GeoreferencedTarget& target)
     if (m_shownTypeOffered)
         ui.mp_cb_type->setCurrentIndex(target.type);
     else
-        std::cerr << "Checkbox not designed for this target type" << std::endl;
+        LOG_WARNING("Checkbox not designed for this target type");
     m_shownIndex = ui.mp_cb_type->currentIndex();
 }
 
@@ -117,7 +118,7 @@ void GeoTargetInputDialog::updateTypeFields()
         break;
     case 0:
     case 2: break;
-    default: std::cerr << "Unknown type" << std::endl;
+    default: LOG_WARNING("Unknown type");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ScanProject/ScanManager.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/FormatNumber.h"
+#include "Utils/LogStream.h"
 #include "Utils/UnitConverter.h"
 
 #include "ui_RegistrationStatisticsWidget.h"
@@ -338,10 +339,10 @@ void RegistrationStatisticsWidget::slotItemClicked(QTableWidgetItem* _item)
     const int scan = scanCell ? scanCell->data(kRegistrationScanIndexRole).toInt(&valid) : 0;
     if (valid) {
         if (scan == m_currentScan) {
-            std::cout << "Active scan == " << m_currentScan << std::endl;
+            LOG_DEBUG_STREAM("Active scan == " << m_currentScan << std::endl);
             setCurrentScan(-1);
         } else {
-            std::cout << "Active scan != " << m_currentScan << std::endl;
+            LOG_DEBUG_STREAM("Active scan != " << m_currentScan << std::endl);
             setCurrentScan(scan);
             if (const Scan* s = mp_scans->scan_at(scan))
                 emit signalFylToRequested(s->pose().transform_point(Vec3d(0.0, 0.0, 0.0)), kScanFlyDistance);
@@ -352,14 +353,14 @@ void RegistrationStatisticsWidget::slotItemClicked(QTableWidgetItem* _item)
 
 void RegistrationStatisticsWidget::slotSortBy(int _column)
 {
-    std::cout << "SortBy: " << _column << std::endl;
+    LOG_DEBUG_STREAM("SortBy: " << _column << std::endl);
     m_sortColumn = _column;
     updateTable();
 }
 
 void RegistrationStatisticsWidget::slotCreateReport()
 {
-    std::cout << "slotCreateReport" << std::endl;
+    LOG_DEBUG_STREAM("slotCreateReport" << std::endl);
 }
 
 void RegistrationStatisticsWidget::slotFlyToError(int _inc)
@@ -374,8 +375,8 @@ void RegistrationStatisticsWidget::slotFlyToError(int _inc)
     // Modulo of a possibly negative sum: a cursor outside the list still lands inside it.
     r.cursor = ((r.cursor + n + _inc) % n + n) % n;
     const RegistrationLargeError& e = r.large_errors[static_cast<std::size_t>(r.cursor)];
-    std::cout << r.scan << ": " << e.position[0] << " " << e.position[1] << " " << e.position[2]
-              << " error: " << e.error << " inc: " << _inc << " cursor: " << r.cursor << std::endl;
+    LOG_DEBUG_STREAM(r.scan << ": " << e.position[0] << " " << e.position[1] << " " << e.position[2]
+              << " error: " << e.error << " inc: " << _inc << " cursor: " << r.cursor << std::endl);
     emit signalFylToRequested(Vec3d(e.position[0], e.position[1], e.position[2]), kErrorFlyDistance);
 }
 

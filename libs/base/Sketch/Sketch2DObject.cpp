@@ -4,6 +4,7 @@
 #include "Data/DataUi.h"
 #include "Data/EntryHelpers.h"
 #include "Data/Sketch2D.h"
+#include "Utils/LogStream.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +52,7 @@ bool Sketch2DObject::load_data_from_other_existing(const QString& directory, con
     m_load_failed = !m_sketch->load(path);
     if (m_load_failed)
         return false;
-    std::cout << "Loaded: " << path.toStdString() << std::endl;
+    LOG_DEBUG_STREAM("Loaded: " << path.toStdString() << std::endl);
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include "Geometry/Plane.h"
 #include "PointCloud/IO/E57Writer.h"
 #include "PointCloud/PointData.h"
-#include "Utils/Logger.h"
+#include "Utils/LogStream.h"
 #include "Utils/UnitConverter.h"
 #include "Utils/Units.h"
 
@@ -41,25 +41,25 @@ public:
         m_x = Vec3d(sketch.x_axis[0], sketch.x_axis[1], sketch.x_axis[2]);
         m_y = Vec3d(sketch.y_axis[0], sketch.y_axis[1], sketch.y_axis[2]);
         if (m_in_3d) {
-            std::cout << "Exporting sketch in 3D" << std::endl;
+            LOG_DEBUG_STREAM("Exporting sketch in 3D" << std::endl);
             if (options.export_to_user_coordinates) {
-                std::cout << "Transformation: user" << std::endl;
+                LOG_DEBUG_STREAM("Transformation: user" << std::endl);
                 m_matrix = options.user_matrix;
             } else if (options.use_scene_translation) {
-                std::cout << "Transformation: scene translation" << std::endl;
+                LOG_DEBUG_STREAM("Transformation: scene translation" << std::endl);
                 m_matrix = Matrix4x4::translation(options.scene_translation);
             }
             return;
         }
-        std::cout << "Exporting sketch in 2D" << std::endl;
+        LOG_DEBUG_STREAM("Exporting sketch in 2D" << std::endl);
         if (options.use_scene_translation) {
             const Vec3d& t = options.scene_translation;
-            std::cout << "Transformation: has scene_translation " << t[0] << " " << t[1] << " " << t[2] << std::endl;
+            LOG_DEBUG_STREAM("Transformation: has scene_translation " << t[0] << " " << t[1] << " " << t[2] << std::endl);
             m_offset = Vec2d(t | m_x, t | m_y);
-            std::cout << "New bounding box: " << box[0] + m_offset[0] << " " << box[1] + m_offset[1] << " - "
-                      << box[2] + m_offset[0] << " " << box[3] + m_offset[1] << std::endl;
+            LOG_DEBUG_STREAM("New bounding box: " << box[0] + m_offset[0] << " " << box[1] + m_offset[1] << " - "
+                      << box[2] + m_offset[0] << " " << box[3] + m_offset[1] << std::endl);
         } else {
-            std::cout << "Transformation: no scene_translation" << std::endl;
+            LOG_DEBUG_STREAM("Transformation: no scene_translation" << std::endl);
         }
     }
 
@@ -350,7 +350,7 @@ bool Sketch2DObject::export_to_file(const ExportTransform& options)
         LOG_ERROR("Could not save file: {}", options.file_name.toStdString());
         return false;
     }
-    std::cout << "Saved file: " << options.file_name.toStdString() << std::endl;
+    LOG_INFO_STREAM("Saved file: " << options.file_name.toStdString() << std::endl);
     exported_to = options.file_name;
     modified = true;
     if (name.isEmpty())

@@ -31,8 +31,7 @@ bool filter_brightness_values(const std::vector<float>& values, int bins, float 
     if (verbose)
         LOG_DEBUG_STREAM("filter_brightness_values. bins: " << bins << " low: " << low << " high: " << high << std::endl);
     auto fail = [bins](long long iStart, long long iEnd) {
-        std::cerr << "filter_brightness_values: failed. i_start = " << iStart << ", i_end = " << iEnd
-                  << ", n_bins = " << bins << std::endl;
+        LOG_ERROR("filter_brightness_values: failed. i_start = {}, i_end = {}, n_bins = {}", iStart, iEnd, bins);
         return false;
     };
     // No values or too few classes select nothing.

@@ -1,5 +1,7 @@
 #include "Utils/ColorPalette.h"
 
+#include "Utils/Logger.h"
+
 #include <QByteArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -52,7 +54,7 @@ Vec3uc ColorPalette::userColor(int role) const
     case 0: return m_fixedColors[9];
     case 1: return m_fixedColors[8];
     case 2: return m_fixedColors[11];
-    case 3: std::cerr << "userColor: unhandled case" << std::endl; return m_fixedColors[1];
+    case 3: LOG_WARNING("userColor: unhandled case"); return m_fixedColors[1];
     default: return m_fixedColors[1];
     }
 }

@@ -9,7 +9,7 @@ namespace Xol {
 std::uint64_t total_ram_mb();
 // Memory available to new work (free plus reclaimable caches).
 std::uint64_t free_ram_mb();
-// Four lines on standard output: the title ("Memory Usage" when empty), total, free, buffer.
+// Four lines in the log: the title ("Memory Usage" when empty), total, free, buffer.
 void log_memory_usage(const std::string& title);
 
 // This process's working set (resident set, VmRSS) and its peak (VmHWM) from /proc/self/status,

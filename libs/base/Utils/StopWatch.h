@@ -1,5 +1,5 @@
 #pragma once
-// A steady-clock stopwatch for the timing lines on standard output: the one high-resolution
+// A steady-clock stopwatch for the timing lines in the log: the one high-resolution
 // timer of the program (jobs, import stages, loaders).
 
 #include <chrono>

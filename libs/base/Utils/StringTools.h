@@ -33,7 +33,7 @@ std::string random_string(std::size_t length);
 double to_double(std::string_view text, bool* whole = nullptr);
 
 // The base-10 integer at the start of text (leading white space and a sign allowed). Prints a
-// line on standard output when there is no number, when it is out of range, and (when whole
+// line in the log when there is no number, when it is out of range, and (when whole
 // is asked for) when text holds more than the number.
 std::int64_t to_int64(std::string_view text, bool* whole = nullptr);
 

@@ -113,12 +113,12 @@ bool Trajectory::parse(const std::vector<uint8_t>& bytes)
     if (bytes.size() >= 4) {
         const uint32_t version = load_le<uint32_t>(bytes.data());
         if (version >= 2) {
-            std::cerr << "Unsupported file format: " << version << std::endl;
+            LOG_WARNING("Unsupported file format: {}", version);
             return false;
         }
     }
     if (bytes.size() < kHeaderBytes || load_le<uint64_t>(bytes.data() + 4) == 0) {
-        std::cerr << "Error reading number of poses or no poses present" << std::endl;
+        LOG_ERROR("Error reading number of poses or no poses present");
         return false;
     }
     const uint32_t version = load_le<uint32_t>(bytes.data());
@@ -127,7 +127,7 @@ bool Trajectory::parse(const std::vector<uint8_t>& bytes)
 
     // The records must all be present before any room is made for them.
     if (count > (bytes.size() - kHeaderBytes) / record_bytes) {
-        std::cerr << "Error reading trajectory data" << std::endl;
+        LOG_ERROR("Error reading trajectory data");
         return false;
     }
 
@@ -182,7 +182,7 @@ bool Trajectory::save(const QString& path) const
     // Written beside the old file, which it replaces only when complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        std::cerr << "Cannot open file: " << path.toStdString();
+        LOG_ERROR("Cannot open file: {}", path.toStdString());
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -191,7 +191,7 @@ bool Trajectory::save(const QString& path) const
     // The flush comes first: a commit does not tell a buffered rest that could not be written.
     if (written != static_cast<qint64>(bytes.size()) || !file.flush() || file.error() != QFileDevice::NoError ||
         !file.commit()) {
-        std::cerr << "Cannot write file: " << path.toStdString() << std::endl;
+        LOG_ERROR("Cannot write file: {}", path.toStdString());
         return false;
     }
     LOG_DEBUG_STREAM("Wrote trajectory data with " << poses_.size() << " poses" << std::endl);

@@ -60,8 +60,8 @@ public:
     Pose& operator[](std::size_t i) { return poses_[i]; }
     const std::vector<Pose>& poses() const { return poses_; }
 
-    // Replaces the poses by those of a ".traj" byte image. On failure prints the reason on
-    // standard error and leaves the trajectory empty.
+    // Replaces the poses by those of a ".traj" byte image. On failure prints the reason in
+    // the log and leaves the trajectory empty.
     bool parse(const std::vector<uint8_t>& bytes);
     // Clears `bytes` and writes the ".traj" image, version 1.
     void serialize(std::vector<uint8_t>& bytes) const;

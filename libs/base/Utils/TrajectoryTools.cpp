@@ -108,7 +108,7 @@ bool capture_origins(const Trajectory& trajectory, const double* time_stamps, ui
             pose_indices[i] = static_cast<uint32_t>(index);
         } else {
 #pragma omp critical(capture_origins_message)
-            std::cerr << "This should not happen" << std::endl;
+            LOG_ERROR("This should not happen");
             pose_indices[i] = 0;
         }
     }

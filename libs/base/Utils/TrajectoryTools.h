@@ -53,7 +53,7 @@ bool remap_pose_indices(const CloudPoseRegistry& registry, const uint16_t* cloud
                         uint32_t* pose_indices, std::size_t count);
 
 // Gives every point the index of the pose of `trajectory` nearest to its capture time
-// (parallel over the points) and prints the time taken on standard output. False (logged)
+// (parallel over the points) and prints the time taken in the log. False (logged)
 // when the trajectory has no pose.
 bool capture_origins(const Trajectory& trajectory, const double* time_stamps, uint32_t* pose_indices,
                      std::size_t count);

@@ -33,7 +33,7 @@ UnitConverter::UnitPtr make_unit(int type, int standard)
     case Units::FOOT_AND_INCH: return std::make_unique<Units::UnitFeetInch>(standard);
     default: break;
     }
-    std::cerr << "Unimplemented unit type" << std::endl;
+    LOG_WARNING("Unimplemented unit type");
     return nullptr;
 }
 

@@ -24,7 +24,7 @@ public:
     static UnitPtr create_default_unit();
 
     // Replaces the unit in `unit` by one of `type` (a Units::UnitType) and `standard`. An
-    // unknown type writes "Unimplemented unit type" to standard error and leaves the metre
+    // unknown type writes "Unimplemented unit type" to the log and leaves the metre
     // unit, so the holder is never empty.
     static void create_unit(UnitPtr& unit, int type, int standard);
 

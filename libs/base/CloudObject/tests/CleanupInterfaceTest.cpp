@@ -9,6 +9,7 @@
 #include "File/FileTools.h"
 #include "File/JsonFile.h"
 #include "Interaction/SplatDataSelection.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ TEST_F(CleanupInterfaceTest, FailedWriteKeepsTheChangedFlagsForTheNextSave)
     const QString missing = dir.filePath("no/such/folder/steps.3dedit");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(clouds.steps_to_json(missing, true));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not save: " + missing.toStdString()),
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not save: " + missing.toStdString()),
               std::string::npos);
     EXPECT_TRUE(clouds.selection_ops(0).modified);
     // The next save with only-if-changed still writes.
@@ -244,7 +245,7 @@ TEST_F(CleanupInterfaceTest, StoreActiveWritesTheActiveCleanupOnlyWhenChanged)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(project.saveProject());
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(log.contains("Unable to store cleanup file: " + path.toStdString()));
     EXPECT_FALSE(QFile::exists(project.projectFile()));

@@ -13,6 +13,7 @@
 #include "Utils/Logger.h"
 #include "Utils/StopWatch.h"
 #include "Utils/tests/SmallDisk.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -324,7 +325,7 @@ TEST_F(CloudObjectTest, FailedSaveStopsTheChainAndStaysModified)
     LogCapture errors(-2);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(entry->to_json(json, dir.filePath("missing/folder")));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(errors.has("Could not save: "));
     EXPECT_TRUE(entry->modified);
 }
@@ -342,7 +343,7 @@ TEST_F(CloudObjectTest, FailedLoadKeepsTheUnreadFileAndIsNotModified)
     testing::internal::CaptureStderr();
     EXPECT_EQ(entry->get_splat_data(), nullptr);
     testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(errors.has("Could not open: "));
     DrawableSplatData* data = entry->get_splat_data();
     ASSERT_NE(data, nullptr) << "the empty stand-in the failed load installed";
@@ -398,7 +399,7 @@ TEST_F(CloudObjectTest, SnapshotsRestoreFromBitsOrFromCleanups)
     data->points.set_status(3, 1, true);
     testing::internal::CaptureStderr();
     entry->restore_snapshot(foreign);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find(
                   "Try to restore snapshot of another data object. This should not happen"),
               std::string::npos);
     EXPECT_TRUE(data->points.test_status(3, 1));
@@ -459,7 +460,7 @@ TEST_F(CloudObjectTest, ExportsFormatsAndSuffixes)
         testing::internal::CaptureStderr();
         EXPECT_EQ(entry->export_to_file(options), c.ok);
         testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_EQ(QFileInfo::exists(path(c.file)), c.ok);
     }
     // The loaded cloud is not changed by an export.
@@ -630,7 +631,7 @@ TEST_F(CloudObjectTest, SavesOntoAFillingDiskAreWholeOrLeaveTheFilesBefore)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const bool saved = data.saveProject();
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         testing::internal::GetCapturedStdout();
         disk.empty();
         const std::map<QString, QByteArray> after = disk.files();

@@ -7,6 +7,7 @@
 #include "PointCloud/IO/PLYIO.h"
 #include "PointCloud/IO/XYZIO.h"
 #include "PointCloud/PointData.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST_F(PointCloudExportTest, BadTargetsFail)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(export_point_cloud(source, &steps, Matrix4x4(), c.path)) << c.path.toStdString();
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         testing::internal::GetCapturedStdout();
         if (*c.log)
             EXPECT_TRUE(log.contains(c.log)) << c.path.toStdString();

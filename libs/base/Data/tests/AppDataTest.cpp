@@ -4,6 +4,7 @@
 #include "DataObjectTestSupport.h"
 #include "File/JsonFile.h"
 #include "DataTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ protected:
         testing::internal::CaptureStderr();
         const bool ok = data.saveProject();
         testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         return ok;
     }
     // A project file written by hand (entries of the test kind need their side files).
@@ -318,7 +319,7 @@ TEST_F(AppDataTest, DamagedProjectFilesLeaveAnEmptyProject)
         LogCapture log;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(load(data, file)) << c.name;
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_TRUE(log.contains(c.log)) << c.name;
         EXPECT_TRUE(data.projectFile().isEmpty()) << c.name;
         EXPECT_EQ(data.data_objects.size(), 0) << c.name;
@@ -334,7 +335,7 @@ TEST_F(AppDataTest, DamagedProjectFilesLeaveAnEmptyProject)
     LogCapture log;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(load(data, path("missing.tmf")));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(log.contains("Parse error: " + path("missing.tmf").toStdString()));
     EXPECT_TRUE(data.projectFile().isEmpty());
 }

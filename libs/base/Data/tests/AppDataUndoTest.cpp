@@ -9,6 +9,7 @@
 #include "Data/UndoList.h"
 #include "RenderRecording.h"
 #include "SurfaceElementTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QTemporaryDir>
 
@@ -218,7 +219,7 @@ TEST_F(AppDataUndo, RestoringActivatesTheRecordedEntryAndSkipsDeletedOnes)
     testing::internal::CaptureStderr();
     EXPECT_TRUE(data.restoreState(data.undo_list.current_snapshot()));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     EXPECT_NE(out.find("Restore State: ScenePoints Measurements \n"), std::string::npos) << out;
     EXPECT_EQ(data.data_objects.active_surfaces, second);
     EXPECT_EQ(second->elements.size(), 1u);

@@ -1,5 +1,6 @@
 #include "Data/ConstraintVertex.h"
 #include "DataTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST(ConstraintVertex, RejectedPropertiesDoNotFailTheVertex)
     ConstraintVertex v;
     EXPECT_TRUE(v.from_json(parse_object(R"({"p":[1,2,3],"properties":{"a":{"type":"int","value":"4"},
                                                "b":{"type":"bogus","value":1}}})")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "VariantEntryMap: unknown type for key: b\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "VariantEntryMap: unknown type for key: b\n");
     EXPECT_TRUE(v.properties.contains("a"));
 }
 

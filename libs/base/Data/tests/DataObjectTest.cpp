@@ -3,6 +3,7 @@
 #include "Data/FileTypeFilter.h"
 #include "DataObjectTestSupport.h"
 #include "Utils/UnitConverter.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST(DataObjectBase, DuplicationFromFilesIsRefusedByTheBase)
     TestEntry entry("ABCDEFGHI", 4);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(entry.DataObject::load_data_from_other_existing("/b", "OTHERHASH"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "load_data_from_other_existing is not provided by the derived class\n");
 }
 

@@ -3,6 +3,7 @@
 #include "Data/DataUiScripted.h"
 #include "DataObjectTestSupport.h"
 #include "DataTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -310,13 +311,13 @@ TEST_F(DataObjectsTest, DuplicateByKind)
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(objects.duplicateObject(1), nullptr);  // clouds cannot be copied
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Create object copy not implemented for this type\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Create object copy not implemented for this type\n");
 
     LogCapture log;
     testing::internal::CaptureStderr();
     objects.at(2)->name = "Plan";
     EXPECT_EQ(objects.duplicateObject(2), nullptr);  // the test kind cannot copy files
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(log.contains("Failed to create duplicate of sketch Plan"));
     EXPECT_EQ(objects.duplicateObject(3), nullptr);
 }

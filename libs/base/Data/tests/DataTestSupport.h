@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the data tests.
 
+#include "Utils/tests/StreamCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -26,7 +28,7 @@ auto quiet(F f)
     testing::internal::CaptureStderr();
     auto r = f();
     testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     return r;
 }
 

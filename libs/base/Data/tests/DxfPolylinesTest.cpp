@@ -2,6 +2,7 @@
 
 #include "Export/DxfWriter.h"
 #include "Geometry/Matrix4x4.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,7 @@ TEST_F(DxfPolylines, RefusalsWriteNothing)
         testing::internal::CaptureStderr();
         EXPECT_FALSE(write_dxf_polyline(writer, {1, 2}, {1, 2}, {}, 0, 0, "L"));
         EXPECT_FALSE(write_dxf_polyface_mesh(writer, two_triangles(), "L"));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
                   "Unsupported version for this entity\nUnsupported version for this entity\n");
         EXPECT_EQ(writer.stream().held(), before);
         ASSERT_TRUE(writer.finish());

@@ -1,5 +1,6 @@
 #include "Data/FloorPlanComputeGuidelines.h"
 #include "DataTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ bool decode_quiet(FloorPlanComputeGuidelines& list, const std::string& text, std
     testing::internal::CaptureStderr();
     const bool ok = list.decode(text);
     const std::string printed = testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     if (out)
         *out = printed;
     return ok;
@@ -181,6 +182,6 @@ TEST(FloorPlanComputeGuidelines, EntryToJsonKeepsOtherMembers)
     bad.insert("Properties", QJsonObject{{"k", QJsonObject{{"type", "zzz"}, {"value", 1}}}});
     testing::internal::CaptureStderr();
     EXPECT_FALSE(back.from_json(bad));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(back.name, "Settings");
 }

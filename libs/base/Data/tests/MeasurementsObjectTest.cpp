@@ -6,6 +6,7 @@
 #include "RenderRecording.h"
 #include "Utils/UnitConverter.h"
 #include "Utils/Units.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -273,7 +274,7 @@ TEST_F(MeasurementsObjectTest, SnapshotsRestoreCleanCopies)
     other.modified = false;
     testing::internal::CaptureStderr();
     other.restore_snapshot(snapshot);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Try to restore snapshot of another data object. This should not happen\n");
     EXPECT_EQ(other.measurements.size(), 1u);
     EXPECT_FALSE(other.modified);
@@ -591,7 +592,7 @@ TEST_F(MeasurementsObjectTest, DxfEdgeCases)
         ExportTransform unwritable = dxf_options("missing-folder/m.dxf");
         testing::internal::CaptureStderr();
         EXPECT_FALSE(run_export(empty, unwritable));
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_FALSE(QFile::exists(unwritable.file_name));
     }
 
@@ -603,7 +604,7 @@ TEST_F(MeasurementsObjectTest, DxfEdgeCases)
     const ExportTransform broken = dxf_options("broken.dxf");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(run_export(entry, broken));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown measurement type\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unknown measurement type\n");
     const DxfDrawing partial = read_dxf(broken.file_name);
     EXPECT_TRUE(partial.complete);
     ASSERT_EQ(partial.lines.size(), 1u);

@@ -3,6 +3,7 @@
 #include "File/JsonFile.h"
 #include "RenderRecording.h"
 #include "DataTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -478,7 +479,7 @@ TEST_F(MeasurementsTest, BadFiles)
         MeasurementMap map;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(map.load(path));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderr_text);
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.stderr_text);
         EXPECT_EQ(map.size(), c.kept);
     }
 
@@ -500,7 +501,7 @@ TEST_F(MeasurementsTest, BadFiles)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(map.load(dir.filePath("broken.json")));
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         testing::internal::GetCapturedStdout();
         EXPECT_TRUE(map.empty());
     }

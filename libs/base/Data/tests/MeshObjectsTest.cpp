@@ -3,6 +3,7 @@
 #include "Data/MeshObjects.h"
 #include "Data/PlanarRegionMesh.h"
 #include "DxfAudit.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ TEST_F(MeshObjects, DamagedMeshSideFilesAreRefusedWithAMessage)
         testing::internal::CaptureStderr();
         f();
         testing::internal::GetCapturedStdout();
-        return testing::internal::GetCapturedStderr();
+        return ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     };
     int index = 0;
     for (const QString& name : files) {

@@ -5,6 +5,7 @@
 #include "Data/SceneViewAsset.h"
 #include "Geometry/GLCamera.h"
 #include "DataTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST(HashedMiniAssetMapTest, NotDeletableByDefaultPrints)
     } map;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(map.is_deletable(nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Object not deletable. Overload this function\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Object not deletable. Overload this function\n");
 }
 
 TEST(ClipPlaneListTest, JsonRoundTripAndLimits)
@@ -212,7 +213,7 @@ TEST(ClipPlaneListTest, JsonRoundTripAndLimits)
         nine.append(QJsonObject{{"Equation", QJsonArray{1, 0, 0, -i}}});
     testing::internal::CaptureStderr();
     ASSERT_TRUE(list.from_json(QJsonObject{{"Planes", nine}, {"Enabled", 1}}));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error adding clipplane. Maximum number exceeded\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Error adding clipplane. Maximum number exceeded\n");
     EXPECT_EQ(list.planes().size(), 8u);
 }
 
@@ -317,7 +318,7 @@ TEST(ConstructionAssetMapTest, BadElementsAreSkippedWithTheirMessages)
         QJsonObject json{{"Data", QJsonArray{parse_object(c.element)}}};
         testing::internal::CaptureStderr();
         EXPECT_TRUE(map.from_json(json));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderr_text) << c.element;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.stderr_text) << c.element;
         EXPECT_EQ(map.size(), 3) << c.element;
     }
 }
@@ -332,7 +333,7 @@ TEST(ConstructionAssetMapTest, OlderListForm)
         {"Type":5},
         {"HashId":"NOTYPE001"},
         {"Type":1,"HashId":"PLANE0002","origin":[0,0,2],"normal":[0,0,1]}],"Active":"PLANE0001"})")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown construction type\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unknown construction type\n");
     EXPECT_EQ(map.size(), 5);
     EXPECT_EQ(map.active(), nullptr);
     EXPECT_TRUE(map.load_constructions(QJsonObject()));
@@ -341,7 +342,7 @@ TEST(ConstructionAssetMapTest, OlderListForm)
     EXPECT_FALSE(map.load_constructions(parse_object(R"({"Constructions":[
         {"Type":1,"HashId":"PLANE0001","origin":[0,0,1],"normal":[0,0,1]},
         {"Type":1,"HashId":"PLANE0002","origin":[0,0]}]})")));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(map.size(), 4);
 }
 

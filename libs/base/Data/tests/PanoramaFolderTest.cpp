@@ -1,5 +1,6 @@
 #include "Data/PanoramaFolder.h"
 #include "File/JsonFile.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST(PanoramaFolderTest, MissingFolder)
     EXPECT_TRUE(folder.images.empty());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(folder.save_info());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Not existing folder path: " + dir.filePath("Nowhere").toStdString() + "\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("Nowhere/Info.db")));
 }
@@ -104,7 +105,7 @@ TEST(PanoramaFolderTest, NamesOutsideTheDataFolderAreNotUsed)
         EXPECT_EQ(folder.images.size(), c.images) << c.name;
         testing::internal::CaptureStderr();
         EXPECT_EQ(folder.save_info(), c.images > 0) << c.name;
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     }
     EXPECT_TRUE(QFile::exists(data + "/Panos/Info.db"));
     EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere/Info.db")));

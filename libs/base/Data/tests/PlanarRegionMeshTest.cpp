@@ -1,4 +1,5 @@
 #include "Data/PlanarRegionMesh.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +260,7 @@ TEST_F(PlanarRegionMeshTest, BadFilesAreRejected)
         mesh.regions[0].faces = {5};
         testing::internal::CaptureStderr();
         EXPECT_FALSE(mesh.read(file)) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText) << c.name;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.stderrText) << c.name;
         // Nothing changed.
         EXPECT_EQ(mesh.regions.size(), 2u) << c.name;
         EXPECT_EQ(mesh.regions[0].faces, (std::vector<int32_t>{5})) << c.name;
@@ -281,7 +282,7 @@ TEST_F(PlanarRegionMeshTest, FailedWriteKeepsExistingFile)
     // A folder that does not exist cannot take the file.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(mesh.write(path("no/such/folder/x.prmesh")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open file\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Cannot open file\n");
 
     ASSERT_TRUE(mesh.write(file));
     EXPECT_NE(read_bytes(file), "previous content");
@@ -304,7 +305,7 @@ TEST(PlanarRegionMeshDamaged, FuzzedFilesAreRefused)
         PlanarRegionMesh mesh;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(mesh.read(dir.filePath(name)));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_NE(err.find("Damaged region mesh file: "), std::string::npos) << err;
         EXPECT_EQ(mesh.n_faces(), 0u);
     }
@@ -357,7 +358,7 @@ TEST(PlanarRegionMeshDamaged, MutatedBodiesNeverBreakTheReader)
         tryRead(flipped);
         tryRead(valid.substr(0, at));
     }
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     testing::internal::GetCapturedStdout();
 }
 

@@ -1,5 +1,6 @@
 #include "Data/PolygonObject.h"
 #include "DataTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST(PolygonObject, TimestampForms)
         // An empty polygon does not triangulate, yet the timestamp is set.
         testing::internal::CaptureStderr();
         EXPECT_FALSE(object.from_json(json));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to triangulate polygon\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Failed to triangulate polygon\n");
         if (c.expected == -1)
             EXPECT_GE(object.timestamp, before);
         else

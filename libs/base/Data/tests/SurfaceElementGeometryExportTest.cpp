@@ -6,6 +6,7 @@
 #include "Data/SurfaceElementObject.h"
 #include "Geometry/Matrix4x4.h"
 #include "SurfaceElementTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -254,7 +255,7 @@ TEST_F(SurfaceElementGeometryExportTest, SelectionMatrixAndFailures)
     // Unopenable: false and silent. Nothing to export: the header with S = 0.
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(geometry.write_wufi_geometry(m, path("no/such/folder/x.wps"), false));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     SurfaceElementMap empty;
     SurfaceElementGeometryExport none(empty.elements());
     none.export_surface_elements_geometry();
@@ -283,7 +284,7 @@ TEST_F(SurfaceElementGeometryExportTest, FourPlanesAtAVertex)
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(geometry.export_surface_elements_geometry());
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_THAT(err, HasSubstr("Multiple adjacent regions. Unable to flatten vertex: "));
     ASSERT_TRUE(geometry.write_wufi_geometry(Matrix4x4(), path("pyramid.wps"), false));
     ::testing::internal::GetCapturedStdout();

@@ -3,6 +3,7 @@
 #include "File/CodedJson.h"
 #include "File/JsonFile.h"
 #include "SurfaceElementTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,7 +378,7 @@ TEST_F(SurfaceElementFile, LoadResults)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_EQ(map.load(name), row.result);
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(map.size(), row.elements);
         if (row.elements > 0) {
@@ -398,7 +399,7 @@ TEST_F(SurfaceElementFile, SaveFailureKeepsTheMap)
     ErrorLogCapture log;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(map.save(path("plain-file/surfaces.json")));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_TRUE(log.has("Couldn't open save file."));
     EXPECT_EQ(map.size(), 1u);
 }

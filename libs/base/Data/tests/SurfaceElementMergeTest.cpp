@@ -1,5 +1,6 @@
 #include "Data/SurfaceElement.h"
 #include "SurfaceElementTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QString>
 
@@ -266,7 +267,7 @@ TEST(SurfaceElementMerge, FailureTable)
         std::vector<uint64_t> map = {42};
         testing::internal::CaptureStderr();
         EXPECT_FALSE(merge_boundaries(e, row.secondary, &error, &map));
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_EQ(error, QString(row.error));
         EXPECT_EQ(snapshot(e), before);
         EXPECT_EQ(map, std::vector<uint64_t>{42});
@@ -281,7 +282,7 @@ TEST(SurfaceElementMerge, FailureTable)
         row.setup(f);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(merge_boundaries(f, row.secondary, nullptr, nullptr));
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     }
 }
 

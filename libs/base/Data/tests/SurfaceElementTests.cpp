@@ -2,6 +2,7 @@
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/WatertightElements.h"
 #include "SurfaceElementTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST(SurfaceElement, SetBoundaries)
         e.set_all_state_bit2(true);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(e.set_boundaries(c.polygons)) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrText) << c.name;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.stderrText) << c.name;
         ASSERT_EQ(e.boundaries.size(), 3u) << c.name;
         EXPECT_EQ(positions(e.boundaries[1]), before) << c.name;
         EXPECT_EQ(e.boundaries[1].vertex_state_count(2), 4u) << c.name;  // untouched
@@ -233,7 +234,7 @@ TEST(SurfaceElement, ReplaceBoundary)
         testing::internal::CaptureStdout();
         EXPECT_FALSE(e.replace_boundary(rect(0, 0, 1, 1), index));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
         EXPECT_EQ(e.boundaries[0].vertex_state_count(2), 4u);
     }
 

@@ -3,6 +3,7 @@
 #include "Geometry/Polygon2D.h"
 #include "Geometry/Polygon3D.h"
 #include "SurfaceElementTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST(SurfaceElementTriangulation, FailuresKeepOrLeaveTheMeshAsSpecified)
         ErrorLogCapture log;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(e.update_triangulation());
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_TRUE(log.has("triangulate: Could not get cdt mesh"));
     }
     EXPECT_DOUBLE_EQ(e.area, 16.0);
@@ -151,7 +152,7 @@ TEST(SurfaceElementTriangulation, FailuresKeepOrLeaveTheMeshAsSpecified)
         testing::internal::CaptureStdout();
         EXPECT_FALSE(doubled.update_triangulation());
         testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_TRUE(log.has("triangulate: unexpected vertex in primary polygon."));
     }
 }

@@ -9,6 +9,7 @@
 #include "RenderRecording.h"
 #include "Geometry/Matrix4x4.h"
 #include "SurfaceElementTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
@@ -146,7 +147,7 @@ TEST_F(SurfaceModelObjects, SurfaceModelSnapshotsRestoreRepeatedlyAndRefuseOther
     SurfaceElementObject other("SURFACE02");
     testing::internal::CaptureStderr();
     other.restore_snapshot(snapshot);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Try to restore snapshot of another data object. This should not happen\n");
     EXPECT_TRUE(other.elements.empty());
 }
@@ -199,7 +200,7 @@ TEST_F(SurfaceModelObjects, ScenePointSnapshotsAndFiles)
     ScenePointObject other("POINTS002");
     testing::internal::CaptureStderr();
     other.restore_snapshot(snapshot);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Try to restore snapshot of another data object. This should not happen\n");
     EXPECT_TRUE(other.points.empty());
 
@@ -213,7 +214,7 @@ TEST_F(SurfaceModelObjects, ScenePointSnapshotsAndFiles)
     missing.base_directory = dir.path();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(missing.load_data());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not load existing file: "), std::string::npos);
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not load existing file: "), std::string::npos);
 }
 
 TEST_F(SurfaceModelObjects, SurfaceModelDxfLayersSelectionAndExtents)

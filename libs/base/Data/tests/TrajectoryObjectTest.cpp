@@ -1,6 +1,7 @@
 #include "Data/TrajectoryObject.h"
 
 #include "Data/DataObjects.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST(TrajectoryObject, FailedLoadAndFailedSave)
     entry.base_directory = dir.path();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(entry.load_data());
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not load existing file: " +
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not load existing file: " +
                                                           dir.filePath("ABCDEFGHI.traj").toStdString()),
               std::string::npos);
 
@@ -182,7 +183,7 @@ TEST(TrajectoryObject, FailedLoadAndFailedSave)
     const QString missing = dir.filePath("missing");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(entry.to_json(json, missing));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not save file: "), std::string::npos);
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not save file: "), std::string::npos);
     EXPECT_TRUE(entry.modified);
     EXPECT_TRUE(json.contains("PanoramaTrajectoryParameter"));
 }

@@ -1,4 +1,5 @@
 #include "Data/UserLabelObject.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(UserLabelObject, FailuresGoToStandardError)
     entry.base_directory = dir.path();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(entry.load_data());
-    const std::string load_err = testing::internal::GetCapturedStderr();
+    const std::string load_err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(load_err.find("Could not load existing file: " + dir.filePath("MISSING00.json").toStdString() + "\n"),
               std::string::npos);
 
@@ -76,7 +77,7 @@ TEST(UserLabelObject, FailuresGoToStandardError)
     QJsonObject json;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(entry.to_json(json, dir.filePath("blocker")));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(err.find("Could not save file: " + dir.filePath("blocker/MISSING00.json").toStdString() + "\n"),
               std::string::npos);
     EXPECT_TRUE(entry.modified);

@@ -2,6 +2,7 @@
 
 #include "Geometry/Matrix4x4.h"
 #include "DataTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +292,7 @@ TEST(VariantEntryMap, UnknownTypeStopsReadingAndKeepsEarlierEntries)
     map.set_int("old", 5);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(map.from_json(object));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "VariantEntryMap: unknown type for key: b\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "VariantEntryMap: unknown type for key: b\n");
     EXPECT_TRUE(map.contains("a"));
     EXPECT_FALSE(map.contains("b"));
     EXPECT_FALSE(map.contains("c"));
@@ -309,7 +310,7 @@ TEST(VariantEntryMap, MalformedMembersFailWithoutMessage)
         VariantEntryMap map;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(map.from_json(parse_object(json))) << json;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << json;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "") << json;
         EXPECT_TRUE(map.contains("a")) << json;
     }
 }

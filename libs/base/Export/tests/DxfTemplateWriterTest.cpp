@@ -1,6 +1,7 @@
 #include "DxfTestSupport.h"
 #include "Export/DxfTemplateWriter.h"
 #include "Utils/FormatNumber.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -135,7 +136,7 @@ TEST(DxfTemplateHelpers, HandlesOfImagesAndReferences) {
     EXPECT_EQ(writer.reference_handle("DICTIONARY_REF2"), "7B");
     testing::internal::CaptureStderr();
     writer.reference_handle("NO_SUCH_REF");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unhandled reference id: NO_SUCH_REF\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unhandled reference id: NO_SUCH_REF\n");
 }
 
 TEST_F(DxfTemplateWriterTest, ReadTemplateRejectsMissingAndOddTemplates) {
@@ -147,11 +148,11 @@ TEST_F(DxfTemplateWriterTest, ReadTemplateRejectsMissingAndOddTemplates) {
     f.close();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(DxfTemplateWriter::read_template(odd, lines));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Expecting equal number of lines: 3\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Expecting equal number of lines: 3\n");
     EXPECT_EQ(lines.size(), 3u);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(DxfTemplateWriter::read_template(path("none"), lines));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open: " + path("none").toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Could not open: " + path("none").toStdString() + "\n");
     // A final line end is allowed; lines come without CR LF.
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("  0\r\nEOF\r\n");
@@ -453,7 +454,7 @@ TEST_F(DxfTemplateWriterTest, BrokenTemplateStopsTheWriteAndTheFileIsStillEnded)
             writer.add_image(DxfImage("a.png", "img", Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(0, 1, 0), 4, 4));
             EXPECT_FALSE(writer.write());
         }
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         if (c.odd) {
             EXPECT_THAT(err, ::testing::MatchesRegex("Expecting equal number of lines: [0-9]*[13579]\n"));
         } else {

@@ -1,5 +1,6 @@
 #include "DxfTestSupport.h"
 #include "Export/DxfWriter.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -150,7 +151,7 @@ TEST_F(DxfWriterTest, UnitCodes) {
             writer.begin(file, 0, 0, 0, 1, 1, 1, c.unit);
             EXPECT_TRUE(writer.finish());
         }
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_EQ(DxfTest::header_value(read_groups(file), "$INSUNITS"), c.code) << c.unit;
         if (c.error) {
             EXPECT_EQ(err, std::string("unknown unit: ") + c.unit + "\n");
@@ -175,7 +176,7 @@ TEST_F(DxfWriterTest, EntityOfTheOtherVersionIsRefused) {
         } else {
             written = writer.write_image("a.png", "a", Vec3d(0, 0, 0), Vec3d(1, 0, 0), Vec3d(0, 1, 0), 2, 2, false, "0");
         }
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_FALSE(written);
         EXPECT_THAT(err, HasSubstr("Unsupported version for this entity\n"));
         writer.stream().flush();

@@ -1,5 +1,6 @@
 #include "Export/TexturedMeshFiles.h"
 #include "Geometry/Matrix4x4.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +151,7 @@ TEST_F(TexturedMeshFilesTest, UnopenableFilesAreReported)
     const QString missing = path("no/such/folder");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(export_textured_meshes(list, missing, QStringLiteral("m"), {1, true, true}));
-    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(err, "Could not open file: " + (missing + "/m.obj").toStdString() + "\n");
 
     // The MTL path is taken by a folder: no OBJ is left behind either (a cut one would name a
@@ -158,7 +159,7 @@ TEST_F(TexturedMeshFilesTest, UnopenableFilesAreReported)
     ASSERT_TRUE(QDir(dir.path()).mkdir("blocked.mtl"));
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(export_textured_meshes(list, dir.path(), QStringLiteral("blocked"), {1, true, true}));
-    err = ::testing::internal::GetCapturedStderr();
+    err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(err, "Could not open file: " + path("blocked.mtl").toStdString() + "\n");
     EXPECT_FALSE(QFileInfo::exists(path("blocked.obj")));
 

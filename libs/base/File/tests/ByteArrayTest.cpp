@@ -1,5 +1,6 @@
 #include "File/ByteArray.h"
 #include "File/VectorStreamBuffer.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST(ByteArray, LargeSnappyBlocksStreamInPieces)
         std::string back(raw.size(), '\0');
         CaptureStderr();
         EXPECT_FALSE(read_byte_array(in, back.data(), raw.size(), 1)) << c.name;
-        EXPECT_EQ(GetCapturedStderr(), c.message) << c.name;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.message) << c.name;
     }
 }
 
@@ -197,7 +198,7 @@ TEST(ByteArray, DamagedBlocksAreRefusedWithTheirMessage)
         std::string back(raw.size(), '\0');
         CaptureStderr();
         EXPECT_FALSE(read_byte_array(in, back.data(), raw.size(), c.mode)) << c.name;
-        EXPECT_EQ(GetCapturedStderr(), c.message) << c.name;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.message) << c.name;
     }
 }
 
@@ -208,7 +209,7 @@ TEST(ByteArray, WriteFailures)
         std::ostringstream out;
         CaptureStderr();
         EXPECT_EQ(write_byte_array(out, raw.data(), raw.size(), 5), 0u);
-        EXPECT_EQ(GetCapturedStderr(), "write_byte_array(): unknown compression format\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "write_byte_array(): unknown compression format\n");
         EXPECT_TRUE(out.str().empty());
     }
     for (int mode : {0, 1, 2})
@@ -217,7 +218,7 @@ TEST(ByteArray, WriteFailures)
         closed.setstate(std::ios::badbit);
         CaptureStderr();
         EXPECT_EQ(write_byte_array(closed, raw.data(), raw.size(), mode), 0u) << mode;
-        EXPECT_EQ(GetCapturedStderr(), "write_byte_array(): bad stream\n") << mode;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "write_byte_array(): bad stream\n") << mode;
     }
 }
 
@@ -277,14 +278,14 @@ TEST(ByteArray, ChunkedReaderFailures)
     std::string back(raw.size(), '\0');
     CaptureStderr();
     EXPECT_FALSE(read_byte_array_chunked(in, back.data(), raw.size(), 1, chunk));
-    EXPECT_EQ(GetCapturedStderr(), "read_byte_array(): data uncompress failed. Compressed size = " +
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "read_byte_array(): data uncompress failed. Compressed size = " +
                                        std::to_string(wrong.size()) + " -> 1\n");
     EXPECT_EQ(back.substr(0, 1000), raw.substr(0, 1000));
 
     std::istringstream truncated(u64_bytes(first.size()) + first);
     CaptureStderr();
     EXPECT_FALSE(read_byte_array_chunked(truncated, back.data(), raw.size(), 1, chunk));
-    EXPECT_EQ(GetCapturedStderr(), "");   // the missing second size: no message
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");   // the missing second size: no message
 
     std::istringstream raw_in(raw);
     EXPECT_TRUE(read_byte_array_chunked(raw_in, back.data(), raw.size(), 0, chunk));
@@ -381,7 +382,7 @@ TEST(VectorStreamBuffer, SeeksClampToTheEnd)
     CaptureStderr();
     const auto invalid = buffer.pubseekoff(0, static_cast<std::ios_base::seekdir>(7), std::ios_base::in);
     EXPECT_EQ(std::streamoff(invalid), -1);
-    EXPECT_EQ(GetCapturedStderr(), "Unknown way: 7\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unknown way: 7\n");
     EXPECT_EQ(buffer.position(), 4u);
 }
 

@@ -1,6 +1,7 @@
 #include "File/CodedJson.h"
 
 #include "FileTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(CodedJson, BadPayloadsFailWithTheirMessage)
         QJsonObject decoded;
         CaptureStderr();
         EXPECT_FALSE(decode_json(c.container, decoded)) << c.name;
-        const std::string err = GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_EQ(err.rfind(c.message, 0), 0u) << c.name << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name;
     }

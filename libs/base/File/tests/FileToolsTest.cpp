@@ -2,6 +2,7 @@
 #include "File/FileTools.h"
 
 #include "FileTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST_F(FileToolsTest, ExistenceAndFolders)
     EXPECT_TRUE(create_path(path("x/y/file.json")));
     EXPECT_TRUE(QDir(path("x/y")).exists());
     EXPECT_FALSE(create_path(path("f.txt/z/file.json")));
-    EXPECT_EQ(GetCapturedStderr(), "Unable to create path: " + path("f.txt/z").toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unable to create path: " + path("f.txt/z").toStdString() + "\n");
     GetCapturedStdout();
 }
 
@@ -77,10 +78,10 @@ TEST_F(FileToolsTest, CopyFile)
 
     CaptureStderr();
     EXPECT_FALSE(copy_file(path("missing"), path("x"), true, true));
-    EXPECT_EQ(GetCapturedStderr(), "No such file: " + path("missing").toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "No such file: " + path("missing").toStdString() + "\n");
     CaptureStderr();
     EXPECT_FALSE(copy_file(path("missing"), path("x"), true, false));
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
 }
 
 TEST_F(FileToolsTest, RemoveDirectoryNeverFollowsLinks)

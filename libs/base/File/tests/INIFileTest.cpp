@@ -1,6 +1,7 @@
 #include "File/INIFile.h"
 
 #include "FileTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +97,7 @@ TEST_F(INIFileTest, SavingIsSortedAndReadOnlyNeverWrites)
         EXPECT_FALSE(ini.save());
         CaptureStderr();
         EXPECT_FALSE(ini.open(path("other.ini"), true));
-        EXPECT_EQ(GetCapturedStderr(), "Unable to create File. INIFile in read only mode.\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unable to create File. INIFile in read only mode.\n");
     }
     EXPECT_EQ(read_all(path("new.ini")), saved);
     EXPECT_FALSE(QFile::exists(path("other.ini")));
@@ -104,7 +105,7 @@ TEST_F(INIFileTest, SavingIsSortedAndReadOnlyNeverWrites)
     INIFile broken(0);
     CaptureStderr();
     EXPECT_FALSE(broken.open(path("no/such/folder.ini"), true));
-    EXPECT_EQ(GetCapturedStderr(), "Unable to create INIFile: " + path("no/such/folder.ini").toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unable to create INIFile: " + path("no/such/folder.ini").toStdString() + "\n");
     EXPECT_FALSE(broken.save());
 }
 

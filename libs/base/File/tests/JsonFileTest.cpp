@@ -1,6 +1,7 @@
 #include "File/JsonFile.h"
 
 #include "FileTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_F(JsonFileTest, MissingFileFails)
     QJsonObject root{{"stale", 1}};
     CaptureStderr();
     EXPECT_FALSE(loadJsonRoot(path("missing.json"), root, true));
-    EXPECT_EQ(GetCapturedStderr(), "Couldn't open json file: " + path("missing.json").toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Couldn't open json file: " + path("missing.json").toStdString() + "\n");
     EXPECT_TRUE(root.isEmpty());
 }
 
@@ -136,20 +137,20 @@ TEST_F(JsonFileTest, FailedSavesKeepTheTarget)
 
     CaptureStderr();
     EXPECT_FALSE(saveJsonRoot(file, sample(2), 3));
-    EXPECT_EQ(GetCapturedStderr(), "Unknown json_option: 3\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unknown json_option: 3\n");
     EXPECT_EQ(read_all(file), before);
 
     // Versions folder that cannot be created (a file is in the way).
     write_all(path("blocker"), "x");
     CaptureStderr();
     EXPECT_FALSE(saveJsonRoot(file, sample(2), 0, path("blocker/Versioning"), 50));
-    EXPECT_EQ(GetCapturedStderr(), "Could not create directory: " + path("blocker/Versioning").toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Could not create directory: " + path("blocker/Versioning").toStdString() + "\n");
     EXPECT_EQ(read_all(file), before);
 
     // The versions folder must not be the file's own folder.
     CaptureStderr();
     EXPECT_FALSE(saveJsonRoot(file, sample(2), 0, dir_.path(), 0));
-    EXPECT_NE(GetCapturedStderr(), "");
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     EXPECT_EQ(read_all(file), before);
 
     // Nor the file's own folder under another name: a symbolic link to it, or a spelling
@@ -160,7 +161,7 @@ TEST_F(JsonFileTest, FailedSavesKeepTheTarget)
         ASSERT_TRUE(QDir().mkpath(path("sub")));
         CaptureStderr();
         EXPECT_FALSE(saveJsonRoot(file, sample(2), 0, same, 50)) << same.toStdString();
-        EXPECT_EQ(GetCapturedStderr(), "saveJsonRoot: versions folder is the folder of: " + file.toStdString() + "\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "saveJsonRoot: versions folder is the folder of: " + file.toStdString() + "\n");
         EXPECT_EQ(read_all(file), before);
         ASSERT_TRUE(QDir(path("sub")).removeRecursively());
     }
@@ -169,7 +170,7 @@ TEST_F(JsonFileTest, FailedSavesKeepTheTarget)
     // A temporary file that cannot be created.
     CaptureStderr();
     EXPECT_FALSE(saveJsonRoot(path("no/such/folder/plan.json"), sample(2)));
-    EXPECT_EQ(GetCapturedStderr(), "Couldn't save json file: " + path("no/such/folder/plan.json").toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Couldn't save json file: " + path("no/such/folder/plan.json").toStdString() + "\n");
 
     EXPECT_EQ(files_in(dir_.path()), (QStringList{"blocker", "plan.json"}));
 
@@ -177,7 +178,7 @@ TEST_F(JsonFileTest, FailedSavesKeepTheTarget)
     ASSERT_TRUE(QDir(dir_.path()).mkpath("folder.json/inside"));
     CaptureStderr();
     EXPECT_FALSE(saveJsonRoot(path("folder.json"), sample(2)));
-    EXPECT_EQ(GetCapturedStderr(), "Unable to rename temporary file to: " + path("folder.json").toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unable to rename temporary file to: " + path("folder.json").toStdString() + "\n");
     EXPECT_TRUE(QDir(path("folder.json/inside")).exists());
 }
 

@@ -2,6 +2,7 @@
 
 #include "Geometry/Polygon2D.h"
 #include "Utils/Logger.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST(FloorAreaMeshes, TriangulateBoundaryRefusesCrossingEdgesAndSkipsRefusedFace
     std::vector<int> faces;
     ::testing::internal::CaptureStderr();
     model->triangulate_boundary({b, f, e, c}, faces);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("triangulate_boundary: consistency check failed"),
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("triangulate_boundary: consistency check failed"),
               std::string::npos);
     EXPECT_TRUE(faces.empty());
     EXPECT_EQ(mesh.n_faces(), facesBefore);
@@ -129,7 +130,7 @@ TEST(FloorAreaMeshes, TriangulateBoundaryRefusesCrossingEdgesAndSkipsRefusedFace
     // existing halfedges are refused and reported, the others are added.
     ::testing::internal::CaptureStderr();
     model->triangulate_boundary({b, e, f, c, a}, faces);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(err.find("FloorModel2D::triangulate_boundary failded"), std::string::npos);
     EXPECT_EQ(err.find("complex"), std::string::npos) << "the mesh library's own messages are muted";
     ASSERT_FALSE(faces.empty());
@@ -183,7 +184,7 @@ TEST(FloorAreaMeshes, BoundaryOfAnElementWithoutFacesFails)
     std::vector<std::vector<int>> loops{{1}};
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(model->area_boundary_halfedges(42, loops));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Unable to get polygon(s)"), std::string::npos);
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Unable to get polygon(s)"), std::string::npos);
     EXPECT_TRUE(loops.empty());
     std::vector<Polygon2D> polygons(2);
     EXPECT_FALSE(model->area_polygons(42, polygons));

@@ -1,5 +1,6 @@
 #include "FloorPlans/FloorModel2D.h"
 #include "FloorPlans/FloorModel2DBuilder.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(FloorModel2D, ElementAndAreaQueries)
     areas = {7};
     model->incident_areas(-1, areas);
     EXPECT_TRUE(areas.empty());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "incedent area: invalid input vh\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "incedent area: invalid input vh\n");
 
     // Diagonal inside a room, edge between the rooms, boundary edge.
     const int v00 = find_vertex(*model, 0, 0), v43 = find_vertex(*model, 4, 3), v40 = find_vertex(*model, 4, 0);
@@ -133,7 +134,7 @@ TEST(FloorModel2D, GetMeshChecksInOrder)
         SCOPED_TRACE(std::to_string(c.area) + "/" + std::to_string(c.section));
         testing::internal::CaptureStderr();
         RectifyableMesh* mesh = model->getMesh(c.area, c.section);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         if (c.message) {
             EXPECT_EQ(mesh, nullptr);
             EXPECT_EQ(err, c.message);
@@ -175,7 +176,7 @@ TEST(FloorModel2D, FindOrInsertBoundaryVertex)
     // Far from every boundary edge: refused with a message, mesh unchanged.
     testing::internal::CaptureStderr();
     EXPECT_EQ(model->find_or_insert_boundary_vertex(Vec3d(2, 5, 0)), -1);
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_FALSE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).empty());
     EXPECT_EQ(mesh.n_faces(), faces + 1);
 
     FloorModel2D empty{PlaneFrame{}};

@@ -3,6 +3,7 @@
 
 #include "FloorModel3DFixture.h"
 #include "FloorPlans/FloorPlanIntegrator.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST(FloorModel3DQueries, SurfaceBoundaryLoops)
     EXPECT_FALSE(m.surface_boundary_vertices(0x7777, 0, vertices));
     EXPECT_TRUE(vertices.empty());
     EXPECT_FALSE(get_surface_boundary_full_mesh(m, b.ids.at("floor"), 3, loop));
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(err.find("get_surface_boundary_full_mesh: Unable to find first halfedge handle"), std::string::npos);
 }
 
@@ -208,7 +209,7 @@ TEST(FloorModel3DQueries, IncidentArea)
         int out = 17;
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(model.incident_area(c.vertex < 0 ? -1 : u.idx(), out));
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(c.message) + "\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), std::string(c.message) + "\n");
         EXPECT_EQ(out, 17);
     }
 }
@@ -230,7 +231,7 @@ TEST(FloorModel3DQueries, NeighbourCornerOfABox)
               b.vertex_at({1, 0, 1}).idx());
     // Both neighbours along the bottom's borders touch the bottom: not one.
     EXPECT_EQ(m.to_vertex_incident_to_architectural_elements(corner, kFPWindow, kFPBoxBottom, kFPBoxBottom), -1);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(err.find("to_vertex_incident_to_architectural_elements: Unable to find to_vertex: 5, 4 (0)\n"),
               std::string::npos)
         << err;
@@ -252,7 +253,7 @@ Fm3qTrace fm3q_trace(const Builder& b, const FPAreaBase& area, const Vec3d& star
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     r.ok = trace_to_base_point(area, b.vertex_at(start).idx(), normal, r.point, *b.model, excluded);
-    r.err = ::testing::internal::GetCapturedStderr();
+    r.err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     r.out = ::testing::internal::GetCapturedStdout();
     return r;
 }
@@ -300,7 +301,7 @@ TEST(FloorModel3DTrace, Failures)
     EXPECT_FALSE(trace_to_base_point(*b.room, int(b.room->sub_model.mesh().n_vertices()), {1, 0, 0}, point, *b.model,
                                      kFPWindow));
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
 
     // No floor face below the wall.
     {

@@ -6,6 +6,7 @@
 #include "FloorPlans/RoomSection.h"
 #include "Geometry/Plane.h"
 #include "Utils/Logger.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ Fm3vSection fm3v_cut(FPAreaRoom& room, const SurfaceElement& floor, double z)
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     r.ok = room.intersection_area_room_mesh(fm3v_plane(z), floor, r.section);
-    r.err = ::testing::internal::GetCapturedStderr();
+    r.err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     r.out = ::testing::internal::GetCapturedStdout();
     return r;
 }
@@ -269,7 +270,7 @@ Fm3vCeiling fm3v_ceiling(const FloorModel3D& model, const FPAreaRoom& room)
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     r.ok = model.ceiling_height(fm3v_plane(0.0), room, r.height);
-    r.err = ::testing::internal::GetCapturedStderr();
+    r.err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     r.out = ::testing::internal::GetCapturedStdout();
     return r;
 }

@@ -1,5 +1,6 @@
 #include "FloorPlans/FloorModel2DBuilder.h"
 #include "FloorPlans/MeshStreamText.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -370,7 +371,7 @@ TEST(FloorModelJson, BadInputFailsAndKeepsTheModel)
         testing::internal::CaptureStderr();
         const bool ok = target.read_json(object, &why);
         const std::string printed = testing::internal::GetCapturedStdout();
-        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string errors = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_FALSE(ok);
         EXPECT_TRUE(why.contains(QLatin1String(c.message))) << why.toStdString();
         EXPECT_EQ(printed.find("ok"), std::string::npos);

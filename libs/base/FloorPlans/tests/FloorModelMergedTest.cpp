@@ -1,4 +1,5 @@
 #include "FloorPlans/FloorModel2DBuilder.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(FloorModelMerged, PullsPositionsFromTheSources)
 
     testing::internal::CaptureStderr();
     model->pull_merged_positions(merged);
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     const OpenMesh::VertexHandle moved(merged.find_section_vertex(1, 1, 2));
     EXPECT_EQ(merged.point(moved), Vec3d(7.1, 3.2, 0));
     EXPECT_EQ(merged.property(merged.rectified_handle(), moved), Vec3d(7, 3.05, 0));

@@ -2,6 +2,7 @@
 
 #include "File/JsonFile.h"
 #include "FloorPlans/RectifierConstraints.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +256,7 @@ TEST(FloorPlanFile, SaveWithoutModelOrWritableFolderFails)
     const QString unwritable = dir.filePath("no/such/folder/plan.json");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(plan.save(unwritable));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Could not save: " + unwritable.toStdString()),
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not save: " + unwritable.toStdString()),
               std::string::npos);
 }
 

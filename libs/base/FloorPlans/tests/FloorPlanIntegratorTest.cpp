@@ -9,6 +9,7 @@
 #include "FloorPlans/FloorPlanGenerator.h"
 #include "FloorPlans/FloorPlanIntegrator.h"
 #include "Geometry/TriangleMeshHelpers.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +213,7 @@ TEST(FloorPlanIntegratorTest, AreaOfAnotherKindKeepsItsFacesButGetsNoRecord)
     FloorModel2D plan(integrator_ground_plane());
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(FloorPlanIntegrator(&full, &plan).init_floor_model());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Failed to cast FPAreaBase. Not handled yet. implement"),
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Failed to cast FPAreaBase. Not handled yet. implement"),
               std::string::npos);
     EXPECT_TRUE(plan.m_areaProperties.empty());
     ASSERT_EQ(plan.m_architecturalInfos.size(), 1u);
@@ -435,7 +436,7 @@ TEST(FloorPlanIntegratorTest, FailedOpeningTakesBackTheVerticesItAdded)
         std::vector<int> vertices, faces;
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(integrator.integrate_opening(corners, vertices, faces, 2, kFPWindow));
-        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.message), std::string::npos);
+        EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find(c.message), std::string::npos);
         EXPECT_TRUE(faces.empty());
         const RectifyableMesh& after = run.plan.mesh();
         EXPECT_EQ(after.n_vertices(), before.n_vertices());
@@ -464,7 +465,7 @@ TEST(FloorPlanIntegratorTest, OneStepStairsBecomesOneQuadInLayerOne)
     ::testing::internal::CaptureStderr();
     integrator.integrate_stairs();
     const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(out.find("Got stairs: 3\nGot steps: 2\n"), std::string::npos) << out;
     EXPECT_NE(err.find("Unable to split stairs into steps: no bottom edge"), std::string::npos);
 

@@ -5,6 +5,7 @@
 #include "FloorPlanTestSupport.h"
 #include "FloorPlans/FloorPlanLayout.h"
 #include "Geometry/PolygonAreaOperations.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -604,7 +605,7 @@ TEST(FloorPlanLayout, WindowFramesPanesAndRoofWindows)
         ::testing::internal::CaptureStderr();
         plan.draw_layout();
         ::testing::internal::GetCapturedStdout();
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         const auto roof = layout_test_paths(plan, Qt::black, 0.02);
         ASSERT_EQ(roof.size(), 1u);
         const QPainterPath& path = roof[0]->path();

@@ -11,6 +11,7 @@
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanPickConstraints.h"
 #include "FloorPlans/RectifierConstraints.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,7 @@ TEST(FloorPlanPickConstraints, WallThicknessNeedsTwoClusters)
         ::testing::internal::CaptureStderr();
         const auto list = offset_pick_constraints(wall.merged, *wall.model, picks, prompt, clusterError);
         const std::string log = ::testing::internal::GetCapturedStdout();
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_TRUE(list.empty());
         EXPECT_TRUE(clusterError);
         EXPECT_NE(log.find("Clusters: " + std::to_string(picks.size()) + "\n"), std::string::npos) << log;

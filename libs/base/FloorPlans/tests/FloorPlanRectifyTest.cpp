@@ -81,13 +81,11 @@ TEST_F(FloorPlanRectifyFixture, WallsTurnBackToTheAxesAndZeroIterationsRestoreTh
     ASSERT_TRUE(plan.rectify(merged, 500));
     const std::string out = ::testing::internal::GetCapturedStdout();
 
-    // Every stage ran in order, with its banner, then the summary.
-    const std::string r18(18, '*'), r19(19, '*');
+    // Every stage ran in order, each named on a line, then the summary.
     std::size_t at = 0;
     for (const std::string& banner :
-         {r18 + "\nRectify Layer == 0\n" + r18 + "\n", r18 + "\nRectify Layer >= 1\n" + r18 + "\n",
-          r19 + "\nRectify Section 0\n" + r19 + "\n", r19 + "\nRectify Section 1\n" + r19 + "\n",
-          r19 + "\nRectify Section 2\n" + r19 + "\n", std::string("Rectified after: ")}) {
+         {"Rectify Layer == 0\n", "Rectify Layer >= 1\n", "Rectify Section 0\n", "Rectify Section 1\n",
+          "Rectify Section 2\n", "Rectified after: "}) {
         const std::size_t found = out.find(banner, at);
         ASSERT_NE(found, std::string::npos) << banner;
         at = found + banner.size();

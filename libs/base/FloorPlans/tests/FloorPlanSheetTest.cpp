@@ -7,6 +7,7 @@
 #include "PointCloud/IO/PLYIO.h"
 #include "PointCloud/PointData.h"
 #include "Utils/UnitConverter.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -355,7 +356,7 @@ TEST(FloorPlanSheet, ContourPointsAsRasterTiles)
     ::testing::internal::CaptureStderr();
     p.plan.update_contour_points(2);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Added 3m contour points. Created 4 cells from 10 points.\n");
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("update_contour_points: more than 4 cells"), std::string::npos);
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("update_contour_points: more than 4 cells"), std::string::npos);
     EXPECT_EQ(p.plan.m_contourPoints[2].m_shapeItems.size(), 4u);
     // Without a model: only cleared, the points stay.
     p.plan.m_floorModel.reset();

@@ -5,6 +5,7 @@
 #include "FloorPlans/FloorModel2DBuilder.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanItems.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QApplication>
 
@@ -39,7 +40,7 @@ auto floor_plan_test_quietly(Call&& call)
     ::testing::internal::CaptureStderr();
     auto result = call();
     ::testing::internal::GetCapturedStdout();
-    ::testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     return result;
 }
 

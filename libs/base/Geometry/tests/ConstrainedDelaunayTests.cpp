@@ -1,4 +1,5 @@
 #include "Geometry/ConstrainedDelaunay.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST(ConstrainedDelaunay, DuplicatesAreLeftOut) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(cdt.triangulate(mesh, 0.001));
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(out, "Duplicated point: 1, 0 vs 1.0005, 0\nDuplicated point: 1.0005, 0 vs 1, 0\n");
     EXPECT_EQ(err, "Invalid points: (duplicated = 2, collinear = 0) / 5 search radius = 1e-06\n");
     std::vector<int32_t> ids;
@@ -159,7 +160,7 @@ TEST(ConstrainedDelaunay, TriangleLosingAPairFails) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(cdt.triangulate(mesh, 0.001));
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("Duplicated point: "), 0u);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(err.rfind("Invalid points: (duplicated = 2", 0), 0u);
     EXPECT_EQ(err.find('\n'), err.size() - 1);  // no further message
 }
@@ -208,7 +209,7 @@ TEST(ConstrainedDelaunay, BadInput) {
         ConstrainedDelaunay cdt;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(cdt.triangulate(mesh, 0.001));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Primary boundary not set.\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Primary boundary not set.\n");
         std::vector<int32_t> ids{1, 2};
         EXPECT_EQ(cdt.vertex_ids(ids), 0u);
         EXPECT_TRUE(ids.empty());
@@ -220,7 +221,7 @@ TEST(ConstrainedDelaunay, BadInput) {
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         EXPECT_FALSE(cdt.triangulate(mesh, 0.001));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
     {
@@ -229,7 +230,7 @@ TEST(ConstrainedDelaunay, BadInput) {
         cdt.set_boundary({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
         testing::internal::CaptureStderr();
         EXPECT_FALSE(cdt.triangulate(mesh, 0.001));
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_FALSE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).empty());
     }
     {
         ConstrainedDelaunay cdt;
@@ -237,7 +238,7 @@ TEST(ConstrainedDelaunay, BadInput) {
         cdt.add_hole(square_ring(3, 1, 5, 2));
         testing::internal::CaptureStderr();
         EXPECT_FALSE(cdt.triangulate(mesh, 0.001));
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     }
     {
         const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -246,7 +247,7 @@ TEST(ConstrainedDelaunay, BadInput) {
         EXPECT_TRUE(cdt.prepare());
         testing::internal::CaptureStderr();
         EXPECT_FALSE(cdt.triangulate(mesh, 0.001));
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_FALSE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).empty());
     }
     for (double tolerance : {0.0, -0.001, std::numeric_limits<double>::quiet_NaN()}) {
         // No duplicate search: exact duplicates reach the triangulator and are refused.
@@ -256,7 +257,7 @@ TEST(ConstrainedDelaunay, BadInput) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(cdt.triangulate(mesh, tolerance));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+        EXPECT_FALSE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).empty());
 
         ConstrainedDelaunay clean;
         clean.set_boundary(square_ring(0, 0, 1, 1));
@@ -274,7 +275,7 @@ TEST(ConstrainedDelaunay, RepeatedTriangulationKeepsInactivePoints) {
     ASSERT_TRUE(cdt.triangulate(mesh, 0.001));
     ASSERT_TRUE(cdt.triangulate(mesh, 0.0));
     testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     std::vector<int32_t> ids;
     cdt.vertex_ids(ids);
     EXPECT_EQ(ids, (std::vector<int32_t>{0, -1, -1, 1, 2, 3}));

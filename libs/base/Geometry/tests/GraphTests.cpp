@@ -1,4 +1,5 @@
 #include "Geometry/Graph.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(Graph, DuplicateEdgeIsReportedAndNotAdded) {
     g.add_edge(GraphEdge(3, 7));
     testing::internal::CaptureStderr();
     EXPECT_EQ(g.add_edge(GraphEdge(7, 3)), Graph::kInvalidId);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Edge 7 3 existing. Not added.\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Edge 7 3 existing. Not added.\n");
     EXPECT_EQ(g.edges.size(), 1u);
     EXPECT_EQ(g.nodes[7]->edges.size(), 1u);
     // The sentinel reads as -1 for callers that keep signed ids.
@@ -66,7 +67,7 @@ TEST(Graph, FindEdgeAndMissingNodes) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(g.add_edge(GraphEdge(4, 0)), Graph::kInvalidId);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Edge 4 0 refers to a missing node. Not added.\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Edge 4 0 refers to a missing node. Not added.\n");
     EXPECT_EQ(g.edges.size(), 2u);
 }
 

@@ -4,6 +4,7 @@
 #include "Geometry/GeneratedMeshes.h"
 #include "Geometry/MeshEditing.h"
 #include "Geometry/TriangleMeshHelpers.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(CotanLaplace, NotANumberAreaReturnsFalse) {
     testing::internal::CaptureStderr();
     bool ok = true;
     const SparseMatrixd L = cotan_laplace_matrix(mesh, &ok);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Area not a number\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Area not a number\n");
     EXPECT_FALSE(ok);
     EXPECT_EQ(L.rows(), 9);
     EXPECT_EQ(L.nonZeros(), 0);
@@ -317,7 +318,7 @@ TEST(MeshEditing, FailuresLeaveMeshUntouched) {
         MeshEditing editing;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(editing.init(bad, 1.0));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Area not a number\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Area not a number\n");
         editing.vertex_constraints.push_back({0, Vec3d(5, 5, 5), 1.0});
         TriMeshd mesh = original;
         bool ok = true;

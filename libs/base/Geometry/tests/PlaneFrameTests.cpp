@@ -1,6 +1,7 @@
 #include "Geometry/Plane.h"
 
 #include "GeometryTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,14 @@ TEST(PlaneFrame, DegenerateAxesRefused) {
     for (auto& c : cases) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(f.set_frame(Vec3d(9, 9, 9), c.x, c.y, 5, 5, false));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "degenerated plane\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "degenerated plane\n");
         EXPECT_TRUE(f.is_valid());
         EXPECT_EQ(f.origin(), Vec3d(1, 2, 3));
         EXPECT_EQ(f.world_to_local(), w2l);
     }
     testing::internal::CaptureStderr();
     EXPECT_FALSE(f.set_frame_from_normal(Vec3d(0, 0, 0), Vec3d(0, 0, 0), 1, 1, true));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "degenerated plane\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "degenerated plane\n");
 }
 
 TEST(PlaneFrame, AxesFromNormal) {

@@ -1,6 +1,7 @@
 #include "Geometry/Polygon2D.h"
 
 #include "GeometryTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ TEST(Polygon2D, IsInside) {
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(sq.is_inside(Polygon2D()));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "is_inside: empty test polygon\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "is_inside: empty test polygon\n");
 }
 
 TEST(Polygon2D, SegmentsCrossStrictly) {

@@ -1,5 +1,6 @@
 #include "Geometry/Polygon3D.h"
 #include "Geometry/ScreenProjection.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST(Polygon3D, TriangulateFailures) {
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(make_polygon3d({{0, 0, 0}, {1, 0, 0}}).triangulate(mesh));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to triangulate polygon\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Failed to triangulate polygon\n");
     EXPECT_EQ(mesh.n_faces(), 2u);  // untouched
 
     testing::internal::CaptureStdout();
@@ -88,7 +89,7 @@ TEST(Polygon3D, FlatEarsOfNearlyCollinearPointsAreNoFlip) {
         TriMeshd mesh;
         testing::internal::CaptureStderr();
         EXPECT_TRUE(wall.triangulate(mesh));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
         EXPECT_EQ(mesh.n_faces(), 10u);
         double area = 0.0;
         for (const auto fh : mesh.faces()) {
@@ -119,7 +120,7 @@ TEST(Polygon3D, GetPlane) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(make_polygon3d({{0, 0, 0}, {1, 0, 0}}).get_plane(point, normal));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     EXPECT_EQ(point, Vec3d(9, 9, 9));
 
     testing::internal::CaptureStdout();

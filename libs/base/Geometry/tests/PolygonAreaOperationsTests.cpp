@@ -1,6 +1,7 @@
 #include "Geometry/PolygonAreaOperations.h"
 
 #include "GeometryTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,13 @@ TEST(PolygonAreaOperations, UniteAndIntersect) {
     const Polygon2D kept = out;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(unite_polygons(area_square(0, 0, 1, 1), area_square(2, 2, 3, 3), out));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "union results in multiple or non polygons. This function requires such output: 2\n");
     EXPECT_EQ(out.points, kept.points);
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(intersect_polygons(area_square(0, 0, 1, 1), area_square(2, 2, 3, 3), out));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "intersection results in multiple or non polygons. This function requires such output: 0\n");
     EXPECT_EQ(out.points, kept.points);
 }
@@ -101,7 +102,7 @@ TEST(PolygonAreaOperations, Offset) {
     const Polygon2D kept = out;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(offset_polygon(area_square(0, 0, 1, 1), out, -0.6));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Offsetting polygon results in multiple or non polygons. Not handled\n");
     EXPECT_EQ(out.points, kept.points);
 }
@@ -116,7 +117,7 @@ TEST(PolygonAreaOperations, OutOfRangeInputFailsCleanly) {
     EXPECT_FALSE(intersect_polygons(area_square(0, 0, 1, 1), huge, out));
     EXPECT_FALSE(offset_polygon(bad, out, 1.0));
     EXPECT_FALSE(offset_polygon(area_square(0, 0, 1, 1), out, 1e300));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(err.find("Coordinate outside allowed range"), std::string::npos);
     EXPECT_TRUE(out.points.empty());
 }
@@ -184,7 +185,7 @@ TEST(PolygonAreaOperations, AddAreaEdgeCases) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(add_area_polygons(u, {area_square(0, 0, 1, 1)}, -0.6, 0.0));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Offsetting outer polygon failed.\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Offsetting outer polygon failed.\n");
     EXPECT_TRUE(u.offset_outer.empty() && u.plain_outer.empty());
 }
 

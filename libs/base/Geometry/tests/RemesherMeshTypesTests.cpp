@@ -8,6 +8,7 @@
 #include "Geometry/UniformRemesher.h"
 #include "Geometry/VectorGeometry.h"
 #include "RemesherTestSupport.h"
+#include "Utils/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -225,9 +226,13 @@ TYPED_TEST(RemesherMeshTypes, PidPropertyOfAnotherTypeIsNotTouched) {
 
 TYPED_TEST(RemesherMeshTypes, RefusedModeAndOutOfMemory) {
     using Mesh = TypeParam;
+    // The refusals are logged as errors.
     std::ostringstream errors;
-    omerr().enable();
-    omerr().connect(errors);
+    const int logId = Logging::add_callback(
+        [&errors](const Logging::Message& m) {
+            if (m.level == -2) errors << m.text << "\n";
+        },
+        0);
     {
         Mesh mesh = rmt_sphere<Mesh>(1);
         const Mesh copy = mesh;
@@ -248,9 +253,7 @@ TYPED_TEST(RemesherMeshTypes, RefusedModeAndOutOfMemory) {
         EXPECT_EQ(mesh.n_faces(), 0u);
         EXPECT_EQ(remesher.reference_mesh(), nullptr);
     }
-    omerr().flush();
-    omerr().disconnect(errors);
-    omerr().disable();
+    Logging::remove_callback(logId);
     EXPECT_NE(errors.str().find("unsupported selection mode 2"), std::string::npos) << errors.str();
     EXPECT_NE(errors.str().find("Remeshig: Out of memory\n"), std::string::npos) << errors.str();
 }

@@ -29,8 +29,7 @@ Mesh grid(int n, double s) {
     return mesh;
 }
 
-// Silences the mesh library's log and error streams while alive (the remesher reports pass
-// limits and refused modes there).
+// Silences the mesh library's own log and error streams while alive.
 struct QuietMeshStreams {
     QuietMeshStreams() {
         omerr().disable();

@@ -1,5 +1,6 @@
 #include "Geometry/PlaneIntersection.h"
 #include "Geometry/StairModel.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(StairModel, ReportsOutlinesItCannotUse) {
         StairModel model;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(model.extract(polygon_mesh(c.corners))) << c.name;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.name;
+        EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find(c.message), std::string::npos) << c.name;
     }
     {
         StairModel model;
@@ -118,7 +119,7 @@ TEST(StairModel, ReportsOutlinesItCannotUse) {
         twoPieces.add_face(v[0], v[1], v[2]);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(model.extract(twoPieces));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Expect single loop"), std::string::npos);
+        EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Expect single loop"), std::string::npos);
     }
     {
         StairModel model;

@@ -3,6 +3,7 @@
 #include "Geometry/TriangleKDTree.h"
 #include "Geometry/TriangleMeshHelpers.h"
 #include "Geometry/VectorGeometry.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST(TriangleBSPTree, MatchesBruteForceOnFixtures) {
             testing::internal::CaptureStderr();
             FH f;
             const Vec3d p = tree->closest_point(q, f);
-            testing::internal::GetCapturedStderr();
+            ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
             ASSERT_TRUE(f.is_valid());
             EXPECT_NEAR((p - q).sqrnorm(), bd, 1e-12);
         }
@@ -324,7 +325,7 @@ TEST(TriangleBSPTree, DegenerateNearestFace) {
     FH f;
     testing::internal::CaptureStderr();
     const Vec3d p = tree->closest_point(Vec3d(2, 0.1, 1.2), f, bary);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(f.idx(), 0);
     // The point on the longest edge (0,0,1)-(3,0,1), never an unwritten value.
     EXPECT_NEAR((p - Vec3d(2, 0, 1)).norm(), 0.0, 1e-12);
@@ -334,7 +335,7 @@ TEST(TriangleBSPTree, DegenerateNearestFace) {
     // A face collapsed to a point is found as that point.
     testing::internal::CaptureStderr();
     const Vec3d p2 = tree->closest_point(Vec3d(4, 4, 3.9), f);
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(f.idx(), 2);
     EXPECT_EQ(p2, Vec3d(4, 4, 4));
 }

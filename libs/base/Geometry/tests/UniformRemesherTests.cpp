@@ -1,6 +1,7 @@
 #include "Geometry/GeneratedMeshes.h"
 #include "Geometry/UniformRemesher.h"
 #include "RemesherTestSupport.h"
+#include "Utils/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -415,9 +416,13 @@ struct RemesherRuntimeFailure : std::runtime_error {
 };
 
 TEST(UniformRemesherFailures, OutOfMemoryEmptiesTheMeshOtherExceptionsKeepIt) {
+    // The failures are logged as errors.
     std::ostringstream errors;
-    omerr().enable();
-    omerr().connect(errors);
+    const int logId = Logging::add_callback(
+        [&errors](const Logging::Message& m) {
+            if (m.level == -2) errors << m.text << "\n";
+        },
+        0);
     {
         TriMeshf mesh = remesher_test_sphere(1);
         RemesherThrowingT<std::bad_alloc> remesher(mesh);
@@ -425,7 +430,6 @@ TEST(UniformRemesherFailures, OutOfMemoryEmptiesTheMeshOtherExceptionsKeepIt) {
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(remesher.remesh(2, 0, true, 0));
         ::testing::internal::GetCapturedStdout();
-        omerr().flush();
         EXPECT_EQ(mesh.n_vertices(), 0u);
         EXPECT_EQ(mesh.n_faces(), 0u);
         EXPECT_NE(errors.str().find("Remeshig: Out of memory\n"), std::string::npos) << errors.str();
@@ -439,7 +443,6 @@ TEST(UniformRemesherFailures, OutOfMemoryEmptiesTheMeshOtherExceptionsKeepIt) {
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(remesher.remesh(2, 0, true, 0));
         ::testing::internal::GetCapturedStdout();
-        omerr().flush();
         EXPECT_EQ(mesh.n_faces(), faces);
         EXPECT_NE(errors.str().find("Exception: scripted failure\n"), std::string::npos) << errors.str();
         // The run still ended cleanly: no lock and no temporary property left.
@@ -447,7 +450,7 @@ TEST(UniformRemesherFailures, OutOfMemoryEmptiesTheMeshOtherExceptionsKeepIt) {
         OpenMesh::VPropHandleT<typename TriMeshf::Point> update;
         EXPECT_FALSE(mesh.get_property_handle(update, "Update"));
     }
-    omerr().disconnect(errors);
+    Logging::remove_callback(logId);
 }
 
 }  // namespace

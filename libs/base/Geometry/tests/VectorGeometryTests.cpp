@@ -1,6 +1,7 @@
 #include "Geometry/VectorGeometry.h"
 
 #include "GeometryTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ TEST(VectorGeometry, PointDegenerateTriangle) {
     nearest = Vec3d(9, 9, 9);
     testing::internal::CaptureStderr();
     d2 = distPointTriangleSquared(Vec3d(2.5, 1, 0), A, B, C, nearest, false);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(d2, -1.0);
     EXPECT_EQ(nearest, Vec3d(9, 9, 9));
     EXPECT_EQ(err, "distPointTriangleSquared: Degenerated triangle: 0 0 0 - 1 0 0 - 3 0 0\n");

@@ -1,6 +1,7 @@
 #include "Geometry/MeshBoundaryLoops.h"
 #include "Geometry/VectorGeometry.h"
 #include "Geometry/WatertightConvert.h"
+#include "Utils/tests/StreamCapture.h"
 #include "WatertightFixtures.h"
 
 // The real surface elements must fit the conversion's element view.
@@ -38,7 +39,7 @@ void run(const ElementMap& map, Outcome& r, double tolerance = 0.005, bool verbo
     WatertightConvert wc(map, r.out, verbose);
     r.ok = wc.watertight_convert(selectedOnly, tolerance);
     r.failed = wc.failed_boundary_vertex_ids;
-    r.cerr = testing::internal::GetCapturedStderr();
+    r.cerr = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     r.cout = testing::internal::GetCapturedStdout();
 }
 
@@ -340,7 +341,7 @@ TEST(WatertightConvert, PairingsOfCoincidentEdgesAreDistinctSetsOfOppositePairs)
         testing::internal::CaptureStderr();
         wc.watertight_convert(false);
         testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         const auto& mesh = wc.internal_mesh();
         for (const auto& k : wc.cluster_graph().edges) {
             ASSERT_EQ(k.members.size(), static_cast<size_t>(c.copies));
@@ -682,7 +683,7 @@ TEST(WatertightConvert, VerboseModePrintsTheStagesAndKeepsTheResult) {
     ASSERT_TRUE(loud.ok);
     EXPECT_EQ(loud.out.n_vertices(), quiet.out.n_vertices());
     EXPECT_EQ(loud.out.n_faces(), quiet.out.n_faces());
-    for (const char* text : {"watertight_convert for 12 surface elements", "**************\nCompute Graphs\n",
+    for (const char* text : {"watertight_convert for 12 surface elements", "Compute Graphs\n",
                              "Compute Cluster Nodes", "Compute Cluster Edges", "\tKombinatorial connections (2) locked",
                              "\t-> Non trivial edges: 1 / ", "Best configuration for cluster ",
                              "Skip star with all edges locked", "Added: 16 vertices"})

@@ -4,6 +4,7 @@
 #include "Image/AutoColorAdjustment.h"
 #include "Image/ColorImage.h"
 #include "StreamCapture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +151,7 @@ TEST(AutoColorAdjustmentTest, ImagesStencilsAndExposure)
     ColorImage eight(8, 0);
     eight.resize(2, 2);
     {
-        Capture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_FALSE(adjust.add_image(&eight, nullptr));
         EXPECT_EQ(err.text(), "add_image: bps mismatch.\n");
     }

@@ -1,4 +1,5 @@
 #include "Image/Camera.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,7 +83,7 @@ TEST(Camera, JsonTable)
         camera.fx = 42;  // from_json starts from reset values
         testing::internal::CaptureStderr();
         const bool ok = camera.from_json(parse(c.json));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.err);
         EXPECT_EQ(ok, c.ok);
         if (!c.ok)
             continue;

@@ -4,6 +4,7 @@
 #include "Image/TonemapOperators.h"
 #include "Image/WhiteBalance.h"
 #include "StreamCapture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(WhiteBalanceParts, ReadsItsJsonObject)
     for (const Case& c : cases) {
         WhiteBalance wb(3, 1);
         wb.color_filter = Vec3d(7, 7, 7);
-        Capture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_EQ(wb.from_json(json(c.text)), c.ok) << c.text;
         EXPECT_EQ(err.text(), c.ok ? "" : "Error parsing color filter\n") << c.text;
         EXPECT_EQ(wb.chromatic_adaptation, c.type) << c.text;

@@ -2,6 +2,7 @@
 #include "File/ByteArray.h"
 #include "Image/ColorImage.h"
 #include "Utils/LittleEndian.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -154,14 +155,14 @@ TEST(ColorImageConversion, DepthChangesKeepOneStore)
     testing::internal::CaptureStderr();
     image.set_bits_per_sample(8);  // the current depth: nothing happens
     image.set_bits_per_sample(12);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "unsupported bps: 12\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "unsupported bps: 12\n");
     EXPECT_EQ(image.bits_per_sample(), 8);
 
     // Unknown colour space: stored, not converted; a later change converts again.
     ColorImage linear = make_image(32, 1, 1, 1, [](int, int) { return Vec3f(0.5f, 0.5f, 0.5f); });
     testing::internal::CaptureStderr();
     linear.set_color_space(2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown color space requested. NO CONVERSION.\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unknown color space requested. NO CONVERSION.\n");
     EXPECT_EQ(linear.color_space(), 2);
     EXPECT_EQ(linear.color_at(0, 0)[0], 0.5f);
     testing::internal::CaptureStdout();
@@ -262,7 +263,7 @@ TEST(ColorImageQImage, ToQImageRoundsEveryDepth)
     QImage q;
     testing::internal::CaptureStderr();
     sixteen.to_qimage(q);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "WARNING: Loosing precision when converting a 16/32 bit image to QImage\n");
     EXPECT_EQ(q.format(), QImage::Format_RGB32);
     EXPECT_EQ(q.pixel(0, 0), qRgb(255, 128, 0));
@@ -271,7 +272,7 @@ TEST(ColorImageQImage, ToQImageRoundsEveryDepth)
     const ColorImage floats = make_image(32, 1, 1, 1, [](int, int) { return Vec3f(1.5f, -1.0f, 0.5f); });
     testing::internal::CaptureStderr();
     floats.to_qimage(q);
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(q.pixel(0, 0), qRgb(255, 0, 128));
 
     ColorImage eight(8, 0);
@@ -279,7 +280,7 @@ TEST(ColorImageQImage, ToQImageRoundsEveryDepth)
     eight.set_color_8(0, 0, Vec3uc(1, 2, 3));
     testing::internal::CaptureStderr();
     eight.to_qimage(q);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     EXPECT_EQ(q.pixel(0, 0), qRgb(1, 2, 3));
 
     // from_qimage keeps the tag, whatever the pixels hold.
@@ -363,14 +364,14 @@ TEST(ColorImageFiles, Y16uv8RefusesOtherDepthsAndWarnsOnSrgb)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(eight.save_to_stream(out, "y16uv8"));
     EXPECT_FALSE(eight.save_to_stream(out, "rgb32"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Error: should be 32 bit float image\nError: should be 32 bit float image\n");
     EXPECT_TRUE(out.str().empty());
 
     const ColorImage srgb = make_image(32, 0, 1, 1, [](int, int) { return Vec3f(0.5f, 0.5f, 0.5f); });
     testing::internal::CaptureStderr();
     std::istringstream in(saved(srgb, "y16uv8"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING: y16uv8 should be saved in linear color space.\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "WARNING: y16uv8 should be saved in linear color space.\n");
     ColorImage back;
     ASSERT_TRUE(back.load_from_stream(in, "y16uv8"));
     EXPECT_EQ(back.color_space(), 1);  // the samples as written, tagged linear
@@ -431,7 +432,7 @@ TEST(ColorImageFiles, DamagedFilesAreRefusedAndChangeNothing)
             ColorImage image = marker_image();
             testing::internal::CaptureStderr();
             EXPECT_FALSE(image.load_from_stream(in, format)) << format << ": " << what;
-            const std::string err = testing::internal::GetCapturedStderr();
+            const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
             if (what == "format tag 1")
                 EXPECT_EQ(err, "Unsupported filetype " + format + "\n");
             expect_same_pixels(image, marker_image());
@@ -476,7 +477,7 @@ TEST(ColorImageFiles, SuffixesAndMessages)
         ColorImage target = marker_image();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(r.saving ? image.save(path) : target.load(path)) << r.suffix;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), r.message) << r.suffix;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), r.message) << r.suffix;
         EXPECT_FALSE(QFile::exists(path));
         expect_same_pixels(target, marker_image());
     }
@@ -487,7 +488,7 @@ TEST(ColorImageFiles, SuffixesAndMessages)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(marker_image().save(unknown));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Unsupported format: abc\nCannot save file: " + unknown.toStdString() + "\n");
     EXPECT_EQ(out.rfind("Supported formates of QImage: ", 0), 0u) << out;
     EXPECT_NE(out.find("png "), std::string::npos) << out;
@@ -496,7 +497,7 @@ TEST(ColorImageFiles, SuffixesAndMessages)
     testing::internal::CaptureStderr();
     ColorImage target = marker_image();
     EXPECT_FALSE(target.load(unknown));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open file: " + unknown.toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Cannot open file: " + unknown.toStdString() + "\n");
 
     // Upper-case own suffixes are lower-cased by save and load, but not by the stream
     // functions, which hand the bytes to Qt.
@@ -525,7 +526,7 @@ TEST(ColorImageFiles, SuffixesAndMessages)
     before.close();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(marker_image().save(upper));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Error: should be 32 bit float image\nCannot save file: " + upper.toStdString() + "\n");
     QFile after(upper);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -544,7 +545,7 @@ TEST(ColorImageFiles, SuffixesAndMessages)
     target = marker_image();
     EXPECT_FALSE(target.load(fake));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot load file: " + fake.toStdString() + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Cannot load file: " + fake.toStdString() + "\n");
     expect_same_pixels(target, marker_image());
 }
 
@@ -569,7 +570,7 @@ TEST(ColorImageFiles, QtFormatsLoadAsEightBitSrgb)
     const QString png = dir.path() + "/flat.PNG";
     testing::internal::CaptureStderr();
     ASSERT_TRUE(source.save(png));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     ColorImage back(16, 1);
     ASSERT_TRUE(back.load(png));
     expect_same_pixels(back, source);

@@ -5,6 +5,7 @@
 #include "Image/ImageCompletion.h"
 #include "Image/ImageDistanceField.h"
 #include "StreamCapture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ TEST(ImageCompletionTest, UnreachableAndRefusedInput)
     wrong.width = 4;
     wrong.height = 5;
     {
-        Capture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_FALSE(completion.complete(input, labels, untouched, -1, &wrong));
         EXPECT_EQ(err.text(), "Edge weights dimension mismatch.\n");
     }
@@ -152,7 +153,7 @@ TEST(ImageCompletionTest, UnreachableAndRefusedInput)
     std::vector<std::int32_t> short_labels(24, ImageCompletion::Unknown);
     short_labels[0] = ImageCompletion::Known;
     {
-        Capture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_FALSE(completion.complete(input, short_labels, untouched));
         EXPECT_EQ(err.text(), "Pixel labels do not cover the image.\n");
     }
@@ -166,7 +167,7 @@ TEST(ImageDistanceFieldTest, PathsWallsTiesAndLimits)
     ImageDistanceField field(one);
     std::vector<std::pair<std::int32_t, std::int32_t>> closest{{7, 7}};
     {
-        Capture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         field.closest_pixels(closest);
         EXPECT_EQ(err.text(), "ImageDistanceField: could not get closest pixel. Did you compute distance field?\n");
         EXPECT_EQ(closest.size(), 1u);
@@ -204,7 +205,7 @@ TEST(ImageDistanceFieldTest, PathsWallsTiesAndLimits)
     EXPECT_EQ(walled.closest_index(1, 4), 2 + 2 * 7);
     BinaryStencil small(3, 3);
     {
-        Capture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_FALSE(walled.set_barrier(&small));
         EXPECT_EQ(err.text(), "Could not set barrier pixels. dimension mismatch.\n");
     }

@@ -3,6 +3,8 @@
 #include "Image/DepthData.h"
 #include "Image/ImageDataBase.h"
 #include "Image/PanoramaImage.h"
+#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -139,16 +141,18 @@ TEST(ImageDataBase, SkewedOrSingularCamerasAreRefused)
         ASSERT_TRUE(image.set_projection(kCamera, kIdentityPose, 640, 480));
         PinholeIntrinsics k = kCamera;
         k[c.index] = c.value;
-        testing::internal::CaptureStderr();
+        LogLines warnings(-1);
         EXPECT_EQ(image.set_projection(k, rigid_pose(30, Vec3d(1, 0, 0), Vec3d(1, 1, 1)), 32, 16), c.accepted) << c.what;
-        const std::string err = testing::internal::GetCapturedStderr();
         if (c.accepted) {
-            EXPECT_EQ(err, "") << c.what;
+            EXPECT_TRUE(warnings.lines.empty()) << c.what;
             EXPECT_EQ(image.width, 32);
             continue;
         }
-        EXPECT_EQ(err.rfind(std::string("ImageDataBase::set_projection: ") + c.message + "\n", 0), 0u) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+        // One warning line: the reason and the three rows of K.
+        ASSERT_EQ(warnings.lines.size(), 1u) << c.what;
+        const std::string& err = warnings.lines[0];
+        EXPECT_EQ(err.rfind(std::string("ImageDataBase::set_projection: ") + c.message, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), ','), 2) << err;
         // Nothing changed.
         EXPECT_EQ(image.width, 640) << c.what;
         EXPECT_EQ(image.intrinsics, kCamera) << c.what;
@@ -241,7 +245,7 @@ TEST(DepthData, FileRoundTripRowsFromTheBottom)
     larger.depth_image.resize(2, 2);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(larger.load(path));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Buffer size mismatch. Did you forget to call set_projection? 64 x 64 vs 1024\n");
     EXPECT_EQ(larger.depth_image.width(), 2);
 

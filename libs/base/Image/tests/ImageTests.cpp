@@ -7,6 +7,7 @@
 #include "Utils/ColorConversion.h"
 
 #include "StreamCapture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST(ColorImage, SetColorConvertsToDepth)
     EXPECT_TRUE(image.data8().empty());
     EXPECT_NEAR(image.data32()[3][2], 128.0f / 255.0f, 1e-6f);
     {
-        Capture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         image.set_bits_per_sample(24);
         EXPECT_EQ(err.text(), "unsupported bps: 24\n");
     }
@@ -99,7 +100,7 @@ TEST(ColorImage, ColorSpaceConversion)
     EXPECT_NEAR(image.color_at(0, 0)[1], 0.04 / 12.92, 1e-7);
     image.set_color_space(0);
     EXPECT_NEAR(image.color_at(0, 0)[0], 0.5f, 1e-6f);
-    Capture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     image.set_color_space(2);
     EXPECT_EQ(image.color_space(), 2);
     EXPECT_EQ(err.text(), "Unknown color space requested. NO CONVERSION.\n");
@@ -279,13 +280,13 @@ TEST(PanoramaImage, ProjectionAndSideAxes)
     EXPECT_EQ(pano.tile(3)->side, 3);
     pano.tiles[2].reset();
     {
-        Capture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_EQ(pano.tile(2), nullptr);
         EXPECT_EQ(err.text(), "Tile not initialized?\n");
     }
 
     // An empty tile has no projection: each of the six side records reports it.
-    Capture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     pano.set_tile_size(0, 0);
     std::string expected;
     for (int s = 0; s < 6; ++s)

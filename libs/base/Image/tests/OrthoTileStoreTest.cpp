@@ -2,6 +2,7 @@
 
 #include "Image/ProgressBase.h"
 #include "StreamCapture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -343,7 +344,7 @@ TEST(OrthoTileStoreTest, LevelsNotMultipleOfFourFailTheTile)
     OrthoTile tile;
     tile.image = two_colour_picture(100);
     tile.levels = {{1}};
-    Capture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     EXPECT_FALSE(OrthoTileStore::compress_tiles(tile, 5));
     EXPECT_EQ(err.text(), "compressImage failed for resolution: 50 x 50 vs 52 x 52\n");
     EXPECT_TRUE(tile.levels.empty());
@@ -384,7 +385,7 @@ TEST(OrthoTileStoreTest, CompressAllTilesStopsAfterAFailure)
     for (auto& entry : store.tiles())
         entry.second.image = two_colour_picture(entry.first[0] == 3 ? 100 : 64);
     Capture out(std::cout);
-    Capture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     EXPECT_FALSE(store.compress_tile_images(5, nullptr));
     EXPECT_NE(store.tile(Vec2i(3, 0))->image, nullptr);
     EXPECT_TRUE(store.tile(Vec2i(3, 0))->levels.empty());

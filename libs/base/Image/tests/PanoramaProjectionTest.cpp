@@ -4,6 +4,7 @@
 #include "Image/PanoramaImage.h"
 #include "StreamCapture.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(PanoramaProjection, ProjectAxesAndPixelCentres)
             }
         }
 
-    Capture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     EXPECT_FALSE(pano.project(Vec3d(0, 0, 0), side, uv));
     EXPECT_EQ(err.text(), "Point to close to camera center\n");
     EXPECT_EQ(pano.sample(Vec3d(0, 0, 0)), Vec3f(0, 0, 0));
@@ -127,7 +128,7 @@ TEST(PanoramaProjection, ProjectToSidesIsInclusiveAndSeesMargins)
     ASSERT_TRUE(pano.project_to_sides(near_edge, sides, uvs));
     EXPECT_EQ(sides, (std::vector<int>{0, 4}));
 
-    Capture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     EXPECT_FALSE(pano.project_to_sides(Vec3d(0, 1e-7, 0), sides, uvs));
     EXPECT_TRUE(sides.empty());
     EXPECT_EQ(err.text(), "Point to close to camera center\n");
@@ -305,7 +306,7 @@ TEST(PanoramaProjection, FillFromDirectionsNeedsAllTiles)
     }
     const auto kept = pano.tile(0)->color;
     pano.tiles[3].reset();
-    Capture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     EXPECT_FALSE(pano.fill_color_from_directions(8, 0, [](const Vec3d&) { return Vec3f(1, 1, 1); }));
     EXPECT_EQ(pano.tile(0)->color, kept);
 }

@@ -5,6 +5,7 @@
 #include "Image/ImageDataBase.h"
 #include "Image/PanoramaImage.h"
 #include "Image/PanoramaStitcher.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QImage>
 
@@ -92,7 +93,7 @@ TEST(ImageDataBaseTest, ProjectionAndDerivedValues)
     // A skewed K is refused and changes nothing.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(image.set_projection({500, 1e-13, 319.5, 0, 500, 239.5, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, 64, 48));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("ImageDataBase::set_projection: using strange projection matrix: "),
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("ImageDataBase::set_projection: using strange projection matrix: "),
               std::string::npos);
     EXPECT_EQ(image.width, 640);
     EXPECT_TRUE(image.set_projection({500, 1e-15, 319.5, 0, 500, 239.5, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, 64, 48));
@@ -143,7 +144,7 @@ TEST(PanoramaStitcherTest, NearestAxisPhotographColoursThePixels)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(stitcher.resample_to_panorama(1));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("resample_to_panorama(): from 2 images. Mode: Bicubic Tile size: 8"), std::string::npos);
     EXPECT_NE(err.find("Could not get viewing direction: 0, 0"), std::string::npos);
@@ -172,14 +173,14 @@ TEST(PanoramaStitcherTest, DepthsColourSpacesAndEmptyLists)
     PanoramaStitcher::ImageList mixed{photo(Vec3f(1, 0, 0)), photo(Vec3f(1, 0, 0), 8, 1)};
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PanoramaStitcher(mixed, pano).resample_to_panorama(0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Expecting all images in same color space\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Expecting all images in same color space\n");
     EXPECT_EQ(pano.tile(0)->color, nullptr);
 
     PanoramaStitcher::ImageList depths{photo(Vec3f(0, 1, 0)), photo(Vec3f(0, 1, 0), 16)};
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_TRUE(PanoramaStitcher(depths, pano).resample_to_panorama(0));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Mode: Bilinear"), std::string::npos);
     EXPECT_EQ(pano.tile(PanoramaImage::PZ)->color->bits_per_sample(), 16);
     EXPECT_EQ(pano.tile(PanoramaImage::PZ)->color->color_at(1, 1), Vec3f(0, 1, 0));
@@ -192,7 +193,7 @@ TEST(PanoramaStitcherTest, DepthsColourSpacesAndEmptyLists)
         else broken.tiles.pop_back();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(PanoramaStitcher(depths, broken).resample_to_panorama(0));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "PanoramaStitcher: the panorama has no tiles\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "PanoramaStitcher: the panorama has no tiles\n");
         EXPECT_EQ(broken.tile(0)->color, nullptr);
     }
 
@@ -200,7 +201,7 @@ TEST(PanoramaStitcherTest, DepthsColourSpacesAndEmptyLists)
     unsized.set_tile_size(0, 0);
     testing::internal::CaptureStderr();
     PanoramaStitcher warned(depths, unsized);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("WARNING: forgot to set tilesize for panorama image?"),
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("WARNING: forgot to set tilesize for panorama image?"),
               std::string::npos);
 }
 

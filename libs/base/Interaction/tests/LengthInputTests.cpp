@@ -6,6 +6,7 @@
 #include "Interaction/LengthInput.h"
 #include "Utils/FormatNumber.h"
 #include "Utils/UnitConverter.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <Eigen/Core>
 #include <QSignalSpy>
@@ -43,7 +44,7 @@ Typed typeKeys(LengthInput& input, const std::vector<int>& keys)
     testing::internal::CaptureStderr();
     for (int k : keys) t.results.push_back(input.inputKey(k));
     t.out = testing::internal::GetCapturedStdout();
-    t.err = testing::internal::GetCapturedStderr();
+    t.err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     QObject::disconnect(&input, nullptr, nullptr, nullptr);
     return t;
 }

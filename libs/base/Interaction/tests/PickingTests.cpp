@@ -5,6 +5,7 @@
 #include "Interaction/SplatCloudPickingObject.h"
 #include "PointCloud/PointData.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -103,10 +104,10 @@ TEST(ObjectPrimitiveColorPicking, RegistryAndPickedObject)
     auto second = std::make_shared<MeshPickingObject>(&mesh, pose);
     testing::internal::CaptureStderr();
     picking.add_object(first, 5);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     testing::internal::CaptureStderr();
     picking.add_object(second, 5);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "WARNING: ObjectPrimitiveColorPicking: overwriting existing entry with id 5\n");
     EXPECT_EQ(picking.objects().size(), 1u);
 

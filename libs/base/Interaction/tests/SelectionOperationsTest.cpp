@@ -2,6 +2,7 @@
 
 #include "Interaction/SelectionBase.h"
 #include "Interaction/SplatDataSelection.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,7 @@ TEST(SelectionInside, OcclusionWithoutOriginOrTriangulationContainsNothing)
     const OcclusionPolygonSelection two(make_polygon3({{0, 0, 1}, {1, 0, 1}}), true, true, SelectionBase::Union,
                                         0.0);
     testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     const Vec3f scanner(0.5f, 0, 5);
     EXPECT_FALSE(inside_at(line, Vec3f(0.5f, 0, 0), -1, &scanner));
     EXPECT_TRUE(two.triangles().empty());

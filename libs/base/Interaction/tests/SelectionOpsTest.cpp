@@ -6,6 +6,7 @@
 
 #include "Data/CleanupAssets.h"
 #include "PointCloud/PointData.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,7 @@ TEST(SelectionOpsJson, LegacyLassosComeFirstAndUnknownTypesAreSkipped)
     SelectionOps ops;
     CaptureStderr();
     readSelectionOps(ops, object);
-    const std::string err = GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(err, "unknown selection type. implement. \nunknown selection type. implement. \n");
     EXPECT_EQ(shape(ops), "7+ 1+ 2+ ");
 

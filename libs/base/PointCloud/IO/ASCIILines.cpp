@@ -156,7 +156,7 @@ bool read_file(const char* path, const char* reader, TextBuffer& bytes)
         return false;
     }
     if (!read_all(file, bytes)) {
-        std::cerr << reader << ": error reading file: " << path << std::endl;
+        LOG_ERROR("{}: error reading file: {}", reader, path);
         return false;
     }
     return true;

@@ -59,8 +59,8 @@ using TextBuffer = std::vector<char, UnfilledAllocator<char>>;
 bool read_all(QFile& file, TextBuffer& bytes);
 
 // Opens the file and reads it whole into `bytes`. False when it cannot be opened ("Could not
-// open file: <path>" on standard output) or read ("<reader>: error reading file: <path>" on
-// standard error).
+// open file: <path>" in the log) or read ("<reader>: error reading file: <path>" in
+// the log).
 bool read_file(const char* path, const char* reader, TextBuffer& bytes);
 
 // The lines of bytes[from, end): every line-feed-terminated line counts, and a final line

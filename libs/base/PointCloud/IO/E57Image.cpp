@@ -68,12 +68,12 @@ std::array<double, 9> mul3(const std::array<double, 9>& a, const std::array<doub
 bool E57Image::load_image_data(const std::vector<std::uint8_t>& bytes, const QString& format)
 {
     if (format != QLatin1String("JPG") && format != QLatin1String("PNG")) {
-        std::cerr << "Unknown image format: " << format.toStdString() << std::endl;
+        LOG_WARNING("Unknown image format: {}", format.toStdString());
         return false;
     }
     // QImage takes the length as an int.
     if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-        std::cerr << "Image data too large: " << bytes.size() << " bytes" << std::endl;
+        LOG_WARNING("Image data too large: {} bytes", bytes.size());
         return false;
     }
     const AllocationLimitRaise raise;
@@ -96,7 +96,7 @@ void E57Image::set_pinhole_camera(double focalLength, const std::array<double, 2
     pixelSize = pixel;
     if (!has_valid_pinhole_camera()) {
         // Without a pixel size the focal length cannot be given in pixels.
-        std::cerr << "Pinhole camera without a valid pixel size: " << pixel[0] << " x " << pixel[1] << std::endl;
+        LOG_WARNING("Pinhole camera without a valid pixel size: {} x {}", pixel[0], pixel[1]);
         intrinsics = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         return;
     }
@@ -140,7 +140,8 @@ void E57Support::set_camera_extrinsics(E57Image& image, const std::array<double,
         w = 1.0;
         x = y = z = 0.0;
     } else {
-        if (std::fabs(norm - 1.0) > 1e-6) LOG_WARNING("E57Reader: image pose quaternion has length {}; normalised", norm);
+        if (std::fabs(norm - 1.0) > 1e-6) LOG_WARNING("E57Reader: image pose quaternion has length {}; normalised",
+                                                      norm);
         w /= norm;
         x /= norm;
         y /= norm;
@@ -157,7 +158,7 @@ void E57Support::set_camera_extrinsics(E57Image& image, const std::array<double,
         const std::array<double, 9> flip{1, 0, 0, 0, -1, 0, 0, 0, -1};
         rt = mul3(flip, rt);
     } else if (image.projection != E57ImageProjection::Spherical) {
-        std::cerr << "ERROR: Unknown camera model to set the extrinsic parameter" << std::endl;
+        LOG_ERROR("ERROR: Unknown camera model to set the extrinsic parameter");
     }
     double values[12];
     for (int i = 0; i < 9; ++i) values[i] = rt[i];

@@ -49,7 +49,7 @@ struct E57Image
     void set_spherical_camera(const std::array<std::int32_t, 2>& size, const std::array<double, 2>& pixel);
     // Pinhole camera: intrinsics [[f / pw, 0, px], [0, f / ph, py], [0, 0, 1]]; the principal
     // point is taken as given. Without a positive pixel size the intrinsics stay the identity
-    // (with a message on standard error).
+    // (with a message in the log).
     void set_pinhole_camera(double focalLength, const std::array<double, 2>& principalPoint,
                             const std::array<std::int32_t, 2>& size, const std::array<double, 2>& pixel);
     // Rotation (9 values, column-major) followed by the translation (3 values).

@@ -4,8 +4,8 @@
 // of one scan into a PointData; the 2-D images ("/images2D") of the file and the cube-map
 // panoramas made from the images of a scan.
 //
-// One reader holds one file; it is used by one thread. Progress and trace lines go to
-// standard output, failures to the log; every operation tells success by its result.
+// One reader holds one file; it is used by one thread. Progress, trace lines and failures
+// go to the log; every operation tells success by its result.
 
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/IO/E57Image.h"

@@ -5,7 +5,7 @@
 // then has the file been made. Until then the data lives in a hidden file beside the target,
 // so a file that was not finished never replaces an existing one or looks complete.
 //
-// Progress lines go to standard output, failures to the log; every operation tells success
+// Progress lines and failures go to the log; every operation tells success
 // by its result.
 
 #include <memory>

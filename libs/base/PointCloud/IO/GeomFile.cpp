@@ -40,7 +40,7 @@ bool read_items(std::istream& in, std::uint32_t n, std::vector<Item>& items)
 
 void report_bad_stream()
 {
-    std::cerr << "open_binary_file() ifs is bad after reading header" << std::endl;
+    LOG_WARNING("open_binary_file() ifs is bad after reading header");
 }
 
 }  // namespace
@@ -58,12 +58,12 @@ bool GeomFile::write(const std::string& path) const
     });
     if (!opened)
     {
-        std::cerr << "Cannot open file\n";
+        LOG_ERROR("Cannot open file");
         return false;
     }
     if (!ok)
     {
-        std::cerr << "Error writing file: " << path << std::endl;
+        LOG_ERROR("Error writing file: {}", path);
         return false;
     }
     return true;
@@ -74,7 +74,7 @@ bool GeomFile::read(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
     {
-        std::cerr << "open_binary_file() unable to open: " << path << std::endl;
+        LOG_ERROR("open_binary_file() unable to open: {}", path);
         return false;
     }
     std::uint32_t version = 0;
@@ -105,7 +105,7 @@ bool GeomFile::read(const std::string& path)
         }
         if (primitive_version != 1)
         {
-            std::cerr << "Unhandled primitive version" << std::endl;
+            LOG_WARNING("Unhandled primitive version");
             return false;
         }
         std::uint32_t n = 0;
@@ -122,7 +122,7 @@ bool GeomFile::read(const std::string& path)
         else
         {
             // The item size of an unknown kind is unknown: the rest of the file cannot be read.
-            std::cerr << "Unhandled primitive kind: " << kind << std::endl;
+            LOG_WARNING("Unhandled primitive kind: {}", kind);
             return false;
         }
         if (!ok)

@@ -175,7 +175,7 @@ bool open_binary_file(PointData& cloud, const std::string& path, unsigned option
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
     {
-        std::cerr << "open_binary_file() unable to open: " << path << std::endl;
+        LOG_ERROR("open_binary_file() unable to open: {}", path);
         return false;
     }
     std::uint32_t type = 0;
@@ -183,7 +183,7 @@ bool open_binary_file(PointData& cloud, const std::string& path, unsigned option
     if (!get(in, type) || !get(in, points))
     {
         in.close();
-        std::cerr << "open_binary_file() ifs is bad after reading header" << std::endl;
+        LOG_WARNING("open_binary_file() ifs is bad after reading header");
         return false;
     }
 
@@ -198,7 +198,7 @@ bool open_binary_file(PointData& cloud, const std::string& path, unsigned option
         if (!fits)
         {
             in.close();
-            std::cerr << "open_binary_file() error reading binary file" << std::endl;
+            LOG_ERROR("open_binary_file() error reading binary file");
             return false;
         }
         cloud.remove_all_properties();
@@ -231,7 +231,7 @@ bool open_binary_file(PointData& cloud, const std::string& path, unsigned option
         if (!ok || in.bad())
         {
             in.close();
-            std::cerr << "open_binary_file() error reading binary file" << std::endl;
+            LOG_ERROR("open_binary_file() error reading binary file");
             return false;
         }
     }
@@ -243,7 +243,7 @@ bool open_binary_file(PointData& cloud, const std::string& path, unsigned option
         if (!get(in, count))
         {
             in.close();
-            std::cerr << "open_binary_file() ifs is bad after reading header" << std::endl;
+            LOG_WARNING("open_binary_file() ifs is bad after reading header");
             return false;
         }
         ByteArrayCodec codec;
@@ -254,15 +254,15 @@ bool open_binary_file(PointData& cloud, const std::string& path, unsigned option
             if (result == PropertyResult::UnknownType)
             {
                 in.close();
-                std::cerr << "open_binary_file() unknown Property type" << std::endl;
+                LOG_WARNING("open_binary_file() unknown Property type");
                 return false;
             }
             if (result != PropertyResult::Ok)
             {
                 in.close();
                 if (result == PropertyResult::BadArray)
-                    std::cerr << "This should not happen. Property: " << code << std::endl;
-                std::cerr << "open_binary_file() error reading binary file" << std::endl;
+                    LOG_ERROR("This should not happen. Property: {}", code);
+                LOG_ERROR("open_binary_file() error reading binary file");
                 return false;
             }
         }
@@ -271,7 +271,7 @@ bool open_binary_file(PointData& cloud, const std::string& path, unsigned option
     else
     {
         in.close();
-        std::cerr << "open_binary_file() unknown file type: " << type << std::endl;
+        LOG_WARNING("open_binary_file() unknown file type: {}", type);
         return false;
     }
     in.close();
@@ -357,7 +357,7 @@ bool convert_legacy_cloud_properties(PointData& cloud, std::istream& in)
         ok = header.from_json(QJsonDocument::fromJson(text).object());
     if (!ok)
     {
-        std::cerr << "could not open header" << std::endl;
+        LOG_ERROR("could not open header");
         return false;
     }
     VariantEntryMap& properties = cloud.cloud_properties();
@@ -415,7 +415,7 @@ bool read_range_data(PointData& cloud, std::istream& in, unsigned options)
     // rest of the file can hold data for.
     if (!StreamLimits::snappy_fits(points, StreamLimits::remaining(in)))
     {
-        std::cerr << "Range data: " << points << " points cannot fit the file" << std::endl;
+        LOG_ERROR("Range data: {} points cannot fit the file", points);
         return false;
     }
     cloud.resize(points);
@@ -429,12 +429,12 @@ bool read_range_data(PointData& cloud, std::istream& in, unsigned options)
         const PropertyResult result = read_named_property(cloud, in, points, type == 1, range_data_code, codec, code);
         if (result == PropertyResult::UnknownType)
         {
-            std::cerr << "Unknown Property type." << std::endl;
+            LOG_WARNING("Unknown Property type.");
             return false;
         }
         if (result == PropertyResult::BadArray)
         {
-            std::cerr << "This should not happen. Property: " << code << std::endl;
+            LOG_ERROR("This should not happen. Property: {}", code);
             return false;
         }
         if (result == PropertyResult::BadHeader)

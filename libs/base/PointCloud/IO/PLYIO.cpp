@@ -1,4 +1,5 @@
 #include "PointCloud/PointData.h"
+#include "Utils/Logger.h"
 
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/IO/ASCIILines.h"
@@ -174,7 +175,7 @@ private:
 
 bool fail(const std::string& text)
 {
-    std::cerr << "PLYIO: " << text << std::endl;
+    LOG_WARNING("PLYIO: {}", text);
     return false;
 }
 
@@ -195,7 +196,7 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
     const auto* pts = cloud.points();
     const auto* ptsd = cloud.points_d();
     if (!pts && !ptsd) {
-        std::cerr << "Expecting buffer with cartesian coordinates" << std::endl;
+        LOG_WARNING("Expecting buffer with cartesian coordinates");
         return false;
     }
     const bool as_double = ptsd != nullptr || (transform && far_from_origin(cloud, *transform));
@@ -259,12 +260,12 @@ bool save_ply(const PointData& cloud, const std::string& path, const Matrix4x4* 
     return true;
     });
     if (!opened) {
-        std::cerr << "Cannot open file\n";
+        LOG_ERROR("Cannot open file");
         return false;
     }
     if (!ok) {
         // A full disk must not pass for a saved file.
-        std::cerr << "Cannot write file\n";
+        LOG_ERROR("Cannot write file");
         return false;
     }
     return true;
@@ -276,7 +277,7 @@ bool PLYReader::read(const char* path, PointData* cloud)
 {
     QFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "PLYIO: cannot open file: " << path << std::endl;
+        LOG_ERROR("PLYIO: cannot open file: {}", path);
         return false;
     }
     AsciiLines::TextBuffer bytes;

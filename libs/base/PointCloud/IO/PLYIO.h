@@ -5,7 +5,7 @@
 // colours. PLYReader reads the vertices of ASCII and binary (little- and big-endian) PLY
 // files.
 //
-// Errors are plain lines on standard error; success is the boolean result.
+// Errors are plain lines in the log; success is the boolean result.
 
 #include <string>
 

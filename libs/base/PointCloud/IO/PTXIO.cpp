@@ -36,12 +36,12 @@ double make_right_handed(Matrix4x4& pose)
 {
     const double d = PTXReader::handedness(pose);
     if (d < 0.0) {
-        std::cerr << "WARNING sop not right hand sided: " << d << "... fixing" << std::endl;
+        LOG_WARNING("WARNING sop not right hand sided: {}... fixing", d);
         for (int r = 0; r < 3; ++r) pose(r, 2) = -pose(r, 2);
         return -1.0;
     }
     if (std::fabs(d - 1.0) > 0.001)
-        std::cerr << "WARNING sop axes are not orthonormal: " << d << std::endl;
+        LOG_WARNING("WARNING sop axes are not orthonormal: {}", d);
     return 1.0;
 }
 
@@ -83,7 +83,7 @@ bool PTXReader::parse_header(const QStringList& lines, std::uint64_t& columns, s
 {
     auto fail = [quiet](const char* text) {
         if (!quiet) {
-            std::cerr << text << std::endl;
+            LOG_WARNING("{}", text);
             t_lastError = text;
         }
         return false;
@@ -142,7 +142,7 @@ bool PTXReader::read_scan(const char* path, PointData* cloud, ProgressBase* prog
     } catch (const std::bad_alloc&) {
         // No half-read scan is left to be taken for the file.
         cloud->clear();
-        std::cerr << "PTXIO: not enough memory to read file: " << path << std::endl;
+        LOG_ERROR("PTXIO: not enough memory to read file: {}", path);
         t_lastError = "not enough memory to read the file";
         return false;
     }
@@ -190,7 +190,7 @@ bool PTXReader::read_scan_data(const char* path, PointData* cloud, ProgressBase*
                     // The lines present are read; the shortfall is told, not hidden.
                     t_lastWarning = "the file ends after " + std::to_string(left) + " of the " +
                                     std::to_string(grid) + " point lines of its header";
-                    std::cerr << "WARNING PTXIO: " << t_lastWarning << ": " << path << std::endl;
+                    LOG_WARNING("WARNING PTXIO: {}: {}", t_lastWarning, path);
                 }
                 break;
             }
@@ -211,8 +211,7 @@ bool PTXReader::read_scan_data(const char* path, PointData* cloud, ProgressBase*
                 nb.to_cloud = to_first * p;
                 nb.transformed = true;
             } else {
-                std::cerr << "WARNING PTXIO: the first scan's pose cannot be inverted; later scans are read "
-                             "untransformed" << std::endl;
+                LOG_WARNING("WARNING PTXIO: the first scan's pose cannot be inverted; later scans are read untransformed");
             }
             b = nb;
             grid = c * r;

@@ -8,7 +8,7 @@
 // frame, so all points keep their world position. A frame given with left-handed axes is
 // turned right-handed by negating the z axis and every point's z.
 //
-// Progress and errors are plain lines on standard output and standard error; success is
+// Progress and errors are plain lines in the log; success is
 // the boolean result. A failed read leaves the cloud unchanged.
 
 #include "Geometry/Matrix4x4.h"

@@ -55,7 +55,7 @@ bool read_raw_block(std::istream& in, std::istream::pos_type base, std::int64_t 
     if (available >= 0 &&
         (block.size > std::uint64_t(available) || block.offset > std::uint64_t(available) - block.size))
     {
-        std::cerr << "read_byte_array(): bad stream" << std::endl;
+        LOG_WARNING("read_byte_array(): bad stream");
         return false;
     }
     in.clear();
@@ -64,7 +64,7 @@ bool read_raw_block(std::istream& in, std::istream::pos_type base, std::int64_t 
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(block.size));
     if (in.bad() || std::uint64_t(in.gcount()) != block.size)
     {
-        std::cerr << "read_byte_array(): bad stream" << std::endl;
+        LOG_WARNING("read_byte_array(): bad stream");
         return false;
     }
     return true;
@@ -79,8 +79,7 @@ bool decompress_frame(const ByteVector& frame, ByteVector& out)
         return false;
     if (size / StreamLimits::kZstdMaxRatio > frame.size())
     {
-        std::cerr << "read_byte_array(): zstd frame of " << frame.size() << " bytes cannot hold " << size
-                  << " bytes" << std::endl;
+        LOG_ERROR("read_byte_array(): zstd frame of {} bytes cannot hold {} bytes", frame.size(), size);
         return false;
     }
     out.resize(size);
@@ -171,8 +170,8 @@ bool read_range_block(PointData& cloud, const PropertyTypeMap& table, std::istre
     if (available >= 0 &&
         (block.size > std::uint64_t(available) || block.offset > std::uint64_t(available) - block.size))
     {
-        std::cerr << "Block of type " << block.type << " (offset " << block.offset << ", size " << block.size
-                  << ") lies outside the file" << std::endl;
+        LOG_WARNING("Block of type {} (offset {}, size {}) lies outside the file",
+                    block.type, block.offset, block.size);
         return false;
     }
     // Blocks in writer order follow each other: no seek (which would drop the read buffer).
@@ -316,7 +315,7 @@ bool BlockTable::read(std::istream& in, std::int64_t available)
         return false;
     if (available >= 0 && count > (std::uint64_t(available) - std::min<std::uint64_t>(available, 24)) / 20)
     {
-        std::cerr << "Block table: " << count << " entries cannot fit the file" << std::endl;
+        LOG_ERROR("Block table: {} entries cannot fit the file", count);
         return false;
     }
     for (std::uint64_t i = 0; i < count; ++i)
@@ -363,7 +362,7 @@ bool is_block_table_file(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
     {
-        std::cerr << "Could not open file: " << path << std::endl;
+        LOG_ERROR("Could not open file: {}", path);
         return false;
     }
     std::uint64_t magic = 0;
@@ -389,7 +388,7 @@ bool load_block_table_file(PointData& cloud, const std::string& path, unsigned o
         } catch (const std::bad_alloc&) {
             // No half-read cloud is left to be taken for the file.
             cloud.clear();
-            std::cerr << "Not enough memory to read file: " << path << std::endl;
+            LOG_ERROR("Not enough memory to read file: {}", path);
             return false;
         }
     });
@@ -448,7 +447,7 @@ bool read_block_table(PointData& cloud, std::istream& stream, unsigned options)
         if (!StreamLimits::multiply(end, std::max<std::uint64_t>(1, properties.bytes_per_point()), cloud_bytes) ||
             !StreamLimits::snappy_fits(cloud_bytes, available, properties.size()))
         {
-            std::cerr << "Space partition: " << end << " points cannot fit the file" << std::endl;
+            LOG_ERROR("Space partition: {} points cannot fit the file", end);
             return false;
         }
         // When the ranges cover every point exactly once, the blocks write every element of
@@ -535,12 +534,12 @@ bool save_point_data(const PointData& cloud, const std::string& path, unsigned o
     });
     if (!opened)
     {
-        std::cerr << "Cannot open file: " << path << std::endl;
+        LOG_ERROR("Cannot open file: {}", path);
         return false;
     }
     if (!ok)
     {
-        std::cerr << "Error writing file: " << path << std::endl;
+        LOG_ERROR("Error writing file: {}", path);
         return false;
     }
     return true;

@@ -15,7 +15,7 @@
 // Files without the magic are read as the older ".bin" (SplatData) and ".rbin" (range data)
 // forms; those are never written.
 //
-// Progress and errors are plain lines on standard output and standard error; success is the
+// Progress and errors are plain lines in the log; success is the
 // boolean result.
 
 #include <cstdint>
@@ -34,7 +34,7 @@ class VariantEntryMap;
 // Option bits of loading and saving.
 namespace PointFileOptions {
 constexpr unsigned none = 0;
-// Progress lines and statistics on standard output.
+// Progress lines and statistics in the log.
 constexpr unsigned verbose = 1;
 // The writer stores the kd-tree (when the cloud has one). Loading looks at `verbose` only.
 constexpr unsigned store_kdtree = 2;

@@ -3,6 +3,8 @@
 // point file, older SplatData and range-data files): the time of the statistics lines and a
 // file opened for one of the stream readers. Raw values go through PointCloud/StreamIO.h.
 
+#include "Utils/LogStream.h"
+
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -19,24 +21,27 @@ inline double seconds_since(Clock::time_point start)
 
 // Opens the file for binary reading and hands the stream to `read` (a callable taking
 // std::istream& and returning bool). Failures print "Could not open file: <path>" or "Error
-// reading file: <path>" on standard error; with `verbose`, "Loading <kind>" and the file go
-// to standard output before reading.
+// reading file: <path>" in the log; with `verbose`, "Loading <kind>" and the file go
+// to the log before reading.
 template <typename Read>
 bool read_file(const std::string& path, bool verbose, const char* kind, Read&& read)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
     {
-        std::cerr << "Could not open file: " << path << std::endl;
+        LOG_ERROR("Could not open file: {}", path);
         return false;
     }
     if (verbose)
-        std::cout << "Loading " << kind << std::endl << "\tFile           : " << path << std::endl;
+    {
+        LOG_DEBUG_STREAM("Loading " << kind << std::endl);
+        LOG_DEBUG_STREAM("\tFile           : " << path << std::endl);
+    }
     const bool ok = read(in);
     in.close();
     if (!ok)
     {
-        std::cerr << "Error reading file: " << path << std::endl;
+        LOG_ERROR("Error reading file: {}", path);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "PointCloud/IO/StreamLimits.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/StreamIO.h"
+#include "Utils/Logger.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -61,8 +62,7 @@ bool PropertyTypeMap::fromCloud(const PointData& cloud)
         int code = -1;
         if (!property->type_code(code))
         {
-            std::cerr << "PropertyTypeMap::fromCloud() could not determine property type: " << property->name()
-                      << std::endl;
+            LOG_ERROR("PropertyTypeMap::fromCloud() could not determine property type: {}", property->name());
             return false;
         }
         VariantEntryMap entry;
@@ -109,8 +109,8 @@ bool save_point_data_in_range(const PointData& cloud, const PropertyTypeMap& tab
 {
     if (first > end || end > cloud.size())
     {
-        std::cerr << "save_point_data_in_range() range " << first << " .. " << end << " outside the cloud of "
-                  << cloud.size() << " points" << std::endl;
+        LOG_WARNING("save_point_data_in_range() range {} .. {} outside the cloud of {} points",
+                    first, end, cloud.size());
         return false;
     }
     put(out, first);
@@ -124,7 +124,7 @@ bool save_point_data_in_range(const PointData& cloud, const PropertyTypeMap& tab
             int handle = -1;
             if (!cloud.find_property<T>(handle, name))
             {
-                std::cerr << "save_point_data_in_range() no property to write: " << name << std::endl;
+                LOG_WARNING("save_point_data_in_range() no property to write: {}", name);
                 ok = false;
                 return;
             }
@@ -133,8 +133,7 @@ bool save_point_data_in_range(const PointData& cloud, const PropertyTypeMap& tab
         });
         if (!stored)
         {
-            std::cerr << "save_point_data_in_range() unknown property type when writing array: " << name
-                      << std::endl;
+            LOG_WARNING("save_point_data_in_range() unknown property type when writing array: {}", name);
             return false;
         }
         if (!ok)
@@ -185,7 +184,7 @@ bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, st
 {
     if (end < first)
     {
-        std::cerr << "load_point_data_in_range() end point " << end << " before first point " << first << std::endl;
+        LOG_WARNING("load_point_data_in_range() end point {} before first point {}", end, first);
         return false;
     }
     // The range's arrays must be able to come from what the stream still holds, and a cloud
@@ -202,14 +201,13 @@ bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, st
          !StreamLimits::snappy_fits(cloud_bytes, input_bytes >= 0 ? input_bytes : StreamLimits::total_size(in),
                                     table.size())))
     {
-        std::cerr << "load_point_data_in_range() range " << first << " .. " << end
-                  << " is larger than the data that can follow" << std::endl;
+        LOG_WARNING("load_point_data_in_range() range {} .. {} is larger than the data that can follow", first, end);
         return false;
     }
     // This block writes every array of the table over [first, end).
     if (!prepare_point_arrays(cloud, table, end, first <= cloud.size()))
     {
-        std::cerr << "load_point_data_in_range() unknown Property type" << std::endl;
+        LOG_WARNING("load_point_data_in_range() unknown Property type");
         return false;
     }
     for (const auto& entry : table.entries())
@@ -230,13 +228,13 @@ bool load_point_data_in_range(PointData& cloud, const PropertyTypeMap& table, st
         });
         if (!stored)
         {
-            std::cerr << "load_point_data_in_range() unknown Property type" << std::endl;
+            LOG_WARNING("load_point_data_in_range() unknown Property type");
             return false;
         }
         if (!ok)
         {
             // The rest of the block cannot be found once one array is off, so the range fails.
-            std::cerr << "This should not happen. Property: " << code << std::endl;
+            LOG_ERROR("This should not happen. Property: {}", code);
             return false;
         }
     }

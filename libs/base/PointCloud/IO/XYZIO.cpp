@@ -25,7 +25,7 @@ bool XYZReader::read(const char* path, PointData* cloud, ProgressBase* progress)
     } catch (const std::bad_alloc&) {
         // No half-read cloud is left to be taken for the file.
         cloud->clear();
-        std::cerr << "XYZIO: not enough memory to read file: " << path << std::endl;
+        LOG_ERROR("XYZIO: not enough memory to read file: {}", path);
         return false;
     }
 }
@@ -89,13 +89,13 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
     const auto* pts = cloud.points();
     const auto* ptsd = cloud.points_d();
     if (!pts && !ptsd) {
-        std::cerr << "Expecting buffer with cartesian coordinates" << std::endl;
+        LOG_WARNING("Expecting buffer with cartesian coordinates");
         return false;
     }
     // Written beside the old file, which it replaces only when complete.
     QSaveFile file(QString::fromUtf8(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        std::cerr << "Could not save file: " << path << std::endl;
+        LOG_ERROR("Could not save file: {}", path);
         return false;
     }
     const auto* i32 = cloud.intensities32();
@@ -121,7 +121,7 @@ bool save_ascii(const PointData& cloud, const char* path, const Matrix4x4* trans
     out.flush();
     if (out.status() != QTextStream::Ok || !commit_save_file(file)) {
         // A full disk must not pass for a saved file.
-        std::cerr << "Could not save file: " << path << std::endl;
+        LOG_ERROR("Could not save file: {}", path);
         return false;
     }
     LOG_DEBUG_STREAM("File saved: " << path << std::endl);

@@ -8,7 +8,7 @@
 // as "intensity r g b" (the layout save_ascii writes). Other lines (a count line, a text
 // header, an empty line) give no point; the points keep their order.
 //
-// Progress and errors are plain lines on standard output and standard error; success is the
+// Progress and errors are plain lines in the log; success is the
 // boolean result.
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "Utils/Logger.h"
 
 #include "ToolsTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST(KDTreeTest, ByteFormLayoutAndRoundTrip)
     testing::internal::CaptureStderr();
     PointData e;
     e = c;
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     ASSERT_TRUE(d.restore_kdtree(bytes));
     ASSERT_TRUE(d.has_kdtree());
     std::vector<Vec3f> queries;
@@ -183,7 +184,7 @@ TEST(KDTreeTest, EmptyFormsAndEmptyClouds)
     LogLines log;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(c.restore_kdtree(bytes));
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Failed to restore KDTree\n", 0), 0u);
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).rfind("Failed to restore KDTree\n", 0), 0u);
     EXPECT_FALSE(c.has_kdtree());
 
     PointData empty;
@@ -251,7 +252,7 @@ TEST(KDTreeTest, TruncatedAndDamagedFormsAreRefused)
         LogLines log;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(d.restore_kdtree(bad)) << k.what;
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_EQ(err.rfind("Failed to restore KDTree\n", 0), 0u) << k.what;
         EXPECT_FALSE(d.has_kdtree()) << k.what;
         const std::vector<std::string> errors = log.texts(-2);
@@ -262,7 +263,7 @@ TEST(KDTreeTest, TruncatedAndDamagedFormsAreRefused)
     PointData other = random_cloud(299, 8);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(other.restore_kdtree(good));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
 
     // Trailing bytes do not matter; the good form still restores.
     ByteVector longer = good;

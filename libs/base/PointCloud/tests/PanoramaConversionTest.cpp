@@ -2,6 +2,7 @@
 
 #include "Image/PanoramaImage.h"
 #include "ToolsTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(PanoramaConversion, Refusals)
     plain.request_colors();
     pano.set_tile_size(0, 0);
     {
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         StreamCapture out(std::cout);
         EXPECT_FALSE(convert_to_panorama_image(plain, pano));
         EXPECT_NE(err.text().find("convert_to_panorma_image: no pre-defined tilesize found\n"), std::string::npos);

@@ -3,6 +3,7 @@
 #include "Utils/Logger.h"
 
 #include "ToolsTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -959,7 +960,7 @@ TEST(PointDataOOCContainerTest, CorruptedContainers)
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
         const bool loaded = store.load_index();
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(loaded, c.index_loads) << c.what;
         if (std::string(c.what) == "repeated coordinate") {

@@ -1,6 +1,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "ScanProject/PointFilterMask.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -450,7 +451,7 @@ TEST(PointDataTest, CopyIsDeepAndLeavesADebugTrace)
     PointData b(a);
     const std::string trace = testing::internal::GetCapturedStdout();
     // A debug line (off by default): nothing on standard error.
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     EXPECT_NE(trace.find("Copy operator called on point data\n"), std::string::npos);
     EXPECT_EQ(b.size(), 30u);
     EXPECT_TRUE(b.has_kdtree());
@@ -470,7 +471,7 @@ TEST(PointDataTest, CopyIsDeepAndLeavesADebugTrace)
 
     testing::internal::CaptureStderr();
     b = b;  // self assignment does nothing
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     EXPECT_EQ(b.size(), 30u);
 }
 

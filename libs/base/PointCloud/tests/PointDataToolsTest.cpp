@@ -6,6 +6,7 @@
 #include "ScanProject/PointFilterMask.h"
 #include "Utils/ColorConversion.h"
 #include "ToolsTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +324,7 @@ TEST(PointDataTools, ScanGridParameters)
     cloud.cloud_properties().set_double("dElevation", 0.036);
     double angle = 0;
     {
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         StreamCapture out(std::cout);
         ASSERT_TRUE(cloud.panorama_grid_parameters(angle));
         EXPECT_EQ(err.text(), "dAzimuth, dElevation seem given in degree. rescale to radiance\n");
@@ -332,7 +333,7 @@ TEST(PointDataTools, ScanGridParameters)
     EXPECT_NEAR(angle, 0.000628319, 1e-9);
     cloud.cloud_properties().set_double("dElevation", 0.000628319);
     {
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         StreamCapture out(std::cout);
         ASSERT_TRUE(cloud.panorama_grid_parameters(angle));
         EXPECT_TRUE(err.text().empty());

@@ -3,6 +3,7 @@
 #include "Geometry/Plane.h"
 #include "Geometry/Polygon2D.h"
 #include "ToolsTestSupport.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(PointPlaneDistances, PolygonSelectionAndRadiusSearch)
     ASSERT_EQ(ppd.size(), 100u);
     std::vector<std::uint64_t> ids{42};
     {
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_FALSE(ppd.radius_search(Vec2f(1, 1), 0.3f, ids));
         EXPECT_EQ(err.text(), "No kd-tree requested\n");
         EXPECT_TRUE(ids.empty());
@@ -102,7 +103,7 @@ TEST(PointPlaneDistances, PolygonSelectionAndRadiusSearch)
     EXPECT_EQ(ppd.size(), 0u);
     {
         // The tree of the nine points was dropped with them: no search over stale positions.
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_FALSE(ppd.radius_search(Vec2f(0.5f, 0.5f), 0.6f, ids));
         EXPECT_EQ(err.text(), "No kd-tree requested\n");
     }

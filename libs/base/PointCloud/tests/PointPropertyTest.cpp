@@ -1,4 +1,5 @@
 #include "PointCloud/PointProperty.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(PointPropertyTest, TypesWithoutCodeReportAndLeaveTheCode)
     EXPECT_EQ(code, 42);
     PointPropertyT<void*> v("v");
     EXPECT_FALSE(v.type_code(code));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(err.rfind("Unknown type: ", 0), 0u) << err;
 }
 

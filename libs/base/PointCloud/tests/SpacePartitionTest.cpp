@@ -1,6 +1,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -358,7 +359,7 @@ TEST(SpacePartitionerTest, EmptyCloudAndSetPartition)
     ASSERT_TRUE(c.build_space_partition(params));
     testing::internal::CaptureStderr();
     PointData d(c);
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     ASSERT_TRUE(d.has_space_partition());
     EXPECT_NE(d.space_partition(), c.space_partition());
     EXPECT_EQ(d.space_partition()->cells.size(), c.space_partition()->cells.size());
@@ -370,7 +371,7 @@ TEST(SpacePartitionerTest, SelectVoxelRepresentativesNeedsItsProperty)
     std::vector<size_t> out;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(select_voxel_representatives(c, {0, 1, 2}, out, 0.5f, 1));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not get Bitmask property. \n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Could not get Bitmask property. \n");
     int h = -1;
     c.add_property<unsigned char>(h, "SpacePartitionerBitmask");
     EXPECT_TRUE(select_voxel_representatives(c, {0, 1, 2}, out, 100.0f, 2));

@@ -1,6 +1,7 @@
 #include "ScanProject/ColorGrading.h"
 
 #include "Utils/ColorConversion.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,7 +125,7 @@ TEST(ColorGrading, FromJsonRulesAndMessages)
         testing::internal::CaptureStdout();
         EXPECT_EQ(g.from_json(grading_json(c.json.c_str())), c.ok);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.err);
     }
 
     // Values, the white balance that wins, short arrays, the active operator.
@@ -148,7 +149,7 @@ TEST(ColorGrading, FromJsonRulesAndMessages)
     partial.saturation = 3.0f;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(partial.from_json(grading_json(R"({"ColorFilter": [1, 1, 1], "ExposureBias": 2, "ShadowColor": 1})")));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(partial.exposure_bias, 2.0f);
     EXPECT_EQ(partial.saturation, 1.0f);
 }

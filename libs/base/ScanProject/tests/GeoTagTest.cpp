@@ -7,6 +7,7 @@
 #include "ScanProject/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Utils/Logger.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,7 +123,7 @@ TEST(GeoTag, CategoryLookups)
 
     CaptureStderr();
     EXPECT_FALSE(bad.load("/nonexistent/geoTagCategories.json"));
-    EXPECT_NE(GetCapturedStderr().find("Could not load project: /nonexistent/geoTagCategories.json"), std::string::npos);
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not load project: /nonexistent/geoTagCategories.json"), std::string::npos);
 }
 
 TEST(GeoTag, ReadRules)
@@ -225,7 +226,7 @@ TEST(GeoTag, SavedFileReadsBackTheSame)
 
     CaptureStderr();
     EXPECT_FALSE(back.load((dir.path() + "/missing.json").toStdString(), m));
-    EXPECT_NE(GetCapturedStderr().find("Could not load geo tag: "), std::string::npos);
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not load geo tag: "), std::string::npos);
 }
 
 TEST(GeoTag, AccessorFunctions)
@@ -316,7 +317,7 @@ TEST(GeoTag, ConversionOfOlderEntries)
     // A uuid entry whose file is missing gives an empty tag that stays.
     CaptureStderr();
     const auto c = ScanProjectData::convert_geo_tags(p, QJsonValue("missing-uuid"), 0);
-    GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->attachments.empty());
 
@@ -324,14 +325,14 @@ TEST(GeoTag, ConversionOfOlderEntries)
     VariantEntryMap escaping = with_uuid("../../../escaped", "x");
     CaptureStderr();
     EXPECT_NE(ScanProjectData::convert_geo_tags(p, old_entry(escaping), 0), nullptr);
-    EXPECT_NE(GetCapturedStderr().find("Refused to write geo tag outside the project folder"), std::string::npos);
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Refused to write geo tag outside the project folder"), std::string::npos);
     EXPECT_FALSE(QFile::exists(lp.dir.path() + "/escaped.json"));
 
     // Without a project file nothing is written at the file system's root.
     ScanProjectData::set_project_file(p->header, "");
     CaptureStderr();
     EXPECT_NE(ScanProjectData::convert_geo_tags(p, old_entry(with_uuid("u3", "y")), 0), nullptr);
-    EXPECT_NE(GetCapturedStderr().find("Refused to write geo tag"), std::string::npos);
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Refused to write geo tag"), std::string::npos);
     EXPECT_FALSE(QFile::exists("/GeoTags/Metadata/u3.json"));
 }
 

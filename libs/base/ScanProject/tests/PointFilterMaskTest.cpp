@@ -1,4 +1,5 @@
 #include "ScanProject/PointFilterMask.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST_F(PointFilterMaskTest, BrokenFilesFailAndLeaveTheMaskEmpty)
         ASSERT_TRUE(mask.load(write_mask("good.pcfm", 2, {1, 1})));
         testing::internal::CaptureStderr();
         EXPECT_FALSE(mask.load(c.path)) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.prefix + c.path + "\n") << c.name;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.prefix + c.path + "\n") << c.name;
         EXPECT_EQ(mask.size(), 0u) << c.name;
     }
 }

@@ -9,6 +9,7 @@
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Utils/Logger.h"
 #include "Utils/Trajectory.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -233,7 +234,7 @@ TEST_F(RegistrationProject, ProjectFolderComesFromTheLoadedPathNotTheStoredOne)
     ScanProjectData stored;
     CaptureStderr();
     EXPECT_FALSE(stored.from_json(root));
-    EXPECT_NE(GetCapturedStderr().find("Could not load geo tag: C:\\Users\\surveyor\\Survey.data/GeoTags/Metadata/"),
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not load geo tag: C:\\Users\\surveyor\\Survey.data/GeoTags/Metadata/"),
               std::string::npos);
     std::string file;
     EXPECT_TRUE(stored.header.get_string("projectFile", file));
@@ -305,7 +306,7 @@ TEST(ScanProjectData, ReadRulesAndPartialState)
         ScanProjectData p;
         CaptureStderr();
         EXPECT_EQ(p.from_json(c.json), c.ok);
-        EXPECT_EQ(GetCapturedStderr(), c.err);
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.err);
         EXPECT_EQ(p.num_scan_positions(), c.positions);
     }
 
@@ -313,7 +314,7 @@ TEST(ScanProjectData, ReadRulesAndPartialState)
     ScanProjectData p;
     CaptureStderr();
     ASSERT_TRUE(p.from_json(minimal_project({position_json("A", "a"), position_json("B", "a"), position_json("C", "c")})));
-    GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_EQ(ScanProjectData::header_name(p.scanPositions[1]->header), "C");
 
     // A layer object is a whole header map; the constructor's 0 does not survive.
@@ -331,7 +332,7 @@ TEST(ScanProjectData, LoadProjectFailures)
     ScanProjectData p;
     CaptureStderr();
     EXPECT_FALSE(p.load_project((dir.path() + "/missing.json").toStdString()));
-    EXPECT_NE(GetCapturedStderr().find("Could not load project: " + (dir.path() + "/missing.json").toStdString()),
+    EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Could not load project: " + (dir.path() + "/missing.json").toStdString()),
               std::string::npos);
 
     ASSERT_TRUE(saveJsonRoot(dir.path() + "/empty.json", minimal_project({})));
@@ -466,7 +467,7 @@ TEST(ScanProjectAccessor, FolderAndFileNames)
 
     CaptureStderr();
     EXPECT_EQ(SPA::point_filter_file(p, 0, 3, ScanProjectFolder::PointCloudsInput), "");
-    EXPECT_EQ(GetCapturedStderr(), "scan_name: No base name for scan\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "scan_name: No base name for scan\n");
     EXPECT_EQ(SPA::point_filter_file(p, 0, 9, ScanProjectFolder::PointCloudsInput), "");
 
     // One warning per call for a bad position; scan_type stays silent.
@@ -483,7 +484,7 @@ TEST(ScanProjectAccessor, FolderAndFileNames)
     EXPECT_EQ(SPA::point_cloud_file(p, 0, 0, ScanProjectFolder::PointCloudsInput), "");
     CaptureStderr();
     EXPECT_EQ(SPA::thumbnail_file(p, 0), "");
-    EXPECT_EQ(GetCapturedStderr(), "Need an associated mainScan to get point cloud\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Need an associated mainScan to get point cloud\n");
 }
 
 TEST(ScanProjectAccessor, ImageNamesAndCameraSizes)
@@ -545,7 +546,7 @@ TEST(ScanProjectAccessor, ImageNamesAndCameraSizes)
         SCOPED_TRACE(c.name + " " + c.tag);
         CaptureStderr();
         EXPECT_EQ(SPA::image_name(p, 0, c.j, U, c.tag, c.width, c.suffix), c.name);
-        EXPECT_EQ(GetCapturedStderr(), c.err);
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.err);
     }
 
     struct SizeCase
@@ -735,5 +736,5 @@ TEST(ScanProjectAccessor, HdrImagesAndColorGrading)
     EXPECT_EQ(SPA::color_grading(p, 0, 1), nullptr);
     EXPECT_EQ(SPA::color_grading(p, 0, 2), nullptr);
     EXPECT_EQ(SPA::color_grading(p, 0, 3), nullptr);
-    EXPECT_EQ(GetCapturedStderr(), "Error parsing color filter\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Error parsing color filter\n");
 }

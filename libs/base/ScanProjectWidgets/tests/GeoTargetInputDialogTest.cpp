@@ -2,6 +2,7 @@
 #include "QtWidgets/tests/WidgetTestApp.h"
 #include "ScanProject/GeoreferencedTarget.h"
 #include "ScanProjectWidgets/GeoTargetInputDialog.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -161,7 +162,7 @@ TEST(GeoTargetInputDialog, TypesTheBoxCannotNameAreReportedAndKept)
         GeoTargetInputDialog dialog(nullptr);
         CaptureStderr();
         dialog.showTarget(target);
-        EXPECT_EQ(GetCapturedStderr(), "Checkbox not designed for this target type\n") << code;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Checkbox not designed for this target type\n") << code;
         auto* type = geoInputChild<QComboBox>(dialog, "mp_cb_type");
         EXPECT_EQ(type->currentIndex(), 0) << code;
         EXPECT_EQ(type->count(), 2);

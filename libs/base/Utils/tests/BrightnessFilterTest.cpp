@@ -1,4 +1,5 @@
 #include "Utils/BrightnessFilter.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST(BrightnessFilter, SelectionBetweenFractions)
     std::vector<BrightnessBin> kept(3);
     CaptureStderr();
     EXPECT_FALSE(filter_brightness_values(values, 20, 0.6f, 0.4f, kept));
-    EXPECT_TRUE(std::regex_match(GetCapturedStderr(),
+    EXPECT_TRUE(std::regex_match(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
                                  std::regex("filter_brightness_values: failed\\. i_start = [0-9]+, i_end = -?[0-9]+, "
                                             "n_bins = 20\n")));
     EXPECT_EQ(kept.size(), 3u);  // left as it was
@@ -158,7 +159,7 @@ TEST(BrightnessFilter, RejectedInput)
         std::vector<BrightnessBin> out(2);
         CaptureStderr();
         EXPECT_FALSE(filter_brightness_values(c.values, c.bins, 0.f, 1.f, out));
-        EXPECT_EQ(GetCapturedStderr(), c.message);
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.message);
         EXPECT_EQ(out.size(), 2u);
     }
 }

@@ -1,5 +1,7 @@
 #include "Utils/ColorPalette.h"
 
+#include "Utils/tests/StreamCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCborArray>
@@ -53,10 +55,10 @@ TEST(ColorPalette, DefaultUserColours)
     EXPECT_EQ(p.userColor(2), rgb(0xF93644));
     EXPECT_EQ(p.userColor(5), rgb(0));
     EXPECT_EQ(p.userColor(-4), rgb(0));
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     CaptureStderr();
     EXPECT_EQ(p.userColor(3), rgb(0));
-    EXPECT_EQ(GetCapturedStderr(), "userColor: unhandled case\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "userColor: unhandled case\n");
 }
 
 TEST(ColorPalette, UserColourTextRoundTrip)

@@ -1,4 +1,5 @@
 #include "Utils/Trajectory.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ TEST(Trajectory, BrokenImagesLeaveTheTrajectoryEmpty)
         trajectory.resize(3);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(trajectory.parse(c.bytes)) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.name;
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), c.message) << c.name;
         EXPECT_TRUE(trajectory.empty()) << c.name;
     }
 }
@@ -306,14 +307,14 @@ TEST(Trajectory, LoadAndSaveFailures)
     trajectory.resize(1);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(trajectory.load(dir.filePath("missing.traj")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     EXPECT_TRUE(trajectory.empty());
 
     trajectory.resize(1);
     const QString bad = dir.filePath("no/such/folder/t.traj");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(trajectory.save(bad));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open file: " + bad.toStdString());
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Cannot open file: " + bad.toStdString() + "\n");
 }
 
 TEST(Trajectory, LocateAndNearestPose)

@@ -1,6 +1,7 @@
 #include "Utils/TrajectoryTools.h"
 
 #include "Utils/Logger.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,6 @@ TEST(TrajectoryTools, CaptureOriginsReportUnplaceableTimes)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(TrajectoryTools::capture_origins(trajectory, times.data(), indices.data(), times.size()));
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "This should not happen\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "This should not happen\n");
     EXPECT_EQ(indices, (Ids{0, 1}));
 }

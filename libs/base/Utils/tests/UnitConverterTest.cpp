@@ -1,5 +1,7 @@
 #include "Utils/UnitConverter.h"
 
+#include "Utils/tests/StreamCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -74,7 +76,7 @@ TEST(UnitConverter, CreateUnitByTypeCode)
     {
         CaptureStderr();
         UnitConverter::create_unit(unit, bad, 0);
-        EXPECT_EQ(GetCapturedStderr(), "Unimplemented unit type\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unimplemented unit type\n");
         ASSERT_NE(unit, nullptr);
         EXPECT_NE(dynamic_cast<UnitMeter*>(unit.get()), nullptr);
     }
@@ -137,7 +139,7 @@ TEST_F(UnitConverterSettings, BadStoredValues)
     CaptureStdout();
     CaptureStderr();
     UnitConverter::load_from_settings(unit);
-    EXPECT_EQ(GetCapturedStderr(), "Unimplemented unit type\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unimplemented unit type\n");
     EXPECT_EQ(GetCapturedStdout(), "UnitConverter: from settings: 17, 0\n");
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->m_unitType, METER);

@@ -5,6 +5,7 @@
 #include "PointCloud/IO/tests/E57ImageTestFile.h"
 #include "PointCloud/IO/tests/IOTestSupport.h"
 #include "Utils/Logger.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -111,7 +112,7 @@ TEST(E57ImageTest, PumpFileAndDistortionExtension)
         E57Image p;
         testing::internal::CaptureStderr();
         ASSERT_TRUE(r.get_image(i, p)) << i;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Pinhole camera without a valid pixel size: 0 x 0"),
+        EXPECT_NE(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()).find("Pinhole camera without a valid pixel size: 0 x 0"),
                   std::string::npos);
         EXPECT_EQ(p.projection, E57ImageProjection::Pinhole);
         EXPECT_EQ(p.image.size(), QSize(1, 1));
@@ -200,7 +201,7 @@ TEST(E57ImageTest, ExtrinsicsFromPose)
         image.projection = k.projection;
         testing::internal::CaptureStderr();
         E57Support::set_camera_extrinsics(image, k.q, k.t);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         if (*k.message) EXPECT_NE(err.find(k.message), std::string::npos);
         else EXPECT_EQ(err.find("ERROR"), std::string::npos);
         expect_matrix(image.rotation, k.rotation, "rotation");
@@ -214,7 +215,7 @@ TEST(E57ImageTest, LoadImageData)
     E57Image image;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(image.load_image_data(png, QStringLiteral("jpg")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown image format: jpg\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Unknown image format: jpg\n");
     EXPECT_TRUE(image.image.isNull());
 
     // The process-wide allocation limit is restored whatever the result.
@@ -323,7 +324,7 @@ TEST_F(E57ImageFileTest, EntriesAndFailures)
         E57Image image;
         testing::internal::CaptureStderr();
         EXPECT_TRUE(r.get_image(index, image)) << index;
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_EQ(image.image.size(), QSize(8, 6));
     }
     E57Image zero_width;

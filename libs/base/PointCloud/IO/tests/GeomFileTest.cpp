@@ -3,6 +3,7 @@
 #include "PointCloud/IO/GeomFile.h"
 
 #include "PointFileTestUtils.h"
+#include "Utils/tests/StreamCapture.h"
 
 namespace {
 
@@ -90,14 +91,14 @@ TEST(GeomFile, DamagedFiles)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(geom.read(path)) << tc.name;
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), tc.out) << tc.name;
         EXPECT_NE(err.find(tc.err), std::string::npos) << tc.name << ": " << err;
     }
     GeomFile geom;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(geom.read(folder.file("missing.geom")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "open_binary_file() unable to open: " + folder.file("missing.geom") + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "open_binary_file() unable to open: " + folder.file("missing.geom") + "\n");
 }
 
 TEST(GeomFile, FailedWriteKeepsTheExistingFile)
@@ -107,7 +108,7 @@ TEST(GeomFile, FailedWriteKeepsTheExistingFile)
     geom.items1 = {item1(1)};
     testing::internal::CaptureStderr();
     EXPECT_FALSE(geom.write(folder.file("no/folder/c.geom")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open file\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Cannot open file\n");
 }
 
 }  // namespace

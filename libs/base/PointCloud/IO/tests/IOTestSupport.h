@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,20 @@ class LogCapture
 public:
     LogCapture()
     {
-        m_id = Xol::Logging::add_callback([this](const Xol::Logging::Message& m) { lines.push_back(m.text); }, 0);
+        // Lines may come from worker threads.
+        m_id = Xol::Logging::add_callback(
+            [this](const Xol::Logging::Message& m) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                lines.push_back(m.text);
+            },
+            0);
     }
     ~LogCapture() { Xol::Logging::remove_callback(m_id); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
     bool contains(const std::string& text) const
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& l : lines)
             if (l.find(text) != std::string::npos) return true;
         return false;
@@ -51,6 +59,7 @@ public:
     std::vector<std::string> lines;
 
 private:
+    mutable std::mutex m_mutex;
     int m_id = -1;
 };
 

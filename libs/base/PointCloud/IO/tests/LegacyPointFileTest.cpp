@@ -5,6 +5,7 @@
 #include "Utils/Logger.h"
 
 #include "LegacyFileWriter.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QString>
 
@@ -255,7 +256,7 @@ TEST(LegacyFile, DamagedSplatDataFiles)
     PointData cloud;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(open_binary_file(cloud, folder.file("missing.bin")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "open_binary_file() unable to open: " + folder.file("missing.bin") + "\n");
 }
 
@@ -377,7 +378,7 @@ TEST(LegacyFile, DamagedRangeDataFiles)
     PointData cloud;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::load_point_data(cloud, path));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     Logging::remove_callback(id);
     EXPECT_NE(std::find(logged.begin(), logged.end(), "Newer file type detected in (type = 2)"), logged.end());
 }

@@ -5,6 +5,7 @@
 
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/IO/PLYIO.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,11 +125,11 @@ TEST(PLYIOTest, WriteFailures)
 {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::save_ply(two_points(), "/nonexistent/folder/a.ply", nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open file\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Cannot open file\n");
     PointData none;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::save_ply(none, "/tmp/never.ply", nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Expecting buffer with cartesian coordinates\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Expecting buffer with cartesian coordinates\n");
 }
 
 TEST(PLYIOTest, WrittenFileReadsBack)
@@ -254,7 +255,7 @@ TEST(PLYIOTest, MalformedFilesAreRefused)
         PointData c = two_points();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(PLYReader::read(k.path.c_str(), &c));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), k.message);
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), k.message);
         EXPECT_EQ(c.size(), 2u);
     }
 }

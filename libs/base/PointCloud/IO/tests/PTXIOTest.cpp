@@ -4,6 +4,7 @@
 
 #include "Image/ProgressBase.h"
 #include "PointCloud/IO/PTXIO.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ TEST(PTXIOTest, EveryScanOfAMultiScanFileIsRead)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(PTXReader::read_scan(data_file("ptx/pdal_multiple-and-transform.ptx").c_str(), &c, nullptr));
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     testing::internal::GetCapturedStdout();
     // 2 x 2 + 4 x 1 points; the second header is no point.
     ASSERT_EQ(c.size(), 8u);
@@ -179,13 +180,13 @@ TEST(PTXIOTest, HeaderErrors)
         c.resize(3);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(PTXReader::read_scan(path.c_str(), &c, nullptr));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         EXPECT_EQ(err, std::string(k.message) + "\n");
         EXPECT_EQ(c.size(), 3u);
         Matrix4x4 pose;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(PTXReader::read_headers(path.c_str(), pose));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(k.message) + "\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), std::string(k.message) + "\n");
     }
 }
 
@@ -262,7 +263,7 @@ TEST(PTXIOTest, LeftHandedFrameIsFixedKeepingWorldPositions)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(PTXReader::read_scan(path.c_str(), &c, nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING sop not right hand sided: -1... fixing\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "WARNING sop not right hand sided: -1... fixing\n");
     testing::internal::GetCapturedStdout();
     const Matrix4x4 sop = scan_pose(c);
     EXPECT_DOUBLE_EQ(sop(2, 2), 1.0);

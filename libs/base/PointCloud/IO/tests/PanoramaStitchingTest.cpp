@@ -7,6 +7,7 @@
 #include "PointCloud/IO/tests/E57ImageTestFile.h"
 #include "PointCloud/IO/tests/IOTestSupport.h"
 #include "Utils/Logger.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QColor>
 #include <QDir>
@@ -113,7 +114,7 @@ protected:
         ImageScanGuidMap map;
         r.get_image_scan_guids(map);
         const bool ok = r.get_panorama_images(scan, map, out, resolution);
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
         const std::string text = testing::internal::GetCapturedStdout();
         if (stdout_text) *stdout_text = text;
         return ok;

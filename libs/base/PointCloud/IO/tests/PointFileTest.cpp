@@ -7,6 +7,7 @@
 #include "File/VectorStreamBuffer.h"
 
 #include "PointFileTestUtils.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -503,7 +504,7 @@ TEST_P(PointFileDamage, LoadFailsCleanly)
     testing::internal::CaptureStdout();
     const bool ok = PointDataIO::load_point_data(loaded, path);
     testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_FALSE(ok);
     EXPECT_NE(err.find("Error reading file: " + path), std::string::npos) << err;
     EXPECT_NE(err.find(tc.message), std::string::npos) << err;
@@ -528,7 +529,7 @@ TEST(PointFileLoad, MissingRangeDataFileIsReportedTwice)
     PointData cloud;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::load_point_data(cloud, path));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
               "Could not open file: " + path + "\nCould not open file: " + path + "\n");
 }
 
@@ -559,7 +560,7 @@ TEST(PointFileSave, FailedSaveKeepsTheExistingFile)
     bad.add_property<Vec2f>(h, "UV");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::save_point_data(bad, path));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(err.find("save_point_data_in_range() unknown property type when writing array: UV"), std::string::npos);
     EXPECT_NE(err.find("Error writing file: " + path), std::string::npos);
     EXPECT_EQ(read_file(path), before);
@@ -567,7 +568,7 @@ TEST(PointFileSave, FailedSaveKeepsTheExistingFile)
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::save_point_data(good, folder.file("no/such/folder/x.bin")));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open file: " + folder.file("no/such/folder/x.bin") + "\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Cannot open file: " + folder.file("no/such/folder/x.bin") + "\n");
 }
 
 TEST(PointFileSave, PropertyWithoutTypeCodeFailsTheSave)
@@ -578,7 +579,7 @@ TEST(PointFileSave, PropertyWithoutTypeCodeFailsTheSave)
     cloud.add_property<std::uint64_t>(h, "UIndices64");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::save_point_data(cloud, folder.file("x.rbin")));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     EXPECT_NE(err.find("PropertyTypeMap::fromCloud() could not determine property type: UIndices64"), std::string::npos)
         << err;
 }

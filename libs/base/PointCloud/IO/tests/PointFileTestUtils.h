@@ -7,6 +7,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ inline std::string refused_load_error(const std::string& path, const std::vector
     PointData cloud;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::load_point_data(cloud, path)) << path;
-    return testing::internal::GetCapturedStderr();
+    return ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
 }
 
 // A fresh folder per test below the test temporary folder.

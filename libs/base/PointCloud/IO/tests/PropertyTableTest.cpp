@@ -3,6 +3,7 @@
 #include "PointCloud/IO/PropertyTypeMap.h"
 
 #include "PointFileTestUtils.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -168,11 +169,11 @@ TEST(PointRange, RefusedTablesAndRanges)
         std::ostringstream out;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(save_point_data_in_range(cloud, table, out, 0, 2, codec));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()),
                   "save_point_data_in_range() unknown property type when writing array: UV\n");
         testing::internal::CaptureStderr();
         EXPECT_FALSE(save_point_data_in_range(cloud, PropertyTypeMap(), out, 1, 3, codec));
-        testing::internal::GetCapturedStderr();
+        ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     }
     {
         // An entry without a code fails the load.
@@ -186,7 +187,7 @@ TEST(PointRange, RefusedTablesAndRanges)
         PointData target;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(load_point_data_in_range(target, table, in, codec));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "load_point_data_in_range() unknown Property type\n");
+        EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "load_point_data_in_range() unknown Property type\n");
     }
 }
 

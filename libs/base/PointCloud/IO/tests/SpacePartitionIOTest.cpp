@@ -3,6 +3,7 @@
 #include "PointCloud/IO/SpacePartitionIO.h"
 
 #include "PointFileTestUtils.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <sstream>
 
@@ -180,7 +181,7 @@ TEST(SpacePartitionIO, ReadFile)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(SpacePartitionIO::read_file(q, folder.file("missing.spt")));
-    EXPECT_EQ(testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout() + ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "");
     const std::string bytes = stored(sample_partition());
     write_file(folder.file("p.spt"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     ASSERT_TRUE(SpacePartitionIO::read_file(q, folder.file("p.spt")));

@@ -5,6 +5,7 @@
 
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/IO/XYZIO.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -183,11 +184,11 @@ TEST(XYZIOTest, SaveAsciiFailures)
     none.resize(0);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::save_ascii(none, "/tmp/never.pts", nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Expecting buffer with cartesian coordinates\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Expecting buffer with cartesian coordinates\n");
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(PointDataIO::save_ascii(small_cloud(), "/nonexistent/folder/a.pts", nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not save file: /nonexistent/folder/a.pts\n");
+    EXPECT_EQ(::Xol::Testing::log_messages(testing::internal::GetCapturedStderr()), "Could not save file: /nonexistent/folder/a.pts\n");
 }
 
 TEST(XYZIOTest, SavedTextReadsBack)

@@ -12,6 +12,7 @@
 #include "RenderObjects/RenderObjectCollections.h"
 #include "ScanProject/ScanManager.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QColor>
 #include <QDir>
@@ -93,7 +94,7 @@ TEST_F(ScanView, TwoLoadedScansShowInTheirDisplayColours)
     renderer.Initialize();
     renderer.Resize(W, H);
     testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    ::Xol::Testing::log_messages(testing::internal::GetCapturedStderr());
     GLTestTarget target(W, H);
     target.clear(QColor(0, 0, 0, 255));
     // The one-colour billboards draw every scan in its cloud colour, the display colour.
