@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #ifndef XOL_TEST_OUTPUT_DIR
@@ -71,6 +72,20 @@ bool waitForIcons(MainWindow& window)
     return QTest::qWaitFor([&] { return window.renderObjects().mp_scanPosIcons->vertexCount() > 0; }, 20000);
 }
 
+// The shared project in a shown window, once its scan-position icons are built; null (after a
+// recorded failure) when it cannot be opened.
+std::unique_ptr<MainWindowRun> showViewerTestProject()
+{
+    const QString project = viewerTestProject();
+    if (project.isEmpty()) return nullptr;
+    auto run = std::make_unique<MainWindowRun>(project);
+    if (!run->show() || !waitForIcons(*run->window)) {
+        ADD_FAILURE() << "the project did not open with its icons";
+        return nullptr;
+    }
+    return run;
+}
+
 // The widget's rectangle in the window's coordinates.
 QRect rectInWindow(const QWidget* widget, const QWidget* window)
 {
@@ -81,12 +96,9 @@ QRect rectInWindow(const QWidget* widget, const QWidget* window)
 
 TEST(MainWindowViewer, LoadedProjectShowsItsScanPositionIconsAndNFliesIntoTheNearest)
 {
-    const QString project = viewerTestProject();
-    ASSERT_FALSE(project.isEmpty());
-    MainWindowRun run(project);
-    MainWindow& window = *run.window;
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(waitForIcons(window));
+    const std::unique_ptr<MainWindowRun> run = showViewerTestProject();
+    ASSERT_NE(run, nullptr);
+    MainWindow& window = *run->window;
     auto* cloud = activeProjectCloud(AppData::instance());
     ASSERT_NE(cloud, nullptr);
     ASSERT_EQ(cloud->locations.size(), 2);
@@ -288,12 +300,9 @@ TEST(ProgramRun, CleanStartAndLoadWriteOnlyLoggerLinesWithoutErrors)
 // tool's radius.
 TEST(MainWindowViewer, InputReachesToolCameraAndSplatsAsRouted)
 {
-    const QString project = viewerTestProject();
-    ASSERT_FALSE(project.isEmpty());
-    MainWindowRun run(project);
-    MainWindow& window = *run.window;
-    ASSERT_TRUE(run.show());
-    ASSERT_TRUE(waitForIcons(window));
+    const std::unique_ptr<MainWindowRun> run = showViewerTestProject();
+    ASSERT_NE(run, nullptr);
+    MainWindow& window = *run->window;
     QGLViewerWidget* gl = window.glWidget();
     AppViewerWidget* viewer = window.appViewer();
     CameraModifierPositionTarget& orbit = window.cameraController()->orbit();

@@ -3,6 +3,7 @@
 #include "OpenGL/GLBuffers.h"
 #include "OpenGL/Renderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
+#include "Utils/tests/StreamCapture.h"
 
 #include <QOpenGLFunctions_4_3_Core>
 
@@ -217,9 +218,11 @@ TEST_F(RendererTest, ClipPlanesReachTheShaderInEyeCoordinates)
     // At most eight planes.
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(clip.add_plane(rendererClipPlane(0, 1, 0, double(i))));
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(clip.add_plane(rendererClipPlane(0, 1, 0, 9)));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error adding clipplane. Maximum number exceeded\n");
+    {
+        Testing::WarningCapture err;
+        EXPECT_FALSE(clip.add_plane(rendererClipPlane(0, 1, 0, 9)));
+        EXPECT_EQ(err.text(), "Error adding clipplane. Maximum number exceeded\n");
+    }
     EXPECT_EQ(clip.planes().size(), 8u);
 }
 

@@ -2,6 +2,8 @@
 
 #include "PointCloud/PointData.h"
 
+#include "Utils/tests/StreamCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -26,9 +28,11 @@ TEST(RegionGraphOps, FindAndAddEdge)
 {
     VSARegionGraph g = graphWithNodes(6);
     EXPECT_EQ(g.add_edge(VSASplatEdge(2, 5)), 0u);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(g.add_edge(VSASplatEdge(2, 5)), std::numeric_limits<std::uint64_t>::max());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Edge 5 2 existing. Not added.\n");
+    {
+        Xol::Testing::WarningCapture err;
+        EXPECT_EQ(g.add_edge(VSASplatEdge(2, 5)), std::numeric_limits<std::uint64_t>::max());
+        EXPECT_EQ(err.text(), "Edge 5 2 existing. Not added.\n");
+    }
     EXPECT_EQ(g.edges.size(), 1u);
     EXPECT_EQ(g.find_edge(VSASplatEdge(5, 2)), 0u);
     // An endpoint equal to the node count names no node.

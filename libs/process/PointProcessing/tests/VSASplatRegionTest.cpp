@@ -1,6 +1,8 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/VSARegionGraph.h"
 
+#include "Utils/tests/StreamCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,11 +118,9 @@ TEST(VSASplatRegion, ErrorsSizeAndExtent)
     VSASplatRegion detached;
     detached.normal = Vec3d(0, 0, 1);
     detached.points = {0};
-    std::ostringstream err;
-    std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+    Xol::Testing::WarningCapture err;
     const double area = detached.extent_area();
-    std::cerr.rdbuf(old);
-    EXPECT_EQ(err.str(), "Data Pointer invalid.\n");
+    EXPECT_EQ(err.text(), "Data Pointer invalid.\n");
     EXPECT_NEAR(area / 4.63e77, 1.0, 0.001);
 
     // A create() copy carries every field.

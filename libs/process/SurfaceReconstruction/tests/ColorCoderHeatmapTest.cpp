@@ -71,7 +71,7 @@ TEST(ColorCoderHeatmapTest, InvalidMapsFallBackToTheDefault)
 {
     using H = ColorCoderHeatmap::Heatmap;
     const Vec3f red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
-    const std::string tail = " Using default heatmap";
+    const std::string tail = " Using default heatmap\n";
     struct Case
     {
         const char* name;
@@ -92,7 +92,7 @@ TEST(ColorCoderHeatmapTest, InvalidMapsFallBackToTheDefault)
     };
     for (const Case& c : cases) {
         ColorCoderHeatmap coder("Jet", 0.0f, 1.0f);
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         coder.add_heatmap(c.map, c.name);
         EXPECT_EQ(err.text(), c.error) << c.name;
         EXPECT_EQ(coder.current().boundaries, (std::vector<float>{0.0f, 0.5f, 1.0f})) << c.name;
@@ -105,7 +105,7 @@ TEST(ColorCoderHeatmapTest, AddingAndSettingMaps)
 {
     ColorCoderHeatmap coder("Jet", 0.0f, 1.0f);
     {
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         coder.add_heatmap(ColorCoderHeatmap::Heatmap({Vec3f(1, 2, 3)}), "Jet");
         EXPECT_EQ(err.text(), "ColorCoderHeatmap: do not add existing heatmap: Jet\n");
         EXPECT_EQ(coder.current().colors.size(), 5u);
@@ -117,7 +117,7 @@ TEST(ColorCoderHeatmapTest, AddingAndSettingMaps)
     coder.add_heatmap(gyr, "GYR");
     expect_color(coder.color(0.25f), Vec3f(127.5f, 255, 0) / 255.0f, "GYR");
     {
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         coder.set_heatmap("Nope");
         EXPECT_EQ(err.text(), "Unable to set heatmap: Nope\n");
         expect_color(coder.color(1.0f), Vec3f(0, 0, 0), "fallback");

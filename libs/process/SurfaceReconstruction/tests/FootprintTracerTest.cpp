@@ -53,7 +53,7 @@ struct Fixture
         : cloud(ToolsTest::cloud_of(points))
     {
         StreamCapture out(std::cout);
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         tracer = std::make_unique<FootprintTracer>(cloud, FootprintTracer::Parameters{pixel, iterations}, ground_frame(),
                                                    &progress);
         tracer->set_raster(pixel, Vec3d(0, 0, 0), Vec3d(size, 0, 0), Vec3d(0, size, 0));
@@ -265,7 +265,7 @@ TEST(FootprintTracerTest, DegenerateInputGivesNoPolylines)
         SCOPED_TRACE(c.name);
         PointData cloud = ToolsTest::cloud_of(c.points);
         StreamCapture out(std::cout);
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         FootprintTracer tracer(cloud, {c.pixel, 100}, ground_frame(), nullptr);
         EXPECT_FALSE(tracer.is_valid());
         EXPECT_NE(err.text().find(c.message), std::string::npos) << err.text();
@@ -285,7 +285,7 @@ TEST(FootprintTracerTest, DegenerateInputGivesNoPolylines)
 
     PointData cloud = ToolsTest::cloud_of({{0, 0, 0}, {1, 1, 0}});
     StreamCapture out(std::cout);
-    StreamCapture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     FootprintTracer tracer(cloud, {0.1, 0}, ground_frame(), nullptr);
     EXPECT_EQ(tracer.parameters().iterations, 2);
     EXPECT_NE(err.text().find("FootprintTracer: 0 iterations raised to 2"), std::string::npos);
@@ -334,7 +334,7 @@ TEST(FootprintTracerTest, GraphEdgesFollowNegativeMeanEigenvalues)
     }
 
     // The duplicate of an edge is refused.
-    StreamCapture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     EXPECT_EQ(graph.add_edge(FootprintGraphEdge(0, 1, -1.0f)), FootprintGraph::kInvalidId);
     EXPECT_EQ(err.text(), "Edge 1 0 existing. Not added.\n");
 }
@@ -501,7 +501,7 @@ TEST(FootprintTracerTest, LivingRoomSlabTracesInsideItsRaster)
     Vec3d lo, hi;
     ASSERT_TRUE(scan.compute_bbox(lo, hi));
     StreamCapture out(std::cout);
-    StreamCapture err(std::cerr);
+    Xol::Testing::WarningCapture err;
     estimate_normals(scan, 0.05f, 10);
 
     // A 0.1 m slab through the middle of the scan's height, sketch plane in its middle.

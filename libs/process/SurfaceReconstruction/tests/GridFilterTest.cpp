@@ -205,7 +205,7 @@ TEST(GridFilterTest, InvalidCellSizeLeavesTheCloudAlone)
     for (double s : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity(), 1e-60, 1e60}) {
         PointData cloud = cloud_of({{0, 0, 0}, {0.01f, 0, 0}});
         GridFilter filter(cloud, nullptr, false, false);
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_FALSE(filter.apply(s, GridFilter::MinDistanceToCenter)) << s;
         EXPECT_EQ(cloud.size(), 2u);
         EXPECT_NE(err.text().find("GridFilter: invalid cell size"), std::string::npos);
@@ -259,7 +259,7 @@ TEST(GridFilterTest, MissingPropertiesAndUnknownModesFallBackToModeOne)
         }
         if (c.colors)
             cloud.request_colors();
-        StreamCapture err(std::cerr);
+        Xol::Testing::WarningCapture err;
         EXPECT_EQ(kept_indices(compute_mask(cloud, 1.0, c.mode)), std::vector<size_t>{1}) << c.mode;
         EXPECT_EQ(err.text(), c.message) << c.mode;
     }
@@ -377,7 +377,7 @@ TEST(GridFilterTest, RealScansStayWithinEachModesCount)
             ++points_per_cell[key_of(p, s)];
         for (int mode = 0; mode <= 6; ++mode) {
             PointData cloud = original;
-            StreamCapture err(std::cerr);
+            Xol::Testing::WarningCapture err;
             GridFilter filter(cloud, nullptr, false, false);
             ASSERT_TRUE(filter.apply(s, mode));
             std::map<std::tuple<int, int, int>, int> kept_per_cell;
