@@ -126,6 +126,10 @@ bool CloudObject::to_json(QJsonObject& entry, const QString& base_directory_)
 bool CloudObject::load_data()
 {
     LOG_DEBUG_STREAM("CloudObject::load_data()" << std::endl);
+    // A cloud whose files were never written (an import is still making it) has nothing to
+    // read yet: asking for its data then is no failed load, which would keep the entry from
+    // ever saving the points the import hands it.
+    if (base_directory.isEmpty() && !m_splat_data) return false;
     StopWatch watch;
     const bool was_modified = modified;
     if (!m_splat_data) {

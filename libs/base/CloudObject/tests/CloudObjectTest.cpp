@@ -330,6 +330,28 @@ TEST_F(CloudObjectTest, FailedSaveStopsTheChainAndStaysModified)
     EXPECT_TRUE(entry->modified);
 }
 
+// While an import is still making a cloud, its entry has no folder yet; a draw that asks for its
+// points then gets none, and the entry still saves the points it is given afterwards.
+TEST_F(CloudObjectTest, CloudNotWrittenYetIsNoFailedLoad)
+{
+    auto entry = std::make_unique<CloudObject>(QStringLiteral("CLOUD0001"));
+    entry->sampling_size = 0.05;
+    LogCapture errors(-2);
+    EXPECT_EQ(entry->get_splat_data(), nullptr);
+    EXPECT_FALSE(entry->load_failed());
+    EXPECT_FALSE(errors.has("Could not open: "));
+
+    DrawableSplatData* data = entry->create_splat_data();
+    fill_grid(data->points, 3, 2);
+    entry->base_directory = dir.path();
+    QJsonObject json;
+    ASSERT_TRUE(quiet_save(*entry, json));
+    auto back = make_entry();
+    ASSERT_TRUE(back->from_json(json, dir.path()));
+    ASSERT_TRUE(quiet_load(*back));
+    EXPECT_EQ(back->get_splat_data()->points.size(), 6u);
+}
+
 TEST_F(CloudObjectTest, FailedLoadKeepsTheUnreadFileAndIsNotModified)
 {
     QFile foreign(path("CLOUD0001.bin"));
