@@ -81,6 +81,15 @@ void removeIfPresent(PointData& points, int handle)
     if (handle >= 0) points.remove_property(handle);
 }
 
+// An E57 file outside a scan project is read by a reader of its own that shares nothing with
+// the other readers (decoding is most of an import's reading time, so the readers decode side
+// by side); the other sources keep to one reading at a time (their readers keep state that is
+// shared between them).
+bool readsOnItsOwn(const ImportTask& task)
+{
+    return !importTasks().scanProject && suffixIs(QFileInfo(task.path).suffix(), "e57");
+}
+
 }  // namespace
 
 bool readImportTask(std::int64_t t)
@@ -452,7 +461,10 @@ void ImportTaskReader::processTask(std::int64_t t)
 
     if (t > 0) {
         LOG_DEBUG_STREAM("Reading..." << std::endl);
-        {
+        if (readsOnItsOwn(task)) {
+            readImportTask(t);
+            LOG_DEBUG_STREAM("Read after " << timer.elapsed() << std::endl);
+        } else {
             QElapsedTimer wait;
             wait.start();
             std::lock_guard<std::mutex> lock(mp_queue->ioMutex);
