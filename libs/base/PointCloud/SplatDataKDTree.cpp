@@ -4,13 +4,17 @@
 #include "PointCloud/StreamIO.h"
 #include "Utils/LogStream.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <iostream>
 #include <istream>
 #include <ostream>
 #include <streambuf>
+#include <utility>
+#include <vector>
 
 namespace Xol {
 
@@ -36,6 +40,59 @@ public:
         setg(p, p, p + size);
     }
 };
+
+// Orders the matches of a radius search by ascending distance exactly as std::sort puts them:
+// a counting pass into distance buckets (the squared distances of points on a surface spread
+// evenly over [0, r^2)) and an insertion pass inside the buckets. Only matches at equal
+// distances could come out in another order than std::sort's, so those go to std::sort, and
+// so do distances crowded into few buckets.
+void order_by_distance(std::vector<std::pair<size_t, float>>& matches, float squared_radius)
+{
+    using Match = std::pair<size_t, float>;
+    const auto closer = [](const Match& a, const Match& b) { return a.second < b.second; };
+    const size_t n = matches.size();
+    const double scale = double(n) / double(squared_radius);
+    // Up to 16 matches std::sort is an insertion sort already.
+    if (n <= 16 || !std::isfinite(scale) || !(scale > 0.0)) {
+        std::sort(matches.begin(), matches.end(), closer);
+        return;
+    }
+    thread_local std::vector<std::uint32_t> starts;
+    thread_local std::vector<Match> ordered;
+    const auto bucket = [n, scale](float d) {
+        const double b = double(d) * scale;
+        return b < double(n - 1) ? size_t(b) : n - 1;
+    };
+    starts.assign(n + 1, 0);
+    for (const Match& m : matches)
+        ++starts[bucket(m.second) + 1];
+    for (size_t b = 1; b <= n; ++b)
+        starts[b] += starts[b - 1];
+    ordered.resize(n);
+    for (const Match& m : matches)
+        ordered[starts[bucket(m.second)]++] = m;
+    size_t moves = 0;
+    const size_t budget = 8 * n;
+    for (size_t i = 1; i < n; ++i) {
+        const Match m = ordered[i];
+        size_t j = i;
+        for (; j > 0 && m.second < ordered[j - 1].second; --j)
+            ordered[j] = ordered[j - 1];
+        ordered[j] = m;
+        moves += i - j;
+        if (moves > budget) {
+            std::sort(matches.begin(), matches.end(), closer);
+            return;
+        }
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if (ordered[i].second == ordered[i - 1].second) {
+            std::sort(matches.begin(), matches.end(), closer);
+            return;
+        }
+    }
+    matches.swap(ordered);
+}
 
 }  // namespace
 
@@ -246,8 +303,11 @@ size_t SplatDataKDTreeT<Adaptor>::radius_search(const float* query, float square
     result.clear();
     if (!is_built())
         return 0;
-    return m_index->radiusSearch(query, squared_radius, result,
-                                 nanoflann::SearchParams(32, search_epsilon, sorted_results));
+    const size_t found = m_index->radiusSearch(query, squared_radius, result,
+                                               nanoflann::SearchParams(32, search_epsilon, false));
+    if (sorted_results)
+        order_by_distance(result, squared_radius);
+    return found;
 }
 
 template <class Adaptor>

@@ -9,6 +9,7 @@
 
 #include <Eigen/Core>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -144,6 +145,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     thread_local std::vector<Vec3d> listed;
     listed.resize(m);
     for (std::uint64_t j = 0; j < m; ++j) listed[j] = points[list[j]];
+    current_inliers.resize(m);
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
     for (std::int64_t it = 0; it < iterations; ++it) {
@@ -165,26 +167,28 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         Vec3d hypothesis;
         if (!plane_from_sample(list[k0], list[k1], list[k2], hypothesis)) continue;
         const Vec3d anchor = points[list[k0]];
-        current_inliers.clear();
         double cost = 0.0;
         bool beaten = false;
-        for (std::uint64_t j = 0; j < m; ++j) {
-            const double d = std::fabs(hypothesis | (listed[j] - anchor));
-            if (d < t) {
-                cost += d;
-                current_inliers.push_back(j);
-            } else {
-                cost += t;
+        std::uint64_t found = 0;
+        std::uint64_t* inliers = current_inliers.data();
+        // Scored in blocks without branches: every position is written and the count moves on
+        // for inliers only. The cost only grows, so a hypothesis whose cost reaches the best
+        // one after a block has reached it inside the block too: it cannot win.
+        constexpr std::uint64_t kBlock = 16;
+        for (std::uint64_t first = 0; first < m && !beaten; first += kBlock) {
+            const std::uint64_t last = std::min(m, first + kBlock);
+            for (std::uint64_t j = first; j < last; ++j) {
+                const double d = std::fabs(hypothesis | (listed[j] - anchor));
+                const bool inside = d < t;
+                cost += inside ? d : t;
+                inliers[found] = j;
+                found += inside ? 1u : 0u;
             }
-            // The cost only grows: once it reaches the best one this hypothesis cannot win.
-            if (!(cost < best_cost)) {
-                beaten = true;
-                break;
-            }
+            beaten = !(cost < best_cost);
         }
         if (!beaten && cost < best_cost) {
             best_cost = cost;
-            best_inliers.swap(current_inliers);
+            best_inliers.assign(inliers, inliers + found);
             best_normal = hypothesis;
             have_hypothesis = true;
         }

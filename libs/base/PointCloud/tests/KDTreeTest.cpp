@@ -119,6 +119,39 @@ TEST(KDTreeTest, SearchesMatchBruteForce)
     }
 }
 
+// The sorted radius search puts the matches in exactly the order std::sort gives the unsorted
+// matches by distance, also at equal distances (a grid, repeated points) and in crowded
+// neighbourhoods.
+TEST(KDTreeTest, SortedRadiusSearchOrdersLikeStdSort)
+{
+    PointData grid;
+    grid.request_points();
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            for (int z = 0; z < 3; ++z)
+                grid.points()->push_back(Vec3f(0.1f * x, 0.1f * y, 0.1f * z));
+    grid.resize(grid.points()->size());
+    PointData spread = random_cloud(5000, 11, 1.0f);
+    PointData repeated = random_cloud(3000, 12, 1.0f, true);
+    for (PointData* cloud : {&grid, &spread, &repeated}) {
+        cloud->build_kdtree(10);
+        SplatDataKDTree& tree = *cloud->kdtree();
+        const auto& pts = *cloud->points();
+        for (size_t qi = 0; qi < pts.size(); qi += 37) {
+            for (const float r2 : {0.0004f, 0.05f, 0.3f, 1e30f}) {
+                std::vector<SplatDataKDTree::Match> sorted, raw;
+                tree.sorted_results = true;
+                tree.radius_search(pts[qi], r2, sorted);
+                tree.sorted_results = false;
+                tree.radius_search(pts[qi], r2, raw);
+                std::sort(raw.begin(), raw.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+                ASSERT_EQ(sorted, raw) << "query " << qi << " r2 " << r2;
+            }
+        }
+        tree.sorted_results = true;
+    }
+}
+
 TEST(KDTreeTest, ByteFormLayoutAndRoundTrip)
 {
     PointData c = random_cloud(2000, 5);
