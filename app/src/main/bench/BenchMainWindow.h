@@ -4,16 +4,25 @@
 
 #include "../tests/MainWindowHarness.h"
 
+#include <cstdlib>
+
 namespace Xol::Testing {
 
 inline MainWindow& benchMainWindow()
 {
-    static std::unique_ptr<MainWindowRun> run;
+    static MainWindowRun* run = nullptr;
     if (!run) {
         ensureMainApp();
         AppData::register_kinds();
-        run = std::make_unique<MainWindowRun>(QString(), QSize(1280, 800));
+        run = new MainWindowRun(QString(), QSize(1280, 800));
         run->show();
+        // The window's destructor uses the project and the other process-wide objects that
+        // exist by now. A handler registered after they were made runs before their
+        // destructors at exit, so the window goes first.
+        std::atexit([] {
+            delete run;
+            run = nullptr;
+        });
     }
     return *run->window;
 }

@@ -1,7 +1,9 @@
 // The side panel and the surface slot on large projects: the rebuild of the data tree with
-// 1,000 data objects and 200 assets (goal < 100 ms), and slotAddNewSurface with its refresh
-// sequence on a model of 2,000 elements (goal <= 50 ms). The project has no file, so the
-// save step returns at once.
+// 1,000 data objects, 150 assets and 47 construction planes (goal < 100 ms), once over the rows
+// of an earlier rebuild and once from an empty tree as on opening a project, and
+// slotAddNewSurface with its refresh sequence on a model of 2,000 elements (goal <= 50 ms).
+// Each timed pass includes the events the rebuild leaves to the event loop (deletions,
+// polishing, layouts). The project has no file, so the save step returns at once.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" ./XolAppMainBench --benchmark_filter=SidePanel
 #include "BenchMainWindow.h"
 
@@ -27,9 +29,8 @@ ConstraintVertexVec sp_square(double x, double y, double z, double s)
             ConstraintVertex(Vec3d(x + s, y + s, z)), ConstraintVertex(Vec3d(x, y + s, z))};
 }
 
-void BM_SidePanelRebuild(benchmark::State& state)
+void sp_fill_project()
 {
-    MainWindow& w = sp_window();
     AppData& project = AppData::instance();
     project.clear();
     for (int i = 0; i < kSpObjects; ++i) {
@@ -42,17 +43,64 @@ void BM_SidePanelRebuild(benchmark::State& state)
         project.scene_views.add(std::make_shared<SceneViewAsset>());
     }
     for (int i = 0; i < 47; ++i) project.constructions.add(std::make_shared<ConstructionPlane>());
+}
+
+// The work a rebuild hands to the event loop: rows to delete, widgets to polish and lay out.
+void sp_settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
+// An empty tree, as a freshly opened window has: the rows of the project's rebuild are
+// removed and deleted.
+void sp_empty_tree(MainWindow& w)
+{
+    w.mp_app_data_tree->clear_items();
+    sp_settle();
+}
+
+void sp_clear_project(MainWindow& w)
+{
+    AppData::instance().clear();
+    w.slotUpdateSceneWidget();
+    sp_settle();
+}
+
+// Rebuilds over the rows of the previous one: one untimed rebuild first makes the rows.
+void BM_SidePanelRebuild(benchmark::State& state)
+{
+    MainWindow& w = sp_window();
+    sp_fill_project();
     testing::internal::CaptureStdout();
+    w.slotUpdateSceneWidget();
+    sp_settle();
     for (auto _ : state) {
         w.slotUpdateSceneWidget();
-        // The rows of the previous rebuild go once the event loop runs.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        sp_settle();
     }
     testing::internal::GetCapturedStdout();
-    project.clear();
-    w.slotUpdateSceneWidget();
+    sp_clear_project(w);
 }
-BENCHMARK(BM_SidePanelRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SidePanelRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The build of every row into an empty tree (the first rebuild after a project is opened).
+void BM_SidePanelFirstBuild(benchmark::State& state)
+{
+    MainWindow& w = sp_window();
+    sp_fill_project();
+    testing::internal::CaptureStdout();
+    for (auto _ : state) {
+        state.PauseTiming();
+        sp_empty_tree(w);
+        state.ResumeTiming();
+        w.slotUpdateSceneWidget();
+        sp_settle();
+    }
+    testing::internal::GetCapturedStdout();
+    sp_clear_project(w);
+}
+BENCHMARK(BM_SidePanelFirstBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SidePanelAddNewSurface(benchmark::State& state)
 {
@@ -74,8 +122,7 @@ void BM_SidePanelAddNewSurface(benchmark::State& state)
         ++k;
     }
     testing::internal::GetCapturedStdout();
-    project.clear();
-    w.slotUpdateSceneWidget();
+    sp_clear_project(w);
 }
 BENCHMARK(BM_SidePanelAddNewSurface)->Unit(benchmark::kMillisecond)->Iterations(10);
 
