@@ -2,6 +2,7 @@
 
 #include "Utils/ColorConversion.h"
 #include "Utils/LogStream.h"
+#include "Utils/MemoryInfo.h"
 
 #include <QImage>
 
@@ -29,6 +30,16 @@ void grow(std::vector<T>& v, size_t n, bool zero_new)
 {
     static_assert(std::is_trivially_copyable_v<T>);
     const size_t old = v.size();
+    if (n > v.capacity()) {
+        // New storage of picture size: huge pages before anything touches it.
+        std::vector<T> fresh;
+        fresh.reserve(n);
+        advise_huge_pages(fresh.data(), n * sizeof(T));
+        fresh.resize(old);
+        if (old > 0)
+            std::memcpy(static_cast<void*>(fresh.data()), v.data(), old * sizeof(T));
+        v.swap(fresh);
+    }
     v.resize(n);  // the vector types leave their elements uninitialised
     if (!zero_new || n <= old)
         return;

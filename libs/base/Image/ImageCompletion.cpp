@@ -12,6 +12,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <iostream>
@@ -22,6 +23,120 @@ namespace Xol {
 namespace {
 
 using SparseMatrix = Eigen::SparseMatrix<double>;
+
+// A nested-dissection order of pixels (x, y): the pixels of a set are split by the middle
+// row or column of their box (the longer side) into the two sides and the line between them,
+// which no 4-neighbour edge crosses; each side is ordered the same way, then the line
+// follows. Eliminated in this order, a grid system keeps its fill close to the least
+// possible, far below what a minimum-degree order leaves on long thin regions.
+class NestedDissection
+{
+public:
+    NestedDissection(const std::vector<std::int32_t>& pixels, std::int32_t width) : m_width(width)
+    {
+        m_items.reserve(pixels.size());
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            m_items.push_back({pixels[i] % width, pixels[i] / width, std::int32_t(i)});
+        m_order.reserve(pixels.size());
+        split(0, m_items.size());
+    }
+
+    // Position k of the order holds the variable order()[k].
+    const std::vector<std::int32_t>& order() const { return m_order; }
+
+private:
+    struct Item
+    {
+        std::int32_t x, y, variable;
+    };
+
+    void split(std::size_t begin, std::size_t end)
+    {
+        constexpr std::size_t kLeaf = 64;
+        if (end - begin <= kLeaf) {
+            for (std::size_t i = begin; i < end; ++i)
+                m_order.push_back(m_items[i].variable);
+            return;
+        }
+        std::int32_t x0 = m_items[begin].x, x1 = x0, y0 = m_items[begin].y, y1 = y0;
+        for (std::size_t i = begin; i < end; ++i) {
+            x0 = std::min(x0, m_items[i].x);
+            x1 = std::max(x1, m_items[i].x);
+            y0 = std::min(y0, m_items[i].y);
+            y1 = std::max(y1, m_items[i].y);
+        }
+        if (x0 == x1 && y0 == y1) {
+            for (std::size_t i = begin; i < end; ++i)
+                m_order.push_back(m_items[i].variable);
+            return;
+        }
+        const bool columns = x1 - x0 >= y1 - y0;
+        const std::int32_t middle = columns ? x0 + (x1 - x0) / 2 : y0 + (y1 - y0) / 2;
+        auto coordinate = [columns](const Item& item) { return columns ? item.x : item.y; };
+        // Three bands in place: below the line, beyond it, on it (stable within each band).
+        auto low = std::stable_partition(m_items.begin() + std::ptrdiff_t(begin), m_items.begin() + std::ptrdiff_t(end),
+                                         [&](const Item& item) { return coordinate(item) < middle; });
+        auto high = std::stable_partition(low, m_items.begin() + std::ptrdiff_t(end),
+                                          [&](const Item& item) { return coordinate(item) > middle; });
+        const std::size_t lowEnd = std::size_t(low - m_items.begin());
+        const std::size_t highEnd = std::size_t(high - m_items.begin());
+        split(begin, lowEnd);
+        split(lowEnd, highEnd);
+        for (std::size_t i = highEnd; i < end; ++i)
+            m_order.push_back(m_items[i].variable);
+    }
+
+    std::int32_t m_width;
+    std::vector<Item> m_items;
+    std::vector<std::int32_t> m_order;
+};
+
+// Solves a x = b for the three channels: an LDL^T factorisation of a in single precision in
+// nested-dissection order, each solution refined in double precision until its residual is
+// at the double-precision solve's level. False when the factorisation fails.
+bool solveNestedDissection(const SparseMatrix& a, const Eigen::VectorXd (&b)[3], Eigen::VectorXd (&x)[3],
+                           const std::vector<std::int32_t>& pixels, std::int32_t width)
+{
+    const NestedDissection dissection(pixels, width);
+    const auto n = static_cast<Eigen::Index>(pixels.size());
+    Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int> permutation(n);
+    for (Eigen::Index k = 0; k < n; ++k)
+        permutation.indices()[dissection.order()[static_cast<std::size_t>(k)]] = static_cast<int>(k);
+    SparseMatrix twisted;
+    twisted = a.twistedBy(permutation);
+    const Eigen::SparseMatrix<float> permuted = twisted.cast<float>();
+    twisted = SparseMatrix();
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<float>, Eigen::Lower, Eigen::NaturalOrdering<int>> ldlt(permuted);
+    if (ldlt.info() != Eigen::Success)
+        return false;
+    // The three channels share every pass over the factor.
+    auto solve = [&](const Eigen::MatrixX3d& rhs) -> Eigen::MatrixX3d {
+        const Eigen::MatrixX3f permutedRhs = (permutation * rhs).cast<float>();
+        const Eigen::MatrixX3f solved = ldlt.solve(permutedRhs);
+        return permutation.inverse() * solved.cast<double>();
+    };
+    Eigen::MatrixX3d rhs(n, 3);
+    for (int ch = 0; ch < 3; ++ch)
+        rhs.col(ch) = b[ch];
+    Eigen::MatrixX3d solution = solve(rhs);
+    Eigen::Vector3d scale;
+    for (int ch = 0; ch < 3; ++ch)
+        scale[ch] = std::max(b[ch].norm(), std::numeric_limits<double>::min());
+    for (int step = 0; step < 4; ++step) {
+        const Eigen::MatrixX3d residual = rhs - a * solution;
+        bool converged = true;
+        for (int ch = 0; ch < 3; ++ch)
+            converged = converged && !(residual.col(ch).norm() > 1e-12 * scale[ch]);
+        if (converged)
+            break;
+        solution += solve(residual);
+    }
+    if (!solution.allFinite())
+        return false;
+    for (int ch = 0; ch < 3; ++ch)
+        x[ch] = solution.col(ch);
+    return true;
+}
 
 }  // namespace
 
@@ -102,14 +217,16 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
 
     Eigen::VectorXd x[3];
     if (n <= direct_solver_limit) {
-        Eigen::SimplicialLLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> llt(a);
-        if (llt.info() != Eigen::Success) {
-            if (m_verbose)
-                LOG_ERROR_STREAM("[ERROR] ImageCompletion(): Could not compute llt factorization." << std::endl);
-            return false;
+        if (!solveNestedDissection(a, b, x, m_variables, w)) {
+            Eigen::SimplicialLLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> llt(a);
+            if (llt.info() != Eigen::Success) {
+                if (m_verbose)
+                    LOG_ERROR_STREAM("[ERROR] ImageCompletion(): Could not compute llt factorization." << std::endl);
+                return false;
+            }
+            for (int ch = 0; ch < 3; ++ch)
+                x[ch] = llt.solve(b[ch]);
         }
-        for (int ch = 0; ch < 3; ++ch)
-            x[ch] = llt.solve(b[ch]);
     } else {
         Eigen::ConjugateGradient<SparseMatrix, Eigen::Lower | Eigen::Upper, Eigen::DiagonalPreconditioner<double>> cg;
         cg.setTolerance(1e-10);

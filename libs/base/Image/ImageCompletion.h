@@ -32,8 +32,10 @@ public:
     explicit ImageCompletion(const QString& debug_folder = QString(), bool verbose = false);
 
     // Copies the input to the output and solves every unknown pixel reached from a known one
-    // through unknown pixels. Up to direct_solver_limit variables a sparse Cholesky
-    // factorisation (AMD ordering) solves the system; above it conjugate gradients with a
+    // through unknown pixels. Up to direct_solver_limit variables a sparse LDL^T factorisation
+    // solves the system (single precision in nested-dissection order, the solutions refined in
+    // double precision; a double-precision Cholesky factorisation in AMD order when that
+    // fails); above it conjugate gradients with a
     // Jacobi preconditioner (relative tolerance 1e-10, max_iterations or 2 N when -1) start
     // from the nearest known colour. False for weights or labels that do not match the image
     // (output untouched), when nothing is unknown, or when the factorisation fails.

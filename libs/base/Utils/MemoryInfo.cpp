@@ -1,6 +1,7 @@
 #include "Utils/MemoryInfo.h"
 #include "Utils/LogStream.h"
 
+#include <sys/mman.h>
 #include <sys/sysinfo.h>
 
 #include <fstream>
@@ -83,6 +84,23 @@ std::uint64_t process_peak_working_set_bytes()
 {
     std::uint64_t bytes = 0;
     return proc_kb_field_bytes("/proc/self/status", "VmHWM", bytes) ? bytes : 0;
+}
+
+void advise_huge_pages(void* data, std::size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    if (!data || bytes < 2 * kHugePage)
+        return;
+    // Only whole huge pages inside the buffer can be backed by one.
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 }  // namespace Xol

@@ -1,6 +1,7 @@
 #pragma once
 // The machine's physical memory, in MB (bytes shifted right by 20).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,5 +17,11 @@ void log_memory_usage(const std::string& title);
 // in bytes; 0 when the figure cannot be read.
 std::uint64_t process_working_set_bytes();
 std::uint64_t process_peak_working_set_bytes();
+
+// Asks the system to back a large, not yet touched buffer with huge pages where it can
+// (Linux transparent huge pages in "madvise" mode): a first touch of a picture-sized buffer
+// then takes one fault per 2 MB instead of one per 4 kB. Buffers below 4 MB, and systems
+// without the advice, are left as they are; the contents never change.
+void advise_huge_pages(void* data, std::size_t bytes);
 
 }  // namespace Xol
