@@ -12,29 +12,6 @@ namespace {
 constexpr double kFloatMin = 1.1754943508222875e-38;
 }  // namespace
 
-void CovarianceAccumulator::add_point(const Vec3d& p) {
-    count += 1;
-    if (count == 1) {
-        meanValue = p;
-        scatter.fill(0.0);
-        return;
-    }
-    // Written out per coordinate (the same operations in the same order as the vector form):
-    // this runs for every neighbour of every normal estimate.
-    const double n = static_cast<double>(count);
-    double before[3], after[3];
-    for (int r = 0; r < 3; ++r) {
-        before[r] = p[r] - meanValue[r];
-        newMean[r] = meanValue[r] + before[r] / n;
-        after[r] = p[r] - newMean[r];
-    }
-    for (int c = 0; c < 3; ++c)
-        for (int r = 0; r < 3; ++r) scatter[3 * c + r] += before[r] * after[c];
-    diffOld = Vec3d(before[0], before[1], before[2]);
-    diffNew = Vec3d(after[0], after[1], after[2]);
-    meanValue = newMean;
-}
-
 Vec3d CovarianceAccumulator::mean() const {
     if (count == 0) return Vec3d(0.0, 0.0, 0.0);
     return meanValue;

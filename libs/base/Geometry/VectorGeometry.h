@@ -25,7 +25,29 @@ struct CovarianceAccumulator {
     // Running sum of outer products of deviations, column order.
     Matrix3x3d scatter{};
 
-    void add_point(const Vec3d& p);
+    // Defined here: it runs for every neighbour of every normal estimate, and a call per
+    // point costs a good part of the update.
+    void add_point(const Vec3d& p) {
+        count += 1;
+        if (count == 1) {
+            meanValue = p;
+            scatter.fill(0.0);
+            return;
+        }
+        // Written out per coordinate (the same operations in the same order as the vector form).
+        const double n = static_cast<double>(count);
+        double before[3], after[3];
+        for (int r = 0; r < 3; ++r) {
+            before[r] = p[r] - meanValue[r];
+            newMean[r] = meanValue[r] + before[r] / n;
+            after[r] = p[r] - newMean[r];
+        }
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) scatter[3 * c + r] += before[r] * after[c];
+        diffOld = Vec3d(before[0], before[1], before[2]);
+        diffNew = Vec3d(after[0], after[1], after[2]);
+        meanValue = newMean;
+    }
     // The zero vector while no point was added.
     Vec3d mean() const;
     // scatter / (count - 1); the zero matrix for fewer than two points.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <streambuf>
 #include <utility>
@@ -41,38 +42,80 @@ public:
     }
 };
 
-// Orders the matches of a radius search by ascending distance exactly as std::sort puts them:
-// a counting pass into distance buckets (the squared distances of points on a surface spread
-// evenly over [0, r^2)) and an insertion pass inside the buckets. Only matches at equal
-// distances could come out in another order than std::sort's, so those go to std::sort, and
-// so do distances crowded into few buckets.
-void order_by_distance(std::vector<std::pair<size_t, float>>& matches, float squared_radius)
+using Match = std::pair<size_t, float>;
+
+// The order of std::sort over the matches (the comparison nanoflann sorts by).
+struct Closer
 {
-    using Match = std::pair<size_t, float>;
-    const auto closer = [](const Match& a, const Match& b) { return a.second < b.second; };
+    bool operator()(const Match& a, const Match& b) const { return a.second < b.second; }
+};
+
+// Up to this many matches they are placed by rank, beyond it through distance buckets.
+constexpr size_t kRankedMatches = 160;
+
+// Places each match at its rank, the number of matches closer than it, counted four at a
+// time without branches. False (nothing placed) when two matches share a rank: equal
+// distances.
+bool place_by_rank(const std::vector<Match>& matches, std::vector<Match>& ordered)
+{
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef std::int32_t Counts __attribute__((vector_size(16)));
+    thread_local std::vector<Lanes> distances;
+    thread_local std::vector<unsigned char> placed;
     const size_t n = matches.size();
-    const double scale = double(n) / double(squared_radius);
-    // Up to 16 matches std::sort is an insertion sort already.
-    if (n <= 16 || !std::isfinite(scale) || !(scale > 0.0)) {
-        std::sort(matches.begin(), matches.end(), closer);
-        return;
+    const size_t blocks = (n + 3) / 4;
+    distances.resize(blocks);
+    float* flat = reinterpret_cast<float*>(distances.data());
+    for (size_t i = 0; i < n; ++i)
+        flat[i] = matches[i].second;
+    // Padding is never closer than a match.
+    for (size_t i = n; i < 4 * blocks; ++i)
+        flat[i] = std::numeric_limits<float>::infinity();
+    placed.assign(n, 0);
+    ordered.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float d = matches[i].second;
+        const Lanes here = {d, d, d, d};
+        Counts closer_count = {0, 0, 0, 0};
+        for (size_t b = 0; b < blocks; ++b)
+            closer_count += distances[b] < here;  // -1 per closer match
+        const size_t rank = size_t(-(closer_count[0] + closer_count[1] + closer_count[2] + closer_count[3]));
+        if (placed[rank])
+            return false;
+        placed[rank] = 1;
+        ordered[rank] = matches[i];
     }
+    return true;
+}
+
+// A counting pass into twice as many distance buckets as matches (the squared distances of
+// points on a surface spread evenly over [0, r^2)) and an insertion pass that has little left
+// to move. False when two distances are equal or crowd into few buckets.
+bool place_by_buckets(const std::vector<Match>& matches, float squared_radius, std::vector<Match>& ordered)
+{
     thread_local std::vector<std::uint32_t> starts;
-    thread_local std::vector<Match> ordered;
-    const auto bucket = [n, scale](float d) {
-        const double b = double(d) * scale;
-        return b < double(n - 1) ? size_t(b) : n - 1;
-    };
-    starts.assign(n + 1, 0);
-    for (const Match& m : matches)
-        ++starts[bucket(m.second) + 1];
-    for (size_t b = 1; b <= n; ++b)
+    thread_local std::vector<std::uint32_t> keys;
+    const size_t n = matches.size();
+    const size_t buckets = 2 * n;
+    const float scale = float(buckets) / squared_radius;
+    if (n > (size_t(1) << 22) || !std::isfinite(scale) || !(scale > 0.0f))
+        return false;
+    starts.assign(buckets + 1, 0);
+    keys.resize(n);
+    const float last_bucket = float(buckets - 1);
+    for (size_t i = 0; i < n; ++i) {
+        const float b = matches[i].second * scale;
+        const std::uint32_t key = b < last_bucket ? std::uint32_t(b) : std::uint32_t(buckets - 1);
+        keys[i] = key;
+        ++starts[key + 1];
+    }
+    for (size_t b = 1; b <= buckets; ++b)
         starts[b] += starts[b - 1];
     ordered.resize(n);
-    for (const Match& m : matches)
-        ordered[starts[bucket(m.second)]++] = m;
+    for (size_t i = 0; i < n; ++i)
+        ordered[starts[keys[i]]++] = matches[i];
     size_t moves = 0;
-    const size_t budget = 8 * n;
+    const size_t budget = 4 * n;
     for (size_t i = 1; i < n; ++i) {
         const Match m = ordered[i];
         size_t j = i;
@@ -80,18 +123,28 @@ void order_by_distance(std::vector<std::pair<size_t, float>>& matches, float squ
             ordered[j] = ordered[j - 1];
         ordered[j] = m;
         moves += i - j;
-        if (moves > budget) {
-            std::sort(matches.begin(), matches.end(), closer);
-            return;
-        }
+        // Equal distances end up side by side, so every tie shows here once both are placed.
+        if ((j > 0 && ordered[j - 1].second == m.second) || moves > budget)
+            return false;
     }
-    for (size_t i = 1; i < n; ++i) {
-        if (ordered[i].second == ordered[i - 1].second) {
-            std::sort(matches.begin(), matches.end(), closer);
-            return;
-        }
-    }
-    matches.swap(ordered);
+    return true;
+}
+
+// Orders the matches of a radius search by ascending distance exactly as std::sort puts them.
+// Where all distances differ there is only one such order, found by rank or by buckets
+// without std::sort's comparisons; equal distances (which std::sort leaves in an order of its
+// own) go to std::sort.
+void order_by_distance(std::vector<Match>& matches, float squared_radius)
+{
+    thread_local std::vector<Match> ordered;
+    const size_t n = matches.size();
+    // Up to 16 matches std::sort is an insertion sort already.
+    const bool placed = n > 16 && (n <= kRankedMatches ? place_by_rank(matches, ordered)
+                                                      : place_by_buckets(matches, squared_radius, ordered));
+    if (placed)
+        matches.swap(ordered);
+    else
+        std::sort(matches.begin(), matches.end(), Closer());
 }
 
 }  // namespace

@@ -18,11 +18,13 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
@@ -140,6 +142,8 @@ void GridNormals::build_cells()
 
     FirstError error;
     const std::vector<Vec3f>* points = m_cloud->points();
+    // Room for a cell per point: growing the map rehashes it again and again.
+    m_cells.reserve(n);
     // The kd-tree is built on a thread of its own while the cells are filled here (a plain
     // thread: an OpenMP team would keep spinning after the two jobs).
     std::thread tree_builder;
@@ -624,6 +628,26 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         if (colors)
             tints[k] = rgb8_to_float((*m_cloud->rgb8())[j]);
     }
+    // The exponent of a neighbour at squared distance d2 falls below kZeroWeightExponent
+    // exactly when d2 >= far (the exponent only falls as d2 grows), which spares the far
+    // neighbours the division.
+    const auto zero_weight = [width2](float d2) {
+        return -static_cast<float>(double(d2) / width2) < kZeroWeightExponent;
+    };
+    float far = std::numeric_limits<float>::infinity();
+    if (zero_weight(std::numeric_limits<float>::max())) {
+        // The smallest non-negative float with a zero weight, by bisection over the ordered
+        // bit patterns of the non-negative floats.
+        std::uint32_t lo = 0, hi = 0x7F7FFFFFu;  // zero_weight(bits hi) holds
+        while (lo < hi) {
+            const std::uint32_t mid = lo + (hi - lo) / 2;
+            if (zero_weight(std::bit_cast<float>(mid)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        far = std::bit_cast<float>(hi);
+    }
     for (Sample& q : cell.samples) {
         if (intensities)
             q.intensity = m_cloud->intensity(q.point_index);
@@ -633,14 +657,14 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         float weight_sum = 0.0f, intensity_sum = 0.0f;
         Vec3f color_sum(0.0f, 0.0f, 0.0f);
         for (size_t k = 0; k < count; ++k) {
+            const float d2 = (pq - positions[k]).sqrnorm();
+            // Beyond `far` the weight is exactly zero: a far neighbour adds nothing (unless its
+            // intensity is not finite), and its slow underflowing exp is skipped.
+            if (d2 >= far && (!intensities || std::isfinite(values[k])))
+                continue;
             if (m_orient && q.normal.dot(captures[k]) < 0.0f)
                 continue;
-            const float d2 = (pq - positions[k]).sqrnorm();
             const float e = -static_cast<float>(double(d2) / width2);
-            // Below this exponent the weight is exactly zero: a far neighbour adds nothing
-            // (unless its intensity is not finite), and its slow underflowing exp is skipped.
-            if (e < kZeroWeightExponent && (!intensities || std::isfinite(values[k])))
-                continue;
             const float w = std::exp(e);
             if (intensities)
                 intensity_sum += w * values[k];
