@@ -292,7 +292,6 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
                 queue.pop_front();
                 inQueue[p] = 0;
                 component[p] = pieces[k];
-                neighbours.reset();
                 fine->neighbor_iter(p, neighbours);
                 for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
                     const std::uint64_t q = neighbours->current();

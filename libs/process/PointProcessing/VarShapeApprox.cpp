@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <limits>
@@ -99,6 +100,68 @@ void VarShapeApproxT<Data, Graph>::add_weights(const VSASplatRegion& region, Dis
         total += 1.0 + e;
         if (!is_within_tolerance(e, measure, *parameters)) outliers += 1.0 + e;
     }
+}
+
+namespace {
+
+// Outlier and total weights of both measures ([0] L2, [1] L21) of a plane over point lists.
+struct BothWeights
+{
+    double outliers[2] = {0.0, 0.0};
+    double total[2] = {0.0, 0.0};
+};
+
+// Both measures in one pass over the cloud's arrays, each summed in list order with the very
+// arithmetic of error() and add_weights, so the sums are bit for bit theirs. False when the
+// region's normal is unusable, the cloud lacks points or normals or a listed point lies past
+// them: the caller then goes through error(), which knows those cases.
+bool both_weights(const VSASplatRegion& region, const SurfaceReconstructionParameters& parameters,
+                  std::initializer_list<const std::vector<std::uint64_t>*> lists, BothWeights& w)
+{
+    const PointData* cloud = region.cloud;
+    if (!cloud || !cloud->points() || !cloud->normals() || !usable_normal(region.normal)) return false;
+    const Vec3f* points = cloud->points()->data();
+    const Vec3f* normals = cloud->normals()->data();
+    const std::uint64_t limit = std::min(cloud->points()->size(), cloud->normals()->size());
+    const double c0 = region.centroid[0], c1 = region.centroid[1], c2 = region.centroid[2];
+    const double n0 = region.normal[0], n1 = region.normal[1], n2 = region.normal[2];
+    const bool unoriented = parameters.vsa_assume_unoriented_normals;
+    const double planeTolerance = parameters.vsa_max_plane_error;
+    const double normalTolerance = 1.0 - parameters.vsa_max_normal_error_cos;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const std::vector<std::uint64_t>* list : lists)
+        for (const std::uint64_t h : *list) {
+            if (h >= limit) return false;
+            const Vec3f& p = points[h];
+            const double e2 =
+                std::fabs(((double(p[0]) - c0) * n0 + (double(p[1]) - c1) * n1) + (double(p[2]) - c2) * n2);
+            w.total[0] += 1.0 + e2;
+            if (!(e2 <= planeTolerance)) w.outliers[0] += 1.0 + e2;
+            const Vec3f& m = normals[h];
+            const double m0 = m[0], m1 = m[1], m2 = m[2];
+            const double len2 = m0 * m0 + m1 * m1 + m2 * m2;
+            double e21 = nan;
+            if (std::isfinite(len2) && len2 > 0.0) {
+                const double d = (m0 * n0 + m1 * n1) + m2 * n2;
+                e21 = 1.0 - (unoriented ? std::fabs(d) : d);
+            }
+            w.total[1] += 1.0 + e21;
+            if (!(e21 <= normalTolerance)) w.outliers[1] += 1.0 + e21;
+        }
+    return true;
+}
+
+}  // namespace
+
+template <class Data, class Graph>
+bool VarShapeApproxT<Data, Graph>::too_many_outliers(const VSASplatRegion& region, double factor) const
+{
+    const double limit2 = factor * parameters->vsa_max_allowed_outlier_portion_l2;
+    const double limit21 = factor * parameters->vsa_max_allowed_outlier_portion_l21;
+    BothWeights w;
+    if (both_weights(region, *parameters, {&region.points}, w))
+        return w.outliers[0] / w.total[0] > limit2 || w.outliers[1] / w.total[1] > limit21;
+    return outlier_portion(region, Parameters::L2) > limit2 || outlier_portion(region, Parameters::L21) > limit21;
 }
 
 template <class Data, class Graph>
@@ -232,7 +295,6 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
                       << std::endl);
         const VSASplatRegion& region = *regions[top.region];
-        neighbours.reset();
         data->neighbor_iter(top.point, neighbours);
         for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
             const std::uint64_t q = neighbours->current();
@@ -305,7 +367,6 @@ void VarShapeApproxT<Data, Graph>::flood()
     for (std::uint64_t p = 0; p < total; ++p) {
         const int r = data->label(p);
         if (r < 0) continue;
-        neighbours.reset();
         data->neighbor_iter(p, neighbours);
         for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
             const std::uint64_t q = neighbours->current();
@@ -342,7 +403,6 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
     for (std::uint64_t p = 0; p < total; ++p) {
         const int a = data->label(p);
         if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
-        neighbours.reset();
         data->neighbor_iter(p, neighbours);
         for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
             const std::uint64_t q = neighbours->current();
@@ -421,15 +481,21 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
         joint.normal = normal;
     }
     // Outlier portions of the joint plane over all members of both regions.
-    auto joint_portion = [&](DistType measure) {
-        double outliers = 0.0;
-        double total = 0.0;
-        add_weights(joint, measure, A.points, outliers, total);
-        add_weights(joint, measure, B.points, outliers, total);
-        return outliers / total;
-    };
-    if (joint_portion(Parameters::L21) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21) return false;
-    if (joint_portion(Parameters::L2) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2) return false;
+    BothWeights w;
+    if (both_weights(joint, *parameters, {&A.points, &B.points}, w)) {
+        if (w.outliers[1] / w.total[1] > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21) return false;
+        if (w.outliers[0] / w.total[0] > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2) return false;
+    } else {
+        auto joint_portion = [&](DistType measure) {
+            double outliers = 0.0;
+            double total = 0.0;
+            add_weights(joint, measure, A.points, outliers, total);
+            add_weights(joint, measure, B.points, outliers, total);
+            return outliers / total;
+        };
+        if (joint_portion(Parameters::L21) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21) return false;
+        if (joint_portion(Parameters::L2) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2) return false;
+    }
 
     // Contact through the neighbour lists, which need not be symmetric.
     const bool firstSmaller = A.points.size() < B.points.size();
@@ -440,7 +506,6 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
     const std::uint64_t total = data->n_points();
     typename Data::IterSlot it;
     auto first_neighbour_labelled = [&](std::uint64_t p, int label) -> std::int64_t {
-        it.reset();
         data->neighbor_iter(p, it);
         for (it->reset(); it->valid(); it->next()) {
             const std::uint64_t q = it->current();
@@ -752,9 +817,7 @@ void VarShapeApproxT<Data, Graph>::remove_empty_nodes(bool removeSmall, bool che
     const std::uint64_t count = graph->nodes.size();
     for (std::uint64_t k = 0; k < count; ++k) {
         VSASplatRegion& region = *graph->nodes[k];
-        const bool flagged =
-            checkOutliers && (outlier_portion(region, Parameters::L2) > parameters->vsa_max_allowed_outlier_portion_l2 ||
-                              outlier_portion(region, Parameters::L21) > parameters->vsa_max_allowed_outlier_portion_l21);
+        const bool flagged = checkOutliers && too_many_outliers(region, 1.0);
         std::vector<std::uint64_t> all;
         std::vector<std::uint64_t> outliers;
         if (flagged) {
@@ -851,11 +914,7 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
                         if (region.points.empty() || region.is_small() ||
                             region.extent_area() < parameters->vsa_min_region_area)
                             continue;
-                        if (outlier_portion(region, Parameters::L2) >
-                                1.5 * parameters->vsa_max_allowed_outlier_portion_l2 ||
-                            outlier_portion(region, Parameters::L21) >
-                                1.5 * parameters->vsa_max_allowed_outlier_portion_l21)
-                            candidates.insert(k);
+                        if (too_many_outliers(region, 1.5)) candidates.insert(k);
                     }
                 } else {
                     split_candidates_by_error(candidates);

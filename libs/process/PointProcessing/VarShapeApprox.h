@@ -59,6 +59,9 @@ public:
     double outlier_portion(const VSASplatRegion& region, DistType measure) const;
     double outlier_portion(const VSASplatRegion& region, DistType measure,
                            const std::vector<std::vector<std::uint64_t>>& lists) const;
+    // Whether the region's own outlier portion under L2 or under L21 exceeds factor times its
+    // allowed portion.
+    bool too_many_outliers(const VSASplatRegion& region, double factor) const;
 
     // Appends a region seeded at the point (proxy: the point's position and normal, no
     // members) and returns its node index; -1 when the check is on and a node already has

@@ -58,7 +58,7 @@ private:
     bool owner = false;
 };
 
-class VSASplatDataInterface : public VSABaseDataT<std::uint64_t>
+class VSASplatDataInterface final : public VSABaseDataT<std::uint64_t>
 {
 public:
     explicit VSASplatDataInterface(PointData* cloud);
