@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -39,6 +40,18 @@ QIcon row_icon(const QString& path, const QColor& disabledText)
                    QIcon::Disabled, QIcon::Off);
     cache.insert(key, icon);
     return icon;
+}
+
+// The item widget of a row button: a container whose horizontal layout centres the button
+// with a margin of 2 on every side.
+QWidget* button_cell(QWidget* button)
+{
+    auto* container = new QWidget();
+    auto* layout = new QHBoxLayout(container);
+    layout->setAlignment(Qt::AlignCenter);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(button);
+    return container;
 }
 
 }  // namespace
@@ -96,6 +109,28 @@ AppDataTreeItemBase::~AppDataTreeItemBase()
 {
     // A row's menu is a child of the tree; an object row's empty menu goes with the row.
     delete mp_menu;
+    for (QWidget*& held : mp_held) {
+        delete held;
+        held = nullptr;
+    }
+}
+
+void AppDataTreeItemBase::place_held_widgets(QTreeWidget* tree)
+{
+    for (int column = 0; column < 6; ++column) {
+        QWidget* held = mp_held[column];
+        if (!held) continue;
+        mp_held[column] = nullptr;
+        tree->setItemWidget(this, column, button_cell(held));
+    }
+}
+
+bool AppDataTreeItemBase::drop_held_widget(int column)
+{
+    if (column < 0 || column >= 6 || !mp_held[column]) return false;
+    delete mp_held[column];
+    mp_held[column] = nullptr;
+    return true;
 }
 
 void AppDataTreeItemBase::init()
@@ -140,21 +175,19 @@ QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkabl
     const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
     const QIcon icon = row_icon(iconPath, disabledText);
 
-    auto* container = new QWidget();
-    auto* button = new QIdPushButton(container, id);
+    // In a batch the button waits alone; its container is made when it is placed.
+    auto* button = new QIdPushButton(nullptr, id);
     button->setCheckable(checkable);
     button->setIcon(icon);
     if (checkable) button->setChecked(false);
-    auto* layout = new QHBoxLayout(container);
-    layout->setAlignment(Qt::AlignCenter);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(button);
-    auto* own = qobject_cast<AppDataTree*>(tree);
-    if (own && own->in_batch())
-        own->m_pending_widgets.push_back({this, column, container});
-    else
-        tree->setItemWidget(this, column, container);
     button->setToolTip(toolTip);
+    auto* own = qobject_cast<AppDataTree*>(tree);
+    if (own && own->in_batch()) {
+        own->m_pending_widgets.push_back({this, column, button});
+    } else {
+        drop_held_widget(column);
+        tree->setItemWidget(this, column, button_cell(button));
+    }
     return button;
 }
 
@@ -217,8 +250,9 @@ void AppDataTreeIdItem::drop_unclaimed_buttons()
     for (int column = 1; column <= 4; ++column) {
         if (!mp_buttons[column - 1] || (m_claimed_columns & (1u << column))) continue;
         mp_buttons[column - 1] = nullptr;
-        // The view lets the cell's container go once control returns to the event loop.
-        if (tree) tree->removeItemWidget(this, column);
+        // A button not placed yet goes at once (out of view, it sent nothing); the view lets
+        // a placed one go with its container once control returns to the event loop.
+        if (!drop_held_widget(column) && tree) tree->removeItemWidget(this, column);
     }
 }
 
@@ -301,7 +335,7 @@ AppDataTree::AppDataTree(QWidget* parent) : QTreeWidget(parent)
 
 AppDataTree::~AppDataTree()
 {
-    for (PendingWidget& p : m_pending_widgets) delete p.container;
+    for (PendingWidget& p : m_pending_widgets) delete p.button;
     m_pending_widgets.clear();
     clear_items();
     disconnect_own_signals();
@@ -372,13 +406,6 @@ void AppDataTree::end_batch()
     }
     std::vector<PendingWidget> pending;
     pending.swap(m_pending_widgets);
-    // Each row widget shown or hidden in a visible viewport asks the window system where the
-    // mouse is; in a hidden one it does not, and the viewport shows them all at once.
-    bool viewportHidden = false;
-    if (!pending.empty() && viewport_can_hide()) {
-        viewport()->hide();
-        viewportHidden = true;
-    }
     if (!groups.empty()) {
         // Rows inserted under an expanded category lay out the whole view each time. One pass
         // collapses them all: a category at a time, each would place every row widget again.
@@ -392,18 +419,75 @@ void AppDataTree::end_batch()
         for (auto& [parent, children] : groups) parent->addChildren(children);
         for (std::size_t i = 0; i < m_categories.size(); ++i) m_categories[i]->setExpanded(expanded[i]);
     }
+    // In a visible tree the rows out of view keep their buttons until they come into view:
+    // placing a button shows, styles and lays it out.
+    const bool holdBack = !pending.empty() && viewport()->isVisible();
+    QSet<QTreeWidgetItem*> inView;
+    if (holdBack)
+        for (QTreeWidgetItem* item : rows_in_view()) inView.insert(item);
+    // Each row widget shown or hidden in a visible viewport asks the window system where the
+    // mouse is; in a hidden one it does not, and the viewport shows them all at once.
+    bool viewportHidden = false;
+    if (!pending.empty() && viewport_can_hide()) {
+        viewport()->hide();
+        viewportHidden = true;
+    }
     // Row widgets set while rows were still being inserted would lay out the whole view at
     // each insertion: they are placed now, once every row is in.
     for (PendingWidget& p : pending) {
-        if (!p.container) continue;
-        if (p.row && p.row->treeWidget() == this)
-            setItemWidget(p.row, p.column, p.container);
-        else
-            p.container->deleteLater();
+        if (!p.button) continue;
+        if (!p.row || p.row->treeWidget() != this) {
+            p.button->deleteLater();
+        } else if (holdBack && !inView.contains(p.row) && p.column >= 0 && p.column < 6) {
+            delete p.row->mp_held[p.column];
+            p.row->mp_held[p.column] = p.button;
+        } else {
+            p.row->drop_held_widget(p.column);
+            setItemWidget(p.row, p.column, button_cell(p.button));
+        }
     }
     if (viewportHidden) viewport()->show();
     for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     setUpdatesEnabled(m_updates_were_enabled);
+}
+
+std::vector<QTreeWidgetItem*> AppDataTree::rows_in_view()
+{
+    std::vector<QTreeWidgetItem*> rows;
+    const int height = viewport()->height();
+    for (QTreeWidgetItem* item = itemAt(QPoint(0, 0)); item; item = itemBelow(item)) {
+        const QRect rect = visualItemRect(item);
+        if (!rect.isValid() || rect.top() >= height) break;
+        rows.push_back(item);
+    }
+    return rows;
+}
+
+void AppDataTree::place_rows_in_view()
+{
+    if (m_placing || in_batch() || !viewport()->isVisible()) return;
+    m_placing = true;
+    for (QTreeWidgetItem* item : rows_in_view())
+        if (auto* row = dynamic_cast<AppDataTreeItemBase*>(item)) row->place_held_widgets(this);
+    m_placing = false;
+}
+
+void AppDataTree::updateGeometries()
+{
+    QTreeWidget::updateGeometries();
+    place_rows_in_view();
+}
+
+void AppDataTree::scrollContentsBy(int dx, int dy)
+{
+    QTreeWidget::scrollContentsBy(dx, dy);
+    place_rows_in_view();
+}
+
+void AppDataTree::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    place_rows_in_view();
 }
 
 void AppDataTree::begin_rebuild()

@@ -54,7 +54,8 @@ signals:
 
 protected:
     // A button in a container widget set as the item widget of this row and column; null
-    // (with a line on standard error) when the row is not in a tree.
+    // (with a line on standard error) when the row is not in a tree. In a batch the button
+    // waits alone and gets its container when it is placed (see AppDataTree::begin_batch).
     QIdPushButton* add_button(int column, int id, bool checkable, const QString& iconPath, const QString& toolTip);
 
     // The state every row starts in: neither selectable nor editable, light grey text, the
@@ -63,8 +64,18 @@ protected:
 
 private:
     friend class AppDataTree;
+    friend class AppDataTreeIdItem;
     // The row's tree, also while it waits for the tree's batch to close.
     QTreeWidget* row_tree() const;
+    // Sets the buttons held back for this row, each in its container, as the row's item
+    // widgets.
+    void place_held_widgets(QTreeWidget* tree);
+    // Deletes the held-back button of the column, if any; true when there was one.
+    bool drop_held_widget(int column);
+
+    // The buttons of a batch whose row was out of view when the batch closed, by column;
+    // owned by the row until they are placed in their containers.
+    QWidget* mp_held[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
     int m_category = -1;
     QPointer<QWidget> mp_menu_parent;
@@ -152,7 +163,11 @@ public:
     // Many rows at once: while one is open, repaints are off, the button columns do not
     // resize to their contents row by row, and new rows (treeWidget() null until then) and
     // row buttons wait outside the view; closing the last one adds the rows to their parents,
-    // restores both and places the buttons of the rows in the tree (one pass each).
+    // restores both and places the buttons of the rows in the tree (one pass each). In a
+    // visible tree only the rows in view get their buttons placed then; every other row gets
+    // them when it comes into view (scrolling, resizing, expanding), so that a project of
+    // thousands of rows does not show, style and lay out thousands of buttons at once. Until
+    // then such a button works as any other but has no item widget in the view.
     void begin_batch();
     void end_batch();
     bool in_batch() const { return m_batch_depth > 0; }
@@ -189,8 +204,17 @@ public slots:
     void slotItemChanged(QTreeWidgetItem* item, int column);
     void slotPopup(QPoint _pos);
 
+protected:
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     friend class AppDataTreeItemBase;
+    // Places the held-back buttons of the rows in view.
+    void place_rows_in_view();
+    // The rows whose area meets the viewport, top to bottom.
+    std::vector<QTreeWidgetItem*> rows_in_view();
     // A row made during a batch, added to its parent when the batch closes.
     struct PendingRow
     {
@@ -199,12 +223,13 @@ private:
         QPointer<AppDataTreeItemBase> parent_row;  // the parent, when it is one of this tree's rows
         bool parent_row_guarded = false;
     };
-    // A row widget made during a batch, set on its row when the batch closes.
+    // A row button made during a batch, set in its container on its row when the batch
+    // closes.
     struct PendingWidget
     {
         QPointer<AppDataTreeItemBase> row;
         int column = 0;
-        QPointer<QWidget> container;
+        QPointer<QWidget> button;
     };
 
     bool viewport_can_hide() const;
@@ -223,6 +248,7 @@ private:
     };
     std::vector<ReusableRows> m_reusable;
     bool m_updates_were_enabled = true;
+    bool m_placing = false;
     std::vector<PendingRow> m_pending_rows;
     std::vector<PendingWidget> m_pending_widgets;
     // The one connection per category action made by the last right click.

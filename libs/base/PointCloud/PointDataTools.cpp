@@ -503,6 +503,13 @@ void estimate_normals(PointData& cloud, float radius, int k, bool verbose)
         progress.start(static_cast<std::uint64_t>(chunks), 1, QT_TRANSLATE_NOOP("Progress", "Normal estimate"));
     const float squared_radius = radius * radius;
     const Vec3f default_normal(0.0f, 0.0f, -1.0f);
+    // The points are visited in the tree's order: each search then starts near the previous
+    // one, in nodes and points already in cache, which in the order of the cloud (a scan's
+    // own or any) lie anywhere in memory. Every point is still searched and written on its
+    // own, so the normals do not depend on the order.
+    const std::vector<size_t>* order = nullptr;
+    if (n > 0 && tree->index() && tree->index()->vAcc.size() == n)
+        order = &tree->index()->vAcc;
 
 #pragma omp parallel
     {
@@ -513,7 +520,8 @@ void estimate_normals(PointData& cloud, float radius, int k, bool verbose)
         for (std::int64_t c = 0; c < chunks; ++c) {
             const size_t first = static_cast<size_t>(c) * kNormalEstimationChunk;
             const size_t last = std::min(first + kNormalEstimationChunk, n);
-            for (size_t i = first; i < last; ++i) {
+            for (size_t visit = first; visit < last; ++visit) {
+                const size_t i = order ? (*order)[visit] : visit;
                 const Vec3f& p = (*pts)[i];
                 size_t m = 0;
                 if (radius > 0.0f)

@@ -13,7 +13,8 @@ class PanoramaImage;
 // r cos e). The radians are formed in double, sines and cosines taken in single precision.
 Vec3f spherical_to_cartesian(const Vec3f& spherical);
 
-// Chunk of consecutive points handed to one thread of the normal estimation.
+// Chunk of points handed to one thread of the normal estimation: consecutive in the kd-tree's
+// order of points, so that neighbouring searches share the nodes and points in cache.
 constexpr size_t kNormalEstimationChunk = 32768;
 
 // Writes "Normals" of every point: the direction of least spread of its neighbourhood. The

@@ -448,6 +448,87 @@ TEST(AppDataTree, RebuildReusesRowsAndButtonsAsNewOnes)
     EXPECT_EQ(f.tree->category(f.a)->child(0), fresh);
 }
 
+TEST(AppDataTree, RowsOutOfViewGetTheirButtonsWhenTheyComeIntoView)
+{
+    AdtFixture f;
+    f.tree->resize(300, 200);
+    f.tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.tree.get()));
+    const auto build = [&](int count) {
+        f.tree->begin_rebuild();
+        for (int i = 0; i < count; ++i) {
+            AppDataTreeIdItem* row = f.tree->next_row(f.a, i);
+            row->add_button(1, true, ":IconVisibility", "Show");
+            row->add_button(3, false, ":IconSave", "Save as");
+            row->set_text(QString("a%1").arg(i));
+        }
+        f.tree->end_rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto row = [&](int i) { return dynamic_cast<AppDataTreeIdItem*>(f.tree->category(f.a)->child(i)); };
+    const auto placed = [&](AppDataTreeIdItem* r, int column) {
+        QIdPushButton* button = r->button(column);
+        return button && button->parentWidget() && f.tree->itemWidget(r, column) == button->parentWidget();
+    };
+    build(200);
+    ASSERT_EQ(f.tree->category(f.a)->childCount(), 200);
+    // The rows in view have their buttons in the view; the others hold them back, working.
+    EXPECT_TRUE(placed(row(0), 1));
+    EXPECT_TRUE(placed(row(0), 3));
+    EXPECT_TRUE(row(0)->button(1)->isVisible());
+    AppDataTreeIdItem* bottom = row(199);
+    ASSERT_NE(bottom->button(1), nullptr);
+    EXPECT_FALSE(placed(bottom, 1));
+    EXPECT_EQ(f.tree->itemWidget(bottom, 1), nullptr);
+    QSignalSpy toggles(bottom->button(1), &QIdPushButton::signalToggled);
+    bottom->button(1)->setChecked(true);
+    ASSERT_EQ(toggles.count(), 1);
+    EXPECT_EQ(toggles.at(0).at(1).toInt(), 199);
+    EXPECT_TRUE(bottom->is_checked());
+
+    // Scrolling brings them in with their state.
+    f.tree->scrollToItem(bottom);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(placed(bottom, 1));
+    EXPECT_TRUE(placed(bottom, 3));
+    EXPECT_TRUE(bottom->button(1)->isChecked());
+    EXPECT_TRUE(bottom->button(1)->isVisible());
+    f.tree->scrollToTop();
+    QCoreApplication::sendPostedEvents();
+
+    // A rebuild with fewer buttons drops held-back ones at once, and rows that go take theirs.
+    QPointer<QIdPushButton> heldSave = row(100)->button(3);
+    QPointer<QIdPushButton> heldOfLastRow = row(199)->button(1);
+    ASSERT_FALSE(heldSave.isNull());
+    ASSERT_FALSE(placed(row(100), 3));
+    f.tree->begin_rebuild();
+    for (int i = 0; i < 150; ++i) f.tree->next_row(f.a, i)->add_button(1, true, ":IconVisibility", "Show");
+    f.tree->end_rebuild();
+    EXPECT_TRUE(heldSave.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(heldOfLastRow.isNull());
+    ASSERT_EQ(f.tree->category(f.a)->childCount(), 150);
+    EXPECT_EQ(row(100)->button(3), nullptr);
+    // Expanding a category that held rows brings the rows in view in.
+    f.tree->clear_items();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.tree->category(f.a)->setExpanded(false);
+    build(150);
+    EXPECT_FALSE(placed(row(0), 1));
+    f.tree->category(f.a)->setExpanded(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(placed(row(0), 1));
+    EXPECT_FALSE(placed(row(149), 1));
+
+    // A hidden tree places every new button, as before.
+    f.tree->hide();
+    f.tree->clear_items();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    build(120);
+    EXPECT_TRUE(placed(row(119), 1));
+    EXPECT_TRUE(placed(row(119), 3));
+}
+
 TEST(AppDataTree, DisabledIconKeepsBlackAndTransparentAndTintsTheRest)
 {
     const QColor p(120, 130, 140);

@@ -1,5 +1,6 @@
 // Benchmarks of the whole-cloud tools on 10 million points: normal estimation (k = 30) against
-// a plain nanoflann + Eigen covariance loop, the rigid transform, the intensity colour coding,
+// a plain nanoflann + Eigen covariance loop (also on 1 million points; the thread count is
+// OpenMP's, e.g. OMP_NUM_THREADS=2), the rigid transform, the intensity colour coding,
 // the white balance of HDR colours, the panorama conversion of a scan into 2048-pixel tiles,
 // and 1 million radius searches among the points projected onto one wall.
 #include "PointCloud/PointDataTools.h"
@@ -17,6 +18,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -26,50 +28,54 @@ namespace {
 
 constexpr size_t kToolPoints = 10000000;
 
-// A room-sized scan: points on the walls, floor and ceiling of a box around the origin, with
-// intensities and 8-bit colours.
-const PointData& scan()
+// A room-sized scan of `size` points: points on the walls, floor and ceiling of a box around
+// the origin, with intensities and 8-bit colours. Made once per size.
+const PointData& scan(size_t size = kToolPoints)
 {
-    static const PointData cloud = [] {
-        PointData c;
-        c.resize(kToolPoints);
-        c.request_points();
-        c.request_colors();
-        std::mt19937 rng(1);
-        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-        std::normal_distribution<float> noise(0.0f, 0.002f);
-        const Vec3f half(8.0f, 6.0f, 3.0f);
-        auto& pts = *c.points();
-        auto& rgb = *c.rgb8();
-        for (size_t i = 0; i < kToolPoints; ++i) {
-            const int face = static_cast<int>(i % 6);
-            Vec3f p(u(rng) * half[0], u(rng) * half[1], u(rng) * half[2]);
-            const int axis = face / 2;
-            p[axis] = (face % 2 ? -half[axis] : half[axis]) + noise(rng);
-            pts[i] = p;
-            rgb[i] = Vec3uc(static_cast<unsigned char>(40 * face), 128, static_cast<unsigned char>(255 - 40 * face));
-        }
-        return c;
-    }();
-    return cloud;
+    static std::map<size_t, PointData> clouds;
+    auto it = clouds.find(size);
+    if (it != clouds.end())
+        return it->second;
+    PointData& c = clouds[size];
+    c.resize(size);
+    c.request_points();
+    c.request_colors();
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::normal_distribution<float> noise(0.0f, 0.002f);
+    const Vec3f half(8.0f, 6.0f, 3.0f);
+    auto& pts = *c.points();
+    auto& rgb = *c.rgb8();
+    for (size_t i = 0; i < size; ++i) {
+        const int face = static_cast<int>(i % 6);
+        Vec3f p(u(rng) * half[0], u(rng) * half[1], u(rng) * half[2]);
+        const int axis = face / 2;
+        p[axis] = (face % 2 ? -half[axis] : half[axis]) + noise(rng);
+        pts[i] = p;
+        rgb[i] = Vec3uc(static_cast<unsigned char>(40 * face), 128, static_cast<unsigned char>(255 - 40 * face));
+    }
+    return c;
 }
 
+// The argument is the number of points.
 void BM_EstimateNormals_k30(benchmark::State& state)
 {
-    PointData cloud = scan();
+    const auto size = static_cast<size_t>(state.range(0));
+    PointData cloud = scan(size);
     cloud.build_kdtree(10, false);
     for (auto _ : state) {
         estimate_normals(cloud, 0.0f, 30, false);
         benchmark::DoNotOptimize(cloud.normals()->data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kToolPoints));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
 // The same work written directly: nanoflann k-nearest search, an Eigen covariance of the
 // neighbourhood and a self-adjoint eigen decomposition per point.
 void BM_EstimateNormals_k30_PlainNanoflannEigen(benchmark::State& state)
 {
-    PointData cloud = scan();
+    const auto size = static_cast<size_t>(state.range(0));
+    PointData cloud = scan(size);
     cloud.build_kdtree(10, false);
     const SplatDataKDTree& tree = *cloud.kdtree();
     const auto& pts = *cloud.points();
@@ -78,7 +84,7 @@ void BM_EstimateNormals_k30_PlainNanoflannEigen(benchmark::State& state)
         plain_knn_normals(tree, pts, 30, normals);
         benchmark::DoNotOptimize(normals.data());
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kToolPoints));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(size));
 }
 
 void BM_Transform(benchmark::State& state)
@@ -180,8 +186,12 @@ void BM_ConvertToPanorama_Tile2048(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_EstimateNormals_k30)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_EstimateNormals_k30_PlainNanoflannEigen)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EstimateNormals_k30)->Arg(kToolPoints)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EstimateNormals_k30_PlainNanoflannEigen)
+    ->Arg(kToolPoints)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_Transform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorCodeIntensities)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteBalance)->Unit(benchmark::kMillisecond)->Iterations(1);
