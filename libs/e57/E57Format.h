@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,8 @@ public:
     bool isOpen() const;
     bool isWritable() const;
     std::string fileName() const;
+    // Read mode: every later read of the file's pages holds lock (nullptr: none).
+    void setReadLock(std::mutex* lock);
 
     // Namespace declarations of the file (prefix "" is the default namespace).
     size_t extensionsCount() const;

@@ -398,6 +398,10 @@ void ImageFile::cancel()
 bool ImageFile::isOpen() const { return m_impl->open; }
 bool ImageFile::isWritable() const { return m_impl->writable; }
 std::string ImageFile::fileName() const { return m_impl->fileName; }
+void ImageFile::setReadLock(std::mutex* lock)
+{
+    if (m_impl->file) m_impl->file->setReadLock(lock);
+}
 size_t ImageFile::extensionsCount() const { return m_impl->namespaces.size(); }
 std::string ImageFile::extensionsPrefix(size_t index) const
 {

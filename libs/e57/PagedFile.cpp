@@ -56,6 +56,8 @@ void PagedFile::loadPages(uint64_t firstPage)
     const uint64_t count = std::min<uint64_t>(kWindowPages, m_pageCount - firstPage);
     const size_t bytes = static_cast<size_t>(count * kPageSize);
     size_t done = 0;
+    std::unique_lock<std::mutex> turn;
+    if (m_readLock) turn = std::unique_lock<std::mutex>(*m_readLock);
     while (done < bytes) {
         const ssize_t r = ::pread(m_fd, m_raw.data() + done, bytes - done,
                                   static_cast<off_t>(firstPage * kPageSize + done));

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ public:
         return (logicalOffset / kPayloadSize) * kPageSize + logicalOffset % kPayloadSize;
     }
 
+    // Every later read from the disk holds this lock (none by default): readers of several
+    // files that share one disk take turns at the disk while they decode side by side.
+    void setReadLock(std::mutex* lock) noexcept { m_readLock = lock; }
+
     // Number of pages read from the disk and checked so far (for tests).
     uint64_t pagesChecked() const noexcept { return m_pagesChecked; }
 
@@ -51,6 +56,7 @@ private:
 
     std::string m_path;
     int m_fd = -1;
+    std::mutex* m_readLock = nullptr;
     uint64_t m_physicalLength = 0;
     uint64_t m_pageCount = 0;
 

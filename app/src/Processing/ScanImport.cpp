@@ -82,9 +82,10 @@ void removeIfPresent(PointData& points, int handle)
 }
 
 // An E57 file outside a scan project is read by a reader of its own that shares nothing with
-// the other readers (decoding is most of an import's reading time, so the readers decode side
-// by side); the other sources keep to one reading at a time (their readers keep state that is
-// shared between them).
+// the other readers: it takes ioMutex for each read from the disk only, so the files are still
+// read one at a time while the readers decode side by side (decoding is most of an import's
+// reading time). The other sources are read whole under ioMutex (their readers keep state that
+// is shared between them).
 bool readsOnItsOwn(const ImportTask& task)
 {
     return !importTasks().scanProject && suffixIs(QFileInfo(task.path).suffix(), "e57");
@@ -92,7 +93,7 @@ bool readsOnItsOwn(const ImportTask& task)
 
 }  // namespace
 
-bool readImportTask(std::int64_t t)
+bool readImportTask(std::int64_t t, std::mutex* diskLock)
 {
     ImportTask& task = importTasks().tasks[size_t(t)];
     ImportedScan& record = importData(AppData::instance())->scans[size_t(t)];
@@ -148,7 +149,7 @@ bool readImportTask(std::int64_t t)
     const std::string path = task.path.toUtf8().toStdString();
     if (suffixIs(suffix, "e57")) {
         E57Reader reader;
-        if (!reader.open(path)) {
+        if (!reader.open(path, diskLock)) {
             LOG_ERROR("Failed to open file: {}", task.path.toStdString());
             task.problem = importFileProblem(task.path, QString::fromStdString(reader.last_error()));
             return false;
@@ -462,7 +463,7 @@ void ImportTaskReader::processTask(std::int64_t t)
     if (t > 0) {
         LOG_DEBUG_STREAM("Reading..." << std::endl);
         if (readsOnItsOwn(task)) {
-            readImportTask(t);
+            readImportTask(t, &mp_queue->ioMutex);
             LOG_DEBUG_STREAM("Read after " << timer.elapsed() << std::endl);
         } else {
             QElapsedTimer wait;

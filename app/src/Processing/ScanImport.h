@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,8 @@ void set_scan_pose_property(VariantEntryMap& properties, const Matrix4x4& pose);
 
 // Fills the record of task t from its input. False only when an E57 file (or a project's
 // point file) could not be opened or read; otherwise task.valid tells whether a scan is there.
-bool readImportTask(std::int64_t t);
+// An E57 file holds diskLock (when given) for each of its reads from the disk.
+bool readImportTask(std::int64_t t, std::mutex* diskLock = nullptr);
 // Converts a read scan into the stored form (cartesian, 8-bit colours, status bits, pose);
 // true when the task is valid afterwards.
 bool convertImportedScan(std::int64_t t);

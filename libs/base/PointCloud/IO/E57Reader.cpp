@@ -131,12 +131,18 @@ void E57Reader::report_exception(const e57::E57Exception& e, const char* functio
         LOG_ERROR("Error during reading file: {} what: {}", m_fileName, e.what());
 }
 
-bool E57Reader::open(const std::string& path)
+bool E57Reader::open(const std::string& path, std::mutex* readLock)
 {
     m_fileName.clear();
     m_lastError.clear();
     try {
-        auto file = std::make_unique<e57::ImageFile>(path, "r", e57::ChecksumAll);
+        std::unique_ptr<e57::ImageFile> file;
+        {
+            std::unique_lock<std::mutex> turn;
+            if (readLock) turn = std::unique_lock<std::mutex>(*readLock);
+            file = std::make_unique<e57::ImageFile>(path, "r", e57::ChecksumAll);
+        }
+        file->setReadLock(readLock);
         mp_imageFile = std::move(file);
         m_fileName = path;
         return true;

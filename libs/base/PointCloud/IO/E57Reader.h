@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,8 +49,10 @@ public:
     E57Reader(const E57Reader&) = delete;
     E57Reader& operator=(const E57Reader&) = delete;
 
-    // Opens the file read-only (every page's checksum is verified as it is read).
-    bool open(const std::string& path);
+    // Opens the file read-only (every page's checksum is verified as it is read). With a
+    // read lock, opening and every later read from the disk hold it, while decoding does not:
+    // readers of several files take turns at the disk and decode side by side.
+    bool open(const std::string& path, std::mutex* readLock = nullptr);
 
     // Number of scans; 0 on every failure.
     uint64_t n_scans();

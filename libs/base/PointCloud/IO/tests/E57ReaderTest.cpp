@@ -17,8 +17,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -658,6 +663,46 @@ TEST_F(E57ReaderFixtures, OpenFailuresLeaveNoFile)
     EXPECT_FALSE(r.open((m_dir / "missing.e57").string()));
     PointData cloud;
     EXPECT_FALSE(r.get_range_data(0, &cloud));
+}
+
+// A reader given a read lock opens and reads from the disk only while it holds the lock, and
+// reads the same points as a reader without one.
+TEST(E57ReaderReadLock, OpeningAndReadingWaitForTheLock)
+{
+    const std::string path = kReaderData + "/e57/bunnyInt32.e57";
+    PointData expected;
+    {
+        E57Reader r;
+        ASSERT_TRUE(r.open(path));
+        ASSERT_TRUE(r.get_range_data(0, &expected));
+    }
+    std::mutex disk;
+    E57Reader r;
+    std::atomic<int> step{0};
+    std::unique_lock<std::mutex> held(disk);
+    auto opened = std::async(std::launch::async, [&] {
+        const bool ok = r.open(path, &disk);
+        step = 1;
+        return ok;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(step.load(), 0) << "opened while another reader held the disk";
+    held.unlock();
+    ASSERT_TRUE(opened.get());
+
+    PointData cloud;
+    held.lock();
+    auto read = std::async(std::launch::async, [&] {
+        const bool ok = r.get_range_data(0, &cloud);
+        step = 2;
+        return ok;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(step.load(), 1) << "read points while another reader held the disk";
+    held.unlock();
+    ASSERT_TRUE(read.get());
+    ASSERT_EQ(cloud.size(), expected.size());
+    EXPECT_EQ(*cloud.points(), *expected.points());
 }
 
 }  // namespace
