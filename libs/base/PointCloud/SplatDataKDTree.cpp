@@ -130,6 +130,28 @@ bool place_by_buckets(const std::vector<Match>& matches, float squared_radius, s
     return true;
 }
 
+// std::sort over 8-byte keys, a match's distance bits above its position, compared on the
+// distance bits only: squared distances are non-negative, so their bits compare as they do,
+// std::sort makes the same comparisons and moves as over the matches themselves and leaves the
+// same order (equal distances included), moving half the bytes.
+void sort_by_distance_bits(std::vector<Match>& matches, std::vector<Match>& ordered)
+{
+    const size_t n = matches.size();
+    if (n >= (size_t(1) << 32)) {
+        std::sort(matches.begin(), matches.end(), Closer());
+        return;
+    }
+    thread_local std::vector<std::uint64_t> keys;
+    keys.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = (std::uint64_t(std::bit_cast<std::uint32_t>(matches[i].second)) << 32) | std::uint64_t(i);
+    std::sort(keys.begin(), keys.end(), [](std::uint64_t a, std::uint64_t b) { return (a >> 32) < (b >> 32); });
+    ordered.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        ordered[k] = matches[size_t(std::uint32_t(keys[k]))];
+    matches.swap(ordered);
+}
+
 // Orders the matches of a radius search by ascending distance exactly as std::sort puts them.
 // Where all distances differ there is only one such order, found by rank or by buckets
 // without std::sort's comparisons; equal distances (which std::sort leaves in an order of its
@@ -143,8 +165,10 @@ void order_by_distance(std::vector<Match>& matches, float squared_radius)
                                                       : place_by_buckets(matches, squared_radius, ordered));
     if (placed)
         matches.swap(ordered);
-    else
+    else if (n <= 16)
         std::sort(matches.begin(), matches.end(), Closer());
+    else
+        sort_by_distance_bits(matches, ordered);
 }
 
 }  // namespace
