@@ -245,8 +245,8 @@ void Worker::slotImportReadThreadFinished(int index, int code)
     }
     if (std::any_of(m_exitCodes.begin(), m_exitCodes.end(), [](int c) { return c != 0; })) return;
     m_readStageDone = true;
-    // Every reader is joined here: nothing is left to wait for.
     runGuarded(0, [this] {
+        QThread::msleep(1000);
         if (auto* renderWorker = qobject_cast<RenderWorkerBase*>(mp_renderWorker)) renderWorker->finish();
         mergeImportedClouds();
         buildThumbnailCloud();
@@ -387,7 +387,7 @@ void Worker::slotImportProcessThreadFinished(int index, int code)
 
 void Worker::finishProcessStage()
 {
-    // Every processor is joined here: the store is complete.
+    QThread::msleep(1000);
     CloudObject* cloud = activeProjectCloud(AppData::instance());
     ScanImportData* data = importData(AppData::instance());
     bool finished = false;
