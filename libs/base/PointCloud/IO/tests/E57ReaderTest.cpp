@@ -678,29 +678,24 @@ TEST(E57ReaderReadLock, OpeningAndReadingWaitForTheLock)
     }
     std::mutex disk;
     E57Reader r;
-    std::atomic<int> step{0};
-    std::unique_lock<std::mutex> held(disk);
-    auto opened = std::async(std::launch::async, [&] {
-        const bool ok = r.open(path, &disk);
-        step = 1;
-        return ok;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(step.load(), 0) << "opened while another reader held the disk";
-    held.unlock();
-    ASSERT_TRUE(opened.get());
-
     PointData cloud;
-    held.lock();
-    auto read = std::async(std::launch::async, [&] {
-        const bool ok = r.get_range_data(0, &cloud);
-        step = 2;
-        return ok;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(step.load(), 1) << "read points while another reader held the disk";
-    held.unlock();
-    ASSERT_TRUE(read.get());
+    // Runs work on another thread while this one holds the disk: it must not finish before the
+    // disk is free again, and succeed after.
+    const auto waitsForTheDisk = [&disk](const std::function<bool()>& work, const char* what) {
+        std::atomic<bool> done{false};
+        std::unique_lock<std::mutex> held(disk);
+        auto result = std::async(std::launch::async, [&] {
+            const bool ok = work();
+            done = true;
+            return ok;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done.load()) << what << " while another reader held the disk";
+        held.unlock();
+        EXPECT_TRUE(result.get()) << what;
+    };
+    waitsForTheDisk([&] { return r.open(path, &disk); }, "opened");
+    waitsForTheDisk([&] { return r.get_range_data(0, &cloud); }, "read points");
     ASSERT_EQ(cloud.size(), expected.size());
     EXPECT_EQ(*cloud.points(), *expected.points());
 }
