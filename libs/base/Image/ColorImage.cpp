@@ -347,8 +347,24 @@ void ColorImage::to_qimage(QImage& image) const
 
 void ColorImage::from_qimage(const QImage& image)
 {
-    const QImage rgb = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
     const int space = m_color_space;
+    if (image.format() == QImage::Format_RGB32) {
+        // The usual decoder output of opaque pictures: the channels are taken straight from
+        // the 32-bit pixels, without an intermediate 24-bit copy of the picture.
+        *this = ColorImage(8, space);
+        resize_store(image.width(), image.height(), false);  // every pixel is written below
+        const int h = m_height, w = m_width;
+#pragma omp parallel for schedule(static) if (static_cast<std::int64_t>(w) * h > 65536)
+        for (int y = 0; y < h; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            Vec3uc* out = m_data8.data() + index(0, y);
+            for (int x = 0; x < w; ++x)
+                out[x] = Vec3uc(static_cast<unsigned char>(qRed(line[x])), static_cast<unsigned char>(qGreen(line[x])),
+                                static_cast<unsigned char>(qBlue(line[x])));
+        }
+        return;
+    }
+    const QImage rgb = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
     *this = ColorImage(8, space);
     resize_store(rgb.width(), rgb.height(), false);  // every row is copied below
     for (int y = 0; y < m_height; ++y) {

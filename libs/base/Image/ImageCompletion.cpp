@@ -52,7 +52,7 @@ private:
 
     void split(std::size_t begin, std::size_t end)
     {
-        constexpr std::size_t kLeaf = 64;
+        constexpr std::size_t kLeaf = 8;
         if (end - begin <= kLeaf) {
             for (std::size_t i = begin; i < end; ++i)
                 m_order.push_back(m_items[i].variable);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Xol {
 
@@ -23,5 +24,20 @@ std::uint64_t process_peak_working_set_bytes();
 // then takes one fault per 2 MB instead of one per 4 kB. Buffers below 4 MB, and systems
 // without the advice, are left as they are; the contents never change.
 void advise_huge_pages(void* data, std::size_t bytes);
+
+// std::vector::resize whose new storage, when it needs any, is advised for huge pages
+// before anything touches it (read-back and scratch buffers of picture size).
+template <typename T>
+void resize_with_huge_pages(std::vector<T>& values, std::size_t n)
+{
+    if (n > values.capacity()) {
+        std::vector<T> fresh;
+        fresh.reserve(n);
+        advise_huge_pages(fresh.data(), n * sizeof(T));
+        fresh.assign(values.begin(), values.end());
+        values.swap(fresh);
+    }
+    values.resize(n);
+}
 
 }  // namespace Xol

@@ -4,6 +4,7 @@
 #include "OpenGL/GLFunctions.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/LogStream.h"
+#include "Utils/MemoryInfo.h"
 
 #include <cmath>
 #include <iostream>
@@ -150,7 +151,7 @@ bool FBOLayers::get_layer_data(int handle, std::vector<std::uint8_t>& data)
         LOG_ERROR_STREAM(kIncompatible << std::endl);
         return false;
     }
-    data.resize(std::size_t(m_width) * std::size_t(m_height) * 4);
+    resize_with_huge_pages(data, std::size_t(m_width) * std::size_t(m_height) * 4);
     return readTexture(handle, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
 }
 
@@ -159,11 +160,11 @@ bool FBOLayers::get_layer_data(int handle, std::vector<float>& data)
     const std::int32_t code = m_layers[std::size_t(handle)].format;
     const std::size_t texels = std::size_t(m_width) * std::size_t(m_height);
     if (isFloatColor(code)) {
-        data.resize(texels * 4);
+        resize_with_huge_pages(data, texels * 4);
         return readTexture(handle, GL_RGBA, GL_FLOAT, data.data());
     }
     if (code == Depth32) {
-        data.resize(texels);
+        resize_with_huge_pages(data, texels);
         return readTexture(handle, GL_DEPTH_COMPONENT, GL_FLOAT, data.data());
     }
     LOG_ERROR_STREAM(kIncompatible << std::endl);
@@ -217,7 +218,7 @@ void FBOLayers::setDepthData(int handle, const std::vector<float>& depths, float
         return;
     }
     std::vector<float>& values = m_uploadScratch;
-    values.resize(depths.size());
+    resize_with_huge_pages(values, depths.size());
     const float range = farPlane - nearPlane;
     for (std::size_t i = 0; i < depths.size(); ++i)
         values[i] = (depths[i] - nearPlane) / range;

@@ -80,3 +80,29 @@ static void BM_DepthChange4000x3000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DepthChange4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Loading an opaque 4000 x 3000 PNG photograph-sized picture as a panorama source image is
+// loaded: decoded, made linear and widened to 32 bits per sample.
+static void BM_PngLoadAsSource4000x3000(benchmark::State& state)
+{
+    ColorImage picture(8, 0);
+    picture.resize(4000, 3000);
+    for (int y = 0; y < 3000; ++y)
+        for (int x = 0; x < 4000; ++x)
+            picture.set_color_8(x, y, Vec3uc((x * 7) & 255, (y * 3) & 255, ((x / 37 + y / 29) & 1) ? 220 : 30));
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/source.png";
+    if (!picture.save(path)) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    for (auto _ : state) {
+        ColorImage image(8, 0);
+        if (!image.load(path))
+            state.SkipWithError("load failed");
+        image.set_color_space(1);
+        image.set_bits_per_sample(32);
+        benchmark::DoNotOptimize(image.data32().data());
+    }
+}
+BENCHMARK(BM_PngLoadAsSource4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
