@@ -196,6 +196,16 @@ bool comes_later(const Entry& a, const Entry& b)
     return a.point > b.point;
 }
 
+// comes_later as a function object, so that the heap operations inline the comparison.
+struct ComesLater
+{
+    template <class Entry>
+    bool operator()(const Entry& a, const Entry& b) const
+    {
+        return comes_later(a, b);
+    }
+};
+
 float queue_error(double e)
 {
     return std::isnan(e) ? kNoError : float(e);
@@ -207,13 +217,13 @@ template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
 {
     queue.push_back(entry);
-    std::push_heap(queue.begin(), queue.end(), comes_later<FloodEntry>);
+    std::push_heap(queue.begin(), queue.end(), ComesLater{});
 }
 
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
-    std::pop_heap(queue.begin(), queue.end(), comes_later<FloodEntry>);
+    std::pop_heap(queue.begin(), queue.end(), ComesLater{});
     const FloodEntry top = queue.back();
     queue.pop_back();
     return top;
@@ -402,6 +412,10 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
     const std::uint64_t total = data->n_points();
     const std::uint64_t nodeCount = graph->nodes.size();
     std::vector<std::uint32_t> scratch;
+    // Neighbouring pairs come in runs along a border; the edge of the last pair is kept
+    // (edges are only added here, so its id stays valid).
+    int lastA = -1, lastB = -1;
+    std::uint64_t lastId = 0;
     for (std::uint64_t p = 0; p < total; ++p) {
         const int a = data->label(p);
         if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
@@ -412,12 +426,21 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
             if (q >= total) continue;
             const int b = data->label(q);
             if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
+            if (a == lastA && b == lastB) {
+                ++graph->edges[lastId].count;
+                continue;
+            }
             const VSASplatEdge edge(std::uint64_t(a), std::uint64_t(b), 1);
-            const std::uint64_t id = graph->find_edge(edge);
+            std::uint64_t id = graph->find_edge(edge);
             if (id < graph->edges.size())
                 ++graph->edges[id].count;
             else
-                graph->add_edge(edge);
+                id = graph->add_edge(edge);
+            if (id < graph->edges.size()) {
+                lastA = a;
+                lastB = b;
+                lastId = id;
+            }
         }
     }
 }
