@@ -196,6 +196,16 @@ bool comes_later(const Entry& a, const Entry& b)
     return a.point > b.point;
 }
 
+// comes_later as a function object, so that the heap operations inline the comparison.
+struct ComesLater
+{
+    template <class Entry>
+    bool operator()(const Entry& a, const Entry& b) const
+    {
+        return comes_later(a, b);
+    }
+};
+
 float queue_error(double e)
 {
     return std::isnan(e) ? kNoError : float(e);
@@ -207,13 +217,13 @@ template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
 {
     queue.push_back(entry);
-    std::push_heap(queue.begin(), queue.end(), comes_later<FloodEntry>);
+    std::push_heap(queue.begin(), queue.end(), ComesLater{});
 }
 
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
-    std::pop_heap(queue.begin(), queue.end(), comes_later<FloodEntry>);
+    std::pop_heap(queue.begin(), queue.end(), ComesLater{});
     const FloodEntry top = queue.back();
     queue.pop_back();
     return top;
@@ -285,7 +295,7 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
     const std::uint64_t total = data->n_points();
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
     std::uint64_t labelled = 0;
-    typename Data::IterSlot neighbours;
+    std::vector<std::uint32_t> scratch;
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
         if (data->label(top.point) != -1) continue;
@@ -295,9 +305,10 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
                       << std::endl);
         const VSASplatRegion& region = *regions[top.region];
-        data->neighbor_iter(top.point, neighbours);
-        for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
-            const std::uint64_t q = neighbours->current();
+        std::uint64_t count = 0;
+        const std::uint32_t* list = data->neighbor_list(top.point, scratch, count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t q = list[i];
             if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
             const double e = error(region, q);
             if (!(queue_error(e) < data->distance(q))) continue;
@@ -363,13 +374,14 @@ void VarShapeApproxT<Data, Graph>::flood()
 
     for (std::uint64_t p = 0; p < total; ++p)
         if (data->label(p) == -1) data->set_distance(p, kNoError);
-    typename Data::IterSlot neighbours;
+    std::vector<std::uint32_t> scratch;
     for (std::uint64_t p = 0; p < total; ++p) {
         const int r = data->label(p);
         if (r < 0) continue;
-        data->neighbor_iter(p, neighbours);
-        for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
-            const std::uint64_t q = neighbours->current();
+        std::uint64_t count = 0;
+        const std::uint32_t* list = data->neighbor_list(p, scratch, count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t q = list[i];
             if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
             enqueue(queue, q, error(*graph->nodes[r], q), std::uint64_t(r));
         }
@@ -399,22 +411,36 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
     graph->remove_deleted();
     const std::uint64_t total = data->n_points();
     const std::uint64_t nodeCount = graph->nodes.size();
-    typename Data::IterSlot neighbours;
+    std::vector<std::uint32_t> scratch;
+    // Neighbouring pairs come in runs along a border; the edge of the last pair is kept
+    // (edges are only added here, so its id stays valid).
+    int lastA = -1, lastB = -1;
+    std::uint64_t lastId = 0;
     for (std::uint64_t p = 0; p < total; ++p) {
         const int a = data->label(p);
         if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
-        data->neighbor_iter(p, neighbours);
-        for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
-            const std::uint64_t q = neighbours->current();
+        std::uint64_t count = 0;
+        const std::uint32_t* list = data->neighbor_list(p, scratch, count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t q = list[i];
             if (q >= total) continue;
             const int b = data->label(q);
             if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
+            if (a == lastA && b == lastB) {
+                ++graph->edges[lastId].count;
+                continue;
+            }
             const VSASplatEdge edge(std::uint64_t(a), std::uint64_t(b), 1);
-            const std::uint64_t id = graph->find_edge(edge);
+            std::uint64_t id = graph->find_edge(edge);
             if (id < graph->edges.size())
                 ++graph->edges[id].count;
             else
-                graph->add_edge(edge);
+                id = graph->add_edge(edge);
+            if (id < graph->edges.size()) {
+                lastA = a;
+                lastB = b;
+                lastId = id;
+            }
         }
     }
 }
@@ -504,11 +530,12 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
     const VSASplatRegion& M = firstSmaller ? A : B;
     const VSASplatRegion& O = firstSmaller ? B : A;
     const std::uint64_t total = data->n_points();
-    typename Data::IterSlot it;
+    std::vector<std::uint32_t> scratch;
     auto first_neighbour_labelled = [&](std::uint64_t p, int label) -> std::int64_t {
-        data->neighbor_iter(p, it);
-        for (it->reset(); it->valid(); it->next()) {
-            const std::uint64_t q = it->current();
+        std::uint64_t count = 0;
+        const std::uint32_t* list = data->neighbor_list(p, scratch, count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t q = list[i];
             if (q < total && data->label(q) == label) return std::int64_t(q);
         }
         return -1;

@@ -18,7 +18,6 @@ namespace {
 
 const char* const kQueueName = "InQueueWithIterator";
 const char* const kDistanceName = "InQueueWithMinDistance";
-constexpr unsigned char kTakenBit = 128;
 
 std::atomic<std::uint64_t> g_live_cache_bytes{0};
 
@@ -90,6 +89,19 @@ void VSASplatDataInterface::neighbor_iter(std::uint64_t h, IterSlot& slot) const
     it->set_owned(std::move(list));
 }
 
+const std::uint32_t* VSASplatDataInterface::neighbor_list(std::uint64_t h, std::vector<std::uint32_t>& scratch,
+                                                         std::uint64_t& count) const
+{
+    if (cached) {
+        if (h + 1 >= m_offsets.size()) throw std::out_of_range("VSASplatDataInterface::neighbor_iter: point past the cache");
+        count = m_offsets[h + 1] - m_offsets[h];
+        return m_indices.data() + m_offsets[h];
+    }
+    search_neighbors(h, scratch);
+    count = scratch.size();
+    return scratch.data();
+}
+
 void VSASplatDataInterface::request_labels()
 {
     m_cloud->request_region_labels();
@@ -102,20 +114,6 @@ void VSASplatDataInterface::release_labels()
     const int handle = m_cloud->labels_handle();
     if (handle >= 0) m_cloud->remove_property(handle);
     refresh_values();
-}
-
-int VSASplatDataInterface::label(std::uint64_t h) const
-{
-    const std::vector<int>* labels = m_cloud->labels();
-    if (!labels) throw std::out_of_range("VSASplatDataInterface::label: no labels");
-    return labels->at(h);
-}
-
-void VSASplatDataInterface::set_label(std::uint64_t h, int label)
-{
-    std::vector<int>* labels = m_cloud->labels();
-    if (!labels) throw std::out_of_range("VSASplatDataInterface::set_label: no labels");
-    labels->at(h) = label;
 }
 
 void VSASplatDataInterface::request_queue_property()
@@ -173,36 +171,6 @@ void VSASplatDataInterface::clear_flags()
     std::vector<unsigned char>* bits = m_cloud->status_bits();
     if (!bits) return;
     for (unsigned char& b : *bits) b &= static_cast<unsigned char>(~kTakenBit);
-}
-
-bool VSASplatDataInterface::is_available(std::uint64_t h) const
-{
-    return ((*m_cloud->status_bits())[h] & kTakenBit) == 0;
-}
-
-void VSASplatDataInterface::set_available(std::uint64_t h, bool available)
-{
-    unsigned char& b = (*m_cloud->status_bits())[h];
-    if (available)
-        b &= static_cast<unsigned char>(~kTakenBit);
-    else
-        b |= kTakenBit;
-}
-
-Vec3d VSASplatDataInterface::normal(std::uint64_t h) const
-{
-    const std::vector<Vec3f>* normals = m_cloud->normals();
-    if (!normals) throw std::out_of_range("VSASplatDataInterface::normal: no normals");
-    const Vec3f& n = normals->at(h);
-    return Vec3d(n[0], n[1], n[2]);
-}
-
-Vec3d VSASplatDataInterface::position(std::uint64_t h) const
-{
-    const std::vector<Vec3f>* points = m_cloud->points();
-    if (!points) throw std::out_of_range("VSASplatDataInterface::position: no points");
-    const Vec3f& p = points->at(h);
-    return Vec3d(p[0], p[1], p[2]);
 }
 
 std::uint64_t VSASplatDataInterface::neighbor_cache_bytes(std::uint64_t points, std::uint64_t k)

@@ -10,11 +10,13 @@
 // every request to a fresh bounded k-nearest search. Lists are cached only when their real
 // size plus every other live cache stays within half of the available memory.
 
+#include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/VSABaseData.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace Xol {
@@ -75,8 +77,20 @@ public:
 
     void request_labels() override;
     void release_labels() override;
-    int label(std::uint64_t h) const override;
-    void set_label(std::uint64_t h, int label) override;
+    // The per-point accessors are defined here so that the shape approximation's loops
+    // inline them.
+    int label(std::uint64_t h) const override
+    {
+        const std::vector<int>* labels = m_cloud->labels();
+        if (!labels) throw std::out_of_range("VSASplatDataInterface::label: no labels");
+        return labels->at(h);
+    }
+    void set_label(std::uint64_t h, int label) override
+    {
+        std::vector<int>* labels = m_cloud->labels();
+        if (!labels) throw std::out_of_range("VSASplatDataInterface::set_label: no labels");
+        labels->at(h) = label;
+    }
 
     void request_queue_property() override;
     void release_queue_property() override;
@@ -90,11 +104,36 @@ public:
 
     void request_status_bits() override;
     void clear_flags() override;
-    bool is_available(std::uint64_t h) const override;
-    void set_available(std::uint64_t h, bool available) override;
+    bool is_available(std::uint64_t h) const override { return ((*m_cloud->status_bits())[h] & kTakenBit) == 0; }
+    void set_available(std::uint64_t h, bool available) override
+    {
+        unsigned char& b = (*m_cloud->status_bits())[h];
+        if (available)
+            b &= static_cast<unsigned char>(~kTakenBit);
+        else
+            b |= kTakenBit;
+    }
 
-    Vec3d normal(std::uint64_t h) const override;
-    Vec3d position(std::uint64_t h) const override;
+    Vec3d normal(std::uint64_t h) const override
+    {
+        const std::vector<Vec3f>* normals = m_cloud->normals();
+        if (!normals) throw std::out_of_range("VSASplatDataInterface::normal: no normals");
+        const Vec3f& n = normals->at(h);
+        return Vec3d(n[0], n[1], n[2]);
+    }
+    Vec3d position(std::uint64_t h) const override
+    {
+        const std::vector<Vec3f>* points = m_cloud->points();
+        if (!points) throw std::out_of_range("VSASplatDataInterface::position: no points");
+        const Vec3f& p = points->at(h);
+        return Vec3d(p[0], p[1], p[2]);
+    }
+
+    // The neighbour list of h (what neighbor_iter walks) without an iterator: its cache row,
+    // or `scratch` filled by the bounded search when the lists are not cached. The count goes
+    // to `count`. std::out_of_range past the cache.
+    const std::uint32_t* neighbor_list(std::uint64_t h, std::vector<std::uint32_t>& scratch,
+                                       std::uint64_t& count) const;
 
     // Builds the cloud's kd-tree when missing, decides on caching (three lines on standard
     // output) and keeps k = vsa_k_neighbors and the radius vsa_max_neighbor_radius.
@@ -115,6 +154,8 @@ public:
     bool cached = false;
 
 private:
+    static constexpr unsigned char kTakenBit = 128;
+
     // The bounded search: indices of at most max_neighbors points strictly within the
     // radius, nearest first, the point itself included.
     void search_neighbors(std::uint64_t h, std::vector<std::uint32_t>& out) const;
