@@ -1,10 +1,10 @@
 #pragma once
 // The one main window of a benchmark run: made on first use with the data kinds registered,
-// 1280 x 800 and shown; it lives until the process ends.
+// 1280 x 800 and shown; it lives until the process ends. Like the application object, it is
+// never deleted: at exit its destructor would run after process-wide objects it uses (the
+// project, Qt's own statics made while benchmarks ran) are gone.
 
 #include "../tests/MainWindowHarness.h"
-
-#include <cstdlib>
 
 namespace Xol::Testing {
 
@@ -16,13 +16,6 @@ inline MainWindow& benchMainWindow()
         AppData::register_kinds();
         run = new MainWindowRun(QString(), QSize(1280, 800));
         run->show();
-        // The window's destructor uses the project and the other process-wide objects that
-        // exist by now. A handler registered after they were made runs before their
-        // destructors at exit, so the window goes first.
-        std::atexit([] {
-            delete run;
-            run = nullptr;
-        });
     }
     return *run->window;
 }
