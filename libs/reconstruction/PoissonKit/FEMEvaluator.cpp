@@ -16,8 +16,12 @@ MultiThreadedEvaluator::MultiThreadedEvaluator(const FEMTree& tree, const DenseN
 {
     if (mp_basis->degree() == 1)
     {
+        // A tree of more nodes than the complete tree of depth 7 is taken to reach depth 8 without
+        // walking it for its depth (the grid is right for any depth; its depth only sets the cost).
         constexpr int kGridDepth = 6;
-        const int depth = std::min(kGridDepth, tree.max_depth() - 2);
+        constexpr std::size_t kCompleteToSeven = (std::size_t(1) << 24) / 7 + 1;  // Σ 8^d, d <= 7
+        const int deepest = coefficients.size() > kCompleteToSeven ? kGridDepth + 2 : tree.max_depth();
+        const int depth = std::min(kGridDepth, deepest - 2);
         if (depth >= 1)
             build_grid(depth);
     }
