@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
@@ -93,8 +94,10 @@ struct FieldMarks
 // a test function of depth d that has no node of its own. `around` holds the 5 x 5 x 5 nodes of
 // depth d - 1 around the node at offset `centre`, which must reach every node of depth d within
 // two cells of j. Only nodes whose ancestor at depth d lies within two cells of j can overlap
-// the function; the walk visits no others, in an order fixed by j alone (so the sum does not
-// depend on which node asked for it).
+// the function, and of those only the nodes whose cell, widened by the reach of the field
+// functions at or below it, meets the support of the function: the walk visits no others (a
+// node it skips, and every node below it, has integrals of zero with the function), in an order
+// fixed by j alone (so the sum does not depend on which node asked for it).
 double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integrals,
                           const SparseNodeData<Point<float, 3>>& field, const FieldMarks& marks,
                           const FEMTreeNode* const* around, const int centre[3], int d, const int j[3],
@@ -119,6 +122,14 @@ double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integr
                     for (int c = 7; c >= 0; --c)
                         stack.push_back(root->children + c);
             }
+    // The support of function j is [j + testLow, j + testHigh) in cells of depth d; a field
+    // function of a node at or below a node with cell o (of its depth) has its support in
+    // [o + fieldLow, o + fieldHigh) in cells of that depth.
+    const int testLow = -(integrals.basisA().degree() + 1) / 2;
+    const int testHigh = testLow + integrals.basisA().degree() + 1;
+    const int fieldStart = -(integrals.basisB().degree() + 1) / 2;
+    const int fieldLow = std::min(fieldStart, 0);
+    const int fieldHigh = 1 + std::max(0, fieldStart + integrals.basisB().degree());
     while (!stack.empty())
     {
         const FEMTreeNode* m = stack.back();
@@ -129,7 +140,11 @@ double constraint_by_walk(const FEMTree& tree, const CrossDepthIntegrals& integr
         tree.depth_and_offset(*m, dm, om);
         bool inRange = true;
         for (int a = 0; a < 3 && inRange; ++a)
-            inRange = std::abs((om[a] >> (dm - d)) - j[a]) <= 2;
+        {
+            const std::int64_t low = std::int64_t(j[a] + testLow) << (dm - d);
+            const std::int64_t high = std::int64_t(j[a] + testHigh) << (dm - d);
+            inRange = std::abs((om[a] >> (dm - d)) - j[a]) <= 2 && om[a] + fieldLow < high && om[a] + fieldHigh > low;
+        }
         if (!inRange)
             continue;
         if (const Point<float, 3>* v = field(*m))
@@ -371,6 +386,35 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                     p[a] = prolongations.get(ok[a]);
                 if (p[0] && p[1] && p[2])
                 {
+                    // The window's nodes under which a walk finds field values: a function of the
+                    // next depth without a node has a constraint only when one of them lies within
+                    // its reach (the roots constraint_by_walk starts from).
+                    std::uint32_t walkRoots[5][5] = {};
+                    bool anyWalkRoot = false;
+                    for (int s = 0; s < 125; ++s)
+                        if (const FEMTreeNode* m = around[s]; m && m->children && marks.below(*m))
+                        {
+                            walkRoots[s / 25][(s / 5) % 5] |= 1u << (s % 5);
+                            anyWalkRoot = true;
+                        }
+                    const auto walk_may_find = [&](const int j[3]) {
+                        if (!anyWalkRoot)
+                            return false;
+                        int lo[3], hi[3];
+                        for (int a = 0; a < 3; ++a)
+                        {
+                            lo[a] = std::max(((j[a] - 2) >> 1) - ok[a] + 2, 0);
+                            hi[a] = std::min(((j[a] + 2) >> 1) - ok[a] + 2, 4);
+                            if (lo[a] > hi[a])
+                                return false;
+                        }
+                        const std::uint32_t xs = ((2u << hi[0]) - 1) & ~((1u << lo[0]) - 1);
+                        for (int z = lo[2]; z <= hi[2]; ++z)
+                            for (int y = lo[1]; y <= hi[1]; ++y)
+                                if (walkRoots[z][y] & xs)
+                                    return true;
+                        return false;
+                    };
                     const int n0 = int(p[0]->weights.size()), n1 = int(p[1]->weights.size()),
                               n2 = int(p[2]->weights.size());
                     for (int z = 0; z < n2; ++z)
@@ -393,7 +437,7 @@ void AddFEMConstraints(const FEMTree& tree, int testSignature, int fieldSignatur
                                         parent->children[(j[0] & 1) | ((j[1] & 1) << 1) | ((j[2] & 1) << 2)];
                                     sum += w * full[std::size_t(child.nodeIndex)];
                                 }
-                                else
+                                else if (walk_may_find(j))
                                 {
                                     WalkCache& cache = caches[t];
                                     const std::uint64_t key = WalkCache::key_of(j);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Xol::prkit {
 
@@ -13,6 +14,38 @@ MultiThreadedEvaluator::MultiThreadedEvaluator(const FEMTree& tree, const DenseN
     : mp_tree(&tree), mp_coefficients(&coefficients), mp_basis(&BSplineBasis::get(signature)),
       m_states(threadCount ? threadCount : std::max(1u, ThreadPool::num_threads()))
 {
+    if (mp_basis->degree() == 1)
+    {
+        // A tree of more nodes than the complete tree of depth 7 is taken to reach depth 8 without
+        // walking it for its depth (the grid is right for any depth; its depth only sets the cost).
+        constexpr int kGridDepth = 6;
+        constexpr std::size_t kCompleteToSeven = (std::size_t(1) << 24) / 7 + 1;  // Σ 8^d, d <= 7
+        const int deepest = coefficients.size() > kCompleteToSeven ? kGridDepth + 2 : tree.max_depth();
+        const int depth = std::min(kGridDepth, deepest - 2);
+        if (depth >= 1)
+            build_grid(depth);
+    }
+}
+
+void MultiThreadedEvaluator::build_grid(int depth)
+{
+    const std::size_t n = (std::size_t(1) << depth) + 1;
+    m_grid.assign(n * n * n, 0.0);
+    // States of its own: the loop's thread indices follow the pool, not this evaluator's count.
+    std::vector<ThreadState> states(std::max(1u, ThreadPool::num_threads()));
+    const double h = std::ldexp(1.0, -depth);
+    ThreadPool::Parallel_for(
+        0, n * n,
+        [&](unsigned t, std::size_t row) {
+            const std::size_t y = row % n, z = row / n;
+            for (std::size_t x = 0; x < n; ++x)
+            {
+                const double p[3] = {double(x) * h, double(y) * h, double(z) * h};
+                m_grid[row * n + x] = walk(p, states[t], nullptr, nullptr, 0, depth);
+            }
+        },
+        ThreadPool::Schedule::Dynamic, 8);
+    m_gridDepth = depth;
 }
 
 double MultiThreadedEvaluator::value(const Point<float, 3>& p, unsigned thread, const FEMTreeNode* hint)
@@ -52,7 +85,16 @@ double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned threa
             return 0.0;
 
     ThreadState& state = m_states[thread];
+    if (m_gridDepth < 0)
+        return walk(x, state, gradient, hint, 0, std::numeric_limits<int>::max());
+    return walk(x, state, gradient, hint, m_gridDepth + 1, std::numeric_limits<int>::max());
+}
+
+double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, double* gradient, const FEMTreeNode* hint,
+                                    int first, int last) const
+{
     const FEMTreeNode& root = mp_tree->spaceRoot();
+    const int gridDepth = first > 0 ? m_gridDepth : -1;
     int hintDepth = -1;
     int hintOffset[3] = {0, 0, 0};
     if (hint)
@@ -68,7 +110,7 @@ double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned threa
     const DenseNodeData<float>& coefficients = *mp_coefficients;
     const std::size_t coefficientCount = coefficients.size();
     double value = 0.0;
-    for (int depth = 0;; ++depth)
+    for (int depth = 0; depth <= last; ++depth)
     {
         std::array<int, 3> cell;
         for (int d = 0; d < 3; ++d)
@@ -122,6 +164,41 @@ double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned threa
             state.cells[std::size_t(depth)] = cell;
             state.depths = depth + 1;
         }
+        if (depth < first)
+        {
+            if (depth != gridDepth)
+                continue;
+            // The depths up to here from the grid, in this depth's cell.
+            const std::size_t n = (std::size_t(1) << depth) + 1;
+            const double r = double(n - 1);
+            double w[3][2], dw[3][2];
+            for (int d = 0; d < 3; ++d)
+            {
+                double u = x[d] * r - double(cell[std::size_t(d)]);
+                u = u < 0.0 ? 0.0 : (u > 1.0 ? 1.0 : u);
+                w[d][0] = 1.0 - u, w[d][1] = u;
+                dw[d][0] = -r, dw[d][1] = r;
+            }
+            const double* g = &m_grid[std::size_t(cell[0]) + n * (std::size_t(cell[1]) + n * std::size_t(cell[2]))];
+            for (int c = 0; c < 8; ++c)
+            {
+                const int i = c & 1, j = (c >> 1) & 1, l = c >> 2;
+                const double v = g[std::size_t(i) + n * (std::size_t(j) + n * std::size_t(l))];
+                value += v * w[0][i] * w[1][j] * w[2][l];
+                if (gradient)
+                {
+                    gradient[0] += v * dw[0][i] * w[1][j] * w[2][l];
+                    gradient[1] += v * w[0][i] * dw[1][j] * w[2][l];
+                    gradient[2] += v * w[0][i] * w[1][j] * dw[2][l];
+                }
+            }
+            bool any = false;
+            for (int k = 0; k < 27 && !any; ++k)
+                any = around[std::size_t(k)] != nullptr;
+            if (!any)
+                break;
+            continue;
+        }
 
         // The 1-D factors, and which of the three functions per axis are non-zero at p.
         double v[3][3], dv[3][3];
@@ -131,7 +208,7 @@ double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned threa
             mp_basis->evaluate_around(depth, cell[std::size_t(d)], x[d], v[d], dv[d]);
             liveCount[d] = 0;
             for (int o = 0; o < 3; ++o)
-                if (v[d][o] != 0.0 || dv[d][o] != 0.0)
+                if (v[d][o] != 0.0 || (gradient && dv[d][o] != 0.0))
                     live[d][liveCount[d]++] = o;
         }
         bool any = false;

@@ -14,6 +14,12 @@
 // thread count, so every index a Parallel_for hands out is covered whatever the hardware has.
 // A point outside [0, 1]^3 (or with a coordinate that is not a number) has value 0 and a zero
 // gradient.
+//
+// For degree 1 every function of a depth up to K is trilinear inside each cell of depth K, so
+// the evaluator sums those depths once, at the vertices of the depth-K grid (K = 6, or two above
+// the deepest node of a shallower tree), and a point takes their part by trilinear interpolation
+// in its depth-K cell; only the finer depths are summed per point. The result is the same
+// function up to rounding.
 
 #include "PoissonKit/BSplineData.h"
 #include "PoissonKit/FEMTree.h"
@@ -48,11 +54,20 @@ private:
         int depths = 0;                                              // depths of the cached walk
     };
     double evaluate(const Point<float, 3>& p, unsigned thread, double* gradient, const FEMTreeNode* hint);
+    // The sum over the depths [first, last] (with the grid's part when first is past the grid
+    // depth) for a point in [0, 1]^3.
+    double walk(const double x[3], ThreadState& state, double* gradient, const FEMTreeNode* hint, int first,
+                int last) const;
+    void build_grid(int depth);
 
     const FEMTree* mp_tree;
     const DenseNodeData<float>* mp_coefficients;
     const BSplineBasis* mp_basis;
     std::vector<ThreadState> m_states;
+    // The sum of depths [0, m_gridDepth] at the vertices of the depth-m_gridDepth grid, x
+    // fastest (no grid: -1).
+    int m_gridDepth = -1;
+    std::vector<double> m_grid;
 };
 
 }  // namespace Xol::prkit

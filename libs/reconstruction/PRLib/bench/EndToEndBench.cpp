@@ -190,9 +190,10 @@ void BM_EndToEndFidelity(benchmark::State& bench)
     for (auto _ : bench)
     {
         ete_set_up(data, depth, threads, false, true);
-        const double wall = prkit::wall_time();
+        const double wall = prkit::wall_time(), cpu = prkit::cpu_time();
         PoissonRecon::run();
         bench.counters["wall_s"] = prkit::wall_time() - wall;
+        bench.counters["cpu_s"] = prkit::cpu_time() - cpu;
     }
     bench.counters["peak_MB"] = double(prkit::MemoryStats::peak_working_set_bytes() >> 20);
     const PoissonOutput& out = PoissonOutput::instance();

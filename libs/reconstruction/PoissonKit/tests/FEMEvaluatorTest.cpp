@@ -158,43 +158,71 @@ TEST(NodeData, SparseLookupGivesNullWithoutEntry)
 
 // ---------------------------------------------------------------------------------------------
 // The evaluator against a sum over every node, on adaptive trees (nodes deeper than the leaf
-// holding p included), for every basis, with and without a hint.
+// holding p included), for every basis, with and without a hint. The deeper tree has degree-1
+// functions below depth 6, where the depths up to 6 come from their grid: its points include
+// some on the faces and corners of depth-6 cells (values only there, as the gradient is
+// one-sided).
 TEST(FEMEvaluator, MatchesBruteForceOnAdaptiveTrees)
 {
-    FEMTree tree;
-    refine_adaptively(tree, 1, 5, 11);
-    const DenseNodeData<float> coefficients = random_coefficients(tree, 3);
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> u(0.f, 1.f);
-    std::vector<Point<float, 3>> points;
-    for (int k = 0; k < 60; ++k)
-        points.push_back(pt(u(rng), u(rng), u(rng)));
-    points.push_back(pt(0.f, 0.f, 0.f));
-    points.push_back(pt(1.f, 1.f, 1.f));
-    points.push_back(pt(0.5f, 0.25f, 1.f));
-    for (int signature = 0; signature < 9; ++signature)
+    struct Case
     {
-        MultiThreadedEvaluator evaluator(tree, coefficients, signature, 1);
-        for (const Point<float, 3>& p : points)
+        int base, maxDepth;
+        unsigned seed;
+        std::vector<int> signatures;
+        int randomPoints;
+    };
+    const Case cases[] = {
+        {1, 5, 11, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 60},
+        {2, 8, 13, {3, 4, 5}, 30},
+    };
+    for (const Case& c : cases)
+    {
+        FEMTree tree;
+        refine_adaptively(tree, c.base, c.maxDepth, c.seed);
+        ASSERT_EQ(tree.max_depth(), c.maxDepth);
+        const DenseNodeData<float> coefficients = random_coefficients(tree, 3);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(0.f, 1.f);
+        std::vector<Point<float, 3>> points;
+        for (int k = 0; k < c.randomPoints; ++k)
+            points.push_back(pt(u(rng), u(rng), u(rng)));
+        points.push_back(pt(0.f, 0.f, 0.f));
+        points.push_back(pt(1.f, 1.f, 1.f));
+        points.push_back(pt(0.5f, 0.25f, 1.f));
+        const std::size_t onFaces = points.size();
+        for (int k = 0; k < 12; ++k)
         {
-            double expectedG[3], g[3], gh[3];
-            const double expected = brute_value(tree, coefficients, signature, p, expectedG);
-            const double v = evaluator.value_and_gradient(p, 0, g);
-            const double vh = evaluator.value_and_gradient(p, 0, gh, tree.leaf(p));
-            const double scale = 1.0 + std::abs(expected);
-            EXPECT_NEAR(v, expected, 1e-9 * scale) << "signature " << signature << " p " << p[0] << " " << p[1] << " " << p[2];
-            EXPECT_NEAR(vh, expected, 1e-9 * scale);
-            EXPECT_EQ(evaluator.value(p, 0), v);
-            for (int k = 0; k < 3; ++k)
-            {
-                const double gs = 1.0 + std::abs(expectedG[k]);
-                EXPECT_NEAR(g[k], expectedG[k], 1e-8 * gs) << "signature " << signature;
-                EXPECT_NEAR(gh[k], expectedG[k], 1e-8 * gs);
-            }
+            const float g = float(1 + 5 * k) / 64.f;
+            points.push_back(k % 2 ? pt(g, u(rng), 1.f - g) : pt(u(rng), g, u(rng)));
         }
-        // A hint that does not hold the point is ignored.
-        const Point<float, 3> p = pt(0.9f, 0.9f, 0.9f);
-        EXPECT_EQ(evaluator.value(p, 0, &tree.spaceRoot().children[0]), evaluator.value(p, 0));
+        for (int signature : c.signatures)
+        {
+            MultiThreadedEvaluator evaluator(tree, coefficients, signature, 1);
+            for (std::size_t i = 0; i < points.size(); ++i)
+            {
+                const Point<float, 3>& p = points[i];
+                double expectedG[3], g[3], gh[3];
+                const double expected = brute_value(tree, coefficients, signature, p, expectedG);
+                const double v = evaluator.value_and_gradient(p, 0, g);
+                const double vh = evaluator.value_and_gradient(p, 0, gh, tree.leaf(p));
+                const double scale = 1.0 + std::abs(expected);
+                EXPECT_NEAR(v, expected, 1e-9 * scale)
+                    << "signature " << signature << " p " << p[0] << " " << p[1] << " " << p[2];
+                EXPECT_NEAR(vh, expected, 1e-9 * scale);
+                EXPECT_EQ(evaluator.value(p, 0), v);
+                if (i >= onFaces)
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const double gs = 1.0 + std::abs(expectedG[k]);
+                    EXPECT_NEAR(g[k], expectedG[k], 1e-8 * gs) << "signature " << signature;
+                    EXPECT_NEAR(gh[k], expectedG[k], 1e-8 * gs);
+                }
+            }
+            // A hint that does not hold the point is ignored.
+            const Point<float, 3> p = pt(0.9f, 0.9f, 0.9f);
+            EXPECT_EQ(evaluator.value(p, 0, &tree.spaceRoot().children[0]), evaluator.value(p, 0));
+        }
     }
 }
 
