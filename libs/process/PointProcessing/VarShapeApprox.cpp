@@ -313,6 +313,7 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
     std::uint64_t labelled = 0;
     std::vector<std::uint32_t> scratch;
+    const bool distanceMeasure = measure() == Parameters::L2;
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
         if (data->label(top.point) != -1) continue;
@@ -322,12 +323,23 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
                       << std::endl);
         const VSASplatRegion& region = *regions[top.region];
+        // The plane distance of error() under L2 written out here (the same arithmetic, the
+        // region's points read directly); any other case goes through error().
+        const std::vector<Vec3f>* regionPoints =
+            distanceMeasure && region.cloud && usable_normal(region.normal) ? region.cloud->points() : nullptr;
+        const Vec3d c = region.centroid, n = region.normal;
         std::uint64_t count = 0;
         const std::uint32_t* list = data->neighbor_list(top.point, scratch, count);
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
             if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
-            const double e = error(region, q);
+            double e;
+            if (regionPoints && q < regionPoints->size()) {
+                const Vec3f& p = (*regionPoints)[q];
+                e = std::fabs(((double(p[0]) - c[0]) * n[0] + (double(p[1]) - c[1]) * n[1]) + (double(p[2]) - c[2]) * n[2]);
+            } else {
+                e = error(region, q);
+            }
             if (!(queue_error(e) < data->distance(q))) continue;
             if (stopAtFeatures) {
                 if (!(e <= 10.0 * parameters->vsa_max_plane_error)) continue;
