@@ -592,7 +592,10 @@ bool VarShapeApproxT<Data, Graph>::surely_within_merge_limits(const Vec3d& c, co
     }
     const double nLength2 = n | n;
     if (!std::isfinite(E2) || !std::isfinite(E) || !std::isfinite(magnitude) || !(nLength2 < 1.000001)) return false;
-    E2 = std::max(E2, 0.0) * (1.0 + 1e-6) + 1e-8 * magnitude * std::max(1.0, nLength2);
+    // A sum of N terms is off by at most N u times the sum of their magnitudes; the products'
+    // magnitudes are bounded by `magnitude`.
+    const double slack = 16.0 * N * std::numeric_limits<double>::epsilon() + 1e-12;
+    E2 = std::max(E2, 0.0) * (1.0 + 1e-6) + slack * magnitude * std::max(1.0, nLength2);
     E = std::max(E, 0.0) * (1.0 + 1e-6) + 1e-5 * N;
     const double t2 = tolerance2 * (1.0 - 1e-6);
     const double t21 = tolerance21 * (1.0 - 1e-6);
