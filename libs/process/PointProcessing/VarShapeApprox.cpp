@@ -336,7 +336,8 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
             double e;
             if (regionPoints && q < regionPoints->size()) {
                 const Vec3f& p = (*regionPoints)[q];
-                e = std::fabs(((double(p[0]) - c[0]) * n[0] + (double(p[1]) - c[1]) * n[1]) + (double(p[2]) - c[2]) * n[2]);
+                e = std::fabs(((double(p[0]) - c[0]) * n[0] + (double(p[1]) - c[1]) * n[1]) +
+                              (double(p[2]) - c[2]) * n[2]);
             } else {
                 e = error(region, q);
             }
