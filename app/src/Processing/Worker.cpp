@@ -313,7 +313,8 @@ void Worker::processChunks()
             // large cell taken last would leave the other processors idle until it ends.
             std::vector<std::pair<std::uint64_t, ImportCellKey>> cells;
             cells.reserve(store.grid.size());
-            for (const auto& [coord, cell] : store.grid) cells.push_back({cell.data.np, {coord[0], coord[1], coord[2]}});
+            for (const auto& [coord, cell] : store.grid)
+                cells.push_back({cell.data.np, {coord[0], coord[1], coord[2]}});
             std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
                 return a.first != b.first ? a.first > b.first : a.second < b.second;
             });
