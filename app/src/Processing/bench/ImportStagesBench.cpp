@@ -196,15 +196,19 @@ void BM_ImportRegions(benchmark::State& state)
     if (!start) return;
     const StagesBenchInput& input = *start;
     size_t regions = 0;
+    double seconds = 0.0, cpu = 0.0;
     bool ok = false;
     for (auto _ : state) {
         QTemporaryDir folder;
         state.PauseTiming();
         const StagesBenchRun stages = runStages(input, 4, folder.path());
         state.ResumeTiming();
+        const double cpuStart = stagesBenchCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu = stagesBenchCpuSeconds() - cpuStart;
+        state.SetIterationTime(seconds);
         ok = stages.ok && job.results == std::vector<int>{4};
         if (CloudObject* cloud = activeProjectCloud(AppData::instance()))
             if (cloud->splat_data() && cloud->splat_data()->region_graph())
@@ -213,6 +217,8 @@ void BM_ImportRegions(benchmark::State& state)
     }
     if (!ok) state.SkipWithError("the region job failed");
     state.counters["regions"] = double(regions);
+    state.counters["regions_cpu_s"] = cpu;
+    state.counters["regions_Mpoints_per_s"] = seconds > 0.0 ? double(input.points) / seconds * 1e-6 : 0.0;
 }
 BENCHMARK(BM_ImportRegions)->Arg(1000000)->Arg(10000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
