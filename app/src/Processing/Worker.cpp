@@ -26,6 +26,8 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace Xol {
 
@@ -307,7 +309,16 @@ void Worker::processChunks()
             std::lock_guard<std::mutex> lock(m_cellQueue.queueMutex);
             m_cellQueue.cellKeys.clear();
             m_cellQueue.stopped = false;
-            for (const auto& [coord, cell] : store.grid) m_cellQueue.cellKeys.push_back({coord[0], coord[1], coord[2]});
+            // The fullest cells first: a cell's estimation runs on one processor only, so a
+            // large cell taken last would leave the other processors idle until it ends.
+            std::vector<std::pair<std::uint64_t, ImportCellKey>> cells;
+            cells.reserve(store.grid.size());
+            for (const auto& [coord, cell] : store.grid)
+                cells.push_back({cell.data.np, {coord[0], coord[1], coord[2]}});
+            std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second < b.second;
+            });
+            for (const auto& entry : cells) m_cellQueue.cellKeys.push_back(entry.second);
             cellCount = m_cellQueue.cellKeys.size();
         }
         LOG_DEBUG_STREAM("Chunks to process: " << std::endl);

@@ -196,16 +196,6 @@ bool comes_later(const Entry& a, const Entry& b)
     return a.point > b.point;
 }
 
-// comes_later as a function object, so that the heap operations inline the comparison.
-struct ComesLater
-{
-    template <class Entry>
-    bool operator()(const Entry& a, const Entry& b) const
-    {
-        return comes_later(a, b);
-    }
-};
-
 float queue_error(double e)
 {
     return std::isnan(e) ? kNoError : float(e);
@@ -216,16 +206,43 @@ float queue_error(double e)
 template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
 {
+    // A four-way heap: half the levels of a binary one, and the children of an entry lie
+    // side by side. The order is total (error, region, point), so the entries leave in the
+    // same order whatever the heap's shape.
+    size_t i = queue.size();
     queue.push_back(entry);
-    std::push_heap(queue.begin(), queue.end(), ComesLater{});
+    FloodEntry* q = queue.data();
+    while (i > 0) {
+        const size_t parent = (i - 1) / 4;
+        if (!comes_later(q[parent], entry)) break;
+        q[i] = q[parent];
+        i = parent;
+    }
+    q[i] = entry;
 }
 
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
-    std::pop_heap(queue.begin(), queue.end(), ComesLater{});
-    const FloodEntry top = queue.back();
+    FloodEntry* q = queue.data();
+    const FloodEntry top = q[0];
+    const FloodEntry last = queue.back();
     queue.pop_back();
+    const size_t n = queue.size();
+    if (n == 0) return top;
+    size_t i = 0;
+    for (;;) {
+        const size_t first = 4 * i + 1;
+        if (first >= n) break;
+        const size_t end = std::min(first + 4, n);
+        size_t best = first;
+        for (size_t c = first + 1; c < end; ++c)
+            if (comes_later(q[best], q[c])) best = c;
+        if (!comes_later(last, q[best])) break;
+        q[i] = q[best];
+        i = best;
+    }
+    q[i] = last;
     return top;
 }
 
@@ -296,6 +313,7 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
     std::uint64_t labelled = 0;
     std::vector<std::uint32_t> scratch;
+    const bool distanceMeasure = measure() == Parameters::L2;
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
         if (data->label(top.point) != -1) continue;
@@ -305,12 +323,24 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
                       << std::endl);
         const VSASplatRegion& region = *regions[top.region];
+        // The plane distance of error() under L2 written out here (the same arithmetic, the
+        // region's points read directly); any other case goes through error().
+        const std::vector<Vec3f>* regionPoints =
+            distanceMeasure && region.cloud && usable_normal(region.normal) ? region.cloud->points() : nullptr;
+        const Vec3d c = region.centroid, n = region.normal;
         std::uint64_t count = 0;
         const std::uint32_t* list = data->neighbor_list(top.point, scratch, count);
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
             if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
-            const double e = error(region, q);
+            double e;
+            if (regionPoints && q < regionPoints->size()) {
+                const Vec3f& p = (*regionPoints)[q];
+                e = std::fabs(((double(p[0]) - c[0]) * n[0] + (double(p[1]) - c[1]) * n[1]) +
+                              (double(p[2]) - c[2]) * n[2]);
+            } else {
+                e = error(region, q);
+            }
             if (!(queue_error(e) < data->distance(q))) continue;
             if (stopAtFeatures) {
                 if (!(e <= 10.0 * parameters->vsa_max_plane_error)) continue;
@@ -460,7 +490,120 @@ VarShapeApproxT<Data, Graph>::inlier_moments(const VSASplatRegion& region) const
     m.n = acc.count;
     m.mean = acc.mean();
     for (int i = 0; i < 9; ++i) m.scatter[i] = acc.scatter[i];
+
+    const PointData* cloud = data->cloud();
+    if (!cloud || !cloud->points() || !cloud->normals()) return m;
+    const Vec3f* points = cloud->points()->data();
+    const Vec3f* normals = cloud->normals()->data();
+    const std::uint64_t limit = std::min(cloud->points()->size(), cloud->normals()->size());
+    m.reference = region.centroid;
+    const double r0 = m.reference[0], r1 = m.reference[1], r2 = m.reference[2];
+    if (!(std::isfinite(r0) && std::isfinite(r1) && std::isfinite(r2))) return m;
+    double s[3] = {0.0, 0.0, 0.0}, pp[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, mm[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    double ns[3] = {0.0, 0.0, 0.0};
+    double longest = 0.0;
+    for (const std::uint64_t h : region.points) {
+        if (h >= limit) return m;
+        const Vec3f& p = points[h];
+        const double x = double(p[0]) - r0, y = double(p[1]) - r1, z = double(p[2]) - r2;
+        s[0] += x;
+        s[1] += y;
+        s[2] += z;
+        pp[0] += x * x;
+        pp[1] += y * y;
+        pp[2] += z * z;
+        pp[3] += x * y;
+        pp[4] += x * z;
+        pp[5] += y * z;
+        const Vec3f& q = normals[h];
+        const double a = q[0], b = q[1], c = q[2];
+        const double l2 = a * a + b * b + c * c;
+        longest = std::max(longest, l2);
+        mm[0] += a * a;
+        mm[1] += b * b;
+        mm[2] += c * c;
+        mm[3] += a * b;
+        mm[4] += a * c;
+        mm[5] += b * c;
+        ns[0] += a;
+        ns[1] += b;
+        ns[2] += c;
+    }
+    const double length2 = pp[0] + pp[1] + pp[2];
+    // Non-finite sums (a broken point or normal) fail the tests below as well.
+    if (!(longest <= 1.000001) || !std::isfinite(length2) || !std::isfinite(mm[0] + mm[1] + mm[2])) return m;
+    m.offsetSum = Vec3d(s[0], s[1], s[2]);
+    for (int i = 0; i < 6; ++i) {
+        m.offsetProducts[i] = pp[i];
+        m.normalProducts[i] = mm[i];
+    }
+    m.offsetLength2 = length2;
+    m.memberNormalSum = Vec3d(ns[0], ns[1], ns[2]);
+    m.sumsUsable = std::isfinite(ns[0] + ns[1] + ns[2]);
     return m;
+}
+
+namespace {
+
+// n^T P n for a symmetric matrix given as xx, yy, zz, xy, xz, yz.
+double quadratic_form(const std::array<double, 6>& P, const Vec3d& n)
+{
+    return P[0] * n[0] * n[0] + P[1] * n[1] * n[1] + P[2] * n[2] * n[2] +
+           2.0 * (P[3] * n[0] * n[1] + P[4] * n[0] * n[2] + P[5] * n[1] * n[2]);
+}
+
+}  // namespace
+
+// Markov's inequality on the members' errors against the plane: a member counts as an outlier
+// only when its error e exceeds the tolerance t, so the outliers' weight sum of (1 + e) is at
+// most E2 (1 / t^2 + 1 / t) with E2 the sum of squared distances (L2), or at most E (1 / t + 1)
+// with E the sum of normal errors (L21); every weight is at least 1, so the total is at least
+// the member count. E2 and E follow from the member sums: sum ((p - r) . n + (r - c) . n)^2,
+// and n - sum(m) . n (oriented) or at most n - n^T (sum m m^T) n (unoriented, as
+// 1 - |d| <= 1 - d^2 for |d| <= 1). The pass over the members (both_weights) sums the same
+// weights in floating point; its rounding, that of the sums here and normals a little longer
+// than 1 are covered by the slack terms, many times over. A member with an unusable normal
+// makes the pass's L21 total NaN, which never exceeds a limit; here its normal counts with its
+// length below 1 and only makes E larger.
+template <class Data, class Graph>
+bool VarShapeApproxT<Data, Graph>::surely_within_merge_limits(const Vec3d& c, const Vec3d& n, const InlierMoments& a,
+                                                             const InlierMoments& b) const
+{
+    if (!a.sumsUsable || !b.sumsUsable) return false;
+    const std::uint64_t count = a.forCount + b.forCount;
+    // The rounding slack below holds for sums of up to that many terms.
+    if (count == 0 || count > 50000000) return false;
+    const double tolerance2 = parameters->vsa_max_plane_error;
+    const double tolerance21 = 1.0 - parameters->vsa_max_normal_error_cos;
+    if (!(tolerance2 > 0.0) || !(tolerance21 > 0.0)) return false;
+    const double N = double(count);
+    double E2 = 0.0, magnitude = 0.0, E = 0.0;
+    const bool unoriented = parameters->vsa_assume_unoriented_normals;
+    for (const InlierMoments* m : {&a, &b}) {
+        const double k = double(m->forCount);
+        const Vec3d offset = m->reference - c;
+        const double d = offset | n;
+        E2 += quadratic_form(m->offsetProducts, n) + 2.0 * d * (m->offsetSum | n) + k * d * d;
+        magnitude += m->offsetLength2 + k * (offset | offset);
+        if (unoriented) {
+            E += k - quadratic_form(m->normalProducts, n);
+        } else {
+            E += k - (m->memberNormalSum | n);
+        }
+    }
+    const double nLength2 = n | n;
+    if (!std::isfinite(E2) || !std::isfinite(E) || !std::isfinite(magnitude) || !(nLength2 < 1.000001)) return false;
+    // A sum of N terms is off by at most N u times the sum of their magnitudes; the products'
+    // magnitudes are bounded by `magnitude`.
+    const double slack = 16.0 * N * std::numeric_limits<double>::epsilon() + 1e-12;
+    E2 = std::max(E2, 0.0) * (1.0 + 1e-6) + slack * magnitude * std::max(1.0, nLength2);
+    E = std::max(E, 0.0) * (1.0 + 1e-6) + 1e-5 * N;
+    const double t2 = tolerance2 * (1.0 - 1e-6);
+    const double t21 = tolerance21 * (1.0 - 1e-6);
+    const double portion2 = E2 * (1.0 / (t2 * t2) + 1.0 / t2) / N * (1.0 + 1e-6);
+    const double portion21 = E * (1.0 / t21 + 1.0) / (N * (1.0 - 1e-5)) * (1.0 + 1e-6);
+    return portion2 < 0.5 * parameters->vsa_max_allowed_outlier_portion_l2 &&
+           portion21 < 0.5 * parameters->vsa_max_allowed_outlier_portion_l21;
 }
 
 template <class Data, class Graph>
@@ -506,21 +649,24 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
         joint.centroid = mean;
         joint.normal = normal;
     }
-    // Outlier portions of the joint plane over all members of both regions.
-    BothWeights w;
-    if (both_weights(joint, *parameters, {&A.points, &B.points}, w)) {
-        if (w.outliers[1] / w.total[1] > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21) return false;
-        if (w.outliers[0] / w.total[0] > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2) return false;
-    } else {
-        auto joint_portion = [&](DistType measure) {
-            double outliers = 0.0;
-            double total = 0.0;
-            add_weights(joint, measure, A.points, outliers, total);
-            add_weights(joint, measure, B.points, outliers, total);
-            return outliers / total;
-        };
-        if (joint_portion(Parameters::L21) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21) return false;
-        if (joint_portion(Parameters::L2) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2) return false;
+    // Outlier portions of the joint plane over all members of both regions; a pass over the
+    // members only when their sums cannot settle it.
+    if (!surely_within_merge_limits(joint.centroid, joint.normal, a, b)) {
+        BothWeights w;
+        if (both_weights(joint, *parameters, {&A.points, &B.points}, w)) {
+            if (w.outliers[1] / w.total[1] > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21) return false;
+            if (w.outliers[0] / w.total[0] > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2) return false;
+        } else {
+            auto joint_portion = [&](DistType measure) {
+                double outliers = 0.0;
+                double total = 0.0;
+                add_weights(joint, measure, A.points, outliers, total);
+                add_weights(joint, measure, B.points, outliers, total);
+                return outliers / total;
+            };
+            if (joint_portion(Parameters::L21) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l21) return false;
+            if (joint_portion(Parameters::L2) > 0.5 * parameters->vsa_max_allowed_outlier_portion_l2) return false;
+        }
     }
 
     // Contact through the neighbour lists, which need not be symmetric.

@@ -150,6 +150,36 @@ public:
     // then deleted. Otherwise nothing changes.
     void split_opposite(std::uint64_t node, RegionList& out);
 
+    // Position and normal moments of a region's points within plane tolerance of its own
+    // plane, for the joint fits of the merge candidates.
+    struct InlierMoments
+    {
+        std::uint64_t forCount = ~std::uint64_t(0);  // member count they were taken at
+        std::uint64_t n = 0;
+        Vec3d mean{0.0, 0.0, 0.0};
+        std::array<double, 9> scatter{};  // sum of outer products of deviations, column order
+        Vec3d normalSum{0.0, 0.0, 0.0};
+        // Plain sums over all members, for bounding a joint plane's outlier portions without
+        // a pass over the members: positions relative to `reference` (sum, products xx, yy,
+        // zz, xy, xz, yz and the sum of squared lengths) and normals (products as above, and
+        // their sum). Not usable when a member lies past the cloud's arrays or a normal is
+        // longer than 1.
+        bool sumsUsable = false;
+        Vec3d reference{0.0, 0.0, 0.0};
+        Vec3d offsetSum{0.0, 0.0, 0.0};
+        std::array<double, 6> offsetProducts{};
+        double offsetLength2 = 0.0;
+        std::array<double, 6> normalProducts{};
+        Vec3d memberNormalSum{0.0, 0.0, 0.0};
+    };
+    // True when the outlier portions of the plane (centroid c, normal n) over the members of
+    // both regions are certainly within the merge limits (half the allowed portions), judged
+    // from the sums above with room for every rounding; false when that is not certain.
+    bool surely_within_merge_limits(const Vec3d& c, const Vec3d& n, const InlierMoments& a,
+                                    const InlierMoments& b) const;
+    // The moments and sums of the region's current members.
+    InlierMoments inlier_moments(const VSASplatRegion& region) const;
+
     // Largest number of entries the queue held in the last flood.
     std::uint64_t peak_queue_size = 0;
 
@@ -181,17 +211,6 @@ private:
     void add_weights(const VSASplatRegion& region, DistType measure, const std::vector<std::uint64_t>& points,
                      double& outliers, double& total) const;
 
-    // Position and normal moments of a region's points within plane tolerance of its own
-    // plane, for the joint fits of the merge candidates.
-    struct InlierMoments
-    {
-        std::uint64_t forCount = ~std::uint64_t(0);  // member count they were taken at
-        std::uint64_t n = 0;
-        Vec3d mean{0.0, 0.0, 0.0};
-        std::array<double, 9> scatter{};  // sum of outer products of deviations, column order
-        Vec3d normalSum{0.0, 0.0, 0.0};
-    };
-    InlierMoments inlier_moments(const VSASplatRegion& region) const;
     // The region's moments, from the cache of the running merge when they are current.
     InlierMoments cached_moments(std::uint64_t node) const;
     std::vector<InlierMoments> m_moments;  // per node while merging

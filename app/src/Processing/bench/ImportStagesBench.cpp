@@ -1,7 +1,11 @@
 // Both import stages over a synthetic room (10 x 8 x 3 m, four E57 scans) with 1, 2 and 4
-// processor threads: points per second of stage 1 + stage 2 and the share of processor time
-// spent waiting for another processor's normal estimation (none since the processors estimate
-// side by side; goal: at least 0.7 M points/s on 2 cores, 1.2 M on 4). BM_ImportRegions adds the region job on the result.
+// reader and processor threads: points per second of stage 1 + stage 2 and of each stage on
+// its own (goal: at least 0.7 M points/s on 2 cores, 1.2 M on 4). BM_ImportRegions adds the
+// region job on the result. BM_ImportAllStages runs reading, processing and regions over the
+// room in eight files with four readers and four processors, as the window does (the 10 M
+// case is for a manual run: --benchmark_filter=BM_ImportAllStages/10000000). Stage times
+// include each stage's one-second pause before it finishes; the cpu_s counters are the
+// process's user + system time of the stage (all threads).
 //   XolAppProcessingBench --benchmark_filter=BM_Import
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
@@ -19,11 +23,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -33,7 +40,7 @@
 namespace Xol {
 namespace {
 
-// Four scans of the room's walls, n points in all, written once per size.
+// Scans of the room's walls, n points in all over `files` files, written once per size.
 struct StagesBenchInput
 {
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
@@ -41,16 +48,16 @@ struct StagesBenchInput
     size_t points = 0;
 };
 
-StagesBenchInput& stagesBenchInput(size_t n)
+StagesBenchInput& stagesBenchInput(size_t n, int files)
 {
-    static std::map<size_t, StagesBenchInput> inputs;
-    StagesBenchInput& input = inputs[n];
+    static std::map<std::pair<size_t, int>, StagesBenchInput> inputs;
+    StagesBenchInput& input = inputs[{n, files}];
     if (!input.files.isEmpty()) return input;
     // The scanner (the origin of scans without pose) stands inside the room.
     const double lo[3] = {-5.0, -4.0, -1.5}, hi[3] = {5.0, 4.0, 1.5};
     const double area = 2.0 * (10.0 * 8.0 + 10.0 * 3.0 + 8.0 * 3.0);
     const double step = std::sqrt(area / double(n));
-    std::vector<Vec3f> scans[4];
+    std::vector<std::vector<Vec3f>> scans(static_cast<size_t>(files));
     std::uint32_t seed = 7u;
     size_t k = 0;
     for (int axis = 0; axis < 3; ++axis) {
@@ -64,10 +71,10 @@ StagesBenchInput& stagesBenchInput(size_t n)
                     p[axis] = float(level + (double(seed >> 8) / double(1u << 24) - 0.5) * 0.002);
                     p[u] = float(lo[u] + (i + 0.5) * step);
                     p[v] = float(lo[v] + (j + 0.5) * step);
-                    scans[k++ % 4].push_back(p);
+                    scans[k++ % size_t(files)].push_back(p);
                 }
     }
-    for (int s = 0; s < 4; ++s) {
+    for (int s = 0; s < files; ++s) {
         PointData scan;
         scan.request_points();
         const size_t count = scans[s].size();
@@ -83,17 +90,28 @@ StagesBenchInput& stagesBenchInput(size_t n)
     return input;
 }
 
+// User + system time of the whole process so far, in seconds.
+double stagesBenchCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct StagesBenchRun
 {
     double seconds = 0.0;
     double stageOne = 0.0;
     double stageTwo = 0.0;
+    double cpuOne = 0.0;
+    double cpuTwo = 0.0;
     size_t projectPoints = 0;
     bool ok = false;
 };
 
-// A fresh project, stage 1 and stage 2 with at most `processors` processor threads.
-StagesBenchRun runStages(const StagesBenchInput& input, int processors, const QString& folder)
+// A fresh project, stage 1 and stage 2 with at most `threads` reader and processor threads.
+StagesBenchRun runStages(const StagesBenchInput& input, int threads, const QString& folder)
 {
     StagesBenchRun run;
     if (!Testing::startImportProject(folder + "/bench.tmf")) return run;
@@ -103,16 +121,25 @@ StagesBenchRun runStages(const StagesBenchInput& input, int processors, const QS
     parameters.inputFiles = input.files;
     createImportTasks(importTasks());
 
+    const double cpuStart = stagesBenchCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    Testing::JobRun one([](Worker& w) { w.readPointClouds(); }, nullptr, nullptr, 3600000);
+    Testing::JobRun one(
+        [threads](Worker& w) {
+            w.setReaderLimit(threads);
+            w.readPointClouds();
+        },
+        nullptr, nullptr, 3600000);
     const auto between = std::chrono::steady_clock::now();
+    const double cpuBetween = stagesBenchCpuSeconds();
     Testing::JobRun two(
-        [processors](Worker& w) {
-            w.setProcessorLimit(processors);
+        [threads](Worker& w) {
+            w.setProcessorLimit(threads);
             w.processChunks();
         },
         nullptr, nullptr, 3600000);
     const auto end = std::chrono::steady_clock::now();
+    run.cpuOne = cpuBetween - cpuStart;
+    run.cpuTwo = stagesBenchCpuSeconds() - cpuBetween;
     run.stageOne = std::chrono::duration<double>(between - start).count();
     run.stageTwo = std::chrono::duration<double>(end - between).count();
     run.seconds = run.stageOne + run.stageTwo;
@@ -123,11 +150,11 @@ StagesBenchRun runStages(const StagesBenchInput& input, int processors, const QS
 }
 
 // The input of n points, or null (with the benchmark marked failed) when it cannot be written.
-const StagesBenchInput* stagesBenchStart(benchmark::State& state, size_t n)
+const StagesBenchInput* stagesBenchStart(benchmark::State& state, size_t n, int files = 4)
 {
     Testing::prepareImportRun();
-    const StagesBenchInput& input = stagesBenchInput(n);
-    if (input.files.size() == 4) return &input;
+    const StagesBenchInput& input = stagesBenchInput(n, files);
+    if (input.files.size() == files) return &input;
     state.SkipWithError("cannot write the scans");
     return nullptr;
 }
@@ -150,6 +177,10 @@ void BM_ImportBothStages(benchmark::State& state)
     state.counters["Mpoints_per_s"] = run.seconds > 0.0 ? double(input.points) / run.seconds * 1e-6 : 0.0;
     state.counters["stage1_s"] = run.stageOne;
     state.counters["stage2_s"] = run.stageTwo;
+    state.counters["read_Mpoints_per_s"] = run.stageOne > 0.0 ? double(input.points) / run.stageOne * 1e-6 : 0.0;
+    state.counters["process_Mpoints_per_s"] = run.stageTwo > 0.0 ? double(input.points) / run.stageTwo * 1e-6 : 0.0;
+    state.counters["stage1_cpu_s"] = run.cpuOne;
+    state.counters["stage2_cpu_s"] = run.cpuTwo;
     state.counters["project_points"] = double(run.projectPoints);
 }
 BENCHMARK(BM_ImportBothStages)
@@ -165,15 +196,19 @@ void BM_ImportRegions(benchmark::State& state)
     if (!start) return;
     const StagesBenchInput& input = *start;
     size_t regions = 0;
+    double seconds = 0.0, cpu = 0.0;
     bool ok = false;
     for (auto _ : state) {
         QTemporaryDir folder;
         state.PauseTiming();
         const StagesBenchRun stages = runStages(input, 4, folder.path());
         state.ResumeTiming();
+        const double cpuStart = stagesBenchCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu = stagesBenchCpuSeconds() - cpuStart;
+        state.SetIterationTime(seconds);
         ok = stages.ok && job.results == std::vector<int>{4};
         if (CloudObject* cloud = activeProjectCloud(AppData::instance()))
             if (cloud->splat_data() && cloud->splat_data()->region_graph())
@@ -182,8 +217,89 @@ void BM_ImportRegions(benchmark::State& state)
     }
     if (!ok) state.SkipWithError("the region job failed");
     state.counters["regions"] = double(regions);
+    state.counters["regions_cpu_s"] = cpu;
+    state.counters["regions_Mpoints_per_s"] = seconds > 0.0 ? double(input.points) / seconds * 1e-6 : 0.0;
 }
 BENCHMARK(BM_ImportRegions)->Arg(1000000)->Arg(10000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// An order-free digest of the regions: every region point's position with its region's number.
+// Equal digests for equal input and thread counts tell that the regions came out the same.
+double regionDigest(const PointData& points, const VSARegionGraph& graph)
+{
+    const std::vector<Vec3f>* positions = points.points();
+    if (!positions) return 0.0;
+    auto mix = [](std::uint64_t x) {
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    };
+    std::uint64_t sum = 0;
+    for (size_t r = 0; r < graph.nodes.size(); ++r)
+        for (const std::uint64_t i : graph.nodes[r]->points) {
+            if (i >= positions->size()) continue;
+            std::uint32_t bits[3];
+            std::memcpy(bits, &(*positions)[i], sizeof(bits));
+            sum += mix(mix(mix(bits[0]) ^ bits[1]) ^ bits[2] ^ (std::uint64_t(r) << 32));
+        }
+    return double(sum % 999983);
+}
+
+// Reading, processing and regions over `files` files with `threads` readers and processors.
+void BM_ImportAllStages(benchmark::State& state)
+{
+    Testing::QuietImportBench quiet;
+    const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)), int(state.range(1)));
+    if (!start) return;
+    const StagesBenchInput& input = *start;
+    StagesBenchRun stages;
+    double regionSeconds = 0.0, regionCpu = 0.0;
+    size_t regions = 0;
+    double digest = 0.0;
+    bool ok = false;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        stages = runStages(input, int(state.range(2)), folder.path());
+        const double cpu = stagesBenchCpuSeconds();
+        const auto begin = std::chrono::steady_clock::now();
+        Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
+        regionSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        regionCpu = stagesBenchCpuSeconds() - cpu;
+        state.SetIterationTime(stages.seconds + regionSeconds);
+        ok = stages.ok && job.results == std::vector<int>{4};
+        if (CloudObject* cloud = activeProjectCloud(AppData::instance()))
+            if (cloud->splat_data() && cloud->splat_data()->region_graph()) {
+                regions = cloud->splat_data()->region_graph()->nodes.size();
+                digest = regionDigest(cloud->splat_data()->points, *cloud->splat_data()->region_graph());
+            }
+        Testing::dropImportProject();
+    }
+    if (!ok) state.SkipWithError("an import stage or the region job failed");
+    const double points = double(input.points);
+    auto rate = [points](double seconds) { return seconds > 0.0 ? points / seconds * 1e-6 : 0.0; };
+    state.counters["points"] = points;
+    state.counters["read_s"] = stages.stageOne;
+    state.counters["process_s"] = stages.stageTwo;
+    state.counters["regions_s"] = regionSeconds;
+    state.counters["read_cpu_s"] = stages.cpuOne;
+    state.counters["process_cpu_s"] = stages.cpuTwo;
+    state.counters["regions_cpu_s"] = regionCpu;
+    state.counters["read_Mpoints_per_s"] = rate(stages.stageOne);
+    state.counters["process_Mpoints_per_s"] = rate(stages.stageTwo);
+    state.counters["read_process_Mpoints_per_s"] = rate(stages.seconds);
+    state.counters["regions_Mpoints_per_s"] = rate(regionSeconds);
+    state.counters["project_points"] = double(stages.projectPoints);
+    state.counters["regions"] = double(regions);
+    state.counters["region_digest"] = digest;
+}
+// points, files, reader and processor threads (one thread: the same regions every run).
+BENCHMARK(BM_ImportAllStages)
+    ->Args({1000000, 8, 4})
+    ->Args({1000000, 8, 1})
+    ->Args({10000000, 8, 4})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace Xol

@@ -1,7 +1,7 @@
 // The coarse-to-fine region extraction as the import runs it (a three-level partition, level
 // step 2) on a synthetic room of range(0) points: a 10 x 8 x 3 box with a 1 mm noise, every
 // point flat. Reports the region count, the labelled share and the peak resident memory per
-// point (the whole process, cloud included).
+// point (the whole process, cloud included), and a digest of the labels for comparing runs.
 #include "PointProcessing/VSAMultires.h"
 
 #include "PointCloud/PointData.h"
@@ -68,7 +68,7 @@ void make_room(PointData& cloud, std::int64_t target, float& spacing)
 
 void BM_VSAMultires(benchmark::State& state)
 {
-    std::uint64_t regions = 0, labelled = 0, points = 0;
+    std::uint64_t regions = 0, labelled = 0, points = 0, digest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PointData cloud;
@@ -88,12 +88,18 @@ void BM_VSAMultires(benchmark::State& state)
         std::cout.rdbuf(old);
         regions = graph.nodes.size();
         labelled = 0;
-        for (const int label : *cloud.labels()) labelled += label >= 0 ? 1 : 0;
+        digest = 0;
+        for (const int label : *cloud.labels()) {
+            labelled += label >= 0 ? 1 : 0;
+            digest = digest * 1099511628211ull + std::uint64_t(std::int64_t(label) + 1);
+        }
         state.ResumeTiming();
     }
     state.counters["points"] = double(points);
     state.counters["regions"] = double(regions);
     state.counters["labelled_share"] = double(labelled) / double(points);
+    // The labels in point order, hashed: equal digests, equal regions.
+    state.counters["label_digest"] = double(digest % 999983);
     state.counters["peak_rss_bytes_per_point"] = double(process_peak_working_set_bytes()) / double(points);
 }
 BENCHMARK(BM_VSAMultires)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kSecond)->Iterations(1);

@@ -145,5 +145,86 @@ TEST(VarShapeApproxMerge, OneWayContactDoesNotMerge)
     }
 }
 
+// The merge test's shortcut from member sums may only settle a candidate whose exact outlier
+// portions (one pass over the members) are within the limits. Two 30 x 30 patches side by
+// side, with noise, a step between them, a tilt of the second and jittered or broken normals,
+// under a plane through the first patch.
+TEST(VarShapeApproxMerge, MemberSumsSettleOnlyCandidatesWithinTheLimits)
+{
+    struct Case
+    {
+        double noise;      // uniform height noise, +- metres
+        double step;       // height of the second patch
+        double tilt;       // slope of the second patch
+        double jitter;     // normal jitter, +- per component before normalising
+        bool unoriented;
+        bool flipped;      // every other normal of the second patch turned over
+        bool brokenNormal; // one normal of the first patch zero
+        bool settles;      // expected: the sums settle it
+    };
+    const Case cases[] = {
+        {0.0005, 0.0, 0.0, 0.01, false, false, false, true},
+        {0.0005, 0.0, 0.0, 0.01, true, true, false, true},
+        {0.0005, 0.0, 0.0, 0.01, false, false, true, true},
+        {0.002, 0.0, 0.0, 0.05, false, false, false, true},
+        {0.0005, 0.002, 0.0, 0.01, false, false, false, true},
+        {0.0005, 0.03, 0.0, 0.01, false, false, false, false},
+        {0.0005, 0.0, 0.02, 0.01, false, false, false, false},
+        {0.01, 0.0, 0.0, 0.01, false, false, false, false},
+        {0.0005, 0.0, 0.0, 0.4, false, false, false, false},
+        {0.0005, 0.0, 0.0, 0.01, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_normals();
+        cloud.resize(1800);
+        VSARegionGraph graph;
+        graph.add_node(std::make_shared<VSASplatRegion>(&cloud));
+        graph.add_node(std::make_shared<VSASplatRegion>(&cloud));
+        std::uint32_t seed = 3u;
+        auto uniform = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return double(seed >> 8) / double(1u << 24) * 2.0 - 1.0;
+        };
+        for (int i = 0; i < 1800; ++i) {
+            const bool second = i >= 900;
+            const double x = 0.05 * double((i % 900) / 30) + (second ? 1.5 : 0.0), y = 0.05 * double(i % 30);
+            const double z = c.noise * uniform() + (second ? c.step + c.tilt * (x - 1.5) : 0.0);
+            (*cloud.points())[i] = Vec3f(float(x), float(y), float(z));
+            Vec3d n(c.jitter * uniform(), c.jitter * uniform(), 1.0);
+            n /= n.norm();
+            if (second && c.flipped && i % 2 == 0) n = -n;
+            (*cloud.normals())[i] = Vec3f(float(n[0]), float(n[1]), float(n[2]));
+            graph.nodes[second ? 1 : 0]->points.push_back(std::uint64_t(i));
+        }
+        if (c.brokenNormal) (*cloud.normals())[17] = Vec3f(0, 0, 0);
+        for (auto& node : graph.nodes) {
+            node->centroid = Vec3d(0.7, 0.7, 0.0);
+            node->normal = Vec3d(0, 0, 1);
+        }
+        graph.assign_labels(cloud);
+        Params params = VSATest::params(8, 0.1);
+        params.vsa_assume_unoriented_normals = c.unoriented;
+        VSASplatDataInterface data(&cloud);
+        VarShapeApprox vsa(&data, &graph, &params, 0, nullptr, false);
+        const auto a = vsa.inlier_moments(*graph.nodes[0]);
+        const auto b = vsa.inlier_moments(*graph.nodes[1]);
+        VSASplatRegion plane(&cloud);
+        plane.centroid = Vec3d(0.7, 0.7, 0.0001);
+        plane.normal = Vec3d(0.0001, 0.0, 1.0);
+        plane.normal /= plane.normal.norm();
+        const bool settled = vsa.surely_within_merge_limits(plane.centroid, plane.normal, a, b);
+        EXPECT_EQ(settled, c.settles) << c.noise << " " << c.step << " " << c.tilt << " " << c.jitter;
+        const std::vector<std::vector<std::uint64_t>> lists{graph.nodes[0]->points, graph.nodes[1]->points};
+        const double l2 = vsa.outlier_portion(plane, Params::L2, lists);
+        const double l21 = vsa.outlier_portion(plane, Params::L21, lists);
+        if (settled) {
+            EXPECT_FALSE(l2 > 0.5 * params.vsa_max_allowed_outlier_portion_l2) << l2;
+            EXPECT_FALSE(l21 > 0.5 * params.vsa_max_allowed_outlier_portion_l21) << l21;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Xol
