@@ -447,7 +447,53 @@ AppDataTree::AppDataTree(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QWidget::customContextMenuRequested, this, &AppDataTree::slotPopup);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Only the rows in view are measured (see sizeHintForColumn).
+    header()->setResizeContentsPrecision(0);
     clear_items();
+}
+
+bool AppDataTree::shown_row_has_button(int column) const
+{
+    for (AppDataTreeCategoryItem* category : m_categories) {
+        if (category->isHidden() || !category->isExpanded()) continue;
+        for (int i = 0; i < category->childCount(); ++i) {
+            auto* row = dynamic_cast<AppDataTreeIdItem*>(category->child(i));
+            if (row && !row->isHidden() && row->has_button(column)) return true;
+        }
+    }
+    return false;
+}
+
+int AppDataTree::button_cell_width() const
+{
+    if (m_button_cell_width < 0) {
+        // A button with an icon of the button's icon size, in its container, polished as the
+        // rows' buttons are (child of the viewport) but never shown.
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QWidget* cell = button_cell(new_row_button(-1, false, QIcon(pixmap), QString()));
+        cell->setParent(viewport());
+        cell->ensurePolished();
+        for (QWidget* child : cell->findChildren<QWidget*>()) child->ensurePolished();
+        m_button_cell_width = cell->sizeHint().width();
+        delete cell;
+    }
+    return m_button_cell_width;
+}
+
+int AppDataTree::sizeHintForColumn(int column) const
+{
+    int width = QTreeWidget::sizeHintForColumn(column);
+    if (column >= 1 && column <= 4 && shown_row_has_button(column)) width = std::max(width, button_cell_width());
+    return width;
+}
+
+void AppDataTree::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::PaletteChange)
+        m_button_cell_width = -1;
+    QTreeWidget::changeEvent(event);
 }
 
 AppDataTree::~AppDataTree()
@@ -505,6 +551,10 @@ void AppDataTree::begin_batch()
 void AppDataTree::end_batch()
 {
     if (m_batch_depth == 0 || --m_batch_depth > 0) return;
+    // The layouts of the closing batch (expanding the categories again) place nothing one by
+    // one: the rows in view are placed below, all at once.
+    const bool wasPlacing = m_placing;
+    m_placing = true;
     // The batch's rows join their parents in order, one insertion per parent.
     std::vector<PendingRow> rows;
     rows.swap(m_pending_rows);
@@ -573,6 +623,7 @@ void AppDataTree::end_batch()
     if (viewportHidden) viewport()->show();
     for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     setUpdatesEnabled(m_updates_were_enabled);
+    m_placing = wasPlacing;
 }
 
 std::vector<QTreeWidgetItem*> AppDataTree::rows_in_view()

@@ -251,8 +251,14 @@ public slots:
     void slotItemChanged(QTreeWidgetItem* item, int column);
     void slotPopup(QPoint _pos);
 
+    // Columns sized to their contents are measured on the rows in view; a button column is
+    // as wide as a button cell once any shown row has a button there, with or without its
+    // widget, so that scrolling does not change the column widths.
+    int sizeHintForColumn(int column) const override;
+
 protected:
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
 
@@ -280,6 +286,10 @@ private:
     };
 
     bool viewport_can_hide() const;
+    // Whether a row of an expanded, shown category has a button in the column.
+    bool shown_row_has_button(int column) const;
+    // The width of a row button's container (made once per style, font and palette).
+    int button_cell_width() const;
     void connect_action(QAction* action, std::function<void()> handler);
     void connect_own_signals();
     void disconnect_own_signals();
@@ -295,6 +305,7 @@ private:
     };
     std::vector<ReusableRows> m_reusable;
     bool m_updates_were_enabled = true;
+    mutable int m_button_cell_width = -1;
     bool m_placing = false;
     std::vector<PendingRow> m_pending_rows;
     std::vector<PendingWidget> m_pending_widgets;
