@@ -7,7 +7,10 @@
 //
 // The owner creates the categories and their actions once and rebuilds the object rows when
 // the project changes: begin_rebuild, one row per object from next_row, buttons, connections,
-// end_rebuild. The rows and buttons of the previous rebuild are reused in their order.
+// end_rebuild. The rows and buttons of the previous rebuild are reused in their order. Row
+// buttons added with add_lazy_button get their widget only when their row comes into view of
+// the visible tree (or when the button is asked for), so that a project of thousands of rows
+// makes, polishes and places the buttons of the rows on screen only.
 
 #include "Data/DataUi.h"
 
