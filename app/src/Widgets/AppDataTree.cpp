@@ -54,6 +54,17 @@ QWidget* button_cell(QWidget* button)
     return container;
 }
 
+// A new row button: the id, check mode, icon and tool tip, unchecked.
+QIdPushButton* new_row_button(int id, bool checkable, const QIcon& icon, const QString& toolTip)
+{
+    auto* button = new QIdPushButton(nullptr, id);
+    button->setCheckable(checkable);
+    button->setIcon(icon);
+    if (checkable) button->setChecked(false);
+    button->setToolTip(toolTip);
+    return button;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -158,8 +169,7 @@ void AppDataTreeItemBase::set_selectable(bool on)
     setFlags(on ? flags() | Qt::ItemIsSelectable : flags() & ~Qt::ItemIsSelectable);
 }
 
-QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkable, const QString& iconPath,
-                                               const QString& toolTip)
+QTreeWidget* AppDataTreeItemBase::prepare_button_column(int column)
 {
     QTreeWidget* tree = row_tree();
     if (!tree) {
@@ -172,15 +182,12 @@ QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkabl
         const auto mode = own && own->in_batch() ? QHeaderView::Fixed : QHeaderView::ResizeToContents;
         for (int c = 1; c <= column; ++c) tree->header()->setSectionResizeMode(c, mode);
     }
-    const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
-    const QIcon icon = row_icon(iconPath, disabledText);
+    return tree;
+}
 
+void AppDataTreeItemBase::place_button(QTreeWidget* tree, int column, QIdPushButton* button)
+{
     // In a batch the button waits alone; its container is made when it is placed.
-    auto* button = new QIdPushButton(nullptr, id);
-    button->setCheckable(checkable);
-    button->setIcon(icon);
-    if (checkable) button->setChecked(false);
-    button->setToolTip(toolTip);
     auto* own = qobject_cast<AppDataTree*>(tree);
     if (own && own->in_batch()) {
         own->m_pending_widgets.push_back({this, column, button});
@@ -188,6 +195,16 @@ QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkabl
         drop_held_widget(column);
         tree->setItemWidget(this, column, button_cell(button));
     }
+}
+
+QIdPushButton* AppDataTreeItemBase::add_button(int column, int id, bool checkable, const QString& iconPath,
+                                               const QString& toolTip)
+{
+    QTreeWidget* tree = prepare_button_column(column);
+    if (!tree) return nullptr;
+    const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
+    QIdPushButton* button = new_row_button(id, checkable, row_icon(iconPath, disabledText), toolTip);
+    place_button(tree, column, button);
     return button;
 }
 
@@ -232,11 +249,16 @@ void restart_button(QIdPushButton& button, int id, bool checkable, const QIcon& 
 
 }  // namespace
 
+AppDataTreeIdItem::~AppDataTreeIdItem() = default;
+
 void AppDataTreeIdItem::restart(int id)
 {
     m_id = id;
     m_restarted = true;
     m_claimed_columns = 0;
+    if (mp_cells)
+        for (int c = 0; c < 4; ++c) mp_cells[c] = Cell();
+    m_waiting_cells = 0;
     QObject::disconnect(this, &AppDataTreeItemBase::signalTextChanged, nullptr, nullptr);
     const QSignalBlocker blocker(treeWidget());
     init();
@@ -259,13 +281,16 @@ void AppDataTreeIdItem::drop_unclaimed_buttons()
 QIdPushButton* AppDataTreeIdItem::add_button(int column, bool checkable, const QString& iconPath,
                                              const QString& toolTip)
 {
-    if (m_restarted && column >= 1 && column <= 4) {
-        m_claimed_columns |= 1u << column;
-        if (QIdPushButton* button = mp_buttons[column - 1]) {
-            QTreeWidget* tree = treeWidget();
-            const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
-            restart_button(*button, m_id, checkable, row_icon(iconPath, disabledText), toolTip);
-            return button;
+    if (column >= 1 && column <= 4) {
+        m_waiting_cells &= ~(1u << column);
+        if (m_restarted) {
+            m_claimed_columns |= 1u << column;
+            if (QIdPushButton* button = mp_buttons[column - 1]) {
+                QTreeWidget* tree = treeWidget();
+                const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
+                restart_button(*button, m_id, checkable, row_icon(iconPath, disabledText), toolTip);
+                return button;
+            }
         }
     }
     QIdPushButton* button = AppDataTreeItemBase::add_button(column, m_id, checkable, iconPath, toolTip);
@@ -273,9 +298,83 @@ QIdPushButton* AppDataTreeIdItem::add_button(int column, bool checkable, const Q
     return button;
 }
 
+void AppDataTreeIdItem::add_lazy_button(int column, bool checkable, const QString& iconPath, const QString& toolTip,
+                                        ButtonWiring wire)
+{
+    QTreeWidget* tree = row_tree();
+    auto* own = qobject_cast<AppDataTree*>(tree);
+    // Outside a rebuild's batch (and outside columns 1..4) the button is made at once.
+    const bool reused = m_restarted && column >= 1 && column <= 4 && mp_buttons[column - 1];
+    if (reused || !own || !own->in_batch() || column < 1 || column > 4) {
+        QIdPushButton* button = add_button(column, checkable, iconPath, toolTip);
+        if (button && wire) wire(button);
+        return;
+    }
+    if (m_restarted) m_claimed_columns |= 1u << column;
+    if (QIdPushButton* old = mp_buttons[column - 1]) {  // asked for twice: the new one replaces it
+        mp_buttons[column - 1] = nullptr;
+        if (!drop_held_widget(column)) {
+            if (treeWidget()) tree->removeItemWidget(this, column);
+            else old->deleteLater();
+        }
+    }
+    if (!prepare_button_column(column)) return;
+    if (!mp_cells) mp_cells = std::make_unique<Cell[]>(4);
+    Cell& cell = mp_cells[column - 1];
+    cell.present = true;
+    cell.checkable = checkable;
+    cell.checked = false;
+    cell.tinted = true;
+    cell.icon_path = iconPath;
+    cell.tool_tip = toolTip;
+    cell.wire = std::move(wire);
+    m_waiting_cells |= 1u << column;
+}
+
+QIdPushButton* AppDataTreeIdItem::make_cell_button(int column, bool place)
+{
+    if (column < 1 || column > 4 || !(m_waiting_cells & (1u << column))) return nullptr;
+    QTreeWidget* tree = row_tree();
+    if (!tree) return nullptr;
+    m_waiting_cells &= ~(1u << column);
+    Cell& cell = mp_cells[column - 1];
+    const QColor disabledText = tree->palette().color(QPalette::Disabled, QPalette::Text);
+    const QIcon icon = cell.tinted ? row_icon(cell.icon_path, disabledText) : QIcon(cell.icon_path);
+    QIdPushButton* button = new_row_button(m_id, cell.checkable, icon, cell.tool_tip);
+    if (cell.checkable && cell.checked) {
+        const QSignalBlocker blocker(button);
+        button->setChecked(true);
+    }
+    mp_buttons[column - 1] = button;
+    // From now on the widget holds the state.
+    ButtonWiring wire = std::move(cell.wire);
+    cell = Cell();
+    if (place) place_button(tree, column, button);
+    if (wire) wire(button);
+    return button;
+}
+
+void AppDataTreeIdItem::make_waiting_buttons()
+{
+    for (int column = 1; column <= 4 && m_waiting_cells; ++column) make_cell_button(column, true);
+}
+
 QIdPushButton* AppDataTreeIdItem::button(int column) const
 {
-    return column >= 1 && column <= 4 ? mp_buttons[column - 1] : nullptr;
+    if (column < 1 || column > 4) return nullptr;
+    if (!mp_buttons[column - 1] && (m_waiting_cells & (1u << column)))
+        return const_cast<AppDataTreeIdItem*>(this)->make_cell_button(column, true);
+    return mp_buttons[column - 1];
+}
+
+bool AppDataTreeIdItem::has_button(int column) const
+{
+    return column >= 1 && column <= 4 && (mp_buttons[column - 1] || (m_waiting_cells & (1u << column)));
+}
+
+bool AppDataTreeIdItem::has_button_widget(int column) const
+{
+    return column >= 1 && column <= 4 && mp_buttons[column - 1];
 }
 
 void AppDataTreeIdItem::set_text(const QString& text)
@@ -287,27 +386,45 @@ void AppDataTreeIdItem::set_text(const QString& text)
 
 QString AppDataTreeIdItem::text() const { return QTreeWidgetItem::text(0); }
 
-bool AppDataTreeIdItem::has_check_button() const { return mp_buttons[0] && mp_buttons[0]->isCheckable(); }
+bool AppDataTreeIdItem::has_check_button() const
+{
+    if (mp_buttons[0]) return mp_buttons[0]->isCheckable();
+    return (m_waiting_cells & (1u << 1)) && mp_cells[0].checkable;
+}
 
 void AppDataTreeIdItem::set_checked(bool checked)
 {
     if (!has_check_button()) return;
+    if (!mp_buttons[0]) {
+        mp_cells[0].checked = checked;
+        return;
+    }
     const QSignalBlocker blocker(mp_buttons[0]);
     mp_buttons[0]->setChecked(checked);
 }
 
-bool AppDataTreeIdItem::is_checked() const { return has_check_button() && mp_buttons[0]->isChecked(); }
+bool AppDataTreeIdItem::is_checked() const
+{
+    if (!has_check_button()) return false;
+    return mp_buttons[0] ? mp_buttons[0]->isChecked() : mp_cells[0].checked;
+}
 
-bool AppDataTreeIdItem::has_exported_button() const { return mp_buttons[2] != nullptr; }
+bool AppDataTreeIdItem::has_exported_button() const { return has_button(3); }
 
 void AppDataTreeIdItem::set_exported_icon(const QString& resource)
 {
-    if (mp_buttons[2]) mp_buttons[2]->setIcon(QIcon(resource));
+    if (mp_buttons[2]) {
+        mp_buttons[2]->setIcon(QIcon(resource));
+    } else if (has_button(3)) {
+        mp_cells[2].icon_path = resource;
+        mp_cells[2].tinted = false;
+    }
 }
 
 void AppDataTreeIdItem::set_exported_tool_tip(const QString& text)
 {
     if (mp_buttons[2]) mp_buttons[2]->setToolTip(text);
+    else if (has_button(3)) mp_cells[2].tool_tip = text;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -330,7 +447,53 @@ AppDataTree::AppDataTree(QWidget* parent) : QTreeWidget(parent)
     connect(this, &QWidget::customContextMenuRequested, this, &AppDataTree::slotPopup);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Only the rows in view are measured (see sizeHintForColumn).
+    header()->setResizeContentsPrecision(0);
     clear_items();
+}
+
+bool AppDataTree::shown_row_has_button(int column) const
+{
+    for (AppDataTreeCategoryItem* category : m_categories) {
+        if (category->isHidden() || !category->isExpanded()) continue;
+        for (int i = 0; i < category->childCount(); ++i) {
+            auto* row = dynamic_cast<AppDataTreeIdItem*>(category->child(i));
+            if (row && !row->isHidden() && row->has_button(column)) return true;
+        }
+    }
+    return false;
+}
+
+int AppDataTree::button_cell_width() const
+{
+    if (m_button_cell_width < 0) {
+        // A button with an icon of the button's icon size, in its container, polished as the
+        // rows' buttons are (child of the viewport) but never shown.
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QWidget* cell = button_cell(new_row_button(-1, false, QIcon(pixmap), QString()));
+        cell->setParent(viewport());
+        cell->ensurePolished();
+        for (QWidget* child : cell->findChildren<QWidget*>()) child->ensurePolished();
+        m_button_cell_width = cell->sizeHint().width();
+        delete cell;
+    }
+    return m_button_cell_width;
+}
+
+int AppDataTree::sizeHintForColumn(int column) const
+{
+    int width = QTreeWidget::sizeHintForColumn(column);
+    if (column >= 1 && column <= 4 && shown_row_has_button(column)) width = std::max(width, button_cell_width());
+    return width;
+}
+
+void AppDataTree::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::PaletteChange)
+        m_button_cell_width = -1;
+    QTreeWidget::changeEvent(event);
 }
 
 AppDataTree::~AppDataTree()
@@ -388,6 +551,10 @@ void AppDataTree::begin_batch()
 void AppDataTree::end_batch()
 {
     if (m_batch_depth == 0 || --m_batch_depth > 0) return;
+    // The layouts of the closing batch (expanding the categories again) place nothing one by
+    // one: the rows in view are placed below, all at once.
+    const bool wasPlacing = m_placing;
+    m_placing = true;
     // The batch's rows join their parents in order, one insertion per parent.
     std::vector<PendingRow> rows;
     rows.swap(m_pending_rows);
@@ -420,11 +587,18 @@ void AppDataTree::end_batch()
         for (std::size_t i = 0; i < m_categories.size(); ++i) m_categories[i]->setExpanded(expanded[i]);
     }
     // In a visible tree the rows out of view keep their buttons until they come into view:
-    // placing a button shows, styles and lays it out.
-    const bool holdBack = !pending.empty() && viewport()->isVisible();
+    // placing a button shows, styles and lays it out. The rows in view make the buttons their
+    // cells still wait for.
     QSet<QTreeWidgetItem*> inView;
-    if (holdBack)
-        for (QTreeWidgetItem* item : rows_in_view()) inView.insert(item);
+    if (viewport()->isVisible())
+        for (QTreeWidgetItem* item : rows_in_view()) {
+            inView.insert(item);
+            if (auto* row = dynamic_cast<AppDataTreeIdItem*>(item); row && row->has_waiting_cells())
+                for (int column = 1; column <= 4; ++column)
+                    if (QIdPushButton* button = row->make_cell_button(column, false))
+                        pending.push_back({row, column, button});
+        }
+    const bool holdBack = !pending.empty() && viewport()->isVisible();
     // Each row widget shown or hidden in a visible viewport asks the window system where the
     // mouse is; in a hidden one it does not, and the viewport shows them all at once.
     bool viewportHidden = false;
@@ -449,6 +623,7 @@ void AppDataTree::end_batch()
     if (viewportHidden) viewport()->show();
     for (int c = 1; c < columnCount(); ++c) header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     setUpdatesEnabled(m_updates_were_enabled);
+    m_placing = wasPlacing;
 }
 
 std::vector<QTreeWidgetItem*> AppDataTree::rows_in_view()
@@ -467,8 +642,11 @@ void AppDataTree::place_rows_in_view()
 {
     if (m_placing || in_batch() || !viewport()->isVisible()) return;
     m_placing = true;
-    for (QTreeWidgetItem* item : rows_in_view())
+    for (QTreeWidgetItem* item : rows_in_view()) {
         if (auto* row = dynamic_cast<AppDataTreeItemBase*>(item)) row->place_held_widgets(this);
+        if (auto* row = dynamic_cast<AppDataTreeIdItem*>(item); row && row->has_waiting_cells())
+            row->make_waiting_buttons();
+    }
     m_placing = false;
 }
 

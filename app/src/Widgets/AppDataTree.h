@@ -7,7 +7,10 @@
 //
 // The owner creates the categories and their actions once and rebuilds the object rows when
 // the project changes: begin_rebuild, one row per object from next_row, buttons, connections,
-// end_rebuild. The rows and buttons of the previous rebuild are reused in their order.
+// end_rebuild. The rows and buttons of the previous rebuild are reused in their order. Row
+// buttons added with add_lazy_button get their widget only when their row comes into view of
+// the visible tree (or when the button is asked for), so that a project of thousands of rows
+// makes, polishes and places the buttons of the rows on screen only.
 
 #include "Data/DataUi.h"
 
@@ -20,6 +23,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -67,6 +71,12 @@ private:
     friend class AppDataTreeIdItem;
     // The row's tree, also while it waits for the tree's batch to close.
     QTreeWidget* row_tree() const;
+    // The row's tree with at least column + 1 columns (null, with a line on standard error,
+    // when the row is not in a tree).
+    QTreeWidget* prepare_button_column(int column);
+    // Sets a new button in its container as the item widget of the column, or, in a batch,
+    // leaves it to the batch's close.
+    void place_button(QTreeWidget* tree, int column, QIdPushButton* button);
     // Sets the buttons held back for this row, each in its container, as the row's item
     // widgets.
     void place_held_widgets(QTreeWidget* tree);
@@ -106,14 +116,31 @@ class AppDataTreeIdItem : public AppDataTreeItemBase, public DataTreeRow
 {
     Q_OBJECT
 public:
+    // Connects a row button's signals; called once for every button widget made for a cell.
+    using ButtonWiring = std::function<void(QIdPushButton*)>;
+
     AppDataTreeIdItem(int category, int id, QObject* parent, QTreeWidgetItem* parentItem);
+    ~AppDataTreeIdItem() override;
 
     // The button's id is the object id.
     QIdPushButton* add_button(int column, bool checkable, const QString& iconPath, const QString& toolTip);
 
+    // A button in column 1..4 whose widget is made only when it is needed: when the row comes
+    // into view in a visible tree, or when button(column) asks for it. Until then the cell
+    // keeps the button's state (check mode, checked, icon, tool tip), and wire connects the
+    // widget once it is made. On a row of the previous rebuild whose cell has its widget, the
+    // widget is made as new (as add_button does) and wired at once.
+    void add_lazy_button(int column, bool checkable, const QString& iconPath, const QString& toolTip,
+                         ButtonWiring wire = {});
+
     int id() const { return m_id; }
-    // The button of column 1..4 (null where the column has none).
+    // The button of column 1..4 (null where the column has none); a cell's widget is made here
+    // when it does not exist yet.
     QIdPushButton* button(int column) const;
+    // Whether column 1..4 has a button, made or not (makes none).
+    bool has_button(int column) const;
+    // Whether the button of column 1..4 has its widget.
+    bool has_button_widget(int column) const;
 
     // DataTreeRow
     using QTreeWidgetItem::text;
@@ -126,11 +153,30 @@ public:
     void set_exported_icon(const QString& resource) override;
     void set_exported_tool_tip(const QString& text) override;
 
-    // Columns 1 to 4 in the first four; the last two stay null.
+    // Columns 1 to 4 in the first four; the last two stay null. Null also where a cell has
+    // not made its widget yet (see add_lazy_button).
     QIdPushButton* mp_buttons[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 private:
     friend class AppDataTree;
+    // A button of columns 1..4 before its widget exists.
+    struct Cell
+    {
+        bool present = false;
+        bool checkable = false;
+        bool checked = false;
+        bool tinted = true;  // the icon's disabled mode is tinted (false: the plain resource)
+        QString icon_path;
+        QString tool_tip;
+        ButtonWiring wire;
+    };
+    // Whether a cell waits for its widget.
+    bool has_waiting_cells() const { return m_waiting_cells != 0; }
+    // Makes the widget of a waiting cell: placed in the row (or held, in a batch) when place is
+    // true, else returned alone for the caller to place.
+    QIdPushButton* make_cell_button(int column, bool place);
+    // The widgets of every waiting cell, placed.
+    void make_waiting_buttons();
     // Makes a row of the previous rebuild look and act as a new row with this id: no flags,
     // the placeholder text, no connections of its own signal; its buttons wait to be asked for
     // again by add_button (the rebuild drops those that are not).
@@ -141,6 +187,10 @@ private:
     int m_id = -1;
     bool m_restarted = false;
     unsigned m_claimed_columns = 0;
+    // Columns 1..4 in cells 0..3; created with the first lazy button.
+    std::unique_ptr<Cell[]> mp_cells;
+    // Bits by column of the cells waiting for their widget.
+    unsigned m_waiting_cells = 0;
 };
 
 class AppDataTree : public QTreeWidget
@@ -204,8 +254,14 @@ public slots:
     void slotItemChanged(QTreeWidgetItem* item, int column);
     void slotPopup(QPoint _pos);
 
+    // Columns sized to their contents are measured on the rows in view; a button column is
+    // as wide as a button cell once any shown row has a button there, with or without its
+    // widget, so that scrolling does not change the column widths.
+    int sizeHintForColumn(int column) const override;
+
 protected:
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
 
@@ -233,6 +289,10 @@ private:
     };
 
     bool viewport_can_hide() const;
+    // Whether a row of an expanded, shown category has a button in the column.
+    bool shown_row_has_button(int column) const;
+    // The width of a row button's container (made once per style, font and palette).
+    int button_cell_width() const;
     void connect_action(QAction* action, std::function<void()> handler);
     void connect_own_signals();
     void disconnect_own_signals();
@@ -248,6 +308,7 @@ private:
     };
     std::vector<ReusableRows> m_reusable;
     bool m_updates_were_enabled = true;
+    mutable int m_button_cell_width = -1;
     bool m_placing = false;
     std::vector<PendingRow> m_pending_rows;
     std::vector<PendingWidget> m_pending_widgets;

@@ -180,8 +180,8 @@ void MainWindow::slotHighlightConstruction(int _cIter)
             const HashedMiniAssetPtr asset = constructions.at(i);
             auto* row = asset ? dynamic_cast<AppDataTreeIdItem*>(asset->tree_item) : nullptr;
             if (!row) continue;
-            QIdPushButton* show = row->button(1);
-            if (i != _cIter && !(show && show->isChecked())) continue;
+            // The row's check state: asking for the button would make the widgets of rows out of view.
+            if (i != _cIter && !row->is_checked()) continue;
             Vec3d position, normal;
             if (!constructionPlane(i, position, normal)) continue;
             const bool userPlane = dynamic_cast<const ConstructionPlane*>(asset.get()) != nullptr;

@@ -142,6 +142,13 @@ void MainWindow::slotUpdateSceneWidget()
             category->setHidden(!dataCategoryShown[std::size_t(index)]);
 
     const auto newRow = [tree](int categoryIndex, int id) { return tree->next_row(categoryIndex, id); };
+    // The row buttons make their widgets only when their row comes into view or the button is
+    // asked for (AppDataTreeIdItem::add_lazy_button); the wiring runs then.
+    using Button = QIdPushButton;
+    const QString tipShow = tr("Show"), tipUse = tr("Use"), tipDelete = tr("Delete"), tipActivate = tr("Activate"),
+                  tipEdit = tr("Edit"), tipFlyTo = tr("Fly to"), tipSet = tr("Set"), tipSaveAs = tr("Save as");
+    const QString iconVisibility = QStringLiteral(":IconVisibility"), iconUse = QStringLiteral(":IconConstructionPlaneUse"),
+                  iconTrash = QStringLiteral(":IconTrash"), iconSave = QStringLiteral(":IconSave");
 
     // Constructions.
     ConstructionAssetMap& constructions = project.constructions;
@@ -149,26 +156,29 @@ void MainWindow::slotUpdateSceneWidget()
         const HashedMiniAssetPtr asset = constructions.at(m);
         AppDataTreeIdItem* row = newRow(m_categoryIndex.constructions, m);
         asset->tree_item = row;
-        QIdPushButton* show = row->add_button(1, true, ":IconVisibility", tr("Show"));
-        QIdPushButton* use = row->add_button(4, false, ":IconConstructionPlaneUse", tr("Use"));
+        // "Show" clicked or hovered highlights the plane, leaving the button the checked ones.
+        row->add_lazy_button(1, true, iconVisibility, tipShow, [this, m](Button* show) {
+            connect(show, &QIdPushButton::signalToggled, this, [this, m] { slotHighlightConstruction(m); });
+            connect(show, &QIdPushButton::hovered, this, [this, m] { slotHighlightConstruction(m); });
+            connect(show, &QIdPushButton::left, this, [this] { slotHighlightConstruction(-1); });
+        });
+        row->add_lazy_button(4, false, iconUse, tipUse, [this, m](Button* use) {
+            connect(use, &QIdPushButton::signalClicked, this, &MainWindow::slotUseConstruction);
+            connect(use, &QIdPushButton::hovered, this, [this, m] {
+                Vec3d position, normal;
+                if (constructionPlane(m, position, normal)) emit signalConstructionPlaneCandidateSelected(position, normal);
+            });
+        });
         const bool userPlane = dynamic_cast<ConstructionPlane*>(asset.get()) != nullptr;
         if (userPlane) {
-            QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));
+            row->add_lazy_button(2, false, iconTrash, tipDelete, [this, &constructions, m](Button* remove) {
+                connect(remove, &QIdPushButton::signalClicked, this,
+                        [this, &constructions](int id) { slotRemoveMiniAsset(constructions, id); });
+                connect(remove, &QIdPushButton::hovered, this, [this, m] { slotHighlightConstruction(m); });
+                connect(remove, &QIdPushButton::left, this, [this] { slotHighlightConstruction(-1); });
+            });
             row->set_editable(true);
-            connect(remove, &QIdPushButton::signalClicked, this,
-                    [this, &constructions](int id) { slotRemoveMiniAsset(constructions, id); });
-            connect(remove, &QIdPushButton::hovered, this, [this, m] { slotHighlightConstruction(m); });
-            connect(remove, &QIdPushButton::left, this, [this] { slotHighlightConstruction(-1); });
         }
-        connect(use, &QIdPushButton::signalClicked, this, &MainWindow::slotUseConstruction);
-        connect(use, &QIdPushButton::hovered, this, [this, m] {
-            Vec3d position, normal;
-            if (constructionPlane(m, position, normal)) emit signalConstructionPlaneCandidateSelected(position, normal);
-        });
-        // "Show" clicked or hovered highlights the plane, leaving the button the checked ones.
-        connect(show, &QIdPushButton::signalToggled, this, [this, m] { slotHighlightConstruction(m); });
-        connect(show, &QIdPushButton::hovered, this, [this, m] { slotHighlightConstruction(m); });
-        connect(show, &QIdPushButton::left, this, [this] { slotHighlightConstruction(-1); });
         row->set_text(userPlane ? asset->name : QCoreApplication::translate("ConstructionAssets", asset->name.toUtf8().constData()));
         if (userPlane)
             connect(row, &AppDataTreeItemBase::signalTextChanged, this,
@@ -182,18 +192,22 @@ void MainWindow::slotUpdateSceneWidget()
             const HashedMiniAssetPtr asset = map.at(k);
             AppDataTreeIdItem* row = newRow(categoryIndex, k);
             asset->tree_item = row;
-            QIdPushButton* activateButton = row->add_button(1, true, ":IconVisibility", tr("Activate"));
-            connect(activateButton, &QIdPushButton::signalToggled, this, activate);
-            QIdPushButton* editButton = row->add_button(4, false, ":IconConstructionPlaneUse", tr("Edit"));
-            connect(editButton, &QIdPushButton::signalClicked, this, edit);
-            QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));
-            connect(remove, &QIdPushButton::signalClicked, this, [this, &map](int id) { slotRemoveMiniAsset(map, id); });
+            row->add_lazy_button(1, true, iconVisibility, tipActivate, [this, activate](Button* activateButton) {
+                connect(activateButton, &QIdPushButton::signalToggled, this, activate);
+            });
+            row->add_lazy_button(4, false, iconUse, tipEdit, [this, edit](Button* editButton) {
+                connect(editButton, &QIdPushButton::signalClicked, this, edit);
+            });
+            row->add_lazy_button(2, false, iconTrash, tipDelete, [this, &map](Button* remove) {
+                connect(remove, &QIdPushButton::signalClicked, this, [this, &map](int id) { slotRemoveMiniAsset(map, id); });
+            });
             row->set_editable(true);
             row->set_text(asset->name.isEmpty() ? QString::asprintf(format, k) : asset->name);
             connect(row, &AppDataTreeItemBase::signalTextChanged, this,
                     [this, &map, k](QString text) { slotTextChangedMiniAsset(map, k, text); });
-            // Last: the toggle connection exists, so the active set is activated again.
-            activateButton->setChecked(map.active_index() == k);
+            // Last: the toggle connection exists, so the active set is activated again (a new
+            // button is unchecked: only the active set's button changes).
+            if (map.active_index() == k) row->button(1)->setChecked(true);
         }
     };
     activatableAssets(project.clip_planes, m_categoryIndex.clipping, "Clipplanes-%02d",
@@ -207,12 +221,15 @@ void MainWindow::slotUpdateSceneWidget()
         const HashedMiniAssetPtr asset = views.at(j);
         AppDataTreeIdItem* row = newRow(m_categoryIndex.views, j);
         asset->tree_item = row;
-        QIdPushButton* fly = row->add_button(1, false, ":IconVisibility", tr("Fly to"));
-        connect(fly, &QIdPushButton::signalClicked, this, &MainWindow::slotActivateSceneView);
-        QIdPushButton* set = row->add_button(4, false, ":IconConstructionPlaneUse", tr("Set"));
-        connect(set, &QIdPushButton::signalClicked, this, &MainWindow::slotSetSceneView);
-        QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));
-        connect(remove, &QIdPushButton::signalClicked, this, [this, &views](int id) { slotRemoveMiniAsset(views, id); });
+        row->add_lazy_button(1, false, iconVisibility, tipFlyTo, [this](Button* fly) {
+            connect(fly, &QIdPushButton::signalClicked, this, &MainWindow::slotActivateSceneView);
+        });
+        row->add_lazy_button(4, false, iconUse, tipSet, [this](Button* set) {
+            connect(set, &QIdPushButton::signalClicked, this, &MainWindow::slotSetSceneView);
+        });
+        row->add_lazy_button(2, false, iconTrash, tipDelete, [this, &views](Button* remove) {
+            connect(remove, &QIdPushButton::signalClicked, this, [this, &views](int id) { slotRemoveMiniAsset(views, id); });
+        });
         row->set_editable(true);
         row->set_text(asset->name.isEmpty() ? QString::asprintf("View-%02d", j) : asset->name);
         connect(row, &AppDataTreeItemBase::signalTextChanged, this,
@@ -231,11 +248,10 @@ void MainWindow::slotUpdateSceneWidget()
         const int categoryIndex = m_categoryIndex.*member;
         AppDataTreeIdItem* row = newRow(categoryIndex, i);
         object->tree_item = row;
-        QIdPushButton* show = row->add_button(1, true, ":IconVisibility", tr("Show"));
-        QIdPushButton* remove = row->add_button(2, false, ":IconTrash", tr("Delete"));
-        QIdPushButton* save = row->add_button(3, false, ":IconSave", tr("Save as"));
-        connect(remove, &QIdPushButton::signalClicked, this, &MainWindow::slotRemoveGenerated);
-        connect(save, &QIdPushButton::signalClicked, this, &MainWindow::slotSaveGenerated);
+        // "Show" first, unchecked; its wiring and check state by type below.
+        void (MainWindow::*showSlot)(bool, int) = nullptr;
+        bool shown = false;
+        bool sketchRow = false;
         // Renaming stores the name; the object is looked up by its hash id, so a row that
         // outlives its object changes nothing.
         const QString hash = object->hash_id();
@@ -250,39 +266,50 @@ void MainWindow::slotUpdateSceneWidget()
             row->set_selectable(true);
             row->set_editable(true);
             connect(row, &AppDataTreeItemBase::signalTextChanged, this, rename);
-            show->setChecked(object->hash_id() == objects.activeHashId(type));
-            if (type == SurfaceElementObjectType)
-                connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotActiveSurfaceSelected);
-            else if (type == ScenePointObjectType)
-                connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotActiveScenePointsSelected);
-            else
-                connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotActiveMeasurementsSelected);
+            shown = hash == objects.activeHashId(type);
+            showSlot = type == SurfaceElementObjectType ? &MainWindow::slotActiveSurfaceSelected
+                       : type == ScenePointObjectType   ? &MainWindow::slotActiveScenePointsSelected
+                                                        : &MainWindow::slotActiveMeasurementsSelected;
         } else {
             row->set_editable(true);
             connect(row, &AppDataTreeItemBase::signalTextChanged, this, rename);
             if (auto* sketch = dynamic_cast<Sketch2DObject*>(object)) {
-                const Sketch2D* shown = sketch->sketch();
-                show->setChecked(shown && m_renderObjects.mp_shownSketch &&
-                                 shown->render_object() == static_cast<RenderObjectBase*>(m_renderObjects.mp_shownSketch));
-                connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotShowSketch);
-                connect(show, &QIdPushButton::hovered, this, [this, i] { slotHighlightSketch2D(i); });
-                connect(show, &QIdPushButton::left, this, [this] { slotHighlightSketch2D(-1); });
+                const Sketch2D* sketchShown = sketch->sketch();
+                shown = sketchShown && m_renderObjects.mp_shownSketch &&
+                        sketchShown->render_object() == static_cast<RenderObjectBase*>(m_renderObjects.mp_shownSketch);
+                showSlot = &MainWindow::slotShowSketch;
+                sketchRow = true;
             } else if (type == MeshObjectType || type == TexturedMeshObjectType) {
                 const DrawableData* drawable = nullptr;
                 if (auto* mesh = dynamic_cast<MeshObject*>(object))
                     drawable = mesh->drawable();
                 else if (auto* textured = dynamic_cast<TexturedMeshObject*>(object))
                     drawable = textured->drawable();
-                show->setChecked(drawable && (drawable == m_renderObjects.mp_shownMesh ||
-                                              drawable == m_renderObjects.mp_shownTexturedMesh));
-                connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotShowMesh);
+                shown = drawable && (drawable == m_renderObjects.mp_shownMesh ||
+                                     drawable == m_renderObjects.mp_shownTexturedMesh);
+                showSlot = &MainWindow::slotShowMesh;
             } else if (type == FloorPlanObjectType) {
                 // "Show" raises the floor-plan editor with the plan; unchecking it goes back to
                 // the 3-D viewer.
-                show->setChecked(floorPlanEditorRaised() && mp_floorPlanEditor->dataObject() == object);
-                connect(show, &QIdPushButton::signalToggled, this, &MainWindow::slotShowFloorPlan);
+                shown = floorPlanEditorRaised() && mp_floorPlanEditor->dataObject() == object;
+                showSlot = &MainWindow::slotShowFloorPlan;
             }
         }
+        row->add_lazy_button(1, true, iconVisibility, tipShow, [this, showSlot, sketchRow, i](Button* show) {
+            if (showSlot) connect(show, &QIdPushButton::signalToggled, this, showSlot);
+            if (sketchRow) {
+                connect(show, &QIdPushButton::hovered, this, [this, i] { slotHighlightSketch2D(i); });
+                connect(show, &QIdPushButton::left, this, [this] { slotHighlightSketch2D(-1); });
+            }
+        });
+        // The check state is set before the toggle connection exists: it announces nothing.
+        row->set_checked(shown);
+        row->add_lazy_button(2, false, iconTrash, tipDelete, [this](Button* remove) {
+            connect(remove, &QIdPushButton::signalClicked, this, &MainWindow::slotRemoveGenerated);
+        });
+        row->add_lazy_button(3, false, iconSave, tipSaveAs, [this](Button* save) {
+            connect(save, &QIdPushButton::signalClicked, this, &MainWindow::slotSaveGenerated);
+        });
         object->update_tree_item();
     }
     tree->end_rebuild();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace Xol;
 
 
@@ -527,6 +529,140 @@ TEST(AppDataTree, RowsOutOfViewGetTheirButtonsWhenTheyComeIntoView)
     build(120);
     EXPECT_TRUE(placed(row(119), 1));
     EXPECT_TRUE(placed(row(119), 3));
+}
+
+TEST(AppDataTree, LazyButtonsMakeTheirWidgetsInViewOrWhenAskedFor)
+{
+    AdtFixture f;
+    f.tree->clear_items();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.tree->resize(300, 200);
+    f.tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.tree.get()));
+    // Rows of A with Show (wired to count and record toggles) and, from row 20 on, Save as.
+    std::map<int, int> wired;  // widgets wired, by row id
+    std::vector<std::pair<bool, int>> toggles;
+    QObject receiver;
+    const auto build = [&](int count) {
+        f.tree->begin_rebuild();
+        for (int i = 0; i < count; ++i) {
+            AppDataTreeIdItem* row = f.tree->next_row(f.a, i);
+            row->add_lazy_button(1, true, ":IconVisibility", "Show", [&, i](QIdPushButton* show) {
+                ++wired[i];
+                QObject::connect(show, &QIdPushButton::signalToggled, &receiver,
+                                 [&](bool on, int id) { toggles.emplace_back(on, id); });
+            });
+            if (i >= 20) row->add_lazy_button(3, false, ":IconSave", "Save as");
+            row->set_text(QString("a%1").arg(i));
+        }
+        f.tree->end_rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+    };
+    const auto row = [&](int i) { return dynamic_cast<AppDataTreeIdItem*>(f.tree->category(f.a)->child(i)); };
+    build(200);
+    ASSERT_EQ(f.tree->category(f.a)->childCount(), 200);
+    EXPECT_EQ(f.tree->columnCount(), 4);
+
+    // In view: the widget is made, placed, shown and wired once.
+    ASSERT_TRUE(row(0)->has_button_widget(1));
+    EXPECT_EQ(wired[0], 1);
+    EXPECT_EQ(f.tree->itemWidget(row(0), 1), row(0)->mp_buttons[0]->parentWidget());
+    EXPECT_TRUE(row(0)->mp_buttons[0]->isVisible());
+    // Out of view: the cell holds the state without a widget.
+    AppDataTreeIdItem* bottom = row(199);
+    EXPECT_TRUE(bottom->has_button(1));
+    EXPECT_TRUE(bottom->has_button(3));
+    EXPECT_FALSE(bottom->has_button(2));
+    EXPECT_FALSE(bottom->has_button_widget(1));
+    EXPECT_EQ(f.tree->itemWidget(bottom, 1), nullptr);
+    DataTreeRow& view = *bottom;
+    EXPECT_TRUE(view.has_check_button());
+    EXPECT_TRUE(view.has_exported_button());
+    view.set_checked(true);
+    view.set_exported_icon(":IconCheck");
+    view.set_exported_tool_tip("Exported to: \"b.obj\"");
+    EXPECT_TRUE(view.is_checked());
+    EXPECT_FALSE(bottom->has_button_widget(1));
+    EXPECT_FALSE(bottom->has_button_widget(3));
+    EXPECT_EQ(wired.count(199), 0u);
+    EXPECT_TRUE(toggles.empty());
+    // The button columns are as wide as a button cell before any row below shows one, and
+    // scrolling changes no width.
+    const int width1 = f.tree->header()->sectionSize(1), width3 = f.tree->header()->sectionSize(3);
+    EXPECT_EQ(width1, f.tree->itemWidget(row(0), 1)->sizeHint().width());
+    EXPECT_EQ(width3, width1) << "rows with a Save as button are all out of view";
+
+    // Scrolling brings the widget in with the cell's state, wired once, unannounced.
+    f.tree->scrollToItem(bottom);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(bottom->has_button_widget(1));
+    ASSERT_TRUE(bottom->has_button_widget(3));
+    QIdPushButton* show = bottom->button(1);
+    EXPECT_TRUE(show->isChecked());
+    EXPECT_TRUE(show->isVisible());
+    EXPECT_EQ(show->id(), 199);
+    EXPECT_EQ(show->toolTip(), "Show");
+    EXPECT_EQ(bottom->button(3)->toolTip(), "Exported to: \"b.obj\"");
+    EXPECT_FALSE(bottom->button(3)->icon().isNull());
+    EXPECT_EQ(f.tree->itemWidget(bottom, 3), bottom->button(3)->parentWidget());
+    EXPECT_EQ(wired[199], 1);
+    EXPECT_TRUE(toggles.empty());
+    EXPECT_EQ(f.tree->header()->sectionSize(1), width1);
+    EXPECT_EQ(f.tree->header()->sectionSize(3), width3);
+    QTest::mouseClick(show, Qt::LeftButton);
+    ASSERT_EQ(toggles.size(), 1u);
+    EXPECT_EQ(toggles[0], std::make_pair(false, 199));
+    f.tree->scrollToTop();
+    QCoreApplication::sendPostedEvents();
+
+    // Asking for the button of a row out of view makes it there and then, wired.
+    AppDataTreeIdItem* middle = row(100);
+    ASSERT_FALSE(middle->has_button_widget(1));
+    QIdPushButton* asked = middle->button(1);
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->id(), 100);
+    EXPECT_EQ(wired[100], 1);
+    asked->click();
+    ASSERT_EQ(toggles.size(), 2u);
+    EXPECT_EQ(toggles[1], std::make_pair(true, 100));
+    EXPECT_EQ(middle->button(2), nullptr);
+
+    // The next rebuild makes the existing widgets as new and wires them at once; the other
+    // rows keep waiting.
+    QPointer<QIdPushButton> kept = asked;
+    toggles.clear();
+    build(150);
+    EXPECT_EQ(row(100)->button(1), kept.data());
+    EXPECT_FALSE(kept->isChecked());
+    EXPECT_EQ(wired[100], 2);
+    EXPECT_EQ(wired[0], 2);
+    EXPECT_EQ(wired.count(120), 0u);
+    kept->click();
+    ASSERT_EQ(toggles.size(), 1u) << "one connection: the old one went";
+    EXPECT_EQ(toggles[0], std::make_pair(true, 100));
+
+    // A hidden tree makes no widget; showing it makes those of the rows in view.
+    f.tree->hide();
+    f.tree->clear_items();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    wired.clear();
+    build(50);
+    EXPECT_TRUE(wired.empty());
+    EXPECT_FALSE(row(0)->has_button_widget(1));
+    f.tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.tree.get()));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(row(0)->has_button_widget(1));
+    EXPECT_EQ(wired[0], 1);
+    EXPECT_FALSE(row(49)->has_button_widget(1));
+
+    // Outside a rebuild the button is made at once.
+    AppDataTreeIdItem* loose = f.addRow(f.b, 60);
+    bool wiredNow = false;
+    loose->add_lazy_button(2, false, ":IconTrash", "Delete", [&](QIdPushButton*) { wiredNow = true; });
+    EXPECT_TRUE(wiredNow);
+    EXPECT_TRUE(loose->has_button_widget(2));
 }
 
 TEST(AppDataTree, DisabledIconKeepsBlackAndTransparentAndTintsTheRest)
