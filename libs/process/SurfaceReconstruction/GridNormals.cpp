@@ -80,7 +80,84 @@ double elapsed_ms(std::chrono::steady_clock::time_point start)
 Vec3d to_d(const Vec3f& v) { return Vec3d(v[0], v[1], v[2]); }
 Vec3f to_f(const Vec3d& v) { return Vec3f(float(v[0]), float(v[1]), float(v[2])); }
 
+// Cell keys of the bucketed copy stay within this magnitude, so that rounding in the keys
+// never moves a point by more than a fraction of a cell.
+constexpr int kMaxBucketedKey = 1 << 20;
+// Radii of more cells than this are searched in the kd-tree.
+constexpr float kMaxBucketedRadiusInCells = 64.0f;
+
+int floor_div(int a, int b)
+{
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int bits_for(std::uint64_t count)  // bits that hold the values 0 .. count - 1
+{
+    int bits = 0;
+    while (bits < 64 && (std::uint64_t(1) << bits) < count)
+        ++bits;
+    return bits;
+}
+
+// Stable least-significant-digit radix sort of (key, value) pairs by key, eight bits per pass;
+// passes over a byte that all keys share are skipped.
+void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& values)
+{
+    const size_t n = keys.size();
+    std::vector<std::uint64_t> keys2(n);
+    std::vector<std::uint32_t> values2(n);
+    std::uint64_t all_or = 0, all_and = ~std::uint64_t(0);
+    for (std::uint64_t k : keys) {
+        all_or |= k;
+        all_and &= k;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if ((((all_or ^ all_and) >> shift) & 0xFFu) == 0)
+            continue;
+        size_t counts[257] = {};
+        for (std::uint64_t k : keys)
+            ++counts[((k >> shift) & 0xFFu) + 1];
+        for (int b = 1; b <= 256; ++b)
+            counts[b] += counts[b - 1];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = counts[(keys[i] >> shift) & 0xFFu]++;
+            keys2[at] = keys[i];
+            values2[at] = values[i];
+        }
+        keys.swap(keys2);
+        values.swap(values2);
+    }
+}
+
 }  // namespace
+
+// A copy of the cloud's positions sorted by buckets of m x m x m cells (m at least the search
+// radius in cells plus two), so that every point within the radius of a point of a bucket lies
+// in the 3 x 3 x 3 buckets around it, and the copies of one bucket row (consecutive x) lie
+// side by side. A bucket's key packs its coordinates relative to the lowest bucket, x in the
+// low bits.
+struct GridNormals::SortedPoints
+{
+    int m = 1;
+    Vec3i low{0, 0, 0};
+    Vec3i count{0, 0, 0};
+    int bits_x = 0, bits_y = 0;
+    std::vector<std::uint64_t> bucket_keys;     // ascending
+    std::vector<std::uint32_t> bucket_starts;   // one more than buckets
+    std::vector<float> x, y, z;
+    std::vector<std::uint32_t> index;           // cloud index of every copy
+
+    Vec3i bucket_of(const Vec3i& key) const
+    {
+        return Vec3i(floor_div(key[0], m), floor_div(key[1], m), floor_div(key[2], m));
+    }
+    std::uint64_t pack(int bx, int by, int bz) const
+    {
+        return (std::uint64_t(bz - low[2]) << (bits_x + bits_y)) | (std::uint64_t(by - low[1]) << bits_x) |
+               std::uint64_t(bx - low[0]);
+    }
+};
 
 void GridNormals::select_positions(size_t count, std::vector<size_t>& positions)
 {
@@ -142,8 +219,8 @@ void GridNormals::build_cells()
 
     FirstError error;
     const std::vector<Vec3f>* points = m_cloud->points();
-    // Room for a cell per point: growing the map rehashes it again and again.
-    m_cells.reserve(n);
+    m_sorted.reset();
+    m_bucket_order.clear();
     // The kd-tree is built on a thread of its own while the cells are filled here (a plain
     // thread: an OpenMP team would keep spinning after the two jobs).
     std::thread tree_builder;
@@ -157,17 +234,8 @@ void GridNormals::build_cells()
         });
     }
     try {
-        for (size_t i = 0; points && i < n; ++i) {
-            if (m_verbose)
-                progress->set_value(i);
-            Vec3i key;
-            // Non-finite points and keys beyond the int range belong to no cell.
-            if (!cell_key((*points)[i], m_cell_size, key))
-                continue;
-            Cell& cell = m_cells[key];
-            cell.key = key;
-            cell.point_indices.push_back(i);
-        }
+        if (!points || !build_sorted_cells(*points, progress))
+            fill_cells_by_lookup(points, n, progress);
     } catch (...) {
         error.capture();
     }
@@ -178,6 +246,228 @@ void GridNormals::build_cells()
         progress->set_value(n);
         LOG_DEBUG_STREAM("\tTime     : " << elapsed_ms(start) << std::endl);
     }
+}
+
+void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress)
+{
+    // Room for a cell per point: growing the map rehashes it again and again.
+    m_cells.reserve(n);
+    for (size_t i = 0; points && i < n; ++i) {
+        if (m_verbose)
+            progress->set_value(i);
+        Vec3i key;
+        // Non-finite points and keys beyond the int range belong to no cell.
+        if (!cell_key((*points)[i], m_cell_size, key))
+            continue;
+        Cell& cell = m_cells[key];
+        cell.key = key;
+        cell.point_indices.push_back(i);
+    }
+}
+
+bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress)
+{
+    const size_t n = points.size();
+    const float s = m_cell_size;
+    const float r = m_params.neighborhood_size;
+    if (n == 0 || n >= 0xFFFFFFFFull || !std::isfinite(r) || !(r > 0.0f) || !(r / s <= kMaxBucketedRadiusInCells))
+        return false;
+    auto sorted = std::make_unique<SortedPoints>();
+    SortedPoints& sp = *sorted;
+    sp.m = static_cast<int>(std::floor(r / s)) + 2;
+    const int m = sp.m;
+
+    // Keys of all points; points without a cell get the sentinel.
+    std::vector<Vec3i> keys(n);
+    const int sentinel = std::numeric_limits<int>::min();
+    Vec3i lowest(kMaxBucketedKey, kMaxBucketedKey, kMaxBucketedKey);
+    Vec3i highest(-kMaxBucketedKey, -kMaxBucketedKey, -kMaxBucketedKey);
+    size_t valid = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (m_verbose)
+            progress->set_value(i);
+        Vec3i key;
+        if (!cell_key(points[i], s, key)) {
+            keys[i][0] = sentinel;
+            continue;
+        }
+        for (int a = 0; a < 3; ++a) {
+            if (key[a] <= -kMaxBucketedKey || key[a] >= kMaxBucketedKey)
+                return false;
+            lowest[a] = std::min(lowest[a], key[a]);
+            highest[a] = std::max(highest[a], key[a]);
+        }
+        keys[i] = key;
+        ++valid;
+    }
+    if (valid == 0)
+        return false;
+    sp.low = sp.bucket_of(lowest);
+    const Vec3i high = sp.bucket_of(highest);
+    for (int a = 0; a < 3; ++a)
+        sp.count[a] = high[a] - sp.low[a] + 1;
+    sp.bits_x = bits_for(std::uint64_t(sp.count[0]));
+    sp.bits_y = bits_for(std::uint64_t(sp.count[1]));
+    const int bits_z = bits_for(std::uint64_t(sp.count[2]));
+    const int bits_cell = bits_for(std::uint64_t(m) * std::uint64_t(m) * std::uint64_t(m));
+    if (sp.bits_x + sp.bits_y + bits_z + bits_cell > 64)
+        return false;
+
+    // Sort key: the bucket, then the cell within it; stable, so a cell's points stay in
+    // ascending cloud order.
+    std::vector<std::uint64_t> sort_keys;
+    std::vector<std::uint32_t> order;
+    sort_keys.reserve(valid);
+    order.reserve(valid);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3i& key = keys[i];
+        if (key[0] == sentinel)
+            continue;
+        const Vec3i b = sp.bucket_of(key);
+        const std::uint64_t within = std::uint64_t((key[2] - b[2] * m) * m + (key[1] - b[1] * m)) * std::uint64_t(m) +
+                                     std::uint64_t(key[0] - b[0] * m);
+        sort_keys.push_back((sp.pack(b[0], b[1], b[2]) << bits_cell) | within);
+        order.push_back(static_cast<std::uint32_t>(i));
+    }
+    radix_sort(sort_keys, order);
+
+    sp.x.resize(valid);
+    sp.y.resize(valid);
+    sp.z.resize(valid);
+    sp.index = order;
+    size_t cells = 0;
+    for (size_t k = 0; k < valid; ++k) {
+        const Vec3f& p = points[order[k]];
+        sp.x[k] = p[0];
+        sp.y[k] = p[1];
+        sp.z[k] = p[2];
+        if (k == 0 || sort_keys[k] != sort_keys[k - 1])
+            ++cells;
+        const std::uint64_t bucket = sort_keys[k] >> bits_cell;
+        if (k == 0 || bucket != (sort_keys[k - 1] >> bits_cell)) {
+            sp.bucket_keys.push_back(bucket);
+            sp.bucket_starts.push_back(static_cast<std::uint32_t>(k));
+        }
+    }
+    sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
+
+    m_cells.reserve(cells);
+    m_bucket_order.reserve(cells);
+    for (size_t first = 0; first < valid;) {
+        size_t last = first + 1;
+        while (last < valid && sort_keys[last] == sort_keys[first])
+            ++last;
+        const Vec3i& key = keys[order[first]];
+        Cell& cell = m_cells[key];
+        cell.key = key;
+        cell.point_indices.assign(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(last));
+        first = last;
+    }
+    // Pointers into the table stay valid: nothing is inserted after this.
+    for (size_t first = 0; first < valid;) {
+        size_t last = first + 1;
+        while (last < valid && sort_keys[last] == sort_keys[first])
+            ++last;
+        m_bucket_order.push_back(&m_cells.find(keys[order[first]])->second);
+        first = last;
+    }
+    m_sorted = std::move(sorted);
+    return true;
+}
+
+bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query,
+                                       float squared_radius) const
+{
+    const SortedPoints* sp = m_sorted.get();
+    if (!sp)
+        return false;
+    const Vec3i b = sp->bucket_of(key);
+    const std::uint64_t bucket = sp->pack(b[0], b[1], b[2]);
+    if (bucket != ws.bucket || ws.ranges.empty()) {
+        ws.ranges.clear();
+        const int x0 = std::max(b[0] - 1, sp->low[0]);
+        const int x1 = std::min(b[0] + 1, sp->low[0] + sp->count[0] - 1);
+        for (int bz = b[2] - 1; bz <= b[2] + 1; ++bz) {
+            if (bz < sp->low[2] || bz >= sp->low[2] + sp->count[2])
+                continue;
+            for (int by = b[1] - 1; by <= b[1] + 1; ++by) {
+                if (by < sp->low[1] || by >= sp->low[1] + sp->count[1])
+                    continue;
+                const auto first = std::lower_bound(sp->bucket_keys.begin(), sp->bucket_keys.end(), sp->pack(x0, by, bz));
+                const auto last = std::upper_bound(first, sp->bucket_keys.end(), sp->pack(x1, by, bz));
+                if (first == last)
+                    continue;
+                ws.ranges.emplace_back(sp->bucket_starts[size_t(first - sp->bucket_keys.begin())],
+                                       sp->bucket_starts[size_t(last - sp->bucket_keys.begin())]);
+            }
+        }
+        ws.bucket = bucket;
+    }
+
+    // Squared distances as the kd-tree computes them: ((0 + dx^2) + dy^2) + dz^2 in float,
+    // query minus point; hits are strictly inside.
+    const float qx = query[0], qy = query[1], qz = query[2];
+    std::vector<std::uint32_t>& found = ws.found;
+    std::vector<float>& found_d2 = ws.found_d2;
+    size_t total = 0;
+    for (const auto& range : ws.ranges)
+        total += range.second - range.first;
+    found.resize(total);
+    found_d2.resize(total);
+    size_t hits = 0;
+    for (const auto& range : ws.ranges) {
+        const float* xs = sp->x.data();
+        const float* ys = sp->y.data();
+        const float* zs = sp->z.data();
+        for (std::uint32_t k = range.first; k < range.second; ++k) {
+            const float dx = qx - xs[k];
+            const float dy = qy - ys[k];
+            const float dz = qz - zs[k];
+            float d2 = 0.0f;
+            d2 += dx * dx;
+            d2 += dy * dy;
+            d2 += dz * dz;
+            found[hits] = k;
+            found_d2[hits] = d2;
+            hits += d2 < squared_radius ? 1u : 0u;
+        }
+    }
+
+    // Ascending distance: a counting pass into 2 x hits buckets over [0, r^2) (on a surface the
+    // squared distances spread evenly), then an insertion pass that moves little.
+    std::vector<std::pair<size_t, float>>& out = ws.hits;
+    out.resize(hits);
+    if (hits > 0) {
+        const size_t buckets = 2 * hits;
+        const float scale = float(buckets) / squared_radius;
+        if (!std::isfinite(scale) || !(scale > 0.0f))
+            return false;
+        std::vector<std::uint32_t>& counts = ws.counts;
+        counts.assign(buckets + 1, 0);
+        const float last_bucket = float(buckets - 1);
+        auto bucket_of = [&](float d2) {
+            const float f = d2 * scale;
+            return f < last_bucket ? size_t(f) : buckets - 1;
+        };
+        for (size_t h = 0; h < hits; ++h)
+            ++counts[bucket_of(found_d2[h]) + 1];
+        for (size_t k = 1; k <= buckets; ++k)
+            counts[k] += counts[k - 1];
+        for (size_t h = 0; h < hits; ++h) {
+            const float d2 = found_d2[h];
+            out[counts[bucket_of(d2)]++] = std::pair<size_t, float>(sp->index[found[h]], d2);
+        }
+        for (size_t i = 1; i < hits; ++i) {
+            const std::pair<size_t, float> hit = out[i];
+            size_t j = i;
+            for (; j > 0 && hit.second < out[j - 1].second; --j)
+                out[j] = out[j - 1];
+            out[j] = hit;
+            if (j > 0 && out[j - 1].second == hit.second)
+                return false;
+        }
+    }
+    return true;
 }
 
 void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
@@ -197,17 +487,21 @@ void GridNormals::process_cells(int mode)
     ProgressBase local;
     ProgressBase* progress = m_progress ? m_progress : &local;
 
-    m_cell_list.clear();
-    m_cell_list.reserve(m_cells.size());
-    for (auto& entry : m_cells)
-        m_cell_list.push_back(&entry.second);
     // Cells are independent of each other, so their order does not change any result; in
-    // row order (z, y, x) consecutive cells query overlapping neighbourhoods, which keeps the
-    // kd-tree nodes and points they visit in cache instead of jumping across the cloud in
-    // hash order.
-    std::sort(m_cell_list.begin(), m_cell_list.end(), [](const Cell* a, const Cell* b) {
-        return std::tie(a->key[2], a->key[1], a->key[0]) < std::tie(b->key[2], b->key[1], b->key[0]);
-    });
+    // bucket order (or row order (z, y, x) without buckets) consecutive cells query
+    // overlapping neighbourhoods, which keeps the points they visit in cache instead of
+    // jumping across the cloud in hash order.
+    m_cell_list.clear();
+    if (m_sorted && m_bucket_order.size() == m_cells.size()) {
+        m_cell_list = m_bucket_order;
+    } else {
+        m_cell_list.reserve(m_cells.size());
+        for (auto& entry : m_cells)
+            m_cell_list.push_back(&entry.second);
+        std::sort(m_cell_list.begin(), m_cell_list.end(), [](const Cell* a, const Cell* b) {
+            return std::tie(a->key[2], a->key[1], a->key[0]) < std::tie(b->key[2], b->key[1], b->key[0]);
+        });
+    }
 
     const auto jobs = split_jobs(m_cell_list.size(), size_t(1) << 5);
     if (m_verbose)
@@ -352,7 +646,8 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     // Neighbourhood of the central point.
     const Vec3f query = (*m_cloud->points())[static_cast<size_t>(d)];
     const float r = m_params.neighborhood_size;
-    tree->radius_search(query, r * r, ws.hits);
+    if (!bucket_radius_search(ws, cell.key, query, r * r))
+        tree->radius_search(query, r * r, ws.hits);
     ws.neighborhood.clear();
     std::vector<size_t>& positions = ws.knn;  // reused below as scratch
     const int kmin = m_params.neighborhood_kmin;

@@ -69,6 +69,13 @@ public:
         // The neighbours' data gathered for smoothing.
         std::vector<Vec3f> positions, captures, tints;
         std::vector<float> values;
+        // Radius search over the bucketed copy: the point ranges of the 3 x 3 x 3 buckets
+        // around the last bucket asked for, and the hits before and after ordering.
+        std::uint64_t bucket = ~std::uint64_t(0);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+        std::vector<std::uint32_t> found;
+        std::vector<float> found_d2;
+        std::vector<std::uint32_t> counts;
     };
 
     // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most
@@ -111,6 +118,16 @@ public:
     float cell_size() const { return m_cell_size; }
 
 private:
+    struct SortedPoints;
+
+    // The radius search of the cell's central point `query` on the bucketed copy, ordered as
+    // the kd-tree orders it. False when the copy cannot answer exactly (no copy, or equal
+    // distances, whose order only the kd-tree's search defines).
+    bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
+    // The cells of the cloud, with the bucketed copy when it can be made (false otherwise,
+    // nothing filled); else one table look-up per point.
+    bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);
+    void fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress);
     void process_range(Workspace& ws, size_t first, size_t last);
     // smooth_attributes with the workspace's scratch; `views` (when given) holds every
     // neighbour's vector to its capture origin.
@@ -121,6 +138,9 @@ private:
     float m_cell_size = 0.0f;
     CellMap3<Cell> m_cells;
     std::vector<Cell*> m_cell_list;
+    // The cells in bucket order, as build_cells made them (empty without a bucketed copy).
+    std::vector<Cell*> m_bucket_order;
+    std::unique_ptr<SortedPoints> m_sorted;
     NormalAndClipline m_params;
     ProgressBase* m_progress;
     bool m_verbose;
