@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <omp.h>
+#include <emmintrin.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -351,6 +352,8 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
 
+    // With room reserved for every cell the table never rehashes while they are inserted, so
+    // the pointers to the cells stay valid.
     m_cells.reserve(cells);
     m_bucket_order.reserve(cells);
     for (size_t first = 0; first < valid;) {
@@ -361,14 +364,7 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         Cell& cell = m_cells[key];
         cell.key = key;
         cell.point_indices.assign(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(last));
-        first = last;
-    }
-    // Pointers into the table stay valid: nothing is inserted after this.
-    for (size_t first = 0; first < valid;) {
-        size_t last = first + 1;
-        while (last < valid && sort_keys[last] == sort_keys[first])
-            ++last;
-        m_bucket_order.push_back(&m_cells.find(keys[order[first]])->second);
+        m_bucket_order.push_back(&cell);
         first = last;
     }
     m_sorted = std::move(sorted);
@@ -404,8 +400,9 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         ws.bucket = bucket;
     }
 
-    // Squared distances as the kd-tree computes them: ((0 + dx^2) + dy^2) + dz^2 in float,
-    // query minus point; hits are strictly inside.
+    // Squared distances as the kd-tree computes them: ((0 + dx^2) + dy^2) + dz^2 in float
+    // (adding the first square to zero changes nothing), query minus point; hits are strictly
+    // inside.
     const float qx = query[0], qy = query[1], qz = query[2];
     std::vector<std::uint32_t>& found = ws.found;
     std::vector<float>& found_d2 = ws.found_d2;
@@ -415,11 +412,33 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     found.resize(total);
     found_d2.resize(total);
     size_t hits = 0;
+    const float* xs = sp->x.data();
+    const float* ys = sp->y.data();
+    const float* zs = sp->z.data();
+    const __m128 vqx = _mm_set1_ps(qx), vqy = _mm_set1_ps(qy), vqz = _mm_set1_ps(qz);
+    const __m128 vr2 = _mm_set1_ps(squared_radius);
     for (const auto& range : ws.ranges) {
-        const float* xs = sp->x.data();
-        const float* ys = sp->y.data();
-        const float* zs = sp->z.data();
-        for (std::uint32_t k = range.first; k < range.second; ++k) {
+        std::uint32_t k = range.first;
+        // Four at a time; most candidates miss, so only blocks with a hit are looked into.
+        for (; k + 4 <= range.second; k += 4) {
+            const __m128 dx = _mm_sub_ps(vqx, _mm_loadu_ps(xs + k));
+            const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(ys + k));
+            const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(zs + k));
+            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
+            if (mask == 0)
+                continue;
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, d2);
+            while (mask != 0) {
+                const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+                mask &= mask - 1;
+                found[hits] = k + std::uint32_t(lane);
+                found_d2[hits] = lanes[lane];
+                ++hits;
+            }
+        }
+        for (; k < range.second; ++k) {
             const float dx = qx - xs[k];
             const float dy = qy - ys[k];
             const float dz = qz - zs[k];

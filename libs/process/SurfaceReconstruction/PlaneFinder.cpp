@@ -15,6 +15,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace Xol {
@@ -78,12 +79,28 @@ std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n)
 void PlaneFinder::set_points(const PointData& cloud, const std::vector<std::uint64_t>& indices, bool with_view_vectors)
 {
     const std::vector<Vec3f>& p = *cloud.points();
-    points.resize(indices.size());
-    for (size_t i = 0; i < indices.size(); ++i) { const Vec3f& q = p.at(indices[i]); points[i] = Vec3d(q[0], q[1], q[2]); }
+    const size_t n = indices.size();
+    const size_t size = p.size();
+    for (size_t i = 0; i < n; ++i)
+        if (indices[i] >= size) throw std::out_of_range("PlaneFinder::set_points: index beyond the cloud");
+    points.resize(n);
+    const Vec3f* pts = p.data();
+    for (size_t i = 0; i < n; ++i) { const Vec3f& q = pts[indices[i]]; points[i] = Vec3d(q[0], q[1], q[2]); }
     view_vectors.clear();
     if (with_view_vectors) {
-        view_vectors.resize(indices.size());
-        for (size_t i = 0; i < indices.size(); ++i) view_vectors[i] = cloud.vector_to_capture_origin(indices[i]);
+        // PointData::vector_to_capture_origin, without its look-ups per point: the capture
+        // position of the point's pose (the first pose for an index naming none) minus the point.
+        view_vectors.resize(n);
+        const auto& trajectory = cloud.trajectory();
+        const auto* poses = cloud.pose_indices();
+        const Vec3d first = trajectory.empty() ? Vec3d(0.0, 0.0, 0.0) : trajectory[0].position;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = indices[i];
+            const Vec3f& v = pts[j];
+            const Vec3d* origin = &first;
+            if (poses && j < poses->size() && (*poses)[j] < trajectory.size()) origin = &trajectory[(*poses)[j]].position;
+            view_vectors[i] = Vec3d((*origin)[0] - v[0], (*origin)[1] - v[1], (*origin)[2] - v[2]);
+        }
     }
 }
 
