@@ -148,6 +148,7 @@ struct GridNormals::SortedPoints
     std::vector<std::uint32_t> bucket_starts;   // one more than buckets
     std::vector<float> x, y, z;
     std::vector<std::uint32_t> index;           // cloud index of every copy
+    std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
 
     Vec3i bucket_of(const Vec3i& key) const
     {
@@ -224,6 +225,9 @@ void GridNormals::build_cells()
     m_bucket_order.clear();
     // The kd-tree is built on a thread of its own while the cells are filled here (a plain
     // thread: an OpenMP team would keep spinning after the two jobs).
+    // The kd-tree is built on a thread of its own while the cells are filled here (a plain
+    // thread: an OpenMP team would keep spinning after the two jobs). With the bucketed copy
+    // the searches need it only where distances are equal and for the k-nearest completion.
     std::thread tree_builder;
     if (n > 0 && !m_cloud->has_kdtree()) {
         tree_builder = std::thread([this, &error] {
@@ -351,6 +355,16 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
+    // The pose of every copy as PointData::vector_to_capture_origin picks it: an index that
+    // names no pose means the first one.
+    if (const auto* poses = m_cloud->pose_indices(); poses && !m_cloud->trajectory().empty()) {
+        const size_t pose_count = m_cloud->trajectory().size();
+        sp.pose.resize(valid);
+        for (size_t k = 0; k < valid; ++k) {
+            const size_t i = order[k];
+            sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
+        }
+    }
 
     // With room reserved for every cell the table never rehashes while they are inserted, so
     // the pointers to the cells stay valid.
@@ -474,7 +488,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             counts[k] += counts[k - 1];
         for (size_t h = 0; h < hits; ++h) {
             const float d2 = found_d2[h];
-            out[counts[bucket_of(d2)]++] = std::pair<size_t, float>(sp->index[found[h]], d2);
+            const std::uint32_t at = counts[bucket_of(d2)]++;
+            out[at] = std::pair<size_t, float>(found[h], d2);  // the copy's position for now
         }
         for (size_t i = 1; i < hits; ++i) {
             const std::pair<size_t, float> hit = out[i];
@@ -486,7 +501,48 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
                 return false;
         }
     }
+    ws.hit_slots.resize(hits);
+    for (size_t h = 0; h < hits; ++h) {
+        ws.hit_slots[h] = static_cast<std::uint32_t>(out[h].first);
+        out[h].first = sp->index[out[h].first];
+    }
     return true;
+}
+
+void GridNormals::gather_neighborhood(Workspace& ws) const
+{
+    PlaneFinder& finder = ws.finder;
+    const size_t n = ws.neighborhood.size();
+    if (!m_sorted || ws.neighborhood_slots.size() != n) {
+        finder.set_points(*m_cloud, ws.neighborhood, m_orient);
+        return;
+    }
+    // The same values from the bucketed copy, which lies in memory as the neighbourhood lies
+    // in space.
+    const SortedPoints& sp = *m_sorted;
+    finder.points.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const std::uint32_t at = ws.neighborhood_slots[k];
+        finder.points[k] = Vec3d(sp.x[at], sp.y[at], sp.z[at]);
+    }
+    finder.view_vectors.clear();
+    if (m_orient) {
+        finder.view_vectors.resize(n);
+        const auto& trajectory = m_cloud->trajectory();
+        for (size_t k = 0; k < n; ++k) {
+            const std::uint32_t at = ws.neighborhood_slots[k];
+            const Vec3d& origin = trajectory[sp.pose.empty() ? 0 : sp.pose[at]].position;
+            finder.view_vectors[k] = Vec3d(origin[0] - sp.x[at], origin[1] - sp.y[at], origin[2] - sp.z[at]);
+        }
+    }
+}
+
+const SplatDataKDTree* GridNormals::search_tree() const
+{
+    const SplatDataKDTree* tree = m_cloud->kdtree();
+    if (!tree)
+        throw std::runtime_error("GridNormals: the cloud has no kd-tree");
+    return tree;
 }
 
 void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
@@ -658,15 +714,14 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     if (d < 0)
         return;
     const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
-    const SplatDataKDTree* tree = m_cloud->kdtree();
-    if (!tree)
-        throw std::runtime_error("GridNormals: the cloud has no kd-tree");
 
     // Neighbourhood of the central point.
     const Vec3f query = (*m_cloud->points())[static_cast<size_t>(d)];
     const float r = m_params.neighborhood_size;
-    if (!bucket_radius_search(ws, cell.key, query, r * r))
-        tree->radius_search(query, r * r, ws.hits);
+    const bool bucketed = bucket_radius_search(ws, cell.key, query, r * r);
+    if (!bucketed)
+        search_tree()->radius_search(query, r * r, ws.hits);
+    ws.neighborhood_slots.clear();
     ws.neighborhood.clear();
     std::vector<size_t>& positions = ws.knn;  // reused below as scratch
     const int kmin = m_params.neighborhood_kmin;
@@ -674,12 +729,15 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         select_positions(ws.hits.size(), positions);
         for (size_t p : positions)
             ws.neighborhood.push_back(ws.hits[p].first);
+        if (bucketed)
+            for (size_t p : positions)
+                ws.neighborhood_slots.push_back(ws.hit_slots[p]);
     } else {
         std::vector<std::uint64_t>& joined = ws.rest;
         joined.clear();
         std::vector<size_t> nearest;
         std::vector<float> distances;
-        tree->knn_search(query, static_cast<size_t>(kmin), nearest, distances);
+        search_tree()->knn_search(query, static_cast<size_t>(kmin), nearest, distances);
         joined.assign(nearest.begin(), nearest.end());
         for (const auto& hit : ws.hits)
             joined.push_back(hit.first);
@@ -695,7 +753,7 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     if (const auto seed = plane_finder_fixed_seed())
         plane_finder_engine().seed(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
     PlaneFinder& finder = ws.finder;
-    finder.set_points(*m_cloud, ws.neighborhood, m_orient);
+    gather_neighborhood(ws);
 
     // Principal plane and its relative smallest eigenvalue.
     CellPlane principal;

@@ -23,6 +23,10 @@ namespace Xol {
 
 class PointData;
 class ProgressBase;
+template <class Adaptor>
+class SplatDataKDTreeT;
+struct SplatDataAdaptor;
+using SplatDataKDTree = SplatDataKDTreeT<SplatDataAdaptor>;
 
 class GridNormals
 {
@@ -76,6 +80,8 @@ public:
         std::vector<std::uint32_t> found;
         std::vector<float> found_d2;
         std::vector<std::uint32_t> counts;
+        std::vector<std::uint32_t> hit_slots;           // copy position of every hit
+        std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
     };
 
     // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most
@@ -128,6 +134,10 @@ private:
     // nothing filled); else one table look-up per point.
     bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);
     void fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress);
+    // The neighbourhood's positions (and capture vectors) into the workspace's plane finder.
+    void gather_neighborhood(Workspace& ws) const;
+    // The cloud's kd-tree; throws when there is none.
+    const SplatDataKDTree* search_tree() const;
     void process_range(Workspace& ws, size_t first, size_t last);
     // smooth_attributes with the workspace's scratch; `views` (when given) holds every
     // neighbour's vector to its capture origin.
