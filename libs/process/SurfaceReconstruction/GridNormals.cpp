@@ -149,6 +149,8 @@ struct GridNormals::SortedPoints
     std::vector<float> x, y, z;
     std::vector<std::uint32_t> index;           // cloud index of every copy
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
+    std::vector<Vec3f> tint;                    // rgb8_to_float of its colour, with "RGB8"
+    std::vector<float> value;                   // its intensity, with intensities
 
     Vec3i bucket_of(const Vec3i& key) const
     {
@@ -355,6 +357,17 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
+    // The attributes the smoothing reads, in the same order.
+    if (const auto* rgb8 = m_cloud->rgb8()) {
+        sp.tint.resize(valid);
+        for (size_t k = 0; k < valid; ++k)
+            sp.tint[k] = rgb8_to_float((*rgb8)[order[k]]);
+    }
+    if (m_cloud->has_intensities()) {
+        sp.value.resize(valid);
+        for (size_t k = 0; k < valid; ++k)
+            sp.value[k] = m_cloud->intensity(order[k]);
+    }
     // The pose of every copy as PointData::vector_to_capture_origin picks it: an index that
     // names no pose means the first one.
     if (const auto* poses = m_cloud->pose_indices(); poses && !m_cloud->trajectory().empty()) {
@@ -378,6 +391,7 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         Cell& cell = m_cells[key];
         cell.key = key;
         cell.point_indices.assign(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(last));
+        cell.first_copy = static_cast<std::uint32_t>(first);
         m_bucket_order.push_back(&cell);
         first = last;
     }
@@ -710,7 +724,28 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     const int g = std::max(1, m_params.grid_subdivisions);
     const double sub = double(s) / g;
 
-    const std::int64_t d = closest_point(cell.point_indices, centre);
+    // The cell's points from the bucketed copy when it has them there (the same values).
+    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
+    const std::vector<Vec3f>& cloud_points = *m_cloud->points();
+    auto cell_point = [&](size_t t) {
+        if (sp) {
+            const size_t at = cell.first_copy + t;
+            return Vec3d(sp->x[at], sp->y[at], sp->z[at]);
+        }
+        const Vec3f& v = cloud_points[cell.point_indices[t]];
+        return Vec3d(v[0], v[1], v[2]);
+    };
+    std::int64_t d = -1;
+    {
+        double best_d = 0.0;
+        for (size_t t = 0; t < cell.point_indices.size(); ++t) {
+            const double dist = (cell_point(t) - centre).sqrnorm();
+            if (d < 0 || dist < best_d) {
+                d = static_cast<std::int64_t>(cell.point_indices[t]);
+                best_d = dist;
+            }
+        }
+    }
     if (d < 0)
         return;
     const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
@@ -858,8 +893,10 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     const size_t slot_count = size_t(g) * g * g * planes;
     ws.best_point.assign(slot_count, -1);
     ws.best_distance.assign(slot_count, 0.0);
-    for (size_t i : cell.point_indices) {
-        const Vec3d p = m_cloud->position(i);
+    const auto& trajectory = m_cloud->trajectory();
+    for (size_t t = 0; t < cell.point_indices.size(); ++t) {
+        const size_t i = cell.point_indices[t];
+        const Vec3d p = cell_point(t);
         size_t index = 0;
         Vec3d sub_centre;
         for (int a = 0; a < 3; ++a) {
@@ -872,7 +909,15 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         if (cell.planes.empty()) {
             projected = p - (p - pd).dot(ws.frame.n) * ws.frame.n;
         } else {
-            const Vec3d capture = m_orient ? m_cloud->vector_to_capture_origin(i) : Vec3d(0, 0, 0);
+            Vec3d capture(0, 0, 0);
+            if (m_orient) {
+                if (sp) {
+                    const size_t at = cell.first_copy + t;
+                    capture = trajectory[sp->pose.empty() ? 0 : sp->pose[at]].position - p;
+                } else {
+                    capture = m_cloud->vector_to_capture_origin(i);
+                }
+            }
             double best = -1.0;
             double signed_best = 0.0;
             for (size_t k = 0; k < cell.planes.size(); ++k) {
@@ -990,11 +1035,24 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     captures.resize(m_orient ? count : 0);
     tints.resize(colors ? count : 0);
     values.resize(intensities ? count : 0);
+    const SortedPoints* sp = m_sorted.get();
+    const bool copied = sp && ws.neighborhood_slots.size() == count && &neighborhood == &ws.neighborhood &&
+                        (!intensities || !sp->value.empty()) && (!colors || !sp->tint.empty());
     for (size_t k = 0; k < count; ++k) {
         const size_t j = neighborhood[k];
-        positions[k] = (*m_cloud->points())[j];
         if (m_orient)
             captures[k] = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(j));
+        if (copied) {
+            // The same values from the bucketed copy.
+            const std::uint32_t at = ws.neighborhood_slots[k];
+            positions[k] = Vec3f(sp->x[at], sp->y[at], sp->z[at]);
+            if (intensities)
+                values[k] = sp->value[at];
+            if (colors)
+                tints[k] = sp->tint[at];
+            continue;
+        }
+        positions[k] = (*m_cloud->points())[j];
         if (intensities)
             values[k] = m_cloud->intensity(j);
         if (colors)

@@ -54,6 +54,9 @@ public:
         std::vector<Plane> planes;
         Vec3i key{0, 0, 0};
         bool planar = false;  // samples get the flat status bit
+        // Position of the cell's first point in the bucketed copy, where its points follow in
+        // the order of point_indices; the maximum without a copy.
+        std::uint32_t first_copy = 0xFFFFFFFFu;
     };
 
     // Scratch of one thread, reused from cell to cell.
