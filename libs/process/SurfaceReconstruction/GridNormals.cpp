@@ -131,6 +131,32 @@ void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& va
     }
 }
 
+// compute_mean_and_covariance of two point lists at once, each with its own accumulator in
+// its own order; the two running means do not depend on each other.
+void accumulate_moments_pair(const std::vector<Vec3d>& a, const std::vector<Vec3d>& b,
+                             GridNormals::Workspace::Moments& ma, GridNormals::Workspace::Moments& mb)
+{
+    CovarianceAccumulator acc_a, acc_b;
+    const size_t both = std::min(a.size(), b.size());
+    for (size_t k = 0; k < both; ++k) {
+        acc_a.add_point(a[k]);
+        acc_b.add_point(b[k]);
+    }
+    for (size_t k = both; k < a.size(); ++k)
+        acc_a.add_point(a[k]);
+    for (size_t k = both; k < b.size(); ++k)
+        acc_b.add_point(b[k]);
+    auto store = [](const CovarianceAccumulator& acc, bool any, GridNormals::Workspace::Moments& m) {
+        // As compute_mean_and_covariance: outputs stay zero for no points.
+        m.accumulated = any;
+        m.mean = any ? acc.mean() : Vec3d(0.0, 0.0, 0.0);
+        m.covariance = any ? acc.covariance() : Matrix3x3d{};
+        m.valid = true;
+    };
+    store(acc_a, !a.empty(), ma);
+    store(acc_b, !b.empty(), mb);
+}
+
 }  // namespace
 
 // A copy of the cloud's positions sorted by buckets of m x m x m cells (m at least the search
@@ -561,7 +587,34 @@ const SplatDataKDTree* GridNormals::search_tree() const
 
 void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
 {
-    for (size_t i = first; i < last; ++i)
+    // Two cells at a time: the running mean of the principal fit divides by the count at
+    // every point, so one cell's accumulation waits on its divisions; two cells' interleaved
+    // fill those waits. Each cell's own sums are those of a cell alone.
+    if (!ws.partner)
+        ws.partner = std::make_unique<Workspace>();
+    Workspace& other = *ws.partner;
+    size_t i = first;
+    for (; i + 1 < last; i += 2) {
+        // The cells lie in the table in hash order, so the next ones are fetched early.
+        if (i + 2 < m_cell_list.size())
+            __builtin_prefetch(m_cell_list[i + 2]);
+        if (i + 3 < m_cell_list.size())
+            __builtin_prefetch(m_cell_list[i + 3]);
+        Cell& a = *m_cell_list[i];
+        Cell& b = *m_cell_list[i + 1];
+        const bool with_a = prepare_cell(ws, a);
+        const bool with_b = prepare_cell(other, b);
+        ws.fit.valid = false;
+        other.fit.valid = false;
+        if (with_a && with_b) {
+            accumulate_moments_pair(ws.finder.points, other.finder.points, ws.fit, other.fit);
+        }
+        if (with_a)
+            finish_cell(ws, a);
+        if (with_b)
+            finish_cell(other, b);
+    }
+    for (; i < last; ++i)
         process_cell(ws, *m_cell_list[i]);
 }
 
@@ -714,15 +767,20 @@ std::int64_t GridNormals::closest_point(const std::vector<size_t>& indices, cons
 
 void GridNormals::process_cell(Workspace& ws, Cell& cell) const
 {
+    if (!prepare_cell(ws, cell))
+        return;
+    ws.fit.valid = false;
+    finish_cell(ws, cell);
+}
+
+bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
+{
     cell.samples.clear();
     cell.planes.clear();
     cell.planar = false;
     const float s = m_cell_size;
     const Vec3f centre_f(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
     const Vec3d centre = to_d(centre_f);
-    const Vec3d lower = to_d(centre_f - Vec3f(s * 0.5f, s * 0.5f, s * 0.5f));
-    const int g = std::max(1, m_params.grid_subdivisions);
-    const double sub = double(s) / g;
 
     // The cell's points from the bucketed copy when it has them there (the same values).
     const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
@@ -746,9 +804,9 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
             }
         }
     }
+    ws.central = d;
     if (d < 0)
-        return;
-    const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
+        return false;
 
     // Neighbourhood of the central point.
     const Vec3f query = (*m_cloud->points())[static_cast<size_t>(d)];
@@ -782,19 +840,48 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         for (size_t p : positions)
             ws.neighborhood.push_back(joined[p]);
     }
+    gather_neighborhood(ws);
+    return true;
+}
+
+void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
+{
+    const float s = m_cell_size;
+    const Vec3f centre_f(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
+    const Vec3d centre = to_d(centre_f);
+    const Vec3d lower = to_d(centre_f - Vec3f(s * 0.5f, s * 0.5f, s * 0.5f));
+    const int g = std::max(1, m_params.grid_subdivisions);
+    const double sub = double(s) / g;
+
+    // The cell's points from the bucketed copy when it has them there (the same values).
+    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
+    const std::vector<Vec3f>& cloud_points = *m_cloud->points();
+    auto cell_point = [&](size_t t) {
+        if (sp) {
+            const size_t at = cell.first_copy + t;
+            return Vec3d(sp->x[at], sp->y[at], sp->z[at]);
+        }
+        const Vec3f& v = cloud_points[cell.point_indices[t]];
+        return Vec3d(v[0], v[1], v[2]);
+    };
+    const std::int64_t d = ws.central;
+    const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
     const size_t n = ws.neighborhood.size();
     // Under a fixed seed every cell draws from its own sequence, so the result does not
     // depend on which thread took the cell.
     if (const auto seed = plane_finder_fixed_seed())
         plane_finder_engine().seed(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
     PlaneFinder& finder = ws.finder;
-    gather_neighborhood(ws);
 
-    // Principal plane and its relative smallest eigenvalue.
+    // Principal plane and its relative smallest eigenvalue (the mean and covariance may
+    // have been accumulated already, side by side with another cell's).
     CellPlane principal;
     Vec3d ratios(0.0, 0.0, 1.0);
     PointsFit all;
-    finder.fit_plane_to_points(ratios, principal, &all);
+    if (ws.fit.valid)
+        finder.fit_plane_to_moments(ws.fit.covariance, ws.fit.mean, ws.fit.accumulated, ratios, principal, &all);
+    else
+        finder.fit_plane_to_points(ratios, principal, &all);
     ws.candidates.resize(n);
     std::iota(ws.candidates.begin(), ws.candidates.end(), std::uint64_t(0));
     ws.rest.clear();

@@ -85,6 +85,19 @@ public:
         std::vector<std::uint32_t> counts;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
+        // The cell between prepare_cell and finish_cell: its central point, and the mean and
+        // covariance of the neighbourhood when they were accumulated beforehand.
+        struct Moments
+        {
+            Matrix3x3d covariance{};
+            Vec3d mean{0.0, 0.0, 0.0};
+            bool accumulated = false;
+            bool valid = false;
+        };
+        std::int64_t central = -1;
+        Moments fit;
+        // The second cell's scratch when cells are processed two at a time.
+        std::unique_ptr<Workspace> partner;
     };
 
     // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most
@@ -141,6 +154,10 @@ private:
     void gather_neighborhood(Workspace& ws) const;
     // The cloud's kd-tree; throws when there is none.
     const SplatDataKDTree* search_tree() const;
+    // process_cell in two halves: up to the neighbourhood's points in the plane finder (false
+    // for a cell without points, which is then done), and the rest.
+    bool prepare_cell(Workspace& ws, Cell& cell) const;
+    void finish_cell(Workspace& ws, Cell& cell) const;
     void process_range(Workspace& ws, size_t first, size_t last);
     // smooth_attributes with the workspace's scratch; `views` (when given) holds every
     // neighbour's vector to its capture origin.

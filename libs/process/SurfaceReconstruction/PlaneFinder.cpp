@@ -109,6 +109,12 @@ void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit
     Matrix3x3d cov{};
     Vec3d mean(0.0, 0.0, 0.0);
     const bool accumulated = compute_mean_and_covariance(points, cov, mean);
+    fit_plane_to_moments(cov, mean, accumulated, ratios, plane, fit);
+}
+
+void PlaneFinder::fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean, bool accumulated, Vec3d& ratios,
+                                       CellPlane& plane, PointsFit* fit) const
+{
     plane.centroid = mean;
     Vec3d values;
     Vec3d axes[3];
