@@ -389,10 +389,15 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         for (size_t k = 0; k < valid; ++k)
             sp.tint[k] = rgb8_to_float((*rgb8)[order[k]]);
     }
-    if (m_cloud->has_intensities()) {
+    // PointData::intensity of every copy: "Intensities32" as it is, else "Intensities8" / 255.
+    if (const auto* values = m_cloud->intensities32()) {
         sp.value.resize(valid);
         for (size_t k = 0; k < valid; ++k)
-            sp.value[k] = m_cloud->intensity(order[k]);
+            sp.value[k] = (*values)[order[k]];
+    } else if (const auto* bytes = m_cloud->intensities8()) {
+        sp.value.resize(valid);
+        for (size_t k = 0; k < valid; ++k)
+            sp.value[k] = static_cast<float>((*bytes)[order[k]]) / 255.0f;
     }
     // The pose of every copy as PointData::vector_to_capture_origin picks it: an index that
     // names no pose means the first one.
@@ -1029,6 +1034,8 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
             ws.best_distance[slot] = distance;
         }
     }
+    cell.samples.reserve(size_t(std::count_if(ws.best_point.begin(), ws.best_point.end(),
+                                              [](std::int64_t point) { return point >= 0; })));
     for (size_t slot = 0; slot < slot_count; ++slot) {
         if (ws.best_point[slot] < 0)
             continue;
