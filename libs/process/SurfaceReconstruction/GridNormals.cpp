@@ -159,8 +159,8 @@ void accumulate_moments_pair(const std::vector<Vec3d>& a, const std::vector<Vec3
 
 }  // namespace
 
-// A copy of the cloud's positions sorted by buckets of m x m x m cells (m at least the search
-// radius in cells plus two), so that every point within the radius of a point of a bucket lies
+// A copy of the cloud's positions sorted by buckets of m x m x m cells (m a little over the
+// search radius in cells plus one), so that every point within the radius of a point of a bucket lies
 // in the 3 x 3 x 3 buckets around it, and the copies of one bucket row (consecutive x) lie
 // side by side. A bucket's key packs its coordinates relative to the lowest bucket, x in the
 // low bits.
@@ -267,7 +267,7 @@ void GridNormals::build_cells()
         });
     }
     try {
-        if (!points || !build_sorted_cells(*points, progress))
+        if (!points || !m_bucketed || !build_sorted_cells(*points, progress))
             fill_cells_by_lookup(points, n, progress);
     } catch (...) {
         error.capture();
@@ -307,7 +307,11 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         return false;
     auto sorted = std::make_unique<SortedPoints>();
     SortedPoints& sp = *sorted;
-    sp.m = static_cast<int>(std::floor(r / s)) + 2;
+    // A hit lies less than r (1 + 1e-6) away along each axis (the float distance rounds), and
+    // with keys below 2^20 the key's rounding moves a point by at most 1/8 cell, so two keys
+    // of a hit and its query differ by less than r / s (1 + 1e-6) + 1.25: m cells per bucket
+    // make the neighbouring buckets hold every hit.
+    sp.m = static_cast<int>(std::floor(double(r) / double(s) * (1.0 + 1e-6) + 1.25));
     const int m = sp.m;
 
     // Keys of all points; points without a cell get the sentinel.

@@ -120,6 +120,9 @@ public:
     void process_cells(int mode);
     // Threads of the std::thread mode; 0 (the default) means one per usable CPU.
     void set_thread_count(size_t count) { m_thread_count = count; }
+    // Whether build_cells may make the bucketed copy for the radius searches (the default);
+    // without it every search asks the kd-tree. The results are the same either way.
+    void set_bucketed_search(bool on) { m_bucketed = on; }
     void write_normals_and_cliplines();
 
     void process_cell(Workspace& ws, Cell& cell) const;
@@ -175,6 +178,7 @@ private:
     ProgressBase* m_progress;
     bool m_verbose;
     size_t m_thread_count = 0;
+    bool m_bucketed = true;
     bool m_orient = false;
 };
 
