@@ -131,30 +131,101 @@ void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& va
     }
 }
 
-// compute_mean_and_covariance of two point lists at once, each with its own accumulator in
-// its own order; the two running means do not depend on each other.
+// Welford's running mean and scatter of one point list, in registers: the operations of
+// CovarianceAccumulator::add_point in its order.
+struct RunningMoments
+{
+    __m128d mean_xy = _mm_setzero_pd(), scatter_xx_yx = _mm_setzero_pd(), scatter_xy_yy = _mm_setzero_pd(),
+            scatter_xz_yz = _mm_setzero_pd();
+    double mean_z = 0.0, scatter_zx = 0.0, scatter_zy = 0.0, scatter_zz = 0.0;
+    std::uint64_t count = 0;
+
+    void start(const Vec3d& p)
+    {
+        count = 1;
+        mean_xy = _mm_set_pd(p[1], p[0]);
+        mean_z = p[2];
+        scatter_xx_yx = scatter_xy_yy = scatter_xz_yz = _mm_setzero_pd();
+        scatter_zx = scatter_zy = scatter_zz = 0.0;
+    }
+    void add(const Vec3d& p)
+    {
+        count += 1;
+        const double n = static_cast<double>(count);
+        const __m128d p_xy = _mm_set_pd(p[1], p[0]);
+        const __m128d before_xy = _mm_sub_pd(p_xy, mean_xy);
+        const double before_z = p[2] - mean_z;
+        const __m128d new_xy = _mm_add_pd(mean_xy, _mm_div_pd(before_xy, _mm_set1_pd(n)));
+        const double new_z = mean_z + before_z / n;
+        const __m128d after_xy = _mm_sub_pd(p_xy, new_xy);
+        const double after_z = p[2] - new_z;
+        // scatter[3 c + r] += before[r] * after[c], rows x, y in the vector, z alone.
+        const __m128d after_x = _mm_unpacklo_pd(after_xy, after_xy);
+        const __m128d after_y = _mm_unpackhi_pd(after_xy, after_xy);
+        scatter_xx_yx = _mm_add_pd(scatter_xx_yx, _mm_mul_pd(before_xy, after_x));
+        scatter_xy_yy = _mm_add_pd(scatter_xy_yy, _mm_mul_pd(before_xy, after_y));
+        scatter_xz_yz = _mm_add_pd(scatter_xz_yz, _mm_mul_pd(before_xy, _mm_set1_pd(after_z)));
+        scatter_zx += before_z * _mm_cvtsd_f64(after_xy);
+        scatter_zy += before_z * _mm_cvtsd_f64(after_y);
+        scatter_zz += before_z * after_z;
+        mean_xy = new_xy;
+        mean_z = new_z;
+    }
+    // As compute_mean_and_covariance: the mean, and the scatter over count - 1 (zero for one
+    // point); for no points the outputs stay zero.
+    void store(GridNormals::Workspace::Moments& m) const
+    {
+        m.valid = true;
+        m.accumulated = count > 0;
+        m.mean = Vec3d(0.0, 0.0, 0.0);
+        m.covariance = Matrix3x3d{};
+        if (count == 0)
+            return;
+        alignas(16) double v[2];
+        _mm_store_pd(v, mean_xy);
+        m.mean = Vec3d(v[0], v[1], mean_z);
+        if (count < 2)
+            return;
+        const double div = static_cast<double>(count - 1);
+        double scatter[9];
+        _mm_store_pd(v, scatter_xx_yx);
+        scatter[0] = v[0];
+        scatter[1] = v[1];
+        scatter[2] = scatter_zx;
+        _mm_store_pd(v, scatter_xy_yy);
+        scatter[3] = v[0];
+        scatter[4] = v[1];
+        scatter[5] = scatter_zy;
+        _mm_store_pd(v, scatter_xz_yz);
+        scatter[6] = v[0];
+        scatter[7] = v[1];
+        scatter[8] = scatter_zz;
+        for (int i = 0; i < 9; ++i)
+            m.covariance[size_t(i)] = scatter[i] / div;
+    }
+};
+
+// compute_mean_and_covariance of two point lists at once, each with its own running moments
+// in its own order; the two running means do not depend on each other.
 void accumulate_moments_pair(const std::vector<Vec3d>& a, const std::vector<Vec3d>& b,
                              GridNormals::Workspace::Moments& ma, GridNormals::Workspace::Moments& mb)
 {
-    CovarianceAccumulator acc_a, acc_b;
+    RunningMoments ra, rb;
+    if (!a.empty())
+        ra.start(a[0]);
+    if (!b.empty())
+        rb.start(b[0]);
     const size_t both = std::min(a.size(), b.size());
-    for (size_t k = 0; k < both; ++k) {
-        acc_a.add_point(a[k]);
-        acc_b.add_point(b[k]);
+    for (size_t k = 1; k < both; ++k) {
+        ra.add(a[k]);
+        rb.add(b[k]);
     }
-    for (size_t k = both; k < a.size(); ++k)
-        acc_a.add_point(a[k]);
-    for (size_t k = both; k < b.size(); ++k)
-        acc_b.add_point(b[k]);
-    auto store = [](const CovarianceAccumulator& acc, bool any, GridNormals::Workspace::Moments& m) {
-        // As compute_mean_and_covariance: outputs stay zero for no points.
-        m.accumulated = any;
-        m.mean = any ? acc.mean() : Vec3d(0.0, 0.0, 0.0);
-        m.covariance = any ? acc.covariance() : Matrix3x3d{};
-        m.valid = true;
-    };
-    store(acc_a, !a.empty(), ma);
-    store(acc_b, !b.empty(), mb);
+    for (size_t k = std::max<size_t>(both, 1); k < a.size(); ++k)
+        ra.add(a[k]);
+    for (size_t k = std::max<size_t>(both, 1); k < b.size(); ++k)
+        rb.add(b[k]);
+    ra.store(ma);
+    rb.store(mb);
 }
 
 }  // namespace
