@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <omp.h>
+#include <emmintrin.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -80,7 +81,184 @@ double elapsed_ms(std::chrono::steady_clock::time_point start)
 Vec3d to_d(const Vec3f& v) { return Vec3d(v[0], v[1], v[2]); }
 Vec3f to_f(const Vec3d& v) { return Vec3f(float(v[0]), float(v[1]), float(v[2])); }
 
+// Cell keys of the bucketed copy stay within this magnitude, so that rounding in the keys
+// never moves a point by more than a fraction of a cell.
+constexpr int kMaxBucketedKey = 1 << 20;
+// Radii of more cells than this are searched in the kd-tree.
+constexpr float kMaxBucketedRadiusInCells = 64.0f;
+
+int floor_div(int a, int b)
+{
+    const int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int bits_for(std::uint64_t count)  // bits that hold the values 0 .. count - 1
+{
+    int bits = 0;
+    while (bits < 64 && (std::uint64_t(1) << bits) < count)
+        ++bits;
+    return bits;
+}
+
+// Stable least-significant-digit radix sort of (key, value) pairs by key, eight bits per pass;
+// passes over a byte that all keys share are skipped.
+void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& values)
+{
+    const size_t n = keys.size();
+    std::vector<std::uint64_t> keys2(n);
+    std::vector<std::uint32_t> values2(n);
+    std::uint64_t all_or = 0, all_and = ~std::uint64_t(0);
+    for (std::uint64_t k : keys) {
+        all_or |= k;
+        all_and &= k;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if ((((all_or ^ all_and) >> shift) & 0xFFu) == 0)
+            continue;
+        size_t counts[257] = {};
+        for (std::uint64_t k : keys)
+            ++counts[((k >> shift) & 0xFFu) + 1];
+        for (int b = 1; b <= 256; ++b)
+            counts[b] += counts[b - 1];
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = counts[(keys[i] >> shift) & 0xFFu]++;
+            keys2[at] = keys[i];
+            values2[at] = values[i];
+        }
+        keys.swap(keys2);
+        values.swap(values2);
+    }
+}
+
+// Welford's running mean and scatter of one point list, in registers: the operations of
+// CovarianceAccumulator::add_point in its order.
+struct RunningMoments
+{
+    __m128d mean_xy = _mm_setzero_pd(), scatter_xx_yx = _mm_setzero_pd(), scatter_xy_yy = _mm_setzero_pd(),
+            scatter_xz_yz = _mm_setzero_pd();
+    double mean_z = 0.0, scatter_zx = 0.0, scatter_zy = 0.0, scatter_zz = 0.0;
+    std::uint64_t count = 0;
+
+    void start(const Vec3d& p)
+    {
+        count = 1;
+        mean_xy = _mm_set_pd(p[1], p[0]);
+        mean_z = p[2];
+        scatter_xx_yx = scatter_xy_yy = scatter_xz_yz = _mm_setzero_pd();
+        scatter_zx = scatter_zy = scatter_zz = 0.0;
+    }
+    void add(const Vec3d& p)
+    {
+        count += 1;
+        const double n = static_cast<double>(count);
+        const __m128d p_xy = _mm_set_pd(p[1], p[0]);
+        const __m128d before_xy = _mm_sub_pd(p_xy, mean_xy);
+        const double before_z = p[2] - mean_z;
+        const __m128d new_xy = _mm_add_pd(mean_xy, _mm_div_pd(before_xy, _mm_set1_pd(n)));
+        const double new_z = mean_z + before_z / n;
+        const __m128d after_xy = _mm_sub_pd(p_xy, new_xy);
+        const double after_z = p[2] - new_z;
+        // scatter[3 c + r] += before[r] * after[c], rows x, y in the vector, z alone.
+        const __m128d after_x = _mm_unpacklo_pd(after_xy, after_xy);
+        const __m128d after_y = _mm_unpackhi_pd(after_xy, after_xy);
+        scatter_xx_yx = _mm_add_pd(scatter_xx_yx, _mm_mul_pd(before_xy, after_x));
+        scatter_xy_yy = _mm_add_pd(scatter_xy_yy, _mm_mul_pd(before_xy, after_y));
+        scatter_xz_yz = _mm_add_pd(scatter_xz_yz, _mm_mul_pd(before_xy, _mm_set1_pd(after_z)));
+        scatter_zx += before_z * _mm_cvtsd_f64(after_xy);
+        scatter_zy += before_z * _mm_cvtsd_f64(after_y);
+        scatter_zz += before_z * after_z;
+        mean_xy = new_xy;
+        mean_z = new_z;
+    }
+    // As compute_mean_and_covariance: the mean, and the scatter over count - 1 (zero for one
+    // point); for no points the outputs stay zero.
+    void store(GridNormals::Workspace::Moments& m) const
+    {
+        m.valid = true;
+        m.accumulated = count > 0;
+        m.mean = Vec3d(0.0, 0.0, 0.0);
+        m.covariance = Matrix3x3d{};
+        if (count == 0)
+            return;
+        alignas(16) double v[2];
+        _mm_store_pd(v, mean_xy);
+        m.mean = Vec3d(v[0], v[1], mean_z);
+        if (count < 2)
+            return;
+        const double div = static_cast<double>(count - 1);
+        double scatter[9];
+        _mm_store_pd(v, scatter_xx_yx);
+        scatter[0] = v[0];
+        scatter[1] = v[1];
+        scatter[2] = scatter_zx;
+        _mm_store_pd(v, scatter_xy_yy);
+        scatter[3] = v[0];
+        scatter[4] = v[1];
+        scatter[5] = scatter_zy;
+        _mm_store_pd(v, scatter_xz_yz);
+        scatter[6] = v[0];
+        scatter[7] = v[1];
+        scatter[8] = scatter_zz;
+        for (int i = 0; i < 9; ++i)
+            m.covariance[size_t(i)] = scatter[i] / div;
+    }
+};
+
+// compute_mean_and_covariance of two point lists at once, each with its own running moments
+// in its own order; the two running means do not depend on each other.
+void accumulate_moments_pair(const std::vector<Vec3d>& a, const std::vector<Vec3d>& b,
+                             GridNormals::Workspace::Moments& ma, GridNormals::Workspace::Moments& mb)
+{
+    RunningMoments ra, rb;
+    if (!a.empty())
+        ra.start(a[0]);
+    if (!b.empty())
+        rb.start(b[0]);
+    const size_t both = std::min(a.size(), b.size());
+    for (size_t k = 1; k < both; ++k) {
+        ra.add(a[k]);
+        rb.add(b[k]);
+    }
+    for (size_t k = std::max<size_t>(both, 1); k < a.size(); ++k)
+        ra.add(a[k]);
+    for (size_t k = std::max<size_t>(both, 1); k < b.size(); ++k)
+        rb.add(b[k]);
+    ra.store(ma);
+    rb.store(mb);
+}
+
 }  // namespace
+
+// A copy of the cloud's positions sorted by buckets of m x m x m cells (m a little over the
+// search radius in cells plus one), so that every point within the radius of a point of a bucket lies
+// in the 3 x 3 x 3 buckets around it, and the copies of one bucket row (consecutive x) lie
+// side by side. A bucket's key packs its coordinates relative to the lowest bucket, x in the
+// low bits.
+struct GridNormals::SortedPoints
+{
+    int m = 1;
+    Vec3i low{0, 0, 0};
+    Vec3i count{0, 0, 0};
+    int bits_x = 0, bits_y = 0;
+    std::vector<std::uint64_t> bucket_keys;     // ascending
+    std::vector<std::uint32_t> bucket_starts;   // one more than buckets
+    std::vector<float> x, y, z;
+    std::vector<std::uint32_t> index;           // cloud index of every copy
+    std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
+    std::vector<Vec3uc> rgb8;                   // its colour, with "RGB8"
+    std::vector<float> value;                   // its intensity, with intensities
+
+    Vec3i bucket_of(const Vec3i& key) const
+    {
+        return Vec3i(floor_div(key[0], m), floor_div(key[1], m), floor_div(key[2], m));
+    }
+    std::uint64_t pack(int bx, int by, int bz) const
+    {
+        return (std::uint64_t(bz - low[2]) << (bits_x + bits_y)) | (std::uint64_t(by - low[1]) << bits_x) |
+               std::uint64_t(bx - low[0]);
+    }
+};
 
 void GridNormals::select_positions(size_t count, std::vector<size_t>& positions)
 {
@@ -142,10 +320,13 @@ void GridNormals::build_cells()
 
     FirstError error;
     const std::vector<Vec3f>* points = m_cloud->points();
-    // Room for a cell per point: growing the map rehashes it again and again.
-    m_cells.reserve(n);
+    m_sorted.reset();
+    m_bucket_order.clear();
     // The kd-tree is built on a thread of its own while the cells are filled here (a plain
     // thread: an OpenMP team would keep spinning after the two jobs).
+    // The kd-tree is built on a thread of its own while the cells are filled here (a plain
+    // thread: an OpenMP team would keep spinning after the two jobs). With the bucketed copy
+    // the searches need it only where distances are equal and for the k-nearest completion.
     std::thread tree_builder;
     if (n > 0 && !m_cloud->has_kdtree()) {
         tree_builder = std::thread([this, &error] {
@@ -157,17 +338,8 @@ void GridNormals::build_cells()
         });
     }
     try {
-        for (size_t i = 0; points && i < n; ++i) {
-            if (m_verbose)
-                progress->set_value(i);
-            Vec3i key;
-            // Non-finite points and keys beyond the int range belong to no cell.
-            if (!cell_key((*points)[i], m_cell_size, key))
-                continue;
-            Cell& cell = m_cells[key];
-            cell.key = key;
-            cell.point_indices.push_back(i);
-        }
+        if (!points || !m_bucketed || !build_sorted_cells(*points, progress))
+            fill_cells_by_lookup(points, n, progress);
     } catch (...) {
         error.capture();
     }
@@ -180,9 +352,349 @@ void GridNormals::build_cells()
     }
 }
 
+void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress)
+{
+    // Room for a cell per point: growing the map rehashes it again and again.
+    m_cells.reserve(n);
+    for (size_t i = 0; points && i < n; ++i) {
+        if (m_verbose)
+            progress->set_value(i);
+        Vec3i key;
+        // Non-finite points and keys beyond the int range belong to no cell.
+        if (!cell_key((*points)[i], m_cell_size, key))
+            continue;
+        Cell& cell = m_cells[key];
+        cell.key = key;
+        cell.point_indices.push_back(i);
+    }
+}
+
+bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress)
+{
+    const size_t n = points.size();
+    const float s = m_cell_size;
+    const float r = m_params.neighborhood_size;
+    if (n == 0 || n >= 0xFFFFFFFFull || !std::isfinite(r) || !(r > 0.0f) || !(r / s <= kMaxBucketedRadiusInCells))
+        return false;
+    auto sorted = std::make_unique<SortedPoints>();
+    SortedPoints& sp = *sorted;
+    // A hit lies less than r (1 + 1e-6) away along each axis (the float distance rounds), and
+    // with keys below 2^20 the key's rounding moves a point by at most 1/8 cell, so two keys
+    // of a hit and its query differ by less than r / s (1 + 1e-6) + 1.25: m cells per bucket
+    // make the neighbouring buckets hold every hit.
+    sp.m = static_cast<int>(std::floor(double(r) / double(s) * (1.0 + 1e-6) + 1.25));
+    const int m = sp.m;
+
+    // Keys of all points; points without a cell get the sentinel.
+    std::vector<Vec3i> keys(n);
+    const int sentinel = std::numeric_limits<int>::min();
+    Vec3i lowest(kMaxBucketedKey, kMaxBucketedKey, kMaxBucketedKey);
+    Vec3i highest(-kMaxBucketedKey, -kMaxBucketedKey, -kMaxBucketedKey);
+    size_t valid = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (m_verbose)
+            progress->set_value(i);
+        Vec3i key;
+        if (!cell_key(points[i], s, key)) {
+            keys[i][0] = sentinel;
+            continue;
+        }
+        for (int a = 0; a < 3; ++a) {
+            if (key[a] <= -kMaxBucketedKey || key[a] >= kMaxBucketedKey)
+                return false;
+            lowest[a] = std::min(lowest[a], key[a]);
+            highest[a] = std::max(highest[a], key[a]);
+        }
+        keys[i] = key;
+        ++valid;
+    }
+    if (valid == 0)
+        return false;
+    sp.low = sp.bucket_of(lowest);
+    const Vec3i high = sp.bucket_of(highest);
+    for (int a = 0; a < 3; ++a)
+        sp.count[a] = high[a] - sp.low[a] + 1;
+    sp.bits_x = bits_for(std::uint64_t(sp.count[0]));
+    sp.bits_y = bits_for(std::uint64_t(sp.count[1]));
+    const int bits_z = bits_for(std::uint64_t(sp.count[2]));
+    const int bits_cell = bits_for(std::uint64_t(m) * std::uint64_t(m) * std::uint64_t(m));
+    if (sp.bits_x + sp.bits_y + bits_z + bits_cell > 64)
+        return false;
+
+    // Sort key: the bucket, then the cell within it; stable, so a cell's points stay in
+    // ascending cloud order.
+    std::vector<std::uint64_t> sort_keys;
+    std::vector<std::uint32_t> order;
+    sort_keys.reserve(valid);
+    order.reserve(valid);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3i& key = keys[i];
+        if (key[0] == sentinel)
+            continue;
+        const Vec3i b = sp.bucket_of(key);
+        const std::uint64_t within = std::uint64_t((key[2] - b[2] * m) * m + (key[1] - b[1] * m)) * std::uint64_t(m) +
+                                     std::uint64_t(key[0] - b[0] * m);
+        sort_keys.push_back((sp.pack(b[0], b[1], b[2]) << bits_cell) | within);
+        order.push_back(static_cast<std::uint32_t>(i));
+    }
+    radix_sort(sort_keys, order);
+
+    sp.x.resize(valid);
+    sp.y.resize(valid);
+    sp.z.resize(valid);
+    sp.index = order;
+    size_t cells = 0;
+    for (size_t k = 0; k < valid; ++k) {
+        const Vec3f& p = points[order[k]];
+        sp.x[k] = p[0];
+        sp.y[k] = p[1];
+        sp.z[k] = p[2];
+        if (k == 0 || sort_keys[k] != sort_keys[k - 1])
+            ++cells;
+        const std::uint64_t bucket = sort_keys[k] >> bits_cell;
+        if (k == 0 || bucket != (sort_keys[k - 1] >> bits_cell)) {
+            sp.bucket_keys.push_back(bucket);
+            sp.bucket_starts.push_back(static_cast<std::uint32_t>(k));
+        }
+    }
+    sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
+    // The attributes the smoothing reads, in the same order.
+    if (const auto* rgb8 = m_cloud->rgb8()) {
+        sp.rgb8.resize(valid);
+        for (size_t k = 0; k < valid; ++k)
+            sp.rgb8[k] = (*rgb8)[order[k]];
+    }
+    // PointData::intensity of every copy: "Intensities32" as it is, else "Intensities8" / 255.
+    if (const auto* values = m_cloud->intensities32()) {
+        sp.value.resize(valid);
+        for (size_t k = 0; k < valid; ++k)
+            sp.value[k] = (*values)[order[k]];
+    } else if (const auto* bytes = m_cloud->intensities8()) {
+        sp.value.resize(valid);
+        for (size_t k = 0; k < valid; ++k)
+            sp.value[k] = static_cast<float>((*bytes)[order[k]]) / 255.0f;
+    }
+    // The pose of every copy as PointData::vector_to_capture_origin picks it: an index that
+    // names no pose means the first one.
+    if (const auto* poses = m_cloud->pose_indices(); poses && !m_cloud->trajectory().empty()) {
+        const size_t pose_count = m_cloud->trajectory().size();
+        sp.pose.resize(valid);
+        for (size_t k = 0; k < valid; ++k) {
+            const size_t i = order[k];
+            sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
+        }
+    }
+
+    // With room reserved for every cell the table never rehashes while they are inserted, so
+    // the pointers to the cells stay valid.
+    m_cells.reserve(cells);
+    m_bucket_order.reserve(cells);
+    for (size_t first = 0; first < valid;) {
+        size_t last = first + 1;
+        while (last < valid && sort_keys[last] == sort_keys[first])
+            ++last;
+        const Vec3i& key = keys[order[first]];
+        Cell& cell = m_cells[key];
+        cell.key = key;
+        cell.point_indices.assign(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(last));
+        cell.first_copy = static_cast<std::uint32_t>(first);
+        m_bucket_order.push_back(&cell);
+        first = last;
+    }
+    m_sorted = std::move(sorted);
+    return true;
+}
+
+bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query,
+                                       float squared_radius) const
+{
+    const SortedPoints* sp = m_sorted.get();
+    if (!sp)
+        return false;
+    const Vec3i b = sp->bucket_of(key);
+    const std::uint64_t bucket = sp->pack(b[0], b[1], b[2]);
+    if (bucket != ws.bucket || ws.ranges.empty()) {
+        ws.ranges.clear();
+        const int x0 = std::max(b[0] - 1, sp->low[0]);
+        const int x1 = std::min(b[0] + 1, sp->low[0] + sp->count[0] - 1);
+        for (int bz = b[2] - 1; bz <= b[2] + 1; ++bz) {
+            if (bz < sp->low[2] || bz >= sp->low[2] + sp->count[2])
+                continue;
+            for (int by = b[1] - 1; by <= b[1] + 1; ++by) {
+                if (by < sp->low[1] || by >= sp->low[1] + sp->count[1])
+                    continue;
+                const auto first = std::lower_bound(sp->bucket_keys.begin(), sp->bucket_keys.end(), sp->pack(x0, by, bz));
+                const auto last = std::upper_bound(first, sp->bucket_keys.end(), sp->pack(x1, by, bz));
+                if (first == last)
+                    continue;
+                ws.ranges.emplace_back(sp->bucket_starts[size_t(first - sp->bucket_keys.begin())],
+                                       sp->bucket_starts[size_t(last - sp->bucket_keys.begin())]);
+            }
+        }
+        ws.bucket = bucket;
+    }
+
+    // Squared distances as the kd-tree computes them: ((0 + dx^2) + dy^2) + dz^2 in float
+    // (adding the first square to zero changes nothing), query minus point; hits are strictly
+    // inside.
+    const float qx = query[0], qy = query[1], qz = query[2];
+    std::vector<std::uint32_t>& found = ws.found;
+    std::vector<float>& found_d2 = ws.found_d2;
+    size_t total = 0;
+    for (const auto& range : ws.ranges)
+        total += range.second - range.first;
+    found.resize(total);
+    found_d2.resize(total);
+    size_t hits = 0;
+    const float* xs = sp->x.data();
+    const float* ys = sp->y.data();
+    const float* zs = sp->z.data();
+    const __m128 vqx = _mm_set1_ps(qx), vqy = _mm_set1_ps(qy), vqz = _mm_set1_ps(qz);
+    const __m128 vr2 = _mm_set1_ps(squared_radius);
+    for (const auto& range : ws.ranges) {
+        std::uint32_t k = range.first;
+        // Four at a time; most candidates miss, so only blocks with a hit are looked into.
+        for (; k + 4 <= range.second; k += 4) {
+            const __m128 dx = _mm_sub_ps(vqx, _mm_loadu_ps(xs + k));
+            const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(ys + k));
+            const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(zs + k));
+            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
+            if (mask == 0)
+                continue;
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, d2);
+            while (mask != 0) {
+                const int lane = __builtin_ctz(static_cast<unsigned>(mask));
+                mask &= mask - 1;
+                found[hits] = k + std::uint32_t(lane);
+                found_d2[hits] = lanes[lane];
+                ++hits;
+            }
+        }
+        for (; k < range.second; ++k) {
+            const float dx = qx - xs[k];
+            const float dy = qy - ys[k];
+            const float dz = qz - zs[k];
+            float d2 = 0.0f;
+            d2 += dx * dx;
+            d2 += dy * dy;
+            d2 += dz * dz;
+            found[hits] = k;
+            found_d2[hits] = d2;
+            hits += d2 < squared_radius ? 1u : 0u;
+        }
+    }
+
+    // Ascending distance: a counting pass into 2 x hits buckets over [0, r^2) (on a surface the
+    // squared distances spread evenly), then an insertion pass that moves little.
+    std::vector<std::pair<size_t, float>>& out = ws.hits;
+    out.resize(hits);
+    if (hits > 0) {
+        const size_t buckets = 2 * hits;
+        const float scale = float(buckets) / squared_radius;
+        if (!std::isfinite(scale) || !(scale > 0.0f))
+            return false;
+        std::vector<std::uint32_t>& counts = ws.counts;
+        counts.assign(buckets + 1, 0);
+        const float last_bucket = float(buckets - 1);
+        auto bucket_of = [&](float d2) {
+            const float f = d2 * scale;
+            return f < last_bucket ? size_t(f) : buckets - 1;
+        };
+        for (size_t h = 0; h < hits; ++h)
+            ++counts[bucket_of(found_d2[h]) + 1];
+        for (size_t k = 1; k <= buckets; ++k)
+            counts[k] += counts[k - 1];
+        for (size_t h = 0; h < hits; ++h) {
+            const float d2 = found_d2[h];
+            const std::uint32_t at = counts[bucket_of(d2)]++;
+            out[at] = std::pair<size_t, float>(found[h], d2);  // the copy's position for now
+        }
+        for (size_t i = 1; i < hits; ++i) {
+            const std::pair<size_t, float> hit = out[i];
+            size_t j = i;
+            for (; j > 0 && hit.second < out[j - 1].second; --j)
+                out[j] = out[j - 1];
+            out[j] = hit;
+            if (j > 0 && out[j - 1].second == hit.second)
+                return false;
+        }
+    }
+    ws.hit_slots.resize(hits);
+    for (size_t h = 0; h < hits; ++h) {
+        ws.hit_slots[h] = static_cast<std::uint32_t>(out[h].first);
+        out[h].first = sp->index[out[h].first];
+    }
+    return true;
+}
+
+void GridNormals::gather_neighborhood(Workspace& ws) const
+{
+    PlaneFinder& finder = ws.finder;
+    const size_t n = ws.neighborhood.size();
+    if (!m_sorted || ws.neighborhood_slots.size() != n) {
+        finder.set_points(*m_cloud, ws.neighborhood, m_orient);
+        return;
+    }
+    // The same values from the bucketed copy, which lies in memory as the neighbourhood lies
+    // in space.
+    const SortedPoints& sp = *m_sorted;
+    finder.points.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        const std::uint32_t at = ws.neighborhood_slots[k];
+        finder.points[k] = Vec3d(sp.x[at], sp.y[at], sp.z[at]);
+    }
+    finder.view_vectors.clear();
+    if (m_orient) {
+        finder.view_vectors.resize(n);
+        const auto& trajectory = m_cloud->trajectory();
+        for (size_t k = 0; k < n; ++k) {
+            const std::uint32_t at = ws.neighborhood_slots[k];
+            const Vec3d& origin = trajectory[sp.pose.empty() ? 0 : sp.pose[at]].position;
+            finder.view_vectors[k] = Vec3d(origin[0] - sp.x[at], origin[1] - sp.y[at], origin[2] - sp.z[at]);
+        }
+    }
+}
+
+const SplatDataKDTree* GridNormals::search_tree() const
+{
+    const SplatDataKDTree* tree = m_cloud->kdtree();
+    if (!tree)
+        throw std::runtime_error("GridNormals: the cloud has no kd-tree");
+    return tree;
+}
+
 void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
 {
-    for (size_t i = first; i < last; ++i)
+    // Two cells at a time: the running mean of the principal fit divides by the count at
+    // every point, so one cell's accumulation waits on its divisions; two cells' interleaved
+    // fill those waits. Each cell's own sums are those of a cell alone.
+    if (!ws.partner)
+        ws.partner = std::make_unique<Workspace>();
+    Workspace& other = *ws.partner;
+    size_t i = first;
+    for (; i + 1 < last; i += 2) {
+        // The cells lie in the table in hash order, so the next ones are fetched early.
+        if (i + 2 < m_cell_list.size())
+            __builtin_prefetch(m_cell_list[i + 2]);
+        if (i + 3 < m_cell_list.size())
+            __builtin_prefetch(m_cell_list[i + 3]);
+        Cell& a = *m_cell_list[i];
+        Cell& b = *m_cell_list[i + 1];
+        const bool with_a = prepare_cell(ws, a);
+        const bool with_b = prepare_cell(other, b);
+        ws.fit.valid = false;
+        other.fit.valid = false;
+        if (with_a && with_b) {
+            accumulate_moments_pair(ws.finder.points, other.finder.points, ws.fit, other.fit);
+        }
+        if (with_a)
+            finish_cell(ws, a);
+        if (with_b)
+            finish_cell(other, b);
+    }
+    for (; i < last; ++i)
         process_cell(ws, *m_cell_list[i]);
 }
 
@@ -197,17 +709,21 @@ void GridNormals::process_cells(int mode)
     ProgressBase local;
     ProgressBase* progress = m_progress ? m_progress : &local;
 
-    m_cell_list.clear();
-    m_cell_list.reserve(m_cells.size());
-    for (auto& entry : m_cells)
-        m_cell_list.push_back(&entry.second);
     // Cells are independent of each other, so their order does not change any result; in
-    // row order (z, y, x) consecutive cells query overlapping neighbourhoods, which keeps the
-    // kd-tree nodes and points they visit in cache instead of jumping across the cloud in
-    // hash order.
-    std::sort(m_cell_list.begin(), m_cell_list.end(), [](const Cell* a, const Cell* b) {
-        return std::tie(a->key[2], a->key[1], a->key[0]) < std::tie(b->key[2], b->key[1], b->key[0]);
-    });
+    // bucket order (or row order (z, y, x) without buckets) consecutive cells query
+    // overlapping neighbourhoods, which keeps the points they visit in cache instead of
+    // jumping across the cloud in hash order.
+    m_cell_list.clear();
+    if (m_sorted && m_bucket_order.size() == m_cells.size()) {
+        m_cell_list = m_bucket_order;
+    } else {
+        m_cell_list.reserve(m_cells.size());
+        for (auto& entry : m_cells)
+            m_cell_list.push_back(&entry.second);
+        std::sort(m_cell_list.begin(), m_cell_list.end(), [](const Cell* a, const Cell* b) {
+            return std::tie(a->key[2], a->key[1], a->key[0]) < std::tie(b->key[2], b->key[1], b->key[0]);
+        });
+    }
 
     const auto jobs = split_jobs(m_cell_list.size(), size_t(1) << 5);
     if (m_verbose)
@@ -307,6 +823,8 @@ void GridNormals::process_cells(int mode)
             thread.join();
     }
     m_cell_list.clear();
+    // Writing the samples needs no copy of the points.
+    m_sorted.reset();
     error.rethrow();
     if (m_verbose)
         LOG_DEBUG_STREAM("\tnormals after  : " << elapsed_ms(start) / 1000.0 << std::endl);
@@ -331,28 +849,54 @@ std::int64_t GridNormals::closest_point(const std::vector<size_t>& indices, cons
 
 void GridNormals::process_cell(Workspace& ws, Cell& cell) const
 {
+    if (!prepare_cell(ws, cell))
+        return;
+    ws.fit.valid = false;
+    finish_cell(ws, cell);
+}
+
+bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
+{
     cell.samples.clear();
     cell.planes.clear();
     cell.planar = false;
     const float s = m_cell_size;
     const Vec3f centre_f(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
     const Vec3d centre = to_d(centre_f);
-    const Vec3d lower = to_d(centre_f - Vec3f(s * 0.5f, s * 0.5f, s * 0.5f));
-    const int g = std::max(1, m_params.grid_subdivisions);
-    const double sub = double(s) / g;
 
-    const std::int64_t d = closest_point(cell.point_indices, centre);
+    // The cell's points from the bucketed copy when it has them there (the same values).
+    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
+    const std::vector<Vec3f>& cloud_points = *m_cloud->points();
+    auto cell_point = [&](size_t t) {
+        if (sp) {
+            const size_t at = cell.first_copy + t;
+            return Vec3d(sp->x[at], sp->y[at], sp->z[at]);
+        }
+        const Vec3f& v = cloud_points[cell.point_indices[t]];
+        return Vec3d(v[0], v[1], v[2]);
+    };
+    std::int64_t d = -1;
+    {
+        double best_d = 0.0;
+        for (size_t t = 0; t < cell.point_indices.size(); ++t) {
+            const double dist = (cell_point(t) - centre).sqrnorm();
+            if (d < 0 || dist < best_d) {
+                d = static_cast<std::int64_t>(cell.point_indices[t]);
+                best_d = dist;
+            }
+        }
+    }
+    ws.central = d;
     if (d < 0)
-        return;
-    const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
-    const SplatDataKDTree* tree = m_cloud->kdtree();
-    if (!tree)
-        throw std::runtime_error("GridNormals: the cloud has no kd-tree");
+        return false;
 
     // Neighbourhood of the central point.
     const Vec3f query = (*m_cloud->points())[static_cast<size_t>(d)];
     const float r = m_params.neighborhood_size;
-    tree->radius_search(query, r * r, ws.hits);
+    const bool bucketed = bucket_radius_search(ws, cell.key, query, r * r);
+    if (!bucketed)
+        search_tree()->radius_search(query, r * r, ws.hits);
+    ws.neighborhood_slots.clear();
     ws.neighborhood.clear();
     std::vector<size_t>& positions = ws.knn;  // reused below as scratch
     const int kmin = m_params.neighborhood_kmin;
@@ -360,12 +904,15 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         select_positions(ws.hits.size(), positions);
         for (size_t p : positions)
             ws.neighborhood.push_back(ws.hits[p].first);
+        if (bucketed)
+            for (size_t p : positions)
+                ws.neighborhood_slots.push_back(ws.hit_slots[p]);
     } else {
         std::vector<std::uint64_t>& joined = ws.rest;
         joined.clear();
         std::vector<size_t> nearest;
         std::vector<float> distances;
-        tree->knn_search(query, static_cast<size_t>(kmin), nearest, distances);
+        search_tree()->knn_search(query, static_cast<size_t>(kmin), nearest, distances);
         joined.assign(nearest.begin(), nearest.end());
         for (const auto& hit : ws.hits)
             joined.push_back(hit.first);
@@ -375,19 +922,48 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         for (size_t p : positions)
             ws.neighborhood.push_back(joined[p]);
     }
+    gather_neighborhood(ws);
+    return true;
+}
+
+void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
+{
+    const float s = m_cell_size;
+    const Vec3f centre_f(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
+    const Vec3d centre = to_d(centre_f);
+    const Vec3d lower = to_d(centre_f - Vec3f(s * 0.5f, s * 0.5f, s * 0.5f));
+    const int g = std::max(1, m_params.grid_subdivisions);
+    const double sub = double(s) / g;
+
+    // The cell's points from the bucketed copy when it has them there (the same values).
+    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
+    const std::vector<Vec3f>& cloud_points = *m_cloud->points();
+    auto cell_point = [&](size_t t) {
+        if (sp) {
+            const size_t at = cell.first_copy + t;
+            return Vec3d(sp->x[at], sp->y[at], sp->z[at]);
+        }
+        const Vec3f& v = cloud_points[cell.point_indices[t]];
+        return Vec3d(v[0], v[1], v[2]);
+    };
+    const std::int64_t d = ws.central;
+    const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
     const size_t n = ws.neighborhood.size();
     // Under a fixed seed every cell draws from its own sequence, so the result does not
     // depend on which thread took the cell.
     if (const auto seed = plane_finder_fixed_seed())
         plane_finder_engine().seed(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
     PlaneFinder& finder = ws.finder;
-    finder.set_points(*m_cloud, ws.neighborhood, m_orient);
 
-    // Principal plane and its relative smallest eigenvalue.
+    // Principal plane and its relative smallest eigenvalue (the mean and covariance may
+    // have been accumulated already, side by side with another cell's).
     CellPlane principal;
     Vec3d ratios(0.0, 0.0, 1.0);
     PointsFit all;
-    finder.fit_plane_to_points(ratios, principal, &all);
+    if (ws.fit.valid)
+        finder.fit_plane_to_moments(ws.fit.covariance, ws.fit.mean, ws.fit.accumulated, ratios, principal, &all);
+    else
+        finder.fit_plane_to_points(ratios, principal, &all);
     ws.candidates.resize(n);
     std::iota(ws.candidates.begin(), ws.candidates.end(), std::uint64_t(0));
     ws.rest.clear();
@@ -486,8 +1062,10 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     const size_t slot_count = size_t(g) * g * g * planes;
     ws.best_point.assign(slot_count, -1);
     ws.best_distance.assign(slot_count, 0.0);
-    for (size_t i : cell.point_indices) {
-        const Vec3d p = m_cloud->position(i);
+    const auto& trajectory = m_cloud->trajectory();
+    for (size_t t = 0; t < cell.point_indices.size(); ++t) {
+        const size_t i = cell.point_indices[t];
+        const Vec3d p = cell_point(t);
         size_t index = 0;
         Vec3d sub_centre;
         for (int a = 0; a < 3; ++a) {
@@ -500,7 +1078,15 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
         if (cell.planes.empty()) {
             projected = p - (p - pd).dot(ws.frame.n) * ws.frame.n;
         } else {
-            const Vec3d capture = m_orient ? m_cloud->vector_to_capture_origin(i) : Vec3d(0, 0, 0);
+            Vec3d capture(0, 0, 0);
+            if (m_orient) {
+                if (sp) {
+                    const size_t at = cell.first_copy + t;
+                    capture = trajectory[sp->pose.empty() ? 0 : sp->pose[at]].position - p;
+                } else {
+                    capture = m_cloud->vector_to_capture_origin(i);
+                }
+            }
             double best = -1.0;
             double signed_best = 0.0;
             for (size_t k = 0; k < cell.planes.size(); ++k) {
@@ -525,6 +1111,8 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
             ws.best_distance[slot] = distance;
         }
     }
+    cell.samples.reserve(size_t(std::count_if(ws.best_point.begin(), ws.best_point.end(),
+                                              [](std::int64_t point) { return point >= 0; })));
     for (size_t slot = 0; slot < slot_count; ++slot) {
         if (ws.best_point[slot] < 0)
             continue;
@@ -618,11 +1206,24 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     captures.resize(m_orient ? count : 0);
     tints.resize(colors ? count : 0);
     values.resize(intensities ? count : 0);
+    const SortedPoints* sp = m_sorted.get();
+    const bool copied = sp && ws.neighborhood_slots.size() == count && &neighborhood == &ws.neighborhood &&
+                        (!intensities || !sp->value.empty()) && (!colors || !sp->rgb8.empty());
     for (size_t k = 0; k < count; ++k) {
         const size_t j = neighborhood[k];
-        positions[k] = (*m_cloud->points())[j];
         if (m_orient)
             captures[k] = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(j));
+        if (copied) {
+            // The same values from the bucketed copy.
+            const std::uint32_t at = ws.neighborhood_slots[k];
+            positions[k] = Vec3f(sp->x[at], sp->y[at], sp->z[at]);
+            if (intensities)
+                values[k] = sp->value[at];
+            if (colors)
+                tints[k] = rgb8_to_float(sp->rgb8[at]);
+            continue;
+        }
+        positions[k] = (*m_cloud->points())[j];
         if (intensities)
             values[k] = m_cloud->intensity(j);
         if (colors)

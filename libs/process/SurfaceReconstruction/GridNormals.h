@@ -23,6 +23,10 @@ namespace Xol {
 
 class PointData;
 class ProgressBase;
+template <class Adaptor>
+class SplatDataKDTreeT;
+struct SplatDataAdaptor;
+using SplatDataKDTree = SplatDataKDTreeT<SplatDataAdaptor>;
 
 class GridNormals
 {
@@ -50,6 +54,9 @@ public:
         std::vector<Plane> planes;
         Vec3i key{0, 0, 0};
         bool planar = false;  // samples get the flat status bit
+        // Position of the cell's first point in the bucketed copy, where its points follow in
+        // the order of point_indices; the maximum without a copy.
+        std::uint32_t first_copy = 0xFFFFFFFFu;
     };
 
     // Scratch of one thread, reused from cell to cell.
@@ -69,6 +76,28 @@ public:
         // The neighbours' data gathered for smoothing.
         std::vector<Vec3f> positions, captures, tints;
         std::vector<float> values;
+        // Radius search over the bucketed copy: the point ranges of the 3 x 3 x 3 buckets
+        // around the last bucket asked for, and the hits before and after ordering.
+        std::uint64_t bucket = ~std::uint64_t(0);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+        std::vector<std::uint32_t> found;
+        std::vector<float> found_d2;
+        std::vector<std::uint32_t> counts;
+        std::vector<std::uint32_t> hit_slots;           // copy position of every hit
+        std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
+        // The cell between prepare_cell and finish_cell: its central point, and the mean and
+        // covariance of the neighbourhood when they were accumulated beforehand.
+        struct Moments
+        {
+            Matrix3x3d covariance{};
+            Vec3d mean{0.0, 0.0, 0.0};
+            bool accumulated = false;
+            bool valid = false;
+        };
+        std::int64_t central = -1;
+        Moments fit;
+        // The second cell's scratch when cells are processed two at a time.
+        std::unique_ptr<Workspace> partner;
     };
 
     // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most
@@ -91,6 +120,9 @@ public:
     void process_cells(int mode);
     // Threads of the std::thread mode; 0 (the default) means one per usable CPU.
     void set_thread_count(size_t count) { m_thread_count = count; }
+    // Whether build_cells may make the bucketed copy for the radius searches (the default);
+    // without it every search asks the kd-tree. The results are the same either way.
+    void set_bucketed_search(bool on) { m_bucketed = on; }
     void write_normals_and_cliplines();
 
     void process_cell(Workspace& ws, Cell& cell) const;
@@ -111,6 +143,24 @@ public:
     float cell_size() const { return m_cell_size; }
 
 private:
+    struct SortedPoints;
+
+    // The radius search of the cell's central point `query` on the bucketed copy, ordered as
+    // the kd-tree orders it. False when the copy cannot answer exactly (no copy, or equal
+    // distances, whose order only the kd-tree's search defines).
+    bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
+    // The cells of the cloud, with the bucketed copy when it can be made (false otherwise,
+    // nothing filled); else one table look-up per point.
+    bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);
+    void fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress);
+    // The neighbourhood's positions (and capture vectors) into the workspace's plane finder.
+    void gather_neighborhood(Workspace& ws) const;
+    // The cloud's kd-tree; throws when there is none.
+    const SplatDataKDTree* search_tree() const;
+    // process_cell in two halves: up to the neighbourhood's points in the plane finder (false
+    // for a cell without points, which is then done), and the rest.
+    bool prepare_cell(Workspace& ws, Cell& cell) const;
+    void finish_cell(Workspace& ws, Cell& cell) const;
     void process_range(Workspace& ws, size_t first, size_t last);
     // smooth_attributes with the workspace's scratch; `views` (when given) holds every
     // neighbour's vector to its capture origin.
@@ -121,10 +171,14 @@ private:
     float m_cell_size = 0.0f;
     CellMap3<Cell> m_cells;
     std::vector<Cell*> m_cell_list;
+    // The cells in bucket order, as build_cells made them (empty without a bucketed copy).
+    std::vector<Cell*> m_bucket_order;
+    std::unique_ptr<SortedPoints> m_sorted;
     NormalAndClipline m_params;
     ProgressBase* m_progress;
     bool m_verbose;
     size_t m_thread_count = 0;
+    bool m_bucketed = true;
     bool m_orient = false;
 };
 

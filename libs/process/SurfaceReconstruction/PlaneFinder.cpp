@@ -9,12 +9,15 @@
 
 #include <Eigen/Core>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace Xol {
@@ -78,12 +81,28 @@ std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n)
 void PlaneFinder::set_points(const PointData& cloud, const std::vector<std::uint64_t>& indices, bool with_view_vectors)
 {
     const std::vector<Vec3f>& p = *cloud.points();
-    points.resize(indices.size());
-    for (size_t i = 0; i < indices.size(); ++i) { const Vec3f& q = p.at(indices[i]); points[i] = Vec3d(q[0], q[1], q[2]); }
+    const size_t n = indices.size();
+    const size_t size = p.size();
+    for (size_t i = 0; i < n; ++i)
+        if (indices[i] >= size) throw std::out_of_range("PlaneFinder::set_points: index beyond the cloud");
+    points.resize(n);
+    const Vec3f* pts = p.data();
+    for (size_t i = 0; i < n; ++i) { const Vec3f& q = pts[indices[i]]; points[i] = Vec3d(q[0], q[1], q[2]); }
     view_vectors.clear();
     if (with_view_vectors) {
-        view_vectors.resize(indices.size());
-        for (size_t i = 0; i < indices.size(); ++i) view_vectors[i] = cloud.vector_to_capture_origin(indices[i]);
+        // PointData::vector_to_capture_origin, without its look-ups per point: the capture
+        // position of the point's pose (the first pose for an index naming none) minus the point.
+        view_vectors.resize(n);
+        const auto& trajectory = cloud.trajectory();
+        const auto* poses = cloud.pose_indices();
+        const Vec3d first = trajectory.empty() ? Vec3d(0.0, 0.0, 0.0) : trajectory[0].position;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = indices[i];
+            const Vec3f& v = pts[j];
+            const Vec3d* origin = &first;
+            if (poses && j < poses->size() && (*poses)[j] < trajectory.size()) origin = &trajectory[(*poses)[j]].position;
+            view_vectors[i] = Vec3d((*origin)[0] - v[0], (*origin)[1] - v[1], (*origin)[2] - v[2]);
+        }
     }
 }
 
@@ -92,6 +111,12 @@ void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit
     Matrix3x3d cov{};
     Vec3d mean(0.0, 0.0, 0.0);
     const bool accumulated = compute_mean_and_covariance(points, cov, mean);
+    fit_plane_to_moments(cov, mean, accumulated, ratios, plane, fit);
+}
+
+void PlaneFinder::fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean, bool accumulated, Vec3d& ratios,
+                                       CellPlane& plane, PointsFit* fit) const
+{
     plane.centroid = mean;
     Vec3d values;
     Vec3d axes[3];
@@ -135,6 +160,8 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         return false;
     }
     const double t = double(params.inlier_threshold);
+    const __m128d vt = _mm_set1_pd(t);
+    const __m128d sign = _mm_set1_pd(-0.0);
     const std::int64_t iterations = params.msac_iterations;
     best_inliers.clear();
     current_inliers.clear();
@@ -142,9 +169,17 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     double best_cost = std::numeric_limits<double>::max();
     bool have_hypothesis = false;
     // The listed points in list order, so the scoring loop reads them contiguously.
-    thread_local std::vector<Vec3d> listed;
-    listed.resize(m);
-    for (std::uint64_t j = 0; j < m; ++j) listed[j] = points[list[j]];
+    // Coordinate by coordinate, so that two points are scored per vector operation.
+    thread_local std::vector<double> lx, ly, lz;
+    lx.resize(m);
+    ly.resize(m);
+    lz.resize(m);
+    for (std::uint64_t j = 0; j < m; ++j) {
+        const Vec3d& p = points[list[j]];
+        lx[j] = p[0];
+        ly[j] = p[1];
+        lz[j] = p[2];
+    }
     current_inliers.resize(m);
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
@@ -167,6 +202,8 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         Vec3d hypothesis;
         if (!plane_from_sample(list[k0], list[k1], list[k2], hypothesis)) continue;
         const Vec3d anchor = points[list[k0]];
+        const __m128d ax = _mm_set1_pd(anchor[0]), ay = _mm_set1_pd(anchor[1]), az = _mm_set1_pd(anchor[2]);
+        const __m128d hx = _mm_set1_pd(hypothesis[0]), hy = _mm_set1_pd(hypothesis[1]), hz = _mm_set1_pd(hypothesis[2]);
         double cost = 0.0;
         bool beaten = false;
         std::uint64_t found = 0;
@@ -177,8 +214,27 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         constexpr std::uint64_t kBlock = 16;
         for (std::uint64_t first = 0; first < m && !beaten; first += kBlock) {
             const std::uint64_t last = std::min(m, first + kBlock);
-            for (std::uint64_t j = first; j < last; ++j) {
-                const double d = std::fabs(hypothesis | (listed[j] - anchor));
+            std::uint64_t j = first;
+            // d = |h . (p - anchor)| with the dot product summed x, y, z as operator| does; the
+            // cost still adds up point by point in list order.
+            for (; j + 2 <= last; j += 2) {
+                const __m128d dx = _mm_sub_pd(_mm_loadu_pd(lx.data() + j), ax);
+                const __m128d dy = _mm_sub_pd(_mm_loadu_pd(ly.data() + j), ay);
+                const __m128d dz = _mm_sub_pd(_mm_loadu_pd(lz.data() + j), az);
+                const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(hx, dx), _mm_mul_pd(hy, dy)), _mm_mul_pd(hz, dz));
+                const __m128d d = _mm_andnot_pd(sign, dot);
+                const __m128d inside = _mm_cmplt_pd(d, vt);
+                const __m128d add = _mm_or_pd(_mm_and_pd(inside, d), _mm_andnot_pd(inside, vt));
+                const int mask = _mm_movemask_pd(inside);
+                cost += _mm_cvtsd_f64(add);
+                cost += _mm_cvtsd_f64(_mm_unpackhi_pd(add, add));
+                inliers[found] = j;
+                found += std::uint64_t(mask & 1);
+                inliers[found] = j + 1;
+                found += std::uint64_t((mask >> 1) & 1);
+            }
+            for (; j < last; ++j) {
+                const double d = std::fabs(hypothesis | (Vec3d(lx[j], ly[j], lz[j]) - anchor));
                 const bool inside = d < t;
                 cost += inside ? d : t;
                 inliers[found] = j;

@@ -66,6 +66,10 @@ public:
     // 1e-10 is left unnormalised with a warning, the ratios untouched.
     // With `fit` its mean and decomposition go there as well.
     void fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit* fit = nullptr) const;
+    // The same from the points' mean and covariance (compute_mean_and_covariance, whose result
+    // is `accumulated`), accumulated elsewhere.
+    void fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean, bool accumulated, Vec3d& ratios,
+                              CellPlane& plane, PointsFit* fit = nullptr) const;
 
     // Plane through the points at positions a (anchor), b, c; false for a degenerate sample.
     // With view vectors the normal faces the anchor's scanner.

@@ -219,6 +219,81 @@ TEST(GridNormalsTest, EveryModeGivesTheSameCloud)
     }
 }
 
+// A room corner around the origin (negative keys, cells on both sides of every bucket edge)
+// with a box, exact duplicates, millimetre-rounded points (equal neighbour distances), a dense
+// patch (more than 512 hits), colours, 8-bit intensities and two scanners.
+PointData scanned_corner(size_t n)
+{
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::normal_distribution<float> noise(0.0f, 0.001f);
+    PointData cloud;
+    cloud.resize(n);
+    cloud.request_points();
+    auto& points = *cloud.points();
+    for (size_t i = 0; i < n; ++i) {
+        const float a = unit(engine), b = unit(engine), e = noise(engine);
+        switch (i % 6) {
+        case 0: case 1: points[i] = Vec3f(a, b, -1.0f + e); break;               // floor
+        case 2: points[i] = Vec3f(-1.0f + e, a, b); break;                       // wall
+        case 3: points[i] = Vec3f(0.3f * a, 0.3f * b, -0.7f + e); break;         // box top
+        case 4: points[i] = Vec3f(0.3f + e, 0.3f * a, -1.0f + 0.15f * (b + 1.0f)); break;  // box side
+        default: points[i] = Vec3f(0.5f + 0.05f * a, 0.5f + 0.05f * b, -1.0f + e); break;  // dense patch
+        }
+        if (i % 7 == 3)
+            for (int k = 0; k < 3; ++k)
+                points[i][k] = std::round(points[i][k] * 1000.0f) / 1000.0f;
+        if (i % 50 == 49)
+            points[i] = points[i - 1];
+    }
+    cloud.trajectory().resize(2);
+    cloud.trajectory()[0].position = Vec3d(0.2, 0.1, 0.5);
+    cloud.trajectory()[1].position = Vec3d(-0.5, 0.6, 0.2);
+    int handle = -1;
+    cloud.add_property<unsigned int>(handle, "PoseIndices");
+    cloud.request_colors();
+    cloud.add_property<unsigned char>(handle, "Intensities8");
+    for (size_t i = 0; i < n; ++i) {
+        (*cloud.pose_indices())[i] = i % 4 == 0 ? 1u : (i % 9 == 0 ? 7u : 0u);  // 7 names no pose
+        (*cloud.rgb8())[i] = Vec3uc(engine() & 255u, engine() & 255u, engine() & 255u);
+        (*cloud.intensities8())[i] = static_cast<unsigned char>(engine() & 255u);
+    }
+    return cloud;
+}
+
+// The radius searches of the bucketed copy give what the kd-tree gives, so the clouds agree
+// to the bit, with and without orientation, k-nearest completion and in several modes.
+TEST(GridNormalsTest, BucketedSearchGivesTheKdTreeResult)
+{
+    struct Case { double spacing; bool orient; int kmin; int mode; };
+    const Case cases[] = {{0.005, true, 30, 0}, {0.005, false, -1, 2}, {0.01, true, 200, 1}, {0.02, false, 30, 3}};
+    const PointData original = scanned_corner(60000);
+    for (const Case& c : cases) {
+        NormalAndClipline params;
+        params.set_defaults(c.spacing);
+        params.orient_normals = c.orient;
+        params.neighborhood_kmin = c.kmin;
+        PointData results[2] = {original, original};
+        for (int bucketed = 0; bucketed < 2; ++bucketed) {
+            GridNormals estimator(&results[bucketed], params, nullptr, false);
+            estimator.set_bucketed_search(bucketed == 1);
+            estimator.build_cells();
+            estimator.process_cells(c.mode);
+            estimator.write_normals_and_cliplines();
+        }
+        const PointData& a = results[0];
+        const PointData& b = results[1];
+        ASSERT_GT(a.size(), 1000u) << c.spacing;
+        ASSERT_EQ(a.size(), b.size()) << c.spacing;
+        EXPECT_EQ(*a.points(), *b.points()) << c.spacing;
+        EXPECT_EQ(*a.normals(), *b.normals()) << c.spacing;
+        EXPECT_EQ(*a.cliplines(), *b.cliplines()) << c.spacing;
+        EXPECT_EQ(*a.status_bits(), *b.status_bits()) << c.spacing;
+        EXPECT_EQ(*a.rgb8(), *b.rgb8()) << c.spacing;
+        EXPECT_EQ(*a.intensities8(), *b.intensities8()) << c.spacing;
+    }
+}
+
 TEST(GridNormalsTest, SmoothsColourAndWritesIntensities)
 {
     PointData cloud = cloud_of(flat_square());
