@@ -66,8 +66,10 @@ void ImageParalaxBlender::clearSourceImages()
         if (f && source.colorTexture && source.depthTexture && source.colorTexture->name() != 0 &&
             source.depthTexture->name() != 0) {
             const std::array<int, 2> size = storageSize(*source.colorTexture);
-            if (size[0] > 0 && size[1] > 0 && storageSize(*source.depthTexture) == size)
-                spares.push_back({size[0], size[1], std::move(source.colorTexture), std::move(source.depthTexture)});
+            const std::array<int, 2> depthSize = storageSize(*source.depthTexture);
+            if (size[0] > 0 && size[1] > 0 && depthSize[0] > 0 && depthSize[1] > 0)
+                spares.push_back({size[0], size[1], depthSize[0], depthSize[1], std::move(source.colorTexture),
+                                  std::move(source.depthTexture)});
         }
         source.colorTexture.reset();
         source.depthTexture.reset();
@@ -211,15 +213,23 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
                         const PinholeIntrinsics& k, const PinholePose& e, int width, int height,
                         const std::shared_ptr<Texture>& stencil)
 {
+    return uploadImageTexture(blender, image, depth, image.width(), image.height(), k, e, width, height, stencil);
+}
+
+bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, const std::vector<float>& depth,
+                        int depthWidth, int depthHeight, const PinholeIntrinsics& k, const PinholePose& e, int width,
+                        int height, const std::shared_ptr<Texture>& stencil)
+{
     if (image.bits_per_sample() != 32) {
         LOG_ERROR_STREAM("Wrong bps." << std::endl);
         return false;
     }
     const int iw = image.width(), ih = image.height();
-    // The depth is read as one value per colour pixel: a shorter array would be read past.
-    if (iw <= 0 || ih <= 0 || depth.size() != std::size_t(iw) * std::size_t(ih)) {
-        LOG_ERROR_STREAM("uploadImageTexture: depth of " << depth.size() << " values does not fit the image of " << iw
-                  << " x " << ih << std::endl);
+    const int dw = depthWidth, dh = depthHeight;
+    // The depth texture is read from the array: a shorter one would be read past.
+    if (iw <= 0 || ih <= 0 || dw <= 0 || dh <= 0 || depth.size() != std::size_t(dw) * std::size_t(dh)) {
+        LOG_ERROR_STREAM("uploadImageTexture: depth of " << depth.size() << " values does not fit "
+                  << dw << " x " << dh << " for the image of " << iw << " x " << ih << std::endl);
         return false;
     }
     auto* f = glFunctions("uploadImageTexture");
@@ -233,7 +243,7 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
     // storage; a new pair gets storage and its sampling state.
     std::vector<ImageParalaxBlender::SpareTextures>& spares = blender.m_spares;
     const auto spare = std::find_if(spares.begin(), spares.end(), [&](const ImageParalaxBlender::SpareTextures& t) {
-        return t.width == iw && t.height == ih;
+        return t.width == iw && t.height == ih && t.depthWidth == dw && t.depthHeight == dh;
     });
     if (spare != spares.end()) {
         source.colorTexture = std::move(spare->color);
@@ -243,7 +253,7 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
         f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, iw, ih, GL_RGB, GL_FLOAT, image.data32().data());
         source.colorTexture->release();
         source.depthTexture->bind();
-        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, iw, ih, GL_RED, GL_FLOAT, depth.data());
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, dw, dh, GL_RED, GL_FLOAT, depth.data());
         source.depthTexture->release();
         f->glActiveTexture(GL_TEXTURE0);
     } else {
@@ -267,7 +277,7 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
         Texture2D& depthTexture = *source.depthTexture;
         f->glGenTextures(1, &depthTexture.name());
         depthTexture.bind();
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, iw, ih, 0, GL_RED, GL_FLOAT, depth.data());
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, dw, dh, 0, GL_RED, GL_FLOAT, depth.data());
         depthTexture.setParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         depthTexture.setParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         depthTexture.setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

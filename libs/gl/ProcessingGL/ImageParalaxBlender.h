@@ -53,6 +53,8 @@ public:
     {
         int width = 0;
         int height = 0;
+        int depthWidth = 0;
+        int depthHeight = 0;
         std::shared_ptr<Texture2D> color;
         std::shared_ptr<Texture2D> depth;
     };
@@ -102,7 +104,7 @@ public:
     std::array<float, 4> borderUniforms(const SourceImage& source) const;
 
 private:
-    friend bool uploadImageTexture(ImageParalaxBlender&, const ColorImage&, const std::vector<float>&,
+    friend bool uploadImageTexture(ImageParalaxBlender&, const ColorImage&, const std::vector<float>&, int, int,
                                    const PinholeIntrinsics&, const PinholePose&, int, int,
                                    const std::shared_ptr<Texture>&);
 
@@ -136,5 +138,10 @@ Matrix4x4 paralaxSourceProjection(const PinholeIntrinsics& k, const PinholePose&
 bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, const std::vector<float>& depth,
                         const PinholeIntrinsics& k, const PinholePose& e, int width, int height,
                         const std::shared_ptr<Texture>& stencil = {});
+// The same with a depth of depthWidth x depthHeight values over the image's whole view (the
+// parallax test samples it at the same texture coordinates as the colour).
+bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, const std::vector<float>& depth,
+                        int depthWidth, int depthHeight, const PinholeIntrinsics& k, const PinholePose& e, int width,
+                        int height, const std::shared_ptr<Texture>& stencil = {});
 
 }  // namespace Xol

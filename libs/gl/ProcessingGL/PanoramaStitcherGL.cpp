@@ -117,8 +117,8 @@ void PanoramaStitcherGL::setCamera(const PinholeIntrinsics& k, const PinholePose
     mp_camera->set_pose(glViewFromPose(e));
 }
 
-bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
-                                          double radiusScaling, const QString& dumpPath, BinaryStencil* stencil)
+bool PanoramaStitcherGL::renderSourceDepth(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
+                                           double radiusScaling, int width, int height, BinaryStencil* stencil)
 {
     if (!mp_splatRenderer || !mp_camera || !mp_occlusionRenderer)
         return false;
@@ -129,20 +129,39 @@ bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& i
     mp_cloud->m_radiusDistanceScaling = float(radiusScaling);
     mp_splatRenderer->SetRadiusBaseFactor(m_visibility.splat_size);
     const Vec2i viewport = mp_camera->viewport_size();
+    if (viewport[0] != width || viewport[1] != height) {
+        mp_occlusionRenderer->Resize(width, height);
+        mp_camera->set_viewport(width, height);
+    }
+    // The frustum of the whole image, whatever the number of pixels it is rendered at.
+    setCamera(image.intrinsics, image.pose, image.width, image.height);
+    mp_occlusionRenderer->RenderSplatDepth();
+    if (mp_blender)
+        mp_blender->mp_targetDepth = mp_occlusionRenderer->depthTexture();
+    mp_occlusionRenderer->getDepth(depth, nullptr, nullptr, stencil);
+    return true;
+}
+
+bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
+                                          double radiusScaling, const QString& dumpPath, BinaryStencil* stencil)
+{
+    if (dumpPath.isEmpty() || !mp_splatRenderer || !mp_camera || !mp_occlusionRenderer || !mp_cloud)
+        return renderSourceDepth(image, depth, radiusScaling, image.width, image.height, stencil);
+    // The splats' blended colours for the picture; the depth pass leaves them in place.
+    mp_cloud->m_radiusDistanceScaling = float(radiusScaling);
+    mp_splatRenderer->SetRadiusBaseFactor(m_visibility.splat_size);
+    const Vec2i viewport = mp_camera->viewport_size();
     if (viewport[0] != image.width || viewport[1] != image.height) {
         mp_occlusionRenderer->Resize(image.width, image.height);
         mp_camera->set_viewport(image.width, image.height);
     }
     setCamera(image.intrinsics, image.pose, image.width, image.height);
     mp_occlusionRenderer->RenderSplats(true);
-    if (mp_blender)
-        mp_blender->mp_targetDepth = mp_occlusionRenderer->depthTexture();
-    if (dumpPath.isEmpty()) {
-        mp_occlusionRenderer->getDepth(depth, nullptr, nullptr, stencil);
-        return true;
-    }
+    renderSourceDepth(image, depth, radiusScaling, image.width, image.height, stencil);
     QImage depthImage;
-    mp_occlusionRenderer->getDepth(depth, nullptr, &depthImage, stencil);
+    const float nearPlane = mp_camera->near_plane(), farPlane = mp_camera->far_plane();
+    depthToImage(depth, mp_occlusionRenderer->layers().width(), mp_occlusionRenderer->layers().height(), depthImage,
+                 nearPlane, farPlane);
     depthImage.save(dumpPath);
     const QFileInfo info(dumpPath);
     const QString base = info.absolutePath() + "/" + info.completeBaseName();
@@ -471,6 +490,21 @@ bool inpaintPanoramaSide(ColorImage& color, const BinaryStencil& mask, const std
     return inpaintPanoramaSides({&color}, {&mask}, {&depth});
 }
 
+namespace {
+
+// The size of a source's depth for the parallax test of a resampling into sides of `side`
+// pixels: its pixels are about as wide as the side pixels the test is made for (the side's
+// focal length is side / 2 pixels), never smaller than the photograph's own. A depth of more
+// pixels only tells the same occlusion edges more finely than the sides can show them.
+std::array<int, 2> sourceDepthSize(const PanoramaStitcher::SingleImage& image, int side)
+{
+    const double focal = std::max(std::abs(image.intrinsics[0]), std::abs(image.intrinsics[4]));
+    const double scale = focal > 0.0 ? std::min(1.0, 0.5 * double(side) / focal) : 1.0;
+    return {std::max(1, int(std::ceil(image.width * scale))), std::max(1, int(std::ceil(image.height * scale)))};
+}
+
+}  // namespace
+
 bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::ImageList& images,
                           double radiusScaling, PanoramaImage& panorama)
 {
@@ -498,18 +532,20 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     GLCamera& camera = *stitcher.mp_camera;
     blender.clearSourceImages();
     std::vector<float>& sourceDepth = stitcher.m_sourceDepth;
+    const int s = panorama.tile_image_size();
     for (const auto& image : images) {
         if (!image)
             continue;
-        stitcher.renderSourceView(*image, sourceDepth, radiusScaling);
+        const std::array<int, 2> depthSize = sourceDepthSize(*image, s);
+        stitcher.renderSourceDepth(*image, sourceDepth, radiusScaling, depthSize[0], depthSize[1]);
         watch.print("resample_to_panorama: render src depth");
-        uploadImageTexture(blender, image->image, sourceDepth, image->intrinsics, image->pose, image->width,
-                           image->height);
+        const Vec2i rendered(occlusion.layers().width(), occlusion.layers().height());
+        uploadImageTexture(blender, image->image, sourceDepth, rendered[0], rendered[1], image->intrinsics, image->pose,
+                           image->width, image->height);
         watch.print("resample_to_panorama: add src image");
     }
 
     stitcher.mp_splatRenderer->SetRadiusBaseFactor(stitcher.m_visibility.splat_size);
-    const int s = panorama.tile_image_size();
     if (camera.viewport_size() != Vec2i(s, s)) {
         occlusion.Resize(s, s);
         camera.set_viewport(s, s);
@@ -531,7 +567,7 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
         tile.stencil = std::make_shared<BinaryStencil>(s, s);
         tile.mask = std::make_shared<BinaryStencil>(s, s);
         sideCamera(i);
-        occlusion.RenderSplats(true);
+        occlusion.RenderSplatDepth();
         watch.print("resample_to_panorama: render pano depth");
         occlusion.getDepth(depths[std::size_t(i)], nullptr, nullptr, tile.stencil.get());
         watch.print("resample_to_panorama: get depth");

@@ -54,11 +54,16 @@ public:
     // Makes the cloud's points and normals the current splat cloud ("splat_cloud"); the
     // camera's far plane becomes 5 x the diagonal of its box.
     bool uploadCloud(const PointData& cloud);
-    // Renders the current cloud through the image's camera and reads the view's linear depth
-    // (and bit 1 of `stencil` where nearer than far). With a dump path the depth, colour and
-    // stencil are also saved as images beside it.
+    // Renders the current cloud through the image's camera and reads the view's linear depth,
+    // the splats' nearest surface (and bit 1 of `stencil` where nearer than far). With a dump
+    // path the depth, the blended splat colours and the stencil are also saved as images
+    // beside it.
     bool renderSourceView(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth, double radiusScaling,
                           const QString& dumpPath = QString(), BinaryStencil* stencil = nullptr);
+    // The depth alone of the image's whole view rendered at width x height pixels (the
+    // splats' nearest surface), as renderSourceView gives it at the image's own size.
+    bool renderSourceDepth(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth, double radiusScaling,
+                           int width, int height, BinaryStencil* stencil = nullptr);
     // Empties the splat collection and drops the current cloud.
     void clear();
 

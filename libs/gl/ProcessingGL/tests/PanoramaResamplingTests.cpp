@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -103,6 +104,64 @@ TEST_F(PanoramaResamplingTest, OcclusionDepthRoundTripAndEmptyRender)
     EXPECT_EQ(occlusion.layers().height(), 8);
 }
 
+// The depth-only pass covers the pixels of the blended splats with their nearest surface
+// (the blend averages the surfaces within its bias behind it) and leaves the colours alone;
+// a photograph's depth rendered at fewer pixels is that of its whole view.
+TEST_F(PanoramaResamplingTest, DepthPassCoversTheBlendedSplatsAndScalesToFewerPixels)
+{
+    auto stitcher = makeStitcher();
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    PanoramaRoom room;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(upload_range_data(*room.scan(0.04), stitcher, 0x25));
+    const auto photo = room.photos(96)[0];
+    std::vector<float> blended, nearest, coarse;
+    BinaryStencil blendedValid, nearestValid;
+    occlusion.Resize(96, 96);
+    stitcher->setCamera(photo->intrinsics, photo->pose, 96, 96);
+    stitcher->mp_splatRenderer->SetRadiusBaseFactor(stitcher->m_visibility.splat_size);
+    stitcher->mp_cloud->m_radiusDistanceScaling = 0.03f;
+    occlusion.RenderSplats(true);
+    occlusion.getDepth(blended, nullptr, nullptr, &blendedValid);
+    ColorImage before(8, 0), after(8, 0);
+    occlusion.getColorImage(before);
+    ASSERT_TRUE(stitcher->renderSourceView(*photo, nearest, 0.03, QString(), &nearestValid));
+    occlusion.getColorImage(after);
+    ASSERT_TRUE(stitcher->renderSourceDepth(*photo, coarse, 0.03, 48, 32));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(after.data8(), before.data8());
+    ASSERT_EQ(nearest.size(), blended.size());
+    EXPECT_EQ(nearestValid, blendedValid);
+    const float bias = stitcher->mp_splatRenderer->DepthOffsetBias();
+    int surfaces = 0;
+    for (std::size_t i = 0; i < nearest.size(); ++i) {
+        if (!(blended[i] < 99.0f))
+            continue;
+        ++surfaces;
+        EXPECT_LE(nearest[i], blended[i] + 1e-3f) << i;
+        EXPECT_GE(nearest[i], blended[i] - bias - 1e-3f) << i;
+    }
+    EXPECT_GT(surfaces, 96 * 96 / 2);
+    // Each coarse pixel (2 x 3 photograph pixels) sees the wall one of its photograph pixels
+    // sees, away from the room's edges.
+    ASSERT_EQ(coarse.size(), 48u * 32u);
+    int close = 0;
+    for (int r = 0; r < 32; ++r)
+        for (int x = 0; x < 48; ++x) {
+            float lo = 1e9f, hi = -1e9f;
+            for (int dr = 0; dr < 3; ++dr)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const float d = nearest[std::size_t(r * 3 + dr) * 96 + std::size_t(x * 2 + dx)];
+                    lo = std::min(lo, d);
+                    hi = std::max(hi, d);
+                }
+            const float d = coarse[std::size_t(r) * 48 + std::size_t(x)];
+            close += d >= lo - 0.02f && d <= hi + 0.02f ? 1 : 0;
+        }
+    EXPECT_GT(close, 48 * 32 * 95 / 100);
+    EXPECT_EQ(occlusion.layers().width(), 48);
+}
+
 TEST_F(PanoramaResamplingTest, BlenderWithoutSourcesMarksEveryPixel)
 {
     auto stitcher = makeStitcher();
@@ -156,6 +215,14 @@ TEST_F(PanoramaResamplingTest, SourceUploadChecksAndBorderUniforms)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(uploadImageTexture(blender, image, std::vector<float>(10, 1.0f), k, e, 1000, 4));
     testing::internal::GetCapturedStderr();
+    // A depth of other dimensions than the image's must have as many values as they say.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(uploadImageTexture(blender, image, std::vector<float>(4000, 1.0f), 250, 2, k, e, 1000, 4));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(blender.sources().empty());
+    ASSERT_TRUE(uploadImageTexture(blender, image, std::vector<float>(500, 1.0f), 250, 2, k, e, 1000, 4));
+    EXPECT_EQ(blender.sources().size(), 1u);
+    blender.clearSourceImages();
     ASSERT_TRUE(uploadImageTexture(blender, image, std::vector<float>(4000, 1.0f), k, e, 1000, 4));
     ASSERT_EQ(blender.sources().size(), 1u);
     const auto border = blender.borderUniforms(blender.sources()[0]);
