@@ -5,6 +5,7 @@
 #include "Image/ColorImage.h"
 #include "Image/ImageCompletion.h"
 #include "Image/ImageDistanceField.h"
+#include "Image/MembraneSolver.h"
 #include "Image/PanoramaImage.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
@@ -415,13 +416,22 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
     }
 }
 
+// Parts of more pixels than this are solved by multigrid, whose work grows linearly with the
+// part, smaller ones by the direct factorisation (also when the iteration fails).
+constexpr std::ptrdiff_t kInpaintMultigridPixels = 4096;
+
 bool panoramaInpaintSolve(PanoramaInpaintPart& part)
 {
-    ImageCompletion completion;
     part.result = ColorImage(part.box.bits_per_sample(), part.box.color_space());
-    const bool solved = completion.complete(part.box, part.labels, part.result, -1, &part.weights);
-    if (solved)
-        part.solved = completion.variables();
+    const std::ptrdiff_t unknowns = std::count(part.labels.begin(), part.labels.end(), ImageCompletion::Unknown);
+    bool solved = unknowns > kInpaintMultigridPixels &&
+                  solveMembrane(part.box, part.labels, &part.weights, part.result, part.solved);
+    if (!solved) {
+        ImageCompletion completion;
+        solved = completion.complete(part.box, part.labels, part.result, -1, &part.weights);
+        if (solved)
+            part.solved = completion.variables();
+    }
     part.box = ColorImage();
     part.labels = {};
     part.weights = ImageCompletion::EdgeWeights();

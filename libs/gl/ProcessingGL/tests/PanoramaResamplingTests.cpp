@@ -357,6 +357,43 @@ TEST(PanoramaInpainting, SeparatePartsGetTheColoursOfTheWholeSidesSystem)
     EXPECT_LT(color.color_at(12, 3)[2], 0.8f);
 }
 
+// A part of more pixels than the direct solver takes gets the same membrane by multigrid.
+TEST(PanoramaInpainting, LargePartGetsTheMembraneOfTheDirectSolver)
+{
+    const int n = 100;
+    ColorImage color(32, 1);
+    color.resize(n, n);
+    std::vector<float> depth(std::size_t(n * n), 2.0f);
+    BinaryStencil mask(n, n);
+    std::vector<std::int32_t> labels(std::size_t(n * n), ImageCompletion::Known);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            color.set_color(x, y, Vec3f(float(x) / n, y < 50 ? 0.2f : 0.7f, 0.5f));
+            depth[std::size_t((n - 1 - y) * n + x)] = x < 40 ? 2.0f : 3.5f;
+            if (x >= 10 && x < 90 && y >= 15 && y < 85 && (x - 50) * (x - 50) + (y - 50) * (y - 50) > 36) {
+                mask.set_bits(x, y, true, 32u | 128u);
+                labels[std::size_t(x + y * n)] = ImageCompletion::Unknown;
+            }
+        }
+    ImageCompletion::EdgeWeights weights;
+    weights.width = n;
+    weights.height = n;
+    weights.horizontal.assign(std::size_t(n * (n - 1)), 1.0f);
+    weights.vertical.assign(std::size_t((n - 1) * n), 1.0f);
+    auto depthAt = [&](int x, int y) { return depth[std::size_t((n - 1 - y) * n + x)]; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x + 1 < n; ++x)
+            weights.horizontal[std::size_t(x + y * (n - 1))] = 1.0f / (std::abs(depthAt(x + 1, y) - depthAt(x, y)) + 1.0f);
+    ColorImage expected;
+    ASSERT_TRUE(ImageCompletion().complete(color, labels, expected, -1, &weights));
+    ASSERT_TRUE(inpaintPanoramaSide(color, mask, depth));
+    float worst = 0.0f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            worst = std::max(worst, (color.color_at(x, y) - expected.color_at(x, y)).norm());
+    EXPECT_LT(worst, 1e-5f);
+}
+
 TEST_F(PanoramaResamplingTest, RefusesMissingInputs)
 {
     auto stitcher = makeStitcher();
