@@ -17,7 +17,7 @@ namespace Xol {
 
 namespace {
 
-const GLenum kParalaxDrawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+const GLenum kParalaxDrawBuffers[1] = {GL_COLOR_ATTACHMENT0};
 
 }  // namespace
 
@@ -28,8 +28,10 @@ bool ImageParalaxBlender::Initialize()
     mp_program = loadBoundProgram("Texturizer", "image_paralax_blend", {{0, "Vertex"}, {1, "TexCoord"}},
                                   {{0, "FragColor"}, {1, "FragStencil"}});
     m_layers.clear();
+    // Every source that adds colour adds a weight of at least 1e-4 to the alpha: a pixel is
+    // covered exactly where the accumulated weight is above 0, so the colour layer alone
+    // carries the coverage and the shader's stencil output has no target.
     m_colorLayer = m_layers.addLayer(GL_TEXTURE0, FBOLayers::RGBA32F);
-    m_stencilLayer = m_layers.addLayer(GL_TEXTURE1, FBOLayers::RGBA32F);
     CreateFramebuffers();
     m_initialized = mp_program != nullptr;
     return m_initialized;
@@ -39,7 +41,6 @@ void ImageParalaxBlender::CreateFramebuffers()
 {
     m_fbo.create();
     m_fbo.attachColorTexture(GL_COLOR_ATTACHMENT0, m_layers.textureName(m_colorLayer));
-    m_fbo.attachColorTexture(GL_COLOR_ATTACHMENT1, m_layers.textureName(m_stencilLayer));
     // Completeness is judged once the layers have storage (the first blend).
     if (m_layers.width() > 0 && m_layers.height() > 0) {
         LOG_DEBUG_STREAM("Checking FBO... ");
@@ -310,7 +311,7 @@ void ImageParalaxBlender::blend(GLCamera& camera)
     }
     f->glViewport(0, 0, m_layers.width(), m_layers.height());
     m_fbo.bind();
-    f->glDrawBuffers(2, kParalaxDrawBuffers);
+    f->glDrawBuffers(1, kParalaxDrawBuffers);
     f->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     f->glClear(GL_COLOR_BUFFER_BIT);
 
@@ -387,8 +388,7 @@ void ImageParalaxBlender::blend(GLCamera& camera)
 void ImageParalaxBlender::getResult(ColorImage& color, BinaryStencil& mask, const BinaryStencil& validDepth)
 {
     const int w = m_layers.width(), h = m_layers.height();
-    if (w <= 0 || h <= 0 || !m_layers.get_layer_data(m_colorLayer, m_readColors) ||
-        !m_layers.get_layer_data(m_stencilLayer, m_readCoverage))
+    if (w <= 0 || h <= 0 || !m_layers.get_layer_data(m_colorLayer, m_readColors))
         return;
     mask.resize(w, h);
     const bool depthFits = validDepth.width() == w && validDepth.height() == h;
@@ -398,7 +398,6 @@ void ImageParalaxBlender::getResult(ColorImage& color, BinaryStencil& mask, cons
         color.resize(w, h);
     std::uint8_t* cells = mask.cells().data();
     const float* colors = m_readColors.data();
-    const float* coverage = m_readCoverage.data();
 #pragma omp parallel for schedule(static)
     for (int r = 0; r < h; ++r) {
         const int y = h - 1 - r;
@@ -407,7 +406,7 @@ void ImageParalaxBlender::getResult(ColorImage& color, BinaryStencil& mask, cons
             const std::size_t cell = std::size_t(x) + std::size_t(y) * std::size_t(w);
             const float a = colors[i + 3];
             const Vec3f rgb = a > 0.0f ? Vec3f(colors[i] / a, colors[i + 1] / a, colors[i + 2] / a) : Vec3f(0, 0, 0);
-            const bool covered = coverage[i + 1] >= 0.1f;
+            const bool covered = a > 0.0f;
             const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
             std::uint8_t bits = 0;
             if (!valid || !covered)

@@ -112,14 +112,12 @@ private:
     FBO m_fbo;
     FBOLayers m_layers;
     int m_colorLayer = -1;
-    int m_stencilLayer = -1;
     std::shared_ptr<GLSL::Program> mp_program;
     ViewState m_renderCamera;
     std::vector<SourceImage> m_sources;
     std::vector<SpareTextures> m_spares;
     std::vector<std::array<int, 4>> m_regions;   // per source: x, y, width, height of its pass
     std::vector<float> m_readColors;             // read-back buffers kept between blends
-    std::vector<float> m_readCoverage;
     int m_border = 3;
     int m_blendMargin = 100;
     bool m_initialized = false;
