@@ -12,30 +12,31 @@ namespace Xol {
 namespace {
 
 using Value = std::array<double, 3>;
+using Sample = std::array<float, 3>;   // values inside the preconditioner
 
 // One level: the unknowns of a grid, each coupled to up to four neighbours (+x, -x, +y, -y)
-// and to fixed values through the rest of its diagonal.
+// and to fixed values through the rest of its diagonal. The preconditioner works in single
+// precision; the fine level's operator of the conjugate gradients keeps double diagonals.
 struct MembraneLevel
 {
+    struct Node
+    {
+        std::array<std::int32_t, 4> next{-1, -1, -1, -1};   // neighbouring unknowns, -1 for none
+        std::array<float, 4> weight{0.0f, 0.0f, 0.0f, 0.0f};
+    };
+
     std::int32_t width = 0, height = 0;
-    std::vector<std::int32_t> cell;                      // x + y * width of each unknown
-    std::vector<std::array<std::int32_t, 4>> next;       // neighbouring unknowns, -1 for none
-    std::vector<std::array<double, 4>> weight;
+    std::vector<std::int32_t> cell;    // x + y * width of each unknown
+    std::vector<Node> nodes;
     std::vector<double> diagonal;
-    std::vector<std::int32_t> red, black;                // unknowns with x + y even, odd
-    std::vector<std::int32_t> parent;                    // unknown of the next level
-    std::vector<Value> x, b, r;
+    std::vector<float> inverseDiagonal;
+    std::vector<std::int32_t> red, black;   // unknowns with x + y even, odd
+    std::vector<std::int32_t> parent;       // unknown of the next level
+    std::vector<Sample> x, b;
 
     std::size_t size() const { return cell.size(); }
 
-    void resizeWork()
-    {
-        x.assign(size(), Value{0.0, 0.0, 0.0});
-        b.assign(size(), Value{0.0, 0.0, 0.0});
-        r.assign(size(), Value{0.0, 0.0, 0.0});
-    }
-
-    void colour()
+    void finish()
     {
         red.clear();
         black.clear();
@@ -43,28 +44,50 @@ struct MembraneLevel
             const std::int32_t c = cell[i];
             ((c % width + c / width) % 2 == 0 ? red : black).push_back(std::int32_t(i));
         }
+        inverseDiagonal.resize(size());
+        for (std::size_t i = 0; i < size(); ++i)
+            inverseDiagonal[i] = float(1.0 / diagonal[i]);
+        x.assign(size(), Sample{0.0f, 0.0f, 0.0f});
+        b.assign(size(), Sample{0.0f, 0.0f, 0.0f});
     }
 
     // Gauss-Seidel on one colour: the unknowns of a colour only couple to the other colour.
     void sweep(const std::vector<std::int32_t>& unknowns)
     {
         for (const std::int32_t i : unknowns) {
-            Value sum = b[std::size_t(i)];
-            const auto& n = next[std::size_t(i)];
-            const auto& w = weight[std::size_t(i)];
+            const Node& node = nodes[std::size_t(i)];
+            Sample sum = b[std::size_t(i)];
             for (int k = 0; k < 4; ++k)
-                if (n[std::size_t(k)] >= 0) {
-                    const Value& v = x[std::size_t(n[std::size_t(k)])];
-                    for (int c = 0; c < 3; ++c)
-                        sum[std::size_t(c)] += w[std::size_t(k)] * v[std::size_t(c)];
+                if (node.next[std::size_t(k)] >= 0) {
+                    const Sample& v = x[std::size_t(node.next[std::size_t(k)])];
+                    const float w = node.weight[std::size_t(k)];
+                    sum[0] += w * v[0];
+                    sum[1] += w * v[1];
+                    sum[2] += w * v[2];
                 }
-            const double d = diagonal[std::size_t(i)];
-            for (int c = 0; c < 3; ++c)
-                x[std::size_t(i)][std::size_t(c)] = sum[std::size_t(c)] / d;
+            const float d = inverseDiagonal[std::size_t(i)];
+            x[std::size_t(i)] = Sample{sum[0] * d, sum[1] * d, sum[2] * d};
         }
     }
 
-    // out = A v.
+    // The residual b - A x of unknown i.
+    Sample residual(std::size_t i) const
+    {
+        const Node& node = nodes[i];
+        const float d = float(diagonal[i]);
+        Sample r{b[i][0] - d * x[i][0], b[i][1] - d * x[i][1], b[i][2] - d * x[i][2]};
+        for (int k = 0; k < 4; ++k)
+            if (node.next[std::size_t(k)] >= 0) {
+                const Sample& v = x[std::size_t(node.next[std::size_t(k)])];
+                const float w = node.weight[std::size_t(k)];
+                r[0] += w * v[0];
+                r[1] += w * v[1];
+                r[2] += w * v[2];
+            }
+        return r;
+    }
+
+    // out = A v in double precision.
     void apply(const std::vector<Value>& v, std::vector<Value>& out) const
     {
         out.resize(size());
@@ -72,11 +95,13 @@ struct MembraneLevel
             Value s;
             for (int c = 0; c < 3; ++c)
                 s[std::size_t(c)] = diagonal[i] * v[i][std::size_t(c)];
+            const Node& node = nodes[i];
             for (int k = 0; k < 4; ++k)
-                if (next[i][std::size_t(k)] >= 0) {
-                    const Value& u = v[std::size_t(next[i][std::size_t(k)])];
+                if (node.next[std::size_t(k)] >= 0) {
+                    const Value& u = v[std::size_t(node.next[std::size_t(k)])];
+                    const double w = node.weight[std::size_t(k)];
                     for (int c = 0; c < 3; ++c)
-                        s[std::size_t(c)] -= weight[i][std::size_t(k)] * u[std::size_t(c)];
+                        s[std::size_t(c)] -= w * u[std::size_t(c)];
                 }
             out[i] = s;
         }
@@ -103,8 +128,7 @@ std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
             coarse->cell.push_back(std::int32_t(k));
         }
     const std::size_t n = coarse->size();
-    coarse->next.assign(n, {-1, -1, -1, -1});
-    coarse->weight.assign(n, {0.0, 0.0, 0.0, 0.0});
+    coarse->nodes.assign(n, MembraneLevel::Node{});
     coarse->diagonal.assign(n, 0.0);
     fine.parent.resize(fine.size());
     for (std::size_t i = 0; i < fine.size(); ++i)
@@ -113,34 +137,34 @@ std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
         const std::int32_t I = fine.parent[i];
         coarse->diagonal[std::size_t(I)] += fine.diagonal[i];
         for (int k = 0; k < 4; ++k) {
-            const std::int32_t j = fine.next[i][std::size_t(k)];
+            const std::int32_t j = fine.nodes[i].next[std::size_t(k)];
             if (j < 0)
                 continue;
             const std::int32_t J = fine.parent[std::size_t(j)];
-            const double w = fine.weight[i][std::size_t(k)];
+            const double w = fine.nodes[i].weight[std::size_t(k)];
             if (J == I) {
                 coarse->diagonal[std::size_t(I)] -= w;
                 continue;
             }
             // Fine neighbours in direction k lie in the coarse cell in the same direction.
-            coarse->next[std::size_t(I)][std::size_t(k)] = J;
-            coarse->weight[std::size_t(I)][std::size_t(k)] += w;
+            MembraneLevel::Node& node = coarse->nodes[std::size_t(I)];
+            node.next[std::size_t(k)] = J;
+            node.weight[std::size_t(k)] += float(w);
         }
     }
-    coarse->colour();
-    coarse->resizeWork();
+    coarse->finish();
     return coarse;
 }
 
 // Piecewise constant interpolation makes coarse corrections too small; enlarged by this factor
 // they come close to those of a smooth interpolation (the cycle stays symmetric).
-constexpr double kCoarseScale = 1.8;
+constexpr float kCoarseScale = 1.8f;
 
 // A symmetric V-cycle: x of every level from its b.
 void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
 {
     MembraneLevel& level = *levels[l];
-    std::fill(level.x.begin(), level.x.end(), Value{0.0, 0.0, 0.0});
+    std::fill(level.x.begin(), level.x.end(), Sample{0.0f, 0.0f, 0.0f});
     if (l + 1 == levels.size()) {
         for (int s = 0; s < 8; ++s) {
             level.sweep(level.red);
@@ -157,17 +181,18 @@ void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
         level.sweep(level.red);
         level.sweep(level.black);
     }
-    level.apply(level.x, level.r);
     MembraneLevel& coarse = *levels[l + 1];
-    std::fill(coarse.b.begin(), coarse.b.end(), Value{0.0, 0.0, 0.0});
+    std::fill(coarse.b.begin(), coarse.b.end(), Sample{0.0f, 0.0f, 0.0f});
     for (std::size_t i = 0; i < level.size(); ++i) {
-        Value& target = coarse.b[std::size_t(level.parent[i])];
-        for (int c = 0; c < 3; ++c)
-            target[std::size_t(c)] += level.b[i][std::size_t(c)] - level.r[i][std::size_t(c)];
+        const Sample r = level.residual(i);
+        Sample& target = coarse.b[std::size_t(level.parent[i])];
+        target[0] += r[0];
+        target[1] += r[1];
+        target[2] += r[2];
     }
     vcycle(levels, l + 1);
     for (std::size_t i = 0; i < level.size(); ++i) {
-        const Value& correction = coarse.x[std::size_t(level.parent[i])];
+        const Sample& correction = coarse.x[std::size_t(level.parent[i])];
         for (int c = 0; c < 3; ++c)
             level.x[i][std::size_t(c)] += kCoarseScale * correction[std::size_t(c)];
     }
@@ -249,10 +274,9 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     fine.height = h;
     fine.cell = solved;
     const std::size_t n = fine.size();
-    fine.next.assign(n, {-1, -1, -1, -1});
-    fine.weight.assign(n, {0.0, 0.0, 0.0, 0.0});
+    fine.nodes.assign(n, MembraneLevel::Node{});
     fine.diagonal.assign(n, 0.0);
-    fine.resizeWork();
+    std::vector<Value> rhs(n, Value{0.0, 0.0, 0.0});
     for (std::size_t i = 0; i < n; ++i) {
         const std::int32_t p = fine.cell[i];
         const std::int32_t x = p % w, y = p / w;
@@ -261,7 +285,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             const std::int32_t nx = neighbours[k][0], ny = neighbours[k][1];
             if (nx < 0 || ny < 0 || nx >= w || ny >= h)
                 continue;
-            double coupling = 1.0;
+            float coupling = 1.0f;
             if (weights)
                 coupling = k < 2 ? weights->horizontal[std::size_t(std::min(x, nx)) + std::size_t(y) * std::size_t(w - 1)]
                                  : weights->vertical[std::size_t(x) + std::size_t(std::min(y, ny)) * std::size_t(w)];
@@ -269,11 +293,11 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             if (labels[q] == ImageCompletion::Known) {
                 const Vec3f c = input.color_at(nx, ny);
                 for (int ch = 0; ch < 3; ++ch)
-                    fine.b[i][std::size_t(ch)] += coupling * double(c[ch]);
+                    rhs[i][std::size_t(ch)] += double(coupling) * double(c[ch]);
                 fine.diagonal[i] += coupling;
             } else if (index[q] >= 0) {
-                fine.next[i][std::size_t(k)] = index[q];
-                fine.weight[i][std::size_t(k)] = coupling;
+                fine.nodes[i].next[std::size_t(k)] = index[q];
+                fine.nodes[i].weight[std::size_t(k)] = coupling;
                 fine.diagonal[i] += coupling;
             }
         }
@@ -281,7 +305,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             return false;   // a pixel without coupling has no membrane value
     }
     index = {};
-    fine.colour();
+    fine.finish();
     while (levels.back()->size() > 64 && levels.size() < 24) {
         const std::size_t before = levels.back()->size();
         levels.push_back(coarsen(*levels.back()));
@@ -289,16 +313,18 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             break;
     }
 
-    // Preconditioned conjugate gradients, the three channels side by side.
-    const std::vector<Value> rhs = fine.b;
-    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n), q(n);
+    // Conjugate gradients, the three channels side by side, with the single-precision cycle as
+    // preconditioner (the flexible form of the update tolerates its rounding).
+    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n), q(n), z(n), previous(n);
     const Value bb = dot(rhs, rhs);
-    auto precondition = [&](const std::vector<Value>& residual) {
-        fine.b = residual;
+    auto precondition = [&](const std::vector<Value>& residual, std::vector<Value>& out) {
+        for (std::size_t i = 0; i < n; ++i)
+            fine.b[i] = Sample{float(residual[i][0]), float(residual[i][1]), float(residual[i][2])};
         vcycle(levels, 0);
-        return fine.x;
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = Value{double(fine.x[i][0]), double(fine.x[i][1]), double(fine.x[i][2])};
     };
-    std::vector<Value> z = precondition(r);
+    precondition(r, z);
     p = z;
     Value rz = dot(r, z);
     bool converged = false;
@@ -319,11 +345,14 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             converged = converged && rr[std::size_t(c)] <= settings.tolerance * settings.tolerance * bb[std::size_t(c)];
         if (converged)
             break;
-        z = precondition(r);
+        previous.swap(z);
+        precondition(r, z);
         const Value next = dot(r, z);
+        const Value mixed = dot(r, previous);
         Value beta;
         for (int c = 0; c < 3; ++c)
-            beta[std::size_t(c)] = rz[std::size_t(c)] > 0.0 ? next[std::size_t(c)] / rz[std::size_t(c)] : 0.0;
+            beta[std::size_t(c)] =
+                rz[std::size_t(c)] > 0.0 ? (next[std::size_t(c)] - mixed[std::size_t(c)]) / rz[std::size_t(c)] : 0.0;
         for (std::size_t i = 0; i < n; ++i)
             for (int c = 0; c < 3; ++c)
                 p[i][std::size_t(c)] = z[i][std::size_t(c)] + beta[std::size_t(c)] * p[i][std::size_t(c)];
