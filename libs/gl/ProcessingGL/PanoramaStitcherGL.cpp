@@ -504,7 +504,7 @@ namespace {
 
 // The size of a source's depth for the parallax test of a resampling into sides of `side`
 // pixels: its pixels are about as wide as the side pixels the test is made for (the side's
-// focal length is side / 2 pixels), never smaller than the photograph's own. A depth of more
+// focal length is side / 2 pixels), and never more than the photograph has. A depth of more
 // pixels only tells the same occlusion edges more finely than the sides can show them.
 std::array<int, 2> sourceDepthSize(const PanoramaStitcher::SingleImage& image, int side)
 {
