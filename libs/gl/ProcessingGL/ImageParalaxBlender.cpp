@@ -81,6 +81,9 @@ void ImageParalaxBlender::clearSourceImages()
     m_spares = std::move(spares);
     m_sources.clear();
     m_regions.clear();
+    for (ProcessorSource& source : m_processorSources)
+        m_spareDepths.push_back(std::move(source.depth));
+    m_processorSources.clear();
 }
 
 void ImageParalaxBlender::limitToTargetDepth(const std::vector<float>& depth, int width, int height,
@@ -383,6 +386,190 @@ void ImageParalaxBlender::blend(GLCamera& camera)
     f->glDepthMask(GL_TRUE);
     f->glDisable(GL_BLEND);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std::vector<float>& depth, int depthWidth,
+                                             int depthHeight, const PinholeIntrinsics& k, const PinholePose& e,
+                                             int width, int height)
+{
+    const int iw = image.width(), ih = image.height();
+    if (image.bits_per_sample() != 8 && image.bits_per_sample() != 32) {
+        LOG_ERROR_STREAM("Wrong bps." << std::endl);
+        return false;
+    }
+    if (iw <= 0 || ih <= 0 || depthWidth <= 0 || depthHeight <= 0 ||
+        depth.size() != std::size_t(depthWidth) * std::size_t(depthHeight)) {
+        LOG_ERROR_STREAM("addProcessorSource: depth of " << depth.size() << " values does not fit " << depthWidth
+                                                         << " x " << depthHeight << " for the image of " << iw
+                                                         << " x " << ih << std::endl);
+        return false;
+    }
+    ProcessorSource source;
+    source.image = &image;
+    if (!m_spareDepths.empty()) {
+        source.depth = std::move(m_spareDepths.back());
+        m_spareDepths.pop_back();
+    }
+    source.depth.assign(depth.begin(), depth.end());
+    source.depthWidth = depthWidth;
+    source.depthHeight = depthHeight;
+    source.width = width;
+    source.height = height;
+    const Matrix4x4 toImage = paralaxSourceProjection(k, e, width, height);
+    const Matrix4x4 extrinsic = paralaxExtrinsic(e);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            source.worldToImage[std::size_t(r * 4 + c)] = float(toImage(r, c));
+    for (int c = 0; c < 4; ++c)
+        source.worldToDepth[std::size_t(c)] = float(extrinsic(2, c));
+    m_processorSources.push_back(std::move(source));
+    return true;
+}
+
+namespace {
+
+// The blend shader's parallax tolerance.
+constexpr float kParalaxRelativeTolerance = 0.02f;
+constexpr float kParalaxAbsoluteTolerance = 0.03f;
+
+// A bilinear sample at texture coordinates (u, v) (v from the first row) with repeating
+// edges, as the blend's colour texture gives it.
+template <typename Pixel, typename ToFloat>
+Vec3f sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, ToFloat toFloat)
+{
+    const float tx = u * float(w) - 0.5f, ty = v * float(h) - 0.5f;
+    const float fx0 = std::floor(tx), fy0 = std::floor(ty);
+    const float ax = tx - fx0, ay = ty - fy0;
+    auto wrap = [](int i, int n) {
+        i %= n;
+        return i < 0 ? i + n : i;
+    };
+    const int x0 = wrap(int(fx0), w), x1 = wrap(int(fx0) + 1, w);
+    const int y0 = wrap(int(fy0), h), y1 = wrap(int(fy0) + 1, h);
+    const Pixel* row0 = pixels + std::size_t(y0) * std::size_t(w);
+    const Pixel* row1 = pixels + std::size_t(y1) * std::size_t(w);
+    Vec3f result;
+    for (int c = 0; c < 3; ++c) {
+        const float top = toFloat(row0[x0][c]) * (1.0f - ax) + toFloat(row0[x1][c]) * ax;
+        const float bottom = toFloat(row1[x0][c]) * (1.0f - ax) + toFloat(row1[x1][c]) * ax;
+        result[c] = top * (1.0f - ay) + bottom * ay;
+    }
+    return result;
+}
+
+}  // namespace
+
+void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::vector<float>& depth, ColorImage& color,
+                                           BinaryStencil& mask, const BinaryStencil& validDepth) const
+{
+    const Vec2i viewport = camera.viewport_size();
+    const int w = viewport[0], h = viewport[1];
+    if (w <= 0 || h <= 0 || depth.size() != std::size_t(w) * std::size_t(h))
+        return;
+    mask.resize(w, h);
+    if (color.bits_per_sample() == 32)
+        color.resize_for_overwrite(w, h);
+    else
+        color.resize(w, h);
+    const bool depthFits = validDepth.width() == w && validDepth.height() == h;
+    const float nearPlane = camera.near_plane(), farPlane = camera.far_plane();
+    const float range = farPlane - nearPlane;
+    const Matrix4x4 unproject = camera.projection_matrix().inverted();
+    const Matrix4x4 toWorld = camera.view_matrix().inverted();
+    float inverseProjection[16], eyeToWorld[12];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            inverseProjection[r * 4 + c] = float(unproject(r, c));
+            if (r < 3)
+                eyeToWorld[r * 4 + c] = float(toWorld(r, c));
+        }
+    struct Border
+    {
+        float bx, by, mx, my;
+    };
+    std::vector<Border> borders;
+    for (const ProcessorSource& source : m_processorSources) {
+        const float sw = float(std::max(source.width, 1)), sh = float(std::max(source.height, 1));
+        borders.push_back({float(m_border) / sw, float(m_border) / sh, std::max(float(m_blendMargin) / sw, 1e-6f),
+                           std::max(float(m_blendMargin) / sh, 1e-6f)});
+    }
+    float byteValues[256];
+    for (int v = 0; v < 256; ++v)
+        byteValues[v] = float(v / 255.0);
+    std::uint8_t* cells = mask.cells().data();
+    const std::size_t sources = m_processorSources.size();
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int r = 0; r < h; ++r) {
+        const int y = h - 1 - r;
+        const float ndcY = (float(r) + 0.5f) / float(h) * 2.0f - 1.0f;
+        for (int x = 0; x < w; ++x) {
+            const float d = depth[std::size_t(r) * std::size_t(w) + std::size_t(x)];
+            // The target depth as the depth texture stores it: linear in [0, 1].
+            const float linear = std::clamp((d - nearPlane) / range, 0.0f, 1.0f);
+            Vec3f sum(0.0f, 0.0f, 0.0f);
+            float weights = 0.0f;
+            if (linear < 1.0f - 1e-6f) {
+                const float eyeZ = -(nearPlane + linear * range);
+                const float ndcX = (float(x) + 0.5f) / float(w) * 2.0f - 1.0f;
+                float ray[4];
+                for (int i = 0; i < 4; ++i)
+                    ray[i] = inverseProjection[i * 4] * ndcX + inverseProjection[i * 4 + 1] * ndcY -
+                             inverseProjection[i * 4 + 2] + inverseProjection[i * 4 + 3];
+                // On the ray through the near plane at the eye distance (the w of the ray cancels).
+                const float scale = eyeZ / ray[2];
+                const float eye[3] = {ray[0] * scale, ray[1] * scale, ray[2] * scale};
+                float world[3];
+                for (int i = 0; i < 3; ++i)
+                    world[i] = eyeToWorld[i * 4] * eye[0] + eyeToWorld[i * 4 + 1] * eye[1] +
+                               eyeToWorld[i * 4 + 2] * eye[2] + eyeToWorld[i * 4 + 3];
+                for (std::size_t s = 0; s < sources; ++s) {
+                    const ProcessorSource& source = m_processorSources[s];
+                    const float* m = source.worldToImage.data();
+                    const float pz = m[8] * world[0] + m[9] * world[1] + m[10] * world[2] + m[11];
+                    if (pz <= 1e-6f)
+                        continue;   // behind the source camera
+                    const float u = (m[0] * world[0] + m[1] * world[1] + m[2] * world[2] + m[3]) / pz;
+                    const float v = (m[4] * world[0] + m[5] * world[1] + m[6] * world[2] + m[7]) / pz;
+                    const Border& b = borders[s];
+                    const float insideX = std::min(u - b.bx, (1.0f - b.bx) - u);
+                    const float insideY = std::min(v - b.by, (1.0f - b.by) - v);
+                    if (insideX <= 0.0f || insideY <= 0.0f)
+                        continue;   // outside the image or within its border
+                    const float* z = source.worldToDepth.data();
+                    const float pointDistance = z[0] * world[0] + z[1] * world[1] + z[2] * world[2] + z[3];
+                    const int dx = std::clamp(int(std::floor(u * float(source.depthWidth))), 0, source.depthWidth - 1);
+                    const int dy =
+                        std::clamp(int(std::floor((1.0f - v) * float(source.depthHeight))), 0, source.depthHeight - 1);
+                    const float sourceDistance =
+                        source.depth[std::size_t(dy) * std::size_t(source.depthWidth) + std::size_t(dx)];
+                    const float tolerance = std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
+                    if (sourceDistance < pointDistance - tolerance)
+                        continue;   // the source sees something nearer
+                    const float rampX = std::clamp(insideX / b.mx, 0.0f, 1.0f);
+                    const float rampY = std::clamp(insideY / b.my, 0.0f, 1.0f);
+                    const float weight = std::max(rampX * rampY, 1e-4f);
+                    const ColorImage& image = *source.image;
+                    const Vec3f c = image.bits_per_sample() == 8
+                                        ? sampleBilinear(image.data8().data(), image.width(), image.height(), u, v,
+                                                         [&](unsigned char value) { return byteValues[value]; })
+                                        : sampleBilinear(image.data32().data(), image.width(), image.height(), u, v,
+                                                         [](float value) { return value; });
+                    sum += c * weight;
+                    weights += weight;
+                }
+            }
+            const std::size_t cell = std::size_t(x) + std::size_t(y) * std::size_t(w);
+            const bool covered = weights > 0.0f;
+            const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
+            std::uint8_t bits = 0;
+            if (!valid || !covered)
+                bits |= 32u;
+            if (valid && !covered)
+                bits |= 128u;
+            cells[cell] = bits;
+            color.set_color(x, y, covered ? sum / weights : Vec3f(0.0f, 0.0f, 0.0f));
+        }
+    }
 }
 
 void ImageParalaxBlender::getResult(ColorImage& color, BinaryStencil& mask, const BinaryStencil& validDepth)

@@ -550,8 +550,8 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
         stitcher.renderSourceDepth(*image, sourceDepth, radiusScaling, depthSize[0], depthSize[1]);
         watch.print("resample_to_panorama: render src depth");
         const Vec2i rendered(occlusion.layers().width(), occlusion.layers().height());
-        uploadImageTexture(blender, image->image, sourceDepth, rendered[0], rendered[1], image->intrinsics, image->pose,
-                           image->width, image->height);
+        blender.addProcessorSource(image->image, sourceDepth, rendered[0], rendered[1], image->intrinsics,
+                                   image->pose, image->width, image->height);
         watch.print("resample_to_panorama: add src image");
     }
 
@@ -594,15 +594,12 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     }
     watch.print("resample_to_panorama: morphological fill");
 
+    // The sources' colours are blended on the processor, where only the side pixels with a
+    // surface cost anything; the photographs stay in their own bits per sample.
     for (int j = 0; j < 6; ++j) {
         PanoramaImage::Tile& tile = *panorama.tiles[std::size_t(j)];
         sideCamera(j);
-        occlusion.setDepth(depths[std::size_t(j)]);
-        blender.mp_targetDepth = occlusion.depthTexture();
-        watch.print("resample_to_panorama: refresh depth");
-        blender.limitToTargetDepth(depths[std::size_t(j)], s, s, camera);
-        blender.blend(camera);
-        blender.getResult(*tile.color, *tile.mask, *tile.stencil);
+        blender.blendOnProcessor(camera, depths[std::size_t(j)], *tile.color, *tile.mask, *tile.stencil);
         if (tile.color->width() != s || tile.color->height() != s)
             tile.color->resize(s, s);   // no blend result: black
         watch.print("resample_to_panorama: get colors");
@@ -620,6 +617,8 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     }
     inpaintPanoramaSides(colors, masks, sideDepths);
     watch.print("resample_to_panorama: inpainting");
+    // The blend's sources point into the caller's images.
+    blender.clearSourceImages();
     return true;
 }
 

@@ -6,7 +6,7 @@
 //   3. it is rendered into each of the six cube sides for the panorama's depth, whose gaps
 //      between splats are closed by a morphological fill;
 //   4. the source images are blended into each side with a parallax test against their
-//      depths (ImageParalaxBlender);
+//      depths (ImageParalaxBlender, on the processor);
 //   5. pixels with depth but no image colour are inpainted with depth-aware weights.
 // The stitcher is made once per job and reused for every scan (upload, resample, clear); it
 // lives and dies on the job thread with the job's context current.
