@@ -235,6 +235,24 @@ TEST_F(PanoramaResamplingTest, SourceUploadChecksAndBorderUniforms)
     EXPECT_NEAR(uvw[1] / uvw[2], 0.5f, 1e-6f);
     blender.clearSourceImages();
     EXPECT_TRUE(blender.sources().empty());
+
+    // The processor's sources take 8 and 32 bits per sample and depths that fit their size.
+    ColorImage sixteenBit(16, 0);
+    sixteenBit.resize(1000, 4);
+    {
+        LogCapture log;
+        EXPECT_FALSE(blender.addProcessorSource(sixteenBit, std::vector<float>(4000, 1.0f), 1000, 4, k, e, 1000, 4));
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"Wrong bps."});
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(blender.addProcessorSource(image, std::vector<float>(4000, 1.0f), 250, 2, k, e, 1000, 4));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(blender.processorSourceCount(), 0u);
+    EXPECT_TRUE(blender.addProcessorSource(eightBit, std::vector<float>(500, 1.0f), 250, 2, k, e, 1000, 4));
+    EXPECT_TRUE(blender.addProcessorSource(image, std::vector<float>(4000, 1.0f), 1000, 4, k, e, 1000, 4));
+    EXPECT_EQ(blender.processorSourceCount(), 2u);
+    blender.clearSourceImages();
+    EXPECT_EQ(blender.processorSourceCount(), 0u);
 }
 
 TEST(PanoramaMorphologicalFill, SmallHolesCloseLargeFarRegionsStay)
@@ -524,36 +542,72 @@ TEST_F(PanoramaResamplingTest, BoxRoomSidesGetTheirWallColours)
     }
     EXPECT_GT(checked, 500);
     EXPECT_GT(inpainted, 100);
-    // Each side's blend only covers where a photograph can reach: blending every source over
-    // the whole view again gives the same colours and marks, and some sources are left out.
+    // The resampling blends on the processor. The same sources blended by the shader, over the
+    // whole view and limited to where a photograph can reach, give the same marks and colours
+    // up to rounding: the processor reads the photographs in 8 bits, the shader their 32-bit copy.
     ImageParalaxBlender& blender = *stitcher->mp_blender;
     OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
-    int skipped = 0, partial = 0;
+    EXPECT_EQ(blender.processorSourceCount(), 0u);   // cleared: they pointed into the photographs
+    const PanoramaStitcher::ImageList photos = room.photos(128);
+    std::vector<ColorImage> eightBit;
+    for (const auto& photo : photos) {
+        eightBit.push_back(photo->image);
+        eightBit.back().set_bits_per_sample(8);
+    }
     testing::internal::CaptureStdout();
+    blender.clearSourceImages();
+    for (std::size_t p = 0; p < photos.size(); ++p) {
+        const PanoramaStitcher::SingleImage& photo = *photos[p];
+        std::vector<float> depth;
+        ColorImage exact = eightBit[p];
+        exact.set_bits_per_sample(32);
+        ASSERT_TRUE(stitcher->renderSourceDepth(photo, depth, 0.03, 128, 128));
+        ASSERT_TRUE(uploadImageTexture(blender, exact, depth, photo.intrinsics, photo.pose, 128, 128));
+        ASSERT_TRUE(blender.addProcessorSource(eightBit[p], depth, 128, 128, photo.intrinsics, photo.pose, 128, 128));
+    }
+    if (occlusion.layers().width() != 64) {
+        occlusion.Resize(64, 64);
+        stitcher->mp_camera->set_viewport(64, 64);
+    }
+    int skipped = 0, partial = 0, covered = 0;
     for (int side = 0; side < 6; ++side) {
         PinholeIntrinsics k;
         PinholePose e;
         panorama.side_camera(side, k, e, 1.0, 1000.0);
         stitcher->setCamera(k, e, 64, 64);
-        occlusion.setDepth(stitcher->m_sideDepths[std::size_t(side)]);
+        const std::vector<float>& sideDepth = stitcher->m_sideDepths[std::size_t(side)];
+        const BinaryStencil& valid = *panorama.tiles[std::size_t(side)]->stencil;
+        occlusion.setDepth(sideDepth);
         blender.mp_targetDepth = occlusion.depthTexture();
-        ColorImage whole(32, 1), limited(32, 1);
-        BinaryStencil wholeMask, limitedMask;
+        ColorImage whole(32, 1), limited(32, 1), processor(32, 1);
+        BinaryStencil wholeMask, limitedMask, processorMask;
         blender.blend(*stitcher->mp_camera);
-        blender.getResult(whole, wholeMask, *panorama.tiles[std::size_t(side)]->stencil);
-        blender.limitToTargetDepth(stitcher->m_sideDepths[std::size_t(side)], 64, 64, *stitcher->mp_camera);
+        blender.getResult(whole, wholeMask, valid);
+        blender.limitToTargetDepth(sideDepth, 64, 64, *stitcher->mp_camera);
         ASSERT_EQ(blender.regions().size(), blender.sources().size());
         for (const auto& region : blender.regions()) {
             skipped += region[2] == 0 ? 1 : 0;
             partial += region[2] > 0 && region[2] * region[3] < 64 * 64 ? 1 : 0;
         }
         blender.blend(*stitcher->mp_camera);
-        blender.getResult(limited, limitedMask, *panorama.tiles[std::size_t(side)]->stencil);
+        blender.getResult(limited, limitedMask, valid);
         EXPECT_TRUE(blender.regions().empty());
         EXPECT_EQ(limited.data32(), whole.data32()) << side;
         EXPECT_EQ(limitedMask, wholeMask) << side;
+        blender.blendOnProcessor(*stitcher->mp_camera, sideDepth, processor, processorMask, valid);
+        ASSERT_EQ(processor.width(), 64);
+        ASSERT_EQ(processor.height(), 64);
+        EXPECT_EQ(processorMask, wholeMask) << side;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                EXPECT_LT((processor.color_at(x, y) - whole.color_at(x, y)).norm(), 2e-3f)
+                    << side << ":" << x << "," << y;
+                covered += wholeMask.test(x, y, 32u) ? 0 : 1;
+            }
     }
+    blender.clearSourceImages();
     testing::internal::GetCapturedStdout();
+    EXPECT_GT(covered, 4000);
     // Each photograph is left out of the side behind it, and only reaches a band of the four
     // sides around its own.
     EXPECT_EQ(skipped, 2);
@@ -566,10 +620,9 @@ TEST_F(PanoramaResamplingTest, BoxRoomSidesGetTheirWallColours)
               (px.color->color_at(32, 5) - Vec3f(0.8f, 0.1f, 0.1f)).norm() < 0.06f);
 }
 
-// The source textures of one scan are written anew for the next scan with photographs of
-// their size, and the sides come out as from a stitcher that never resampled before; other
-// sizes get storage of their own.
-TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
+// A second scan resampled by the same stitcher, with photographs of the same or another size,
+// gives the sides of a stitcher that never resampled before.
+TEST_F(PanoramaResamplingTest, NextScansGiveTheSidesOfAFreshStitcher)
 {
     PanoramaRoom room;
     const auto scan = room.scan(0.04);
@@ -593,21 +646,12 @@ TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(upload_range_data(*scan, stitcher, 0x25));
     testing::internal::GetCapturedStdout();
-    ImageParalaxBlender& blender = *stitcher->mp_blender;
     PanoramaImage first, second, third;
     ASSERT_TRUE(resample(*stitcher, 96, first));
-    const std::size_t sources = blender.sources().size();
-    ASSERT_GT(sources, 0u);
-    EXPECT_EQ(blender.spareTextureCount(), 0u);
     ASSERT_TRUE(resample(*stitcher, 96, second));
-    EXPECT_EQ(blender.spareTextureCount(), 0u);   // every source took the textures of the last scan
     expectSameSides(first, second, "same size");
     ASSERT_TRUE(resample(*stitcher, 80, third));
-    EXPECT_EQ(blender.spareTextureCount(), sources);   // none fits: kept until the next clear
-    blender.clearSourceImages();
-    EXPECT_EQ(blender.spareTextureCount(), sources);
-    blender.releaseSpareTextures();
-    EXPECT_EQ(blender.spareTextureCount(), 0u);
+    EXPECT_EQ(stitcher->mp_blender->processorSourceCount(), 0u);
 
     auto fresh = makeStitcher();
     testing::internal::CaptureStdout();
@@ -616,6 +660,35 @@ TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
     PanoramaImage expected;
     ASSERT_TRUE(resample(*fresh, 80, expected));
     expectSameSides(expected, third, "other size");
+}
+
+// The source textures of one resampling are written anew for the next sources of their size;
+// those of other sizes are kept until the next clear and released on request.
+TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
+{
+    PanoramaRoom room;
+    auto stitcher = makeStitcher();
+    ImageParalaxBlender& blender = *stitcher->mp_blender;
+    auto upload = [&](int photoSize) {
+        blender.clearSourceImages();
+        for (const auto& photo : room.photos(photoSize)) {
+            const std::vector<float> depth(std::size_t(photoSize) * std::size_t(photoSize), 2.0f);
+            ASSERT_TRUE(uploadImageTexture(blender, photo->image, depth, photo->intrinsics, photo->pose, photoSize,
+                                           photoSize));
+        }
+    };
+    upload(96);
+    const std::size_t sources = blender.sources().size();
+    ASSERT_EQ(sources, 2u);
+    EXPECT_EQ(blender.spareTextureCount(), 0u);
+    upload(96);
+    EXPECT_EQ(blender.spareTextureCount(), 0u);   // every source took the textures of the last ones
+    upload(80);
+    EXPECT_EQ(blender.spareTextureCount(), sources);   // none fits: kept until the next clear
+    blender.clearSourceImages();
+    EXPECT_EQ(blender.spareTextureCount(), sources);
+    blender.releaseSpareTextures();
+    EXPECT_EQ(blender.spareTextureCount(), 0u);
 }
 
 // The stitcher's occlusion renderer alternates between the photographs' size and the side
