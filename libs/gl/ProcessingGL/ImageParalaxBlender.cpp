@@ -86,84 +86,126 @@ void ImageParalaxBlender::clearSourceImages()
     m_processorSources.clear();
 }
 
+namespace {
+
+// The range of surface distances of every block of kParalaxBlock x kParalaxBlock pixels of a
+// target depth (highest below 0: nothing but far pixels, which the blend leaves out).
+constexpr int kParalaxBlock = 16;
+
+struct ParalaxBlocks
+{
+    int columns = 0, rows = 0;
+    std::vector<float> lowest, highest;
+};
+
+ParalaxBlocks paralaxBlocks(const std::vector<float>& depth, int width, int height, double farPlane)
+{
+    ParalaxBlocks blocks;
+    blocks.columns = (width + kParalaxBlock - 1) / kParalaxBlock;
+    blocks.rows = (height + kParalaxBlock - 1) / kParalaxBlock;
+    blocks.lowest.assign(std::size_t(blocks.columns) * std::size_t(blocks.rows), std::numeric_limits<float>::max());
+    blocks.highest.assign(blocks.lowest.size(), -1.0f);
+    for (int r = 0; r < height; ++r) {
+        const float* row = depth.data() + std::size_t(r) * std::size_t(width);
+        const std::size_t blockRow = std::size_t(r / kParalaxBlock) * std::size_t(blocks.columns);
+        for (int x = 0; x < width; ++x) {
+            const float d = row[x];
+            if (!(double(d) < farPlane))
+                continue;
+            const std::size_t b = blockRow + std::size_t(x / kParalaxBlock);
+            blocks.lowest[b] = std::min(blocks.lowest[b], d);
+            blocks.highest[b] = std::max(blocks.highest[b], d);
+        }
+    }
+    return blocks;
+}
+
+// Whether the surface points of a block may take colour from a source: false when they all lie
+// behind the source or all project to one side outside its image (or into its border). The
+// points lie in the frustum piece spanned by the block's corners at its nearest and farthest
+// distance. Generous margins: the blend works in single precision, this test only has to keep
+// every block that may add colour.
+class ParalaxBlockTest
+{
+public:
+    ParalaxBlockTest(const GLCamera& camera, int width, int height)
+        : m_toWorld(camera.view_matrix().inverted()), m_unproject(camera.projection_matrix().inverted()),
+          m_width(width), m_height(height)
+    {
+    }
+
+    bool reaches(const ParalaxBlocks& blocks, int bx, int by, const Matrix4x4& worldToImage,
+                 const std::array<float, 4>& border) const
+    {
+        constexpr double kDepthMargin = 1e-3, kImageMargin = 1e-3, kBehindMargin = 1e-4;
+        const std::size_t b = std::size_t(by) * std::size_t(blocks.columns) + std::size_t(bx);
+        if (blocks.highest[b] < 0.0f)
+            return false;
+        const double lowU = border[0] + kImageMargin, highU = 1.0 - border[0] - kImageMargin;
+        const double lowV = border[1] + kImageMargin, highV = 1.0 - border[1] - kImageMargin;
+        const double near = double(blocks.lowest[b]) * (1.0 - kDepthMargin);
+        const double far = double(blocks.highest[b]) * (1.0 + kDepthMargin);
+        const int px0 = bx * kParalaxBlock, py0 = by * kParalaxBlock;
+        const int px1 = std::min(px0 + kParalaxBlock, m_width), py1 = std::min(py0 + kParalaxBlock, m_height);
+        int front = 0, behind = 0, left = 0, right = 0, below = 0, above = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3d eye =
+                eyePoint((corner & 1) ? px1 : px0, (corner & 2) ? py1 : py0, (corner & 4) ? far : near);
+            const Vec3d p = worldToImage.transform_affine(m_toWorld.transform_point(eye));
+            if (p[2] < -kBehindMargin) {
+                ++behind;
+                continue;
+            }
+            if (!(p[2] > kBehindMargin))
+                continue;
+            ++front;
+            const double u = p[0] / p[2], v = p[1] / p[2];
+            left += u < lowU;
+            right += u > highU;
+            below += v < lowV;
+            above += v > highV;
+        }
+        return !(behind == 8 || (front == 8 && (left == 8 || right == 8 || below == 8 || above == 8)));
+    }
+
+private:
+    // The eye-space point of a window position at an eye distance, as the blend rebuilds it
+    // (on the ray through the near plane).
+    Vec3d eyePoint(double wx, double wy, double distance) const
+    {
+        const Vec3d ray =
+            m_unproject.transform_point(Vec3d(2.0 * wx / m_width - 1.0, 2.0 * wy / m_height - 1.0, -1.0));
+        return ray * (-distance / ray[2]);
+    }
+
+    Matrix4x4 m_toWorld, m_unproject;
+    int m_width = 0, m_height = 0;
+};
+
+}  // namespace
+
 void ImageParalaxBlender::limitToTargetDepth(const std::vector<float>& depth, int width, int height,
                                              const GLCamera& camera)
 {
     m_regions.clear();
     if (width <= 0 || height <= 0 || depth.size() != std::size_t(width) * std::size_t(height) || m_sources.empty())
         return;
-    const Matrix4x4 toWorld = camera.view_matrix().inverted();
-    const Matrix4x4 unproject = camera.projection_matrix().inverted();
-    const double farPlane = camera.far_plane();
-    // Blocks of 16 x 16 pixels with the range of their surface distances.
-    constexpr int kBlock = 16;
-    const int bw = (width + kBlock - 1) / kBlock, bh = (height + kBlock - 1) / kBlock;
-    std::vector<float> lowest(std::size_t(bw) * std::size_t(bh), std::numeric_limits<float>::max());
-    std::vector<float> highest(lowest.size(), -1.0f);
-    for (int r = 0; r < height; ++r) {
-        const float* row = depth.data() + std::size_t(r) * std::size_t(width);
-        const std::size_t blockRow = std::size_t(r / kBlock) * std::size_t(bw);
-        for (int x = 0; x < width; ++x) {
-            const float d = row[x];
-            if (!(double(d) < farPlane))
-                continue;   // the blend discards pixels at the far plane
-            const std::size_t b = blockRow + std::size_t(x / kBlock);
-            lowest[b] = std::min(lowest[b], d);
-            highest[b] = std::max(highest[b], d);
-        }
-    }
-    // The eye-space point of a window position at an eye distance, as the blend shader
-    // rebuilds it (on the ray through the near plane).
-    auto eyePoint = [&](double wx, double wy, double distance) {
-        const Vec3d ray = unproject.transform_point(Vec3d(2.0 * wx / width - 1.0, 2.0 * wy / height - 1.0, -1.0));
-        return ray * (-distance / ray[2]);
-    };
-    // Generous margins: the shader works in single precision, this test only has to keep
-    // every block that may add colour.
-    constexpr double kDepthMargin = 1e-3, kImageMargin = 1e-3, kBehindMargin = 1e-4;
+    const ParalaxBlocks blocks = paralaxBlocks(depth, width, height, camera.far_plane());
+    const ParalaxBlockTest test(camera, width, height);
     m_regions.assign(m_sources.size(), {0, 0, 0, 0});
     for (std::size_t s = 0; s < m_sources.size(); ++s) {
         const SourceImage& source = m_sources[s];
         const std::array<float, 4> border = borderUniforms(source);
-        const double lowU = border[0] + kImageMargin, highU = 1.0 - border[0] - kImageMargin;
-        const double lowV = border[1] + kImageMargin, highV = 1.0 - border[1] - kImageMargin;
         int x0 = width, y0 = height, x1 = -1, y1 = -1;
-        for (int by = 0; by < bh; ++by)
-            for (int bx = 0; bx < bw; ++bx) {
-                const std::size_t b = std::size_t(by) * std::size_t(bw) + std::size_t(bx);
-                if (highest[b] < 0.0f)
-                    continue;   // nothing but far pixels
-                const double near = double(lowest[b]) * (1.0 - kDepthMargin);
-                const double far = double(highest[b]) * (1.0 + kDepthMargin);
-                const int px0 = bx * kBlock, py0 = by * kBlock;
-                const int px1 = std::min(px0 + kBlock, width), py1 = std::min(py0 + kBlock, height);
-                // The block's points lie in the frustum piece spanned by its eight corners:
-                // all of it is behind the source when they all are, and its image is the hull
-                // of theirs when they all are in front.
-                int front = 0, behind = 0, left = 0, right = 0, below = 0, above = 0;
-                for (int corner = 0; corner < 8; ++corner) {
-                    const Vec3d eye = eyePoint((corner & 1) ? px1 : px0, (corner & 2) ? py1 : py0,
-                                               (corner & 4) ? far : near);
-                    const Vec3d p = source.worldToImage.transform_affine(toWorld.transform_point(eye));
-                    if (p[2] < -kBehindMargin) {
-                        ++behind;
-                        continue;
-                    }
-                    if (!(p[2] > kBehindMargin))
-                        continue;
-                    ++front;
-                    const double u = p[0] / p[2], v = p[1] / p[2];
-                    left += u < lowU;
-                    right += u > highU;
-                    below += v < lowV;
-                    above += v > highV;
-                }
-                if (behind == 8 || (front == 8 && (left == 8 || right == 8 || below == 8 || above == 8)))
+        for (int by = 0; by < blocks.rows; ++by)
+            for (int bx = 0; bx < blocks.columns; ++bx) {
+                if (!test.reaches(blocks, bx, by, source.worldToImage, border))
                     continue;
+                const int px0 = bx * kParalaxBlock, py0 = by * kParalaxBlock;
                 x0 = std::min(x0, px0);
                 y0 = std::min(y0, py0);
-                x1 = std::max(x1, px1);
-                y1 = std::max(y1, py1);
+                x1 = std::max(x1, std::min(px0 + kParalaxBlock, width));
+                y1 = std::max(y1, std::min(py0 + kParalaxBlock, height));
             }
         if (x1 > x0 && y1 > y0)
             m_regions[s] = {x0, y0, x1 - x0, y1 - y0};
@@ -417,9 +459,10 @@ bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std:
     source.height = height;
     const Matrix4x4 toImage = paralaxSourceProjection(k, e, width, height);
     const Matrix4x4 extrinsic = paralaxExtrinsic(e);
+    source.worldToImage = toImage;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            source.worldToImage[std::size_t(r * 4 + c)] = float(toImage(r, c));
+            source.imageRows[std::size_t(r * 4 + c)] = float(toImage(r, c));
     for (int c = 0; c < 4; ++c)
         source.worldToDepth[std::size_t(c)] = float(extrinsic(2, c));
     m_processorSources.push_back(std::move(source));
@@ -497,77 +540,98 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
     for (int v = 0; v < 256; ++v)
         byteValues[v] = float(v / 255.0);
     std::uint8_t* cells = mask.cells().data();
-    const std::size_t sources = m_processorSources.size();
+    // Only the sources that may reach a block of the view are visited for its pixels.
+    const ParalaxBlocks blocks = paralaxBlocks(depth, w, h, farPlane);
+    const ParalaxBlockTest test(camera, w, h);
+    const int blockCount = blocks.columns * blocks.rows;
+    std::vector<std::uint32_t> reaching(std::size_t(blockCount) * m_processorSources.size());
+    std::vector<int> reachingCount(std::size_t(blockCount), 0);
 #pragma omp parallel for schedule(dynamic, 16)
-    for (int r = 0; r < h; ++r) {
-        const int y = h - 1 - r;
-        const float ndcY = (float(r) + 0.5f) / float(h) * 2.0f - 1.0f;
-        for (int x = 0; x < w; ++x) {
-            const float d = depth[std::size_t(r) * std::size_t(w) + std::size_t(x)];
-            // The target depth as the depth texture stores it: linear in [0, 1].
-            const float linear = std::clamp((d - nearPlane) / range, 0.0f, 1.0f);
-            Vec3f sum(0.0f, 0.0f, 0.0f);
-            float weights = 0.0f;
-            if (linear < 1.0f - 1e-6f) {
-                const float eyeZ = -(nearPlane + linear * range);
-                const float ndcX = (float(x) + 0.5f) / float(w) * 2.0f - 1.0f;
-                float ray[4];
-                for (int i = 0; i < 4; ++i)
-                    ray[i] = inverseProjection[i * 4] * ndcX + inverseProjection[i * 4 + 1] * ndcY -
-                             inverseProjection[i * 4 + 2] + inverseProjection[i * 4 + 3];
-                // On the ray through the near plane at the eye distance (the w of the ray cancels).
-                const float scale = eyeZ / ray[2];
-                const float eye[3] = {ray[0] * scale, ray[1] * scale, ray[2] * scale};
-                float world[3];
-                for (int i = 0; i < 3; ++i)
-                    world[i] = eyeToWorld[i * 4] * eye[0] + eyeToWorld[i * 4 + 1] * eye[1] +
-                               eyeToWorld[i * 4 + 2] * eye[2] + eyeToWorld[i * 4 + 3];
-                for (std::size_t s = 0; s < sources; ++s) {
-                    const ProcessorSource& source = m_processorSources[s];
-                    const float* m = source.worldToImage.data();
-                    const float pz = m[8] * world[0] + m[9] * world[1] + m[10] * world[2] + m[11];
-                    if (pz <= 1e-6f)
-                        continue;   // behind the source camera
-                    const float u = (m[0] * world[0] + m[1] * world[1] + m[2] * world[2] + m[3]) / pz;
-                    const float v = (m[4] * world[0] + m[5] * world[1] + m[6] * world[2] + m[7]) / pz;
-                    const Border& b = borders[s];
-                    const float insideX = std::min(u - b.bx, (1.0f - b.bx) - u);
-                    const float insideY = std::min(v - b.by, (1.0f - b.by) - v);
-                    if (insideX <= 0.0f || insideY <= 0.0f)
-                        continue;   // outside the image or within its border
-                    const float* z = source.worldToDepth.data();
-                    const float pointDistance = z[0] * world[0] + z[1] * world[1] + z[2] * world[2] + z[3];
-                    const int dx = std::clamp(int(std::floor(u * float(source.depthWidth))), 0, source.depthWidth - 1);
-                    const int dy =
-                        std::clamp(int(std::floor((1.0f - v) * float(source.depthHeight))), 0, source.depthHeight - 1);
-                    const float sourceDistance =
-                        source.depth[std::size_t(dy) * std::size_t(source.depthWidth) + std::size_t(dx)];
-                    const float tolerance = std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
-                    if (sourceDistance < pointDistance - tolerance)
-                        continue;   // the source sees something nearer
-                    const float rampX = std::clamp(insideX / b.mx, 0.0f, 1.0f);
-                    const float rampY = std::clamp(insideY / b.my, 0.0f, 1.0f);
-                    const float weight = std::max(rampX * rampY, 1e-4f);
-                    const ColorImage& image = *source.image;
-                    const Vec3f c = image.bits_per_sample() == 8
-                                        ? sampleBilinear(image.data8().data(), image.width(), image.height(), u, v,
-                                                         [&](unsigned char value) { return byteValues[value]; })
-                                        : sampleBilinear(image.data32().data(), image.width(), image.height(), u, v,
-                                                         [](float value) { return value; });
-                    sum += c * weight;
-                    weights += weight;
+    for (int t = 0; t < blockCount; ++t)
+        for (std::size_t s = 0; s < m_processorSources.size(); ++s) {
+            const ProcessorSource& source = m_processorSources[s];
+            const std::array<float, 4> border = {borders[s].bx, borders[s].by, 0.0f, 0.0f};
+            if (test.reaches(blocks, t % blocks.columns, t / blocks.columns, source.worldToImage, border))
+                reaching[std::size_t(t) * m_processorSources.size() + std::size_t(reachingCount[std::size_t(t)]++)] =
+                    std::uint32_t(s);
+        }
+#pragma omp parallel for schedule(dynamic, 4)
+    for (int t = 0; t < blockCount; ++t) {
+        const std::uint32_t* blockSources = reaching.data() + std::size_t(t) * m_processorSources.size();
+        const int sources = reachingCount[std::size_t(t)];
+        const int tx0 = (t % blocks.columns) * kParalaxBlock, ty0 = (t / blocks.columns) * kParalaxBlock;
+        const int tx1 = std::min(tx0 + kParalaxBlock, w), ty1 = std::min(ty0 + kParalaxBlock, h);
+        for (int r = ty0; r < ty1; ++r) {
+            const int y = h - 1 - r;
+            const float ndcY = (float(r) + 0.5f) / float(h) * 2.0f - 1.0f;
+            for (int x = tx0; x < tx1; ++x) {
+                const float d = depth[std::size_t(r) * std::size_t(w) + std::size_t(x)];
+                // The target depth as the depth texture stores it: linear in [0, 1].
+                const float linear = std::clamp((d - nearPlane) / range, 0.0f, 1.0f);
+                Vec3f sum(0.0f, 0.0f, 0.0f);
+                float weights = 0.0f;
+                if (linear < 1.0f - 1e-6f) {
+                    const float eyeZ = -(nearPlane + linear * range);
+                    const float ndcX = (float(x) + 0.5f) / float(w) * 2.0f - 1.0f;
+                    float ray[4];
+                    for (int i = 0; i < 4; ++i)
+                        ray[i] = inverseProjection[i * 4] * ndcX + inverseProjection[i * 4 + 1] * ndcY -
+                                 inverseProjection[i * 4 + 2] + inverseProjection[i * 4 + 3];
+                    // On the ray through the near plane at the eye distance (the w of the ray cancels).
+                    const float scale = eyeZ / ray[2];
+                    const float eye[3] = {ray[0] * scale, ray[1] * scale, ray[2] * scale};
+                    float world[3];
+                    for (int i = 0; i < 3; ++i)
+                        world[i] = eyeToWorld[i * 4] * eye[0] + eyeToWorld[i * 4 + 1] * eye[1] +
+                                   eyeToWorld[i * 4 + 2] * eye[2] + eyeToWorld[i * 4 + 3];
+                    for (int k = 0; k < sources; ++k) {
+                        const std::size_t s = blockSources[k];
+                        const ProcessorSource& source = m_processorSources[s];
+                        const float* m = source.imageRows.data();
+                        const float pz = m[8] * world[0] + m[9] * world[1] + m[10] * world[2] + m[11];
+                        if (pz <= 1e-6f)
+                            continue;   // behind the source camera
+                        const float u = (m[0] * world[0] + m[1] * world[1] + m[2] * world[2] + m[3]) / pz;
+                        const float v = (m[4] * world[0] + m[5] * world[1] + m[6] * world[2] + m[7]) / pz;
+                        const Border& b = borders[s];
+                        const float insideX = std::min(u - b.bx, (1.0f - b.bx) - u);
+                        const float insideY = std::min(v - b.by, (1.0f - b.by) - v);
+                        if (insideX <= 0.0f || insideY <= 0.0f)
+                            continue;   // outside the image or within its border
+                        const float* z = source.worldToDepth.data();
+                        const float pointDistance = z[0] * world[0] + z[1] * world[1] + z[2] * world[2] + z[3];
+                        const int dw = source.depthWidth, dh = source.depthHeight;
+                        const int dx = std::clamp(int(std::floor(u * float(dw))), 0, dw - 1);
+                        const int dy = std::clamp(int(std::floor((1.0f - v) * float(dh))), 0, dh - 1);
+                        const float sourceDistance = source.depth[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)];
+                        const float tolerance =
+                            std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
+                        if (sourceDistance < pointDistance - tolerance)
+                            continue;   // the source sees something nearer
+                        const float rampX = std::clamp(insideX / b.mx, 0.0f, 1.0f);
+                        const float rampY = std::clamp(insideY / b.my, 0.0f, 1.0f);
+                        const float weight = std::max(rampX * rampY, 1e-4f);
+                        const ColorImage& image = *source.image;
+                        const Vec3f c = image.bits_per_sample() == 8
+                                            ? sampleBilinear(image.data8().data(), image.width(), image.height(), u, v,
+                                                             [&](unsigned char value) { return byteValues[value]; })
+                                            : sampleBilinear(image.data32().data(), image.width(), image.height(), u, v,
+                                                             [](float value) { return value; });
+                        sum += c * weight;
+                        weights += weight;
+                    }
                 }
+                const std::size_t cell = std::size_t(x) + std::size_t(y) * std::size_t(w);
+                const bool covered = weights > 0.0f;
+                const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
+                std::uint8_t bits = 0;
+                if (!valid || !covered)
+                    bits |= 32u;
+                if (valid && !covered)
+                    bits |= 128u;
+                cells[cell] = bits;
+                color.set_color(x, y, covered ? sum / weights : Vec3f(0.0f, 0.0f, 0.0f));
             }
-            const std::size_t cell = std::size_t(x) + std::size_t(y) * std::size_t(w);
-            const bool covered = weights > 0.0f;
-            const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
-            std::uint8_t bits = 0;
-            if (!valid || !covered)
-                bits |= 32u;
-            if (valid && !covered)
-                bits |= 128u;
-            cells[cell] = bits;
-            color.set_color(x, y, covered ? sum / weights : Vec3f(0.0f, 0.0f, 0.0f));
         }
     }
 }

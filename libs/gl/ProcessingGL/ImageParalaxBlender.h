@@ -61,7 +61,8 @@ public:
         int depthHeight = 0;
         int width = 0;
         int height = 0;
-        std::array<float, 12> worldToImage{};   // rows of world to (u w, v w, w)
+        Matrix4x4 worldToImage;                 // world to (u w, v w, w)
+        std::array<float, 12> imageRows{};      // its rows in single precision
         std::array<float, 4> worldToDepth{};    // the row of world to the source camera's z
     };
 
