@@ -424,6 +424,39 @@ void SplatRenderer::DrawSplats(const std::string& mode, const std::vector<SplatR
     LOG_ERROR_STREAM("Unsupported draw mode" << std::endl);
 }
 
+void SplatRenderer::DrawDepthOnly(const std::vector<SplatRenderObject*>& objects, const ViewState& camera)
+{
+    if (!m_initialized)
+        return;
+    auto* f = glFunctions("SplatRenderer::DrawDepthOnly");
+    if (!f)
+        return;
+    f->glDrawBuffer(GL_NONE);
+    f->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    f->glDepthFunc(GL_LEQUAL);
+    f->glDepthMask(GL_TRUE);
+    f->glEnable(GL_DEPTH_TEST);
+    f->glDisable(GL_BLEND);
+    f->glEnable(GL_PROGRAM_POINT_SIZE);
+    for (SplatRenderObject* object : objects) {
+        if (!object)
+            continue;
+        if (object->m_lodData) {
+            LODSettings& s = object->m_lodData->settings();
+            const bool lod = s.m_lodEnabled;
+            const bool occlusion = s.m_occlusionCulling;
+            s.m_lodEnabled = false;
+            s.m_occlusionCulling = false;
+            drawObject(*object, BillboardDepth, kMaskNoColor, camera, false, false, false);
+            s.m_lodEnabled = lod;
+            s.m_occlusionCulling = occlusion;
+        } else {
+            drawObject(*object, BillboardDepth, kMaskNoColor, camera, false, false, false);
+        }
+    }
+    f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
 void SplatRenderer::drawBlend(const std::vector<SplatRenderObject*>& objects, FBO& target, const ViewState& camera,
                               bool textured)
 {

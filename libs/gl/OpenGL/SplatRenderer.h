@@ -58,6 +58,11 @@ public:
     void DrawSplats(const std::string& mode, const std::vector<SplatRenderObject*>& objects, FBO& target,
                     const ViewState& camera);
     void DrawSplatObject(const std::string& mode, SplatRenderObject* object, FBO& target, const ViewState& camera);
+    // The splats' nearest surface into the depth of the bound framebuffer ("billboard_depth",
+    // no depth offset bias, level of detail and occlusion culling off), in one pass with colour
+    // writes off; neither clears nor unbinds. The depth is that of the depth pass of
+    // "Billboard Depth".
+    void DrawDepthOnly(const std::vector<SplatRenderObject*>& objects, const ViewState& camera);
     // Point index and cloud id of one cloud into a pick framebuffer (not cleared here).
     void RenderPickIds(SplatRenderObject& object, FBO& pickTarget, const ViewState& camera);
     void SetSplatUniforms(std::shared_ptr<GLSL::Program> program, const SplatRenderObject& object,

@@ -17,7 +17,7 @@ namespace Xol {
 
 namespace {
 
-const GLenum kParalaxDrawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+const GLenum kParalaxDrawBuffers[1] = {GL_COLOR_ATTACHMENT0};
 
 }  // namespace
 
@@ -28,8 +28,10 @@ bool ImageParalaxBlender::Initialize()
     mp_program = loadBoundProgram("Texturizer", "image_paralax_blend", {{0, "Vertex"}, {1, "TexCoord"}},
                                   {{0, "FragColor"}, {1, "FragStencil"}});
     m_layers.clear();
+    // Every source that adds colour adds a weight of at least 1e-4 to the alpha: a pixel is
+    // covered exactly where the accumulated weight is above 0, so the colour layer alone
+    // carries the coverage and the shader's stencil output has no target.
     m_colorLayer = m_layers.addLayer(GL_TEXTURE0, FBOLayers::RGBA32F);
-    m_stencilLayer = m_layers.addLayer(GL_TEXTURE1, FBOLayers::RGBA32F);
     CreateFramebuffers();
     m_initialized = mp_program != nullptr;
     return m_initialized;
@@ -39,7 +41,6 @@ void ImageParalaxBlender::CreateFramebuffers()
 {
     m_fbo.create();
     m_fbo.attachColorTexture(GL_COLOR_ATTACHMENT0, m_layers.textureName(m_colorLayer));
-    m_fbo.attachColorTexture(GL_COLOR_ATTACHMENT1, m_layers.textureName(m_stencilLayer));
     // Completeness is judged once the layers have storage (the first blend).
     if (m_layers.width() > 0 && m_layers.height() > 0) {
         LOG_DEBUG_STREAM("Checking FBO... ");
@@ -66,8 +67,10 @@ void ImageParalaxBlender::clearSourceImages()
         if (f && source.colorTexture && source.depthTexture && source.colorTexture->name() != 0 &&
             source.depthTexture->name() != 0) {
             const std::array<int, 2> size = storageSize(*source.colorTexture);
-            if (size[0] > 0 && size[1] > 0 && storageSize(*source.depthTexture) == size)
-                spares.push_back({size[0], size[1], std::move(source.colorTexture), std::move(source.depthTexture)});
+            const std::array<int, 2> depthSize = storageSize(*source.depthTexture);
+            if (size[0] > 0 && size[1] > 0 && depthSize[0] > 0 && depthSize[1] > 0)
+                spares.push_back({size[0], size[1], depthSize[0], depthSize[1], std::move(source.colorTexture),
+                                  std::move(source.depthTexture)});
         }
         source.colorTexture.reset();
         source.depthTexture.reset();
@@ -78,7 +81,108 @@ void ImageParalaxBlender::clearSourceImages()
     m_spares = std::move(spares);
     m_sources.clear();
     m_regions.clear();
+    for (ProcessorSource& source : m_processorSources)
+        m_spareDepths.push_back(std::move(source.depth));
+    m_processorSources.clear();
 }
+
+namespace {
+
+// The range of surface distances of every block of kParalaxBlock x kParalaxBlock pixels of a
+// target depth (highest below 0: nothing but far pixels, which the blend leaves out).
+constexpr int kParalaxBlock = 16;
+
+struct ParalaxBlocks
+{
+    int columns = 0, rows = 0;
+    std::vector<float> lowest, highest;
+};
+
+ParalaxBlocks paralaxBlocks(const std::vector<float>& depth, int width, int height, double farPlane)
+{
+    ParalaxBlocks blocks;
+    blocks.columns = (width + kParalaxBlock - 1) / kParalaxBlock;
+    blocks.rows = (height + kParalaxBlock - 1) / kParalaxBlock;
+    blocks.lowest.assign(std::size_t(blocks.columns) * std::size_t(blocks.rows), std::numeric_limits<float>::max());
+    blocks.highest.assign(blocks.lowest.size(), -1.0f);
+    for (int r = 0; r < height; ++r) {
+        const float* row = depth.data() + std::size_t(r) * std::size_t(width);
+        const std::size_t blockRow = std::size_t(r / kParalaxBlock) * std::size_t(blocks.columns);
+        for (int x = 0; x < width; ++x) {
+            const float d = row[x];
+            if (!(double(d) < farPlane))
+                continue;
+            const std::size_t b = blockRow + std::size_t(x / kParalaxBlock);
+            blocks.lowest[b] = std::min(blocks.lowest[b], d);
+            blocks.highest[b] = std::max(blocks.highest[b], d);
+        }
+    }
+    return blocks;
+}
+
+// Whether the surface points of a block may take colour from a source: false when they all lie
+// behind the source or all project to one side outside its image (or into its border). The
+// points lie in the frustum piece spanned by the block's corners at its nearest and farthest
+// distance. Generous margins: the blend works in single precision, this test only has to keep
+// every block that may add colour.
+class ParalaxBlockTest
+{
+public:
+    ParalaxBlockTest(const GLCamera& camera, int width, int height)
+        : m_toWorld(camera.view_matrix().inverted()), m_unproject(camera.projection_matrix().inverted()),
+          m_width(width), m_height(height)
+    {
+    }
+
+    bool reaches(const ParalaxBlocks& blocks, int bx, int by, const Matrix4x4& worldToImage,
+                 const std::array<float, 4>& border) const
+    {
+        constexpr double kDepthMargin = 1e-3, kImageMargin = 1e-3, kBehindMargin = 1e-4;
+        const std::size_t b = std::size_t(by) * std::size_t(blocks.columns) + std::size_t(bx);
+        if (blocks.highest[b] < 0.0f)
+            return false;
+        const double lowU = border[0] + kImageMargin, highU = 1.0 - border[0] - kImageMargin;
+        const double lowV = border[1] + kImageMargin, highV = 1.0 - border[1] - kImageMargin;
+        const double near = double(blocks.lowest[b]) * (1.0 - kDepthMargin);
+        const double far = double(blocks.highest[b]) * (1.0 + kDepthMargin);
+        const int px0 = bx * kParalaxBlock, py0 = by * kParalaxBlock;
+        const int px1 = std::min(px0 + kParalaxBlock, m_width), py1 = std::min(py0 + kParalaxBlock, m_height);
+        int front = 0, behind = 0, left = 0, right = 0, below = 0, above = 0;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3d eye =
+                eyePoint((corner & 1) ? px1 : px0, (corner & 2) ? py1 : py0, (corner & 4) ? far : near);
+            const Vec3d p = worldToImage.transform_affine(m_toWorld.transform_point(eye));
+            if (p[2] < -kBehindMargin) {
+                ++behind;
+                continue;
+            }
+            if (!(p[2] > kBehindMargin))
+                continue;
+            ++front;
+            const double u = p[0] / p[2], v = p[1] / p[2];
+            left += u < lowU;
+            right += u > highU;
+            below += v < lowV;
+            above += v > highV;
+        }
+        return !(behind == 8 || (front == 8 && (left == 8 || right == 8 || below == 8 || above == 8)));
+    }
+
+private:
+    // The eye-space point of a window position at an eye distance, as the blend rebuilds it
+    // (on the ray through the near plane).
+    Vec3d eyePoint(double wx, double wy, double distance) const
+    {
+        const Vec3d ray =
+            m_unproject.transform_point(Vec3d(2.0 * wx / m_width - 1.0, 2.0 * wy / m_height - 1.0, -1.0));
+        return ray * (-distance / ray[2]);
+    }
+
+    Matrix4x4 m_toWorld, m_unproject;
+    int m_width = 0, m_height = 0;
+};
+
+}  // namespace
 
 void ImageParalaxBlender::limitToTargetDepth(const std::vector<float>& depth, int width, int height,
                                              const GLCamera& camera)
@@ -86,78 +190,22 @@ void ImageParalaxBlender::limitToTargetDepth(const std::vector<float>& depth, in
     m_regions.clear();
     if (width <= 0 || height <= 0 || depth.size() != std::size_t(width) * std::size_t(height) || m_sources.empty())
         return;
-    const Matrix4x4 toWorld = camera.view_matrix().inverted();
-    const Matrix4x4 unproject = camera.projection_matrix().inverted();
-    const double farPlane = camera.far_plane();
-    // Blocks of 16 x 16 pixels with the range of their surface distances.
-    constexpr int kBlock = 16;
-    const int bw = (width + kBlock - 1) / kBlock, bh = (height + kBlock - 1) / kBlock;
-    std::vector<float> lowest(std::size_t(bw) * std::size_t(bh), std::numeric_limits<float>::max());
-    std::vector<float> highest(lowest.size(), -1.0f);
-    for (int r = 0; r < height; ++r) {
-        const float* row = depth.data() + std::size_t(r) * std::size_t(width);
-        const std::size_t blockRow = std::size_t(r / kBlock) * std::size_t(bw);
-        for (int x = 0; x < width; ++x) {
-            const float d = row[x];
-            if (!(double(d) < farPlane))
-                continue;   // the blend discards pixels at the far plane
-            const std::size_t b = blockRow + std::size_t(x / kBlock);
-            lowest[b] = std::min(lowest[b], d);
-            highest[b] = std::max(highest[b], d);
-        }
-    }
-    // The eye-space point of a window position at an eye distance, as the blend shader
-    // rebuilds it (on the ray through the near plane).
-    auto eyePoint = [&](double wx, double wy, double distance) {
-        const Vec3d ray = unproject.transform_point(Vec3d(2.0 * wx / width - 1.0, 2.0 * wy / height - 1.0, -1.0));
-        return ray * (-distance / ray[2]);
-    };
-    // Generous margins: the shader works in single precision, this test only has to keep
-    // every block that may add colour.
-    constexpr double kDepthMargin = 1e-3, kImageMargin = 1e-3, kBehindMargin = 1e-4;
+    const ParalaxBlocks blocks = paralaxBlocks(depth, width, height, camera.far_plane());
+    const ParalaxBlockTest test(camera, width, height);
     m_regions.assign(m_sources.size(), {0, 0, 0, 0});
     for (std::size_t s = 0; s < m_sources.size(); ++s) {
         const SourceImage& source = m_sources[s];
         const std::array<float, 4> border = borderUniforms(source);
-        const double lowU = border[0] + kImageMargin, highU = 1.0 - border[0] - kImageMargin;
-        const double lowV = border[1] + kImageMargin, highV = 1.0 - border[1] - kImageMargin;
         int x0 = width, y0 = height, x1 = -1, y1 = -1;
-        for (int by = 0; by < bh; ++by)
-            for (int bx = 0; bx < bw; ++bx) {
-                const std::size_t b = std::size_t(by) * std::size_t(bw) + std::size_t(bx);
-                if (highest[b] < 0.0f)
-                    continue;   // nothing but far pixels
-                const double near = double(lowest[b]) * (1.0 - kDepthMargin);
-                const double far = double(highest[b]) * (1.0 + kDepthMargin);
-                const int px0 = bx * kBlock, py0 = by * kBlock;
-                const int px1 = std::min(px0 + kBlock, width), py1 = std::min(py0 + kBlock, height);
-                // The block's points lie in the frustum piece spanned by its eight corners:
-                // all of it is behind the source when they all are, and its image is the hull
-                // of theirs when they all are in front.
-                int front = 0, behind = 0, left = 0, right = 0, below = 0, above = 0;
-                for (int corner = 0; corner < 8; ++corner) {
-                    const Vec3d eye = eyePoint((corner & 1) ? px1 : px0, (corner & 2) ? py1 : py0,
-                                               (corner & 4) ? far : near);
-                    const Vec3d p = source.worldToImage.transform_affine(toWorld.transform_point(eye));
-                    if (p[2] < -kBehindMargin) {
-                        ++behind;
-                        continue;
-                    }
-                    if (!(p[2] > kBehindMargin))
-                        continue;
-                    ++front;
-                    const double u = p[0] / p[2], v = p[1] / p[2];
-                    left += u < lowU;
-                    right += u > highU;
-                    below += v < lowV;
-                    above += v > highV;
-                }
-                if (behind == 8 || (front == 8 && (left == 8 || right == 8 || below == 8 || above == 8)))
+        for (int by = 0; by < blocks.rows; ++by)
+            for (int bx = 0; bx < blocks.columns; ++bx) {
+                if (!test.reaches(blocks, bx, by, source.worldToImage, border))
                     continue;
+                const int px0 = bx * kParalaxBlock, py0 = by * kParalaxBlock;
                 x0 = std::min(x0, px0);
                 y0 = std::min(y0, py0);
-                x1 = std::max(x1, px1);
-                y1 = std::max(y1, py1);
+                x1 = std::max(x1, std::min(px0 + kParalaxBlock, width));
+                y1 = std::max(y1, std::min(py0 + kParalaxBlock, height));
             }
         if (x1 > x0 && y1 > y0)
             m_regions[s] = {x0, y0, x1 - x0, y1 - y0};
@@ -211,15 +259,23 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
                         const PinholeIntrinsics& k, const PinholePose& e, int width, int height,
                         const std::shared_ptr<Texture>& stencil)
 {
+    return uploadImageTexture(blender, image, depth, image.width(), image.height(), k, e, width, height, stencil);
+}
+
+bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, const std::vector<float>& depth,
+                        int depthWidth, int depthHeight, const PinholeIntrinsics& k, const PinholePose& e, int width,
+                        int height, const std::shared_ptr<Texture>& stencil)
+{
     if (image.bits_per_sample() != 32) {
         LOG_ERROR_STREAM("Wrong bps." << std::endl);
         return false;
     }
     const int iw = image.width(), ih = image.height();
-    // The depth is read as one value per colour pixel: a shorter array would be read past.
-    if (iw <= 0 || ih <= 0 || depth.size() != std::size_t(iw) * std::size_t(ih)) {
-        LOG_ERROR_STREAM("uploadImageTexture: depth of " << depth.size() << " values does not fit the image of " << iw
-                  << " x " << ih << std::endl);
+    const int dw = depthWidth, dh = depthHeight;
+    // The depth texture is read from the array: a shorter one would be read past.
+    if (iw <= 0 || ih <= 0 || dw <= 0 || dh <= 0 || depth.size() != std::size_t(dw) * std::size_t(dh)) {
+        LOG_ERROR_STREAM("uploadImageTexture: depth of " << depth.size() << " values does not fit "
+                  << dw << " x " << dh << " for the image of " << iw << " x " << ih << std::endl);
         return false;
     }
     auto* f = glFunctions("uploadImageTexture");
@@ -233,7 +289,7 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
     // storage; a new pair gets storage and its sampling state.
     std::vector<ImageParalaxBlender::SpareTextures>& spares = blender.m_spares;
     const auto spare = std::find_if(spares.begin(), spares.end(), [&](const ImageParalaxBlender::SpareTextures& t) {
-        return t.width == iw && t.height == ih;
+        return t.width == iw && t.height == ih && t.depthWidth == dw && t.depthHeight == dh;
     });
     if (spare != spares.end()) {
         source.colorTexture = std::move(spare->color);
@@ -243,7 +299,7 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
         f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, iw, ih, GL_RGB, GL_FLOAT, image.data32().data());
         source.colorTexture->release();
         source.depthTexture->bind();
-        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, iw, ih, GL_RED, GL_FLOAT, depth.data());
+        f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, dw, dh, GL_RED, GL_FLOAT, depth.data());
         source.depthTexture->release();
         f->glActiveTexture(GL_TEXTURE0);
     } else {
@@ -267,7 +323,7 @@ bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, c
         Texture2D& depthTexture = *source.depthTexture;
         f->glGenTextures(1, &depthTexture.name());
         depthTexture.bind();
-        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, iw, ih, 0, GL_RED, GL_FLOAT, depth.data());
+        f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, dw, dh, 0, GL_RED, GL_FLOAT, depth.data());
         depthTexture.setParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         depthTexture.setParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         depthTexture.setParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -300,7 +356,7 @@ void ImageParalaxBlender::blend(GLCamera& camera)
     }
     f->glViewport(0, 0, m_layers.width(), m_layers.height());
     m_fbo.bind();
-    f->glDrawBuffers(2, kParalaxDrawBuffers);
+    f->glDrawBuffers(1, kParalaxDrawBuffers);
     f->glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     f->glClear(GL_COLOR_BUFFER_BIT);
 
@@ -374,11 +430,216 @@ void ImageParalaxBlender::blend(GLCamera& camera)
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std::vector<float>& depth, int depthWidth,
+                                             int depthHeight, const PinholeIntrinsics& k, const PinholePose& e,
+                                             int width, int height)
+{
+    const int iw = image.width(), ih = image.height();
+    if (image.bits_per_sample() != 8 && image.bits_per_sample() != 32) {
+        LOG_ERROR_STREAM("Wrong bps." << std::endl);
+        return false;
+    }
+    if (iw <= 0 || ih <= 0 || depthWidth <= 0 || depthHeight <= 0 ||
+        depth.size() != std::size_t(depthWidth) * std::size_t(depthHeight)) {
+        LOG_ERROR_STREAM("addProcessorSource: depth of " << depth.size() << " values does not fit " << depthWidth
+                                                         << " x " << depthHeight << " for the image of " << iw
+                                                         << " x " << ih << std::endl);
+        return false;
+    }
+    ProcessorSource source;
+    source.image = &image;
+    if (!m_spareDepths.empty()) {
+        source.depth = std::move(m_spareDepths.back());
+        m_spareDepths.pop_back();
+    }
+    source.depth.assign(depth.begin(), depth.end());
+    source.depthWidth = depthWidth;
+    source.depthHeight = depthHeight;
+    source.width = width;
+    source.height = height;
+    const Matrix4x4 toImage = paralaxSourceProjection(k, e, width, height);
+    const Matrix4x4 extrinsic = paralaxExtrinsic(e);
+    source.worldToImage = toImage;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            source.imageRows[std::size_t(r * 4 + c)] = float(toImage(r, c));
+    for (int c = 0; c < 4; ++c)
+        source.worldToDepth[std::size_t(c)] = float(extrinsic(2, c));
+    m_processorSources.push_back(std::move(source));
+    return true;
+}
+
+namespace {
+
+// The blend shader's parallax tolerance.
+constexpr float kParalaxRelativeTolerance = 0.02f;
+constexpr float kParalaxAbsoluteTolerance = 0.03f;
+
+// A bilinear sample at texture coordinates (u, v) (v from the first row) with repeating
+// edges, as the blend's colour texture gives it.
+template <typename Pixel, typename ToFloat>
+Vec3f sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, ToFloat toFloat)
+{
+    const float tx = u * float(w) - 0.5f, ty = v * float(h) - 0.5f;
+    const float fx0 = std::floor(tx), fy0 = std::floor(ty);
+    const float ax = tx - fx0, ay = ty - fy0;
+    auto wrap = [](int i, int n) {
+        i %= n;
+        return i < 0 ? i + n : i;
+    };
+    const int x0 = wrap(int(fx0), w), x1 = wrap(int(fx0) + 1, w);
+    const int y0 = wrap(int(fy0), h), y1 = wrap(int(fy0) + 1, h);
+    const Pixel* row0 = pixels + std::size_t(y0) * std::size_t(w);
+    const Pixel* row1 = pixels + std::size_t(y1) * std::size_t(w);
+    Vec3f result;
+    for (int c = 0; c < 3; ++c) {
+        const float top = toFloat(row0[x0][c]) * (1.0f - ax) + toFloat(row0[x1][c]) * ax;
+        const float bottom = toFloat(row1[x0][c]) * (1.0f - ax) + toFloat(row1[x1][c]) * ax;
+        result[c] = top * (1.0f - ay) + bottom * ay;
+    }
+    return result;
+}
+
+}  // namespace
+
+void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::vector<float>& depth, ColorImage& color,
+                                           BinaryStencil& mask, const BinaryStencil& validDepth) const
+{
+    const Vec2i viewport = camera.viewport_size();
+    const int w = viewport[0], h = viewport[1];
+    if (w <= 0 || h <= 0 || depth.size() != std::size_t(w) * std::size_t(h))
+        return;
+    mask.resize(w, h);
+    if (color.bits_per_sample() == 32)
+        color.resize_for_overwrite(w, h);
+    else
+        color.resize(w, h);
+    const bool depthFits = validDepth.width() == w && validDepth.height() == h;
+    const float nearPlane = camera.near_plane(), farPlane = camera.far_plane();
+    const float range = farPlane - nearPlane;
+    const Matrix4x4 unproject = camera.projection_matrix().inverted();
+    const Matrix4x4 toWorld = camera.view_matrix().inverted();
+    float inverseProjection[16], eyeToWorld[12];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            inverseProjection[r * 4 + c] = float(unproject(r, c));
+            if (r < 3)
+                eyeToWorld[r * 4 + c] = float(toWorld(r, c));
+        }
+    struct Border
+    {
+        float bx, by, mx, my;
+    };
+    std::vector<Border> borders;
+    for (const ProcessorSource& source : m_processorSources) {
+        const float sw = float(std::max(source.width, 1)), sh = float(std::max(source.height, 1));
+        borders.push_back({float(m_border) / sw, float(m_border) / sh, std::max(float(m_blendMargin) / sw, 1e-6f),
+                           std::max(float(m_blendMargin) / sh, 1e-6f)});
+    }
+    float byteValues[256];
+    for (int v = 0; v < 256; ++v)
+        byteValues[v] = float(v / 255.0);
+    std::uint8_t* cells = mask.cells().data();
+    // Only the sources that may reach a block of the view are visited for its pixels.
+    const ParalaxBlocks blocks = paralaxBlocks(depth, w, h, farPlane);
+    const ParalaxBlockTest test(camera, w, h);
+    const int blockCount = blocks.columns * blocks.rows;
+    std::vector<std::uint32_t> reaching(std::size_t(blockCount) * m_processorSources.size());
+    std::vector<int> reachingCount(std::size_t(blockCount), 0);
+#pragma omp parallel for schedule(dynamic, 16)
+    for (int t = 0; t < blockCount; ++t)
+        for (std::size_t s = 0; s < m_processorSources.size(); ++s) {
+            const ProcessorSource& source = m_processorSources[s];
+            const std::array<float, 4> border = {borders[s].bx, borders[s].by, 0.0f, 0.0f};
+            if (test.reaches(blocks, t % blocks.columns, t / blocks.columns, source.worldToImage, border))
+                reaching[std::size_t(t) * m_processorSources.size() + std::size_t(reachingCount[std::size_t(t)]++)] =
+                    std::uint32_t(s);
+        }
+#pragma omp parallel for schedule(dynamic, 4)
+    for (int t = 0; t < blockCount; ++t) {
+        const std::uint32_t* blockSources = reaching.data() + std::size_t(t) * m_processorSources.size();
+        const int sources = reachingCount[std::size_t(t)];
+        const int tx0 = (t % blocks.columns) * kParalaxBlock, ty0 = (t / blocks.columns) * kParalaxBlock;
+        const int tx1 = std::min(tx0 + kParalaxBlock, w), ty1 = std::min(ty0 + kParalaxBlock, h);
+        for (int r = ty0; r < ty1; ++r) {
+            const int y = h - 1 - r;
+            const float ndcY = (float(r) + 0.5f) / float(h) * 2.0f - 1.0f;
+            for (int x = tx0; x < tx1; ++x) {
+                const float d = depth[std::size_t(r) * std::size_t(w) + std::size_t(x)];
+                // The target depth as the depth texture stores it: linear in [0, 1].
+                const float linear = std::clamp((d - nearPlane) / range, 0.0f, 1.0f);
+                Vec3f sum(0.0f, 0.0f, 0.0f);
+                float weights = 0.0f;
+                if (linear < 1.0f - 1e-6f) {
+                    const float eyeZ = -(nearPlane + linear * range);
+                    const float ndcX = (float(x) + 0.5f) / float(w) * 2.0f - 1.0f;
+                    float ray[4];
+                    for (int i = 0; i < 4; ++i)
+                        ray[i] = inverseProjection[i * 4] * ndcX + inverseProjection[i * 4 + 1] * ndcY -
+                                 inverseProjection[i * 4 + 2] + inverseProjection[i * 4 + 3];
+                    // On the ray through the near plane at the eye distance (the w of the ray cancels).
+                    const float scale = eyeZ / ray[2];
+                    const float eye[3] = {ray[0] * scale, ray[1] * scale, ray[2] * scale};
+                    float world[3];
+                    for (int i = 0; i < 3; ++i)
+                        world[i] = eyeToWorld[i * 4] * eye[0] + eyeToWorld[i * 4 + 1] * eye[1] +
+                                   eyeToWorld[i * 4 + 2] * eye[2] + eyeToWorld[i * 4 + 3];
+                    for (int k = 0; k < sources; ++k) {
+                        const std::size_t s = blockSources[k];
+                        const ProcessorSource& source = m_processorSources[s];
+                        const float* m = source.imageRows.data();
+                        const float pz = m[8] * world[0] + m[9] * world[1] + m[10] * world[2] + m[11];
+                        if (pz <= 1e-6f)
+                            continue;   // behind the source camera
+                        const float u = (m[0] * world[0] + m[1] * world[1] + m[2] * world[2] + m[3]) / pz;
+                        const float v = (m[4] * world[0] + m[5] * world[1] + m[6] * world[2] + m[7]) / pz;
+                        const Border& b = borders[s];
+                        const float insideX = std::min(u - b.bx, (1.0f - b.bx) - u);
+                        const float insideY = std::min(v - b.by, (1.0f - b.by) - v);
+                        if (insideX <= 0.0f || insideY <= 0.0f)
+                            continue;   // outside the image or within its border
+                        const float* z = source.worldToDepth.data();
+                        const float pointDistance = z[0] * world[0] + z[1] * world[1] + z[2] * world[2] + z[3];
+                        const int dw = source.depthWidth, dh = source.depthHeight;
+                        const int dx = std::clamp(int(std::floor(u * float(dw))), 0, dw - 1);
+                        const int dy = std::clamp(int(std::floor((1.0f - v) * float(dh))), 0, dh - 1);
+                        const float sourceDistance = source.depth[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)];
+                        const float tolerance =
+                            std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
+                        if (sourceDistance < pointDistance - tolerance)
+                            continue;   // the source sees something nearer
+                        const float rampX = std::clamp(insideX / b.mx, 0.0f, 1.0f);
+                        const float rampY = std::clamp(insideY / b.my, 0.0f, 1.0f);
+                        const float weight = std::max(rampX * rampY, 1e-4f);
+                        const ColorImage& image = *source.image;
+                        const Vec3f c = image.bits_per_sample() == 8
+                                            ? sampleBilinear(image.data8().data(), image.width(), image.height(), u, v,
+                                                             [&](unsigned char value) { return byteValues[value]; })
+                                            : sampleBilinear(image.data32().data(), image.width(), image.height(), u, v,
+                                                             [](float value) { return value; });
+                        sum += c * weight;
+                        weights += weight;
+                    }
+                }
+                const std::size_t cell = std::size_t(x) + std::size_t(y) * std::size_t(w);
+                const bool covered = weights > 0.0f;
+                const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
+                std::uint8_t bits = 0;
+                if (!valid || !covered)
+                    bits |= 32u;
+                if (valid && !covered)
+                    bits |= 128u;
+                cells[cell] = bits;
+                color.set_color(x, y, covered ? sum / weights : Vec3f(0.0f, 0.0f, 0.0f));
+            }
+        }
+    }
+}
+
 void ImageParalaxBlender::getResult(ColorImage& color, BinaryStencil& mask, const BinaryStencil& validDepth)
 {
     const int w = m_layers.width(), h = m_layers.height();
-    if (w <= 0 || h <= 0 || !m_layers.get_layer_data(m_colorLayer, m_readColors) ||
-        !m_layers.get_layer_data(m_stencilLayer, m_readCoverage))
+    if (w <= 0 || h <= 0 || !m_layers.get_layer_data(m_colorLayer, m_readColors))
         return;
     mask.resize(w, h);
     const bool depthFits = validDepth.width() == w && validDepth.height() == h;
@@ -388,7 +649,6 @@ void ImageParalaxBlender::getResult(ColorImage& color, BinaryStencil& mask, cons
         color.resize(w, h);
     std::uint8_t* cells = mask.cells().data();
     const float* colors = m_readColors.data();
-    const float* coverage = m_readCoverage.data();
 #pragma omp parallel for schedule(static)
     for (int r = 0; r < h; ++r) {
         const int y = h - 1 - r;
@@ -397,7 +657,7 @@ void ImageParalaxBlender::getResult(ColorImage& color, BinaryStencil& mask, cons
             const std::size_t cell = std::size_t(x) + std::size_t(y) * std::size_t(w);
             const float a = colors[i + 3];
             const Vec3f rgb = a > 0.0f ? Vec3f(colors[i] / a, colors[i + 1] / a, colors[i + 2] / a) : Vec3f(0, 0, 0);
-            const bool covered = coverage[i + 1] >= 0.1f;
+            const bool covered = a > 0.0f;
             const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
             std::uint8_t bits = 0;
             if (!valid || !covered)

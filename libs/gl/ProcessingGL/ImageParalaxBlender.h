@@ -10,6 +10,10 @@
 // Per target view: set the target depth texture, blend(), getResult(). Sources are added once
 // per resampling (uploadImageTexture) and cleared at its start. Runs on the thread whose
 // context is current.
+//
+// The same blend also runs on the processor (addProcessorSource, blendOnProcessor): it reads
+// the photographs in their own 8 or 32 bits per sample and the depths from memory and visits
+// only the target pixels with a surface, with no texture uploads and no float framebuffer.
 
 #include "Geometry/Matrix4x4.h"
 #include "Geometry/ViewState.h"
@@ -47,12 +51,29 @@ public:
         Matrix4x4 worldToImage;                     // the same in double precision
     };
 
+    // A source of the blend on the processor. The image is not owned: it has to live until the
+    // sources are cleared.
+    struct ProcessorSource
+    {
+        const ColorImage* image = nullptr;   // 8 or 32 bits per sample
+        std::vector<float> depth;            // depthWidth x depthHeight, OpenGL row order
+        int depthWidth = 0;
+        int depthHeight = 0;
+        int width = 0;
+        int height = 0;
+        Matrix4x4 worldToImage;                 // world to (u w, v w, w)
+        std::array<float, 12> imageRows{};      // its rows in single precision
+        std::array<float, 4> worldToDepth{};    // the row of world to the source camera's z
+    };
+
     // The textures of the sources of the last resampling, kept for the next one: a source of
     // the same size is written into them instead of into new storage.
     struct SpareTextures
     {
         int width = 0;
         int height = 0;
+        int depthWidth = 0;
+        int depthHeight = 0;
         std::shared_ptr<Texture2D> color;
         std::shared_ptr<Texture2D> depth;
     };
@@ -67,6 +88,17 @@ public:
     // Removes every source; their textures stay as spares for the next sources of their size
     // (those of earlier clears that no source took are released).
     void clearSourceImages();
+    // Adds a source of the blend on the processor, like uploadImageTexture (false, with a
+    // message, for an image of other than 8 or 32 bits per sample or a depth that does not
+    // fit its size). `image` must outlive the sources.
+    bool addProcessorSource(const ColorImage& image, const std::vector<float>& depth, int depthWidth, int depthHeight,
+                            const PinholeIntrinsics& k, const PinholePose& e, int width, int height);
+    std::size_t processorSourceCount() const { return m_processorSources.size(); }
+    // The blend of the processor sources into the camera's view with `depth` as target depth
+    // (eye distances, OpenGL row order, the far plane for none), with the result that blend()
+    // and getResult() give for the same sources and depth (up to rounding).
+    void blendOnProcessor(const GLCamera& camera, const std::vector<float>& depth, ColorImage& color,
+                          BinaryStencil& mask, const BinaryStencil& validDepth) const;
     // Releases the spare textures.
     void releaseSpareTextures() { m_spares.clear(); }
     std::size_t spareTextureCount() const { return m_spares.size(); }
@@ -102,7 +134,7 @@ public:
     std::array<float, 4> borderUniforms(const SourceImage& source) const;
 
 private:
-    friend bool uploadImageTexture(ImageParalaxBlender&, const ColorImage&, const std::vector<float>&,
+    friend bool uploadImageTexture(ImageParalaxBlender&, const ColorImage&, const std::vector<float>&, int, int,
                                    const PinholeIntrinsics&, const PinholePose&, int, int,
                                    const std::shared_ptr<Texture>&);
 
@@ -110,14 +142,14 @@ private:
     FBO m_fbo;
     FBOLayers m_layers;
     int m_colorLayer = -1;
-    int m_stencilLayer = -1;
     std::shared_ptr<GLSL::Program> mp_program;
     ViewState m_renderCamera;
     std::vector<SourceImage> m_sources;
     std::vector<SpareTextures> m_spares;
+    std::vector<ProcessorSource> m_processorSources;
+    std::vector<std::vector<float>> m_spareDepths;   // storage of cleared processor sources
     std::vector<std::array<int, 4>> m_regions;   // per source: x, y, width, height of its pass
     std::vector<float> m_readColors;             // read-back buffers kept between blends
-    std::vector<float> m_readCoverage;
     int m_border = 3;
     int m_blendMargin = 100;
     bool m_initialized = false;
@@ -136,5 +168,10 @@ Matrix4x4 paralaxSourceProjection(const PinholeIntrinsics& k, const PinholePose&
 bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, const std::vector<float>& depth,
                         const PinholeIntrinsics& k, const PinholePose& e, int width, int height,
                         const std::shared_ptr<Texture>& stencil = {});
+// The same with a depth of depthWidth x depthHeight values over the image's whole view (the
+// parallax test samples it at the same texture coordinates as the colour).
+bool uploadImageTexture(ImageParalaxBlender& blender, const ColorImage& image, const std::vector<float>& depth,
+                        int depthWidth, int depthHeight, const PinholeIntrinsics& k, const PinholePose& e, int width,
+                        int height, const std::shared_ptr<Texture>& stencil = {});
 
 }  // namespace Xol

@@ -97,9 +97,16 @@ void OcclusionRenderer::Resize(int width, int height)
     m_layers.resize(width, height);
     if (m_initialized && (!hadStorage || generation != m_layers.textureGeneration()))
         CreateFramebuffers();
-    if (mp_splatRenderer)
-        mp_splatRenderer->Resize(width, height);
     LOG_DEBUG_STREAM("QGLViewerWidget: OffScreen size updated: " << width << " x " << height << std::endl);
+}
+
+// The splat renderer's layers are only needed by the splat passes of RenderSplats: a view
+// rendered for its depth alone gives them no storage of its size.
+void OcclusionRenderer::resizeSplatRenderer()
+{
+    SplatRenderer& splats = *mp_splatRenderer;
+    if (splats.layers().width() != m_layers.width() || splats.layers().height() != m_layers.height())
+        splats.Resize(m_layers.width(), m_layers.height());
 }
 
 void OcclusionRenderer::fillRenderCamera()
@@ -134,6 +141,7 @@ void OcclusionRenderer::RenderSplats(bool blend)
     m_fbo.release();
 
     if (mp_splatRenderer && mp_splatObjects) {
+        resizeSplatRenderer();
         mp_splatRenderer->ClearSplatFramebuffer();
         std::vector<SplatRenderObject*> clouds;
         for (const auto& [name, object] : mp_splatObjects->objects())
@@ -154,6 +162,28 @@ void OcclusionRenderer::RenderSplats(bool blend)
             mp_meshRenderer->DrawObjects(mp_meshObjects2, "flat", m_renderCamera);
         m_fbo.release();
     }
+    f->glFinish();
+}
+
+void OcclusionRenderer::RenderSplatDepth()
+{
+    auto* f = glFunctions("OcclusionRenderer::RenderSplatDepth");
+    if (!f || !m_initialized || !mp_camera)
+        return;
+    fillRenderCamera();
+    f->glViewport(0, 0, m_renderCamera.m_width, m_renderCamera.m_height);
+    m_fbo.bind();
+    f->glDepthMask(GL_TRUE);
+    f->glClearDepth(1.0);
+    f->glClear(GL_DEPTH_BUFFER_BIT);
+    if (mp_splatRenderer && mp_splatObjects) {
+        std::vector<SplatRenderObject*> clouds;
+        for (const auto& [name, object] : mp_splatObjects->objects())
+            clouds.push_back(object.get());
+        mp_splatRenderer->DrawDepthOnly(clouds, m_renderCamera);
+    }
+    f->glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    m_fbo.release();
     f->glFinish();
 }
 

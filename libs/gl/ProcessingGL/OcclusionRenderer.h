@@ -53,11 +53,15 @@ public:
     bool LoadShaders();
     void CreateFramebuffers();
     // Sets the camera's viewport; the buffers follow unless the size exceeds
-    // GL_MAX_VIEWPORT_DIMS ("Maximum Viewport size exceeded: ..." on standard error).
+    // GL_MAX_VIEWPORT_DIMS ("Maximum Viewport size exceeded: ..." on standard error). The
+    // splat renderer's own layers follow at the next RenderSplats.
     void Resize(int width, int height);
     // The collections through the camera into the framebuffer ("Billboards Blend" when
     // blend, else "Billboards"); ends with glFinish.
     void RenderSplats(bool blend);
+    // Only the depth of the splat collection (no meshes): the splats' nearest surface in one
+    // pass, colour attachments untouched. Ends with glFinish.
+    void RenderSplatDepth();
 
     // Linear depth of every pixel; optionally a far mask (black at far, image row order), a
     // grey depth image and bit 1 of a stencil for every pixel nearer than far - 1e-5.
@@ -81,6 +85,7 @@ public:
 
 private:
     void fillRenderCamera();
+    void resizeSplatRenderer();
 
     FBO m_fbo;
     FBOLayers m_layers;

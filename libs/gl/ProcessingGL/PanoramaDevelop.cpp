@@ -98,7 +98,8 @@ void loadPanoramaSourceImage(const ScanProjectAccessor::Project& project, unsign
               << std::endl);
     if (image->image.color_space() == 0)
         image->image.set_color_space(1);
-    if (image->image.bits_per_sample() == 8)
+    // The resampling reads 8 and 32 bits per sample alike: other depths become 32 bits.
+    if (image->image.bits_per_sample() != 8 && image->image.bits_per_sample() != 32)
         image->image.set_bits_per_sample(32);
     imageSlots[index] = image;
 }

@@ -5,6 +5,7 @@
 #include "Image/ColorImage.h"
 #include "Image/ImageCompletion.h"
 #include "Image/ImageDistanceField.h"
+#include "Image/MembraneSolver.h"
 #include "Image/PanoramaImage.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
@@ -117,8 +118,8 @@ void PanoramaStitcherGL::setCamera(const PinholeIntrinsics& k, const PinholePose
     mp_camera->set_pose(glViewFromPose(e));
 }
 
-bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
-                                          double radiusScaling, const QString& dumpPath, BinaryStencil* stencil)
+bool PanoramaStitcherGL::renderSourceDepth(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
+                                           double radiusScaling, int width, int height, BinaryStencil* stencil)
 {
     if (!mp_splatRenderer || !mp_camera || !mp_occlusionRenderer)
         return false;
@@ -129,20 +130,39 @@ bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& i
     mp_cloud->m_radiusDistanceScaling = float(radiusScaling);
     mp_splatRenderer->SetRadiusBaseFactor(m_visibility.splat_size);
     const Vec2i viewport = mp_camera->viewport_size();
+    if (viewport[0] != width || viewport[1] != height) {
+        mp_occlusionRenderer->Resize(width, height);
+        mp_camera->set_viewport(width, height);
+    }
+    // The frustum of the whole image, whatever the number of pixels it is rendered at.
+    setCamera(image.intrinsics, image.pose, image.width, image.height);
+    mp_occlusionRenderer->RenderSplatDepth();
+    if (mp_blender)
+        mp_blender->mp_targetDepth = mp_occlusionRenderer->depthTexture();
+    mp_occlusionRenderer->getDepth(depth, nullptr, nullptr, stencil);
+    return true;
+}
+
+bool PanoramaStitcherGL::renderSourceView(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth,
+                                          double radiusScaling, const QString& dumpPath, BinaryStencil* stencil)
+{
+    if (dumpPath.isEmpty() || !mp_splatRenderer || !mp_camera || !mp_occlusionRenderer || !mp_cloud)
+        return renderSourceDepth(image, depth, radiusScaling, image.width, image.height, stencil);
+    // The splats' blended colours for the picture; the depth pass leaves them in place.
+    mp_cloud->m_radiusDistanceScaling = float(radiusScaling);
+    mp_splatRenderer->SetRadiusBaseFactor(m_visibility.splat_size);
+    const Vec2i viewport = mp_camera->viewport_size();
     if (viewport[0] != image.width || viewport[1] != image.height) {
         mp_occlusionRenderer->Resize(image.width, image.height);
         mp_camera->set_viewport(image.width, image.height);
     }
     setCamera(image.intrinsics, image.pose, image.width, image.height);
     mp_occlusionRenderer->RenderSplats(true);
-    if (mp_blender)
-        mp_blender->mp_targetDepth = mp_occlusionRenderer->depthTexture();
-    if (dumpPath.isEmpty()) {
-        mp_occlusionRenderer->getDepth(depth, nullptr, nullptr, stencil);
-        return true;
-    }
+    renderSourceDepth(image, depth, radiusScaling, image.width, image.height, stencil);
     QImage depthImage;
-    mp_occlusionRenderer->getDepth(depth, nullptr, &depthImage, stencil);
+    const float nearPlane = mp_camera->near_plane(), farPlane = mp_camera->far_plane();
+    depthToImage(depth, mp_occlusionRenderer->layers().width(), mp_occlusionRenderer->layers().height(), depthImage,
+                 nearPlane, farPlane);
     depthImage.save(dumpPath);
     const QFileInfo info(dumpPath);
     const QString base = info.absolutePath() + "/" + info.completeBaseName();
@@ -396,13 +416,22 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
     }
 }
 
+// Parts of more pixels than this are solved by multigrid, whose work grows linearly with the
+// part, smaller ones by the direct factorisation (also when the iteration fails).
+constexpr std::ptrdiff_t kInpaintMultigridPixels = 4096;
+
 bool panoramaInpaintSolve(PanoramaInpaintPart& part)
 {
-    ImageCompletion completion;
     part.result = ColorImage(part.box.bits_per_sample(), part.box.color_space());
-    const bool solved = completion.complete(part.box, part.labels, part.result, -1, &part.weights);
-    if (solved)
-        part.solved = completion.variables();
+    const std::ptrdiff_t unknowns = std::count(part.labels.begin(), part.labels.end(), ImageCompletion::Unknown);
+    bool solved = unknowns > kInpaintMultigridPixels &&
+                  solveMembrane(part.box, part.labels, &part.weights, part.result, part.solved);
+    if (!solved) {
+        ImageCompletion completion;
+        solved = completion.complete(part.box, part.labels, part.result, -1, &part.weights);
+        if (solved)
+            part.solved = completion.variables();
+    }
     part.box = ColorImage();
     part.labels = {};
     part.weights = ImageCompletion::EdgeWeights();
@@ -471,6 +500,21 @@ bool inpaintPanoramaSide(ColorImage& color, const BinaryStencil& mask, const std
     return inpaintPanoramaSides({&color}, {&mask}, {&depth});
 }
 
+namespace {
+
+// The size of a source's depth for the parallax test of a resampling into sides of `side`
+// pixels: its pixels are about as wide as the side pixels the test is made for (the side's
+// focal length is side / 2 pixels), and never more than the photograph has. A depth of more
+// pixels only tells the same occlusion edges more finely than the sides can show them.
+std::array<int, 2> sourceDepthSize(const PanoramaStitcher::SingleImage& image, int side)
+{
+    const double focal = std::max(std::abs(image.intrinsics[0]), std::abs(image.intrinsics[4]));
+    const double scale = focal > 0.0 ? std::min(1.0, 0.5 * double(side) / focal) : 1.0;
+    return {std::max(1, int(std::ceil(image.width * scale))), std::max(1, int(std::ceil(image.height * scale)))};
+}
+
+}  // namespace
+
 bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::ImageList& images,
                           double radiusScaling, PanoramaImage& panorama)
 {
@@ -498,18 +542,20 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     GLCamera& camera = *stitcher.mp_camera;
     blender.clearSourceImages();
     std::vector<float>& sourceDepth = stitcher.m_sourceDepth;
+    const int s = panorama.tile_image_size();
     for (const auto& image : images) {
         if (!image)
             continue;
-        stitcher.renderSourceView(*image, sourceDepth, radiusScaling);
+        const std::array<int, 2> depthSize = sourceDepthSize(*image, s);
+        stitcher.renderSourceDepth(*image, sourceDepth, radiusScaling, depthSize[0], depthSize[1]);
         watch.print("resample_to_panorama: render src depth");
-        uploadImageTexture(blender, image->image, sourceDepth, image->intrinsics, image->pose, image->width,
-                           image->height);
+        const Vec2i rendered(occlusion.layers().width(), occlusion.layers().height());
+        blender.addProcessorSource(image->image, sourceDepth, rendered[0], rendered[1], image->intrinsics,
+                                   image->pose, image->width, image->height);
         watch.print("resample_to_panorama: add src image");
     }
 
     stitcher.mp_splatRenderer->SetRadiusBaseFactor(stitcher.m_visibility.splat_size);
-    const int s = panorama.tile_image_size();
     if (camera.viewport_size() != Vec2i(s, s)) {
         occlusion.Resize(s, s);
         camera.set_viewport(s, s);
@@ -531,7 +577,7 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
         tile.stencil = std::make_shared<BinaryStencil>(s, s);
         tile.mask = std::make_shared<BinaryStencil>(s, s);
         sideCamera(i);
-        occlusion.RenderSplats(true);
+        occlusion.RenderSplatDepth();
         watch.print("resample_to_panorama: render pano depth");
         occlusion.getDepth(depths[std::size_t(i)], nullptr, nullptr, tile.stencil.get());
         watch.print("resample_to_panorama: get depth");
@@ -548,15 +594,12 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     }
     watch.print("resample_to_panorama: morphological fill");
 
+    // The sources' colours are blended on the processor, where only the side pixels with a
+    // surface cost anything; the photographs stay in their own bits per sample.
     for (int j = 0; j < 6; ++j) {
         PanoramaImage::Tile& tile = *panorama.tiles[std::size_t(j)];
         sideCamera(j);
-        occlusion.setDepth(depths[std::size_t(j)]);
-        blender.mp_targetDepth = occlusion.depthTexture();
-        watch.print("resample_to_panorama: refresh depth");
-        blender.limitToTargetDepth(depths[std::size_t(j)], s, s, camera);
-        blender.blend(camera);
-        blender.getResult(*tile.color, *tile.mask, *tile.stencil);
+        blender.blendOnProcessor(camera, depths[std::size_t(j)], *tile.color, *tile.mask, *tile.stencil);
         if (tile.color->width() != s || tile.color->height() != s)
             tile.color->resize(s, s);   // no blend result: black
         watch.print("resample_to_panorama: get colors");
@@ -574,6 +617,8 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     }
     inpaintPanoramaSides(colors, masks, sideDepths);
     watch.print("resample_to_panorama: inpainting");
+    // The blend's sources point into the caller's images.
+    blender.clearSourceImages();
     return true;
 }
 

@@ -6,7 +6,7 @@
 //   3. it is rendered into each of the six cube sides for the panorama's depth, whose gaps
 //      between splats are closed by a morphological fill;
 //   4. the source images are blended into each side with a parallax test against their
-//      depths (ImageParalaxBlender);
+//      depths (ImageParalaxBlender, on the processor);
 //   5. pixels with depth but no image colour are inpainted with depth-aware weights.
 // The stitcher is made once per job and reused for every scan (upload, resample, clear); it
 // lives and dies on the job thread with the job's context current.
@@ -54,11 +54,16 @@ public:
     // Makes the cloud's points and normals the current splat cloud ("splat_cloud"); the
     // camera's far plane becomes 5 x the diagonal of its box.
     bool uploadCloud(const PointData& cloud);
-    // Renders the current cloud through the image's camera and reads the view's linear depth
-    // (and bit 1 of `stencil` where nearer than far). With a dump path the depth, colour and
-    // stencil are also saved as images beside it.
+    // Renders the current cloud through the image's camera and reads the view's linear depth,
+    // the splats' nearest surface (and bit 1 of `stencil` where nearer than far). With a dump
+    // path the depth, the blended splat colours and the stencil are also saved as images
+    // beside it.
     bool renderSourceView(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth, double radiusScaling,
                           const QString& dumpPath = QString(), BinaryStencil* stencil = nullptr);
+    // The depth alone of the image's whole view rendered at width x height pixels (the
+    // splats' nearest surface), as renderSourceView gives it at the image's own size.
+    bool renderSourceDepth(const PanoramaStitcher::SingleImage& image, std::vector<float>& depth, double radiusScaling,
+                           int width, int height, BinaryStencil* stencil = nullptr);
     // Empties the splat collection and drops the current cloud.
     void clear();
 

@@ -1,5 +1,8 @@
 // The import's panoramas and the existing-cloud copy:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1280x1024x24" ./XolAppProcessingBench --benchmark_filter=Import
+// XOL_BENCH_VERBOSE=1 shows the pipeline's timing lines; XOL_BENCH_DUMP=folder writes the
+// developed sides (side<i>.ppm) and their masks (side<i>_mask.pgm) there, to compare the
+// output of two builds.
 // Goals: one registration position from 6 images of 4000 x 3000 into 6 x 2048^2 sides on
 // llvmpipe (the renderer's request plus the reader's development) <= 3 s on 2 cores;
 // copying an existing cloud of 20 M points with the store rebuilt >= 3 M points/s.
@@ -21,6 +24,7 @@
 #include "Utils/Logger.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QTemporaryDir>
@@ -28,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -44,6 +49,39 @@ struct ImportPanoramaBenchQuiet
     ImportPanoramaBenchQuiet() { Logging::set_verbosity(-3); }
     ~ImportPanoramaBenchQuiet() { Logging::set_verbosity(verbosity); }
 };
+
+// The developed sides and their masks as binary PNM files in `folder`.
+void dumpPanoramaSides(const PanoramaImage& panorama, const QString& folder)
+{
+    QDir().mkpath(folder);
+    for (std::size_t i = 0; i < panorama.tiles.size(); ++i) {
+        const auto& tile = panorama.tiles[i];
+        if (!tile || !tile->color)
+            continue;
+        const ColorImage& color = *tile->color;
+        const int w = color.width(), h = color.height();
+        QFile side(folder + QString("/side%1.ppm").arg(i));
+        if (side.open(QIODevice::WriteOnly)) {
+            side.write(QString("P6\n%1 %2\n255\n").arg(w).arg(h).toLatin1());
+            QByteArray bytes(qsizetype(w) * h * 3, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Vec3f c = color.color_at(x, y);
+                    for (int k = 0; k < 3; ++k)
+                        bytes[(qsizetype(y) * w + x) * 3 + k] =
+                            char(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
+                }
+            side.write(bytes);
+        }
+        if (!tile->mask)
+            continue;
+        QFile mask(folder + QString("/side%1_mask.pgm").arg(i));
+        if (mask.open(QIODevice::WriteOnly)) {
+            mask.write(QString("P5\n%1 %2\n255\n").arg(tile->mask->width()).arg(tile->mask->height()).toLatin1());
+            mask.write(reinterpret_cast<const char*>(tile->mask->cells().data()), qsizetype(tile->mask->cells().size()));
+        }
+    }
+}
 
 // Args: image width (height 3/4 of it), tile size and, optionally, 1 to time the position a
 // second time (a later position of an import: the renderer's stitcher has done one before).
@@ -98,6 +136,8 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
             developed = stitchAndDevelop(*renderer.image(), grading, options, QString());
         }
     }
+    if (developed && getenv("XOL_BENCH_DUMP"))
+        dumpPanoramaSides(*renderer.image(), QString::fromLocal8Bit(getenv("XOL_BENCH_DUMP")));
     renderer.finish();
     quiet.reset();
     Logging::set_verbosity(verbosity);

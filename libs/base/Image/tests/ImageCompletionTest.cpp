@@ -4,6 +4,7 @@
 #include "Image/ColorImage.h"
 #include "Image/ImageCompletion.h"
 #include "Image/ImageDistanceField.h"
+#include "Image/MembraneSolver.h"
 #include "StreamCapture.h"
 #include "Utils/tests/StreamCapture.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -113,6 +115,84 @@ TEST(ImageCompletionTest, MembraneBetweenTwoKnownColumnsIsLinear)
     EXPECT_EQ(labels_picture.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(labels_picture.pixel(3, 0), qRgb(0, 0, 255));
     EXPECT_EQ(labels_picture.pixel(3, 3), qRgb(0, 255, 0));
+}
+
+// The multigrid solver gives the membrane of the direct one: a large blob with depth-like
+// couplings and excluded pixels, regions along the image border, a region fenced in by
+// excluded pixels (not solved) and single pixels.
+TEST(MembraneSolverTest, ReachesTheDirectSolversMembrane)
+{
+    struct Case
+    {
+        const char* name;
+        int w, h;
+        bool weighted;
+    };
+    for (const Case& c : {Case{"blob", 150, 110, true}, Case{"plain", 64, 40, false}, Case{"strip", 300, 9, true}}) {
+        const int w = c.w, h = c.h;
+        ColorImage input = float_image(w, h);
+        std::vector<std::int32_t> labels(std::size_t(w * h), ImageCompletion::Known);
+        ImageCompletion::EdgeWeights weights;
+        weights.width = w;
+        weights.height = h;
+        weights.horizontal.assign(std::size_t((w - 1) * h), 1.0f);
+        weights.vertical.assign(std::size_t(w * (h - 1)), 1.0f);
+        auto depth = [](int x, int y) { return x < 2 * y ? 2.0f : 2.0f + 0.05f * float(x); };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                input.set_color(x, y, Vec3f(0.5f + 0.4f * std::sin(0.3f * float(x)), float(y) / float(h),
+                                            (x / 7 + y / 5) % 2 ? 0.9f : 0.1f));
+                const double dx = (x - 0.45 * w) / (0.4 * w), dy = (y - 0.5 * h) / (0.45 * h);
+                if (dx * dx + dy * dy < 1.0 || (x < 3 && y > h / 2) || y == h - 1)
+                    labels[std::size_t(x + y * w)] = ImageCompletion::Unknown;
+                if (x % 17 == 5 && y % 13 == 3)
+                    labels[std::size_t(x + y * w)] = ImageCompletion::Excluded;
+                if (c.weighted && x + 1 < w)
+                    weights.horizontal[std::size_t(x + y * (w - 1))] = 1.0f / (std::abs(depth(x + 1, y) - depth(x, y)) + 1.0f);
+                if (c.weighted && y + 1 < h)
+                    weights.vertical[std::size_t(x + y * w)] = 1.0f / (std::abs(depth(x, y + 1) - depth(x, y)) + 1.0f);
+            }
+        // A pixel fenced in by excluded ones.
+        for (int k = 0; k < 9; ++k)
+            labels[std::size_t((w - 3 + k % 3) + (1 + k / 3) * w)] = k == 4 ? ImageCompletion::Unknown : ImageCompletion::Excluded;
+        ColorImage direct, iterative;
+        ImageCompletion completion;
+        ASSERT_TRUE(completion.complete(input, labels, direct, -1, &weights)) << c.name;
+        std::vector<std::int32_t> solved;
+        ASSERT_TRUE(solveMembrane(input, labels, &weights, iterative, solved)) << c.name;
+        EXPECT_EQ(solved, completion.variables()) << c.name;
+        float worst = 0.0f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                worst = std::max(worst, (iterative.color_at(x, y) - direct.color_at(x, y)).norm());
+        EXPECT_LT(worst, 1e-5f) << c.name;
+        EXPECT_EQ(iterative.color_at(w - 2, 2), input.color_at(w - 2, 2)) << c.name;
+    }
+}
+
+TEST(MembraneSolverTest, RefusedInput)
+{
+    ColorImage input = float_image(5, 5);
+    input.fill(Vec3f(0.2f, 0.3f, 0.4f));
+    std::vector<std::int32_t> solved{7};
+    ColorImage output;
+    // Nothing unknown, labels too short, weights of the wrong size.
+    EXPECT_FALSE(solveMembrane(input, std::vector<std::int32_t>(25, ImageCompletion::Known), nullptr, output, solved));
+    EXPECT_TRUE(solved.empty());
+    EXPECT_EQ(output.width(), 5);
+    EXPECT_FALSE(solveMembrane(input, std::vector<std::int32_t>(24, ImageCompletion::Unknown), nullptr, output, solved));
+    ImageCompletion::EdgeWeights wrong;
+    wrong.width = 5;
+    wrong.height = 5;
+    std::vector<std::int32_t> labels(25, ImageCompletion::Known);
+    labels[12] = ImageCompletion::Unknown;
+    EXPECT_FALSE(solveMembrane(input, labels, &wrong, output, solved));
+    // One unknown pixel: the mean of its neighbours.
+    input.set_color(2, 2, Vec3f(0, 0, 0));
+    input.set_color(1, 2, Vec3f(1, 1, 1));
+    ASSERT_TRUE(solveMembrane(input, labels, nullptr, output, solved));
+    EXPECT_EQ(solved, std::vector<std::int32_t>{12});
+    EXPECT_NEAR(output.color_at(2, 2)[0], (1.0f + 3 * 0.2f) / 4.0f, 1e-6f);
 }
 
 TEST(ImageCompletionTest, UnreachableAndRefusedInput)

@@ -102,9 +102,10 @@ void BM_MorphologicalFillSide(benchmark::State& state)
 }
 BENCHMARK(BM_MorphologicalFillSide)->Unit(benchmark::kMillisecond);
 
+// Arg: side size.
 void BM_InpaintSide(benchmark::State& state)
 {
-    const int n = 256;
+    const int n = int(state.range(0));
     const std::vector<float> depth = resampleBenchSideDepth(n, 2.5f);
     ColorImage original(32, 1);
     original.resize(n, n);
@@ -120,7 +121,7 @@ void BM_InpaintSide(benchmark::State& state)
         benchmark::DoNotOptimize(inpaintPanoramaSide(color, mask, depth));
     }
 }
-BENCHMARK(BM_InpaintSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InpaintSide)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_UploadRangeData(benchmark::State& state)
 {

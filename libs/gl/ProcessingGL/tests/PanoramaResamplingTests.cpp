@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -103,6 +104,64 @@ TEST_F(PanoramaResamplingTest, OcclusionDepthRoundTripAndEmptyRender)
     EXPECT_EQ(occlusion.layers().height(), 8);
 }
 
+// The depth-only pass covers the pixels of the blended splats with their nearest surface
+// (the blend averages the surfaces within its bias behind it) and leaves the colours alone;
+// a photograph's depth rendered at fewer pixels is that of its whole view.
+TEST_F(PanoramaResamplingTest, DepthPassCoversTheBlendedSplatsAndScalesToFewerPixels)
+{
+    auto stitcher = makeStitcher();
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    PanoramaRoom room;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(upload_range_data(*room.scan(0.04), stitcher, 0x25));
+    const auto photo = room.photos(96)[0];
+    std::vector<float> blended, nearest, coarse;
+    BinaryStencil blendedValid, nearestValid;
+    occlusion.Resize(96, 96);
+    stitcher->setCamera(photo->intrinsics, photo->pose, 96, 96);
+    stitcher->mp_splatRenderer->SetRadiusBaseFactor(stitcher->m_visibility.splat_size);
+    stitcher->mp_cloud->m_radiusDistanceScaling = 0.03f;
+    occlusion.RenderSplats(true);
+    occlusion.getDepth(blended, nullptr, nullptr, &blendedValid);
+    ColorImage before(8, 0), after(8, 0);
+    occlusion.getColorImage(before);
+    ASSERT_TRUE(stitcher->renderSourceView(*photo, nearest, 0.03, QString(), &nearestValid));
+    occlusion.getColorImage(after);
+    ASSERT_TRUE(stitcher->renderSourceDepth(*photo, coarse, 0.03, 48, 32));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(after.data8(), before.data8());
+    ASSERT_EQ(nearest.size(), blended.size());
+    EXPECT_EQ(nearestValid, blendedValid);
+    const float bias = stitcher->mp_splatRenderer->DepthOffsetBias();
+    int surfaces = 0;
+    for (std::size_t i = 0; i < nearest.size(); ++i) {
+        if (!(blended[i] < 99.0f))
+            continue;
+        ++surfaces;
+        EXPECT_LE(nearest[i], blended[i] + 1e-3f) << i;
+        EXPECT_GE(nearest[i], blended[i] - bias - 1e-3f) << i;
+    }
+    EXPECT_GT(surfaces, 96 * 96 / 2);
+    // Each coarse pixel (2 x 3 photograph pixels) sees the wall one of its photograph pixels
+    // sees, away from the room's edges.
+    ASSERT_EQ(coarse.size(), 48u * 32u);
+    int close = 0;
+    for (int r = 0; r < 32; ++r)
+        for (int x = 0; x < 48; ++x) {
+            float lo = 1e9f, hi = -1e9f;
+            for (int dr = 0; dr < 3; ++dr)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const float d = nearest[std::size_t(r * 3 + dr) * 96 + std::size_t(x * 2 + dx)];
+                    lo = std::min(lo, d);
+                    hi = std::max(hi, d);
+                }
+            const float d = coarse[std::size_t(r) * 48 + std::size_t(x)];
+            close += d >= lo - 0.02f && d <= hi + 0.02f ? 1 : 0;
+        }
+    EXPECT_GT(close, 48 * 32 * 95 / 100);
+    EXPECT_EQ(occlusion.layers().width(), 48);
+}
+
 TEST_F(PanoramaResamplingTest, BlenderWithoutSourcesMarksEveryPixel)
 {
     auto stitcher = makeStitcher();
@@ -156,6 +215,14 @@ TEST_F(PanoramaResamplingTest, SourceUploadChecksAndBorderUniforms)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(uploadImageTexture(blender, image, std::vector<float>(10, 1.0f), k, e, 1000, 4));
     testing::internal::GetCapturedStderr();
+    // A depth of other dimensions than the image's must have as many values as they say.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(uploadImageTexture(blender, image, std::vector<float>(4000, 1.0f), 250, 2, k, e, 1000, 4));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(blender.sources().empty());
+    ASSERT_TRUE(uploadImageTexture(blender, image, std::vector<float>(500, 1.0f), 250, 2, k, e, 1000, 4));
+    EXPECT_EQ(blender.sources().size(), 1u);
+    blender.clearSourceImages();
     ASSERT_TRUE(uploadImageTexture(blender, image, std::vector<float>(4000, 1.0f), k, e, 1000, 4));
     ASSERT_EQ(blender.sources().size(), 1u);
     const auto border = blender.borderUniforms(blender.sources()[0]);
@@ -168,6 +235,24 @@ TEST_F(PanoramaResamplingTest, SourceUploadChecksAndBorderUniforms)
     EXPECT_NEAR(uvw[1] / uvw[2], 0.5f, 1e-6f);
     blender.clearSourceImages();
     EXPECT_TRUE(blender.sources().empty());
+
+    // The processor's sources take 8 and 32 bits per sample and depths that fit their size.
+    ColorImage sixteenBit(16, 0);
+    sixteenBit.resize(1000, 4);
+    {
+        LogCapture log;
+        EXPECT_FALSE(blender.addProcessorSource(sixteenBit, std::vector<float>(4000, 1.0f), 1000, 4, k, e, 1000, 4));
+        EXPECT_EQ(log.lines(-2), std::vector<std::string>{"Wrong bps."});
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(blender.addProcessorSource(image, std::vector<float>(4000, 1.0f), 250, 2, k, e, 1000, 4));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(blender.processorSourceCount(), 0u);
+    EXPECT_TRUE(blender.addProcessorSource(eightBit, std::vector<float>(500, 1.0f), 250, 2, k, e, 1000, 4));
+    EXPECT_TRUE(blender.addProcessorSource(image, std::vector<float>(4000, 1.0f), 1000, 4, k, e, 1000, 4));
+    EXPECT_EQ(blender.processorSourceCount(), 2u);
+    blender.clearSourceImages();
+    EXPECT_EQ(blender.processorSourceCount(), 0u);
 }
 
 TEST(PanoramaMorphologicalFill, SmallHolesCloseLargeFarRegionsStay)
@@ -288,6 +373,43 @@ TEST(PanoramaInpainting, SeparatePartsGetTheColoursOfTheWholeSidesSystem)
     EXPECT_LT((color.color_at(0, 23) - Vec3f(0.9f, 0.1f, 0.1f)).norm(), 1e-4f);
     EXPECT_GT(color.color_at(12, 3)[2], 0.2f);
     EXPECT_LT(color.color_at(12, 3)[2], 0.8f);
+}
+
+// A part of more pixels than the direct solver takes gets the same membrane by multigrid.
+TEST(PanoramaInpainting, LargePartGetsTheMembraneOfTheDirectSolver)
+{
+    const int n = 100;
+    ColorImage color(32, 1);
+    color.resize(n, n);
+    std::vector<float> depth(std::size_t(n * n), 2.0f);
+    BinaryStencil mask(n, n);
+    std::vector<std::int32_t> labels(std::size_t(n * n), ImageCompletion::Known);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            color.set_color(x, y, Vec3f(float(x) / n, y < 50 ? 0.2f : 0.7f, 0.5f));
+            depth[std::size_t((n - 1 - y) * n + x)] = x < 40 ? 2.0f : 3.5f;
+            if (x >= 10 && x < 90 && y >= 15 && y < 85 && (x - 50) * (x - 50) + (y - 50) * (y - 50) > 36) {
+                mask.set_bits(x, y, true, 32u | 128u);
+                labels[std::size_t(x + y * n)] = ImageCompletion::Unknown;
+            }
+        }
+    ImageCompletion::EdgeWeights weights;
+    weights.width = n;
+    weights.height = n;
+    weights.horizontal.assign(std::size_t(n * (n - 1)), 1.0f);
+    weights.vertical.assign(std::size_t((n - 1) * n), 1.0f);
+    auto depthAt = [&](int x, int y) { return depth[std::size_t((n - 1 - y) * n + x)]; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x + 1 < n; ++x)
+            weights.horizontal[std::size_t(x + y * (n - 1))] = 1.0f / (std::abs(depthAt(x + 1, y) - depthAt(x, y)) + 1.0f);
+    ColorImage expected;
+    ASSERT_TRUE(ImageCompletion().complete(color, labels, expected, -1, &weights));
+    ASSERT_TRUE(inpaintPanoramaSide(color, mask, depth));
+    float worst = 0.0f;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            worst = std::max(worst, (color.color_at(x, y) - expected.color_at(x, y)).norm());
+    EXPECT_LT(worst, 1e-5f);
 }
 
 TEST_F(PanoramaResamplingTest, RefusesMissingInputs)
@@ -420,36 +542,72 @@ TEST_F(PanoramaResamplingTest, BoxRoomSidesGetTheirWallColours)
     }
     EXPECT_GT(checked, 500);
     EXPECT_GT(inpainted, 100);
-    // Each side's blend only covers where a photograph can reach: blending every source over
-    // the whole view again gives the same colours and marks, and some sources are left out.
+    // The resampling blends on the processor. The same sources blended by the shader, over the
+    // whole view and limited to where a photograph can reach, give the same marks and colours
+    // up to rounding: the processor reads the photographs in 8 bits, the shader their 32-bit copy.
     ImageParalaxBlender& blender = *stitcher->mp_blender;
     OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
-    int skipped = 0, partial = 0;
+    EXPECT_EQ(blender.processorSourceCount(), 0u);   // cleared: they pointed into the photographs
+    const PanoramaStitcher::ImageList photos = room.photos(128);
+    std::vector<ColorImage> eightBit;
+    for (const auto& photo : photos) {
+        eightBit.push_back(photo->image);
+        eightBit.back().set_bits_per_sample(8);
+    }
     testing::internal::CaptureStdout();
+    blender.clearSourceImages();
+    for (std::size_t p = 0; p < photos.size(); ++p) {
+        const PanoramaStitcher::SingleImage& photo = *photos[p];
+        std::vector<float> depth;
+        ColorImage exact = eightBit[p];
+        exact.set_bits_per_sample(32);
+        ASSERT_TRUE(stitcher->renderSourceDepth(photo, depth, 0.03, 128, 128));
+        ASSERT_TRUE(uploadImageTexture(blender, exact, depth, photo.intrinsics, photo.pose, 128, 128));
+        ASSERT_TRUE(blender.addProcessorSource(eightBit[p], depth, 128, 128, photo.intrinsics, photo.pose, 128, 128));
+    }
+    if (occlusion.layers().width() != 64) {
+        occlusion.Resize(64, 64);
+        stitcher->mp_camera->set_viewport(64, 64);
+    }
+    int skipped = 0, partial = 0, covered = 0;
     for (int side = 0; side < 6; ++side) {
         PinholeIntrinsics k;
         PinholePose e;
         panorama.side_camera(side, k, e, 1.0, 1000.0);
         stitcher->setCamera(k, e, 64, 64);
-        occlusion.setDepth(stitcher->m_sideDepths[std::size_t(side)]);
+        const std::vector<float>& sideDepth = stitcher->m_sideDepths[std::size_t(side)];
+        const BinaryStencil& valid = *panorama.tiles[std::size_t(side)]->stencil;
+        occlusion.setDepth(sideDepth);
         blender.mp_targetDepth = occlusion.depthTexture();
-        ColorImage whole(32, 1), limited(32, 1);
-        BinaryStencil wholeMask, limitedMask;
+        ColorImage whole(32, 1), limited(32, 1), processor(32, 1);
+        BinaryStencil wholeMask, limitedMask, processorMask;
         blender.blend(*stitcher->mp_camera);
-        blender.getResult(whole, wholeMask, *panorama.tiles[std::size_t(side)]->stencil);
-        blender.limitToTargetDepth(stitcher->m_sideDepths[std::size_t(side)], 64, 64, *stitcher->mp_camera);
+        blender.getResult(whole, wholeMask, valid);
+        blender.limitToTargetDepth(sideDepth, 64, 64, *stitcher->mp_camera);
         ASSERT_EQ(blender.regions().size(), blender.sources().size());
         for (const auto& region : blender.regions()) {
             skipped += region[2] == 0 ? 1 : 0;
             partial += region[2] > 0 && region[2] * region[3] < 64 * 64 ? 1 : 0;
         }
         blender.blend(*stitcher->mp_camera);
-        blender.getResult(limited, limitedMask, *panorama.tiles[std::size_t(side)]->stencil);
+        blender.getResult(limited, limitedMask, valid);
         EXPECT_TRUE(blender.regions().empty());
         EXPECT_EQ(limited.data32(), whole.data32()) << side;
         EXPECT_EQ(limitedMask, wholeMask) << side;
+        blender.blendOnProcessor(*stitcher->mp_camera, sideDepth, processor, processorMask, valid);
+        ASSERT_EQ(processor.width(), 64);
+        ASSERT_EQ(processor.height(), 64);
+        EXPECT_EQ(processorMask, wholeMask) << side;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                EXPECT_LT((processor.color_at(x, y) - whole.color_at(x, y)).norm(), 2e-3f)
+                    << side << ":" << x << "," << y;
+                covered += wholeMask.test(x, y, 32u) ? 0 : 1;
+            }
     }
+    blender.clearSourceImages();
     testing::internal::GetCapturedStdout();
+    EXPECT_GT(covered, 4000);
     // Each photograph is left out of the side behind it, and only reaches a band of the four
     // sides around its own.
     EXPECT_EQ(skipped, 2);
@@ -462,10 +620,9 @@ TEST_F(PanoramaResamplingTest, BoxRoomSidesGetTheirWallColours)
               (px.color->color_at(32, 5) - Vec3f(0.8f, 0.1f, 0.1f)).norm() < 0.06f);
 }
 
-// The source textures of one scan are written anew for the next scan with photographs of
-// their size, and the sides come out as from a stitcher that never resampled before; other
-// sizes get storage of their own.
-TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
+// A second scan resampled by the same stitcher, with photographs of the same or another size,
+// gives the sides of a stitcher that never resampled before.
+TEST_F(PanoramaResamplingTest, NextScansGiveTheSidesOfAFreshStitcher)
 {
     PanoramaRoom room;
     const auto scan = room.scan(0.04);
@@ -489,21 +646,12 @@ TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(upload_range_data(*scan, stitcher, 0x25));
     testing::internal::GetCapturedStdout();
-    ImageParalaxBlender& blender = *stitcher->mp_blender;
     PanoramaImage first, second, third;
     ASSERT_TRUE(resample(*stitcher, 96, first));
-    const std::size_t sources = blender.sources().size();
-    ASSERT_GT(sources, 0u);
-    EXPECT_EQ(blender.spareTextureCount(), 0u);
     ASSERT_TRUE(resample(*stitcher, 96, second));
-    EXPECT_EQ(blender.spareTextureCount(), 0u);   // every source took the textures of the last scan
     expectSameSides(first, second, "same size");
     ASSERT_TRUE(resample(*stitcher, 80, third));
-    EXPECT_EQ(blender.spareTextureCount(), sources);   // none fits: kept until the next clear
-    blender.clearSourceImages();
-    EXPECT_EQ(blender.spareTextureCount(), sources);
-    blender.releaseSpareTextures();
-    EXPECT_EQ(blender.spareTextureCount(), 0u);
+    EXPECT_EQ(stitcher->mp_blender->processorSourceCount(), 0u);
 
     auto fresh = makeStitcher();
     testing::internal::CaptureStdout();
@@ -512,6 +660,35 @@ TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
     PanoramaImage expected;
     ASSERT_TRUE(resample(*fresh, 80, expected));
     expectSameSides(expected, third, "other size");
+}
+
+// The source textures of one resampling are written anew for the next sources of their size;
+// those of other sizes are kept until the next clear and released on request.
+TEST_F(PanoramaResamplingTest, SourceTexturesOfTheLastScanServeTheNextOnes)
+{
+    PanoramaRoom room;
+    auto stitcher = makeStitcher();
+    ImageParalaxBlender& blender = *stitcher->mp_blender;
+    auto upload = [&](int photoSize) {
+        blender.clearSourceImages();
+        for (const auto& photo : room.photos(photoSize)) {
+            const std::vector<float> depth(std::size_t(photoSize) * std::size_t(photoSize), 2.0f);
+            ASSERT_TRUE(uploadImageTexture(blender, photo->image, depth, photo->intrinsics, photo->pose, photoSize,
+                                           photoSize));
+        }
+    };
+    upload(96);
+    const std::size_t sources = blender.sources().size();
+    ASSERT_EQ(sources, 2u);
+    EXPECT_EQ(blender.spareTextureCount(), 0u);
+    upload(96);
+    EXPECT_EQ(blender.spareTextureCount(), 0u);   // every source took the textures of the last ones
+    upload(80);
+    EXPECT_EQ(blender.spareTextureCount(), sources);   // none fits: kept until the next clear
+    blender.clearSourceImages();
+    EXPECT_EQ(blender.spareTextureCount(), sources);
+    blender.releaseSpareTextures();
+    EXPECT_EQ(blender.spareTextureCount(), 0u);
 }
 
 // The stitcher's occlusion renderer alternates between the photographs' size and the side

@@ -11,7 +11,8 @@
 // overlapping images fade into each other instead of meeting at a seam.
 //
 // With additive blending (colour * weight, weight) the framebuffer accumulates the weighted
-// sum; FragStencil.g counts the sources that contributed.
+// sum; FragStencil.g counts the sources that contributed (the blender itself reads the
+// coverage from the accumulated weight, which is above 0 exactly where a source adds colour).
 #include "../Common/Depth.glsl"
 
 uniform mat4 ModelView;

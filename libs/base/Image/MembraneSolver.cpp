@@ -1,0 +1,377 @@
+#include "Image/MembraneSolver.h"
+
+#include "Image/ColorImage.h"
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <memory>
+
+namespace Xol {
+
+namespace {
+
+using Value = std::array<double, 3>;
+using Sample = std::array<float, 3>;   // values inside the preconditioner
+
+// One level: the unknowns of a grid, each coupled to up to four neighbours (+x, -x, +y, -y)
+// and to fixed values through the rest of its diagonal. The preconditioner works in single
+// precision; the fine level's operator of the conjugate gradients keeps double diagonals.
+struct MembraneLevel
+{
+    struct Node
+    {
+        std::array<std::int32_t, 4> next{-1, -1, -1, -1};   // neighbouring unknowns, -1 for none
+        std::array<float, 4> weight{0.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    std::int32_t width = 0, height = 0;
+    std::vector<std::int32_t> cell;    // x + y * width of each unknown
+    std::vector<Node> nodes;
+    std::vector<double> diagonal;
+    std::vector<float> inverseDiagonal;
+    std::vector<std::int32_t> red, black;   // unknowns with x + y even, odd
+    std::vector<std::int32_t> parent;       // unknown of the next level
+    std::vector<Sample> x, b;
+
+    std::size_t size() const { return cell.size(); }
+
+    void finish()
+    {
+        red.clear();
+        black.clear();
+        for (std::size_t i = 0; i < size(); ++i) {
+            const std::int32_t c = cell[i];
+            ((c % width + c / width) % 2 == 0 ? red : black).push_back(std::int32_t(i));
+        }
+        inverseDiagonal.resize(size());
+        for (std::size_t i = 0; i < size(); ++i)
+            inverseDiagonal[i] = float(1.0 / diagonal[i]);
+        x.assign(size(), Sample{0.0f, 0.0f, 0.0f});
+        b.assign(size(), Sample{0.0f, 0.0f, 0.0f});
+    }
+
+    // Gauss-Seidel on one colour: the unknowns of a colour only couple to the other colour.
+    void sweep(const std::vector<std::int32_t>& unknowns)
+    {
+        for (const std::int32_t i : unknowns) {
+            const Node& node = nodes[std::size_t(i)];
+            Sample sum = b[std::size_t(i)];
+            for (int k = 0; k < 4; ++k)
+                if (node.next[std::size_t(k)] >= 0) {
+                    const Sample& v = x[std::size_t(node.next[std::size_t(k)])];
+                    const float w = node.weight[std::size_t(k)];
+                    sum[0] += w * v[0];
+                    sum[1] += w * v[1];
+                    sum[2] += w * v[2];
+                }
+            const float d = inverseDiagonal[std::size_t(i)];
+            x[std::size_t(i)] = Sample{sum[0] * d, sum[1] * d, sum[2] * d};
+        }
+    }
+
+    // The residual b - A x of unknown i.
+    Sample residual(std::size_t i) const
+    {
+        const Node& node = nodes[i];
+        const float d = float(diagonal[i]);
+        Sample r{b[i][0] - d * x[i][0], b[i][1] - d * x[i][1], b[i][2] - d * x[i][2]};
+        for (int k = 0; k < 4; ++k)
+            if (node.next[std::size_t(k)] >= 0) {
+                const Sample& v = x[std::size_t(node.next[std::size_t(k)])];
+                const float w = node.weight[std::size_t(k)];
+                r[0] += w * v[0];
+                r[1] += w * v[1];
+                r[2] += w * v[2];
+            }
+        return r;
+    }
+
+    // out = A v in double precision.
+    void apply(const std::vector<Value>& v, std::vector<Value>& out) const
+    {
+        out.resize(size());
+        for (std::size_t i = 0; i < size(); ++i) {
+            Value s;
+            for (int c = 0; c < 3; ++c)
+                s[std::size_t(c)] = diagonal[i] * v[i][std::size_t(c)];
+            const Node& node = nodes[i];
+            for (int k = 0; k < 4; ++k)
+                if (node.next[std::size_t(k)] >= 0) {
+                    const Value& u = v[std::size_t(node.next[std::size_t(k)])];
+                    const double w = node.weight[std::size_t(k)];
+                    for (int c = 0; c < 3; ++c)
+                        s[std::size_t(c)] -= w * u[std::size_t(c)];
+                }
+            out[i] = s;
+        }
+    }
+};
+
+// The next level: cells (x / 2, y / 2); coupling of two coarse unknowns is the sum of the
+// couplings between their fine unknowns, the diagonal the fine diagonals less the couplings
+// inside the coarse cell (the Galerkin product with piecewise constant interpolation).
+std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
+{
+    auto coarse = std::make_unique<MembraneLevel>();
+    coarse->width = (fine.width + 1) / 2;
+    coarse->height = (fine.height + 1) / 2;
+    std::vector<std::int32_t> index(std::size_t(coarse->width) * std::size_t(coarse->height), -1);
+    auto coarseCell = [&](std::int32_t c) {
+        return (c % fine.width) / 2 + (c / fine.width) / 2 * coarse->width;
+    };
+    for (const std::int32_t c : fine.cell)
+        index[std::size_t(coarseCell(c))] = 0;
+    for (std::size_t k = 0; k < index.size(); ++k)
+        if (index[k] == 0) {
+            index[k] = std::int32_t(coarse->cell.size());
+            coarse->cell.push_back(std::int32_t(k));
+        }
+    const std::size_t n = coarse->size();
+    coarse->nodes.assign(n, MembraneLevel::Node{});
+    coarse->diagonal.assign(n, 0.0);
+    fine.parent.resize(fine.size());
+    for (std::size_t i = 0; i < fine.size(); ++i)
+        fine.parent[i] = index[std::size_t(coarseCell(fine.cell[i]))];
+    for (std::size_t i = 0; i < fine.size(); ++i) {
+        const std::int32_t I = fine.parent[i];
+        coarse->diagonal[std::size_t(I)] += fine.diagonal[i];
+        for (int k = 0; k < 4; ++k) {
+            const std::int32_t j = fine.nodes[i].next[std::size_t(k)];
+            if (j < 0)
+                continue;
+            const std::int32_t J = fine.parent[std::size_t(j)];
+            const double w = fine.nodes[i].weight[std::size_t(k)];
+            if (J == I) {
+                coarse->diagonal[std::size_t(I)] -= w;
+                continue;
+            }
+            // Fine neighbours in direction k lie in the coarse cell in the same direction.
+            MembraneLevel::Node& node = coarse->nodes[std::size_t(I)];
+            node.next[std::size_t(k)] = J;
+            node.weight[std::size_t(k)] += float(w);
+        }
+    }
+    coarse->finish();
+    return coarse;
+}
+
+// Piecewise constant interpolation makes coarse corrections too small; enlarged by this factor
+// they come close to those of a smooth interpolation (the cycle stays symmetric).
+constexpr float kCoarseScale = 1.8f;
+
+// A symmetric V-cycle: x of every level from its b.
+void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
+{
+    MembraneLevel& level = *levels[l];
+    std::fill(level.x.begin(), level.x.end(), Sample{0.0f, 0.0f, 0.0f});
+    if (l + 1 == levels.size()) {
+        for (int s = 0; s < 8; ++s) {
+            level.sweep(level.red);
+            level.sweep(level.black);
+        }
+        for (int s = 0; s < 8; ++s) {
+            level.sweep(level.black);
+            level.sweep(level.red);
+        }
+        return;
+    }
+    constexpr int kSweeps = 2;
+    for (int s = 0; s < kSweeps; ++s) {
+        level.sweep(level.red);
+        level.sweep(level.black);
+    }
+    MembraneLevel& coarse = *levels[l + 1];
+    std::fill(coarse.b.begin(), coarse.b.end(), Sample{0.0f, 0.0f, 0.0f});
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const Sample r = level.residual(i);
+        Sample& target = coarse.b[std::size_t(level.parent[i])];
+        target[0] += r[0];
+        target[1] += r[1];
+        target[2] += r[2];
+    }
+    vcycle(levels, l + 1);
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        const Sample& correction = coarse.x[std::size_t(level.parent[i])];
+        for (int c = 0; c < 3; ++c)
+            level.x[i][std::size_t(c)] += kCoarseScale * correction[std::size_t(c)];
+    }
+    for (int s = 0; s < kSweeps; ++s) {
+        level.sweep(level.black);
+        level.sweep(level.red);
+    }
+}
+
+Value dot(const std::vector<Value>& a, const std::vector<Value>& b)
+{
+    Value s{0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            s[std::size_t(c)] += a[i][std::size_t(c)] * b[i][std::size_t(c)];
+    return s;
+}
+
+}  // namespace
+
+bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& labels,
+                   const ImageCompletion::EdgeWeights* weights, ColorImage& output, std::vector<std::int32_t>& solved,
+                   const MembraneSolverSettings& settings)
+{
+    solved.clear();
+    const std::int32_t w = input.width(), h = input.height();
+    const std::size_t pixels = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0));
+    if (labels.size() < pixels)
+        return false;
+    if (weights && (weights->width != w || weights->height != h ||
+                    weights->horizontal.size() != std::size_t(std::max(w - 1, 0)) * std::size_t(h) ||
+                    weights->vertical.size() != std::size_t(w) * std::size_t(std::max(h - 1, 0))))
+        return false;
+    output = input;
+
+    // The unknown pixels reached from known ones, in pixel order.
+    std::vector<std::int32_t> index(pixels, -1);
+    {
+        std::vector<unsigned char> reached(pixels, 0);
+        std::deque<std::int32_t> queue;
+        auto visitNeighbours = [&](std::int32_t p, auto&& visit) {
+            const std::int32_t x = p % w, y = p / w;
+            if (x + 1 < w) visit(p + 1);
+            if (x > 0) visit(p - 1);
+            if (y + 1 < h) visit(p + w);
+            if (y > 0) visit(p - w);
+        };
+        for (std::size_t p = 0; p < pixels; ++p)
+            if (labels[p] == ImageCompletion::Known)
+                visitNeighbours(std::int32_t(p), [&](std::int32_t q) {
+                    if (!reached[std::size_t(q)] && labels[std::size_t(q)] == ImageCompletion::Unknown) {
+                        reached[std::size_t(q)] = 1;
+                        queue.push_back(q);
+                    }
+                });
+        while (!queue.empty()) {
+            const std::int32_t p = queue.front();
+            queue.pop_front();
+            visitNeighbours(p, [&](std::int32_t q) {
+                if (!reached[std::size_t(q)] && labels[std::size_t(q)] == ImageCompletion::Unknown) {
+                    reached[std::size_t(q)] = 1;
+                    queue.push_back(q);
+                }
+            });
+        }
+        for (std::size_t p = 0; p < pixels; ++p)
+            if (reached[p]) {
+                index[p] = std::int32_t(solved.size());
+                solved.push_back(std::int32_t(p));
+            }
+    }
+    if (solved.empty())
+        return false;
+
+    std::vector<std::unique_ptr<MembraneLevel>> levels;
+    levels.push_back(std::make_unique<MembraneLevel>());
+    MembraneLevel& fine = *levels.front();
+    fine.width = w;
+    fine.height = h;
+    fine.cell = solved;
+    const std::size_t n = fine.size();
+    fine.nodes.assign(n, MembraneLevel::Node{});
+    fine.diagonal.assign(n, 0.0);
+    std::vector<Value> rhs(n, Value{0.0, 0.0, 0.0});
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t p = fine.cell[i];
+        const std::int32_t x = p % w, y = p / w;
+        const std::int32_t neighbours[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+        for (int k = 0; k < 4; ++k) {
+            const std::int32_t nx = neighbours[k][0], ny = neighbours[k][1];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                continue;
+            float coupling = 1.0f;
+            if (weights)
+                coupling = k < 2 ? weights->horizontal[std::size_t(std::min(x, nx)) + std::size_t(y) * std::size_t(w - 1)]
+                                 : weights->vertical[std::size_t(x) + std::size_t(std::min(y, ny)) * std::size_t(w)];
+            const std::size_t q = std::size_t(nx) + std::size_t(ny) * std::size_t(w);
+            if (labels[q] == ImageCompletion::Known) {
+                const Vec3f c = input.color_at(nx, ny);
+                for (int ch = 0; ch < 3; ++ch)
+                    rhs[i][std::size_t(ch)] += double(coupling) * double(c[ch]);
+                fine.diagonal[i] += coupling;
+            } else if (index[q] >= 0) {
+                fine.nodes[i].next[std::size_t(k)] = index[q];
+                fine.nodes[i].weight[std::size_t(k)] = coupling;
+                fine.diagonal[i] += coupling;
+            }
+        }
+        if (!(fine.diagonal[i] > 0.0))
+            return false;   // a pixel without coupling has no membrane value
+    }
+    index = {};
+    fine.finish();
+    while (levels.back()->size() > 64 && levels.size() < 24) {
+        const std::size_t before = levels.back()->size();
+        levels.push_back(coarsen(*levels.back()));
+        if (levels.back()->size() == before)
+            break;
+    }
+
+    // Conjugate gradients, the three channels side by side, with the single-precision cycle as
+    // preconditioner (the flexible form of the update tolerates its rounding).
+    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n), q(n), z(n), previous(n);
+    const Value bb = dot(rhs, rhs);
+    auto precondition = [&](const std::vector<Value>& residual, std::vector<Value>& out) {
+        for (std::size_t i = 0; i < n; ++i)
+            fine.b[i] = Sample{float(residual[i][0]), float(residual[i][1]), float(residual[i][2])};
+        vcycle(levels, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = Value{double(fine.x[i][0]), double(fine.x[i][1]), double(fine.x[i][2])};
+    };
+    precondition(r, z);
+    p = z;
+    Value rz = dot(r, z);
+    bool converged = false;
+    for (int iteration = 0; iteration < settings.maxIterations; ++iteration) {
+        fine.apply(p, q);
+        const Value pq = dot(p, q);
+        Value alpha;
+        for (int c = 0; c < 3; ++c)
+            alpha[std::size_t(c)] = pq[std::size_t(c)] > 0.0 ? rz[std::size_t(c)] / pq[std::size_t(c)] : 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            for (int c = 0; c < 3; ++c) {
+                x[i][std::size_t(c)] += alpha[std::size_t(c)] * p[i][std::size_t(c)];
+                r[i][std::size_t(c)] -= alpha[std::size_t(c)] * q[i][std::size_t(c)];
+            }
+        const Value rr = dot(r, r);
+        converged = true;
+        for (int c = 0; c < 3; ++c)
+            converged = converged && rr[std::size_t(c)] <= settings.tolerance * settings.tolerance * bb[std::size_t(c)];
+        if (converged)
+            break;
+        previous.swap(z);
+        precondition(r, z);
+        const Value next = dot(r, z);
+        const Value mixed = dot(r, previous);
+        Value beta;
+        for (int c = 0; c < 3; ++c)
+            beta[std::size_t(c)] =
+                rz[std::size_t(c)] > 0.0 ? (next[std::size_t(c)] - mixed[std::size_t(c)]) / rz[std::size_t(c)] : 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            for (int c = 0; c < 3; ++c)
+                p[i][std::size_t(c)] = z[i][std::size_t(c)] + beta[std::size_t(c)] * p[i][std::size_t(c)];
+        rz = next;
+    }
+    if (!converged) {
+        solved.clear();
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Value& v = x[i];
+        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) {
+            output = input;
+            solved.clear();
+            return false;
+        }
+        output.set_color(solved[i] % w, solved[i] / w, Vec3f(float(v[0]), float(v[1]), float(v[2])));
+    }
+    return true;
+}
+
+}  // namespace Xol
