@@ -564,7 +564,211 @@ void estimate_normals(PointData& cloud, float radius, int k, bool verbose)
 
 // --- panorama conversion -------------------------------------------------------------------
 
-bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama)
+namespace {
+
+constexpr size_t kPanoramaNeighbours = 8;
+
+// A pixel's unit viewing direction and its size (the distance to the next pixel in x), both in
+// single precision.
+void panorama_pixel(const PanoramaImage& panorama, const CubePixel& pixel, Vec3f& q, float& pixel_size)
+{
+    const Vec3d qd = panorama.pixel_direction(pixel);
+    const Vec3d qn = panorama.pixel_direction(panorama.neighbor_pixel(pixel, 0));
+    q = Vec3f(static_cast<float>(qd[0]), static_cast<float>(qd[1]), static_cast<float>(qd[2]));
+    const Vec3f q2(static_cast<float>(qn[0]), static_cast<float>(qn[1]), static_cast<float>(qn[2]));
+    pixel_size = (q - q2).norm();
+}
+
+// Every pixel of side s searches the tree for its 8 nearest directions; rows are handed out one
+// at a time.
+template <class Shade>
+void fill_tile_by_pixels(const PanoramaImage& panorama, int s, const SplatDataKDTree& tree, Shade& shade)
+{
+    const std::int32_t size = panorama.tile_image_size();
+#pragma omp parallel
+    {
+        std::vector<size_t> neighbours;
+        std::vector<float> distances;
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t y = 0; y < size; ++y) {
+            for (std::int32_t x = 0; x < size; ++x) {
+                Vec3f q;
+                float pixel_size = 0.0f;
+                panorama_pixel(panorama, CubePixel{s, x, y}, q, pixel_size);
+                const size_t found = tree.knn_distances(q, neighbours, distances, kPanoramaNeighbours);
+                shade(x, y, pixel_size, found, neighbours.data(), distances.data());
+            }
+        }
+    }
+}
+
+// The same neighbours as the per-pixel search, found for a block of pixels at once: the 8 nearest
+// directions of the block's centre c (the farthest at d) lie within d + r of every pixel of the
+// block (r: the block's largest pixel distance from c), so each pixel's 8 nearest lie within
+// d + 2r of c. One radius search there gives the candidates; each pixel then ranks them with the
+// tree's own squared-distance arithmetic. A pixel whose ranking has equal distances among its 9
+// nearest (where the tree's order of visit decides) asks the tree itself; a block whose candidate
+// radius would be dominated by its own size is split, down to single pixels.
+struct PanoramaBlockSearch
+{
+    const PanoramaImage& panorama;
+    int side;
+    const SplatDataKDTree& tree;
+    const std::vector<Vec3f>& directions;
+    std::int32_t size;
+
+    std::vector<Vec3f> q;
+    std::vector<float> pixel_size;
+    std::vector<SplatDataKDTree::Match> candidates;
+    std::vector<size_t> neighbours;
+    std::vector<float> distances;
+    std::vector<float> cx, cy, cz, squared_to;
+
+    template <class Shade>
+    void per_pixel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Shade& shade)
+    {
+        for (std::int32_t y = y0; y < y1; ++y)
+            for (std::int32_t x = x0; x < x1; ++x) {
+                Vec3f d;
+                float ps = 0.0f;
+                panorama_pixel(panorama, CubePixel{side, x, y}, d, ps);
+                const size_t found = tree.knn_distances(d, neighbours, distances, kPanoramaNeighbours);
+                shade(x, y, ps, found, neighbours.data(), distances.data());
+            }
+    }
+
+    template <class Shade>
+    void block(std::int32_t x0, std::int32_t y0, std::int32_t extent, Shade& shade)
+    {
+        const std::int32_t x1 = std::min(x0 + extent, size), y1 = std::min(y0 + extent, size);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        if (extent <= 1 || directions.size() <= kPanoramaNeighbours) {
+            per_pixel(x0, y0, x1, y1, shade);
+            return;
+        }
+        const auto width = static_cast<size_t>(x1 - x0);
+        const size_t count = width * static_cast<size_t>(y1 - y0);
+        q.resize(count);
+        pixel_size.resize(count);
+        Vec3d sum(0.0, 0.0, 0.0);
+        for (std::int32_t y = y0; y < y1; ++y) {
+            // A pixel's size is its distance to the next pixel in x: the next one in the row, or
+            // across the block's (or tile's) right edge.
+            const size_t row = static_cast<size_t>(y - y0) * width;
+            for (std::int32_t x = x0; x < x1; ++x) {
+                const Vec3d d = panorama.pixel_direction(CubePixel{side, x, y});
+                Vec3f& p = q[row + static_cast<size_t>(x - x0)];
+                p = Vec3f(static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2]));
+                sum += Vec3d(p[0], p[1], p[2]);
+            }
+            for (size_t i = 0; i + 1 < width; ++i)
+                pixel_size[row + i] = (q[row + i] - q[row + i + 1]).norm();
+            Vec3f last;
+            panorama_pixel(panorama, CubePixel{side, x1 - 1, y}, last, pixel_size[row + width - 1]);
+        }
+        const Vec3d cd = sum / sum.norm();
+        const Vec3f c(static_cast<float>(cd[0]), static_cast<float>(cd[1]), static_cast<float>(cd[2]));
+        double r = 0.0;
+        for (const Vec3f& p : q)
+            r = std::max(r, (Vec3d(p[0], p[1], p[2]) - Vec3d(c[0], c[1], c[2])).norm());
+        size_t nearest[kPanoramaNeighbours];
+        float squared[kPanoramaNeighbours];
+        if (tree.knn_search(c.data(), kPanoramaNeighbours, nearest, squared) < kPanoramaNeighbours) {
+            per_pixel(x0, y0, x1, y1, shade);
+            return;
+        }
+        const double d = std::sqrt(static_cast<double>(squared[kPanoramaNeighbours - 1]));
+        if (2.0 * r > d) {
+            const std::int32_t half = extent / 2;
+            block(x0, y0, half, shade);
+            block(x0 + half, y0, half, shade);
+            block(x0, y0 + half, half, shade);
+            block(x0 + half, y0 + half, half, shade);
+            return;
+        }
+        // A margin far above the rounding of single-precision distances near 1.
+        const double radius = (d + 2.0 * r) * (1.0 + 1e-4) + 1e-6;
+        tree.radius_search(c, static_cast<float>(radius * radius), candidates);
+
+        const size_t n = candidates.size();
+        cx.resize(n);
+        cy.resize(n);
+        cz.resize(n);
+        squared_to.resize(n);
+        for (size_t j = 0; j < n; ++j) {
+            const Vec3f& v = directions[candidates[j].first];
+            cx[j] = v[0];
+            cy[j] = v[1];
+            cz[j] = v[2];
+        }
+
+        constexpr size_t kRanked = kPanoramaNeighbours + 1;
+        size_t index[kRanked];
+        float dist[kRanked];
+        for (std::int32_t y = y0; y < y1; ++y)
+            for (std::int32_t x = x0; x < x1; ++x) {
+                const size_t i = static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0);
+                const Vec3f& p = q[i];
+                // As the tree's metric: ((0 + dx^2) + dy^2) + dz^2 in single precision.
+                const float px = p[0], py = p[1], pz = p[2];
+                float* sq = squared_to.data();
+                for (size_t j = 0; j < n; ++j) {
+                    const float dx = px - cx[j], dy = py - cy[j], dz = pz - cz[j];
+                    float sd = dx * dx;
+                    sd += dy * dy;
+                    sd += dz * dz;
+                    sq[j] = sd;
+                }
+                size_t ranked = 0;
+                for (size_t j = 0; j < n; ++j) {
+                    const float sd = sq[j];
+                    if (ranked == kRanked && !(sd <= dist[kRanked - 1]))
+                        continue;
+                    size_t k = ranked < kRanked ? ranked++ : kRanked - 1;
+                    for (; k > 0 && dist[k - 1] > sd; --k) {
+                        dist[k] = dist[k - 1];
+                        index[k] = index[k - 1];
+                    }
+                    dist[k] = sd;
+                    index[k] = candidates[j].first;
+                }
+                bool tied = ranked < kPanoramaNeighbours;
+                for (size_t k = 1; k < ranked && !tied; ++k)
+                    tied = dist[k] == dist[k - 1];
+                if (tied) {
+                    const size_t found = tree.knn_distances(p, neighbours, distances, kPanoramaNeighbours);
+                    shade(x, y, pixel_size[i], found, neighbours.data(), distances.data());
+                    continue;
+                }
+                float euclidean[kPanoramaNeighbours];
+                for (size_t k = 0; k < kPanoramaNeighbours; ++k)
+                    euclidean[k] = std::sqrt(dist[k]);
+                shade(x, y, pixel_size[i], kPanoramaNeighbours, index, euclidean);
+            }
+    }
+};
+
+template <class Shade>
+void fill_tile_by_blocks(const PanoramaImage& panorama, int s, const SplatDataKDTree& tree,
+                         const std::vector<Vec3f>& directions, Shade& shade)
+{
+    constexpr std::int32_t kBlock = 8;
+    const std::int32_t size = panorama.tile_image_size();
+    const std::int32_t rows = (size + kBlock - 1) / kBlock;
+#pragma omp parallel
+    {
+        PanoramaBlockSearch search{panorama, s, tree, directions, size, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t row = 0; row < rows; ++row)
+            for (std::int32_t x0 = 0; x0 < size; x0 += kBlock)
+                search.block(x0, row * kBlock, kBlock, shade);
+    }
+}
+
+}  // namespace
+
+bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama, bool block_search)
 {
     const bool hdr = cloud.has_hdr_colors();
     LOG_DEBUG_STREAM("Has hdr: " << (hdr ? 1 : 0) << std::endl);
@@ -646,52 +850,44 @@ bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama)
         tile->color = color;
         tile->mask = mask;
 
-#pragma omp parallel
-        {
-            std::vector<size_t> neighbours;
-            std::vector<float> distances;
-#pragma omp for schedule(dynamic, 1)
-            for (std::int32_t y = 0; y < size; ++y) {
-                for (std::int32_t x = 0; x < size; ++x) {
-                    const CubePixel pixel{s, x, y};
-                    const Vec3d qd = panorama.pixel_direction(pixel);
-                    const Vec3d qn = panorama.pixel_direction(panorama.neighbor_pixel(pixel, 0));
-                    const Vec3f q(static_cast<float>(qd[0]), static_cast<float>(qd[1]), static_cast<float>(qd[2]));
-                    const Vec3f q2(static_cast<float>(qn[0]), static_cast<float>(qn[1]), static_cast<float>(qn[2]));
-                    const float pixel_size = (q - q2).norm();
-                    const double near = 2.0 * static_cast<double>(pixel_size);
-                    const size_t found = tree->knn_distances(q, neighbours, distances, 8);
-                    Vec3f total(0.0f, 0.0f, 0.0f), near_sum(0.0f, 0.0f, 0.0f);
-                    double total_weight = 0.0, near_weight = 0.0;
-                    for (size_t j = 0; j < found; ++j) {
-                        const double w = 1.0 / (1.0 + static_cast<double>(distances[j]));
-                        const auto src = static_cast<size_t>(source[neighbours[j]]);
-                        Vec3f c;
-                        if (!hdr)
-                            c = rgb8_to_float((*rgb)[src]);
-                        else if (c32)
-                            c = (*c32)[src];
-                        else
-                            c = unpack_log_luminance_color((*packed)[src]);
-                        const Vec3f wc = static_cast<float>(w) * c;
-                        total += wc;
-                        total_weight += w;
-                        if (static_cast<double>(distances[j]) <= near) {
-                            near_sum += wc;
-                            near_weight += w;
-                        }
-                    }
-                    Vec3f out;
-                    if (near_weight > 0.0) {
-                        out = near_sum / static_cast<float>(near_weight);
-                    } else {
-                        out = total_weight > 0.0 ? total / static_cast<float>(total_weight) : total;
-                        mask->set_bits(x, y, true, kPanoramaFallbackMaskBit);
-                    }
-                    color->set_color(x, y, out);
+        // One pixel: the inverse-distance weighted colour of its neighbours, given in ascending
+        // distance; those within twice the pixel size when there are any.
+        auto shade = [&](std::int32_t x, std::int32_t y, float pixel_size, size_t found, const size_t* neighbours,
+                         const float* distances) {
+            const double near = 2.0 * static_cast<double>(pixel_size);
+            Vec3f total(0.0f, 0.0f, 0.0f), near_sum(0.0f, 0.0f, 0.0f);
+            double total_weight = 0.0, near_weight = 0.0;
+            for (size_t j = 0; j < found; ++j) {
+                const double w = 1.0 / (1.0 + static_cast<double>(distances[j]));
+                const auto src = static_cast<size_t>(source[neighbours[j]]);
+                Vec3f c;
+                if (!hdr)
+                    c = rgb8_to_float((*rgb)[src]);
+                else if (c32)
+                    c = (*c32)[src];
+                else
+                    c = unpack_log_luminance_color((*packed)[src]);
+                const Vec3f wc = static_cast<float>(w) * c;
+                total += wc;
+                total_weight += w;
+                if (static_cast<double>(distances[j]) <= near) {
+                    near_sum += wc;
+                    near_weight += w;
                 }
             }
-        }
+            Vec3f out;
+            if (near_weight > 0.0) {
+                out = near_sum / static_cast<float>(near_weight);
+            } else {
+                out = total_weight > 0.0 ? total / static_cast<float>(total_weight) : total;
+                mask->set_bits(x, y, true, kPanoramaFallbackMaskBit);
+            }
+            color->set_color(x, y, out);
+        };
+        if (block_search)
+            fill_tile_by_blocks(panorama, s, *tree, *directions.points(), shade);
+        else
+            fill_tile_by_pixels(panorama, s, *tree, shade);
     }
     return true;
 }

@@ -28,8 +28,9 @@ void estimate_normals(PointData& cloud, float radius, int k, bool verbose = fals
 // from its own origin: every pixel takes the inverse-distance weighted colour of its 8 nearest
 // point directions (only those within twice the pixel size when there are any; otherwise all
 // 8, marking the pixel with mask bit 32). Needs HDR colours or "RGB8" and a tile size; the
-// tiles are untouched when it fails.
-bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama);
+// tiles are untouched when it fails. The block search gives the same neighbours as a search per
+// pixel (false), with one tree search for a block of pixels where the points are sparse.
+bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama, bool block_search = true);
 
 // Mask bit of panorama pixels whose colour came from the fallback average.
 constexpr unsigned int kPanoramaFallbackMaskBit = 32;

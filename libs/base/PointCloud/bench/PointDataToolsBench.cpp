@@ -166,15 +166,17 @@ void BM_PointPlaneDistances_1MRadiusSearches(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSearches);
 }
 
+// Arguments: points of the scan, 1 for the block search (0: a tree search per pixel). The
+// importer's tile size; a station of a hand-held or sparse scan has ~150 k points.
 void BM_ConvertToPanorama_Tile2048(benchmark::State& state)
 {
-    const PointData& cloud = scan();
+    const PointData& cloud = scan(static_cast<size_t>(state.range(0)));
     std::ostringstream sink;
     for (auto _ : state) {
         PanoramaImage pano;
         pano.set_tile_size(2048, 0);
         std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-        const bool ok = convert_to_panorama_image(cloud, pano);
+        const bool ok = convert_to_panorama_image(cloud, pano, state.range(1) != 0);
         std::cout.rdbuf(old);
         sink.str({});
         if (!ok)
@@ -196,4 +198,11 @@ BENCHMARK(BM_Transform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorCodeIntensities)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WhiteBalance)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PointPlaneDistances_1MRadiusSearches)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ConvertToPanorama_Tile2048)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConvertToPanorama_Tile2048)
+    ->Args({155000, 1})
+    ->Args({155000, 0})
+    ->Args({static_cast<int64_t>(kToolPoints), 1})
+    ->Args({static_cast<int64_t>(kToolPoints), 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);

@@ -126,3 +126,68 @@ TEST(PanoramaConversion, HdrNearAndFallbackPixels)
     const Vec3f corner = pz.color->color_at(0, 0);
     EXPECT_NEAR((Vec3d(corner[0], corner[1], corner[2]) - sum / weight).norm(), 0.0, 1e-5);
 }
+
+// The block search must give every pixel exactly the colour and mask of the search per pixel:
+// sparse random directions (blocks share their candidates), a regular grid of directions (equal
+// distances, where the tree's order decides), a cloud denser than the pixels (blocks split down to
+// single pixels) and HDR colours, on tiles whose size is no multiple of the block.
+TEST(PanoramaConversion, BlockSearchGivesThePerPixelResult)
+{
+    struct Case { const char* name; int points; int tile; bool grid; bool hdr; };
+    const Case cases[] = {
+        {"sparse", 3000, 61, false, false},
+        {"grid", 0, 48, true, false},
+        {"dense", 60000, 24, false, false},
+        {"hdr", 2000, 40, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(11);
+        std::normal_distribution<float> gauss(0.0f, 1.0f);
+        std::uniform_real_distribution<float> range(0.5f, 20.0f);
+        std::vector<Vec3f> pts;
+        if (c.grid) {
+            pts = *sphere_cloud(90).points();
+        } else {
+            for (int i = 0; i < c.points; ++i) {
+                Vec3f d(gauss(rng), gauss(rng), gauss(rng));
+                pts.push_back(d.normalized() * range(rng));
+            }
+        }
+        PointData cloud = cloud_of(pts);
+        std::uniform_int_distribution<int> byte(0, 255);
+        if (c.hdr) {
+            int h = -1;
+            cloud.add_property<Vec3f>(h, "RGB32");
+            for (Vec3f& col : cloud.property<Vec3f>(h))
+                col = Vec3f(byte(rng) / 64.0f, byte(rng) / 64.0f, byte(rng) / 64.0f);
+        } else {
+            cloud.request_colors();
+            for (Vec3uc& col : *cloud.rgb8())
+                col = Vec3uc(byte(rng), byte(rng), byte(rng));
+        }
+        PanoramaImage blocks, pixels;
+        blocks.set_tile_size(c.tile, 0);
+        pixels.set_tile_size(c.tile, 0);
+        StreamCapture out(std::cout);
+        ASSERT_TRUE(convert_to_panorama_image(cloud, blocks, true));
+        ASSERT_TRUE(convert_to_panorama_image(cloud, pixels, false));
+        size_t fallback = 0;
+        for (int s = 0; s < 6; ++s) {
+            const auto& a = *blocks.tile(s);
+            const auto& b = *pixels.tile(s);
+            ASSERT_EQ(a.mask->cells(), b.mask->cells()) << "side " << s;
+            for (auto m : a.mask->cells())
+                fallback += m != 0;
+            for (int y = 0; y < c.tile; ++y)
+                for (int x = 0; x < c.tile; ++x) {
+                    const Vec3f ca = a.color->color_at(x, y), cb = b.color->color_at(x, y);
+                    ASSERT_TRUE(ca[0] == cb[0] && ca[1] == cb[1] && ca[2] == cb[2])
+                        << "side " << s << " pixel " << x << ", " << y;
+                }
+        }
+        // The sparse clouds have pixels without near neighbours as well.
+        if (!c.grid && c.points < 10000)
+            EXPECT_GT(fallback, 0u);
+    }
+}
