@@ -246,7 +246,7 @@ struct GridNormals::SortedPoints
     std::vector<float> x, y, z;
     std::vector<std::uint32_t> index;           // cloud index of every copy
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
-    std::vector<Vec3uc> rgb8;                   // its colour, with "RGB8"
+    std::vector<Vec3f> tint;                    // its colour as rgb8_to_float gives it, with "RGB8"
     std::vector<float> value;                   // its intensity, with intensities
 
     Vec3i bucket_of(const Vec3i& key) const
@@ -466,9 +466,10 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
     // The attributes the smoothing reads, in the same order.
     if (const auto* rgb8 = m_cloud->rgb8()) {
-        sp.rgb8.resize(valid);
+        // Converted once here rather than once per cell that has the point as a neighbour.
+        sp.tint.resize(valid);
         for (size_t k = 0; k < valid; ++k)
-            sp.rgb8[k] = (*rgb8)[order[k]];
+            sp.tint[k] = rgb8_to_float((*rgb8)[order[k]]);
     }
     // PointData::intensity of every copy: "Intensities32" as it is, else "Intensities8" / 255.
     if (const auto* values = m_cloud->intensities32()) {
@@ -1224,7 +1225,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     values.resize(intensities ? count : 0);
     const SortedPoints* sp = m_sorted.get();
     const bool copied = sp && ws.neighborhood_slots.size() == count && &neighborhood == &ws.neighborhood &&
-                        (!intensities || !sp->value.empty()) && (!colors || !sp->rgb8.empty());
+                        (!intensities || !sp->value.empty()) && (!colors || !sp->tint.empty());
     for (size_t k = 0; k < count; ++k) {
         const size_t j = neighborhood[k];
         if (m_orient)
@@ -1236,7 +1237,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
             if (intensities)
                 values[k] = sp->value[at];
             if (colors)
-                tints[k] = rgb8_to_float(sp->rgb8[at]);
+                tints[k] = sp->tint[at];
             continue;
         }
         positions[k] = (*m_cloud->points())[j];
