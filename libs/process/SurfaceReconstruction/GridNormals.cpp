@@ -246,7 +246,7 @@ struct GridNormals::SortedPoints
     std::vector<float> x, y, z;
     std::vector<std::uint32_t> index;           // cloud index of every copy
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
-    std::vector<Vec3uc> rgb8;                   // its colour, with "RGB8"
+    std::vector<Vec3f> tint;                    // its colour as rgb8_to_float gives it, with "RGB8"
     std::vector<float> value;                   // its intensity, with intensities
 
     Vec3i bucket_of(const Vec3i& key) const
@@ -322,13 +322,19 @@ void GridNormals::build_cells()
     const std::vector<Vec3f>* points = m_cloud->points();
     m_sorted.reset();
     m_bucket_order.clear();
-    // The kd-tree is built on a thread of its own while the cells are filled here (a plain
-    // thread: an OpenMP team would keep spinning after the two jobs).
-    // The kd-tree is built on a thread of its own while the cells are filled here (a plain
-    // thread: an OpenMP team would keep spinning after the two jobs). With the bucketed copy
-    // the searches need it only where distances are equal and for the k-nearest completion.
+    m_tree_ready.store(false);
+    // With the bucketed copy the searches need the kd-tree only for the k-nearest completion
+    // (and radii too large for the buckets); it is then built on first use. Without the copy it
+    // is built on a thread of its own while the cells are filled here (a plain thread: an
+    // OpenMP team would keep spinning after the two jobs).
+    bool sorted = false;
+    try {
+        sorted = points && m_bucketed && build_sorted_cells(*points, progress);
+    } catch (...) {
+        error.capture();
+    }
     std::thread tree_builder;
-    if (n > 0 && !m_cloud->has_kdtree()) {
+    if (!sorted && n > 0 && !m_cloud->has_kdtree()) {
         tree_builder = std::thread([this, &error] {
             try {
                 m_cloud->build_kdtree(10, false);
@@ -338,7 +344,7 @@ void GridNormals::build_cells()
         });
     }
     try {
-        if (!points || !m_bucketed || !build_sorted_cells(*points, progress))
+        if (!sorted)
             fill_cells_by_lookup(points, n, progress);
     } catch (...) {
         error.capture();
@@ -460,9 +466,10 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
     // The attributes the smoothing reads, in the same order.
     if (const auto* rgb8 = m_cloud->rgb8()) {
-        sp.rgb8.resize(valid);
+        // Converted once here rather than once per cell that has the point as a neighbour.
+        sp.tint.resize(valid);
         for (size_t k = 0; k < valid; ++k)
-            sp.rgb8[k] = (*rgb8)[order[k]];
+            sp.tint[k] = rgb8_to_float((*rgb8)[order[k]]);
     }
     // PointData::intensity of every copy: "Intensities32" as it is, else "Intensities8" / 255.
     if (const auto* values = m_cloud->intensities32()) {
@@ -611,14 +618,16 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             const std::uint32_t at = counts[bucket_of(d2)]++;
             out[at] = std::pair<size_t, float>(found[h], d2);  // the copy's position for now
         }
+        // Equal distances go by ascending cloud index.
+        const std::uint32_t* index = sp->index.data();
         for (size_t i = 1; i < hits; ++i) {
             const std::pair<size_t, float> hit = out[i];
             size_t j = i;
-            for (; j > 0 && hit.second < out[j - 1].second; --j)
+            for (; j > 0 && (hit.second < out[j - 1].second ||
+                             (hit.second == out[j - 1].second && index[hit.first] < index[out[j - 1].first]));
+                 --j)
                 out[j] = out[j - 1];
             out[j] = hit;
-            if (j > 0 && out[j - 1].second == hit.second)
-                return false;
         }
     }
     ws.hit_slots.resize(hits);
@@ -659,6 +668,14 @@ void GridNormals::gather_neighborhood(Workspace& ws) const
 
 const SplatDataKDTree* GridNormals::search_tree() const
 {
+    if (!m_tree_ready.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(m_tree_mutex);
+        if (!m_tree_ready.load(std::memory_order_relaxed)) {
+            if (!m_cloud->has_kdtree())
+                m_cloud->build_kdtree(10, false);
+            m_tree_ready.store(true, std::memory_order_release);
+        }
+    }
     const SplatDataKDTree* tree = m_cloud->kdtree();
     if (!tree)
         throw std::runtime_error("GridNormals: the cloud has no kd-tree");
@@ -1208,7 +1225,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     values.resize(intensities ? count : 0);
     const SortedPoints* sp = m_sorted.get();
     const bool copied = sp && ws.neighborhood_slots.size() == count && &neighborhood == &ws.neighborhood &&
-                        (!intensities || !sp->value.empty()) && (!colors || !sp->rgb8.empty());
+                        (!intensities || !sp->value.empty()) && (!colors || !sp->tint.empty());
     for (size_t k = 0; k < count; ++k) {
         const size_t j = neighborhood[k];
         if (m_orient)
@@ -1220,7 +1237,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
             if (intensities)
                 values[k] = sp->value[at];
             if (colors)
-                tints[k] = rgb8_to_float(sp->rgb8[at]);
+                tints[k] = sp->tint[at];
             continue;
         }
         positions[k] = (*m_cloud->points())[j];

@@ -15,8 +15,10 @@
 #include "PointCloud/InfSparseGrid.h"
 #include "Utils/VectorTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Xol {
@@ -121,7 +123,8 @@ public:
     // Threads of the std::thread mode; 0 (the default) means one per usable CPU.
     void set_thread_count(size_t count) { m_thread_count = count; }
     // Whether build_cells may make the bucketed copy for the radius searches (the default);
-    // without it every search asks the kd-tree. The results are the same either way.
+    // without it every search asks the kd-tree. The results are the same either way, but for
+    // cells whose neighbours include equal distances (ordered by cloud index on the copy).
     void set_bucketed_search(bool on) { m_bucketed = on; }
     void write_normals_and_cliplines();
 
@@ -146,8 +149,8 @@ private:
     struct SortedPoints;
 
     // The radius search of the cell's central point `query` on the bucketed copy, ordered as
-    // the kd-tree orders it. False when the copy cannot answer exactly (no copy, or equal
-    // distances, whose order only the kd-tree's search defines).
+    // the kd-tree orders it, equal distances by ascending cloud index. False when the copy
+    // cannot answer (no copy).
     bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
     // The cells of the cloud, with the bucketed copy when it can be made (false otherwise,
     // nothing filled); else one table look-up per point.
@@ -155,7 +158,8 @@ private:
     void fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress);
     // The neighbourhood's positions (and capture vectors) into the workspace's plane finder.
     void gather_neighborhood(Workspace& ws) const;
-    // The cloud's kd-tree; throws when there is none.
+    // The cloud's kd-tree, built on first use (by one thread, the others wait); throws when
+    // there is none.
     const SplatDataKDTree* search_tree() const;
     // process_cell in two halves: up to the neighbourhood's points in the plane finder (false
     // for a cell without points, which is then done), and the rest.
@@ -180,6 +184,8 @@ private:
     size_t m_thread_count = 0;
     bool m_bucketed = true;
     bool m_orient = false;
+    mutable std::mutex m_tree_mutex;
+    mutable std::atomic<bool> m_tree_ready{false};
 };
 
 }  // namespace Xol
