@@ -7,7 +7,6 @@
 #include "Image/PanoramaImage.h"
 #include "Image/TonemapOperators.h"
 #include "ProcessingGL/PanoramaStitcherGL.h"
-#include "Utils/ColorConversion.h"
 #include "Utils/Logger.h"
 #include "Utils/LogStream.h"
 
@@ -50,6 +49,7 @@ public:
         const int index = grading.active_operator_index;
         m_operator = index >= 0 && index < int(grading.operators.size()) ? grading.operators[std::size_t(index)].get()
                                                                           : nullptr;
+        m_preGamma = static_cast<float>(1.0 / static_cast<double>(grading.pre_gamma));
         m_valid = !m_operator || dynamic_cast<const TOGamma*>(m_operator);
         if (!m_valid)
             return;
@@ -72,9 +72,10 @@ public:
         const Vec3f c1(float(std::max(m[0] * r + m[3] * g + m[6] * b, 0.0)),
                        float(std::max(m[1] * r + m[4] * g + m[7] * b, 0.0)),
                        float(std::max(m[2] * r + m[5] * g + m[8] * b, 0.0)));
-        const auto p = static_cast<float>(1.0 / static_cast<double>(m_grading.pre_gamma));
+        const float p = m_preGamma;
         const Vec3f c2 = p == 1.0f ? c1 : Vec3f(std::pow(c1[0], p), std::pow(c1[1], p), std::pow(c1[2], p));
-        const float l = luminance(c2);
+        // Rec. 709 luminance, as luminance() computes it.
+        const float l = float(0.21258623078559555 * c2[0] + 0.7151703037034108 * c2[1] + 0.07220049864333623 * c2[2]);
         Vec3f out;
         for (int c = 0; c < 3; ++c)
             out[c] = tail(c, l + m_grading.saturation * (c2[c] - l));
@@ -118,6 +119,7 @@ private:
 
     const ColorGrading& m_grading;
     const TonemapOperatorBase* m_operator = nullptr;
+    float m_preGamma = 1.0f;
     bool m_valid = false;
     std::array<float, 3> m_zero{};
     std::array<std::vector<float>, 3> m_tables;
