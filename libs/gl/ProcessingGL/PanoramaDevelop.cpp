@@ -5,6 +5,7 @@
 #include "Image/Camera.h"
 #include "Image/ColorImage.h"
 #include "Image/PanoramaImage.h"
+#include "Image/TonemapOperators.h"
 #include "ProcessingGL/PanoramaStitcherGL.h"
 #include "Utils/Logger.h"
 #include "Utils/LogStream.h"
@@ -12,7 +13,12 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <vector>
 
 namespace Xol {
 
@@ -28,6 +34,96 @@ void developDebugPicture(const PanoramaImage& panorama, const QString& debugPath
     panorama.to_sphere_map(sphere, 4096, 2048, Matrix4x4(), false);
     sphere.save(debugPath + stage);
 }
+
+// The grading of a side spends its time in the powers of its last steps. After the saturation
+// every step works on each channel alone when the tone mapping is the "Gamma" operator (or
+// none): the contrast curve, the operator, the grade's gamma and its lift and gain. That tail is
+// read per channel from a table over the value's float exponent and its 7 leading mantissa bits,
+// linear in between (a power varies by a few millionths of itself there); zero, negative and
+// NaN values take the tail of 0, values outside the table's range are graded exactly.
+class ChannelGradingTail
+{
+public:
+    explicit ChannelGradingTail(const ColorGrading& grading) : m_grading(grading)
+    {
+        const int index = grading.active_operator_index;
+        m_operator = index >= 0 && index < int(grading.operators.size()) ? grading.operators[std::size_t(index)].get()
+                                                                          : nullptr;
+        m_preGamma = static_cast<float>(1.0 / static_cast<double>(grading.pre_gamma));
+        m_valid = !m_operator || dynamic_cast<const TOGamma*>(m_operator);
+        if (!m_valid)
+            return;
+        for (int c = 0; c < 3; ++c) {
+            m_zero[std::size_t(c)] = exact(c, 0.0f);
+            auto& table = m_tables[std::size_t(c)];
+            table.resize(kNodes + 1);
+            for (std::uint32_t k = 0; k <= kNodes; ++k)
+                table[k] = exact(c, std::bit_cast<float>(kLowBits + (k << kFractionBits)));
+        }
+    }
+
+    bool valid() const { return m_valid; }
+
+    // As ColorGrading::apply.
+    Vec3f apply(const Vec3f& color) const
+    {
+        const auto& m = m_grading.color_matrix;
+        const double r = color[0], g = color[1], b = color[2];
+        const Vec3f c1(float(std::max(m[0] * r + m[3] * g + m[6] * b, 0.0)),
+                       float(std::max(m[1] * r + m[4] * g + m[7] * b, 0.0)),
+                       float(std::max(m[2] * r + m[5] * g + m[8] * b, 0.0)));
+        const float p = m_preGamma;
+        const Vec3f c2 = p == 1.0f ? c1 : Vec3f(std::pow(c1[0], p), std::pow(c1[1], p), std::pow(c1[2], p));
+        // Rec. 709 luminance, as luminance() computes it.
+        const float l = float(0.21258623078559555 * c2[0] + 0.7151703037034108 * c2[1] + 0.07220049864333623 * c2[2]);
+        Vec3f out;
+        for (int c = 0; c < 3; ++c)
+            out[c] = tail(c, l + m_grading.saturation * (c2[c] - l));
+        return out;
+    }
+
+private:
+    static constexpr int kFractionBits = 16;   // below the 7 leading mantissa bits
+    static constexpr std::uint32_t kLowBits = 0x35800000u;    // 2^-20
+    static constexpr std::uint32_t kHighBits = 0x43800000u;   // 2^8
+    static constexpr std::uint32_t kNodes = (kHighBits - kLowBits) >> kFractionBits;
+
+    float tail(int c, float x) const
+    {
+        if (!(x > 0.0f))
+            return m_zero[std::size_t(c)];
+        const auto bits = std::bit_cast<std::uint32_t>(x);
+        if (bits < kLowBits || bits >= kHighBits)
+            return exact(c, x);
+        const std::uint32_t offset = bits - kLowBits;
+        const std::uint32_t k = offset >> kFractionBits;
+        const float f = float(offset & ((1u << kFractionBits) - 1u)) * (1.0f / float(1u << kFractionBits));
+        const float* node = m_tables[std::size_t(c)].data() + k;
+        return node[0] + f * (node[1] - node[0]);
+    }
+
+    // The steps of ColorGrading::apply after the saturation, for one channel.
+    float exact(int c, float c3) const
+    {
+        const ColorGrading& g = m_grading;
+        const float v = g.contrast_strength == 1.0f
+                            ? c3
+                            : std::exp2((std::log2(c3 + g.epsilon) - g.log2_key) * g.contrast_strength + g.log2_key) -
+                                  g.epsilon;
+        const float c4 = v > 0.0f ? v : 0.0f;
+        const float c5 = m_operator ? m_operator->apply(Vec3f(c4, c4, c4))[c] : c4;
+        float t = g.gamma[c] == 1.0f ? c5 : std::pow(c5, g.gamma[c]);
+        t = t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+        return (1.0f - t) * g.lift[c] + t * g.gain[c];
+    }
+
+    const ColorGrading& m_grading;
+    const TonemapOperatorBase* m_operator = nullptr;
+    float m_preGamma = 1.0f;
+    bool m_valid = false;
+    std::array<float, 3> m_zero{};
+    std::array<std::vector<float>, 3> m_tables;
+};
 
 }  // namespace
 
@@ -230,9 +326,18 @@ bool stitchAndDevelop(PanoramaImage& panorama, ColorGrading& grading, const Pano
     }
     if (options.m_autoExposure)
         analyser.auto_expose(grading);
+    const ChannelGradingTail tail(grading);
 #pragma omp parallel for schedule(static)
     for (int s = 0; s < 6; ++s) {
         ColorImage& color = *panorama.tiles[std::size_t(s)]->color;
+        if (tail.valid() && color.bits_per_sample() == 32 && color.width() > 0) {
+            for (int y = 0; y < color.height(); ++y) {
+                Vec3f* row = &color.pixel_ref(0, y);
+                for (int x = 0; x < color.width(); ++x)
+                    row[x] = tail.apply(row[x]);
+            }
+            continue;
+        }
         for (int y = 0; y < color.height(); ++y)
             for (int x = 0; x < color.width(); ++x)
                 color.set_color(x, y, grading.apply(color.color_at(x, y)));

@@ -2,7 +2,8 @@
 //   LP_NUM_THREADS=4 xvfb-run -a -s "-screen 0 1280x1024x24" ./XolProcessingGLBench
 // Goals: resample_to_panorama with tile 256 and 4 source images <= 3 s per scan (tile 2048 is
 // measured, not gated); fill and inpaint of one 256 x 256 side <= 100 ms each;
-// upload_range_data of 10 M points <= 1.5 s.
+// upload_range_data of 10 M points <= 1.5 s; the development of six 2048 x 2048 sides (grading
+// into 8 bits) <= 0.3 s.
 #include "Geometry/BinaryStencil.h"
 #include "Image/ColorImage.h"
 #include "Image/PanoramaImage.h"
@@ -10,6 +11,7 @@
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/testing/GLTestFixture.h"
+#include "ProcessingGL/PanoramaDevelop.h"
 #include "ProcessingGL/PanoramaStitcherGL.h"
 #include "ProcessingGL/tests/PanoramaRoomScene.h"
 
@@ -122,6 +124,37 @@ void BM_InpaintSide(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InpaintSide)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// Arg: side size. The default development of resampled sides (no automatic steps).
+void BM_DevelopPanorama(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    PanoramaImage original;
+    original.set_tile_size(n, 0);
+    original.fill_color_from_directions(32, 1, [](const Vec3d& d) {
+        return Vec3f(float(0.5 + 0.4 * d[0]), float(0.5 + 0.4 * d[1]), float(0.3 + 0.2 * d[2]));
+    });
+    for (auto& tile : original.tiles) {
+        tile->stencil = std::make_shared<BinaryStencil>(n, n);
+        tile->stencil->set_bits_all(true, 1u);
+    }
+    const PanoramaDevelopOptions options(0, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PanoramaImage panorama;
+        panorama.set_tile_size(n, 0);
+        panorama.init_tiles();
+        for (std::size_t s = 0; s < 6; ++s) {
+            panorama.tiles[s]->color = std::make_shared<ColorImage>(*original.tiles[s]->color);
+            panorama.tiles[s]->stencil = original.tiles[s]->stencil;
+        }
+        state.ResumeTiming();
+        ResampleBenchQuiet quiet(std::cout);
+        ColorGrading grading;
+        benchmark::DoNotOptimize(stitchAndDevelop(panorama, grading, options, QString()));
+    }
+}
+BENCHMARK(BM_DevelopPanorama)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UploadRangeData(benchmark::State& state)
 {

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace Xol;
 using namespace Xol::Testing;
@@ -122,6 +125,88 @@ TEST(PanoramaDevelopTest, StitchAndDevelopGradesIntoEightBitSrgb)
     for (const char* stage : {"_1_after_stitching.y16uv8", "_3_after_cg.y16uv8", "_4_after_ac.y16uv8"})
         EXPECT_TRUE(QFileInfo::exists(debug + stage)) << stage;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST(PanoramaDevelopTest, DevelopedSidesMatchThePerPixelGradingWithinOneStep)
+{
+    struct Row
+    {
+        const char* name;
+        bool hdr;
+        std::function<void(PanoramaDevelopOptions&)> change;
+    };
+    const Row rows[] = {
+        {"gamma defaults", false, [](PanoramaDevelopOptions&) {}},
+        {"gamma graded", false,
+         [](PanoramaDevelopOptions& o) {
+             o.set_pre_gamma(1.2f);
+             o.set_contrast_strength(1.3f);
+             o.set_saturation(1.4f);
+             o.set_exposure_bias(0.7f);
+             o.set_shadow_offset(0.03f);
+             o.set_midtone_offset(0.08f);
+             o.set_highlight_offset(-0.05f);
+         }},
+        {"no operator", false,
+         [](PanoramaDevelopOptions& o) {
+             o.active_operator_index = -1;
+             o.set_midtone_offset(-0.1f);
+         }},
+        {"high dynamic range", true, [](PanoramaDevelopOptions&) {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Channels over many octaves, with black, tiny, negative and NaN samples among them.
+        PanoramaImage panorama;
+        panorama.set_tile_size(48, 0);
+        ASSERT_TRUE(panorama.fill_color_from_directions(32, 1, [](const Vec3d& d) {
+            auto octaves = [](double u, double low, double high) { return float(std::exp2(low + (high - low) * u)); };
+            const double u = 0.5 * (d[0] + 1.0), v = 0.5 * (d[1] + 1.0), w = 0.5 * (d[2] + 1.0);
+            Vec3f c(octaves(u, -26.0, 9.0), octaves(v, -12.0, 2.0), octaves(w * u, -4.0, 1.5));
+            if (u < 0.05)
+                c[1] = 0.0f;
+            if (v < 0.04)
+                c[2] = -0.25f;
+            if (w > 0.97)
+                c[0] = std::nanf("");
+            return c;
+        }));
+        std::vector<ColorImage> inputs;
+        for (auto& tile : panorama.tiles) {
+            tile->stencil = std::make_shared<BinaryStencil>(tile->color->width(), tile->color->height());
+            tile->stencil->set_bits_all(true, 1u);
+            inputs.push_back(*tile->color);
+        }
+        PanoramaDevelopOptions options(0, row.hdr);
+        row.change(options);
+        ColorGrading grading;
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(stitchAndDevelop(panorama, grading, options, QString()));
+        testing::internal::GetCapturedStdout();
+
+        std::size_t samples = 0, off = 0;
+        int worst = 0;
+        for (std::size_t s = 0; s < 6; ++s) {
+            ColorImage expected = inputs[s];
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x)
+                    expected.set_color(x, y, grading.apply(expected.color_at(x, y)));
+            expected.tag_color_space(0);
+            expected.set_bits_per_sample(8);
+            const auto& got = panorama.tiles[s]->color->data8();
+            const auto& want = expected.data8();
+            ASSERT_EQ(got.size(), want.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                for (int c = 0; c < 3; ++c) {
+                    const int d = std::abs(int(got[i][c]) - int(want[i][c]));
+                    worst = std::max(worst, d);
+                    off += d != 0 ? 1 : 0;
+                    ++samples;
+                }
+        }
+        EXPECT_LE(worst, 1);
+        EXPECT_LT(double(off), 0.01 * double(samples)) << off << " of " << samples;
+    }
 }
 
 TEST(PanoramaDevelopTest, AutoContrastNeedsFloatSidesAndLeavesNoSeams)
