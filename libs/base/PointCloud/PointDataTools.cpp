@@ -579,29 +579,6 @@ void panorama_pixel(const PanoramaImage& panorama, const CubePixel& pixel, Vec3f
     pixel_size = (q - q2).norm();
 }
 
-// Every pixel of side s searches the tree for its 8 nearest directions; rows are handed out one
-// at a time.
-template <class Shade>
-void fill_tile_by_pixels(const PanoramaImage& panorama, int s, const SplatDataKDTree& tree, Shade& shade)
-{
-    const std::int32_t size = panorama.tile_image_size();
-#pragma omp parallel
-    {
-        std::vector<size_t> neighbours;
-        std::vector<float> distances;
-#pragma omp for schedule(dynamic, 1)
-        for (std::int32_t y = 0; y < size; ++y) {
-            for (std::int32_t x = 0; x < size; ++x) {
-                Vec3f q;
-                float pixel_size = 0.0f;
-                panorama_pixel(panorama, CubePixel{s, x, y}, q, pixel_size);
-                const size_t found = tree.knn_distances(q, neighbours, distances, kPanoramaNeighbours);
-                shade(x, y, pixel_size, found, neighbours.data(), distances.data());
-            }
-        }
-    }
-}
-
 // The same neighbours as the per-pixel search, found for a block of pixels at once: the 8 nearest
 // directions of the block's centre c (the farthest at d) lie within d + r of every pixel of the
 // block (r: the block's largest pixel distance from c), so each pixel's 8 nearest lie within
@@ -749,6 +726,22 @@ struct PanoramaBlockSearch
     }
 };
 
+// Every pixel of side s searches the tree for its 8 nearest directions; rows are handed out one
+// at a time.
+template <class Shade>
+void fill_tile_by_pixels(const PanoramaImage& panorama, int s, const SplatDataKDTree& tree,
+                         const std::vector<Vec3f>& directions, Shade& shade)
+{
+    const std::int32_t size = panorama.tile_image_size();
+#pragma omp parallel
+    {
+        PanoramaBlockSearch search{panorama, s, tree, directions, size, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+#pragma omp for schedule(dynamic, 1)
+        for (std::int32_t y = 0; y < size; ++y)
+            search.per_pixel(0, y, size, y + 1, shade);
+    }
+}
+
 template <class Shade>
 void fill_tile_by_blocks(const PanoramaImage& panorama, int s, const SplatDataKDTree& tree,
                          const std::vector<Vec3f>& directions, Shade& shade)
@@ -887,7 +880,7 @@ bool convert_to_panorama_image(const PointData& cloud, PanoramaImage& panorama, 
         if (block_search)
             fill_tile_by_blocks(panorama, s, *tree, *directions.points(), shade);
         else
-            fill_tile_by_pixels(panorama, s, *tree, shade);
+            fill_tile_by_pixels(panorama, s, *tree, *directions.points(), shade);
     }
     return true;
 }

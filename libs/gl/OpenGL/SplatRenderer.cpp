@@ -402,22 +402,7 @@ void SplatRenderer::DrawSplats(const std::string& mode, const std::vector<SplatR
         f->glEnable(GL_DEPTH_TEST);
         f->glDisable(GL_BLEND);
         f->glEnable(GL_PROGRAM_POINT_SIZE);
-        for (SplatRenderObject* object : objects) {
-            if (!object)
-                continue;
-            if (object->m_lodData) {
-                LODSettings& s = object->m_lodData->settings();
-                const bool lod = s.m_lodEnabled;
-                const bool occlusion = s.m_occlusionCulling;
-                s.m_lodEnabled = false;
-                s.m_occlusionCulling = false;
-                drawObject(*object, BillboardDepth, kMaskNoColor, camera, false, false, false);
-                s.m_lodEnabled = lod;
-                s.m_occlusionCulling = occlusion;
-            } else {
-                drawObject(*object, BillboardDepth, kMaskNoColor, camera, false, false, false);
-            }
-        }
+        drawDepthSplats(objects, camera);
         target.release();
         return;
     }
@@ -438,6 +423,13 @@ void SplatRenderer::DrawDepthOnly(const std::vector<SplatRenderObject*>& objects
     f->glEnable(GL_DEPTH_TEST);
     f->glDisable(GL_BLEND);
     f->glEnable(GL_PROGRAM_POINT_SIZE);
+    drawDepthSplats(objects, camera);
+    f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void SplatRenderer::drawDepthSplats(const std::vector<SplatRenderObject*>& objects, const ViewState& camera)
+{
+    // Every splat of every object, without level of detail or occlusion culling.
     for (SplatRenderObject* object : objects) {
         if (!object)
             continue;
@@ -454,7 +446,6 @@ void SplatRenderer::DrawDepthOnly(const std::vector<SplatRenderObject*>& objects
             drawObject(*object, BillboardDepth, kMaskNoColor, camera, false, false, false);
         }
     }
-    f->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void SplatRenderer::drawBlend(const std::vector<SplatRenderObject*>& objects, FBO& target, const ViewState& camera,

@@ -100,6 +100,7 @@ private:
     void drawObject(SplatRenderObject& object, int slot, int mask, const ViewState& camera, bool bias,
                     bool reuseSelection, bool instanced);
     void drawTextured(SplatRenderObject& object, int slot, const ViewState& camera, bool bias, bool reuseSelection);
+    void drawDepthSplats(const std::vector<SplatRenderObject*>& objects, const ViewState& camera);
     void drawBlend(const std::vector<SplatRenderObject*>& objects, FBO& target, const ViewState& camera,
                    bool textured);
     void normalizePass(FBO& target, const ViewState& camera);

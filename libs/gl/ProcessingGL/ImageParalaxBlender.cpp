@@ -17,6 +17,18 @@ namespace Xol {
 
 namespace {
 
+// Mask bits of a resampled side pixel: 32 where no photograph colours it (no surface or not
+// covered), and 128 on a surface that no photograph covers (to be inpainted).
+std::uint8_t resampleMaskBits(bool valid, bool covered)
+{
+    std::uint8_t bits = 0;
+    if (!valid || !covered)
+        bits |= 32u;
+    if (valid && !covered)
+        bits |= 128u;
+    return bits;
+}
+
 const GLenum kParalaxDrawBuffers[1] = {GL_COLOR_ATTACHMENT0};
 
 }  // namespace
@@ -624,12 +636,7 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                 const std::size_t cell = std::size_t(x) + std::size_t(y) * std::size_t(w);
                 const bool covered = weights > 0.0f;
                 const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
-                std::uint8_t bits = 0;
-                if (!valid || !covered)
-                    bits |= 32u;
-                if (valid && !covered)
-                    bits |= 128u;
-                cells[cell] = bits;
+                cells[cell] = resampleMaskBits(valid, covered);
                 color.set_color(x, y, covered ? sum / weights : Vec3f(0.0f, 0.0f, 0.0f));
             }
         }
@@ -659,12 +666,7 @@ void ImageParalaxBlender::getResult(ColorImage& color, BinaryStencil& mask, cons
             const Vec3f rgb = a > 0.0f ? Vec3f(colors[i] / a, colors[i + 1] / a, colors[i + 2] / a) : Vec3f(0, 0, 0);
             const bool covered = a > 0.0f;
             const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
-            std::uint8_t bits = 0;
-            if (!valid || !covered)
-                bits |= 32u;
-            if (valid && !covered)
-                bits |= 128u;
-            cells[cell] = bits;
+            cells[cell] = resampleMaskBits(valid, covered);
             color.set_color(x, y, rgb);
         }
     }

@@ -872,6 +872,17 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
     finish_cell(ws, cell);
 }
 
+Vec3d GridNormals::point_of_cell(const Cell& cell, size_t t) const
+{
+    // From the bucketed copy when the cell has its points there (the same values).
+    if (m_sorted && cell.first_copy != 0xFFFFFFFFu) {
+        const size_t at = cell.first_copy + t;
+        return Vec3d(m_sorted->x[at], m_sorted->y[at], m_sorted->z[at]);
+    }
+    const Vec3f& v = (*m_cloud->points())[cell.point_indices[t]];
+    return Vec3d(v[0], v[1], v[2]);
+}
+
 bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
 {
     cell.samples.clear();
@@ -881,17 +892,7 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
     const Vec3f centre_f(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
     const Vec3d centre = to_d(centre_f);
 
-    // The cell's points from the bucketed copy when it has them there (the same values).
-    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
-    const std::vector<Vec3f>& cloud_points = *m_cloud->points();
-    auto cell_point = [&](size_t t) {
-        if (sp) {
-            const size_t at = cell.first_copy + t;
-            return Vec3d(sp->x[at], sp->y[at], sp->z[at]);
-        }
-        const Vec3f& v = cloud_points[cell.point_indices[t]];
-        return Vec3d(v[0], v[1], v[2]);
-    };
+    auto cell_point = [&](size_t t) { return point_of_cell(cell, t); };
     std::int64_t d = -1;
     {
         double best_d = 0.0;
@@ -952,17 +953,8 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     const int g = std::max(1, m_params.grid_subdivisions);
     const double sub = double(s) / g;
 
-    // The cell's points from the bucketed copy when it has them there (the same values).
     const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
-    const std::vector<Vec3f>& cloud_points = *m_cloud->points();
-    auto cell_point = [&](size_t t) {
-        if (sp) {
-            const size_t at = cell.first_copy + t;
-            return Vec3d(sp->x[at], sp->y[at], sp->z[at]);
-        }
-        const Vec3f& v = cloud_points[cell.point_indices[t]];
-        return Vec3d(v[0], v[1], v[2]);
-    };
+    auto cell_point = [&](size_t t) { return point_of_cell(cell, t); };
     const std::int64_t d = ws.central;
     const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
     const size_t n = ws.neighborhood.size();

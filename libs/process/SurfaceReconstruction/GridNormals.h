@@ -163,6 +163,8 @@ private:
     const SplatDataKDTree* search_tree() const;
     // process_cell in two halves: up to the neighbourhood's points in the plane finder (false
     // for a cell without points, which is then done), and the rest.
+    // Point t of the cell.
+    Vec3d point_of_cell(const Cell& cell, size_t t) const;
     bool prepare_cell(Workspace& ws, Cell& cell) const;
     void finish_cell(Workspace& ws, Cell& cell) const;
     void process_range(Workspace& ws, size_t first, size_t last);

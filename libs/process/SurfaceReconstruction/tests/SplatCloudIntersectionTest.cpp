@@ -451,7 +451,8 @@ TEST(SplatCloudIntersectionTest, ClipFromStoreInCellOrder)
         ASSERT_TRUE(cut.clip_cloud_from_ooc_data(store, out, mode));
         const std::string text = capture.text();
         EXPECT_EQ(text.rfind("clip cloud from ooc data\nProjecting Points using 3 / 4 voxels.\n", 0), 0u);
-        EXPECT_NE(text.find("\nNumber of projected points: 3 time: "), std::string::npos);
+        // Progress lines come from the worker threads and need not end before this line starts.
+        EXPECT_NE(text.find("Number of projected points: 3 time: "), std::string::npos) << text;
         EXPECT_EQ(out.labels(), nullptr);
         ASSERT_NE(out.normals(), nullptr);
         EXPECT_EQ(out.rgb8() != nullptr, mode == 1);
