@@ -192,10 +192,8 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
             if (nx < 0 || ny < 0 || nx >= w || ny >= h)
                 continue;
             double weight = 1.0;
-            if (weights) {
-                weight = k < 2 ? weights->horizontal[static_cast<size_t>(std::min(x, nx)) + static_cast<size_t>(y) * (w - 1)]
-                               : weights->vertical[static_cast<size_t>(x) + static_cast<size_t>(std::min(y, ny)) * w];
-            }
+            if (weights)
+                weight = weights->between(x, y, nx, ny, w);
             const size_t q = static_cast<size_t>(nx) + static_cast<size_t>(ny) * w;
             if (labels[q] == Known) {
                 const Vec3f c = input.color_at(nx, ny);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,13 @@ public:
     {
         std::vector<float> horizontal;
         std::vector<float> vertical;
+
+        // The weight between (x, y) and its 4-neighbour (nx, ny) in an image of width w.
+        float between(std::int32_t x, std::int32_t y, std::int32_t nx, std::int32_t ny, std::int32_t w) const
+        {
+            return y == ny ? horizontal[static_cast<size_t>(std::min(x, nx)) + static_cast<size_t>(y) * static_cast<size_t>(w - 1)]
+                           : vertical[static_cast<size_t>(x) + static_cast<size_t>(std::min(y, ny)) * static_cast<size_t>(w)];
+        }
         std::int32_t width = 0;
         std::int32_t height = 0;
     };

@@ -57,14 +57,7 @@ struct MembraneLevel
         for (const std::int32_t i : unknowns) {
             const Node& node = nodes[std::size_t(i)];
             Sample sum = b[std::size_t(i)];
-            for (int k = 0; k < 4; ++k)
-                if (node.next[std::size_t(k)] >= 0) {
-                    const Sample& v = x[std::size_t(node.next[std::size_t(k)])];
-                    const float w = node.weight[std::size_t(k)];
-                    sum[0] += w * v[0];
-                    sum[1] += w * v[1];
-                    sum[2] += w * v[2];
-                }
+            addNeighbours(node, sum);
             const float d = inverseDiagonal[std::size_t(i)];
             x[std::size_t(i)] = Sample{sum[0] * d, sum[1] * d, sum[2] * d};
         }
@@ -76,15 +69,21 @@ struct MembraneLevel
         const Node& node = nodes[i];
         const float d = float(diagonal[i]);
         Sample r{b[i][0] - d * x[i][0], b[i][1] - d * x[i][1], b[i][2] - d * x[i][2]};
+        addNeighbours(node, r);
+        return r;
+    }
+
+    // sum += the node's coupling weights times its neighbours' values.
+    void addNeighbours(const Node& node, Sample& sum) const
+    {
         for (int k = 0; k < 4; ++k)
             if (node.next[std::size_t(k)] >= 0) {
                 const Sample& v = x[std::size_t(node.next[std::size_t(k)])];
                 const float w = node.weight[std::size_t(k)];
-                r[0] += w * v[0];
-                r[1] += w * v[1];
-                r[2] += w * v[2];
+                sum[0] += w * v[0];
+                sum[1] += w * v[1];
+                sum[2] += w * v[2];
             }
-        return r;
     }
 
     // out = A v in double precision.
@@ -287,8 +286,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
                 continue;
             float coupling = 1.0f;
             if (weights)
-                coupling = k < 2 ? weights->horizontal[std::size_t(std::min(x, nx)) + std::size_t(y) * std::size_t(w - 1)]
-                                 : weights->vertical[std::size_t(x) + std::size_t(std::min(y, ny)) * std::size_t(w)];
+                coupling = weights->between(x, y, nx, ny, w);
             const std::size_t q = std::size_t(nx) + std::size_t(ny) * std::size_t(w);
             if (labels[q] == ImageCompletion::Known) {
                 const Vec3f c = input.color_at(nx, ny);
