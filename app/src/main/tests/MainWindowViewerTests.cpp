@@ -434,3 +434,56 @@ TEST(MainWindowViewer, UploadedCloudSetsThePlaneRenderersNormalOrientation)
         EXPECT_EQ(planes->UnorientedNormals(), type == 0 ? 0 : 1) << "type " << type;
     }
 }
+
+namespace {
+
+// The share of the frame's pixels that differ from its corner pixel (the background).
+double drawnShare(const QImage& frame)
+{
+    const QRgb background = frame.pixel(0, 0);
+    std::size_t drawn = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (frame.pixel(x, y) != background) ++drawn;
+    return double(drawn) / double(frame.width() * frame.height());
+}
+
+}  // namespace
+
+// The real import's panorama reaches the viewer: in true colours, N flies into the pump scan's
+// scanner, whose panorama then covers the view (the scanner looks away from its points, so
+// without the panorama the view would be empty but for the view cube).
+TEST(MainWindowViewer, ImportedPanoramaCoversTheViewAfterNInTrueColours)
+{
+    QTemporaryDir dir;
+    const QString scan = dir.filePath("pump.e57");
+    ASSERT_TRUE(QFile::copy(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57", scan));
+    const QString project = dir.filePath("pump.tmf");
+    QString error;
+    ASSERT_TRUE(importProject({scan}, project, &error)) << error.toStdString();
+
+    MainWindowRun run(project);
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(waitForIcons(*run.window));
+    MainWindow& window = *run.window;
+    window.mp_actionViewColorsTrueColors->trigger();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_N);
+    CameraController* camera = window.cameraController();
+    ASSERT_TRUE(camera->animator().inProgress());
+    QVariantAnimation& flight = camera->animator().animation();
+    flight.setCurrentTime(flight.duration());
+    ASSERT_FALSE(camera->animator().inProgress());
+    auto* cloud = activeProjectCloud(AppData::instance());
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_EQ(cloud->locations.size(), 1);
+    EXPECT_LT((camera->orbit().position() - cloud->locations.locations[0].position()).norm(), 1e-6);
+    ASSERT_NE(window.renderObjects().mp_currentPanorama, nullptr);
+
+    window.appViewer()->slotRedrawAll();
+    const QImage frame = window.glWidget()->grabFramebuffer();
+    QDir().mkpath(XOL_TEST_OUTPUT_DIR);
+    frame.save(XOL_TEST_OUTPUT_DIR "/pump_scanner_panorama.png");
+    EXPECT_GT(drawnShare(frame), 0.5);
+}
