@@ -1,0 +1,61 @@
+// The panorama a scan without pictures gets from its own colours (convert_to_panorama_image),
+// on the pump scan of the test data: 155 k points over part of the sphere, so most pixels lie
+// far from any point. Six sides of 2048 x 2048, with the block search (1) and per pixel (0).
+//   XolPointCloudIOBench --benchmark_filter=BM_ConvertPumpScanToPanorama
+#include "Image/PanoramaImage.h"
+#include "PointCloud/IO/E57Reader.h"
+#include "PointCloud/PointData.h"
+#include "PointCloud/PointDataTools.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace Xol;
+
+const int kTile = 2048;
+
+const PointData* pumpScan()
+{
+    static const std::unique_ptr<PointData> cloud = [] {
+        auto c = std::make_unique<PointData>();
+        std::ostringstream sink;
+        std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+        E57Reader reader;
+        const bool ok = reader.open(XOL_TESTDATA_DIR "/e57/pumpAVisualReferenceImage.e57") &&
+                        reader.get_range_data(0, c.get()) && !c->empty();
+        std::cout.rdbuf(old);
+        return ok ? std::move(c) : nullptr;
+    }();
+    return cloud.get();
+}
+
+void BM_ConvertPumpScanToPanorama(benchmark::State& state)
+{
+    const PointData* cloud = pumpScan();
+    if (!cloud) {
+        state.SkipWithError("the pump scan could not be read");
+        return;
+    }
+    std::ostringstream sink;
+    for (auto _ : state) {
+        PanoramaImage pano;
+        pano.set_tile_size(kTile, 0);
+        std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
+        const bool ok = convert_to_panorama_image(*cloud, pano, state.range(0) != 0);
+        std::cout.rdbuf(old);
+        sink.str({});
+        if (!ok)
+            state.SkipWithError("conversion failed");
+        benchmark::DoNotOptimize(pano.tile(0));
+    }
+    state.SetItemsProcessed(state.iterations() * 6 * kTile * kTile);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConvertPumpScanToPanorama)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
