@@ -82,8 +82,12 @@ public:
         // around the last bucket asked for, and the hits before and after ordering.
         std::uint64_t bucket = ~std::uint64_t(0);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
-        std::vector<std::uint32_t> found;
-        std::vector<float> found_d2;
+        struct Hit
+        {
+            std::uint64_t key;   // squared distance bits above the cloud index
+            std::uint32_t slot;  // copy position
+        };
+        std::vector<Hit> found, sorted_hits;
         std::vector<std::uint32_t> counts;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
@@ -173,8 +177,14 @@ private:
     void smooth_attributes(Workspace& ws, Cell& cell, const std::vector<std::uint64_t>& neighborhood,
                            const std::vector<Vec3d>* views) const;
 
+    // The least squared distance whose smoothing weight exp(-d2 / width2) is exactly zero.
+    static float zero_weight_distance(double width2);
+
     PointData* m_cloud;
     float m_cell_size = 0.0f;
+    // zero_weight_distance of the smoothing width of the cell size, set by process_cells.
+    double m_zero_weight_width2 = -1.0;
+    float m_zero_weight_d2 = 0.0f;
     CellMap3<Cell> m_cells;
     std::vector<Cell*> m_cell_list;
     // The cells in bucket order, as build_cells made them (empty without a bucketed copy).
