@@ -1,6 +1,7 @@
 #include "GridNormals.h"
 
 #include "BivariatePolynomial.h"
+#include "GaussianWeights.h"
 #include "Geometry/NormalGeometry.h"
 #include "Image/ProgressBase.h"
 #include "PointCloud/NormalCompression.h"
@@ -272,9 +273,15 @@ void GridNormals::select_positions(size_t count, std::vector<size_t>& positions)
     size_t stride = kStride % count;
     while (stride == 0 || std::gcd(stride, count) != 1)
         stride = (stride + 1) % count;
-    positions.reserve(kMaxNeighbors);
-    for (size_t k = 0; k < kMaxNeighbors; ++k)
-        positions.push_back(static_cast<size_t>((static_cast<unsigned __int128>(k) * stride) % count));
+    // (k * stride) mod count step by step: stride < count, so one subtraction wraps it.
+    positions.resize(kMaxNeighbors);
+    size_t position = 0;
+    for (size_t k = 0; k < kMaxNeighbors; ++k) {
+        positions[k] = position;
+        position += stride;
+        if (position >= count)
+            position -= count;
+    }
 }
 
 std::vector<std::pair<size_t, size_t>> GridNormals::split_jobs(size_t cells, size_t job_size)
@@ -1238,6 +1245,12 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     }
     const float far = width2 == m_zero_weight_width2 ? m_zero_weight_d2 : zero_weight_distance(width2);
     const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
+    ws.taken_index.resize(count);
+    ws.taken_d2.resize(count);
+    ws.weights.resize(count);
+    std::uint32_t* taken_index = ws.taken_index.data();
+    float* taken_d2 = ws.taken_d2.data();
+    float* weights = ws.weights.data();
     // The weighted sums of one sample over the neighbours, the neighbour k's data found by
     // `at`(k) in the arrays given.
     auto smooth = [&](Sample& q, const float* xs, const float* ys, const float* zs, const Vec3f* positions,
@@ -1247,20 +1260,27 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         if (colors)
             q.color = (*m_cloud->rgb8())[q.point_index];
         const Vec3f pq = (*m_cloud->points())[q.point_index];
-        float weight_sum = 0.0f, intensity_sum = 0.0f;
-        Vec3f color_sum(0.0f, 0.0f, 0.0f);
+        // The neighbours that take part, with their squared distances: beyond `far` the
+        // weight is exactly zero, so a far neighbour adds nothing (unless its intensity is not
+        // finite) and its slow underflowing exp is skipped; with orientation the neighbours
+        // seen from behind the sample's normal are left out.
+        size_t taken = 0;
         for (size_t k = 0; k < count; ++k) {
             const size_t a = at(k);
             const Vec3f pj = positions ? positions[a] : Vec3f(xs[a], ys[a], zs[a]);
             const float d2 = (pq - pj).sqrnorm();
-            // Beyond `far` the weight is exactly zero: a far neighbour adds nothing (unless its
-            // intensity is not finite), and its slow underflowing exp is skipped.
-            if (d2 >= far && (!intensities || std::isfinite(values[a])))
-                continue;
-            if (m_orient && q.normal.dot(captures[k]) < 0.0f)
-                continue;
-            const float e = -static_cast<float>(double(d2) / width2);
-            const float w = std::exp(e);
+            const bool zero = d2 >= far && (!intensities || std::isfinite(values[a]));
+            const bool behind = m_orient && q.normal.dot(captures[k]) < 0.0f;
+            taken_index[taken] = std::uint32_t(a);
+            taken_d2[taken] = d2;
+            taken += (zero || behind) ? 0u : 1u;
+        }
+        gaussian_weights(taken_d2, taken, width2, weights);
+        float weight_sum = 0.0f, intensity_sum = 0.0f;
+        Vec3f color_sum(0.0f, 0.0f, 0.0f);
+        for (size_t t = 0; t < taken; ++t) {
+            const float w = weights[t];
+            const size_t a = taken_index[t];
             if (intensities)
                 intensity_sum += w * values[a];
             if (colors)

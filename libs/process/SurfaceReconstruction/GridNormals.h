@@ -78,6 +78,9 @@ public:
         // The neighbours' data gathered for smoothing.
         std::vector<Vec3f> positions, captures, tints;
         std::vector<float> values;
+        // The neighbours of one sample that take part in its smoothing, and their weights.
+        std::vector<std::uint32_t> taken_index;
+        std::vector<float> taken_d2, weights;
         // Radius search over the bucketed copy: the point ranges of the 3 x 3 x 3 buckets
         // around the last bucket asked for, and the hits before and after ordering.
         std::uint64_t bucket = ~std::uint64_t(0);
