@@ -577,16 +577,17 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(ys + k));
             const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(zs + k));
             const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-            int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
+            const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
             if (mask == 0)
                 continue;
             alignas(16) float lanes[4];
             _mm_store_ps(lanes, d2);
-            while (mask != 0) {
-                const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-                mask &= mask - 1;
+            // Every lane is written, the count moves on for hits only: no branch per lane.
+            // The writes stay below `total`, as `hits` counts only candidates before the lane.
+            for (int lane = 0; lane < 4; ++lane) {
                 const std::uint32_t at = k + std::uint32_t(lane);
-                found[hits++] = Workspace::Hit{key_of(lanes[lane], at), at};
+                found[hits] = Workspace::Hit{key_of(lanes[lane], at), at};
+                hits += std::uint32_t(mask >> lane) & 1u;
             }
         }
         for (; k < range.second; ++k) {
@@ -597,8 +598,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             d2 += dx * dx;
             d2 += dy * dy;
             d2 += dz * dz;
-            if (d2 < squared_radius)
-                found[hits++] = Workspace::Hit{key_of(d2, k), k};
+            found[hits] = Workspace::Hit{key_of(d2, k), k};
+            hits += d2 < squared_radius ? 1u : 0u;
         }
     }
 
