@@ -85,7 +85,10 @@ __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const float* d2, s
 
 bool gaussian_weights_vectorised()
 {
-    static const bool vectorised = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool vectorised = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
     return vectorised;
 }
 
