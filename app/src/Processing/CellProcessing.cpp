@@ -17,10 +17,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,35 +26,6 @@
 #include <vector>
 
 namespace Xol {
-
-namespace {
-
-// Counts the processors inside a normal estimation while it lives; the usable CPUs are shared
-// evenly among them (at least one thread each).
-class CellNormalsShare
-{
-public:
-    CellNormalsShare() : m_running(++counter()) {}
-    ~CellNormalsShare() { --counter(); }
-    CellNormalsShare(const CellNormalsShare&) = delete;
-    CellNormalsShare& operator=(const CellNormalsShare&) = delete;
-
-    size_t threads() const
-    {
-        const int cpus = std::max(1, QThread::idealThreadCount());
-        return size_t(std::max(1, cpus / std::max(1, m_running)));
-    }
-
-private:
-    static std::atomic<int>& counter()
-    {
-        static std::atomic<int> running{0};
-        return running;
-    }
-    int m_running;
-};
-
-}  // namespace
 
 QString progressStepCaption(int step, int steps)
 {
@@ -243,13 +212,11 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
     } else if (cloud.size() > 0) {
         auto normals = std::make_shared<GridNormals>(&cloud, parameters.normalEstimation, nullptr, false);
         normals->build_cells();
-        {
-            // The processors estimate side by side, each on its share of the CPUs: a cell's
-            // cells are independent of every other cell's, so no estimation waits for another.
-            const CellNormalsShare share;
-            normals->set_thread_count(share.threads());
-            normals->process_cells(2);
-        }
+        // The processors estimate side by side, each with a thread per usable CPU: a cell's
+        // cells are independent of every other cell's, so no estimation waits for another, and
+        // the system shares the CPUs among all of them. A fixed share taken at the start would
+        // leave CPUs idle once the other processors are done with their last cells.
+        normals->process_cells(2);
         normals->write_normals_and_cliplines();
     }
     emit signalSubTaskDone();

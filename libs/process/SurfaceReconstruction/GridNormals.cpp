@@ -1,6 +1,7 @@
 #include "GridNormals.h"
 
 #include "BivariatePolynomial.h"
+#include "GaussianWeights.h"
 #include "Geometry/NormalGeometry.h"
 #include "Image/ProgressBase.h"
 #include "PointCloud/NormalCompression.h"
@@ -272,9 +273,15 @@ void GridNormals::select_positions(size_t count, std::vector<size_t>& positions)
     size_t stride = kStride % count;
     while (stride == 0 || std::gcd(stride, count) != 1)
         stride = (stride + 1) % count;
-    positions.reserve(kMaxNeighbors);
-    for (size_t k = 0; k < kMaxNeighbors; ++k)
-        positions.push_back(static_cast<size_t>((static_cast<unsigned __int128>(k) * stride) % count));
+    // (k * stride) mod count step by step: stride < count, so one subtraction wraps it.
+    positions.resize(kMaxNeighbors);
+    size_t position = 0;
+    for (size_t k = 0; k < kMaxNeighbors; ++k) {
+        positions[k] = position;
+        position += stride;
+        if (position >= count)
+            position -= count;
+    }
 }
 
 std::vector<std::pair<size_t, size_t>> GridNormals::split_jobs(size_t cells, size_t job_size)
@@ -545,19 +552,23 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     // (adding the first square to zero changes nothing), query minus point; hits are strictly
     // inside.
     const float qx = query[0], qy = query[1], qz = query[2];
-    std::vector<std::uint32_t>& found = ws.found;
-    std::vector<float>& found_d2 = ws.found_d2;
+    // Every hit as one 64-bit order key, the bits of its squared distance above its cloud
+    // index (non-negative floats order as their bit patterns), with its copy position beside.
+    std::vector<Workspace::Hit>& found = ws.found;
     size_t total = 0;
     for (const auto& range : ws.ranges)
         total += range.second - range.first;
     found.resize(total);
-    found_d2.resize(total);
     size_t hits = 0;
     const float* xs = sp->x.data();
     const float* ys = sp->y.data();
     const float* zs = sp->z.data();
+    const std::uint32_t* index = sp->index.data();
     const __m128 vqx = _mm_set1_ps(qx), vqy = _mm_set1_ps(qy), vqz = _mm_set1_ps(qz);
     const __m128 vr2 = _mm_set1_ps(squared_radius);
+    auto key_of = [index](float d2, std::uint32_t at) {
+        return (std::uint64_t(std::bit_cast<std::uint32_t>(d2)) << 32) | index[at];
+    };
     for (const auto& range : ws.ranges) {
         std::uint32_t k = range.first;
         // Four at a time; most candidates miss, so only blocks with a hit are looked into.
@@ -566,17 +577,17 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(ys + k));
             const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(zs + k));
             const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-            int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
+            const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
             if (mask == 0)
                 continue;
             alignas(16) float lanes[4];
             _mm_store_ps(lanes, d2);
-            while (mask != 0) {
-                const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-                mask &= mask - 1;
-                found[hits] = k + std::uint32_t(lane);
-                found_d2[hits] = lanes[lane];
-                ++hits;
+            // Every lane is written, the count moves on for hits only: no branch per lane.
+            // The writes stay below `total`, as `hits` counts only candidates before the lane.
+            for (int lane = 0; lane < 4; ++lane) {
+                const std::uint32_t at = k + std::uint32_t(lane);
+                found[hits] = Workspace::Hit{key_of(lanes[lane], at), at};
+                hits += std::uint32_t(mask >> lane) & 1u;
             }
         }
         for (; k < range.second; ++k) {
@@ -587,16 +598,16 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             d2 += dx * dx;
             d2 += dy * dy;
             d2 += dz * dz;
-            found[hits] = k;
-            found_d2[hits] = d2;
+            found[hits] = Workspace::Hit{key_of(d2, k), k};
             hits += d2 < squared_radius ? 1u : 0u;
         }
     }
 
-    // Ascending distance: a counting pass into 2 x hits buckets over [0, r^2) (on a surface the
-    // squared distances spread evenly), then an insertion pass that moves little.
-    std::vector<std::pair<size_t, float>>& out = ws.hits;
-    out.resize(hits);
+    // Ascending distance, equal distances by ascending cloud index: a counting pass into
+    // 2 x hits buckets over [0, r^2) (on a surface the squared distances spread evenly), then
+    // an insertion pass on the keys that moves little.
+    std::vector<Workspace::Hit>& sorted = ws.sorted_hits;
+    sorted.resize(hits);
     if (hits > 0) {
         const size_t buckets = 2 * hits;
         const float scale = float(buckets) / squared_radius;
@@ -605,35 +616,31 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         std::vector<std::uint32_t>& counts = ws.counts;
         counts.assign(buckets + 1, 0);
         const float last_bucket = float(buckets - 1);
-        auto bucket_of = [&](float d2) {
-            const float f = d2 * scale;
+        auto bucket_of = [&](std::uint64_t key) {
+            const float f = std::bit_cast<float>(std::uint32_t(key >> 32)) * scale;
             return f < last_bucket ? size_t(f) : buckets - 1;
         };
         for (size_t h = 0; h < hits; ++h)
-            ++counts[bucket_of(found_d2[h]) + 1];
+            ++counts[bucket_of(found[h].key) + 1];
         for (size_t k = 1; k <= buckets; ++k)
             counts[k] += counts[k - 1];
-        for (size_t h = 0; h < hits; ++h) {
-            const float d2 = found_d2[h];
-            const std::uint32_t at = counts[bucket_of(d2)]++;
-            out[at] = std::pair<size_t, float>(found[h], d2);  // the copy's position for now
-        }
-        // Equal distances go by ascending cloud index.
-        const std::uint32_t* index = sp->index.data();
+        for (size_t h = 0; h < hits; ++h)
+            sorted[counts[bucket_of(found[h].key)]++] = found[h];
         for (size_t i = 1; i < hits; ++i) {
-            const std::pair<size_t, float> hit = out[i];
+            const Workspace::Hit hit = sorted[i];
             size_t j = i;
-            for (; j > 0 && (hit.second < out[j - 1].second ||
-                             (hit.second == out[j - 1].second && index[hit.first] < index[out[j - 1].first]));
-                 --j)
-                out[j] = out[j - 1];
-            out[j] = hit;
+            for (; j > 0 && hit.key < sorted[j - 1].key; --j)
+                sorted[j] = sorted[j - 1];
+            sorted[j] = hit;
         }
     }
+    std::vector<std::pair<size_t, float>>& out = ws.hits;
+    out.resize(hits);
     ws.hit_slots.resize(hits);
     for (size_t h = 0; h < hits; ++h) {
-        ws.hit_slots[h] = static_cast<std::uint32_t>(out[h].first);
-        out[h].first = sp->index[out[h].first];
+        const std::uint64_t key = sorted[h].key;
+        out[h] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
+        ws.hit_slots[h] = sorted[h].slot;
     }
     return true;
 }
@@ -725,6 +732,11 @@ void GridNormals::process_cells(int mode)
     }
     ProgressBase local;
     ProgressBase* progress = m_progress ? m_progress : &local;
+    {
+        const double width = m_cell_size / 3.0;
+        m_zero_weight_width2 = width * width;
+        m_zero_weight_d2 = zero_weight_distance(m_zero_weight_width2);
+    }
 
     // Cells are independent of each other, so their order does not change any result; in
     // bucket order (or row order (z, y, x) without buckets) consecutive cells query
@@ -1199,87 +1211,81 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
 {
     const bool intensities = m_cloud->has_intensities();
     const bool colors = m_cloud->rgb8() != nullptr;
-    if (!intensities && !colors)
+    if ((!intensities && !colors) || cell.samples.empty())
         return;
     const double width = m_cell_size / 3.0;
     const double width2 = width * width;
-    // The neighbours' data, gathered once for all samples of the cell.
     const size_t count = neighborhood.size();
     if (views && views->size() != count)
         views = nullptr;
-    std::vector<Vec3f>& positions = ws.positions;
-    std::vector<Vec3f>& captures = ws.captures;
-    std::vector<Vec3f>& tints = ws.tints;
-    std::vector<float>& values = ws.values;
-    positions.resize(count);
-    captures.resize(m_orient ? count : 0);
-    tints.resize(colors ? count : 0);
-    values.resize(intensities ? count : 0);
     const SortedPoints* sp = m_sorted.get();
+    // With the bucketed copy the neighbours' positions, colours and intensities are read there
+    // in place (the same values); otherwise they are gathered once for all samples of the cell.
     const bool copied = sp && ws.neighborhood_slots.size() == count && &neighborhood == &ws.neighborhood &&
                         (!intensities || !sp->value.empty()) && (!colors || !sp->tint.empty());
-    for (size_t k = 0; k < count; ++k) {
-        const size_t j = neighborhood[k];
-        if (m_orient)
-            captures[k] = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(j));
-        if (copied) {
-            // The same values from the bucketed copy.
-            const std::uint32_t at = ws.neighborhood_slots[k];
-            positions[k] = Vec3f(sp->x[at], sp->y[at], sp->z[at]);
+    std::vector<Vec3f>& captures = ws.captures;
+    captures.resize(m_orient ? count : 0);
+    if (m_orient)
+        for (size_t k = 0; k < count; ++k)
+            captures[k] = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(neighborhood[k]));
+    if (!copied) {
+        std::vector<Vec3f>& positions = ws.positions;
+        std::vector<Vec3f>& tints = ws.tints;
+        std::vector<float>& values = ws.values;
+        positions.resize(count);
+        tints.resize(colors ? count : 0);
+        values.resize(intensities ? count : 0);
+        for (size_t k = 0; k < count; ++k) {
+            const size_t j = neighborhood[k];
+            positions[k] = (*m_cloud->points())[j];
             if (intensities)
-                values[k] = sp->value[at];
+                values[k] = m_cloud->intensity(j);
             if (colors)
-                tints[k] = sp->tint[at];
-            continue;
+                tints[k] = rgb8_to_float((*m_cloud->rgb8())[j]);
         }
-        positions[k] = (*m_cloud->points())[j];
-        if (intensities)
-            values[k] = m_cloud->intensity(j);
-        if (colors)
-            tints[k] = rgb8_to_float((*m_cloud->rgb8())[j]);
     }
-    // The exponent of a neighbour at squared distance d2 falls below kZeroWeightExponent
-    // exactly when d2 >= far (the exponent only falls as d2 grows), which spares the far
-    // neighbours the division.
-    const auto zero_weight = [width2](float d2) {
-        return -static_cast<float>(double(d2) / width2) < kZeroWeightExponent;
-    };
-    float far = std::numeric_limits<float>::infinity();
-    if (zero_weight(std::numeric_limits<float>::max())) {
-        // The smallest non-negative float with a zero weight, by bisection over the ordered
-        // bit patterns of the non-negative floats.
-        std::uint32_t lo = 0, hi = 0x7F7FFFFFu;  // zero_weight(bits hi) holds
-        while (lo < hi) {
-            const std::uint32_t mid = lo + (hi - lo) / 2;
-            if (zero_weight(std::bit_cast<float>(mid)))
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        far = std::bit_cast<float>(hi);
-    }
-    for (Sample& q : cell.samples) {
+    const float far = width2 == m_zero_weight_width2 ? m_zero_weight_d2 : zero_weight_distance(width2);
+    const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
+    ws.taken_index.resize(count);
+    ws.taken_d2.resize(count);
+    ws.weights.resize(count);
+    std::uint32_t* taken_index = ws.taken_index.data();
+    float* taken_d2 = ws.taken_d2.data();
+    float* weights = ws.weights.data();
+    // The weighted sums of one sample over the neighbours, the neighbour k's data found by
+    // `at`(k) in the arrays given.
+    auto smooth = [&](Sample& q, const float* xs, const float* ys, const float* zs, const Vec3f* positions,
+                      const Vec3f* tints, const float* values, auto at) {
         if (intensities)
             q.intensity = m_cloud->intensity(q.point_index);
         if (colors)
             q.color = (*m_cloud->rgb8())[q.point_index];
         const Vec3f pq = (*m_cloud->points())[q.point_index];
+        // The neighbours that take part, with their squared distances: beyond `far` the
+        // weight is exactly zero, so a far neighbour adds nothing (unless its intensity is not
+        // finite) and its slow underflowing exp is skipped; with orientation the neighbours
+        // seen from behind the sample's normal are left out.
+        size_t taken = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t a = at(k);
+            const Vec3f pj = positions ? positions[a] : Vec3f(xs[a], ys[a], zs[a]);
+            const float d2 = (pq - pj).sqrnorm();
+            const bool zero = d2 >= far && (!intensities || std::isfinite(values[a]));
+            const bool behind = m_orient && q.normal.dot(captures[k]) < 0.0f;
+            taken_index[taken] = std::uint32_t(a);
+            taken_d2[taken] = d2;
+            taken += (zero || behind) ? 0u : 1u;
+        }
+        gaussian_weights(taken_d2, taken, width2, weights);
         float weight_sum = 0.0f, intensity_sum = 0.0f;
         Vec3f color_sum(0.0f, 0.0f, 0.0f);
-        for (size_t k = 0; k < count; ++k) {
-            const float d2 = (pq - positions[k]).sqrnorm();
-            // Beyond `far` the weight is exactly zero: a far neighbour adds nothing (unless its
-            // intensity is not finite), and its slow underflowing exp is skipped.
-            if (d2 >= far && (!intensities || std::isfinite(values[k])))
-                continue;
-            if (m_orient && q.normal.dot(captures[k]) < 0.0f)
-                continue;
-            const float e = -static_cast<float>(double(d2) / width2);
-            const float w = std::exp(e);
+        for (size_t t = 0; t < taken; ++t) {
+            const float w = weights[t];
+            const size_t a = taken_index[t];
             if (intensities)
-                intensity_sum += w * values[k];
+                intensity_sum += w * values[a];
             if (colors)
-                color_sum += w * tints[k];
+                color_sum += w * tints[a];
             weight_sum += w;
         }
         if (weight_sum > 1e-8f) {
@@ -1288,7 +1294,37 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
             if (colors)
                 q.color = float_to_rgb8(color_sum / weight_sum);
         }
+    };
+    for (Sample& q : cell.samples) {
+        if (copied)
+            smooth(q, sp->x.data(), sp->y.data(), sp->z.data(), nullptr, sp->tint.data(), sp->value.data(),
+                   [copy_slots](size_t k) { return size_t(copy_slots[k]); });
+        else
+            smooth(q, nullptr, nullptr, nullptr, ws.positions.data(), ws.tints.data(), ws.values.data(),
+                   [](size_t k) { return k; });
     }
+}
+
+float GridNormals::zero_weight_distance(double width2)
+{
+    // The exponent of a neighbour at squared distance d2 falls below kZeroWeightExponent
+    // exactly when d2 >= far (the exponent only falls as d2 grows).
+    const auto zero_weight = [width2](float d2) {
+        return -static_cast<float>(double(d2) / width2) < kZeroWeightExponent;
+    };
+    if (!zero_weight(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    // The smallest non-negative float with a zero weight, by bisection over the ordered bit
+    // patterns of the non-negative floats.
+    std::uint32_t lo = 0, hi = 0x7F7FFFFFu;  // zero_weight(bits hi) holds
+    while (lo < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        if (zero_weight(std::bit_cast<float>(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return std::bit_cast<float>(hi);
 }
 
 void GridNormals::write_normals_and_cliplines()

@@ -78,12 +78,19 @@ public:
         // The neighbours' data gathered for smoothing.
         std::vector<Vec3f> positions, captures, tints;
         std::vector<float> values;
+        // The neighbours of one sample that take part in its smoothing, and their weights.
+        std::vector<std::uint32_t> taken_index;
+        std::vector<float> taken_d2, weights;
         // Radius search over the bucketed copy: the point ranges of the 3 x 3 x 3 buckets
         // around the last bucket asked for, and the hits before and after ordering.
         std::uint64_t bucket = ~std::uint64_t(0);
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
-        std::vector<std::uint32_t> found;
-        std::vector<float> found_d2;
+        struct Hit
+        {
+            std::uint64_t key;   // squared distance bits above the cloud index
+            std::uint32_t slot;  // copy position
+        };
+        std::vector<Hit> found, sorted_hits;
         std::vector<std::uint32_t> counts;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
@@ -173,8 +180,14 @@ private:
     void smooth_attributes(Workspace& ws, Cell& cell, const std::vector<std::uint64_t>& neighborhood,
                            const std::vector<Vec3d>* views) const;
 
+    // The least squared distance whose smoothing weight exp(-d2 / width2) is exactly zero.
+    static float zero_weight_distance(double width2);
+
     PointData* m_cloud;
     float m_cell_size = 0.0f;
+    // zero_weight_distance of the smoothing width of the cell size, set by process_cells.
+    double m_zero_weight_width2 = -1.0;
+    float m_zero_weight_d2 = 0.0f;
     CellMap3<Cell> m_cells;
     std::vector<Cell*> m_cell_list;
     // The cells in bucket order, as build_cells made them (empty without a bucketed copy).

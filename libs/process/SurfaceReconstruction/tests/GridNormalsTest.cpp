@@ -5,13 +5,16 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/tests/ToolsTestSupport.h"
 #include "Geometry/MeshTypes.h"
+#include "Utils/ColorConversion.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -605,4 +608,83 @@ TEST(GridNormalsTest, AreaWeightedMeshSampleFollowsTheFaceNormals)
     // (area-weighted median) from the mesh's own smooth vertex normals, which the estimate
     // meets within 3 degrees (RealMeshNormalsAreMatched). Measured here: 3.1 degrees.
     EXPECT_LE(angles[angles.size() / 2], 3.5);
+}
+
+// Smoothing against a plain weighted mean written out here, bit for bit: neighbours at every
+// distance (beyond the cut-off where the weights underflow too), some behind the samples'
+// normals with orientation, a far neighbour with a NaN intensity (a zero weight times NaN still
+// spoils the mean), and neighbourhoods whose length leaves a remainder after blocks of four.
+TEST(GridNormalsTest, SmoothingIsTheWeightedMeanOfTheNeighbours)
+{
+    struct Case { bool orient; size_t neighbours; bool nan_far; };
+    const Case cases[] = {{false, 301, false}, {true, 512, false}, {true, 7, false}, {false, 130, true}};
+    for (const Case& c : cases) {
+        std::mt19937 engine(9);
+        std::uniform_real_distribution<float> unit(-0.04f, 0.04f);
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_colors();
+        int handle = -1;
+        cloud.add_property<float>(handle, "Intensities32");
+        cloud.add_property<unsigned int>(handle, "PoseIndices");
+        const size_t n = 600;
+        cloud.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            (*cloud.points())[i] = Vec3f(unit(engine), unit(engine), 0.25f * unit(engine));
+            (*cloud.rgb8())[i] = Vec3uc(engine() & 255u, engine() & 255u, engine() & 255u);
+            (*cloud.intensities32())[i] = float(engine() % 1000u) / 999.0f;
+            (*cloud.pose_indices())[i] = i % 3 == 0 ? 1u : 0u;
+        }
+        (*cloud.points())[n - 1] = Vec3f(0.12f, 0.12f, 0.0f);  // far from the samples
+        if (c.nan_far)
+            (*cloud.intensities32())[n - 1] = std::numeric_limits<float>::quiet_NaN();
+        cloud.trajectory().resize(2);
+        cloud.trajectory()[0].position = Vec3d(0.0, 0.0, 1.0);
+        cloud.trajectory()[1].position = Vec3d(0.0, 0.0, -1.0);
+        NormalAndClipline params = test_params();
+        params.computation_grid_size = 0.03f;
+        params.orient_normals = c.orient;
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+
+        std::vector<std::uint64_t> neighborhood;
+        for (size_t k = 0; k < c.neighbours; ++k)
+            neighborhood.push_back((k * 37) % (n - 1));
+        neighborhood[1] = 5;
+        neighborhood[2] = 42;
+        neighborhood.back() = n - 1;
+        GridNormals::Cell cell;
+        for (std::uint64_t i : {std::uint64_t(0), std::uint64_t(5), std::uint64_t(42)}) {
+            GridNormals::Sample sample;
+            sample.point_index = i;
+            sample.normal = Vec3f(0.0f, 0.0f, i == 5 ? -1.0f : 1.0f);
+            cell.samples.push_back(sample);
+        }
+        estimator.smooth_attributes(cell, neighborhood);
+
+        const double width = double(params.computation_grid_size) / 3.0;
+        for (const GridNormals::Sample& q : cell.samples) {
+            const Vec3f pq = (*cloud.points())[q.point_index];
+            float weight_sum = 0.0f, intensity_sum = 0.0f;
+            Vec3f color_sum(0.0f, 0.0f, 0.0f);
+            for (std::uint64_t j : neighborhood) {
+                const Vec3d view = cloud.vector_to_capture_origin(j);
+                if (c.orient && q.normal.dot(Vec3f(float(view[0]), float(view[1]), float(view[2]))) < 0.0f)
+                    continue;
+                const float d2 = (pq - (*cloud.points())[j]).sqrnorm();
+                const float w = std::exp(-static_cast<float>(double(d2) / (width * width)));
+                intensity_sum += w * (*cloud.intensities32())[j];
+                color_sum += w * rgb8_to_float((*cloud.rgb8())[j]);
+                weight_sum += w;
+            }
+            ASSERT_GT(weight_sum, 1e-8f);
+            const float intensity = intensity_sum / weight_sum;
+            if (c.nan_far)
+                EXPECT_TRUE(std::isnan(q.intensity)) << q.point_index;
+            else
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(q.intensity), std::bit_cast<std::uint32_t>(intensity))
+                    << c.neighbours << " " << q.point_index;
+            EXPECT_EQ(q.color, float_to_rgb8(color_sum / weight_sum)) << c.neighbours << " " << q.point_index;
+        }
+    }
 }

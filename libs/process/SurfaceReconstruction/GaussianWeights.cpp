@@ -1,0 +1,103 @@
+#include "GaussianWeights.h"
+
+#include <immintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace Xol {
+
+namespace {
+
+// exp(x) = 2^(k/32) 2^(r/32) with x 32/ln2 = k + r, |r| <= 1/2; 2^(r/32) by a cubic. The table
+// holds the bits of 2^(i/32) less i << 47, so that adding k << 47 puts k/32 into the exponent.
+struct ExpTable
+{
+    alignas(32) std::uint64_t bits[32];
+    ExpTable()
+    {
+        for (int i = 0; i < 32; ++i)
+            bits[i] = std::bit_cast<std::uint64_t>(std::exp2(double(i) / 32.0)) - (std::uint64_t(i) << 47);
+    }
+};
+
+const ExpTable& exp_table()
+{
+    static const ExpTable table;
+    return table;
+}
+
+void gaussian_weights_scalar(const float* d2, std::size_t first, std::size_t n, double width2, float* w)
+{
+    for (std::size_t i = first; i < n; ++i)
+        w[i] = std::exp(-static_cast<float>(double(d2[i]) / width2));
+}
+
+__attribute__((target("avx2,fma"))) void gaussian_weights_fma(const float* d2, std::size_t n, double width2,
+                                                              float* w)
+{
+    const long long* table = reinterpret_cast<const long long*>(exp_table().bits);
+    const __m256d inv_ln2_n = _mm256_set1_pd(std::bit_cast<double>(0x40471547652b82feull));  // 32 / ln 2
+    const __m256d shift = _mm256_set1_pd(std::bit_cast<double>(0x4338000000000000ull));      // 1.5 2^52
+    const __m256d c0 = _mm256_set1_pd(std::bit_cast<double>(0x3ebc6af84b912394ull));
+    const __m256d c1 = _mm256_set1_pd(std::bit_cast<double>(0x3f2ebfce50fac4f3ull));
+    const __m256d c2 = _mm256_set1_pd(std::bit_cast<double>(0x3f962e42ff0c52d6ull));
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d width = _mm256_set1_pd(width2);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    // Exponents with |x| >= 88 (and non-finite ones) take the library's slow path.
+    const __m128i slow_top = _mm_set1_epi32(0x42a);
+    const __m128i top_mask = _mm_set1_epi32(0x7ff);
+    const __m256i index_mask = _mm256_set1_epi64x(31);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d q = _mm256_div_pd(_mm256_cvtps_pd(_mm_loadu_ps(d2 + i)), width);
+        const __m128 x = _mm_xor_ps(_mm256_cvtpd_ps(q), sign);  // -float(d2 / width2)
+        const __m128i top = _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(x), 20), top_mask);
+        const int slow = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(top, slow_top)));
+        const __m256d xd = _mm256_cvtps_pd(x);
+        const __m256d kd_shifted = _mm256_fmadd_pd(inv_ln2_n, xd, shift);
+        const __m256i ki = _mm256_castpd_si256(kd_shifted);
+        const __m256d kd = _mm256_sub_pd(kd_shifted, shift);
+        const __m256d r = _mm256_fmsub_pd(inv_ln2_n, xd, kd);
+        const __m256i t = _mm256_add_epi64(_mm256_i64gather_epi64(table, _mm256_and_si256(ki, index_mask), 8),
+                                           _mm256_slli_epi64(ki, 47));
+        const __m256d s = _mm256_castsi256_pd(t);
+        const __m256d z = _mm256_fmadd_pd(c0, r, c1);
+        const __m256d r2 = _mm256_mul_pd(r, r);
+        __m256d y = _mm256_fmadd_pd(r, c2, one);
+        y = _mm256_fmadd_pd(z, r2, y);
+        y = _mm256_mul_pd(y, s);
+        _mm_storeu_ps(w + i, _mm256_cvtpd_ps(y));
+        if (slow != 0) {
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, x);
+            for (int lane = 0; lane < 4; ++lane)
+                if (slow & (1 << lane))
+                    w[i + std::size_t(lane)] = std::exp(lanes[lane]);
+        }
+    }
+    gaussian_weights_scalar(d2, i, n, width2, w);
+}
+
+}  // namespace
+
+bool gaussian_weights_vectorised()
+{
+    static const bool vectorised = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return vectorised;
+}
+
+void gaussian_weights(const float* d2, std::size_t n, double width2, float* w)
+{
+    if (gaussian_weights_vectorised())
+        gaussian_weights_fma(d2, n, width2, w);
+    else
+        gaussian_weights_scalar(d2, 0, n, width2, w);
+}
+
+}  // namespace Xol

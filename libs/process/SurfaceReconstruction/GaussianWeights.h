@@ -1,0 +1,17 @@
+#pragma once
+// Gaussian weights of squared distances, four at a time where the processor allows it.
+
+#include <cstddef>
+
+namespace Xol {
+
+// w[i] = std::exp(-float(double(d2[i]) / width2)) for i < n, the same floats bit for bit: on
+// processors with AVX2 and FMA the exponential runs on four lanes with the same steps, the
+// same constants and the same fused operations as the C library's own single-precision
+// exponential there (exponents below -88 and non-finite ones go through std::exp itself).
+void gaussian_weights(const float* d2, std::size_t n, double width2, float* w);
+
+// Whether gaussian_weights has the four-lane path on this processor.
+bool gaussian_weights_vectorised();
+
+}  // namespace Xol
