@@ -301,5 +301,52 @@ BENCHMARK(BM_ImportAllStages)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// The region job alone, run twice on one project cloud: both stages run once with one reader
+// and one processor (so the cloud, and with it the regions, are the same in every run) and the
+// merged cloud is put back before each run. For profiles and for checking that the regions
+// stay the same (region_digest) without the stages' own spread.
+void BM_RegionJob(benchmark::State& state)
+{
+    Testing::QuietImportBench quiet;
+    const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)), 8);
+    if (!start) return;
+    QTemporaryDir folder;
+    const StagesBenchRun stages = runStages(*start, 1, folder.path());
+    CloudObject* cloud = activeProjectCloud(AppData::instance());
+    if (!stages.ok || !cloud || !cloud->get_splat_data()) {
+        state.SkipWithError("an import stage failed");
+        Testing::dropImportProject();
+        return;
+    }
+    DrawableSplatData* splat = cloud->get_splat_data();
+    const PointData merged = splat->points;
+    size_t regions = 0;
+    double digest = 0.0, cpu = 0.0;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        splat->points = merged;
+        splat->set_region_graph(nullptr);
+        state.ResumeTiming();
+        const double cpuStart = stagesBenchCpuSeconds();
+        const auto begin = std::chrono::steady_clock::now();
+        Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        cpu += stagesBenchCpuSeconds() - cpuStart;
+        ok = ok && job.results == std::vector<int>{4};
+        if (const VSARegionGraph* graph = splat->region_graph()) {
+            regions = graph->nodes.size();
+            digest = regionDigest(splat->points, *graph);
+        }
+    }
+    Testing::dropImportProject();
+    if (!ok) state.SkipWithError("the region job failed");
+    state.counters["project_points"] = double(merged.size());
+    state.counters["regions"] = double(regions);
+    state.counters["region_digest"] = digest;
+    state.counters["regions_cpu_s"] = state.iterations() > 0 ? cpu / double(state.iterations()) : 0.0;
+}
+BENCHMARK(BM_RegionJob)->Arg(1000000)->Arg(10000000)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace Xol
