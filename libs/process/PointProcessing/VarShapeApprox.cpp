@@ -21,6 +21,10 @@
 #include <string>
 #include <limits>
 #include <map>
+#include <stdexcept>
+#include <cstring>
+#include <new>
+#include <unordered_map>
 #include <utility>
 
 namespace Xol {
@@ -186,6 +190,8 @@ double VarShapeApproxT<Data, Graph>::outlier_portion(const VSASplatRegion& regio
 namespace {
 
 constexpr float kNoError = std::numeric_limits<float>::max();
+constexpr std::size_t kQueueLine = 64;
+static_assert(sizeof(VarShapeApprox::FloodEntry) == 16, "four queue entries fill one line");
 const double kSharpSeedCos = std::cos(0.05 * 3.14159265358979323846 / 180.0);
 
 template <class Entry>
@@ -204,14 +210,34 @@ float queue_error(double e)
 }  // namespace
 
 template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::FloodQueue::reserve(std::size_t entries)
+{
+    if (entries <= m_capacity) return;
+    const std::size_t capacity = std::max<std::size_t>({entries, 2 * m_capacity, 1024});
+    auto* grown = static_cast<FloodEntry*>(
+        ::operator new((capacity + kOffset) * sizeof(FloodEntry), std::align_val_t(kQueueLine)));
+    if (m_slots) std::memcpy(grown + kOffset, m_slots + kOffset, m_size * sizeof(FloodEntry));
+    release();
+    m_slots = grown;
+    m_capacity = capacity;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::FloodQueue::release()
+{
+    if (m_slots) ::operator delete(m_slots, std::align_val_t(kQueueLine));
+    m_slots = nullptr;
+    m_capacity = 0;
+}
+
+template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
 {
-    // A four-way heap: half the levels of a binary one, and the children of an entry lie
-    // side by side. The order is total (error, region, point), so the entries leave in the
-    // same order whatever the heap's shape.
-    size_t i = queue.size();
-    queue.push_back(entry);
-    FloodEntry* q = queue.data();
+    // The order is total (error, region, point), so the entries leave in the same order
+    // whatever the heap's shape.
+    if (queue.m_size == queue.m_capacity) queue.reserve(queue.m_size + 1);
+    FloodEntry* q = queue.m_slots + FloodQueue::kOffset;
+    size_t i = queue.m_size++;
     while (i > 0) {
         const size_t parent = (i - 1) / 4;
         if (!comes_later(q[parent], entry)) break;
@@ -224,20 +250,25 @@ void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& ent
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
-    FloodEntry* q = queue.data();
+    FloodEntry* q = queue.m_slots + FloodQueue::kOffset;
     const FloodEntry top = q[0];
-    const FloodEntry last = queue.back();
-    queue.pop_back();
-    const size_t n = queue.size();
+    const size_t n = --queue.m_size;
     if (n == 0) return top;
+    const FloodEntry last = q[n];
     size_t i = 0;
     for (;;) {
         const size_t first = 4 * i + 1;
         if (first >= n) break;
-        const size_t end = std::min(first + 4, n);
         size_t best = first;
-        for (size_t c = first + 1; c < end; ++c)
-            if (comes_later(q[best], q[c])) best = c;
+        if (first + 4 <= n) {
+            // A full group: the smaller of two pairs.
+            const size_t a = comes_later(q[first], q[first + 1]) ? first + 1 : first;
+            const size_t b = comes_later(q[first + 2], q[first + 3]) ? first + 3 : first + 2;
+            best = comes_later(q[a], q[b]) ? b : a;
+        } else {
+            for (size_t c = first + 1; c < n; ++c)
+                if (comes_later(q[best], q[c])) best = c;
+        }
         if (!comes_later(last, q[best])) break;
         q[i] = q[best];
         i = best;
@@ -250,7 +281,7 @@ template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region)
 {
     const float f = queue_error(e);
-    push(queue, FloodEntry{point, f, region});
+    push(queue, FloodEntry{point, f, std::uint32_t(region)});
     peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
     data->set_distance(point, f);
 }
@@ -314,10 +345,16 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
     std::uint64_t labelled = 0;
     std::vector<std::uint32_t> scratch;
     const bool distanceMeasure = measure() == Parameters::L2;
+    // The labels are read and written through their array (every index below is < total).
+    std::vector<int>* labelValues = data->cloud()->labels();
+    if (!labelValues || labelValues->size() < total)
+        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+    int* labels = labelValues->data();
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
-        if (data->label(top.point) != -1) continue;
-        data->set_label(top.point, int(top.region));
+        if (top.point >= total) throw std::out_of_range("VarShapeApproxT::flood_labels: queued point past the cloud");
+        if (labels[top.point] != -1) continue;
+        labels[top.point] = int(top.region);
         ++labelled;
         if (verbose && labelled % 1000000 == 0)
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
@@ -330,12 +367,14 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
         const Vec3d c = region.centroid, n = region.normal;
         std::uint64_t count = 0;
         const std::uint32_t* list = data->neighbor_list(top.point, scratch, count);
+        const Vec3f* planePoints = regionPoints ? regionPoints->data() : nullptr;
+        const std::uint64_t planePointCount = regionPoints ? regionPoints->size() : 0;
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
-            if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
+            if (q >= total || labels[q] != -1 || !data->is_available(q)) continue;
             double e;
-            if (regionPoints && q < regionPoints->size()) {
-                const Vec3f& p = (*regionPoints)[q];
+            if (q < planePointCount) {
+                const Vec3f& p = planePoints[q];
                 e = std::fabs(((double(p[0]) - c[0]) * n[0] + (double(p[1]) - c[1]) * n[1]) +
                               (double(p[2]) - c[2]) * n[2]);
             } else {
@@ -441,38 +480,64 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
     graph->remove_deleted();
     const std::uint64_t total = data->n_points();
     const std::uint64_t nodeCount = graph->nodes.size();
-    std::vector<std::uint32_t> scratch;
-    // Neighbouring pairs come in runs along a border; the edge of the last pair is kept
-    // (edges are only added here, so its id stays valid).
-    int lastA = -1, lastB = -1;
-    std::uint64_t lastId = 0;
-    for (std::uint64_t p = 0; p < total; ++p) {
-        const int a = data->label(p);
-        if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
+    // The label pairs of neighbouring points are gathered in blocks of points on all threads:
+    // each block keeps its pairs in the order it meets them, with their counts. Joining the
+    // blocks in point order then adds the edges in the order of one pass over all points.
+    struct PairCount
+    {
+        std::uint64_t key = 0;  // larger label << 32 | smaller label
         std::uint64_t count = 0;
-        const std::uint32_t* list = data->neighbor_list(p, scratch, count);
-        for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t q = list[i];
-            if (q >= total) continue;
-            const int b = data->label(q);
-            if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
-            if (a == lastA && b == lastB) {
-                ++graph->edges[lastId].count;
-                continue;
-            }
-            const VSASplatEdge edge(std::uint64_t(a), std::uint64_t(b), 1);
-            std::uint64_t id = graph->find_edge(edge);
-            if (id < graph->edges.size())
-                ++graph->edges[id].count;
-            else
-                id = graph->add_edge(edge);
-            if (id < graph->edges.size()) {
-                lastA = a;
-                lastB = b;
-                lastId = id;
+    };
+    constexpr std::int64_t kBlock = 16384;
+    const std::int64_t blocks = std::int64_t((total + kBlock - 1) / kBlock);
+    std::vector<std::vector<PairCount>> found(static_cast<std::size_t>(blocks));
+    const Data& points = *data;
+#pragma omp parallel
+    {
+        std::vector<std::uint32_t> scratch;
+        std::unordered_map<std::uint64_t, std::size_t> position;
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t block = 0; block < blocks; ++block) {
+            std::vector<PairCount>& pairs = found[std::size_t(block)];
+            position.clear();
+            // Neighbouring pairs come in runs along a border.
+            std::uint64_t lastKey = ~std::uint64_t(0);
+            std::size_t last = 0;
+            const std::uint64_t first = std::uint64_t(block) * kBlock;
+            const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
+            for (std::uint64_t p = first; p < end; ++p) {
+                const int a = points.label(p);
+                if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
+                std::uint64_t count = 0;
+                const std::uint32_t* list = points.neighbor_list(p, scratch, count);
+                for (std::uint64_t i = 0; i < count; ++i) {
+                    const std::uint64_t q = list[i];
+                    if (q >= total) continue;
+                    const int b = points.label(q);
+                    if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
+                    const std::uint64_t key = (std::uint64_t(std::max(a, b)) << 32) | std::uint64_t(std::min(a, b));
+                    if (key != lastKey) {
+                        const auto [it, added] = position.try_emplace(key, pairs.size());
+                        if (added) pairs.push_back(PairCount{key, 0});
+                        lastKey = key;
+                        last = it->second;
+                    }
+                    ++pairs[last].count;
+                }
             }
         }
     }
+    std::unordered_map<std::uint64_t, std::uint64_t> ids;
+    for (const std::vector<PairCount>& pairs : found)
+        for (const PairCount& pair : pairs) {
+            const auto it = ids.find(pair.key);
+            if (it != ids.end()) {
+                graph->edges[it->second].count += pair.count;
+                continue;
+            }
+            const std::uint64_t id = graph->add_edge(VSASplatEdge(pair.key >> 32, pair.key & 0xFFFFFFFFu, pair.count));
+            if (id < graph->edges.size()) ids.emplace(pair.key, id);
+        }
 }
 
 template <class Data, class Graph>
