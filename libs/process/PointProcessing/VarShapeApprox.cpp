@@ -420,41 +420,81 @@ void VarShapeApproxT<Data, Graph>::flood()
     peak_queue_size = 0;
 
     FloodQueue queue;
-    std::uint64_t sharpSeeds = 0;
-    for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
+    // Each region's seed entries are found on all threads and queued region by region.
+    const std::int64_t nodeCount = std::int64_t(graph->nodes.size());
+    std::vector<std::vector<FloodEntry>> seedEntries(static_cast<std::size_t>(nodeCount));
+    std::vector<std::uint64_t> sharp(static_cast<std::size_t>(nodeCount), 0);
+    const Data& points = *data;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t j = 0; j < nodeCount; ++j) {
         const VSASplatRegion& region = *graph->nodes[j];
+        std::vector<FloodEntry>& entries = seedEntries[std::size_t(j)];
+        auto add = [&](std::uint64_t p) {
+            entries.push_back(FloodEntry{p, queue_error(error(region, p)), std::uint32_t(j)});
+        };
         for (const std::uint64_t p : region.points) {
-            if (p >= total || !data->is_available(p)) continue;
+            if (p >= total || !points.is_available(p)) continue;
             if (p == region.seed) {
-                enqueue(queue, p, error(region, p), j);
+                add(p);
                 continue;
             }
-            double c = data->normal(p) | region.normal;
+            double c = points.normal(p) | region.normal;
             if (parameters->vsa_assume_unoriented_normals) c = std::fabs(c);
             if (c > kSharpSeedCos && region.distance_error(p) < 0.01 * parameters->vsa_max_plane_error) {
-                enqueue(queue, p, error(region, p), j);
-                ++sharpSeeds;
+                add(p);
+                ++sharp[std::size_t(j)];
             }
         }
-        if (region.seed < total) enqueue(queue, region.seed, error(region, region.seed), j);
+        if (region.seed < total) add(region.seed);
     }
+    std::uint64_t sharpSeeds = 0;
+    for (std::int64_t j = 0; j < nodeCount; ++j) {
+        sharpSeeds += sharp[std::size_t(j)];
+        for (const FloodEntry& entry : seedEntries[std::size_t(j)]) {
+            push(queue, entry);
+            peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
+            data->set_distance(entry.point, entry.error);
+        }
+    }
+    std::vector<std::vector<FloodEntry>>().swap(seedEntries);
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << sharpSeeds << " sharp seeds added" << std::endl);
     flood_labels(queue, true);
 
     for (std::uint64_t p = 0; p < total; ++p)
         if (data->label(p) == -1) data->set_distance(p, kNoError);
-    std::vector<std::uint32_t> scratch;
-    for (std::uint64_t p = 0; p < total; ++p) {
-        const int r = data->label(p);
-        if (r < 0) continue;
-        std::uint64_t count = 0;
-        const std::uint32_t* list = data->neighbor_list(p, scratch, count);
-        for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t q = list[i];
-            if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
-            enqueue(queue, q, error(*graph->nodes[r], q), std::uint64_t(r));
+    // The border entries are found in blocks of points on all threads and queued block by
+    // block, in the order of one pass over all points.
+    constexpr std::int64_t kBlock = 16384;
+    const std::int64_t blocks = std::int64_t((total + kBlock - 1) / kBlock);
+    std::vector<std::vector<FloodEntry>> border(static_cast<std::size_t>(blocks));
+#pragma omp parallel
+    {
+        std::vector<std::uint32_t> scratch;
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t block = 0; block < blocks; ++block) {
+            std::vector<FloodEntry>& entries = border[std::size_t(block)];
+            const std::uint64_t first = std::uint64_t(block) * kBlock;
+            const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
+            for (std::uint64_t p = first; p < end; ++p) {
+                const int r = points.label(p);
+                if (r < 0) continue;
+                std::uint64_t count = 0;
+                const std::uint32_t* list = points.neighbor_list(p, scratch, count);
+                for (std::uint64_t i = 0; i < count; ++i) {
+                    const std::uint64_t q = list[i];
+                    if (q >= total || !points.is_available(q) || points.label(q) != -1) continue;
+                    entries.push_back(FloodEntry{q, queue_error(error(*graph->nodes[r], q)), std::uint32_t(r)});
+                }
+            }
         }
     }
+    for (const std::vector<FloodEntry>& entries : border)
+        for (const FloodEntry& entry : entries) {
+            push(queue, entry);
+            peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
+            data->set_distance(entry.point, entry.error);
+        }
+    std::vector<std::vector<FloodEntry>>().swap(border);
     flood_labels(queue, false);
 
     PointData* cloud = data->cloud();
@@ -773,21 +813,27 @@ template <class Data, class Graph>
 bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64_t absorbed)
 {
     VSASplatRegion& node = *graph->nodes[kept];
-    const VSASplatRegion backup = node;
+    // What a failed collapse puts back (the fit and the seed choice touch nothing else).
+    const std::size_t before = node.points.size();
+    const Vec3d centroid = node.centroid, normal = node.normal;
+    const std::uint64_t seed = node.seed;
+    const bool merged = node.merged;
     const std::vector<std::uint64_t>& added = graph->nodes[absorbed]->points;
     node.points.insert(node.points.end(), added.begin(), added.end());
-    std::vector<std::vector<std::uint64_t>> lists{node.points};
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
-    if (node.refit(std::move(lists)) && node.choose_seed(measure() == Parameters::L21, unoriented)) {
+    if (node.refit_members() && node.choose_seed(measure() == Parameters::L21, unoriented)) {
         if (graph->merge_nodes(kept, absorbed)) {
-            for (std::uint64_t i = backup.points.size(); i < node.points.size(); ++i)
-                data->set_label(node.points[i], int(kept));
+            for (std::uint64_t i = before; i < node.points.size(); ++i) data->set_label(node.points[i], int(kept));
             node.merged = true;
             return true;
         }
         LOG_WARNING_STREAM("Unable to collapse edge: " << kept << ", " << absorbed << std::endl);
     }
-    node = backup;
+    node.points.resize(before);
+    node.centroid = centroid;
+    node.normal = normal;
+    node.seed = seed;
+    node.merged = merged;
     return false;
 }
 
@@ -986,8 +1032,7 @@ void VarShapeApproxT<Data, Graph>::split_by_normal_clusters(std::uint64_t node, 
     }
     int appended = 0;
     for (auto& cluster : clusters) {
-        std::vector<std::vector<std::uint64_t>> lists{cluster->points};
-        if (cluster->refit(std::move(lists)) && cluster->choose_seed(measure() == Parameters::L21, unoriented)) {
+        if (cluster->refit_members() && cluster->choose_seed(measure() == Parameters::L21, unoriented)) {
             out.push_back(cluster);
             ++appended;
         }
@@ -1037,8 +1082,7 @@ void VarShapeApproxT<Data, Graph>::split_opposite(std::uint64_t node, RegionList
     const bool l21 = measure() == Parameters::L21;
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
     for (auto* side : {front.get(), back.get()}) {
-        std::vector<std::vector<std::uint64_t>> lists{side->points};
-        if (!side->refit(std::move(lists)) || !side->choose_seed(l21, unoriented)) return;
+        if (!side->refit_members() || !side->choose_seed(l21, unoriented)) return;
     }
     graph->delete_node(node);
     out.push_back(front);
@@ -1050,43 +1094,54 @@ void VarShapeApproxT<Data, Graph>::remove_empty_nodes(bool removeSmall, bool che
 {
     const bool l21 = measure() == Parameters::L21;
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
-    RegionList added;
-    bool changed = false;
     const std::uint64_t count = graph->nodes.size();
-    for (std::uint64_t k = 0; k < count; ++k) {
+    // Every region is refitted on its own, on all threads, largest first; the split-off
+    // outlier regions are appended in node order afterwards.
+    RegionList split(count);
+    std::vector<std::uint8_t> touched(count, 0);
+    std::vector<std::uint64_t> order(count);
+    for (std::uint64_t k = 0; k < count; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [this](std::uint64_t a, std::uint64_t b) {
+        return graph->nodes[a]->points.size() > graph->nodes[b]->points.size();
+    });
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t j = 0; j < std::int64_t(count); ++j) {
+        const std::uint64_t k = order[std::size_t(j)];
         VSASplatRegion& region = *graph->nodes[k];
         const bool flagged = checkOutliers && too_many_outliers(region, 1.0);
         std::vector<std::uint64_t> all;
         std::vector<std::uint64_t> outliers;
         if (flagged) {
-            changed = true;
+            touched[k] = 1;
             std::vector<std::uint64_t> inliers;
             for (const std::uint64_t p : region.points)
                 (is_within_tolerance(error(region, p), measure(), *parameters) ? inliers : outliers).push_back(p);
             all = std::move(region.points);
             region.points = std::move(inliers);
         }
-        std::vector<std::vector<std::uint64_t>> lists{region.points};
-        if (!region.refit(std::move(lists)) || !region.choose_seed(l21, unoriented)) {
+        if (!region.refit_members() || !region.choose_seed(l21, unoriented)) {
             region.points.clear();
-            changed = true;
+            touched[k] = 1;
             continue;
         }
         if (!flagged) continue;
-        bool split = false;
+        bool splitOff = false;
         if (splitOutliers) {
             auto outlierRegion = std::make_shared<VSASplatRegion>(data->cloud());
             outlierRegion->centroid = region.centroid;
             outlierRegion->normal = region.normal;
             outlierRegion->points = std::move(outliers);
-            std::vector<std::vector<std::uint64_t>> outlierLists{outlierRegion->points};
-            if (outlierRegion->refit(std::move(outlierLists)) && outlierRegion->choose_seed(l21, unoriented)) {
-                added.push_back(outlierRegion);
-                split = true;
+            if (outlierRegion->refit_members() && outlierRegion->choose_seed(l21, unoriented)) {
+                split[k] = std::move(outlierRegion);
+                splitOff = true;
             }
         }
-        if (!split) region.points = std::move(all);
+        if (!splitOff) region.points = std::move(all);
     }
+    bool changed = std::find(touched.begin(), touched.end(), std::uint8_t(1)) != touched.end();
+    RegionList added;
+    for (auto& region : split)
+        if (region) added.push_back(std::move(region));
     if (removeSmall) {
         std::uint64_t small = 0;
         for (std::uint64_t k = 0; k < graph->nodes.size(); ++k)
