@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -103,19 +104,22 @@ double VSASplatRegion::normal_error(std::uint64_t h, bool unoriented) const
     return 1.0 - (unoriented ? std::fabs(d) : d);
 }
 
-bool VSASplatRegion::refit(std::vector<std::vector<std::uint64_t>>&& lists)
+namespace {
+
+// The covariance plane of the points of the lists, in list order; false, plane untouched, with
+// at most two points or when the fit fails.
+bool fit_plane(const PointData* cloud, std::initializer_list<const std::vector<std::uint64_t>*> lists, Vec3d& centroid,
+               Vec3d& normal)
 {
-    std::vector<std::vector<std::uint64_t>> taken(std::move(lists));
-    lists.clear();
     std::uint64_t count = 0;
-    for (const auto& list : taken) count += list.size();
+    for (const auto* list : lists) count += list->size();
     if (count <= 2) return false;
     const std::vector<Vec3f>& pts = checked_points(cloud);
     const std::vector<Vec3f>& nrm = checked_normals(cloud);
     CovarianceAccumulator acc;
     Vec3d normal_sum(0.0, 0.0, 0.0);
-    for (const auto& list : taken)
-        for (const std::uint64_t i : list) {
+    for (const auto* list : lists)
+        for (const std::uint64_t i : *list) {
             acc.add_point(to_double(pts.at(i)));
             normal_sum += to_double(nrm.at(i));
         }
@@ -129,18 +133,42 @@ bool VSASplatRegion::refit(std::vector<std::vector<std::uint64_t>>&& lists)
     return true;
 }
 
+// cos 5 degrees with a margin far above the rounding of acos: a |cosine| above kAlignedSure
+// is surely within 5 degrees, one below kAlignedNever surely not.
+constexpr double kMaxSeedAngle = 0.08726646;  // 5 degrees
+const double kAlignedSure = std::cos(kMaxSeedAngle) + 1e-9;
+const double kAlignedNever = std::cos(kMaxSeedAngle) - 1e-9;
+
+}  // namespace
+
+bool VSASplatRegion::refit(std::vector<std::vector<std::uint64_t>>&& lists)
+{
+    std::vector<std::vector<std::uint64_t>> taken(std::move(lists));
+    lists.clear();
+    if (taken.size() == 1) return fit_plane(cloud, {&taken[0]}, centroid, normal);
+    std::vector<std::uint64_t> all;
+    for (const auto& list : taken) all.insert(all.end(), list.begin(), list.end());
+    return fit_plane(cloud, {&all}, centroid, normal);
+}
+
+bool VSASplatRegion::refit_members()
+{
+    return fit_plane(cloud, {&points}, centroid, normal);
+}
+
 bool VSASplatRegion::choose_seed(bool use_normal_error, bool unoriented)
 {
     if (points.empty()) return false;
-    constexpr double kMaxAngle = 0.08726646;  // 5 degrees
     const std::vector<Vec3f>& nrm = checked_normals(cloud);
     bool have_aligned = false, have_any = false;
     double best_aligned = 0.0, best_any = 0.0;
     std::uint64_t seed_aligned = kNoSeed, seed_any = kNoSeed;
     for (const std::uint64_t p : points) {
         const double e = use_normal_error ? normal_error(p, unoriented) : distance_error(p);
-        const double angle = std::acos(std::min(std::fabs(to_double(nrm.at(p)) | normal), 1.0));
-        if (angle < kMaxAngle && (!have_aligned || e < best_aligned)) {
+        const double c = std::min(std::fabs(to_double(nrm.at(p)) | normal), 1.0);
+        // The angle only where the cosine does not settle it.
+        const bool aligned = c > kAlignedSure || (!(c < kAlignedNever) && std::acos(c) < kMaxSeedAngle);
+        if (aligned && (!have_aligned || e < best_aligned)) {
             have_aligned = true;
             best_aligned = e;
             seed_aligned = p;

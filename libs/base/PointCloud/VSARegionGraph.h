@@ -71,6 +71,8 @@ public:
     // to agree with the sum of the points' normals when that sum is longer than 0.001. The
     // region's point list is not changed. False, plane untouched, when the fit fails.
     bool refit(std::vector<std::vector<std::uint64_t>>&& lists) override;
+    // refit over the region's own point list (without taking it over or copying it).
+    bool refit_members();
     // The point with the smallest error among those whose normal lies within 5 degrees of the
     // region's normal, else the one with the smallest error overall (the earlier on ties).
     // False without points.

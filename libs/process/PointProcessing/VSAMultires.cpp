@@ -217,7 +217,12 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
         graph->assign_labels(fineCloud);
         return;
     }
-    coarseCloud.build_kdtree(10);
+    // The coarse level's neighbour lists came from a tree of the same leaf size over the same
+    // points; it is built again only when missing or different.
+    const SplatDataKDTree* built = coarseCloud.has_kdtree() ? coarseCloud.kdtree() : nullptr;
+    if (!built || !built->is_built() || built->size() != coarseCloud.size() ||
+        built->index()->m_leaf_max_size != 10)
+        coarseCloud.build_kdtree(10);
     log_memory_usage("Memory after request_KDTree");
     graph->assign_labels(coarseCloud);
     log_memory_usage("Memory after transfer_labels_graph_to_cloud");

@@ -21,6 +21,10 @@
 #include <string>
 #include <limits>
 #include <map>
+#include <stdexcept>
+#include <cstring>
+#include <new>
+#include <unordered_map>
 #include <utility>
 
 namespace Xol {
@@ -186,6 +190,8 @@ double VarShapeApproxT<Data, Graph>::outlier_portion(const VSASplatRegion& regio
 namespace {
 
 constexpr float kNoError = std::numeric_limits<float>::max();
+constexpr std::size_t kQueueLine = 64;
+static_assert(sizeof(VarShapeApprox::FloodEntry) == 16, "four queue entries fill one line");
 const double kSharpSeedCos = std::cos(0.05 * 3.14159265358979323846 / 180.0);
 
 template <class Entry>
@@ -204,14 +210,34 @@ float queue_error(double e)
 }  // namespace
 
 template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::FloodQueue::reserve(std::size_t entries)
+{
+    if (entries <= m_capacity) return;
+    const std::size_t capacity = std::max<std::size_t>({entries, 2 * m_capacity, 1024});
+    auto* grown = static_cast<FloodEntry*>(
+        ::operator new((capacity + kOffset) * sizeof(FloodEntry), std::align_val_t(kQueueLine)));
+    if (m_slots) std::memcpy(grown + kOffset, m_slots + kOffset, m_size * sizeof(FloodEntry));
+    release();
+    m_slots = grown;
+    m_capacity = capacity;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::FloodQueue::release()
+{
+    if (m_slots) ::operator delete(m_slots, std::align_val_t(kQueueLine));
+    m_slots = nullptr;
+    m_capacity = 0;
+}
+
+template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
 {
-    // A four-way heap: half the levels of a binary one, and the children of an entry lie
-    // side by side. The order is total (error, region, point), so the entries leave in the
-    // same order whatever the heap's shape.
-    size_t i = queue.size();
-    queue.push_back(entry);
-    FloodEntry* q = queue.data();
+    // The order is total (error, region, point), so the entries leave in the same order
+    // whatever the heap's shape.
+    if (queue.m_size == queue.m_capacity) queue.reserve(queue.m_size + 1);
+    FloodEntry* q = queue.m_slots + FloodQueue::kOffset;
+    size_t i = queue.m_size++;
     while (i > 0) {
         const size_t parent = (i - 1) / 4;
         if (!comes_later(q[parent], entry)) break;
@@ -224,20 +250,25 @@ void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& ent
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
-    FloodEntry* q = queue.data();
+    FloodEntry* q = queue.m_slots + FloodQueue::kOffset;
     const FloodEntry top = q[0];
-    const FloodEntry last = queue.back();
-    queue.pop_back();
-    const size_t n = queue.size();
+    const size_t n = --queue.m_size;
     if (n == 0) return top;
+    const FloodEntry last = q[n];
     size_t i = 0;
     for (;;) {
         const size_t first = 4 * i + 1;
         if (first >= n) break;
-        const size_t end = std::min(first + 4, n);
         size_t best = first;
-        for (size_t c = first + 1; c < end; ++c)
-            if (comes_later(q[best], q[c])) best = c;
+        if (first + 4 <= n) {
+            // A full group: the smaller of two pairs.
+            const size_t a = comes_later(q[first], q[first + 1]) ? first + 1 : first;
+            const size_t b = comes_later(q[first + 2], q[first + 3]) ? first + 3 : first + 2;
+            best = comes_later(q[a], q[b]) ? b : a;
+        } else {
+            for (size_t c = first + 1; c < n; ++c)
+                if (comes_later(q[best], q[c])) best = c;
+        }
         if (!comes_later(last, q[best])) break;
         q[i] = q[best];
         i = best;
@@ -250,7 +281,7 @@ template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region)
 {
     const float f = queue_error(e);
-    push(queue, FloodEntry{point, f, region});
+    push(queue, FloodEntry{point, f, std::uint32_t(region)});
     peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
     data->set_distance(point, f);
 }
@@ -314,10 +345,16 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
     std::uint64_t labelled = 0;
     std::vector<std::uint32_t> scratch;
     const bool distanceMeasure = measure() == Parameters::L2;
+    // The labels are read and written through their array (every index below is < total).
+    std::vector<int>* labelValues = data->cloud()->labels();
+    if (!labelValues || labelValues->size() < total)
+        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+    int* labels = labelValues->data();
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
-        if (data->label(top.point) != -1) continue;
-        data->set_label(top.point, int(top.region));
+        if (top.point >= total) throw std::out_of_range("VarShapeApproxT::flood_labels: queued point past the cloud");
+        if (labels[top.point] != -1) continue;
+        labels[top.point] = int(top.region);
         ++labelled;
         if (verbose && labelled % 1000000 == 0)
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
@@ -330,12 +367,14 @@ void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFe
         const Vec3d c = region.centroid, n = region.normal;
         std::uint64_t count = 0;
         const std::uint32_t* list = data->neighbor_list(top.point, scratch, count);
+        const Vec3f* planePoints = regionPoints ? regionPoints->data() : nullptr;
+        const std::uint64_t planePointCount = regionPoints ? regionPoints->size() : 0;
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
-            if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
+            if (q >= total || labels[q] != -1 || !data->is_available(q)) continue;
             double e;
-            if (regionPoints && q < regionPoints->size()) {
-                const Vec3f& p = (*regionPoints)[q];
+            if (q < planePointCount) {
+                const Vec3f& p = planePoints[q];
                 e = std::fabs(((double(p[0]) - c[0]) * n[0] + (double(p[1]) - c[1]) * n[1]) +
                               (double(p[2]) - c[2]) * n[2]);
             } else {
@@ -381,41 +420,81 @@ void VarShapeApproxT<Data, Graph>::flood()
     peak_queue_size = 0;
 
     FloodQueue queue;
-    std::uint64_t sharpSeeds = 0;
-    for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
+    // Each region's seed entries are found on all threads and queued region by region.
+    const std::int64_t nodeCount = std::int64_t(graph->nodes.size());
+    std::vector<std::vector<FloodEntry>> seedEntries(static_cast<std::size_t>(nodeCount));
+    std::vector<std::uint64_t> sharp(static_cast<std::size_t>(nodeCount), 0);
+    const Data& points = *data;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t j = 0; j < nodeCount; ++j) {
         const VSASplatRegion& region = *graph->nodes[j];
+        std::vector<FloodEntry>& entries = seedEntries[std::size_t(j)];
+        auto add = [&](std::uint64_t p) {
+            entries.push_back(FloodEntry{p, queue_error(error(region, p)), std::uint32_t(j)});
+        };
         for (const std::uint64_t p : region.points) {
-            if (p >= total || !data->is_available(p)) continue;
+            if (p >= total || !points.is_available(p)) continue;
             if (p == region.seed) {
-                enqueue(queue, p, error(region, p), j);
+                add(p);
                 continue;
             }
-            double c = data->normal(p) | region.normal;
+            double c = points.normal(p) | region.normal;
             if (parameters->vsa_assume_unoriented_normals) c = std::fabs(c);
             if (c > kSharpSeedCos && region.distance_error(p) < 0.01 * parameters->vsa_max_plane_error) {
-                enqueue(queue, p, error(region, p), j);
-                ++sharpSeeds;
+                add(p);
+                ++sharp[std::size_t(j)];
             }
         }
-        if (region.seed < total) enqueue(queue, region.seed, error(region, region.seed), j);
+        if (region.seed < total) add(region.seed);
     }
+    std::uint64_t sharpSeeds = 0;
+    for (std::int64_t j = 0; j < nodeCount; ++j) {
+        sharpSeeds += sharp[std::size_t(j)];
+        for (const FloodEntry& entry : seedEntries[std::size_t(j)]) {
+            push(queue, entry);
+            peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
+            data->set_distance(entry.point, entry.error);
+        }
+    }
+    std::vector<std::vector<FloodEntry>>().swap(seedEntries);
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << sharpSeeds << " sharp seeds added" << std::endl);
     flood_labels(queue, true);
 
     for (std::uint64_t p = 0; p < total; ++p)
         if (data->label(p) == -1) data->set_distance(p, kNoError);
-    std::vector<std::uint32_t> scratch;
-    for (std::uint64_t p = 0; p < total; ++p) {
-        const int r = data->label(p);
-        if (r < 0) continue;
-        std::uint64_t count = 0;
-        const std::uint32_t* list = data->neighbor_list(p, scratch, count);
-        for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t q = list[i];
-            if (q >= total || !data->is_available(q) || data->label(q) != -1) continue;
-            enqueue(queue, q, error(*graph->nodes[r], q), std::uint64_t(r));
+    // The border entries are found in blocks of points on all threads and queued block by
+    // block, in the order of one pass over all points.
+    constexpr std::int64_t kBlock = 16384;
+    const std::int64_t blocks = std::int64_t((total + kBlock - 1) / kBlock);
+    std::vector<std::vector<FloodEntry>> border(static_cast<std::size_t>(blocks));
+#pragma omp parallel
+    {
+        std::vector<std::uint32_t> scratch;
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t block = 0; block < blocks; ++block) {
+            std::vector<FloodEntry>& entries = border[std::size_t(block)];
+            const std::uint64_t first = std::uint64_t(block) * kBlock;
+            const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
+            for (std::uint64_t p = first; p < end; ++p) {
+                const int r = points.label(p);
+                if (r < 0) continue;
+                std::uint64_t count = 0;
+                const std::uint32_t* list = points.neighbor_list(p, scratch, count);
+                for (std::uint64_t i = 0; i < count; ++i) {
+                    const std::uint64_t q = list[i];
+                    if (q >= total || !points.is_available(q) || points.label(q) != -1) continue;
+                    entries.push_back(FloodEntry{q, queue_error(error(*graph->nodes[r], q)), std::uint32_t(r)});
+                }
+            }
         }
     }
+    for (const std::vector<FloodEntry>& entries : border)
+        for (const FloodEntry& entry : entries) {
+            push(queue, entry);
+            peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
+            data->set_distance(entry.point, entry.error);
+        }
+    std::vector<std::vector<FloodEntry>>().swap(border);
     flood_labels(queue, false);
 
     PointData* cloud = data->cloud();
@@ -441,38 +520,64 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
     graph->remove_deleted();
     const std::uint64_t total = data->n_points();
     const std::uint64_t nodeCount = graph->nodes.size();
-    std::vector<std::uint32_t> scratch;
-    // Neighbouring pairs come in runs along a border; the edge of the last pair is kept
-    // (edges are only added here, so its id stays valid).
-    int lastA = -1, lastB = -1;
-    std::uint64_t lastId = 0;
-    for (std::uint64_t p = 0; p < total; ++p) {
-        const int a = data->label(p);
-        if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
+    // The label pairs of neighbouring points are gathered in blocks of points on all threads:
+    // each block keeps its pairs in the order it meets them, with their counts. Joining the
+    // blocks in point order then adds the edges in the order of one pass over all points.
+    struct PairCount
+    {
+        std::uint64_t key = 0;  // larger label << 32 | smaller label
         std::uint64_t count = 0;
-        const std::uint32_t* list = data->neighbor_list(p, scratch, count);
-        for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t q = list[i];
-            if (q >= total) continue;
-            const int b = data->label(q);
-            if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
-            if (a == lastA && b == lastB) {
-                ++graph->edges[lastId].count;
-                continue;
-            }
-            const VSASplatEdge edge(std::uint64_t(a), std::uint64_t(b), 1);
-            std::uint64_t id = graph->find_edge(edge);
-            if (id < graph->edges.size())
-                ++graph->edges[id].count;
-            else
-                id = graph->add_edge(edge);
-            if (id < graph->edges.size()) {
-                lastA = a;
-                lastB = b;
-                lastId = id;
+    };
+    constexpr std::int64_t kBlock = 16384;
+    const std::int64_t blocks = std::int64_t((total + kBlock - 1) / kBlock);
+    std::vector<std::vector<PairCount>> found(static_cast<std::size_t>(blocks));
+    const Data& points = *data;
+#pragma omp parallel
+    {
+        std::vector<std::uint32_t> scratch;
+        std::unordered_map<std::uint64_t, std::size_t> position;
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t block = 0; block < blocks; ++block) {
+            std::vector<PairCount>& pairs = found[std::size_t(block)];
+            position.clear();
+            // Neighbouring pairs come in runs along a border.
+            std::uint64_t lastKey = ~std::uint64_t(0);
+            std::size_t last = 0;
+            const std::uint64_t first = std::uint64_t(block) * kBlock;
+            const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
+            for (std::uint64_t p = first; p < end; ++p) {
+                const int a = points.label(p);
+                if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
+                std::uint64_t count = 0;
+                const std::uint32_t* list = points.neighbor_list(p, scratch, count);
+                for (std::uint64_t i = 0; i < count; ++i) {
+                    const std::uint64_t q = list[i];
+                    if (q >= total) continue;
+                    const int b = points.label(q);
+                    if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
+                    const std::uint64_t key = (std::uint64_t(std::max(a, b)) << 32) | std::uint64_t(std::min(a, b));
+                    if (key != lastKey) {
+                        const auto [it, added] = position.try_emplace(key, pairs.size());
+                        if (added) pairs.push_back(PairCount{key, 0});
+                        lastKey = key;
+                        last = it->second;
+                    }
+                    ++pairs[last].count;
+                }
             }
         }
     }
+    std::unordered_map<std::uint64_t, std::uint64_t> ids;
+    for (const std::vector<PairCount>& pairs : found)
+        for (const PairCount& pair : pairs) {
+            const auto it = ids.find(pair.key);
+            if (it != ids.end()) {
+                graph->edges[it->second].count += pair.count;
+                continue;
+            }
+            const std::uint64_t id = graph->add_edge(VSASplatEdge(pair.key >> 32, pair.key & 0xFFFFFFFFu, pair.count));
+            if (id < graph->edges.size()) ids.emplace(pair.key, id);
+        }
 }
 
 template <class Data, class Graph>
@@ -708,21 +813,27 @@ template <class Data, class Graph>
 bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64_t absorbed)
 {
     VSASplatRegion& node = *graph->nodes[kept];
-    const VSASplatRegion backup = node;
+    // What a failed collapse puts back (the fit and the seed choice touch nothing else).
+    const std::size_t before = node.points.size();
+    const Vec3d centroid = node.centroid, normal = node.normal;
+    const std::uint64_t seed = node.seed;
+    const bool merged = node.merged;
     const std::vector<std::uint64_t>& added = graph->nodes[absorbed]->points;
     node.points.insert(node.points.end(), added.begin(), added.end());
-    std::vector<std::vector<std::uint64_t>> lists{node.points};
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
-    if (node.refit(std::move(lists)) && node.choose_seed(measure() == Parameters::L21, unoriented)) {
+    if (node.refit_members() && node.choose_seed(measure() == Parameters::L21, unoriented)) {
         if (graph->merge_nodes(kept, absorbed)) {
-            for (std::uint64_t i = backup.points.size(); i < node.points.size(); ++i)
-                data->set_label(node.points[i], int(kept));
+            for (std::uint64_t i = before; i < node.points.size(); ++i) data->set_label(node.points[i], int(kept));
             node.merged = true;
             return true;
         }
         LOG_WARNING_STREAM("Unable to collapse edge: " << kept << ", " << absorbed << std::endl);
     }
-    node = backup;
+    node.points.resize(before);
+    node.centroid = centroid;
+    node.normal = normal;
+    node.seed = seed;
+    node.merged = merged;
     return false;
 }
 
@@ -921,8 +1032,7 @@ void VarShapeApproxT<Data, Graph>::split_by_normal_clusters(std::uint64_t node, 
     }
     int appended = 0;
     for (auto& cluster : clusters) {
-        std::vector<std::vector<std::uint64_t>> lists{cluster->points};
-        if (cluster->refit(std::move(lists)) && cluster->choose_seed(measure() == Parameters::L21, unoriented)) {
+        if (cluster->refit_members() && cluster->choose_seed(measure() == Parameters::L21, unoriented)) {
             out.push_back(cluster);
             ++appended;
         }
@@ -972,8 +1082,7 @@ void VarShapeApproxT<Data, Graph>::split_opposite(std::uint64_t node, RegionList
     const bool l21 = measure() == Parameters::L21;
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
     for (auto* side : {front.get(), back.get()}) {
-        std::vector<std::vector<std::uint64_t>> lists{side->points};
-        if (!side->refit(std::move(lists)) || !side->choose_seed(l21, unoriented)) return;
+        if (!side->refit_members() || !side->choose_seed(l21, unoriented)) return;
     }
     graph->delete_node(node);
     out.push_back(front);
@@ -985,43 +1094,54 @@ void VarShapeApproxT<Data, Graph>::remove_empty_nodes(bool removeSmall, bool che
 {
     const bool l21 = measure() == Parameters::L21;
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
-    RegionList added;
-    bool changed = false;
     const std::uint64_t count = graph->nodes.size();
-    for (std::uint64_t k = 0; k < count; ++k) {
+    // Every region is refitted on its own, on all threads, largest first; the split-off
+    // outlier regions are appended in node order afterwards.
+    RegionList split(count);
+    std::vector<std::uint8_t> touched(count, 0);
+    std::vector<std::uint64_t> order(count);
+    for (std::uint64_t k = 0; k < count; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [this](std::uint64_t a, std::uint64_t b) {
+        return graph->nodes[a]->points.size() > graph->nodes[b]->points.size();
+    });
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t j = 0; j < std::int64_t(count); ++j) {
+        const std::uint64_t k = order[std::size_t(j)];
         VSASplatRegion& region = *graph->nodes[k];
         const bool flagged = checkOutliers && too_many_outliers(region, 1.0);
         std::vector<std::uint64_t> all;
         std::vector<std::uint64_t> outliers;
         if (flagged) {
-            changed = true;
+            touched[k] = 1;
             std::vector<std::uint64_t> inliers;
             for (const std::uint64_t p : region.points)
                 (is_within_tolerance(error(region, p), measure(), *parameters) ? inliers : outliers).push_back(p);
             all = std::move(region.points);
             region.points = std::move(inliers);
         }
-        std::vector<std::vector<std::uint64_t>> lists{region.points};
-        if (!region.refit(std::move(lists)) || !region.choose_seed(l21, unoriented)) {
+        if (!region.refit_members() || !region.choose_seed(l21, unoriented)) {
             region.points.clear();
-            changed = true;
+            touched[k] = 1;
             continue;
         }
         if (!flagged) continue;
-        bool split = false;
+        bool splitOff = false;
         if (splitOutliers) {
             auto outlierRegion = std::make_shared<VSASplatRegion>(data->cloud());
             outlierRegion->centroid = region.centroid;
             outlierRegion->normal = region.normal;
             outlierRegion->points = std::move(outliers);
-            std::vector<std::vector<std::uint64_t>> outlierLists{outlierRegion->points};
-            if (outlierRegion->refit(std::move(outlierLists)) && outlierRegion->choose_seed(l21, unoriented)) {
-                added.push_back(outlierRegion);
-                split = true;
+            if (outlierRegion->refit_members() && outlierRegion->choose_seed(l21, unoriented)) {
+                split[k] = std::move(outlierRegion);
+                splitOff = true;
             }
         }
-        if (!split) region.points = std::move(all);
+        if (!splitOff) region.points = std::move(all);
     }
+    bool changed = std::find(touched.begin(), touched.end(), std::uint8_t(1)) != touched.end();
+    RegionList added;
+    for (auto& region : split)
+        if (region) added.push_back(std::move(region));
     if (removeSmall) {
         std::uint64_t small = 0;
         for (std::uint64_t k = 0; k < graph->nodes.size(); ++k)

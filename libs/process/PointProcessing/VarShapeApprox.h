@@ -91,9 +91,31 @@ public:
     {
         std::uint64_t point = 0;
         float error = 0.0f;
-        std::uint64_t region = 0;
+        std::uint32_t region = 0;
     };
-    using FloodQueue = std::vector<FloodEntry>;
+    // The flooding's queue: a four-way heap whose sibling groups of four entries each fill one
+    // 64-byte line (entry k sits in slot k + 3 of a line-aligned array).
+    class FloodQueue
+    {
+    public:
+        FloodQueue() = default;
+        ~FloodQueue() { release(); }
+        FloodQueue(const FloodQueue&) = delete;
+        FloodQueue& operator=(const FloodQueue&) = delete;
+
+        bool empty() const { return m_size == 0; }
+        std::size_t size() const { return m_size; }
+
+    private:
+        friend class VarShapeApproxT;
+        static constexpr std::size_t kOffset = 3;
+        // Room for at least `entries` entries, the present ones kept.
+        void reserve(std::size_t entries);
+        void release();
+        FloodEntry* m_slots = nullptr;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;  // entries
+    };
     static void push(FloodQueue& queue, const FloodEntry& entry);
     static FloodEntry pop(FloodQueue& queue);
     // Drains the queue, labelling each popped unlabelled point with the entry's region and

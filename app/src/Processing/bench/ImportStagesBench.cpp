@@ -11,6 +11,7 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/AppData.h"
 #include "PointCloud/IO/E57Writer.h"
+#include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/VSARegionGraph.h"
 #include "Processing/PointCloudImport.h"
@@ -20,6 +21,7 @@
 #include "Processing/tests/WorkerJobRun.h"
 #include "Utils/Logger.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -28,8 +30,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -245,6 +249,43 @@ double regionDigest(const PointData& points, const VSARegionGraph& graph)
     return double(sum % 999983);
 }
 
+// An order-sensitive digest of what the region job reads: positions, normals, status bits.
+double cloudDigest(const PointData& cloud)
+{
+    std::uint64_t sum = 0;
+    auto add = [&sum](const void* bytes, size_t size) {
+        const auto* b = static_cast<const unsigned char*>(bytes);
+        for (size_t i = 0; i < size; ++i) sum = (sum ^ b[i]) * 0x100000001B3ull;
+    };
+    if (const auto* points = cloud.points()) add(points->data(), points->size() * sizeof(Vec3f));
+    if (const auto* normals = cloud.normals()) add(normals->data(), normals->size() * sizeof(Vec3f));
+    if (const auto* bits = cloud.status_bits()) add(bits->data(), bits->size());
+    return double(sum % 999983);
+}
+
+// The cloud with its points sorted by position, normal and status bits: the merged cloud's
+// order may differ from run to run, and the regions depend on it.
+PointData canonicalOrder(const PointData& cloud)
+{
+    const std::vector<Vec3f>* points = cloud.points();
+    const std::vector<Vec3f>* normals = cloud.normals();
+    const std::vector<unsigned char>* bits = cloud.status_bits();
+    if (!points || points->size() != cloud.size()) return cloud;
+    auto key = [&](size_t i) {
+        std::array<std::uint32_t, 7> k{};
+        std::memcpy(k.data(), &(*points)[i], sizeof(Vec3f));
+        if (normals && i < normals->size()) std::memcpy(k.data() + 3, &(*normals)[i], sizeof(Vec3f));
+        if (bits && i < bits->size()) k[6] = (*bits)[i];
+        return k;
+    };
+    std::vector<size_t> order(cloud.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return key(a) < key(b); });
+    PointData sorted = cloud;
+    for (size_t i = 0; i < order.size(); ++i) sorted.copy_points(i, cloud, order[i]);
+    return sorted;
+}
+
 // Reading, processing and regions over `files` files with `threads` readers and processors.
 void BM_ImportAllStages(benchmark::State& state)
 {
@@ -300,6 +341,73 @@ BENCHMARK(BM_ImportAllStages)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// The region job alone, run twice on one project cloud: both stages run once with one reader
+// and one processor (so the cloud, and with it the regions, are the same in every run) and the
+// merged cloud is put back before each run. For profiles and for checking that the regions
+// stay the same (region_digest) without the stages' own spread.
+void BM_RegionJob(benchmark::State& state)
+{
+    Testing::QuietImportBench quiet;
+    const StagesBenchInput* start = stagesBenchStart(state, size_t(state.range(0)), 8);
+    if (!start) return;
+    QTemporaryDir folder;
+    const StagesBenchRun stages = runStages(*start, 1, folder.path());
+    CloudObject* cloud = activeProjectCloud(AppData::instance());
+    if (!stages.ok || !cloud || !cloud->get_splat_data()) {
+        state.SkipWithError("an import stage failed");
+        Testing::dropImportProject();
+        return;
+    }
+    DrawableSplatData* splat = cloud->get_splat_data();
+    // The merged cloud's order and values vary a little from run to run. To compare two
+    // builds on one input, XOL_REGION_BENCH_CLOUD names a point file: written by the first
+    // run, read by the later ones.
+    if (const char* stored = std::getenv("XOL_REGION_BENCH_CLOUD")) {
+        if (QFileInfo::exists(QString::fromLocal8Bit(stored))) {
+            PointData loaded;
+            if (!PointDataIO::load_point_data(loaded, stored)) {
+                state.SkipWithError("cannot read the stored cloud");
+                Testing::dropImportProject();
+                return;
+            }
+            splat->points = loaded;
+        } else {
+            PointDataIO::save_point_data(splat->points, stored);
+        }
+    }
+    const PointData merged = canonicalOrder(splat->points);
+    size_t regions = 0;
+    double digest = 0.0, firstDigest = -1.0, cpu = 0.0;
+    bool ok = true, same = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        splat->points = merged;
+        splat->set_region_graph(nullptr);
+        state.ResumeTiming();
+        const double cpuStart = stagesBenchCpuSeconds();
+        const auto begin = std::chrono::steady_clock::now();
+        Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        cpu += stagesBenchCpuSeconds() - cpuStart;
+        ok = ok && job.results == std::vector<int>{4};
+        if (const VSARegionGraph* graph = splat->region_graph()) {
+            regions = graph->nodes.size();
+            digest = regionDigest(splat->points, *graph);
+        }
+        if (firstDigest < 0.0) firstDigest = digest;
+        same = same && digest == firstDigest;
+    }
+    Testing::dropImportProject();
+    if (!ok) state.SkipWithError("the region job failed");
+    state.counters["project_points"] = double(merged.size());
+    state.counters["cloud_digest"] = cloudDigest(merged);
+    state.counters["runs_agree"] = same ? 1.0 : 0.0;
+    state.counters["regions"] = double(regions);
+    state.counters["region_digest"] = digest;
+    state.counters["regions_cpu_s"] = state.iterations() > 0 ? cpu / double(state.iterations()) : 0.0;
+}
+BENCHMARK(BM_RegionJob)->Arg(1000000)->Arg(10000000)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace Xol

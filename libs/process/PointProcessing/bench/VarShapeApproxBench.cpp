@@ -68,6 +68,13 @@ void BM_Flood(benchmark::State& state)
     vsa.place_grid_seeds();
     for (auto _ : state) vsa.flood();
     state.counters["peak_entries_per_point"] = double(vsa.peak_queue_size) / double(roof.data.n_points());
+    // Equal digests: the same labelling.
+    std::uint64_t digest = 0;
+    const std::vector<int>& labels = *roof.cloud.labels();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        digest = digest * 1000003u + std::uint64_t(std::int64_t(labels[i]) + 1) * (i % 7919 + 1);
+    state.counters["label_digest"] = double(digest % 999983);
+    state.counters["regions"] = double(roof.graph.nodes.size());
 }
 BENCHMARK(BM_Flood)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -53,6 +53,30 @@ TEST(VSASplatRegion, RefitTakesTheOrientationOfTheSummedNormals)
     EXPECT_THROW(outside.refit({{0, 1, 9}}), std::out_of_range);
 }
 
+TEST(VSASplatRegion, RefitOverTheMembersIsTheRefitOverTheirList)
+{
+    PointData cloud;
+    std::vector<Vec3f> points, normals;
+    for (int i = 0; i < 40; ++i) {
+        points.emplace_back(float(i % 7) * 0.31f, float(i / 7) * 0.17f, 0.01f * float((i * 37) % 11));
+        normals.emplace_back(0.0f, 0.1f * float(i % 3), 1.0f);
+    }
+    make_cloud(cloud, points, normals);
+    VSASplatRegion byList(&cloud), byMembers(&cloud);
+    byMembers.points = {3, 1, 4, 15, 9, 26, 5, 35, 8, 39, 7, 0};
+    std::vector<std::vector<std::uint64_t>> lists{byMembers.points};
+    ASSERT_TRUE(byList.refit(std::move(lists)));
+    ASSERT_TRUE(byMembers.refit_members());
+    EXPECT_EQ(byMembers.centroid, byList.centroid);
+    EXPECT_EQ(byMembers.normal, byList.normal);
+    EXPECT_EQ(byMembers.points.size(), 12u);
+
+    VSASplatRegion two(&cloud);
+    two.points = {0, 1};
+    EXPECT_FALSE(two.refit_members());
+    EXPECT_EQ(two.normal, Vec3d(0.0, 0.0, 0.0));
+}
+
 TEST(VSASplatRegion, ChooseSeedTable)
 {
     // Region plane z = 0, normal +z. Point i lies at height heights[i] with its normal tilted
@@ -73,6 +97,9 @@ TEST(VSASplatRegion, ChooseSeedTable)
         {"normal error", {0, 0, 0}, {4, 2, 3}, true, false, 1},
         {"unoriented normal error takes the flipped normal", {0, 0, 0}, {4, 178, 3}, true, true, 1},
         {"oriented normal error skips the flipped normal", {0, 0, 0}, {4, 178, 3}, true, false, 2},
+        {"just under 5 degrees is aligned", {0.3, 0.1, 0.2}, {4.99, 5.01, 30}, false, false, 0},
+        {"just over 5 degrees is not", {0.3, 0.1, 0.2}, {5.01, 7, 5.02}, false, false, 1},
+        {"flipped just under 5 degrees is aligned", {0.3, 0.1, 0.2}, {175.01, 174.99, 30}, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cmath>
 
 namespace Xol {
@@ -58,6 +61,42 @@ TEST(VarShapeApproxFlood, QueueOrdersByErrorRegionThenPoint)
         EXPECT_EQ(top.point, e[0]);
         EXPECT_EQ(top.region, e[1]);
     }
+}
+
+TEST(VarShapeApproxFlood, QueueKeepsTheOrderThroughGrowthAndMixedPushesAndPops)
+{
+    // Thousands of entries with many equal errors and regions, pushed and popped in turns:
+    // every pop gives the smallest (error, region, point) still queued.
+    using Entry = VarShapeApprox::FloodEntry;
+    auto before = [](const Entry& a, const Entry& b) {
+        if (a.error != b.error) return a.error < b.error;
+        if (a.region != b.region) return a.region < b.region;
+        return a.point < b.point;
+    };
+    VarShapeApprox::FloodQueue queue;
+    std::vector<Entry> queued;
+    std::uint32_t seed = 11u;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    std::uint64_t popped = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 1500; ++i) {
+            const Entry e{next() % 5000u, float(next() % 64u) * 0.25f, next() % 9u};
+            VarShapeApprox::push(queue, e);
+            queued.push_back(e);
+        }
+        std::sort(queued.begin(), queued.end(), before);
+        const std::size_t take = round % 2 == 0 ? 1000 : queued.size();
+        for (std::size_t i = 0; i < take; ++i, ++popped) {
+            ASSERT_FALSE(queue.empty());
+            const Entry top = VarShapeApprox::pop(queue);
+            ASSERT_EQ(top.point, queued[i].point) << "pop " << popped;
+            ASSERT_EQ(top.error, queued[i].error) << "pop " << popped;
+            ASSERT_EQ(top.region, queued[i].region) << "pop " << popped;
+        }
+        queued.erase(queued.begin(), queued.begin() + std::ptrdiff_t(take));
+        ASSERT_EQ(queue.size(), queued.size());
+    }
+    EXPECT_TRUE(queue.empty());
 }
 
 TEST(VarShapeApproxFlood, TwoOrthogonalPatchesBecomeTwoRegions)
