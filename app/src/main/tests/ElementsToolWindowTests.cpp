@@ -173,10 +173,16 @@ TEST_F(ElementsToolWindow, StateBuildsTheToolWhoseDoorIsPlacedByHoverAndClick)
     const QImage before = shot("elements_tool_before.png");
 
     // The wall under the cursor is outlined: its edges change colour.
+    // The pick buffer is rebuilt on a timer: on a loaded machine the first move may come before it.
     testing::internal::CaptureStdout();
-    moveTo(middle());
+    const bool hoveredWall = QTest::qWaitFor(
+        [&] {
+            moveTo(middle());
+            return tool()->hoveredSurfaceId() == wallId;
+        },
+        5000);
     testing::internal::GetCapturedStdout();
-    ASSERT_EQ(tool()->hoveredSurfaceId(), wallId);
+    ASSERT_TRUE(hoveredWall) << "hovered " << tool()->hoveredSurfaceId() << ", wall " << wallId;
     const QImage hovered = shot("elements_tool_wall_hovered.png");
     for (std::size_t i = 0; i < corners.size(); ++i) {
         const QPoint edge = seen(0.5 * (corners[i] + corners[(i + 1) % corners.size()]));
