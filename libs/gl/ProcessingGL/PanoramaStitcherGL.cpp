@@ -595,7 +595,7 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
         sideCamera(i);
         stitcher.rasterizeDepth(depths[std::size_t(i)], s, s);
         watch.print("resample_to_panorama: render pano depth");
-        depthToMask(depths[std::size_t(i)], s, s, *tile.stencil, camera.far_plane(), 1);
+        // The valid-depth stencil is built from the filled depth below, over all of it.
         watch.print("resample_to_panorama: get depth");
     }
 
@@ -603,8 +603,6 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < 6; ++i) {
         std::vector<float>& depth = depths[std::size_t(i)];
-        if (depth.size() != std::size_t(s) * std::size_t(s))
-            continue;   // the side could not be rendered at this size
         morphologicalFill(depth, farPlane, s, s, 0.25f, 60);
         depthToMask(depth, s, s, *panorama.tiles[std::size_t(i)]->stencil, farPlane, 1);
     }
