@@ -110,11 +110,22 @@ struct ViewSetup
     }
 };
 
+// std::floor as an int, without the library call the baseline instruction set makes of it.
+inline int floorOfSplatCoordinate(float value)
+{
+    const int i = int(value);
+    return float(i) > value ? i - 1 : i;
+}
+
 // The footprint of point i; false when the splat draws nothing.
 bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::size_t i, SplatFootprint& out)
 {
     const Vec3f& position = cloud.positions[i];
     const Vec3f eye = view.linear(position) + Vec3f(view.mv[12], view.mv[13], view.mv[14]);
+    const std::array<float, 4> clip = view.project(eye, 1.0f);
+    // A point is drawn when its centre lies inside the clip volume.
+    if (!(clip[3] > 0.0f) || std::abs(clip[0]) > clip[3] || std::abs(clip[1]) > clip[3] || std::abs(clip[2]) > clip[3])
+        return false;
     const Vec3f normal = normalTable()[cloud.normals[i]];
     const Vec3f t1 = anyOrthogonal(normal);
     const Vec3f t2 = normal % t1;
@@ -128,10 +139,6 @@ bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::si
         if ((view.linear(normal) | toEye) < 0.0f)
             return false;
     }
-    const std::array<float, 4> clip = view.project(eye, 1.0f);
-    // A point is drawn when its centre lies inside the clip volume.
-    if (!(clip[3] > 0.0f) || std::abs(clip[0]) > clip[3] || std::abs(clip[1]) > clip[3] || std::abs(clip[2]) > clip[3])
-        return false;
     std::array<float, 2> s1 = view.projectedAxis(clip, axis1);
     std::array<float, 2> s2 = view.projectedAxis(clip, axis2);
     float det = s1[0] * s2[1] - s2[0] * s1[1];
@@ -162,10 +169,11 @@ bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::si
     out.gy = (axis1[2] * out.m01 + axis2[2] * out.m11) * toDepth;
     // Pixel centres inside both the point's square and the disc's bounding box.
     const float halfX = std::min(0.5f * size, extentX), halfY = std::min(0.5f * size, extentY);
-    out.x0 = std::max(0, int(std::ceil(out.cx - halfX - 0.5f)));
-    out.x1 = std::min(int(view.width) - 1, int(std::floor(out.cx + halfX - 0.5f)));
-    out.y0 = std::max(0, int(std::ceil(out.cy - halfY - 0.5f)));
-    out.y1 = std::min(int(view.height) - 1, int(std::floor(out.cy + halfY - 0.5f)));
+    // The centre lies inside the view, so these stay well inside the int range.
+    out.x0 = std::max(0, -floorOfSplatCoordinate(-(out.cx - halfX - 0.5f)));
+    out.x1 = std::min(int(view.width) - 1, floorOfSplatCoordinate(out.cx + halfX - 0.5f));
+    out.y0 = std::max(0, -floorOfSplatCoordinate(-(out.cy - halfY - 0.5f)));
+    out.y1 = std::min(int(view.height) - 1, floorOfSplatCoordinate(out.cy + halfY - 0.5f));
     return out.x0 <= out.x1 && out.y0 <= out.y1;
 }
 
@@ -233,6 +241,9 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
                 const SplatFootprint& f = footprints[std::size_t(t)][std::size_t(index)];
                 // u^2 + v^2 along a row is a quadratic a dx^2 + 2 b dx + c in dx.
                 const float a = f.m00 * f.m00 + f.m10 * f.m10;
+                if (!(a > 0.0f))
+                    continue;
+                const float inverseA = 1.0f / a;
                 for (int y = std::max(f.y0, rowFirst); y <= std::min(f.y1, rowLast); ++y) {
                     const float dy = float(y) + 0.5f - f.cy;
                     float* row = linear + std::size_t(y) * std::size_t(width);
@@ -241,12 +252,13 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
                     // below decides every pixel.
                     const float b = f.m00 * u0 + f.m10 * v0, c = u0 * u0 + v0 * v0 - 1.0f;
                     const float discriminant = b * b - a * c;
-                    if (!(a > 0.0f) || discriminant < 0.0f)
+                    if (discriminant < 0.0f)
                         continue;
                     const float root = std::sqrt(discriminant);
-                    const float left = (-b - root) / a + f.cx - 0.5f, right = (-b + root) / a + f.cx - 0.5f;
-                    const int x0 = std::max(f.x0, int(std::floor(left)) - 1);
-                    const int x1 = std::min(f.x1, int(std::ceil(right)) + 1);
+                    const float left = (-b - root) * inverseA + f.cx - 0.5f;
+                    const float right = (-b + root) * inverseA + f.cx - 0.5f;
+                    const int x0 = std::max(f.x0, floorOfSplatCoordinate(std::max(left, -1.0f)) - 1);
+                    const int x1 = std::min(f.x1, -floorOfSplatCoordinate(-std::min(right, float(width))) + 1);
                     int x = x0;
                     // Four pixels at a time with the same arithmetic as one at a time.
                     const __m128 cx4 = _mm_set1_ps(f.cx), half4 = _mm_set1_ps(0.5f);

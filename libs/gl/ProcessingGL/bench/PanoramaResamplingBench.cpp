@@ -3,7 +3,9 @@
 // Goals: resample_to_panorama with tile 256 and 4 source images <= 3 s per scan (tile 2048 is
 // measured, not gated); fill and inpaint of one 256 x 256 side <= 100 ms each;
 // upload_range_data of 10 M points <= 1.5 s; the development of six 2048 x 2048 sides (grading
-// into 8 bits) <= 0.3 s.
+// into 8 bits) <= 0.3 s; the depth of one 2048 x 2048 side rasterised on the processor from
+// the room's splats (few large discs, as a sparse scan gives them, and many small ones)
+// <= 60 ms on 2 threads.
 #include "Geometry/BinaryStencil.h"
 #include "Image/ColorImage.h"
 #include "Image/PanoramaImage.h"
@@ -13,6 +15,8 @@
 #include "OpenGL/testing/GLTestFixture.h"
 #include "ProcessingGL/PanoramaDevelop.h"
 #include "ProcessingGL/PanoramaStitcherGL.h"
+#include "ProcessingGL/SplatDepthRaster.h"
+#include "PointCloud/PointData.h"
 #include "ProcessingGL/tests/PanoramaRoomScene.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +82,38 @@ BENCHMARK(BM_ResampleToPanorama)->Arg(256)->Unit(benchmark::kMillisecond)->Itera
 // Manual: tile 2048 (about a minute on llvmpipe).
 BENCHMARK(BM_ResampleToPanorama)->Name("BM_ResampleToPanorama2048")->Arg(2048)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Args: point spacing in mm, side size. The room's points as splats with radial normals, their
+// radius 1.5 spacings at 2.5 m and growing with the distance, rasterised into the +x side.
+void BM_RasterizeSplatDepthSide(benchmark::State& state)
+{
+    PanoramaRoom room;
+    const double spacing = double(state.range(0)) / 1000.0;
+    const int side = int(state.range(1));
+    auto cloud = room.scan(spacing);
+    cloud->request_normals();
+    for (std::size_t i = 0; i < cloud->size(); ++i) {
+        const Vec3f p = (*cloud->points())[i];
+        (*cloud->normals())[i] = p / p.norm();
+    }
+    SplatDepthCloud splats;
+    splats.assign(*cloud);
+    splats.radiusDistanceScaling = float(1.5 * spacing / 2.5);
+    PanoramaImage panorama;
+    panorama.set_tile_size(side, 0);
+    PinholeIntrinsics k;
+    PinholePose e;
+    panorama.side_camera(0, k, e, 1.0, 1000.0);
+    const Matrix4x4 projection = glProjectionFromIntrinsics(k, side, side, 0.01, 100.0);
+    const Matrix4x4 view = glViewFromPose(e);
+    std::vector<float> depth;
+    for (auto _ : state) {
+        rasterizeSplatDepth(splats, view, projection, side, side, 0.01f, 100.0f, depth);
+        benchmark::DoNotOptimize(depth.data());
+    }
+    state.counters["splats"] = double(splats.positions.size());
+}
+BENCHMARK(BM_RasterizeSplatDepthSide)->Args({100, 2048})->Args({10, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One 256 x 256 side: a surface with splat-sized gaps and a sky region.
 std::vector<float> resampleBenchSideDepth(int n, float farValue)
