@@ -178,6 +178,76 @@ bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::si
 }
 
 constexpr int kBandRows = 16;
+// Discs whose bounds hold at most this many pixel centres are drawn as their points are met.
+constexpr int kDirectPixels = 64;
+
+// Draws the rows rowFirst..rowLast of the disc of f into the linear depth `linear` (width
+// pixels a row), the nearest surface winning per pixel.
+void drawFootprint(const SplatFootprint& f, float* linear, int width, int rowFirst, int rowLast)
+{
+    if (f.x0 == f.x1 && f.y0 == f.y1) {
+        // At most one pixel centre inside the bounds: its disc test alone.
+        const float dx = float(f.x0) + 0.5f - f.cx, dy = float(f.y0) + 0.5f - f.cy;
+        const float u0 = f.m01 * dy, v0 = f.m11 * dy;
+        const float u = f.m00 * dx + u0, v = f.m10 * dx + v0;
+        if (u * u + v * v <= 1.0f) {
+            float& pixel = linear[std::size_t(f.y0) * std::size_t(width) + std::size_t(f.x0)];
+            const float e0 = f.d0 + f.gy * dy;
+            pixel = std::min(pixel, std::clamp(e0 + f.gx * dx, 0.0f, 1.0f));
+        }
+        return;
+    }
+    // u^2 + v^2 along a row is a quadratic a dx^2 + 2 b dx + c in dx.
+    const float a = f.m00 * f.m00 + f.m10 * f.m10;
+    if (!(a > 0.0f))
+        return;
+    const float inverseA = 1.0f / a;
+    for (int y = std::max(f.y0, rowFirst); y <= std::min(f.y1, rowLast); ++y) {
+        const float dy = float(y) + 0.5f - f.cy;
+        float* row = linear + std::size_t(y) * std::size_t(width);
+        const float u0 = f.m01 * dy, v0 = f.m11 * dy, e0 = f.d0 + f.gy * dy;
+        // The row's span of the disc, a pixel wider on each side; the disc test below
+        // decides every pixel.
+        const float b = f.m00 * u0 + f.m10 * v0, c = u0 * u0 + v0 * v0 - 1.0f;
+        const float discriminant = b * b - a * c;
+        if (discriminant < 0.0f)
+            continue;
+        const float root = std::sqrt(discriminant);
+        const float left = (-b - root) * inverseA + f.cx - 0.5f;
+        const float right = (-b + root) * inverseA + f.cx - 0.5f;
+        const int x0 = std::max(f.x0, floorOfSplatCoordinate(std::max(left, -1.0f)) - 1);
+        const int x1 = std::min(f.x1, -floorOfSplatCoordinate(-std::min(right, float(width))) + 1);
+        int x = x0;
+        // Four pixels at a time with the same arithmetic as one at a time.
+        const __m128 cx4 = _mm_set1_ps(f.cx), half4 = _mm_set1_ps(0.5f);
+        const __m128 m00 = _mm_set1_ps(f.m00), m10 = _mm_set1_ps(f.m10), gx = _mm_set1_ps(f.gx);
+        const __m128 u04 = _mm_set1_ps(u0), v04 = _mm_set1_ps(v0), e04 = _mm_set1_ps(e0);
+        const __m128 zero4 = _mm_setzero_ps(), one4 = _mm_set1_ps(1.0f);
+        for (; x + 3 <= x1; x += 4) {
+            const __m128 px = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+            const __m128 dx = _mm_sub_ps(_mm_add_ps(px, half4), cx4);
+            const __m128 u = _mm_add_ps(_mm_mul_ps(m00, dx), u04);
+            const __m128 v = _mm_add_ps(_mm_mul_ps(m10, dx), v04);
+            const __m128 d = _mm_min_ps(_mm_max_ps(_mm_add_ps(e04, _mm_mul_ps(gx, dx)), zero4), one4);
+            const __m128 inside = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), one4);
+            const __m128 candidate = _mm_or_ps(_mm_and_ps(inside, d), _mm_andnot_ps(inside, one4));
+            _mm_storeu_ps(row + x, _mm_min_ps(_mm_loadu_ps(row + x), candidate));
+        }
+        for (; x <= x1; ++x) {
+            const float dx = float(x) + 0.5f - f.cx;
+            const float u = f.m00 * dx + u0, v = f.m10 * dx + v0;
+            const float d = std::clamp(e0 + f.gx * dx, 0.0f, 1.0f);
+            const float candidate = u * u + v * v <= 1.0f ? d : 1.0f;
+            row[x] = std::min(row[x], candidate);
+        }
+    }
+}
+
+// Points a thread takes at a time, at most: small clouds are cut finer, their discs being the
+// larger ones.
+constexpr std::int64_t kPointChunk = 8192;
+// The most memory the threads' own depth buffers may take together.
+constexpr std::size_t kBufferBudgetBytes = std::size_t(256) << 20;
 
 }  // namespace
 
@@ -202,93 +272,75 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
     setup.perspective = setup.p[11] != 0.0f;
     normalTable();
 
-    // Every thread turns a share of the points into footprints and files them by the bands of
-    // rows they touch; every band is then drawn by one thread, the nearest disc winning.
+    // Every thread takes chunks of points. Small discs, as dense clouds give them, it draws at
+    // once into a depth buffer of its own, so that nothing is stored for them; larger discs it
+    // files by the bands of rows they touch, and every band is then drawn into the output by one
+    // thread. The output and the threads' buffers are merged, the nearest disc winning.
+    const std::size_t perBuffer = std::max<std::size_t>(1, pixels * sizeof(float));
+    const int threads = int(std::clamp<std::size_t>(kBufferBudgetBytes / perBuffer, 1,
+                                                    std::size_t(std::max(1, omp_get_max_threads()))));
     const int bands = (height + kBandRows - 1) / kBandRows;
-    const int threads = std::max(1, omp_get_max_threads());
+    std::vector<std::vector<float>> own(static_cast<std::size_t>(threads));
     std::vector<std::vector<SplatFootprint>> footprints(static_cast<std::size_t>(threads));
     std::vector<std::vector<std::vector<std::int32_t>>> filed(static_cast<std::size_t>(threads));
     const std::int64_t n = std::int64_t(cloud.positions.size());
+    const std::int64_t chunk = std::clamp<std::int64_t>(n / (16 * threads), 16, kPointChunk);
+    const std::int64_t chunks = (n + chunk - 1) / chunk;
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num();
+        std::vector<float>& buffer = own[std::size_t(t)];
         std::vector<SplatFootprint>& mine = footprints[std::size_t(t)];
         std::vector<std::vector<std::int32_t>>& lists = filed[std::size_t(t)];
         lists.assign(std::size_t(bands), {});
-        const std::int64_t first = n * t / threads, last = n * (t + 1) / threads;
         SplatFootprint footprint;
-        for (std::int64_t i = first; i < last; ++i) {
-            if (!splatFootprint(cloud, setup, std::size_t(i), footprint))
-                continue;
-            const std::int32_t index = std::int32_t(mine.size());
-            mine.push_back(footprint);
-            for (int b = footprint.y0 / kBandRows; b <= footprint.y1 / kBandRows; ++b)
-                lists[std::size_t(b)].push_back(index);
+#pragma omp for schedule(dynamic, 1) nowait
+        for (std::int64_t c = 0; c < chunks; ++c) {
+            const std::int64_t last = std::min(n, (c + 1) * chunk);
+            for (std::int64_t i = c * chunk; i < last; ++i) {
+                if (!splatFootprint(cloud, setup, std::size_t(i), footprint))
+                    continue;
+                if ((footprint.x1 - footprint.x0 + 1) * (footprint.y1 - footprint.y0 + 1) <= kDirectPixels) {
+                    if (buffer.empty())
+                        buffer.assign(pixels, 1.0f);
+                    drawFootprint(footprint, buffer.data(), width, 0, height - 1);
+                    continue;
+                }
+                const std::int32_t index = std::int32_t(mine.size());
+                mine.push_back(footprint);
+                for (int band = footprint.y0 / kBandRows; band <= footprint.y1 / kBandRows; ++band)
+                    lists[std::size_t(band)].push_back(index);
+            }
         }
     }
-    // The linear depth is drawn into the output itself (its storage kept from the last view),
-    // then turned into distances.
+    // The large discs are drawn into the output itself (its storage kept from the last view).
     depth.resize(pixels);
     float* linear = depth.data();
 #pragma omp parallel for schedule(static) num_threads(threads)
     for (std::int64_t i = 0; i < std::int64_t(pixels); ++i)
         linear[i] = 1.0f;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
-    for (int b = 0; b < bands; ++b) {
-        const int rowFirst = b * kBandRows, rowLast = std::min(height - 1, rowFirst + kBandRows - 1);
-        for (int t = 0; t < threads; ++t)
-            for (const std::int32_t index : filed[std::size_t(t)][std::size_t(b)]) {
-                const SplatFootprint& f = footprints[std::size_t(t)][std::size_t(index)];
-                // u^2 + v^2 along a row is a quadratic a dx^2 + 2 b dx + c in dx.
-                const float a = f.m00 * f.m00 + f.m10 * f.m10;
-                if (!(a > 0.0f))
-                    continue;
-                const float inverseA = 1.0f / a;
-                for (int y = std::max(f.y0, rowFirst); y <= std::min(f.y1, rowLast); ++y) {
-                    const float dy = float(y) + 0.5f - f.cy;
-                    float* row = linear + std::size_t(y) * std::size_t(width);
-                    const float u0 = f.m01 * dy, v0 = f.m11 * dy, e0 = f.d0 + f.gy * dy;
-                    // The row's span of the disc, a pixel wider on each side; the disc test
-                    // below decides every pixel.
-                    const float b = f.m00 * u0 + f.m10 * v0, c = u0 * u0 + v0 * v0 - 1.0f;
-                    const float discriminant = b * b - a * c;
-                    if (discriminant < 0.0f)
-                        continue;
-                    const float root = std::sqrt(discriminant);
-                    const float left = (-b - root) * inverseA + f.cx - 0.5f;
-                    const float right = (-b + root) * inverseA + f.cx - 0.5f;
-                    const int x0 = std::max(f.x0, floorOfSplatCoordinate(std::max(left, -1.0f)) - 1);
-                    const int x1 = std::min(f.x1, -floorOfSplatCoordinate(-std::min(right, float(width))) + 1);
-                    int x = x0;
-                    // Four pixels at a time with the same arithmetic as one at a time.
-                    const __m128 cx4 = _mm_set1_ps(f.cx), half4 = _mm_set1_ps(0.5f);
-                    const __m128 m00 = _mm_set1_ps(f.m00), m10 = _mm_set1_ps(f.m10), gx = _mm_set1_ps(f.gx);
-                    const __m128 u04 = _mm_set1_ps(u0), v04 = _mm_set1_ps(v0), e04 = _mm_set1_ps(e0);
-                    const __m128 zero4 = _mm_setzero_ps(), one4 = _mm_set1_ps(1.0f);
-                    for (; x + 3 <= x1; x += 4) {
-                        const __m128 px = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
-                        const __m128 dx = _mm_sub_ps(_mm_add_ps(px, half4), cx4);
-                        const __m128 u = _mm_add_ps(_mm_mul_ps(m00, dx), u04);
-                        const __m128 v = _mm_add_ps(_mm_mul_ps(m10, dx), v04);
-                        const __m128 d = _mm_min_ps(_mm_max_ps(_mm_add_ps(e04, _mm_mul_ps(gx, dx)), zero4), one4);
-                        const __m128 inside = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), one4);
-                        const __m128 candidate = _mm_or_ps(_mm_and_ps(inside, d), _mm_andnot_ps(inside, one4));
-                        _mm_storeu_ps(row + x, _mm_min_ps(_mm_loadu_ps(row + x), candidate));
-                    }
-                    for (; x <= x1; ++x) {
-                        const float dx = float(x) + 0.5f - f.cx;
-                        const float u = f.m00 * dx + u0, v = f.m10 * dx + v0;
-                        const float d = std::clamp(e0 + f.gx * dx, 0.0f, 1.0f);
-                        const float candidate = u * u + v * v <= 1.0f ? d : 1.0f;
-                        row[x] = std::min(row[x], candidate);
-                    }
-                }
-            }
+    for (int band = 0; band < bands; ++band) {
+        const int rowFirst = band * kBandRows, rowLast = std::min(height - 1, rowFirst + kBandRows - 1);
+        for (std::size_t t = 0; t < filed.size(); ++t)
+            if (!filed[t].empty())   // a thread the runtime did not start filed nothing
+                for (const std::int32_t index : filed[t][std::size_t(band)])
+                    drawFootprint(footprints[t][std::size_t(index)], linear, width, rowFirst, rowLast);
     }
+    // The nearest of the output and the threads' buffers, turned into distances.
     const float range = farPlane - nearPlane;
+    constexpr std::int64_t kMergeBlock = 4096;
+    const std::int64_t blocks = (std::int64_t(pixels) + kMergeBlock - 1) / kMergeBlock;
 #pragma omp parallel for schedule(static) num_threads(threads)
-    for (std::int64_t i = 0; i < std::int64_t(pixels); ++i)
-        linear[i] = nearPlane + linear[i] * range;
+    for (std::int64_t block = 0; block < blocks; ++block) {
+        const std::int64_t first = block * kMergeBlock, last = std::min(std::int64_t(pixels), first + kMergeBlock);
+        for (const std::vector<float>& buffer : own)
+            if (!buffer.empty())
+                for (std::int64_t i = first; i < last; ++i)
+                    linear[i] = std::min(linear[i], buffer[std::size_t(i)]);
+        for (std::int64_t i = first; i < last; ++i)
+            linear[i] = nearPlane + linear[i] * range;
+    }
 }
 
 }  // namespace Xol

@@ -7,12 +7,16 @@
 // the room's splats (few large discs, as a sparse scan gives them, and many small ones)
 // <= 60 ms on 2 threads.
 #include "Geometry/BinaryStencil.h"
+#include "Geometry/GLCamera.h"
 #include "Image/ColorImage.h"
 #include "Image/PanoramaImage.h"
 #include "Image/tests/StreamCapture.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLSLProgram.h"
+#include "OpenGL/SplatRenderObject.h"
+#include "OpenGL/SplatRenderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
+#include "ProcessingGL/OcclusionRenderer.h"
 #include "ProcessingGL/PanoramaDevelop.h"
 #include "ProcessingGL/PanoramaStitcherGL.h"
 #include "ProcessingGL/SplatDepthRaster.h"
@@ -114,6 +118,68 @@ void BM_RasterizeSplatDepthSide(benchmark::State& state)
     state.counters["splats"] = double(splats.positions.size());
 }
 BENCHMARK(BM_RasterizeSplatDepthSide)->Args({100, 2048})->Args({10, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Args: point spacing in mm, view (0: the +x side at 2048 x 2048, 1: a 4000 x 3000 photograph's
+// depth at 2048 x 1536), renderer (0: the processor, 1: the depth-only splat pass of the current
+// driver with its read-back, for comparison). The room's points as the resampling uploads them,
+// their radius 1.5 spacings at 2.5 m.
+void BM_SplatDepthView(benchmark::State& state)
+{
+    if (!resampleBenchGlReady(state))
+        return;
+    const double spacing = double(state.range(0)) / 1000.0;
+    const bool photo = state.range(1) != 0, drawn = state.range(2) != 0;
+    static double uploadedSpacing = 0.0;
+    static std::shared_ptr<PanoramaStitcherGL> stitcher;
+    if (!stitcher || uploadedSpacing != spacing) {
+        stitcher.reset();
+        stitcher = std::make_shared<PanoramaStitcherGL>();
+        ResampleBenchQuiet quiet(std::cout);
+        stitcher->initialize();
+        stitcher->mp_camera->set_far(100.0f);
+        PanoramaRoom room;
+        upload_range_data(*room.scan(spacing), stitcher, 0x25);
+        uploadedSpacing = spacing;
+    }
+    stitcher->mp_cloud->m_radiusDistanceScaling = float(1.5 * spacing / 2.5);
+    stitcher->mp_splatRenderer->SetRadiusBaseFactor(stitcher->m_visibility.splat_size);
+    PinholeIntrinsics k;
+    PinholePose e;
+    int width = 2048, height = 2048;
+    if (photo) {
+        k = {2000.0, 0, 1999.5, 0, 2000.0, 1499.5, 0, 0, 1};
+        e = {0, -1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0};   // along +x, image down -z
+        stitcher->setCamera(k, e, 4000, 3000);
+        height = 1536;
+    } else {
+        PanoramaImage panorama;
+        panorama.set_tile_size(width, 0);
+        panorama.side_camera(0, k, e, 1.0, 1000.0);
+        stitcher->setCamera(k, e, width, height);
+    }
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    if (drawn) {
+        occlusion.Resize(width, height);
+        stitcher->mp_camera->set_viewport(width, height);
+    }
+    std::vector<float> depth;
+    for (auto _ : state) {
+        if (drawn) {
+            occlusion.RenderSplatDepth();
+            occlusion.getDepth(depth, nullptr, nullptr, nullptr);
+        } else {
+            stitcher->rasterizeDepth(depth, width, height);
+        }
+        benchmark::DoNotOptimize(depth.data());
+    }
+    state.counters["splats"] = double(stitcher->m_depthCloud.positions.size());
+}
+BENCHMARK(BM_SplatDepthView)
+    ->ArgsProduct({{3, 2}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 // One 256 x 256 side: a surface with splat-sized gaps and a sky region.
 std::vector<float> resampleBenchSideDepth(int n, float farValue)
