@@ -37,6 +37,7 @@ void SplatDepthCloud::clear()
 {
     positions = {};
     normals = {};
+    threadDepth = {};
 }
 
 namespace {
@@ -276,11 +277,14 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
     // once into a depth buffer of its own, so that nothing is stored for them; larger discs it
     // files by the bands of rows they touch, and every band is then drawn into the output by one
     // thread. The output and the threads' buffers are merged, the nearest disc winning.
+    const int threads = std::max(1, omp_get_max_threads());
+    // Threads past the buffers the memory allows file all their discs.
     const std::size_t perBuffer = std::max<std::size_t>(1, pixels * sizeof(float));
-    const int threads = int(std::clamp<std::size_t>(kBufferBudgetBytes / perBuffer, 1,
-                                                    std::size_t(std::max(1, omp_get_max_threads()))));
+    const int buffers = int(std::clamp<std::size_t>(kBufferBudgetBytes / perBuffer, 1, std::size_t(threads)));
     const int bands = (height + kBandRows - 1) / kBandRows;
-    std::vector<std::vector<float>> own(static_cast<std::size_t>(threads));
+    std::vector<std::vector<float>>& own = cloud.threadDepth;
+    own.resize(std::size_t(buffers));
+    std::vector<char> drawn(std::size_t(buffers), 0);
     std::vector<std::vector<SplatFootprint>> footprints(static_cast<std::size_t>(threads));
     std::vector<std::vector<std::vector<std::int32_t>>> filed(static_cast<std::size_t>(threads));
     const std::int64_t n = std::int64_t(cloud.positions.size());
@@ -289,7 +293,7 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
 #pragma omp parallel num_threads(threads)
     {
         const int t = omp_get_thread_num();
-        std::vector<float>& buffer = own[std::size_t(t)];
+        std::vector<float>* buffer = t < buffers ? &own[std::size_t(t)] : nullptr;
         std::vector<SplatFootprint>& mine = footprints[std::size_t(t)];
         std::vector<std::vector<std::int32_t>>& lists = filed[std::size_t(t)];
         lists.assign(std::size_t(bands), {});
@@ -300,10 +304,12 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
             for (std::int64_t i = c * chunk; i < last; ++i) {
                 if (!splatFootprint(cloud, setup, std::size_t(i), footprint))
                     continue;
-                if ((footprint.x1 - footprint.x0 + 1) * (footprint.y1 - footprint.y0 + 1) <= kDirectPixels) {
-                    if (buffer.empty())
-                        buffer.assign(pixels, 1.0f);
-                    drawFootprint(footprint, buffer.data(), width, 0, height - 1);
+                if (buffer && (footprint.x1 - footprint.x0 + 1) * (footprint.y1 - footprint.y0 + 1) <= kDirectPixels) {
+                    if (!drawn[std::size_t(t)]) {
+                        buffer->assign(pixels, 1.0f);
+                        drawn[std::size_t(t)] = 1;
+                    }
+                    drawFootprint(footprint, buffer->data(), width, 0, height - 1);
                     continue;
                 }
                 const std::int32_t index = std::int32_t(mine.size());
@@ -334,10 +340,10 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
 #pragma omp parallel for schedule(static) num_threads(threads)
     for (std::int64_t block = 0; block < blocks; ++block) {
         const std::int64_t first = block * kMergeBlock, last = std::min(std::int64_t(pixels), first + kMergeBlock);
-        for (const std::vector<float>& buffer : own)
-            if (!buffer.empty())
+        for (std::size_t t = 0; t < own.size(); ++t)
+            if (drawn[t])
                 for (std::int64_t i = first; i < last; ++i)
-                    linear[i] = std::min(linear[i], buffer[std::size_t(i)]);
+                    linear[i] = std::min(linear[i], own[t][std::size_t(i)]);
         for (std::int64_t i = first; i < last; ++i)
             linear[i] = nearPlane + linear[i] * range;
     }

@@ -23,6 +23,9 @@ struct SplatDepthCloud
     float radiusDistanceScaling = -1.0f;   // > 0: radius times this times the eye distance
     float depthOffset = 0.0f;              // eye-space shift, as the programs' DepthOffset
     bool backfaceCulling = false;
+    // The threads' depth buffers of the last view, their storage kept for the next one (so a
+    // cloud is rasterised into one view at a time).
+    mutable std::vector<std::vector<float>> threadDepth;
 
     // Positions and normal codes of the cloud's points ("Points" and "Normals"); without
     // normals every disc faces +z.
