@@ -181,6 +181,8 @@ bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::si
 constexpr int kBandRows = 16;
 // Discs whose bounds hold at most this many pixel centres are drawn as their points are met.
 constexpr int kDirectPixels = 64;
+// Discs at most this many pixels wide test every pixel of their bounds.
+constexpr int kNarrowPixels = 8;
 
 // Draws the rows rowFirst..rowLast of the disc of f into the linear depth `linear` (width
 // pixels a row), the nearest surface winning per pixel.
@@ -195,6 +197,47 @@ void drawFootprint(const SplatFootprint& f, float* linear, int width, int rowFir
             float& pixel = linear[std::size_t(f.y0) * std::size_t(width) + std::size_t(f.x0)];
             const float e0 = f.d0 + f.gy * dy;
             pixel = std::min(pixel, std::clamp(e0 + f.gx * dx, 0.0f, 1.0f));
+        }
+        return;
+    }
+    if (f.x1 - f.x0 < kNarrowPixels) {
+        // A narrow disc: every pixel centre of its bounds takes the disc test, four at a time
+        // with the same arithmetic as one at a time.
+        const __m128 cx4 = _mm_set1_ps(f.cx), half4 = _mm_set1_ps(0.5f);
+        const __m128 m00 = _mm_set1_ps(f.m00), m10 = _mm_set1_ps(f.m10), gx = _mm_set1_ps(f.gx);
+        const __m128 zero4 = _mm_setzero_ps(), one4 = _mm_set1_ps(1.0f);
+        const int quads = (f.x1 - f.x0 + 1) / 4;
+        __m128 mu4[2], mv4[2], md4[2];
+        for (int q = 0; q < quads; ++q) {
+            const int x = f.x0 + 4 * q;
+            const __m128 dx4 =
+                _mm_sub_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3)), half4), cx4);
+            mu4[q] = _mm_mul_ps(m00, dx4);
+            mv4[q] = _mm_mul_ps(m10, dx4);
+            md4[q] = _mm_mul_ps(gx, dx4);
+        }
+        for (int y = std::max(f.y0, rowFirst); y <= std::min(f.y1, rowLast); ++y) {
+            const float dy = float(y) + 0.5f - f.cy;
+            float* row = linear + std::size_t(y) * std::size_t(width);
+            const float u0 = f.m01 * dy, v0 = f.m11 * dy, e0 = f.d0 + f.gy * dy;
+            int x = f.x0;
+            const __m128 u04 = _mm_set1_ps(u0), v04 = _mm_set1_ps(v0), e04 = _mm_set1_ps(e0);
+            for (int q = 0; q < quads; ++q) {
+                const __m128 u = _mm_add_ps(mu4[q], u04);
+                const __m128 v = _mm_add_ps(mv4[q], v04);
+                const __m128 d = _mm_min_ps(_mm_max_ps(_mm_add_ps(e04, md4[q]), zero4), one4);
+                const __m128 inside = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), one4);
+                const __m128 candidate = _mm_or_ps(_mm_and_ps(inside, d), _mm_andnot_ps(inside, one4));
+                _mm_storeu_ps(row + x, _mm_min_ps(_mm_loadu_ps(row + x), candidate));
+                x += 4;
+            }
+            for (; x <= f.x1; ++x) {
+                const float dx = float(x) + 0.5f - f.cx;
+                const float u = f.m00 * dx + u0, v = f.m10 * dx + v0;
+                const float d = std::clamp(e0 + f.gx * dx, 0.0f, 1.0f);
+                const float candidate = u * u + v * v <= 1.0f ? d : 1.0f;
+                row[x] = std::min(row[x], candidate);
+            }
         }
         return;
     }
