@@ -87,6 +87,26 @@ struct ViewSetup
     float width, height;
     float nearPlane, range;
     bool perspective;
+    // World to clip in one matrix, and a bound on how far its clip coordinates of a point p
+    // may lie from those of mv then p: marginPerCoordinate |p|_1 + marginConstant.
+    float mvp[16];
+    float marginPerCoordinate, marginConstant;
+
+    // True for points whose centre lies outside the clip volume beyond any doubt; the exact
+    // test decides the others.
+    bool clearlyOutside(const Vec3f& v) const
+    {
+        const float margin =
+            marginPerCoordinate * (std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2])) + marginConstant;
+        const float w = mvp[3] * v[0] + mvp[7] * v[1] + mvp[11] * v[2] + mvp[15];
+        if (w < -margin)
+            return true;
+        const float limit = w + 2.0f * margin;
+        for (int r = 0; r < 3; ++r)
+            if (std::abs(mvp[r] * v[0] + mvp[4 + r] * v[1] + mvp[8 + r] * v[2] + mvp[12 + r]) > limit)
+                return true;
+        return false;
+    }
 
     Vec3f linear(const Vec3f& v) const
     {
@@ -122,6 +142,8 @@ inline int floorOfSplatCoordinate(float value)
 bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::size_t i, SplatFootprint& out)
 {
     const Vec3f& position = cloud.positions[i];
+    if (view.clearlyOutside(position))
+        return false;
     const Vec3f eye = view.linear(position) + Vec3f(view.mv[12], view.mv[13], view.mv[14]);
     const std::array<float, 4> clip = view.project(eye, 1.0f);
     // A point is drawn when its centre lies inside the clip volume.
@@ -314,6 +336,22 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
     setup.nearPlane = nearPlane;
     setup.range = farPlane - nearPlane;
     setup.perspective = setup.p[11] != 0.0f;
+    double largestProjection = 0.0, largestRotation = 0.0, largestTranslation = 0.0;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            double value = 0.0;
+            for (int k = 0; k < 4; ++k)
+                value += double(projection(r, k)) * double(view(k, c));
+            setup.mvp[c * 4 + r] = float(value);
+            largestProjection = std::max(largestProjection, std::abs(double(projection(r, c))));
+            if (r < 3)
+                (c < 3 ? largestRotation : largestTranslation) =
+                    std::max(c < 3 ? largestRotation : largestTranslation, std::abs(double(view(r, c))));
+        }
+    // The rounding of either way stays below a hundred float epsilons of these sums; the
+    // margin is far wider.
+    setup.marginPerCoordinate = float(1e-4 * largestProjection * largestRotation);
+    setup.marginConstant = float(1e-4 * largestProjection * (largestTranslation + 1.0));
     normalTable();
 
     // Every thread takes chunks of points. Small discs, as dense clouds give them, it draws at
