@@ -5,7 +5,8 @@
 // upload_range_data of 10 M points <= 1.5 s; the development of six 2048 x 2048 sides (grading
 // into 8 bits) <= 0.3 s; the depth of one 2048 x 2048 side rasterised on the processor from
 // the room's splats (few large discs, as a sparse scan gives them, and many small ones)
-// <= 60 ms on 2 threads.
+// <= 60 ms on 2 threads. The depth of dense clouds (9 M and 20 M points) on the processor is
+// measured beside the driver's depth-only splat pass: it must not be the slower of the two.
 #include "Geometry/BinaryStencil.h"
 #include "Geometry/GLCamera.h"
 #include "Image/ColorImage.h"
