@@ -86,10 +86,11 @@ struct MembraneLevel
             }
     }
 
-    // out = A v in double precision.
-    void apply(const std::vector<Value>& v, std::vector<Value>& out) const
+    // out = A v in double precision; returns the dot product of v and out per channel.
+    Value applyAndDot(const std::vector<Value>& v, std::vector<Value>& out) const
     {
         out.resize(size());
+        Value product{0.0, 0.0, 0.0};
         for (std::size_t i = 0; i < size(); ++i) {
             Value s;
             for (int c = 0; c < 3; ++c)
@@ -103,7 +104,10 @@ struct MembraneLevel
                         s[std::size_t(c)] -= w * u[std::size_t(c)];
                 }
             out[i] = s;
+            for (int c = 0; c < 3; ++c)
+                product[std::size_t(c)] += v[i][std::size_t(c)] * s[std::size_t(c)];
         }
+        return product;
     }
 };
 
@@ -312,41 +316,48 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     }
 
     // Conjugate gradients, the three channels side by side, with the single-precision cycle as
-    // preconditioner (the flexible form of the update tolerates its rounding).
-    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n), q(n), z(n), previous(n);
+    // preconditioner (the flexible form of the update tolerates its rounding). Each pass over
+    // the unknowns does all the work that waits for it: the product with its dot product, the
+    // update with the residual's norm and the preconditioner's input, the preconditioner's
+    // output with both dot products of the flexible update. Every sum runs in index order.
+    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n), q(n), z(n);
     const Value bb = dot(rhs, rhs);
-    auto precondition = [&](const std::vector<Value>& residual, std::vector<Value>& out) {
-        for (std::size_t i = 0; i < n; ++i)
-            fine.b[i] = Sample{float(residual[i][0]), float(residual[i][1]), float(residual[i][2])};
-        vcycle(levels, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = Value{double(fine.x[i][0]), double(fine.x[i][1]), double(fine.x[i][2])};
-    };
-    precondition(r, z);
+    for (std::size_t i = 0; i < n; ++i)
+        fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
+    vcycle(levels, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        z[i] = Value{double(fine.x[i][0]), double(fine.x[i][1]), double(fine.x[i][2])};
     p = z;
     Value rz = dot(r, z);
     bool converged = false;
     for (int iteration = 0; iteration < settings.maxIterations; ++iteration) {
-        fine.apply(p, q);
-        const Value pq = dot(p, q);
+        const Value pq = fine.applyAndDot(p, q);
         Value alpha;
         for (int c = 0; c < 3; ++c)
             alpha[std::size_t(c)] = pq[std::size_t(c)] > 0.0 ? rz[std::size_t(c)] / pq[std::size_t(c)] : 0.0;
-        for (std::size_t i = 0; i < n; ++i)
+        Value rr{0.0, 0.0, 0.0};
+        for (std::size_t i = 0; i < n; ++i) {
             for (int c = 0; c < 3; ++c) {
                 x[i][std::size_t(c)] += alpha[std::size_t(c)] * p[i][std::size_t(c)];
                 r[i][std::size_t(c)] -= alpha[std::size_t(c)] * q[i][std::size_t(c)];
+                rr[std::size_t(c)] += r[i][std::size_t(c)] * r[i][std::size_t(c)];
             }
-        const Value rr = dot(r, r);
+            fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
+        }
         converged = true;
         for (int c = 0; c < 3; ++c)
             converged = converged && rr[std::size_t(c)] <= settings.tolerance * settings.tolerance * bb[std::size_t(c)];
         if (converged)
             break;
-        previous.swap(z);
-        precondition(r, z);
-        const Value next = dot(r, z);
-        const Value mixed = dot(r, previous);
+        vcycle(levels, 0);
+        Value next{0.0, 0.0, 0.0}, mixed{0.0, 0.0, 0.0};
+        for (std::size_t i = 0; i < n; ++i)
+            for (int c = 0; c < 3; ++c) {
+                const double updated = double(fine.x[i][std::size_t(c)]);
+                mixed[std::size_t(c)] += r[i][std::size_t(c)] * z[i][std::size_t(c)];
+                next[std::size_t(c)] += r[i][std::size_t(c)] * updated;
+                z[i][std::size_t(c)] = updated;
+            }
         Value beta;
         for (int c = 0; c < 3; ++c)
             beta[std::size_t(c)] =

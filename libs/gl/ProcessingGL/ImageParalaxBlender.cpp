@@ -487,20 +487,31 @@ namespace {
 constexpr float kParalaxRelativeTolerance = 0.02f;
 constexpr float kParalaxAbsoluteTolerance = 0.03f;
 
+// std::floor as an int for values well inside the int range, without the library call that
+// the baseline instruction set makes of std::floor.
+inline int floorToInt(float value)
+{
+    const int i = int(value);
+    return float(i) > value ? i - 1 : i;
+}
+
 // A bilinear sample at texture coordinates (u, v) (v from the first row) with repeating
 // edges, as the blend's colour texture gives it.
 template <typename Pixel, typename ToFloat>
 Vec3f sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, ToFloat toFloat)
 {
     const float tx = u * float(w) - 0.5f, ty = v * float(h) - 0.5f;
-    const float fx0 = std::floor(tx), fy0 = std::floor(ty);
-    const float ax = tx - fx0, ay = ty - fy0;
+    const int ix = floorToInt(tx), iy = floorToInt(ty);
+    const float ax = tx - float(ix), ay = ty - float(iy);
+    // Only the samples on the image's edges wrap.
     auto wrap = [](int i, int n) {
+        if (unsigned(i) < unsigned(n))
+            return i;
         i %= n;
         return i < 0 ? i + n : i;
     };
-    const int x0 = wrap(int(fx0), w), x1 = wrap(int(fx0) + 1, w);
-    const int y0 = wrap(int(fy0), h), y1 = wrap(int(fy0) + 1, h);
+    const int x0 = wrap(ix, w), x1 = wrap(ix + 1, w);
+    const int y0 = wrap(iy, h), y1 = wrap(iy + 1, h);
     const Pixel* row0 = pixels + std::size_t(y0) * std::size_t(w);
     const Pixel* row1 = pixels + std::size_t(y1) * std::size_t(w);
     Vec3f result;
@@ -613,8 +624,8 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                         const float* z = source.worldToDepth.data();
                         const float pointDistance = z[0] * world[0] + z[1] * world[1] + z[2] * world[2] + z[3];
                         const int dw = source.depthWidth, dh = source.depthHeight;
-                        const int dx = std::clamp(int(std::floor(u * float(dw))), 0, dw - 1);
-                        const int dy = std::clamp(int(std::floor((1.0f - v) * float(dh))), 0, dh - 1);
+                        const int dx = std::clamp(floorToInt(u * float(dw)), 0, dw - 1);
+                        const int dy = std::clamp(floorToInt((1.0f - v) * float(dh)), 0, dh - 1);
                         const float sourceDistance = source.depth[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)];
                         const float tolerance =
                             std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);

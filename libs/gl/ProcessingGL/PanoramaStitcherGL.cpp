@@ -71,6 +71,7 @@ bool PanoramaStitcherGL::uploadCloud(const PointData& cloud)
     object->m_arrayData->upload(cloud);
     mp_cloud = object;
     mp_splatObjects->add("splat_cloud", object);
+    m_depthCloud.assign(cloud);
     LOG_DEBUG_STREAM("Uploaded point cloud: " << watch.elapsedMs() << std::endl);
     return true;
 }
@@ -80,6 +81,18 @@ void PanoramaStitcherGL::clear()
     if (mp_splatObjects)
         mp_splatObjects->clear();
     mp_cloud.reset();
+    m_depthCloud.clear();
+}
+
+void PanoramaStitcherGL::rasterizeDepth(std::vector<float>& depth, int width, int height)
+{
+    // The uniforms the depth-only program would draw the cloud with.
+    m_depthCloud.radiusBaseFactor = mp_splatRenderer ? mp_splatRenderer->RadiusBaseFactor() : 1.0f;
+    m_depthCloud.radiusDistanceScaling = mp_cloud ? mp_cloud->m_radiusDistanceScaling : -1.0f;
+    m_depthCloud.depthOffset = mp_cloud ? mp_cloud->m_depthOffset : 0.0f;
+    const Matrix4x4 model = mp_cloud ? mp_cloud->m_modelMatrix : Matrix4x4();
+    rasterizeSplatDepth(m_depthCloud, mp_camera->view_matrix() * model, mp_camera->projection_matrix(), width, height,
+                        mp_camera->near_plane(), mp_camera->far_plane(), depth);
 }
 
 Matrix4x4 glProjectionFromIntrinsics(const PinholeIntrinsics& k, int width, int height, double n, double f)
@@ -136,10 +149,14 @@ bool PanoramaStitcherGL::renderSourceDepth(const PanoramaStitcher::SingleImage& 
     }
     // The frustum of the whole image, whatever the number of pixels it is rendered at.
     setCamera(image.intrinsics, image.pose, image.width, image.height);
-    mp_occlusionRenderer->RenderSplatDepth();
+    // Rasterised on the processor; the depth texture handed to the blender holds it too.
+    rasterizeDepth(depth, width, height);
+    if (mp_occlusionRenderer->layers().width() == width && mp_occlusionRenderer->layers().height() == height)
+        mp_occlusionRenderer->setDepth(depth);
     if (mp_blender)
         mp_blender->mp_targetDepth = mp_occlusionRenderer->depthTexture();
-    mp_occlusionRenderer->getDepth(depth, nullptr, nullptr, stencil);
+    if (stencil)
+        depthToMask(depth, width, height, *stencil, mp_camera->far_plane(), 1);
     return true;
 }
 
@@ -538,28 +555,27 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     watch.print("resample_to_panorama: after upload");
     stitcher.mp_cloud->m_radiusDistanceScaling = float(radiusScaling);
     ImageParalaxBlender& blender = *stitcher.mp_blender;
-    OcclusionRenderer& occlusion = *stitcher.mp_occlusionRenderer;
     GLCamera& camera = *stitcher.mp_camera;
     blender.clearSourceImages();
+    stitcher.mp_splatRenderer->SetRadiusBaseFactor(stitcher.m_visibility.splat_size);
     std::vector<float>& sourceDepth = stitcher.m_sourceDepth;
     const int s = panorama.tile_image_size();
     for (const auto& image : images) {
         if (!image)
             continue;
         const std::array<int, 2> depthSize = sourceDepthSize(*image, s);
-        stitcher.renderSourceDepth(*image, sourceDepth, radiusScaling, depthSize[0], depthSize[1]);
+        // The frustum of the whole image, whatever the number of pixels its depth has.
+        stitcher.setCamera(image->intrinsics, image->pose, image->width, image->height);
+        stitcher.rasterizeDepth(sourceDepth, depthSize[0], depthSize[1]);
         watch.print("resample_to_panorama: render src depth");
-        const Vec2i rendered(occlusion.layers().width(), occlusion.layers().height());
-        blender.addProcessorSource(image->image, sourceDepth, rendered[0], rendered[1], image->intrinsics,
+        blender.addProcessorSource(image->image, sourceDepth, depthSize[0], depthSize[1], image->intrinsics,
                                    image->pose, image->width, image->height);
         watch.print("resample_to_panorama: add src image");
     }
 
     stitcher.mp_splatRenderer->SetRadiusBaseFactor(stitcher.m_visibility.splat_size);
-    if (camera.viewport_size() != Vec2i(s, s)) {
-        occlusion.Resize(s, s);
-        camera.set_viewport(s, s);
-    }
+    // The sides' depth is rasterised on the processor; the blend reads the camera's viewport.
+    camera.set_viewport(s, s);
     // The arrays keep their storage from the last scan; their values are read anew.
     std::array<std::vector<float>, 6>& depths = stitcher.m_sideDepths;
     for (std::vector<float>& depth : depths)
@@ -577,9 +593,9 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
         tile.stencil = std::make_shared<BinaryStencil>(s, s);
         tile.mask = std::make_shared<BinaryStencil>(s, s);
         sideCamera(i);
-        occlusion.RenderSplatDepth();
+        stitcher.rasterizeDepth(depths[std::size_t(i)], s, s);
         watch.print("resample_to_panorama: render pano depth");
-        occlusion.getDepth(depths[std::size_t(i)], nullptr, nullptr, tile.stencil.get());
+        // The valid-depth stencil is built from the filled depth below, over all of it.
         watch.print("resample_to_panorama: get depth");
     }
 
@@ -587,8 +603,6 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
 #pragma omp parallel for schedule(static)
     for (int i = 0; i < 6; ++i) {
         std::vector<float>& depth = depths[std::size_t(i)];
-        if (depth.size() != std::size_t(s) * std::size_t(s))
-            continue;   // the side could not be rendered at this size
         morphologicalFill(depth, farPlane, s, s, 0.25f, 60);
         depthToMask(depth, s, s, *panorama.tiles[std::size_t(i)]->stencil, farPlane, 1);
     }

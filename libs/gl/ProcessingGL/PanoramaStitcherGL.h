@@ -18,6 +18,7 @@
 #include "Image/ImageDataBase.h"
 #include "Image/PanoramaStitcher.h"
 #include "OpenGL/ObjectManager.h"
+#include "ProcessingGL/SplatDepthRaster.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 
 #include <QString>
@@ -66,6 +67,10 @@ public:
                            int width, int height, BinaryStencil* stencil = nullptr);
     // Empties the splat collection and drops the current cloud.
     void clear();
+    // The current cloud's depth through the camera at width x height pixels (the camera's
+    // viewport is not consulted), rasterised on the processor as the depth-only splat program
+    // draws it: the nearest disc's linear distance per pixel, far where none is seen.
+    void rasterizeDepth(std::vector<float>& depth, int width, int height);
 
     // Camera of a view of width x height from pinhole values (row by row, computer-vision
     // axes): projection from K with the camera's near and far planes, pose F [E; 0 0 0 1]
@@ -79,6 +84,8 @@ public:
     std::shared_ptr<OcclusionRenderer> mp_occlusionRenderer;
     std::shared_ptr<ImageParalaxBlender> mp_blender;
     VisibilityParameters m_visibility;
+    // The current cloud's points for the depth of its views, rasterised on the processor.
+    SplatDepthCloud m_depthCloud;
     // Depth arrays of the source views and the six sides, kept for the next scan.
     std::vector<float> m_sourceDepth;
     std::array<std::vector<float>, 6> m_sideDepths;

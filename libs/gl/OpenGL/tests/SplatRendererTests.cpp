@@ -5,6 +5,8 @@
 #include "OpenGL/MeshRenderer.h"
 #include "OpenGL/SplatLOD.h"
 #include "OpenGL/SplatRenderer.h"
+#include "Geometry/ClipPlaneList.h"
+#include "Geometry/Plane.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "SplatTestScene.h"
@@ -253,6 +255,61 @@ TEST_F(SplatRendererTest, StatusIndexAndClipLineRules)
             EXPECT_GT(covered, 30);
         }
     }
+}
+
+// Clip planes cut the discs per fragment: one plane through the disc, planes keeping or removing
+// all of it, and three planes meeting inside it, in the plain and the blended modes.
+TEST_F(SplatRendererTest, ClipPlanesCutDiscsPerFragment)
+{
+    // The plane a x + b y + c z + d = 0 (unit normal), removing where it is positive.
+    auto plane = [](double a, double b, double c, double d) {
+        return Plane(Vec3d(-d * a, -d * b, -d * c), Vec3d(a, b, c));
+    };
+    const double diagonal = std::sqrt(0.5);
+    struct Case
+    {
+        const char* name;
+        std::vector<Plane> planes;
+        // Pixel offsets from the centre (x right, y up) and whether the splat covers them.
+        std::vector<std::pair<Vec2i, bool>> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, {{Vec2i(6, 0), true}, {Vec2i(-6, 0), true}, {Vec2i(0, 6), true}}},
+        {"half", {plane(1, 0, 0, 0)}, {{Vec2i(-6, 0), true}, {Vec2i(-6, 6), true}, {Vec2i(6, 0), false}}},
+        {"beyond", {plane(1, 0, 0, 3)}, {{Vec2i(0, 0), false}, {Vec2i(-6, 0), false}}},
+        {"aside", {plane(1, 0, 0, -3)}, {{Vec2i(6, 0), true}, {Vec2i(-6, -6), true}}},
+        {"corner",
+         {plane(1, 0, 0, 0), plane(0, 1, 0, 0), plane(diagonal, diagonal, 0, 0.5)},
+         {{Vec2i(-6, -6), true}, {Vec2i(-2, -2), false}, {Vec2i(6, -6), false}, {Vec2i(-6, 6), false}}},
+    };
+    const ViewState camera = makeCamera(kSize, kSize);
+    // A disc of radius 2 at distance 5: 13 pixels, a pixel is 5 / 32.5 wide there.
+    auto cloud = makeCloud({{Vec3f(0, 0, -5), Vec3uc(255, 0, 0)}});
+    auto object = makeArrayObject(*cloud);
+    renderer().SetRadiusBaseFactor(2.0f);
+    GLTestTarget target(kSize, kSize);
+    for (const Case& c : cases)
+        for (const char* mode : {"Billboards", "Billboards Blend"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + mode);
+            ClipPlaneList clip;
+            for (const Plane& p : c.planes)
+                clip.add_plane(p);
+            clip.set_enabled(true);
+            renderer().SetClipPlaneState(&clip);
+            target.clear(kBackground);
+            renderer().ClearSplatFramebuffer();
+            draw(mode, {object.get()}, target, camera);
+            renderer().SetClipPlaneState(nullptr);
+            const QImage image = target.readColor();
+            for (const auto& [offset, covered] : c.pixels) {
+                const int x = 32 + offset[0], y = 32 - offset[1];
+                EXPECT_EQ(!pixelNear(image, x, y, kBackground, 0), covered) << offset[0] << ", " << offset[1];
+                if (covered)
+                    EXPECT_NEAR(depthAt(target, x, 64 - y), linearDepth(camera, 5.0f), 2e-4f);
+                else
+                    EXPECT_FLOAT_EQ(depthAt(target, x, 64 - y), 1.0f);
+            }
+        }
 }
 
 TEST_F(SplatRendererTest, PickPixelsDecodeToPointIndexAndCloudId)

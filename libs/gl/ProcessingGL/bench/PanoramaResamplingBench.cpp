@@ -3,16 +3,25 @@
 // Goals: resample_to_panorama with tile 256 and 4 source images <= 3 s per scan (tile 2048 is
 // measured, not gated); fill and inpaint of one 256 x 256 side <= 100 ms each;
 // upload_range_data of 10 M points <= 1.5 s; the development of six 2048 x 2048 sides (grading
-// into 8 bits) <= 0.3 s.
+// into 8 bits) <= 0.3 s; the depth of one 2048 x 2048 side rasterised on the processor from
+// the room's splats (few large discs, as a sparse scan gives them, and many small ones)
+// <= 60 ms on 2 threads. The depth of dense clouds (9 M and 20 M points) on the processor is
+// measured beside the driver's depth-only splat pass: it must not be the slower of the two.
 #include "Geometry/BinaryStencil.h"
+#include "Geometry/GLCamera.h"
 #include "Image/ColorImage.h"
 #include "Image/PanoramaImage.h"
 #include "Image/tests/StreamCapture.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLSLProgram.h"
+#include "OpenGL/SplatRenderObject.h"
+#include "OpenGL/SplatRenderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
+#include "ProcessingGL/OcclusionRenderer.h"
 #include "ProcessingGL/PanoramaDevelop.h"
 #include "ProcessingGL/PanoramaStitcherGL.h"
+#include "ProcessingGL/SplatDepthRaster.h"
+#include "PointCloud/PointData.h"
 #include "ProcessingGL/tests/PanoramaRoomScene.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +87,100 @@ BENCHMARK(BM_ResampleToPanorama)->Arg(256)->Unit(benchmark::kMillisecond)->Itera
 // Manual: tile 2048 (about a minute on llvmpipe).
 BENCHMARK(BM_ResampleToPanorama)->Name("BM_ResampleToPanorama2048")->Arg(2048)->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Args: point spacing in mm, side size. The room's points as splats with radial normals, their
+// radius 1.5 spacings at 2.5 m and growing with the distance, rasterised into the +x side.
+void BM_RasterizeSplatDepthSide(benchmark::State& state)
+{
+    PanoramaRoom room;
+    const double spacing = double(state.range(0)) / 1000.0;
+    const int side = int(state.range(1));
+    auto cloud = room.scan(spacing);
+    cloud->request_normals();
+    for (std::size_t i = 0; i < cloud->size(); ++i) {
+        const Vec3f p = (*cloud->points())[i];
+        (*cloud->normals())[i] = p / p.norm();
+    }
+    SplatDepthCloud splats;
+    splats.assign(*cloud);
+    splats.radiusDistanceScaling = float(1.5 * spacing / 2.5);
+    PanoramaImage panorama;
+    panorama.set_tile_size(side, 0);
+    PinholeIntrinsics k;
+    PinholePose e;
+    panorama.side_camera(0, k, e, 1.0, 1000.0);
+    const Matrix4x4 projection = glProjectionFromIntrinsics(k, side, side, 0.01, 100.0);
+    const Matrix4x4 view = glViewFromPose(e);
+    std::vector<float> depth;
+    for (auto _ : state) {
+        rasterizeSplatDepth(splats, view, projection, side, side, 0.01f, 100.0f, depth);
+        benchmark::DoNotOptimize(depth.data());
+    }
+    state.counters["splats"] = double(splats.positions.size());
+}
+BENCHMARK(BM_RasterizeSplatDepthSide)->Args({100, 2048})->Args({10, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Args: point spacing in mm, view (0: the +x side at 2048 x 2048, 1: a 4000 x 3000 photograph's
+// depth at 2048 x 1536), renderer (0: the processor, 1: the depth-only splat pass of the current
+// driver with its read-back, for comparison). The room's points as the resampling uploads them,
+// their radius 1.5 spacings at 2.5 m.
+void BM_SplatDepthView(benchmark::State& state)
+{
+    if (!resampleBenchGlReady(state))
+        return;
+    const double spacing = double(state.range(0)) / 1000.0;
+    const bool photo = state.range(1) != 0, drawn = state.range(2) != 0;
+    static double uploadedSpacing = 0.0;
+    static std::shared_ptr<PanoramaStitcherGL> stitcher;
+    if (!stitcher || uploadedSpacing != spacing) {
+        stitcher.reset();
+        stitcher = std::make_shared<PanoramaStitcherGL>();
+        ResampleBenchQuiet quiet(std::cout);
+        stitcher->initialize();
+        stitcher->mp_camera->set_far(100.0f);
+        PanoramaRoom room;
+        upload_range_data(*room.scan(spacing), stitcher, 0x25);
+        uploadedSpacing = spacing;
+    }
+    stitcher->mp_cloud->m_radiusDistanceScaling = float(1.5 * spacing / 2.5);
+    stitcher->mp_splatRenderer->SetRadiusBaseFactor(stitcher->m_visibility.splat_size);
+    PinholeIntrinsics k;
+    PinholePose e;
+    int width = 2048, height = 2048;
+    if (photo) {
+        k = {2000.0, 0, 1999.5, 0, 2000.0, 1499.5, 0, 0, 1};
+        e = {0, -1, 0, 0, 0, 0, -1, 0, 1, 0, 0, 0};   // along +x, image down -z
+        stitcher->setCamera(k, e, 4000, 3000);
+        height = 1536;
+    } else {
+        PanoramaImage panorama;
+        panorama.set_tile_size(width, 0);
+        panorama.side_camera(0, k, e, 1.0, 1000.0);
+        stitcher->setCamera(k, e, width, height);
+    }
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    if (drawn) {
+        occlusion.Resize(width, height);
+        stitcher->mp_camera->set_viewport(width, height);
+    }
+    std::vector<float> depth;
+    for (auto _ : state) {
+        if (drawn) {
+            occlusion.RenderSplatDepth();
+            occlusion.getDepth(depth, nullptr, nullptr, nullptr);
+        } else {
+            stitcher->rasterizeDepth(depth, width, height);
+        }
+        benchmark::DoNotOptimize(depth.data());
+    }
+    state.counters["splats"] = double(stitcher->m_depthCloud.positions.size());
+}
+BENCHMARK(BM_SplatDepthView)
+    ->ArgsProduct({{3, 2}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 // One 256 x 256 side: a surface with splat-sized gaps and a sky region.
 std::vector<float> resampleBenchSideDepth(int n, float farValue)

@@ -162,6 +162,94 @@ TEST_F(PanoramaResamplingTest, DepthPassCoversTheBlendedSplatsAndScalesToFewerPi
     EXPECT_EQ(occlusion.layers().width(), 48);
 }
 
+// The depth rasterised on the processor is the depth-only splat program's: through the room's
+// photographs and its cube sides, with near and oblique walls, from discs of many pixels down to
+// dense clouds whose discs cover one pixel or less, the same pixels see a surface and their
+// distances agree but for pixels on the room's edges; an empty cloud is far.
+TEST_F(PanoramaResamplingTest, ProcessorDepthMatchesTheDepthOnlySplatPass)
+{
+    auto stitcher = makeStitcher();
+    OcclusionRenderer& occlusion = *stitcher->mp_occlusionRenderer;
+    PanoramaRoom room;
+    testing::internal::CaptureStdout();
+    stitcher->mp_splatRenderer->SetRadiusBaseFactor(stitcher->m_visibility.splat_size);
+    struct View
+    {
+        std::string name;
+        PinholeIntrinsics k;
+        PinholePose e;
+        int width, height;
+    };
+    const auto sideViews = [](int size) {
+        std::vector<View> views;
+        PanoramaImage panorama;
+        panorama.set_tile_size(size, 0);
+        panorama.init_tiles();
+        panorama.update_sides();
+        const int s = panorama.tile_image_size();
+        for (int side = 0; side < 6; ++side) {
+            View view{"side " + std::to_string(side) + " of " + std::to_string(s), {}, {}, s, s};
+            panorama.side_camera(side, view.k, view.e, 1.0, 1000.0);
+            views.push_back(view);
+        }
+        return views;
+    };
+    std::vector<View> views;
+    for (const auto& photo : room.photos(96))
+        views.push_back({"photo", photo->intrinsics, photo->pose, 80, 60});
+    for (const View& view : sideViews(48))
+        views.push_back(view);
+    const std::vector<View> largeSides = sideViews(256);
+    struct Case
+    {
+        double spacing;
+        std::vector<double> scalings;
+        const std::vector<View>* views;
+        double minCoverage;   // share of pixels that see a surface
+    };
+    // Discs of a few pixels at the small views and of hundreds on the large sides; a dense cloud
+    // with discs of about a pixel and of less than one.
+    const std::vector<Case> cases{{0.04, {0.03, 0.08}, &views, 0.5},
+                                  {0.04, {0.08}, &largeSides, 0.5},
+                                  {0.01, {0.004, 0.0015}, &largeSides, 0.2}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(upload_range_data(*room.scan(c.spacing), stitcher, 0x25));
+        for (const double scaling : c.scalings) {
+            stitcher->mp_cloud->m_radiusDistanceScaling = float(scaling);
+            for (const View& view : *c.views) {
+                SCOPED_TRACE(view.name + " at spacing " + std::to_string(c.spacing) + ", radius scaling " +
+                             std::to_string(scaling));
+                occlusion.Resize(view.width, view.height);
+                stitcher->mp_camera->set_viewport(view.width, view.height);
+                stitcher->setCamera(view.k, view.e, view.width, view.height);
+                std::vector<float> drawn, rasterised;
+                occlusion.RenderSplatDepth();
+                occlusion.getDepth(drawn, nullptr, nullptr, nullptr);
+                stitcher->rasterizeDepth(rasterised, view.width, view.height);
+                ASSERT_EQ(rasterised.size(), drawn.size());
+                const float farPlane = stitcher->mp_camera->far_plane();
+                int surfaces = 0, sameSurface = 0, close = 0;
+                for (std::size_t i = 0; i < drawn.size(); ++i) {
+                    const bool a = drawn[i] < farPlane - 1e-5f, b = rasterised[i] < farPlane - 1e-5f;
+                    surfaces += a ? 1 : 0;
+                    sameSurface += a == b ? 1 : 0;
+                    close += a && b && std::abs(drawn[i] - rasterised[i]) <= 1e-3f * drawn[i] ? 1 : 0;
+                }
+                const int pixels = int(drawn.size());
+                EXPECT_GT(surfaces, int(c.minCoverage * pixels));
+                EXPECT_GE(sameSurface, pixels - pixels / 200);
+                EXPECT_GE(close, surfaces - surfaces / 100);
+            }
+        }
+    }
+    stitcher->clear();
+    ASSERT_TRUE(stitcher->mp_camera);
+    std::vector<float> empty;
+    stitcher->rasterizeDepth(empty, 8, 4);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(empty, std::vector<float>(32, stitcher->mp_camera->far_plane()));
+}
+
 TEST_F(PanoramaResamplingTest, BlenderWithoutSourcesMarksEveryPixel)
 {
     auto stitcher = makeStitcher();

@@ -8,6 +8,7 @@
 // v axis2, inside the disc where u^2 + v^2 <= 1. Few flat outputs keep the per-point set-up
 // cheap.
 #include "SplatVertex.glsl"
+#include "../Common/ClipPlanes.glsl"
 
 in vec3 Center;
 in vec2 Normal;
@@ -31,6 +32,9 @@ flat out vec4 vColor;
 flat out vec3 vColor;
 #endif
 flat out vec3 vClipLine;   // (a, b, c) in disc coordinates; beyond where a u + b v + c > 0
+// The clip planes that cut through the disc, as lines in disc coordinates like the clip line.
+#define SPLAT_PLANE_LINES 3
+flat out vec3 vPlaneLines[SPLAT_PLANE_LINES];
 #ifdef SPLAT_COLOR_TABLE
 flat out uint vIndex;
 #endif
@@ -42,6 +46,36 @@ flat out mat2 vPointToDisc; // gl_PointCoord - 0.5 to disc coordinates
 #ifdef SPLAT_TEXTURED
 flat out vec3 vModelPosition;
 #endif
+
+// The clip planes against the disc centre + u axis1 + v axis2 (u^2 + v^2 <= 1): a plane's value
+// there is c + u g.x + v g.y, a line in disc coordinates. Planes that keep the whole disc are
+// left out and the fragments test only the lines of the planes that cut it, the deepest cuts
+// when more planes than lines cut one disc (at most three do at a corner of a clip box).
+// False when one plane removes the whole disc.
+bool clipPlanesOnDisc(vec3 center, vec3 axis1, vec3 axis2)
+{
+    for (int k = 0; k < SPLAT_PLANE_LINES; ++k)
+        vPlaneLines[k] = vec3(0.0, 0.0, -1.0);
+    int count = min(NumClipPlanes, MAX_CLIP_PLANES);
+    for (int i = 0; i < count; ++i) {
+        vec4 plane = ClipPlanes[i];
+        vec3 line = vec3(dot(plane.xyz, axis1), dot(plane.xyz, axis2), dot(plane, vec4(center, 1.0)));
+        float reach = length(line.xy);
+        if (line.z - reach > 0.0)
+            return false;
+        // Kept sorted by the share of the disc removed (c over the reach), the least last.
+        for (int k = 0; k < SPLAT_PLANE_LINES && line.z + reach > 0.0; ++k) {
+            vec3 other = vPlaneLines[k];
+            float otherReach = length(other.xy);
+            if (other.z + otherReach <= 0.0 || line.z * otherReach > other.z * reach) {
+                vPlaneLines[k] = line;
+                line = other;
+                reach = otherReach;
+            }
+        }
+    }
+    return true;
+}
 
 void main()
 {
@@ -83,6 +117,10 @@ void main()
         return;
     }
 #ifdef SPLAT_INSTANCED
+    if (!clipPlanesOnDisc(eye.xyz, vAxis1, vAxis2)) {
+        cullVertex();
+        return;
+    }
     vDisc = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
     gl_Position = Projection * vec4(eye.xyz + vDisc.x * vAxis1 + vDisc.y * vAxis2, 1.0);
 #else
@@ -100,7 +138,7 @@ void main()
         s2 = projectedAxis(gl_Position, vAxis2);
         det = s1.x * s2.y - s2.x * s1.y;
     }
-    if (abs(det) < 1e-12) {
+    if (abs(det) < 1e-12 || !clipPlanesOnDisc(eye.xyz, vAxis1, vAxis2)) {
         cullVertex();
         return;
     }

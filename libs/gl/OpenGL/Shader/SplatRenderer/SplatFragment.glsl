@@ -13,6 +13,8 @@ flat in vec4 vColor;
 flat in vec3 vColor;
 #endif
 flat in vec3 vClipLine;
+#define SPLAT_PLANE_LINES 3
+flat in vec3 vPlaneLines[SPLAT_PLANE_LINES];
 #ifdef SPLAT_COLOR_TABLE
 flat in uint vIndex;
 #endif
@@ -58,7 +60,13 @@ float splatFragment(out vec3 q)
 {
     vec2 disc = splatDisc(q);
     float d2 = dot(disc, disc);
-    if (d2 > 1.0 || dot(vClipLine.xy, disc) + vClipLine.z > 0.0 || isClipped(q))
+    // The clip line and the clip planes that cut the disc, as lines in disc coordinates: a
+    // loop over the planes per fragment would cost the software rasteriser more than the
+    // whole disc test, even with no plane set.
+    float beyond = dot(vClipLine.xy, disc) + vClipLine.z;
+    for (int k = 0; k < SPLAT_PLANE_LINES; ++k)
+        beyond = max(beyond, dot(vPlaneLines[k].xy, disc) + vPlaneLines[k].z);
+    if (d2 > 1.0 || beyond > 0.0)
         discard;
     gl_FragDepth = splatDepth(q);
     return max(1.0 - d2, 1.0 / 256.0);
