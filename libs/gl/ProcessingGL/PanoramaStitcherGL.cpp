@@ -573,7 +573,6 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
         watch.print("resample_to_panorama: add src image");
     }
 
-    stitcher.mp_splatRenderer->SetRadiusBaseFactor(stitcher.m_visibility.splat_size);
     // The sides' depth is rasterised on the processor; the blend reads the camera's viewport.
     camera.set_viewport(s, s);
     // The arrays keep their storage from the last scan; their values are read anew.

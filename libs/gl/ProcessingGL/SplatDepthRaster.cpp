@@ -1,6 +1,7 @@
 #include "ProcessingGL/SplatDepthRaster.h"
 
 #include "Geometry/Matrix4x4.h"
+#include "Geometry/NormalGeometry.h"
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointData.h"
 
@@ -65,19 +66,6 @@ const std::vector<Vec3f>& normalTable()
         return t;
     }();
     return table;
-}
-
-// The coordinate axis of the smallest component of n (later axes win ties), made orthogonal
-// to n and normalised.
-Vec3f anyOrthogonal(const Vec3f& n)
-{
-    const Vec3f a(std::abs(n[0]), std::abs(n[1]), std::abs(n[2]));
-    Vec3f w;
-    if (a[1] > a[0])
-        w = a[2] > a[0] ? Vec3f(1.0f, 0.0f, 0.0f) - n[0] * n : Vec3f(0.0f, 0.0f, 1.0f) - n[2] * n;
-    else
-        w = a[2] > a[1] ? Vec3f(0.0f, 1.0f, 0.0f) - n[1] * n : Vec3f(0.0f, 0.0f, 1.0f) - n[2] * n;
-    return w / w.norm();
 }
 
 struct ViewSetup
@@ -150,7 +138,7 @@ bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::si
     if (!(clip[3] > 0.0f) || std::abs(clip[0]) > clip[3] || std::abs(clip[1]) > clip[3] || std::abs(clip[2]) > clip[3])
         return false;
     const Vec3f normal = normalTable()[cloud.normals[i]];
-    const Vec3f t1 = anyOrthogonal(normal);
+    const Vec3f t1 = any_orthogonal(normal);
     const Vec3f t2 = normal % t1;
     float radius = cloud.radiusBaseFactor;
     if (cloud.radiusDistanceScaling > 0.0f)

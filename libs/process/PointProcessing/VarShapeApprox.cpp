@@ -202,6 +202,17 @@ bool comes_later(const Entry& a, const Entry& b)
     return a.point > b.point;
 }
 
+// Adds the products xx, yy, zz, xy, xz, yz to p, in this order.
+inline void add_products(double* p, double x, double y, double z)
+{
+    p[0] += x * x;
+    p[1] += y * y;
+    p[2] += z * z;
+    p[3] += x * y;
+    p[4] += x * z;
+    p[5] += y * z;
+}
+
 float queue_error(double e)
 {
     return std::isnan(e) ? kNoError : float(e);
@@ -280,10 +291,15 @@ typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::
 template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region)
 {
-    const float f = queue_error(e);
-    push(queue, FloodEntry{point, f, std::uint32_t(region)});
+    enqueue(queue, FloodEntry{point, queue_error(e), std::uint32_t(region)});
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, const FloodEntry& entry)
+{
+    push(queue, entry);
     peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
-    data->set_distance(point, f);
+    data->set_distance(entry.point, entry.error);
 }
 
 template <class Data, class Graph>
@@ -450,11 +466,7 @@ void VarShapeApproxT<Data, Graph>::flood()
     std::uint64_t sharpSeeds = 0;
     for (std::int64_t j = 0; j < nodeCount; ++j) {
         sharpSeeds += sharp[std::size_t(j)];
-        for (const FloodEntry& entry : seedEntries[std::size_t(j)]) {
-            push(queue, entry);
-            peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
-            data->set_distance(entry.point, entry.error);
-        }
+        for (const FloodEntry& entry : seedEntries[std::size_t(j)]) enqueue(queue, entry);
     }
     std::vector<std::vector<FloodEntry>>().swap(seedEntries);
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << sharpSeeds << " sharp seeds added" << std::endl);
@@ -489,11 +501,7 @@ void VarShapeApproxT<Data, Graph>::flood()
         }
     }
     for (const std::vector<FloodEntry>& entries : border)
-        for (const FloodEntry& entry : entries) {
-            push(queue, entry);
-            peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
-            data->set_distance(entry.point, entry.error);
-        }
+        for (const FloodEntry& entry : entries) enqueue(queue, entry);
     std::vector<std::vector<FloodEntry>>().swap(border);
     flood_labels(queue, false);
 
@@ -614,22 +622,12 @@ VarShapeApproxT<Data, Graph>::inlier_moments(const VSASplatRegion& region) const
         s[0] += x;
         s[1] += y;
         s[2] += z;
-        pp[0] += x * x;
-        pp[1] += y * y;
-        pp[2] += z * z;
-        pp[3] += x * y;
-        pp[4] += x * z;
-        pp[5] += y * z;
+        add_products(pp, x, y, z);
         const Vec3f& q = normals[h];
         const double a = q[0], b = q[1], c = q[2];
         const double l2 = a * a + b * b + c * c;
         longest = std::max(longest, l2);
-        mm[0] += a * a;
-        mm[1] += b * b;
-        mm[2] += c * c;
-        mm[3] += a * b;
-        mm[4] += a * c;
-        mm[5] += b * c;
+        add_products(mm, a, b, c);
         ns[0] += a;
         ns[1] += b;
         ns[2] += c;

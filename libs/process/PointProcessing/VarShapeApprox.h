@@ -229,6 +229,8 @@ private:
 
     // Queues the point for the region with error e and records e as its best error.
     void enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region);
+    // The same for an entry whose error is in queue form already.
+    void enqueue(FloodQueue& queue, const FloodEntry& entry);
     // Adds 1 + e of every point to `total`, and to `outliers` when outside tolerance.
     void add_weights(const VSASplatRegion& region, DistType measure, const std::vector<std::uint64_t>& points,
                      double& outliers, double& total) const;
