@@ -78,6 +78,26 @@ std::vector<Vec3f> corner()
     return points;
 }
 
+// Modes 1 to 3 give the cloud of mode 0 (`reference`): points, normals, clip lines and
+// colours, with `statusAndIntensities` also status bits and 8-bit intensities.
+void expect_every_mode_gives(const PointData& original, const NormalAndClipline& params, const PointData& reference,
+                             bool statusAndIntensities)
+{
+    for (int mode : {1, 2, 3}) {
+        PointData cloud = original;
+        run(cloud, params, mode);
+        ASSERT_EQ(cloud.size(), reference.size()) << mode;
+        EXPECT_EQ(*cloud.points(), *reference.points()) << mode;
+        EXPECT_EQ(*cloud.normals(), *reference.normals()) << mode;
+        EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << mode;
+        if (statusAndIntensities)
+            EXPECT_EQ(*cloud.status_bits(), *reference.status_bits()) << mode;
+        EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << mode;
+        if (statusAndIntensities)
+            EXPECT_EQ(*cloud.intensities8(), *reference.intensities8()) << mode;
+    }
+}
+
 }  // namespace
 
 TEST(GridNormalsTest, NeighbourhoodPositionsFollowTheStride)
@@ -328,17 +348,7 @@ TEST(GridNormalsTest, EqualDistancesGiveTheSameCloudInEveryMode)
     PointData reference = original;
     run(reference, params, 0);
     ASSERT_GT(reference.size(), 1000u);
-    for (int mode : {1, 2, 3}) {
-        PointData cloud = original;
-        run(cloud, params, mode);
-        ASSERT_EQ(cloud.size(), reference.size()) << mode;
-        EXPECT_EQ(*cloud.points(), *reference.points()) << mode;
-        EXPECT_EQ(*cloud.normals(), *reference.normals()) << mode;
-        EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << mode;
-        EXPECT_EQ(*cloud.status_bits(), *reference.status_bits()) << mode;
-        EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << mode;
-        EXPECT_EQ(*cloud.intensities8(), *reference.intensities8()) << mode;
-    }
+    expect_every_mode_gives(original, params, reference, true);
 }
 
 TEST(GridNormalsTest, SmoothsColourAndWritesIntensities)
@@ -471,15 +481,7 @@ TEST(GridNormalsTest, RealScanGivesTheSameCloudInEveryMode)
     run(reference, params, 0);
     ASSERT_GT(reference.size(), 1000u);
     ASSERT_LT(reference.size(), original.size());
-    for (int mode : {1, 2, 3}) {
-        PointData cloud = original;
-        run(cloud, params, mode);
-        ASSERT_EQ(cloud.size(), reference.size()) << mode;
-        EXPECT_EQ(*cloud.points(), *reference.points()) << mode;
-        EXPECT_EQ(*cloud.normals(), *reference.normals()) << mode;
-        EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << mode;
-        EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << mode;
-    }
+    expect_every_mode_gives(original, params, reference, false);
 }
 
 TEST(GridNormalsTest, RealMeshNormalsAreMatched)
