@@ -15,8 +15,11 @@ using Value = std::array<double, 3>;
 using Sample = std::array<float, 3>;   // values inside the preconditioner
 
 // One level: the unknowns of a grid, each coupled to up to four neighbours (+x, -x, +y, -y)
-// and to fixed values through the rest of its diagonal. The preconditioner works in single
-// precision; the fine level's operator of the conjugate gradients keeps double diagonals.
+// and to fixed values through the rest of its diagonal. The unknowns are stored by colour:
+// first those with x + y even (red), then the others (black), each colour in pixel order, so
+// that a Gauss-Seidel sweep over one colour streams through its half of the records. The
+// preconditioner works in single precision; the fine level's operator of the conjugate
+// gradients keeps double diagonals.
 struct MembraneLevel
 {
     struct Node
@@ -30,20 +33,48 @@ struct MembraneLevel
     std::vector<Node> nodes;
     std::vector<double> diagonal;
     std::vector<float> inverseDiagonal;
-    std::vector<std::int32_t> red, black;   // unknowns with x + y even, odd
+    std::size_t red = 0;                    // unknowns of the first colour
     std::vector<std::int32_t> parent;       // unknown of the next level
     std::vector<Sample> x, b;
 
     std::size_t size() const { return cell.size(); }
 
+    // Puts the unknowns, given in pixel order, into colour order; returns where each went.
+    std::vector<std::int32_t> reorder()
+    {
+        const std::size_t n = size();
+        std::vector<std::int32_t> to(n);
+        red = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (isRed(cell[i]))
+                to[i] = std::int32_t(red++);
+        std::size_t black = red;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!isRed(cell[i]))
+                to[i] = std::int32_t(black++);
+        std::vector<std::int32_t> cells(n);
+        std::vector<Node> ordered(n);
+        std::vector<double> diagonals(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t j = std::size_t(to[i]);
+            cells[j] = cell[i];
+            diagonals[j] = diagonal[i];
+            Node node = nodes[i];
+            for (std::int32_t& k : node.next)
+                if (k >= 0)
+                    k = to[std::size_t(k)];
+            ordered[j] = node;
+        }
+        cell = std::move(cells);
+        nodes = std::move(ordered);
+        diagonal = std::move(diagonals);
+        return to;
+    }
+
+    bool isRed(std::int32_t c) const { return (c % width + c / width) % 2 == 0; }
+
     void finish()
     {
-        red.clear();
-        black.clear();
-        for (std::size_t i = 0; i < size(); ++i) {
-            const std::int32_t c = cell[i];
-            ((c % width + c / width) % 2 == 0 ? red : black).push_back(std::int32_t(i));
-        }
         inverseDiagonal.resize(size());
         for (std::size_t i = 0; i < size(); ++i)
             inverseDiagonal[i] = float(1.0 / diagonal[i]);
@@ -52,14 +83,14 @@ struct MembraneLevel
     }
 
     // Gauss-Seidel on one colour: the unknowns of a colour only couple to the other colour.
-    void sweep(const std::vector<std::int32_t>& unknowns)
+    void sweep(bool redColour)
     {
-        for (const std::int32_t i : unknowns) {
-            const Node& node = nodes[std::size_t(i)];
-            Sample sum = b[std::size_t(i)];
-            addNeighbours(node, sum);
-            const float d = inverseDiagonal[std::size_t(i)];
-            x[std::size_t(i)] = Sample{sum[0] * d, sum[1] * d, sum[2] * d};
+        const std::size_t begin = redColour ? 0 : red, end = redColour ? red : size();
+        for (std::size_t i = begin; i < end; ++i) {
+            Sample sum = b[i];
+            addNeighbours(nodes[i], sum);
+            const float d = inverseDiagonal[i];
+            x[i] = Sample{sum[0] * d, sum[1] * d, sum[2] * d};
         }
     }
 
@@ -155,6 +186,9 @@ std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
             node.weight[std::size_t(k)] += float(w);
         }
     }
+    const std::vector<std::int32_t> to = coarse->reorder();
+    for (std::int32_t& I : fine.parent)
+        I = to[std::size_t(I)];
     coarse->finish();
     return coarse;
 }
@@ -170,23 +204,24 @@ void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
     std::fill(level.x.begin(), level.x.end(), Sample{0.0f, 0.0f, 0.0f});
     if (l + 1 == levels.size()) {
         for (int s = 0; s < 8; ++s) {
-            level.sweep(level.red);
-            level.sweep(level.black);
+            level.sweep(true);
+            level.sweep(false);
         }
         for (int s = 0; s < 8; ++s) {
-            level.sweep(level.black);
-            level.sweep(level.red);
+            level.sweep(false);
+            level.sweep(true);
         }
         return;
     }
     constexpr int kSweeps = 2;
     for (int s = 0; s < kSweeps; ++s) {
-        level.sweep(level.red);
-        level.sweep(level.black);
+        level.sweep(true);
+        level.sweep(false);
     }
+    // The last sweep left the black unknowns without residual: only the red ones pass theirs on.
     MembraneLevel& coarse = *levels[l + 1];
     std::fill(coarse.b.begin(), coarse.b.end(), Sample{0.0f, 0.0f, 0.0f});
-    for (std::size_t i = 0; i < level.size(); ++i) {
+    for (std::size_t i = 0; i < level.red; ++i) {
         const Sample r = level.residual(i);
         Sample& target = coarse.b[std::size_t(level.parent[i])];
         target[0] += r[0];
@@ -200,8 +235,8 @@ void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
             level.x[i][std::size_t(c)] += kCoarseScale * correction[std::size_t(c)];
     }
     for (int s = 0; s < kSweeps; ++s) {
-        level.sweep(level.black);
-        level.sweep(level.red);
+        level.sweep(false);
+        level.sweep(true);
     }
 }
 
@@ -307,6 +342,13 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             return false;   // a pixel without coupling has no membrane value
     }
     index = {};
+    {
+        const std::vector<std::int32_t> to = fine.reorder();
+        std::vector<Value> ordered(n);
+        for (std::size_t i = 0; i < n; ++i)
+            ordered[std::size_t(to[i])] = rhs[i];
+        rhs = std::move(ordered);
+    }
     fine.finish();
     while (levels.back()->size() > 64 && levels.size() < 24) {
         const std::size_t before = levels.back()->size();
@@ -378,7 +420,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             solved.clear();
             return false;
         }
-        output.set_color(solved[i] % w, solved[i] / w, Vec3f(float(v[0]), float(v[1]), float(v[2])));
+        output.set_color(fine.cell[i] % w, fine.cell[i] / w, Vec3f(float(v[0]), float(v[1]), float(v[2])));
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Image/AutoColorAdjustment.h"
 #include "Image/ColorImage.h"
 #include "Image/ImageCompletion.h"
+#include "Image/MembraneSolver.h"
 #include "Image/PanoramaImage.h"
 #include "Image/PanoramaStitcher.h"
 #include "Image/tests/StreamCapture.h"
@@ -94,6 +95,37 @@ static void BM_ImageCompletion2048(benchmark::State& state)
         benchmark::DoNotOptimize(completion.complete(input, labels, output));
 }
 BENCHMARK(BM_ImageCompletion2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The membrane of one large hole of a panorama side, as the resampling leaves them where no
+// photograph reaches: a 481 x 481 box whose rim is known, with depth-step couplings.
+static void BM_SolveMembrane481(benchmark::State& state)
+{
+    const int n = 481;
+    const ColorImage input = pattern(n, n, 32);
+    std::vector<std::int32_t> labels(std::size_t(n) * n, ImageCompletion::Unknown);
+    for (int k = 0; k < n; ++k)
+        for (const int p : {k, k + (n - 1) * n, k * n, k * n + n - 1})
+            labels[std::size_t(p)] = ImageCompletion::Known;
+    ImageCompletion::EdgeWeights weights;
+    weights.width = n;
+    weights.height = n;
+    auto depth = [](int x, int y) { return 2.0f + 0.01f * float(x) + (x + y > 500 ? 0.7f : 0.0f); };
+    weights.horizontal.resize(std::size_t(n - 1) * n);
+    weights.vertical.resize(std::size_t(n) * (n - 1));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (x + 1 < n)
+                weights.horizontal[std::size_t(x + y * (n - 1))] = 1.0f / (std::abs(depth(x + 1, y) - depth(x, y)) + 1.0f);
+            if (y + 1 < n)
+                weights.vertical[std::size_t(x + y * n)] = 1.0f / (std::abs(depth(x, y + 1) - depth(x, y)) + 1.0f);
+        }
+    ColorImage output;
+    std::vector<std::int32_t> solved;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(solveMembrane(input, labels, &weights, output, solved));
+    state.counters["unknowns"] = double(solved.size());
+}
+BENCHMARK(BM_SolveMembrane481)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The robust estimator on 2 M tinted samples (goal: within 50 iterations and 5 s).
 static void BM_RobustWhiteBalance2M(benchmark::State& state)
