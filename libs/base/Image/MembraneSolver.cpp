@@ -117,26 +117,37 @@ struct MembraneLevel
             }
     }
 
-    // out = A v in double precision; returns the dot product of v and out per channel.
-    Value applyAndDot(const std::vector<Value>& v, std::vector<Value>& out) const
+    // p = z + beta p, then q = A p in double precision; returns the dot product of p and q per
+    // channel. The red unknowns come first and update their neighbours' directions on the fly;
+    // the black ones find them updated.
+    Value updateAndApply(const Value& beta, const std::vector<Value>& z, std::vector<Value>& p,
+                         std::vector<Value>& q) const
     {
-        out.resize(size());
+        q.resize(size());
         Value product{0.0, 0.0, 0.0};
+        auto updated = [&](std::size_t j) {
+            return Value{z[j][0] + beta[0] * p[j][0], z[j][1] + beta[1] * p[j][1], z[j][2] + beta[2] * p[j][2]};
+        };
         for (std::size_t i = 0; i < size(); ++i) {
-            Value s;
-            for (int c = 0; c < 3; ++c)
-                s[std::size_t(c)] = diagonal[i] * v[i][std::size_t(c)];
+            const Value v = updated(i);
+            p[i] = v;
+            const double d = diagonal[i];
+            Value s{d * v[0], d * v[1], d * v[2]};
             const Node& node = nodes[i];
-            for (int k = 0; k < 4; ++k)
-                if (node.next[std::size_t(k)] >= 0) {
-                    const Value& u = v[std::size_t(node.next[std::size_t(k)])];
-                    const double w = node.weight[std::size_t(k)];
-                    for (int c = 0; c < 3; ++c)
-                        s[std::size_t(c)] -= w * u[std::size_t(c)];
-                }
-            out[i] = s;
-            for (int c = 0; c < 3; ++c)
-                product[std::size_t(c)] += v[i][std::size_t(c)] * s[std::size_t(c)];
+            for (int k = 0; k < 4; ++k) {
+                const std::int32_t next = node.next[std::size_t(k)];
+                if (next < 0)
+                    continue;
+                const Value u = i < red ? updated(std::size_t(next)) : p[std::size_t(next)];
+                const double w = node.weight[std::size_t(k)];
+                s[0] -= w * u[0];
+                s[1] -= w * u[1];
+                s[2] -= w * u[2];
+            }
+            q[i] = s;
+            product[0] += v[0] * s[0];
+            product[1] += v[1] * s[1];
+            product[2] += v[2] * s[2];
         }
         return product;
     }
@@ -201,7 +212,8 @@ constexpr float kCoarseScale = 1.8f;
 void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
 {
     MembraneLevel& level = *levels[l];
-    std::fill(level.x.begin(), level.x.end(), Sample{0.0f, 0.0f, 0.0f});
+    // The first sweep (red) reads only the black values.
+    std::fill(level.x.begin() + std::ptrdiff_t(level.red), level.x.end(), Sample{0.0f, 0.0f, 0.0f});
     if (l + 1 == levels.size()) {
         for (int s = 0; s < 8; ++s) {
             level.sweep(true);
@@ -229,7 +241,8 @@ void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
         target[2] += r[2];
     }
     vcycle(levels, l + 1);
-    for (std::size_t i = 0; i < level.size(); ++i) {
+    // The first sweep after the correction (black) reads only the red values.
+    for (std::size_t i = 0; i < level.red; ++i) {
         const Sample& correction = coarse.x[std::size_t(level.parent[i])];
         for (int c = 0; c < 3; ++c)
             level.x[i][std::size_t(c)] += kCoarseScale * correction[std::size_t(c)];
@@ -360,29 +373,31 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     // Conjugate gradients, the three channels side by side, with the single-precision cycle as
     // preconditioner (the flexible form of the update tolerates its rounding). Each pass over
     // the unknowns does all the work that waits for it: the product with its dot product, the
-    // update with the residual's norm and the preconditioner's input, the preconditioner's
-    // output with both dot products of the flexible update. Every sum runs in index order.
-    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n), q(n), z(n);
+    // update with the residual's norm, the preconditioner's input and the mixed dot product of
+    // the flexible update, the preconditioner's output with the other one; the next direction
+    // is made in the product's pass. Every sum runs in index order.
+    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n, Value{0.0, 0.0, 0.0}), q(n), z(n);
     const Value bb = dot(rhs, rhs);
     for (std::size_t i = 0; i < n; ++i)
         fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
     vcycle(levels, 0);
     for (std::size_t i = 0; i < n; ++i)
         z[i] = Value{double(fine.x[i][0]), double(fine.x[i][1]), double(fine.x[i][2])};
-    p = z;
     Value rz = dot(r, z);
+    Value beta{0.0, 0.0, 0.0};   // the first direction is z
     bool converged = false;
     for (int iteration = 0; iteration < settings.maxIterations; ++iteration) {
-        const Value pq = fine.applyAndDot(p, q);
+        const Value pq = fine.updateAndApply(beta, z, p, q);
         Value alpha;
         for (int c = 0; c < 3; ++c)
             alpha[std::size_t(c)] = pq[std::size_t(c)] > 0.0 ? rz[std::size_t(c)] / pq[std::size_t(c)] : 0.0;
-        Value rr{0.0, 0.0, 0.0};
+        Value rr{0.0, 0.0, 0.0}, mixed{0.0, 0.0, 0.0};
         for (std::size_t i = 0; i < n; ++i) {
             for (int c = 0; c < 3; ++c) {
                 x[i][std::size_t(c)] += alpha[std::size_t(c)] * p[i][std::size_t(c)];
                 r[i][std::size_t(c)] -= alpha[std::size_t(c)] * q[i][std::size_t(c)];
                 rr[std::size_t(c)] += r[i][std::size_t(c)] * r[i][std::size_t(c)];
+                mixed[std::size_t(c)] += r[i][std::size_t(c)] * z[i][std::size_t(c)];
             }
             fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
         }
@@ -392,21 +407,16 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         if (converged)
             break;
         vcycle(levels, 0);
-        Value next{0.0, 0.0, 0.0}, mixed{0.0, 0.0, 0.0};
+        Value next{0.0, 0.0, 0.0};
         for (std::size_t i = 0; i < n; ++i)
             for (int c = 0; c < 3; ++c) {
                 const double updated = double(fine.x[i][std::size_t(c)]);
-                mixed[std::size_t(c)] += r[i][std::size_t(c)] * z[i][std::size_t(c)];
                 next[std::size_t(c)] += r[i][std::size_t(c)] * updated;
                 z[i][std::size_t(c)] = updated;
             }
-        Value beta;
         for (int c = 0; c < 3; ++c)
             beta[std::size_t(c)] =
                 rz[std::size_t(c)] > 0.0 ? (next[std::size_t(c)] - mixed[std::size_t(c)]) / rz[std::size_t(c)] : 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c)
-                p[i][std::size_t(c)] = z[i][std::size_t(c)] + beta[std::size_t(c)] * p[i][std::size_t(c)];
         rz = next;
     }
     if (!converged) {
