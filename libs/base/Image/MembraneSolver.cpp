@@ -117,16 +117,17 @@ struct MembraneLevel
             }
     }
 
-    // p = z + beta p, then q = A p in double precision; returns the dot product of p and q per
-    // channel. The red unknowns come first and update their neighbours' directions on the fly;
-    // the black ones find them updated.
-    Value updateAndApply(const Value& beta, const std::vector<Value>& z, std::vector<Value>& p,
-                         std::vector<Value>& q) const
+    // p = z + beta p with z the cycle's last output x, then q = A p in double precision; returns
+    // the dot product of p and q per channel. The red unknowns come first and update their
+    // neighbours' directions on the fly; the black ones find them updated.
+    Value updateAndApply(const Value& beta, std::vector<Value>& p, std::vector<Value>& q) const
     {
         q.resize(size());
         Value product{0.0, 0.0, 0.0};
         auto updated = [&](std::size_t j) {
-            return Value{z[j][0] + beta[0] * p[j][0], z[j][1] + beta[1] * p[j][1], z[j][2] + beta[2] * p[j][2]};
+            const Sample& z = x[j];
+            return Value{double(z[0]) + beta[0] * p[j][0], double(z[1]) + beta[1] * p[j][1],
+                         double(z[2]) + beta[2] * p[j][2]};
         };
         for (std::size_t i = 0; i < size(); ++i) {
             const Value v = updated(i);
@@ -376,18 +377,21 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     // update with the residual's norm, the preconditioner's input and the mixed dot product of
     // the flexible update, the preconditioner's output with the other one; the next direction
     // is made in the product's pass. Every sum runs in index order.
-    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n, Value{0.0, 0.0, 0.0}), q(n), z(n);
+    // The preconditioned residual z is the cycle's output, kept in the fine level's x until the
+    // next cycle.
+    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n, Value{0.0, 0.0, 0.0}), q(n);
     const Value bb = dot(rhs, rhs);
     for (std::size_t i = 0; i < n; ++i)
         fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
     vcycle(levels, 0);
+    Value rz{0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < n; ++i)
-        z[i] = Value{double(fine.x[i][0]), double(fine.x[i][1]), double(fine.x[i][2])};
-    Value rz = dot(r, z);
+        for (int c = 0; c < 3; ++c)
+            rz[std::size_t(c)] += r[i][std::size_t(c)] * double(fine.x[i][std::size_t(c)]);
     Value beta{0.0, 0.0, 0.0};   // the first direction is z
     bool converged = false;
     for (int iteration = 0; iteration < settings.maxIterations; ++iteration) {
-        const Value pq = fine.updateAndApply(beta, z, p, q);
+        const Value pq = fine.updateAndApply(beta, p, q);
         Value alpha;
         for (int c = 0; c < 3; ++c)
             alpha[std::size_t(c)] = pq[std::size_t(c)] > 0.0 ? rz[std::size_t(c)] / pq[std::size_t(c)] : 0.0;
@@ -397,7 +401,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
                 x[i][std::size_t(c)] += alpha[std::size_t(c)] * p[i][std::size_t(c)];
                 r[i][std::size_t(c)] -= alpha[std::size_t(c)] * q[i][std::size_t(c)];
                 rr[std::size_t(c)] += r[i][std::size_t(c)] * r[i][std::size_t(c)];
-                mixed[std::size_t(c)] += r[i][std::size_t(c)] * z[i][std::size_t(c)];
+                mixed[std::size_t(c)] += r[i][std::size_t(c)] * double(fine.x[i][std::size_t(c)]);
             }
             fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
         }
@@ -409,11 +413,8 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         vcycle(levels, 0);
         Value next{0.0, 0.0, 0.0};
         for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c) {
-                const double updated = double(fine.x[i][std::size_t(c)]);
-                next[std::size_t(c)] += r[i][std::size_t(c)] * updated;
-                z[i][std::size_t(c)] = updated;
-            }
+            for (int c = 0; c < 3; ++c)
+                next[std::size_t(c)] += r[i][std::size_t(c)] * double(fine.x[i][std::size_t(c)]);
         for (int c = 0; c < 3; ++c)
             beta[std::size_t(c)] =
                 rz[std::size_t(c)] > 0.0 ? (next[std::size_t(c)] - mixed[std::size_t(c)]) / rz[std::size_t(c)] : 0.0;
