@@ -16,8 +16,10 @@ class ColorImage;
 
 struct MembraneSolverSettings
 {
-    // Stop when every channel's residual is below this share of its right-hand side.
-    double tolerance = 1e-7;
+    // Stop when every channel's residual is below this share of its right-hand side: the
+    // colours then lie within a few millionths of the exact membrane, far below the step of a
+    // 16-bit channel.
+    double tolerance = 1e-6;
     int maxIterations = 400;
 };
 
