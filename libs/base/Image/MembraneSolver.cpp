@@ -39,40 +39,6 @@ struct MembraneLevel
 
     std::size_t size() const { return cell.size(); }
 
-    // Puts the unknowns, given in pixel order, into colour order; returns where each went.
-    std::vector<std::int32_t> reorder()
-    {
-        const std::size_t n = size();
-        std::vector<std::int32_t> to(n);
-        red = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (isRed(cell[i]))
-                to[i] = std::int32_t(red++);
-        std::size_t black = red;
-        for (std::size_t i = 0; i < n; ++i)
-            if (!isRed(cell[i]))
-                to[i] = std::int32_t(black++);
-        std::vector<std::int32_t> cells(n);
-        std::vector<Node> ordered(n);
-        std::vector<double> diagonals(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t j = std::size_t(to[i]);
-            cells[j] = cell[i];
-            diagonals[j] = diagonal[i];
-            Node node = nodes[i];
-            for (std::int32_t& k : node.next)
-                if (k >= 0)
-                    k = to[std::size_t(k)];
-            ordered[j] = node;
-        }
-        cell = std::move(cells);
-        nodes = std::move(ordered);
-        diagonal = std::move(diagonals);
-        return to;
-    }
-
-    bool isRed(std::int32_t c) const { return (c % width + c / width) % 2 == 0; }
-
     void finish()
     {
         inverseDiagonal.resize(size());
@@ -154,6 +120,29 @@ struct MembraneLevel
     }
 };
 
+// Numbers the marked cells (index >= 0) of a grid in colour order: those with x + y even
+// first, then the others, each colour in pixel order. Writes each cell's number into index
+// and the cell of each number into `cell`; returns the count of the first colour.
+std::size_t numberByColour(std::vector<std::int32_t>& index, std::int32_t width, std::int32_t height,
+                           std::vector<std::int32_t>& cell)
+{
+    cell.clear();
+    std::size_t red = 0;
+    for (int colour = 0; colour < 2; ++colour) {
+        for (std::int32_t y = 0; y < height; ++y) {
+            const std::size_t row = std::size_t(y) * std::size_t(width);
+            for (std::int32_t x = (colour + y) % 2; x < width; x += 2)
+                if (index[row + std::size_t(x)] >= 0) {
+                    index[row + std::size_t(x)] = std::int32_t(cell.size());
+                    cell.push_back(std::int32_t(row) + x);
+                }
+        }
+        if (colour == 0)
+            red = cell.size();
+    }
+    return red;
+}
+
 // The next level: cells (x / 2, y / 2); coupling of two coarse unknowns is the sum of the
 // couplings between their fine unknowns, the diagonal the fine diagonals less the couplings
 // inside the coarse cell (the Galerkin product with piecewise constant interpolation).
@@ -168,11 +157,7 @@ std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
     };
     for (const std::int32_t c : fine.cell)
         index[std::size_t(coarseCell(c))] = 0;
-    for (std::size_t k = 0; k < index.size(); ++k)
-        if (index[k] == 0) {
-            index[k] = std::int32_t(coarse->cell.size());
-            coarse->cell.push_back(std::int32_t(k));
-        }
+    coarse->red = numberByColour(index, coarse->width, coarse->height, coarse->cell);
     const std::size_t n = coarse->size();
     coarse->nodes.assign(n, MembraneLevel::Node{});
     coarse->diagonal.assign(n, 0.0);
@@ -198,9 +183,6 @@ std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
             node.weight[std::size_t(k)] += float(w);
         }
     }
-    const std::vector<std::int32_t> to = coarse->reorder();
-    for (std::int32_t& I : fine.parent)
-        I = to[std::size_t(I)];
     coarse->finish();
     return coarse;
 }
@@ -312,7 +294,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         }
         for (std::size_t p = 0; p < pixels; ++p)
             if (reached[p]) {
-                index[p] = std::int32_t(solved.size());
+                index[p] = 0;
                 solved.push_back(std::int32_t(p));
             }
     }
@@ -324,7 +306,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     MembraneLevel& fine = *levels.front();
     fine.width = w;
     fine.height = h;
-    fine.cell = solved;
+    fine.red = numberByColour(index, w, h, fine.cell);
     const std::size_t n = fine.size();
     fine.nodes.assign(n, MembraneLevel::Node{});
     fine.diagonal.assign(n, 0.0);
@@ -356,13 +338,6 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             return false;   // a pixel without coupling has no membrane value
     }
     index = {};
-    {
-        const std::vector<std::int32_t> to = fine.reorder();
-        std::vector<Value> ordered(n);
-        for (std::size_t i = 0; i < n; ++i)
-            ordered[std::size_t(to[i])] = rhs[i];
-        rhs = std::move(ordered);
-    }
     fine.finish();
     while (levels.back()->size() > 64 && levels.size() < 24) {
         const std::size_t before = levels.back()->size();
