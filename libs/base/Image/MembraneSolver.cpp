@@ -30,6 +30,7 @@ struct MembraneLevel
 
     std::int32_t width = 0, height = 0;
     std::vector<std::int32_t> cell;    // x + y * width of each unknown
+    std::vector<std::int32_t> index;   // the unknown of each pixel, -1 for none (until the next level is built)
     std::vector<Node> nodes;
     std::vector<double> diagonal;
     std::vector<float> inverseDiagonal;
@@ -151,19 +152,25 @@ std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
     auto coarse = std::make_unique<MembraneLevel>();
     coarse->width = (fine.width + 1) / 2;
     coarse->height = (fine.height + 1) / 2;
-    std::vector<std::int32_t> index(std::size_t(coarse->width) * std::size_t(coarse->height), -1);
-    auto coarseCell = [&](std::int32_t c) {
-        return (c % fine.width) / 2 + (c / fine.width) / 2 * coarse->width;
-    };
-    for (const std::int32_t c : fine.cell)
-        index[std::size_t(coarseCell(c))] = 0;
+    std::vector<std::int32_t>& index = coarse->index;
+    index.assign(std::size_t(coarse->width) * std::size_t(coarse->height), -1);
+    const std::size_t fw = std::size_t(fine.width), cw = std::size_t(coarse->width);
+    for (std::size_t y = 0; y < std::size_t(fine.height); ++y)
+        for (std::size_t x = 0; x < fw; ++x)
+            if (fine.index[x + y * fw] >= 0)
+                index[x / 2 + y / 2 * cw] = 0;
     coarse->red = numberByColour(index, coarse->width, coarse->height, coarse->cell);
     const std::size_t n = coarse->size();
     coarse->nodes.assign(n, MembraneLevel::Node{});
     coarse->diagonal.assign(n, 0.0);
     fine.parent.resize(fine.size());
-    for (std::size_t i = 0; i < fine.size(); ++i)
-        fine.parent[i] = index[std::size_t(coarseCell(fine.cell[i]))];
+    for (std::size_t y = 0; y < std::size_t(fine.height); ++y)
+        for (std::size_t x = 0; x < fw; ++x) {
+            const std::int32_t i = fine.index[x + y * fw];
+            if (i >= 0)
+                fine.parent[std::size_t(i)] = index[x / 2 + y / 2 * cw];
+        }
+    fine.index = {};
     for (std::size_t i = 0; i < fine.size(); ++i) {
         const std::int32_t I = fine.parent[i];
         coarse->diagonal[std::size_t(I)] += fine.diagonal[i];
@@ -311,33 +318,36 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     fine.nodes.assign(n, MembraneLevel::Node{});
     fine.diagonal.assign(n, 0.0);
     std::vector<Value> rhs(n, Value{0.0, 0.0, 0.0});
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t p = fine.cell[i];
-        const std::int32_t x = p % w, y = p / w;
-        const std::int32_t neighbours[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-        for (int k = 0; k < 4; ++k) {
-            const std::int32_t nx = neighbours[k][0], ny = neighbours[k][1];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) {
+            const std::size_t i0 = std::size_t(x) + std::size_t(y) * std::size_t(w);
+            if (index[i0] < 0)
                 continue;
-            float coupling = 1.0f;
-            if (weights)
-                coupling = weights->between(x, y, nx, ny, w);
-            const std::size_t q = std::size_t(nx) + std::size_t(ny) * std::size_t(w);
-            if (labels[q] == ImageCompletion::Known) {
-                const Vec3f c = input.color_at(nx, ny);
-                for (int ch = 0; ch < 3; ++ch)
-                    rhs[i][std::size_t(ch)] += double(coupling) * double(c[ch]);
-                fine.diagonal[i] += coupling;
-            } else if (index[q] >= 0) {
-                fine.nodes[i].next[std::size_t(k)] = index[q];
-                fine.nodes[i].weight[std::size_t(k)] = coupling;
-                fine.diagonal[i] += coupling;
+            const std::size_t i = std::size_t(index[i0]);
+            const std::int32_t neighbours[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+            for (int k = 0; k < 4; ++k) {
+                const std::int32_t nx = neighbours[k][0], ny = neighbours[k][1];
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                    continue;
+                float coupling = 1.0f;
+                if (weights)
+                    coupling = weights->between(x, y, nx, ny, w);
+                const std::size_t q = std::size_t(nx) + std::size_t(ny) * std::size_t(w);
+                if (labels[q] == ImageCompletion::Known) {
+                    const Vec3f c = input.color_at(nx, ny);
+                    for (int ch = 0; ch < 3; ++ch)
+                        rhs[i][std::size_t(ch)] += double(coupling) * double(c[ch]);
+                    fine.diagonal[i] += coupling;
+                } else if (index[q] >= 0) {
+                    fine.nodes[i].next[std::size_t(k)] = index[q];
+                    fine.nodes[i].weight[std::size_t(k)] = coupling;
+                    fine.diagonal[i] += coupling;
+                }
             }
+            if (!(fine.diagonal[i] > 0.0))
+                return false;   // a pixel without coupling has no membrane value
         }
-        if (!(fine.diagonal[i] > 0.0))
-            return false;   // a pixel without coupling has no membrane value
-    }
-    index = {};
+    fine.index = std::move(index);
     fine.finish();
     while (levels.back()->size() > 64 && levels.size() < 24) {
         const std::size_t before = levels.back()->size();
