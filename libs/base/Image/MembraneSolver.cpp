@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <deque>
 #include <memory>
 
 namespace Xol {
@@ -147,9 +146,8 @@ std::size_t numberByColour(std::vector<std::int32_t>& index, std::int32_t width,
 // The next level: cells (x / 2, y / 2); coupling of two coarse unknowns is the sum of the
 // couplings between their fine unknowns, the diagonal the fine diagonals less the couplings
 // inside the coarse cell (the Galerkin product with piecewise constant interpolation).
-std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
+void coarsen(MembraneLevel& fine, MembraneLevel* coarse)
 {
-    auto coarse = std::make_unique<MembraneLevel>();
     coarse->width = (fine.width + 1) / 2;
     coarse->height = (fine.height + 1) / 2;
     std::vector<std::int32_t>& index = coarse->index;
@@ -170,7 +168,6 @@ std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
             if (i >= 0)
                 fine.parent[std::size_t(i)] = index[x / 2 + y / 2 * cw];
         }
-    fine.index = {};
     for (std::size_t i = 0; i < fine.size(); ++i) {
         const std::int32_t I = fine.parent[i];
         coarse->diagonal[std::size_t(I)] += fine.diagonal[i];
@@ -191,20 +188,19 @@ std::unique_ptr<MembraneLevel> coarsen(MembraneLevel& fine)
         }
     }
     coarse->finish();
-    return coarse;
 }
 
 // Piecewise constant interpolation makes coarse corrections too small; enlarged by this factor
 // they come close to those of a smooth interpolation (the cycle stays symmetric).
 constexpr float kCoarseScale = 1.8f;
 
-// A symmetric V-cycle: x of every level from its b.
-void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
+// A symmetric V-cycle over the first `count` levels: x of every level from its b.
+void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l, std::size_t count)
 {
     MembraneLevel& level = *levels[l];
     // The first sweep (red) reads only the black values.
     std::fill(level.x.begin() + std::ptrdiff_t(level.red), level.x.end(), Sample{0.0f, 0.0f, 0.0f});
-    if (l + 1 == levels.size()) {
+    if (l + 1 == count) {
         for (int s = 0; s < 8; ++s) {
             level.sweep(true);
             level.sweep(false);
@@ -230,7 +226,7 @@ void vcycle(std::vector<std::unique_ptr<MembraneLevel>>& levels, std::size_t l)
         target[1] += r[1];
         target[2] += r[2];
     }
-    vcycle(levels, l + 1);
+    vcycle(levels, l + 1, count);
     // The first sweep after the correction (black) reads only the red values.
     for (std::size_t i = 0; i < level.red; ++i) {
         const Sample& correction = coarse.x[std::size_t(level.parent[i])];
@@ -254,9 +250,23 @@ Value dot(const std::vector<Value>& a, const std::vector<Value>& b)
 
 }  // namespace
 
+// What a solve allocates; its vectors keep their storage from one solve to the next.
+struct MembraneWorkspace::Storage
+{
+    std::vector<unsigned char> reached;
+    std::vector<std::int32_t> queue;
+    std::vector<std::unique_ptr<MembraneLevel>> levels;
+    std::vector<Value> rhs, x, r, p, q;
+};
+
+MembraneWorkspace::MembraneWorkspace() : storage(std::make_unique<Storage>()) {}
+MembraneWorkspace::~MembraneWorkspace() = default;
+MembraneWorkspace::MembraneWorkspace(MembraneWorkspace&&) noexcept = default;
+MembraneWorkspace& MembraneWorkspace::operator=(MembraneWorkspace&&) noexcept = default;
+
 bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& labels,
                    const ImageCompletion::EdgeWeights* weights, ColorImage& output, std::vector<std::int32_t>& solved,
-                   const MembraneSolverSettings& settings)
+                   const MembraneSolverSettings& settings, MembraneWorkspace* workspace)
 {
     solved.clear();
     const std::int32_t w = input.width(), h = input.height();
@@ -269,11 +279,21 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         return false;
     output = input;
 
+    MembraneWorkspace local;
+    MembraneWorkspace::Storage& storage = workspace && workspace->storage ? *workspace->storage : *local.storage;
+    std::vector<std::unique_ptr<MembraneLevel>>& levels = storage.levels;
+    if (levels.empty())
+        levels.push_back(std::make_unique<MembraneLevel>());
+    MembraneLevel& fine = *levels.front();
+
     // The unknown pixels reached from known ones, in pixel order.
-    std::vector<std::int32_t> index(pixels, -1);
+    std::vector<std::int32_t>& index = fine.index;
+    index.assign(pixels, -1);
     {
-        std::vector<unsigned char> reached(pixels, 0);
-        std::deque<std::int32_t> queue;
+        std::vector<unsigned char>& reached = storage.reached;
+        reached.assign(pixels, 0);
+        std::vector<std::int32_t>& queue = storage.queue;
+        queue.clear();
         auto visitNeighbours = [&](std::int32_t p, auto&& visit) {
             const std::int32_t x = p % w, y = p / w;
             if (x + 1 < w) visit(p + 1);
@@ -281,24 +301,17 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             if (y + 1 < h) visit(p + w);
             if (y > 0) visit(p - w);
         };
+        auto reach = [&](std::int32_t q) {
+            if (!reached[std::size_t(q)] && labels[std::size_t(q)] == ImageCompletion::Unknown) {
+                reached[std::size_t(q)] = 1;
+                queue.push_back(q);
+            }
+        };
         for (std::size_t p = 0; p < pixels; ++p)
             if (labels[p] == ImageCompletion::Known)
-                visitNeighbours(std::int32_t(p), [&](std::int32_t q) {
-                    if (!reached[std::size_t(q)] && labels[std::size_t(q)] == ImageCompletion::Unknown) {
-                        reached[std::size_t(q)] = 1;
-                        queue.push_back(q);
-                    }
-                });
-        while (!queue.empty()) {
-            const std::int32_t p = queue.front();
-            queue.pop_front();
-            visitNeighbours(p, [&](std::int32_t q) {
-                if (!reached[std::size_t(q)] && labels[std::size_t(q)] == ImageCompletion::Unknown) {
-                    reached[std::size_t(q)] = 1;
-                    queue.push_back(q);
-                }
-            });
-        }
+                visitNeighbours(std::int32_t(p), reach);
+        for (std::size_t head = 0; head < queue.size(); ++head)
+            visitNeighbours(queue[head], reach);
         for (std::size_t p = 0; p < pixels; ++p)
             if (reached[p]) {
                 index[p] = 0;
@@ -308,16 +321,14 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     if (solved.empty())
         return false;
 
-    std::vector<std::unique_ptr<MembraneLevel>> levels;
-    levels.push_back(std::make_unique<MembraneLevel>());
-    MembraneLevel& fine = *levels.front();
     fine.width = w;
     fine.height = h;
     fine.red = numberByColour(index, w, h, fine.cell);
     const std::size_t n = fine.size();
     fine.nodes.assign(n, MembraneLevel::Node{});
     fine.diagonal.assign(n, 0.0);
-    std::vector<Value> rhs(n, Value{0.0, 0.0, 0.0});
+    std::vector<Value>& rhs = storage.rhs;
+    rhs.assign(n, Value{0.0, 0.0, 0.0});
     for (std::int32_t y = 0; y < h; ++y)
         for (std::int32_t x = 0; x < w; ++x) {
             const std::size_t i0 = std::size_t(x) + std::size_t(y) * std::size_t(w);
@@ -347,12 +358,15 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             if (!(fine.diagonal[i] > 0.0))
                 return false;   // a pixel without coupling has no membrane value
         }
-    fine.index = std::move(index);
     fine.finish();
-    while (levels.back()->size() > 64 && levels.size() < 24) {
-        const std::size_t before = levels.back()->size();
-        levels.push_back(coarsen(*levels.back()));
-        if (levels.back()->size() == before)
+    std::size_t count = 1;
+    while (levels[count - 1]->size() > 64 && count < 24) {
+        const std::size_t before = levels[count - 1]->size();
+        if (levels.size() == count)
+            levels.push_back(std::make_unique<MembraneLevel>());
+        coarsen(*levels[count - 1], levels[count].get());
+        ++count;
+        if (levels[count - 1]->size() == before)
             break;
     }
 
@@ -364,11 +378,15 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     // is made in the product's pass. Every sum runs in index order.
     // The preconditioned residual z is the cycle's output, kept in the fine level's x until the
     // next cycle.
-    std::vector<Value> x(n, Value{0.0, 0.0, 0.0}), r = rhs, p(n, Value{0.0, 0.0, 0.0}), q(n);
+    std::vector<Value>&x = storage.x, &r = storage.r, &p = storage.p, &q = storage.q;
+    x.assign(n, Value{0.0, 0.0, 0.0});
+    r = rhs;
+    p.assign(n, Value{0.0, 0.0, 0.0});
+    q.resize(n);
     const Value bb = dot(rhs, rhs);
     for (std::size_t i = 0; i < n; ++i)
         fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
-    vcycle(levels, 0);
+    vcycle(levels, 0, count);
     Value rz{0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < n; ++i)
         for (int c = 0; c < 3; ++c)
@@ -395,7 +413,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             converged = converged && rr[std::size_t(c)] <= settings.tolerance * settings.tolerance * bb[std::size_t(c)];
         if (converged)
             break;
-        vcycle(levels, 0);
+        vcycle(levels, 0, count);
         Value next{0.0, 0.0, 0.0};
         for (std::size_t i = 0; i < n; ++i)
             for (int c = 0; c < 3; ++c)

@@ -8,6 +8,7 @@
 #include "Image/ImageCompletion.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Xol {
@@ -23,6 +24,20 @@ struct MembraneSolverSettings
     int maxIterations = 400;
 };
 
+// The storage of a solve, kept for the next: a caller that solves many images in a row keeps
+// one per thread and spares every solve the fresh pages of its arrays.
+class MembraneWorkspace
+{
+public:
+    MembraneWorkspace();
+    ~MembraneWorkspace();
+    MembraneWorkspace(MembraneWorkspace&&) noexcept;
+    MembraneWorkspace& operator=(MembraneWorkspace&&) noexcept;
+
+    struct Storage;
+    std::unique_ptr<Storage> storage;
+};
+
 // Copies the input to the output and gives every unknown pixel that is reached from a known
 // one through unknown pixels (4-neighbours) the membrane's colour, as ImageCompletion::complete
 // does; `solved` lists those pixels (x + y * width) in pixel order. False (output a copy of the
@@ -30,6 +45,7 @@ struct MembraneSolverSettings
 // when the iteration does not reach the tolerance.
 bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& labels,
                    const ImageCompletion::EdgeWeights* weights, ColorImage& output, std::vector<std::int32_t>& solved,
-                   const MembraneSolverSettings& settings = MembraneSolverSettings());
+                   const MembraneSolverSettings& settings = MembraneSolverSettings(),
+                   MembraneWorkspace* workspace = nullptr);
 
 }  // namespace Xol

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -437,12 +439,13 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
 // part, smaller ones by the direct factorisation (also when the iteration fails).
 constexpr std::ptrdiff_t kInpaintMultigridPixels = 4096;
 
-bool panoramaInpaintSolve(PanoramaInpaintPart& part)
+bool panoramaInpaintSolve(PanoramaInpaintPart& part, MembraneWorkspace& workspace)
 {
     part.result = ColorImage(part.box.bits_per_sample(), part.box.color_space());
     const std::ptrdiff_t unknowns = std::count(part.labels.begin(), part.labels.end(), ImageCompletion::Unknown);
     bool solved = unknowns > kInpaintMultigridPixels &&
-                  solveMembrane(part.box, part.labels, &part.weights, part.result, part.solved);
+                  solveMembrane(part.box, part.labels, &part.weights, part.result, part.solved,
+                                MembraneSolverSettings(), &workspace);
     if (!solved) {
         ImageCompletion completion;
         solved = completion.complete(part.box, part.labels, part.result, -1, &part.weights);
@@ -493,13 +496,16 @@ bool inpaintPanoramaSides(const std::vector<ColorImage*>& colors, const std::vec
     };
     std::stable_sort(jobs.begin(), jobs.end(), [&](const auto& a, const auto& b) { return area(a) > area(b); });
     std::vector<unsigned char> solved(jobs.size(), 0);
+    // Each thread's solves share the storage of its workspace.
+    std::vector<MembraneWorkspace> workspaces(std::size_t(std::max(omp_get_max_threads(), 1)));
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t j = 0; j < std::int64_t(jobs.size()); ++j) {
         const auto& [i, k] = jobs[std::size_t(j)];
         SideParts& side = all[std::size_t(i)];
         PanoramaInpaintPart& part = side.parts[k];
         panoramaInpaintBox(part, *depths[std::size_t(i)], side.partOf, std::int32_t(k));
-        solved[std::size_t(j)] = panoramaInpaintSolve(part) ? 1 : 0;
+        solved[std::size_t(j)] =
+            panoramaInpaintSolve(part, workspaces[std::size_t(omp_get_thread_num())]) ? 1 : 0;
     }
     // Written back once every box has been read: the boxes of neighbouring parts overlap.
 #pragma omp parallel for schedule(dynamic, 1)

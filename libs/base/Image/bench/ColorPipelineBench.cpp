@@ -97,7 +97,8 @@ static void BM_ImageCompletion2048(benchmark::State& state)
 BENCHMARK(BM_ImageCompletion2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The membrane of one large hole of a panorama side, as the resampling leaves them where no
-// photograph reaches: a 481 x 481 box whose rim is known, with depth-step couplings.
+// photograph reaches: a 481 x 481 box whose rim is known, with depth-step couplings. Arg 1:
+// the solves share a workspace, as the inpainting's parts of one thread do.
 static void BM_SolveMembrane481(benchmark::State& state)
 {
     const int n = 481;
@@ -121,11 +122,13 @@ static void BM_SolveMembrane481(benchmark::State& state)
         }
     ColorImage output;
     std::vector<std::int32_t> solved;
+    MembraneWorkspace workspace;
     for (auto _ : state)
-        benchmark::DoNotOptimize(solveMembrane(input, labels, &weights, output, solved));
+        benchmark::DoNotOptimize(solveMembrane(input, labels, &weights, output, solved, MembraneSolverSettings(),
+                                               state.range(0) ? &workspace : nullptr));
     state.counters["unknowns"] = double(solved.size());
 }
-BENCHMARK(BM_SolveMembrane481)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SolveMembrane481)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The robust estimator on 2 M tinted samples (goal: within 50 iterations and 5 s).
 static void BM_RobustWhiteBalance2M(benchmark::State& state)

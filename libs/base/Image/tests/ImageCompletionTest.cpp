@@ -119,9 +119,11 @@ TEST(ImageCompletionTest, MembraneBetweenTwoKnownColumnsIsLinear)
 
 // The multigrid solver gives the membrane of the direct one: a large blob with depth-like
 // couplings and excluded pixels, regions along the image border, a region fenced in by
-// excluded pixels (not solved) and single pixels.
+// excluded pixels (not solved) and single pixels. One workspace serves the images of every
+// size in turn and gives exactly the result of a fresh solve.
 TEST(MembraneSolverTest, ReachesTheDirectSolversMembrane)
 {
+    MembraneWorkspace workspace;
     struct Case
     {
         const char* name;
@@ -167,6 +169,12 @@ TEST(MembraneSolverTest, ReachesTheDirectSolversMembrane)
                 worst = std::max(worst, (iterative.color_at(x, y) - direct.color_at(x, y)).norm());
         EXPECT_LT(worst, 1e-5f) << c.name;
         EXPECT_EQ(iterative.color_at(w - 2, 2), input.color_at(w - 2, 2)) << c.name;
+        ColorImage reused;
+        std::vector<std::int32_t> reusedSolved;
+        ASSERT_TRUE(solveMembrane(input, labels, &weights, reused, reusedSolved, MembraneSolverSettings(), &workspace))
+            << c.name;
+        EXPECT_EQ(reusedSolved, solved) << c.name;
+        EXPECT_TRUE(reused.data32() == iterative.data32()) << c.name;
     }
 }
 
