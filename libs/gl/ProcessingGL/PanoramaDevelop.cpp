@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 namespace Xol {
@@ -327,20 +328,23 @@ bool stitchAndDevelop(PanoramaImage& panorama, ColorGrading& grading, const Pano
     if (options.m_autoExposure)
         analyser.auto_expose(grading);
     const ChannelGradingTail tail(grading);
+    // Graded row by row over all sides at once, so that every thread has rows to grade.
+    std::vector<std::pair<int, int>> rows;
+    for (int s = 0; s < 6; ++s)
+        for (int y = 0; y < panorama.tiles[std::size_t(s)]->color->height(); ++y)
+            rows.emplace_back(s, y);
 #pragma omp parallel for schedule(static)
-    for (int s = 0; s < 6; ++s) {
+    for (std::int64_t r = 0; r < std::int64_t(rows.size()); ++r) {
+        const auto [s, y] = rows[std::size_t(r)];
         ColorImage& color = *panorama.tiles[std::size_t(s)]->color;
         if (tail.valid() && color.bits_per_sample() == 32 && color.width() > 0) {
-            for (int y = 0; y < color.height(); ++y) {
-                Vec3f* row = &color.pixel_ref(0, y);
-                for (int x = 0; x < color.width(); ++x)
-                    row[x] = tail.apply(row[x]);
-            }
+            Vec3f* row = &color.pixel_ref(0, y);
+            for (int x = 0; x < color.width(); ++x)
+                row[x] = tail.apply(row[x]);
             continue;
         }
-        for (int y = 0; y < color.height(); ++y)
-            for (int x = 0; x < color.width(); ++x)
-                color.set_color(x, y, grading.apply(color.color_at(x, y)));
+        for (int x = 0; x < color.width(); ++x)
+            color.set_color(x, y, grading.apply(color.color_at(x, y)));
     }
     developDebugPicture(panorama, debugPath, "_3_after_cg.y16uv8");
     if (options.m_autoContrast && !autoContrastPanorama(panorama))
