@@ -361,20 +361,24 @@ void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vec
 {
     const int n = color.width();
     part.assign(std::size_t(n) * std::size_t(n), -1);
-    std::vector<std::int32_t> stack;
+    const bool cellsFit = mask.width() == n && mask.height() == n;
+    auto toInpaint = [&](int x, int y) {
+        return cellsFit ? (mask.cells()[std::size_t(x) + std::size_t(y) * std::size_t(n)] & 128u) != 0
+                        : mask.test(x, y, 128u);
+    };
+    std::vector<std::array<int, 2>> stack;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const std::size_t start = std::size_t(x) + std::size_t(y) * std::size_t(n);
-            if (part[start] >= 0 || !mask.test(x, y, 128u))
+            if (part[start] >= 0 || !toInpaint(x, y))
                 continue;
             const std::int32_t id = std::int32_t(parts.size());
             int x0 = x, y0 = y, x1 = x, y1 = y;
             part[start] = id;
-            stack.assign(1, std::int32_t(start));
+            stack.assign(1, {x, y});
             while (!stack.empty()) {
-                const std::int32_t p = stack.back();
+                const auto [px, py] = stack.back();
                 stack.pop_back();
-                const int px = p % n, py = p / n;
                 color.set_color(px, py, Vec3f(0.0f, 1.0f, 0.0f));
                 x0 = std::min(x0, px);
                 x1 = std::max(x1, px);
@@ -385,9 +389,9 @@ void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vec
                     if (q[0] < 0 || q[1] < 0 || q[0] >= n || q[1] >= n)
                         continue;
                     const std::size_t k = std::size_t(q[0]) + std::size_t(q[1]) * std::size_t(n);
-                    if (part[k] < 0 && mask.test(q[0], q[1], 128u)) {
+                    if (part[k] < 0 && toInpaint(q[0], q[1])) {
                         part[k] = id;
-                        stack.push_back(std::int32_t(k));
+                        stack.push_back({q[0], q[1]});
                     }
                 }
             }
