@@ -8,7 +8,8 @@
 
 namespace Xol {
 
-namespace {
+// The workspace holds the levels, so they are not in an unnamed namespace.
+namespace membrane {
 
 using Value = std::array<double, 3>;
 using Sample = std::array<float, 3>;   // values inside the preconditioner
@@ -83,38 +84,40 @@ struct MembraneLevel
             }
     }
 
-    // p = z + beta p with z the cycle's last output x, then q = A p in double precision; returns
-    // the dot product of p and q per channel. The red unknowns come first and update their
-    // neighbours' directions on the fly; the black ones find them updated.
-    Value updateAndApply(const Value& beta, std::vector<Value>& p, std::vector<Value>& q) const
+    // p = z + beta p with z the cycle's last output x, then q = A p in double precision (p and
+    // q are stored in single precision); returns the dot product of p and q per channel. The red
+    // unknowns come first and update their neighbours' directions on the fly, exactly as those
+    // will update themselves; the black ones find them updated.
+    Value updateAndApply(const Value& beta, std::vector<Sample>& p, std::vector<Sample>& q) const
     {
         q.resize(size());
         Value product{0.0, 0.0, 0.0};
         auto updated = [&](std::size_t j) {
             const Sample& z = x[j];
-            return Value{double(z[0]) + beta[0] * p[j][0], double(z[1]) + beta[1] * p[j][1],
-                         double(z[2]) + beta[2] * p[j][2]};
+            return Sample{float(double(z[0]) + beta[0] * double(p[j][0])),
+                          float(double(z[1]) + beta[1] * double(p[j][1])),
+                          float(double(z[2]) + beta[2] * double(p[j][2]))};
         };
         for (std::size_t i = 0; i < size(); ++i) {
-            const Value v = updated(i);
+            const Sample v = updated(i);
             p[i] = v;
             const double d = diagonal[i];
-            Value s{d * v[0], d * v[1], d * v[2]};
+            Value s{d * double(v[0]), d * double(v[1]), d * double(v[2])};
             const Node& node = nodes[i];
             for (int k = 0; k < 4; ++k) {
                 const std::int32_t next = node.next[std::size_t(k)];
                 if (next < 0)
                     continue;
-                const Value u = i < red ? updated(std::size_t(next)) : p[std::size_t(next)];
+                const Sample u = i < red ? updated(std::size_t(next)) : p[std::size_t(next)];
                 const double w = node.weight[std::size_t(k)];
-                s[0] -= w * u[0];
-                s[1] -= w * u[1];
-                s[2] -= w * u[2];
+                s[0] -= w * double(u[0]);
+                s[1] -= w * double(u[1]);
+                s[2] -= w * double(u[2]);
             }
-            q[i] = s;
-            product[0] += v[0] * s[0];
-            product[1] += v[1] * s[1];
-            product[2] += v[2] * s[2];
+            q[i] = Sample{float(s[0]), float(s[1]), float(s[2])};
+            product[0] += double(v[0]) * s[0];
+            product[1] += double(v[1]) * s[1];
+            product[2] += double(v[2]) * s[2];
         }
         return product;
     }
@@ -248,7 +251,9 @@ Value dot(const std::vector<Value>& a, const std::vector<Value>& b)
     return s;
 }
 
-}  // namespace
+}  // namespace membrane
+
+using namespace membrane;
 
 // What a solve allocates; its vectors keep their storage from one solve to the next.
 struct MembraneWorkspace::Storage
@@ -256,7 +261,8 @@ struct MembraneWorkspace::Storage
     std::vector<unsigned char> reached;
     std::vector<std::int32_t> queue;
     std::vector<std::unique_ptr<MembraneLevel>> levels;
-    std::vector<Value> rhs, x, r, p, q;
+    std::vector<Value> rhs, x;
+    std::vector<Sample> p, q;
 };
 
 MembraneWorkspace::MembraneWorkspace() : storage(std::make_unique<Storage>()) {}
@@ -371,26 +377,28 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
     }
 
     // Conjugate gradients, the three channels side by side, with the single-precision cycle as
-    // preconditioner (the flexible form of the update tolerates its rounding). Each pass over
-    // the unknowns does all the work that waits for it: the product with its dot product, the
-    // update with the residual's norm, the preconditioner's input and the mixed dot product of
-    // the flexible update, the preconditioner's output with the other one; the next direction
-    // is made in the product's pass. Every sum runs in index order.
-    // The preconditioned residual z is the cycle's output, kept in the fine level's x until the
-    // next cycle.
-    std::vector<Value>&x = storage.x, &r = storage.r, &p = storage.p, &q = storage.q;
+    // preconditioner (the flexible form of the update tolerates its rounding). The solution and
+    // every sum are kept in double precision; the residual, the search direction and its
+    // product in single precision, which moves the residual off the true one by about a float
+    // epsilon of the right-hand side, a tenth of the tolerance. Each pass over the unknowns
+    // does all the work that waits for it: the product with its dot product and the next
+    // direction, the update with the residual's norm and the mixed dot product of the flexible
+    // update, the preconditioner's output with the other one. Every sum runs in index order.
+    // The residual is the fine level's b, the cycle's input; the preconditioned residual z is
+    // the cycle's output, kept in the fine level's x until the next cycle.
+    std::vector<Value>& x = storage.x;
+    std::vector<Sample>&r = fine.b, &p = storage.p, &q = storage.q;
     x.assign(n, Value{0.0, 0.0, 0.0});
-    r = rhs;
-    p.assign(n, Value{0.0, 0.0, 0.0});
+    p.assign(n, Sample{0.0f, 0.0f, 0.0f});
     q.resize(n);
     const Value bb = dot(rhs, rhs);
     for (std::size_t i = 0; i < n; ++i)
-        fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
+        r[i] = Sample{float(rhs[i][0]), float(rhs[i][1]), float(rhs[i][2])};
     vcycle(levels, 0, count);
     Value rz{0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < n; ++i)
         for (int c = 0; c < 3; ++c)
-            rz[std::size_t(c)] += r[i][std::size_t(c)] * double(fine.x[i][std::size_t(c)]);
+            rz[std::size_t(c)] += double(r[i][std::size_t(c)]) * double(fine.x[i][std::size_t(c)]);
     Value beta{0.0, 0.0, 0.0};   // the first direction is z
     bool converged = false;
     for (int iteration = 0; iteration < settings.maxIterations; ++iteration) {
@@ -399,15 +407,15 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         for (int c = 0; c < 3; ++c)
             alpha[std::size_t(c)] = pq[std::size_t(c)] > 0.0 ? rz[std::size_t(c)] / pq[std::size_t(c)] : 0.0;
         Value rr{0.0, 0.0, 0.0}, mixed{0.0, 0.0, 0.0};
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i)
             for (int c = 0; c < 3; ++c) {
-                x[i][std::size_t(c)] += alpha[std::size_t(c)] * p[i][std::size_t(c)];
-                r[i][std::size_t(c)] -= alpha[std::size_t(c)] * q[i][std::size_t(c)];
-                rr[std::size_t(c)] += r[i][std::size_t(c)] * r[i][std::size_t(c)];
-                mixed[std::size_t(c)] += r[i][std::size_t(c)] * double(fine.x[i][std::size_t(c)]);
+                x[i][std::size_t(c)] += alpha[std::size_t(c)] * double(p[i][std::size_t(c)]);
+                const float updated =
+                    float(double(r[i][std::size_t(c)]) - alpha[std::size_t(c)] * double(q[i][std::size_t(c)]));
+                r[i][std::size_t(c)] = updated;
+                rr[std::size_t(c)] += double(updated) * double(updated);
+                mixed[std::size_t(c)] += double(updated) * double(fine.x[i][std::size_t(c)]);
             }
-            fine.b[i] = Sample{float(r[i][0]), float(r[i][1]), float(r[i][2])};
-        }
         converged = true;
         for (int c = 0; c < 3; ++c)
             converged = converged && rr[std::size_t(c)] <= settings.tolerance * settings.tolerance * bb[std::size_t(c)];
@@ -417,7 +425,7 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         Value next{0.0, 0.0, 0.0};
         for (std::size_t i = 0; i < n; ++i)
             for (int c = 0; c < 3; ++c)
-                next[std::size_t(c)] += r[i][std::size_t(c)] * double(fine.x[i][std::size_t(c)]);
+                next[std::size_t(c)] += double(r[i][std::size_t(c)]) * double(fine.x[i][std::size_t(c)]);
         for (int c = 0; c < 3; ++c)
             beta[std::size_t(c)] =
                 rz[std::size_t(c)] > 0.0 ? (next[std::size_t(c)] - mixed[std::size_t(c)]) / rz[std::size_t(c)] : 0.0;
