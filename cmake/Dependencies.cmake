@@ -17,6 +17,7 @@ find_package(CGAL REQUIRED)                           # CGAL::CGAL (link PRIVATE
 find_package(XercesC REQUIRED)                        # XercesC::XercesC
 find_package(zstd REQUIRED CONFIG)                    # zstd::libzstd_shared
 find_package(Snappy REQUIRED CONFIG)                  # Snappy::snappy
+find_package(PNG REQUIRED)                            # PNG::PNG
 find_package(libzip REQUIRED CONFIG)                  # libzip::zip
 find_package(exiv2 REQUIRED CONFIG)                   # exiv2lib
 find_package(spdlog REQUIRED)                         # spdlog::spdlog

@@ -8,7 +8,7 @@ PACKAGES=(
   libgl-dev libglx-mesa0 libgl1-mesa-dri xvfb xauth fonts-dejavu-core fonts-wqy-microhei
   libopenmesh-dev libeigen3-dev libnanoflann-dev libabsl-dev libpolyclipping-dev libcgal-dev
   libxerces-c-dev libzstd-dev libsnappy-dev libzip-dev zipcmp zipmerge ziptool
-  libxlsxwriter-dev libexiv2-dev libsquish-dev libspdlog-dev
+  libxlsxwriter-dev libexiv2-dev libsquish-dev libspdlog-dev libpng-dev
   libgrpc++-dev protobuf-compiler-grpc libprotobuf-dev protobuf-compiler libssl-dev openssl
   libcpp-httplib-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3 python3-ezdxf python3-openpyxl

@@ -93,9 +93,10 @@ public:
     bool load(const QString& path, bool verbose = false);
     bool save(const QString& path, bool verbose = false) const;
     // One image at the stream's position; the suffix is taken as it is ("y16uv8", "rgb32",
-    // otherwise a Qt format name). A Qt format reads the stream to its end. The own formats
-    // need a seekable stream: every size is checked against the bytes left before anything
-    // is allocated.
+    // otherwise a Qt format name). A Qt format reads the stream to its end, except "png"
+    // files of the kinds decoded without Qt (8-bit RGB and gray), which are read up to their
+    // last chunk. The own formats need a seekable stream: every size is checked against the
+    // bytes left before anything is allocated.
     bool load_from_stream(std::istream& in, const std::string& suffix);
     bool save_to_stream(std::ostream& out, const std::string& suffix) const;
 
@@ -109,7 +110,10 @@ public:
 private:
     bool load_y16uv8(std::istream& in);
     bool load_rgb32(std::istream& in);
-    bool load_qt(std::istream& in, const std::string& suffix);
+    // `prefix`: bytes of the file already taken from the stream.
+    bool load_qt(std::istream& in, const std::string& suffix, const std::string& prefix = {});
+    // libpng for the kinds whose 8-bit RGB pixels it gives as Qt would, Qt for the others.
+    bool load_png(std::istream& in);
     bool save_y16uv8(std::ostream& out) const;
     bool save_rgb32(std::ostream& out) const;
     bool save_qt(std::ostream& out, const std::string& suffix) const;

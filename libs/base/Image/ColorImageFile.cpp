@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -106,22 +107,26 @@ float decode_luminance(std::uint16_t code)
     return code == 0 ? std::ldexp(1.0f, -16) : decode_log_luminance16(code);
 }
 
-// The whole rest of the stream; false when it cannot be read.
-bool read_rest(std::istream& in, QByteArray& bytes)
+// `prefix` followed by the whole rest of the stream; false when it cannot be read.
+bool read_rest(std::istream& in, const std::string& prefix, QByteArray& bytes)
 {
     if (!in.good())
         return false;
+    const qsizetype head = static_cast<qsizetype>(prefix.size());
     const std::int64_t size = stream_remaining(in);
     if (size >= 0) {
-        bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes = QByteArray(head + static_cast<qsizetype>(size), Qt::Uninitialized);
+        std::memcpy(bytes.data(), prefix.data(), prefix.size());
+        if (size == 0)
+            return true;
+        in.read(bytes.data() + head, static_cast<std::streamsize>(size));
         return !in.bad() && in.gcount() == size;
     }
     std::ostringstream all;
     all << in.rdbuf();
     if (in.bad())
         return false;
-    const std::string text = all.str();
+    const std::string text = prefix + all.str();
     bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     return true;
 }
@@ -134,6 +139,8 @@ bool ColorImage::load_from_stream(std::istream& in, const std::string& suffix)
         return load_y16uv8(in);
     if (suffix == "rgb32")
         return load_rgb32(in);
+    if (suffix == "png")
+        return load_png(in);
     return load_qt(in, suffix);
 }
 
@@ -238,10 +245,10 @@ bool ColorImage::save_rgb32(std::ostream& out) const
     return written && out.good();
 }
 
-bool ColorImage::load_qt(std::istream& in, const std::string& suffix)
+bool ColorImage::load_qt(std::istream& in, const std::string& suffix, const std::string& prefix)
 {
     QByteArray bytes;
-    if (!read_rest(in, bytes))
+    if (!read_rest(in, prefix, bytes))
         return false;
     QImage image;
     bool loaded = false;

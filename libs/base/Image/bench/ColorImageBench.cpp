@@ -81,10 +81,12 @@ static void BM_DepthChange4000x3000(benchmark::State& state)
 }
 BENCHMARK(BM_DepthChange4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Loading an opaque 4000 x 3000 PNG photograph-sized picture as a panorama source image is
-// loaded: decoded, made linear and widened to 32 bits per sample.
+// Loading an opaque 4000 x 3000 PNG photograph-sized picture as a panorama source image:
+// decoded and made linear, then (argument 32) widened to 32 bits per sample, or (argument 8)
+// left in the 8-bit store as the panorama import does.
 static void BM_PngLoadAsSource4000x3000(benchmark::State& state)
 {
+    const int bits = static_cast<int>(state.range(0));
     ColorImage picture(8, 0);
     picture.resize(4000, 3000);
     for (int y = 0; y < 3000; ++y)
@@ -101,8 +103,12 @@ static void BM_PngLoadAsSource4000x3000(benchmark::State& state)
         if (!image.load(path))
             state.SkipWithError("load failed");
         image.set_color_space(1);
-        image.set_bits_per_sample(32);
-        benchmark::DoNotOptimize(image.data32().data());
+        if (bits == 32) {
+            image.set_bits_per_sample(32);
+            benchmark::DoNotOptimize(image.data32().data());
+        } else {
+            benchmark::DoNotOptimize(image.data8().data());
+        }
     }
 }
-BENCHMARK(BM_PngLoadAsSource4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngLoadAsSource4000x3000)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
