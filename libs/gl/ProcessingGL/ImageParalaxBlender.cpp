@@ -123,13 +123,18 @@ ParalaxBlocks paralaxBlocks(const std::vector<float>& depth, int width, int heig
         const std::size_t blockRow = std::size_t(by) * std::size_t(blocks.columns);
         for (int r = by * kParalaxBlock; r < std::min((by + 1) * kParalaxBlock, height); ++r) {
             const float* row = depth.data() + std::size_t(r) * std::size_t(width);
-            for (int x = 0; x < width; ++x) {
-                const float d = row[x];
-                if (!(double(d) < farPlane))
-                    continue;
-                const std::size_t b = blockRow + std::size_t(x / kParalaxBlock);
-                blocks.lowest[b] = std::min(blocks.lowest[b], d);
-                blocks.highest[b] = std::max(blocks.highest[b], d);
+            for (int x0 = 0; x0 < width; x0 += kParalaxBlock) {
+                const std::size_t b = blockRow + std::size_t(x0 / kParalaxBlock);
+                float lowest = blocks.lowest[b], highest = blocks.highest[b];
+                for (int x = x0; x < std::min(x0 + kParalaxBlock, width); ++x) {
+                    const float d = row[x];
+                    if (!(double(d) < farPlane))
+                        continue;
+                    lowest = std::min(lowest, d);
+                    highest = std::max(highest, d);
+                }
+                blocks.lowest[b] = lowest;
+                blocks.highest[b] = highest;
             }
         }
     }
@@ -698,7 +703,7 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                     block.insideX[std::size_t(j)] = insideX;
                     block.insideY[std::size_t(j)] = insideY;
                     block.distance[std::size_t(j)] = z[0] * x + z[1] * y + z[2] * zz + z[3];
-                    block.inside[std::size_t(j)] = pz > 1e-6f && insideX > 0.0f && insideY > 0.0f;
+                    block.inside[std::size_t(j)] = int(pz > 1e-6f) & int(insideX > 0.0f) & int(insideY > 0.0f);
                 }
                 const int dw = source.dw, dh = source.dh;
                 for (int j = 0; j < count; ++j) {
@@ -738,12 +743,18 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                     const bool covered = weights > 0.0f;
                     const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
                     cells[cell] = resampleMaskBits(valid, covered);
-                    const Vec3f result =
-                        covered ? Vec3f(block.red[p], block.green[p], block.blue[p]) / weights : Vec3f(0.0f, 0.0f, 0.0f);
-                    if (colors)
-                        colors[cell] = result;
-                    else
-                        color.set_color(x, y, result);
+                    // Channel by channel: a whole Vec3f through memory stalls on the store.
+                    const float red = covered ? block.red[p] / weights : 0.0f;
+                    const float green = covered ? block.green[p] / weights : 0.0f;
+                    const float blue = covered ? block.blue[p] / weights : 0.0f;
+                    if (colors) {
+                        float* out = colors[cell].data();
+                        out[0] = red;
+                        out[1] = green;
+                        out[2] = blue;
+                    } else {
+                        color.set_color(x, y, Vec3f(red, green, blue));
+                    }
                 }
             }
         }

@@ -43,6 +43,7 @@ void BM_BlendSideOnProcessor(benchmark::State& state)
 BENCHMARK(BM_BlendSideOnProcessor)
     ->Args({0, 4000, 2048})
     ->Args({4, 4000, 2048})
+    ->Args({0, 1000, 512})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
