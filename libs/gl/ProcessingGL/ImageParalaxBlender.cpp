@@ -557,7 +557,7 @@ struct ParalaxBlendBlock
     std::array<int, kPixels> pixel{};   // x + y * kParalaxBlock within the block
     alignas(16) std::array<float, kPixels> wx{}, wy{}, wz{};
     // Per source, per surface pixel.
-    alignas(16) std::array<float, kPixels> u{}, v{}, insideX{}, insideY{}, distance{};
+    alignas(16) std::array<float, kPixels> u{}, v{}, rampX{}, rampY{}, distance{};
     alignas(16) std::array<int, kPixels> inside{};
     // Per pixel of the block: the sums of colour times weight and of the weights.
     std::array<float, kPixels> red{}, green{}, blue{}, weights{};
@@ -700,8 +700,8 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                     const float insideY = std::min(v - source.by, source.highY - v);
                     block.u[std::size_t(j)] = u;
                     block.v[std::size_t(j)] = v;
-                    block.insideX[std::size_t(j)] = insideX;
-                    block.insideY[std::size_t(j)] = insideY;
+                    block.rampX[std::size_t(j)] = insideX / source.mx;
+                    block.rampY[std::size_t(j)] = insideY / source.my;
                     block.distance[std::size_t(j)] = z[0] * x + z[1] * y + z[2] * zz + z[3];
                     block.inside[std::size_t(j)] = int(pz > 1e-6f) & int(insideX > 0.0f) & int(insideY > 0.0f);
                 }
@@ -718,8 +718,8 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                         std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
                     if (sourceDistance < pointDistance - tolerance)
                         continue;   // the source sees something nearer
-                    const float rampX = std::clamp(block.insideX[std::size_t(j)] / source.mx, 0.0f, 1.0f);
-                    const float rampY = std::clamp(block.insideY[std::size_t(j)] / source.my, 0.0f, 1.0f);
+                    const float rampX = std::clamp(block.rampX[std::size_t(j)], 0.0f, 1.0f);
+                    const float rampY = std::clamp(block.rampY[std::size_t(j)], 0.0f, 1.0f);
                     const float weight = std::max(rampX * rampY, 1e-4f);
                     const Vec3f c = source.pixels8
                                         ? sampleBilinear(source.pixels8, source.iw, source.ih, u, v,
@@ -736,24 +736,32 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
             for (int r = ty0; r < ty1; ++r) {
                 const int y = h - 1 - r;
                 const std::size_t row = std::size_t(y) * std::size_t(w);
+                const std::size_t first = std::size_t(r - ty0) * std::size_t(kParalaxBlock);
+                // The colours of the row's pixels. A pixel that no source covers has sums of 0
+                // and is divided by 1: black, with no branch around the division.
+                float red[kParalaxBlock], green[kParalaxBlock], blue[kParalaxBlock];
+#pragma omp simd
+                for (int i = 0; i < tx1 - tx0; ++i) {
+                    const float weights = block.weights[first + std::size_t(i)];
+                    const float divisor = weights > 0.0f ? weights : 1.0f;
+                    red[i] = block.red[first + std::size_t(i)] / divisor;
+                    green[i] = block.green[first + std::size_t(i)] / divisor;
+                    blue[i] = block.blue[first + std::size_t(i)] / divisor;
+                }
                 for (int x = tx0; x < tx1; ++x) {
-                    const std::size_t p = std::size_t((x - tx0) + (r - ty0) * kParalaxBlock);
-                    const float weights = block.weights[p];
+                    const int i = x - tx0;
                     const std::size_t cell = row + std::size_t(x);
-                    const bool covered = weights > 0.0f;
+                    const bool covered = block.weights[first + std::size_t(i)] > 0.0f;
                     const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
                     cells[cell] = resampleMaskBits(valid, covered);
-                    // Channel by channel: a whole Vec3f through memory stalls on the store.
-                    const float red = covered ? block.red[p] / weights : 0.0f;
-                    const float green = covered ? block.green[p] / weights : 0.0f;
-                    const float blue = covered ? block.blue[p] / weights : 0.0f;
                     if (colors) {
+                        // Channel by channel: a whole Vec3f through memory stalls on the store.
                         float* out = colors[cell].data();
-                        out[0] = red;
-                        out[1] = green;
-                        out[2] = blue;
+                        out[0] = red[i];
+                        out[1] = green[i];
+                        out[2] = blue[i];
                     } else {
-                        color.set_color(x, y, Vec3f(red, green, blue));
+                        color.set_color(x, y, Vec3f(red[i], green[i], blue[i]));
                     }
                 }
             }
