@@ -626,27 +626,20 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
     const ParalaxBlocks blocks = paralaxBlocks(depth, w, h, farPlane);
     const ParalaxBlockTest test(camera, w, h);
     const int blockCount = blocks.columns * blocks.rows;
-    std::vector<std::uint32_t> reaching(std::size_t(blockCount) * sources.size());
-    std::vector<int> reachingCount(std::size_t(blockCount), 0);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int t = 0; t < blockCount; ++t) {
-        std::array<Vec3d, 8> world;
-        if (!test.corners(blocks, t % blocks.columns, t / blocks.columns, world))
-            continue;
-        for (std::size_t s = 0; s < sources.size(); ++s) {
-            const std::array<float, 4> border = {sources[s].bx, sources[s].by, 0.0f, 0.0f};
-            if (ParalaxBlockTest::reaches(world, m_processorSources[s].worldToImage, border))
-                reaching[std::size_t(t) * sources.size() + std::size_t(reachingCount[std::size_t(t)]++)] =
-                    std::uint32_t(s);
-        }
-    }
 #pragma omp parallel
     {
         ParalaxBlendBlock block;
+        std::vector<std::uint32_t> blockSources(sources.size());
 #pragma omp for schedule(dynamic, 4)
         for (int t = 0; t < blockCount; ++t) {
-            const std::uint32_t* blockSources = reaching.data() + std::size_t(t) * sources.size();
-            const int sourceCount = reachingCount[std::size_t(t)];
+            int sourceCount = 0;
+            std::array<Vec3d, 8> world;
+            if (test.corners(blocks, t % blocks.columns, t / blocks.columns, world))
+                for (std::size_t s = 0; s < sources.size(); ++s) {
+                    const std::array<float, 4> border = {sources[s].bx, sources[s].by, 0.0f, 0.0f};
+                    if (ParalaxBlockTest::reaches(world, m_processorSources[s].worldToImage, border))
+                        blockSources[std::size_t(sourceCount++)] = std::uint32_t(s);
+                }
             const int tx0 = (t % blocks.columns) * kParalaxBlock, ty0 = (t / blocks.columns) * kParalaxBlock;
             const int tx1 = std::min(tx0 + kParalaxBlock, w), ty1 = std::min(ty0 + kParalaxBlock, h);
             // The surface points of the block's pixels.
