@@ -1,9 +1,10 @@
 // The blend of one cube side on the processor, alone (no renderer needed):
 //   LP_NUM_THREADS=2 OMP_NUM_THREADS=2 ./XolProcessingGLBench --benchmark_filter=BM_BlendSideOnProcessor
-// Six 8-bit photographs of 4000 x 3000 around a room (each side pixel reached by one or two),
+// Six 8-bit photographs of 4000 x 3000 around a room (most side pixels reached by one or two),
 // their depths at the size the resampling gives them, blended into the +X side of 2048 x 2048
-// and the top side (with a skylight: pixels without a surface). Goal: with the rest of the
-// resampling of one position <= 3 s on 2 cores, the six sides' blends <= 0.6 s on 2 threads.
+// and the top side (with a skylight: pixels without a surface); a small case beside them.
+// Measured, not gated: six of these are part of the import's goal for one position (<= 3 s on
+// 2 cores, BM_ImportPanoramaOnePositionFull).
 #include "Geometry/BinaryStencil.h"
 #include "Geometry/GLCamera.h"
 #include "Image/ColorImage.h"
