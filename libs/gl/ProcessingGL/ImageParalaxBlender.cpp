@@ -9,6 +9,8 @@
 #include "OpenGL/Renderer.h"
 #include "Utils/LogStream.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <iostream>
 #include <limits>
@@ -516,9 +518,10 @@ inline int floorToInt(float value)
 }
 
 // A bilinear sample at texture coordinates (u, v) (v from the first row) with repeating
-// edges, as the blend's colour texture gives it.
-template <typename Pixel, typename ToFloat>
-Vec3f sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, ToFloat toFloat)
+// edges, as the blend's colour texture gives it: red, green and blue in the first three lanes
+// (0 in the fourth), each lane with the arithmetic of a single channel.
+template <typename Pixel, typename Texel>
+__m128 sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, Texel texel)
 {
     const float tx = u * float(w) - 0.5f, ty = v * float(h) - 0.5f;
     const int ix = floorToInt(tx), iy = floorToInt(ty);
@@ -534,13 +537,10 @@ Vec3f sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, ToFloa
     const int y0 = wrap(iy, h), y1 = wrap(iy + 1, h);
     const Pixel* row0 = pixels + std::size_t(y0) * std::size_t(w);
     const Pixel* row1 = pixels + std::size_t(y1) * std::size_t(w);
-    Vec3f result;
-    for (int c = 0; c < 3; ++c) {
-        const float top = toFloat(row0[x0][c]) * (1.0f - ax) + toFloat(row0[x1][c]) * ax;
-        const float bottom = toFloat(row1[x0][c]) * (1.0f - ax) + toFloat(row1[x1][c]) * ax;
-        result[c] = top * (1.0f - ay) + bottom * ay;
-    }
-    return result;
+    const __m128 wx1 = _mm_set1_ps(ax), wx0 = _mm_set1_ps(1.0f - ax);
+    const __m128 top = _mm_add_ps(_mm_mul_ps(texel(row0[x0]), wx0), _mm_mul_ps(texel(row0[x1]), wx1));
+    const __m128 bottom = _mm_add_ps(_mm_mul_ps(texel(row1[x0]), wx0), _mm_mul_ps(texel(row1[x1]), wx1));
+    return _mm_add_ps(_mm_mul_ps(top, _mm_set1_ps(1.0f - ay)), _mm_mul_ps(bottom, _mm_set1_ps(ay)));
 }
 
 }  // namespace
@@ -559,8 +559,10 @@ struct ParalaxBlendBlock
     // Per source, per surface pixel.
     alignas(16) std::array<float, kPixels> u{}, v{}, rampX{}, rampY{}, distance{};
     alignas(16) std::array<int, kPixels> inside{};
-    // Per pixel of the block: the sums of colour times weight and of the weights.
-    std::array<float, kPixels> red{}, green{}, blue{}, weights{};
+    // Per pixel of the block: the sums of colour times weight (red, green, blue, 0) and of the
+    // weights.
+    __m128 sums[kPixels];
+    std::array<float, kPixels> weights{};
 };
 
 }  // namespace
@@ -672,9 +674,7 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                                       eyeToWorld[11];
                     }
                 }
-            std::fill(block.red.begin(), block.red.end(), 0.0f);
-            std::fill(block.green.begin(), block.green.end(), 0.0f);
-            std::fill(block.blue.begin(), block.blue.end(), 0.0f);
+            std::fill(std::begin(block.sums), std::end(block.sums), _mm_setzero_ps());
             std::fill(block.weights.begin(), block.weights.end(), 0.0f);
             const int count = block.count;
             for (int k = 0; k < sourceCount && count > 0; ++k) {
@@ -714,15 +714,17 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                     const float rampX = std::clamp(block.rampX[std::size_t(j)], 0.0f, 1.0f);
                     const float rampY = std::clamp(block.rampY[std::size_t(j)], 0.0f, 1.0f);
                     const float weight = std::max(rampX * rampY, 1e-4f);
-                    const Vec3f c = source.pixels8
-                                        ? sampleBilinear(source.pixels8, source.iw, source.ih, u, v,
-                                                         [&](unsigned char value) { return byteValues[value]; })
-                                        : sampleBilinear(source.pixels32, source.iw, source.ih, u, v,
-                                                         [](float value) { return value; });
+                    const __m128 c =
+                        source.pixels8
+                            ? sampleBilinear(source.pixels8, source.iw, source.ih, u, v,
+                                             [&](const Vec3uc& t) {
+                                                 return _mm_setr_ps(byteValues[t[0]], byteValues[t[1]],
+                                                                    byteValues[t[2]], 0.0f);
+                                             })
+                            : sampleBilinear(source.pixels32, source.iw, source.ih, u, v,
+                                             [](const Vec3f& t) { return _mm_setr_ps(t[0], t[1], t[2], 0.0f); });
                     const std::size_t p = std::size_t(block.pixel[std::size_t(j)]);
-                    block.red[p] += c[0] * weight;
-                    block.green[p] += c[1] * weight;
-                    block.blue[p] += c[2] * weight;
+                    block.sums[p] = _mm_add_ps(block.sums[p], _mm_mul_ps(c, _mm_set1_ps(weight)));
                     block.weights[p] += weight;
                 }
             }
@@ -733,13 +735,14 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                 // The colours of the row's pixels. A pixel that no source covers has sums of 0
                 // and is divided by 1: black, with no branch around the division.
                 float red[kParalaxBlock], green[kParalaxBlock], blue[kParalaxBlock];
-#pragma omp simd
                 for (int i = 0; i < tx1 - tx0; ++i) {
                     const float weights = block.weights[first + std::size_t(i)];
-                    const float divisor = weights > 0.0f ? weights : 1.0f;
-                    red[i] = block.red[first + std::size_t(i)] / divisor;
-                    green[i] = block.green[first + std::size_t(i)] / divisor;
-                    blue[i] = block.blue[first + std::size_t(i)] / divisor;
+                    alignas(16) float quotient[4];
+                    _mm_store_ps(quotient, _mm_div_ps(block.sums[first + std::size_t(i)],
+                                                      _mm_set1_ps(weights > 0.0f ? weights : 1.0f)));
+                    red[i] = quotient[0];
+                    green[i] = quotient[1];
+                    blue[i] = quotient[2];
                 }
                 for (int x = tx0; x < tx1; ++x) {
                     const int i = x - tx0;
