@@ -556,7 +556,9 @@ struct ParalaxBlendBlock
     int count = 0;
     std::array<int, kPixels> pixel{};   // x + y * kParalaxBlock within the block
     alignas(16) std::array<float, kPixels> wx{}, wy{}, wz{};
-    // Per source, per surface pixel.
+    // Per source, per surface pixel: texture coordinates, the distances inside the border over
+    // the blend margin (not yet clamped to [0, 1]), the distance along the source's axis and
+    // whether the point lies in front of the source and inside its border.
     alignas(16) std::array<float, kPixels> u{}, v{}, rampX{}, rampY{}, distance{};
     alignas(16) std::array<int, kPixels> inside{};
     // Per pixel of the block: the sums of colour times weight (red, green, blue, 0) and of the
