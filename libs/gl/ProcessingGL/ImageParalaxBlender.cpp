@@ -9,6 +9,8 @@
 #include "OpenGL/Renderer.h"
 #include "Utils/LogStream.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <iostream>
 #include <limits>
@@ -117,16 +119,25 @@ ParalaxBlocks paralaxBlocks(const std::vector<float>& depth, int width, int heig
     blocks.rows = (height + kParalaxBlock - 1) / kParalaxBlock;
     blocks.lowest.assign(std::size_t(blocks.columns) * std::size_t(blocks.rows), std::numeric_limits<float>::max());
     blocks.highest.assign(blocks.lowest.size(), -1.0f);
-    for (int r = 0; r < height; ++r) {
-        const float* row = depth.data() + std::size_t(r) * std::size_t(width);
-        const std::size_t blockRow = std::size_t(r / kParalaxBlock) * std::size_t(blocks.columns);
-        for (int x = 0; x < width; ++x) {
-            const float d = row[x];
-            if (!(double(d) < farPlane))
-                continue;
-            const std::size_t b = blockRow + std::size_t(x / kParalaxBlock);
-            blocks.lowest[b] = std::min(blocks.lowest[b], d);
-            blocks.highest[b] = std::max(blocks.highest[b], d);
+    // Each row of blocks on its own thread.
+#pragma omp parallel for schedule(static) if (std::int64_t(width) * height > 65536)
+    for (int by = 0; by < blocks.rows; ++by) {
+        const std::size_t blockRow = std::size_t(by) * std::size_t(blocks.columns);
+        for (int r = by * kParalaxBlock; r < std::min((by + 1) * kParalaxBlock, height); ++r) {
+            const float* row = depth.data() + std::size_t(r) * std::size_t(width);
+            for (int x0 = 0; x0 < width; x0 += kParalaxBlock) {
+                const std::size_t b = blockRow + std::size_t(x0 / kParalaxBlock);
+                float lowest = blocks.lowest[b], highest = blocks.highest[b];
+                for (int x = x0; x < std::min(x0 + kParalaxBlock, width); ++x) {
+                    const float d = row[x];
+                    if (!(double(d) < farPlane))
+                        continue;
+                    lowest = std::min(lowest, d);
+                    highest = std::max(highest, d);
+                }
+                blocks.lowest[b] = lowest;
+                blocks.highest[b] = highest;
+            }
         }
     }
     return blocks;
@@ -146,24 +157,34 @@ public:
     {
     }
 
-    bool reaches(const ParalaxBlocks& blocks, int bx, int by, const Matrix4x4& worldToImage,
-                 const std::array<float, 4>& border) const
+    // The world points of the corners of block (bx, by) at its nearest and farthest distance;
+    // false for a block of far pixels only.
+    bool corners(const ParalaxBlocks& blocks, int bx, int by, std::array<Vec3d, 8>& world) const
     {
-        constexpr double kDepthMargin = 1e-3, kImageMargin = 1e-3, kBehindMargin = 1e-4;
+        constexpr double kDepthMargin = 1e-3;
         const std::size_t b = std::size_t(by) * std::size_t(blocks.columns) + std::size_t(bx);
         if (blocks.highest[b] < 0.0f)
             return false;
-        const double lowU = border[0] + kImageMargin, highU = 1.0 - border[0] - kImageMargin;
-        const double lowV = border[1] + kImageMargin, highV = 1.0 - border[1] - kImageMargin;
         const double near = double(blocks.lowest[b]) * (1.0 - kDepthMargin);
         const double far = double(blocks.highest[b]) * (1.0 + kDepthMargin);
         const int px0 = bx * kParalaxBlock, py0 = by * kParalaxBlock;
         const int px1 = std::min(px0 + kParalaxBlock, m_width), py1 = std::min(py0 + kParalaxBlock, m_height);
+        for (int corner = 0; corner < 8; ++corner)
+            world[std::size_t(corner)] = m_toWorld.transform_point(
+                eyePoint((corner & 1) ? px1 : px0, (corner & 2) ? py1 : py0, (corner & 4) ? far : near));
+        return true;
+    }
+
+    // Whether a block with these corners (see corners()) may take colour from the source.
+    static bool reaches(const std::array<Vec3d, 8>& world, const Matrix4x4& worldToImage,
+                        const std::array<float, 4>& border)
+    {
+        constexpr double kImageMargin = 1e-3, kBehindMargin = 1e-4;
+        const double lowU = border[0] + kImageMargin, highU = 1.0 - border[0] - kImageMargin;
+        const double lowV = border[1] + kImageMargin, highV = 1.0 - border[1] - kImageMargin;
         int front = 0, behind = 0, left = 0, right = 0, below = 0, above = 0;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vec3d eye =
-                eyePoint((corner & 1) ? px1 : px0, (corner & 2) ? py1 : py0, (corner & 4) ? far : near);
-            const Vec3d p = worldToImage.transform_affine(m_toWorld.transform_point(eye));
+        for (const Vec3d& corner : world) {
+            const Vec3d p = worldToImage.transform_affine(corner);
             if (p[2] < -kBehindMargin) {
                 ++behind;
                 continue;
@@ -209,9 +230,10 @@ void ImageParalaxBlender::limitToTargetDepth(const std::vector<float>& depth, in
         const SourceImage& source = m_sources[s];
         const std::array<float, 4> border = borderUniforms(source);
         int x0 = width, y0 = height, x1 = -1, y1 = -1;
+        std::array<Vec3d, 8> world;
         for (int by = 0; by < blocks.rows; ++by)
             for (int bx = 0; bx < blocks.columns; ++bx) {
-                if (!test.reaches(blocks, bx, by, source.worldToImage, border))
+                if (!test.corners(blocks, bx, by, world) || !test.reaches(world, source.worldToImage, border))
                     continue;
                 const int px0 = bx * kParalaxBlock, py0 = by * kParalaxBlock;
                 x0 = std::min(x0, px0);
@@ -496,9 +518,10 @@ inline int floorToInt(float value)
 }
 
 // A bilinear sample at texture coordinates (u, v) (v from the first row) with repeating
-// edges, as the blend's colour texture gives it.
-template <typename Pixel, typename ToFloat>
-Vec3f sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, ToFloat toFloat)
+// edges, as the blend's colour texture gives it: red, green and blue in the first three lanes
+// (0 in the fourth), each lane with the arithmetic of a single channel.
+template <typename Pixel, typename Texel>
+__m128 sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, Texel texel)
 {
     const float tx = u * float(w) - 0.5f, ty = v * float(h) - 0.5f;
     const int ix = floorToInt(tx), iy = floorToInt(ty);
@@ -514,14 +537,35 @@ Vec3f sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, ToFloa
     const int y0 = wrap(iy, h), y1 = wrap(iy + 1, h);
     const Pixel* row0 = pixels + std::size_t(y0) * std::size_t(w);
     const Pixel* row1 = pixels + std::size_t(y1) * std::size_t(w);
-    Vec3f result;
-    for (int c = 0; c < 3; ++c) {
-        const float top = toFloat(row0[x0][c]) * (1.0f - ax) + toFloat(row0[x1][c]) * ax;
-        const float bottom = toFloat(row1[x0][c]) * (1.0f - ax) + toFloat(row1[x1][c]) * ax;
-        result[c] = top * (1.0f - ay) + bottom * ay;
-    }
-    return result;
+    const __m128 wx1 = _mm_set1_ps(ax), wx0 = _mm_set1_ps(1.0f - ax);
+    const __m128 top = _mm_add_ps(_mm_mul_ps(texel(row0[x0]), wx0), _mm_mul_ps(texel(row0[x1]), wx1));
+    const __m128 bottom = _mm_add_ps(_mm_mul_ps(texel(row1[x0]), wx0), _mm_mul_ps(texel(row1[x1]), wx1));
+    return _mm_add_ps(_mm_mul_ps(top, _mm_set1_ps(1.0f - ay)), _mm_mul_ps(bottom, _mm_set1_ps(ay)));
 }
+
+}  // namespace
+
+namespace {
+
+// The surface pixels of one block of the view, as the blend on the processor visits them: each
+// source in turn for all of them, so that one source's depth and photograph are read for the
+// block's pixels together.
+struct ParalaxBlendBlock
+{
+    static constexpr int kPixels = kParalaxBlock * kParalaxBlock;
+    int count = 0;
+    std::array<int, kPixels> pixel{};   // x + y * kParalaxBlock within the block
+    alignas(16) std::array<float, kPixels> wx{}, wy{}, wz{};
+    // Per source, per surface pixel: texture coordinates, the distances inside the border over
+    // the blend margin (not yet clamped to [0, 1]), the distance along the source's axis and
+    // whether the point lies in front of the source and inside its border.
+    alignas(16) std::array<float, kPixels> u{}, v{}, rampX{}, rampY{}, distance{};
+    alignas(16) std::array<int, kPixels> inside{};
+    // Per pixel of the block: the sums of colour times weight (red, green, blue, 0) and of the
+    // weights.
+    __m128 sums[kPixels];
+    std::array<float, kPixels> weights{};
+};
 
 }  // namespace
 
@@ -533,10 +577,12 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
     if (w <= 0 || h <= 0 || depth.size() != std::size_t(w) * std::size_t(h))
         return;
     mask.resize(w, h);
-    if (color.bits_per_sample() == 32)
+    const bool floatColor = color.bits_per_sample() == 32;
+    if (floatColor)
         color.resize_for_overwrite(w, h);
     else
         color.resize(w, h);
+    Vec3f* const colors = floatColor ? &color.pixel_ref(0, 0) : nullptr;
     const bool depthFits = validDepth.width() == w && validDepth.height() == h;
     const float nearPlane = camera.near_plane(), farPlane = camera.far_plane();
     const float range = farPlane - nearPlane;
@@ -549,15 +595,32 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
             if (r < 3)
                 eyeToWorld[r * 4 + c] = float(toWorld(r, c));
         }
-    struct Border
+    std::vector<float> ndcXs(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        ndcXs[std::size_t(x)] = (float(x) + 0.5f) / float(w) * 2.0f - 1.0f;
+    // What a source needs per pixel, in single precision.
+    struct Source
     {
-        float bx, by, mx, my;
+        std::array<float, 12> m;
+        std::array<float, 4> z;
+        float bx, by, highX, highY, mx, my;
+        const float* depth;
+        int dw, dh;
+        const Vec3uc* pixels8;
+        const Vec3f* pixels32;
+        int iw, ih;
     };
-    std::vector<Border> borders;
+    std::vector<Source> sources;
     for (const ProcessorSource& source : m_processorSources) {
         const float sw = float(std::max(source.width, 1)), sh = float(std::max(source.height, 1));
-        borders.push_back({float(m_border) / sw, float(m_border) / sh, std::max(float(m_blendMargin) / sw, 1e-6f),
-                           std::max(float(m_blendMargin) / sh, 1e-6f)});
+        const float bx = float(m_border) / sw, by = float(m_border) / sh;
+        const ColorImage& image = *source.image;
+        const bool eightBit = image.bits_per_sample() == 8;
+        sources.push_back({source.imageRows, source.worldToDepth, bx, by, 1.0f - bx, 1.0f - by,
+                           std::max(float(m_blendMargin) / sw, 1e-6f), std::max(float(m_blendMargin) / sh, 1e-6f),
+                           source.depth.data(), source.depthWidth, source.depthHeight,
+                           eightBit ? image.data8().data() : nullptr, eightBit ? nullptr : image.data32().data(),
+                           image.width(), image.height()});
     }
     float byteValues[256];
     for (int v = 0; v < 256; ++v)
@@ -567,88 +630,138 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
     const ParalaxBlocks blocks = paralaxBlocks(depth, w, h, farPlane);
     const ParalaxBlockTest test(camera, w, h);
     const int blockCount = blocks.columns * blocks.rows;
-    std::vector<std::uint32_t> reaching(std::size_t(blockCount) * m_processorSources.size());
-    std::vector<int> reachingCount(std::size_t(blockCount), 0);
-#pragma omp parallel for schedule(dynamic, 16)
-    for (int t = 0; t < blockCount; ++t)
-        for (std::size_t s = 0; s < m_processorSources.size(); ++s) {
-            const ProcessorSource& source = m_processorSources[s];
-            const std::array<float, 4> border = {borders[s].bx, borders[s].by, 0.0f, 0.0f};
-            if (test.reaches(blocks, t % blocks.columns, t / blocks.columns, source.worldToImage, border))
-                reaching[std::size_t(t) * m_processorSources.size() + std::size_t(reachingCount[std::size_t(t)]++)] =
-                    std::uint32_t(s);
-        }
-#pragma omp parallel for schedule(dynamic, 4)
-    for (int t = 0; t < blockCount; ++t) {
-        const std::uint32_t* blockSources = reaching.data() + std::size_t(t) * m_processorSources.size();
-        const int sources = reachingCount[std::size_t(t)];
-        const int tx0 = (t % blocks.columns) * kParalaxBlock, ty0 = (t / blocks.columns) * kParalaxBlock;
-        const int tx1 = std::min(tx0 + kParalaxBlock, w), ty1 = std::min(ty0 + kParalaxBlock, h);
-        for (int r = ty0; r < ty1; ++r) {
-            const int y = h - 1 - r;
-            const float ndcY = (float(r) + 0.5f) / float(h) * 2.0f - 1.0f;
-            for (int x = tx0; x < tx1; ++x) {
-                const float d = depth[std::size_t(r) * std::size_t(w) + std::size_t(x)];
-                // The target depth as the depth texture stores it: linear in [0, 1].
-                const float linear = std::clamp((d - nearPlane) / range, 0.0f, 1.0f);
-                Vec3f sum(0.0f, 0.0f, 0.0f);
-                float weights = 0.0f;
-                if (linear < 1.0f - 1e-6f) {
-                    const float eyeZ = -(nearPlane + linear * range);
-                    const float ndcX = (float(x) + 0.5f) / float(w) * 2.0f - 1.0f;
-                    float ray[4];
-                    for (int i = 0; i < 4; ++i)
-                        ray[i] = inverseProjection[i * 4] * ndcX + inverseProjection[i * 4 + 1] * ndcY -
-                                 inverseProjection[i * 4 + 2] + inverseProjection[i * 4 + 3];
-                    // On the ray through the near plane at the eye distance (the w of the ray cancels).
-                    const float scale = eyeZ / ray[2];
-                    const float eye[3] = {ray[0] * scale, ray[1] * scale, ray[2] * scale};
-                    float world[3];
-                    for (int i = 0; i < 3; ++i)
-                        world[i] = eyeToWorld[i * 4] * eye[0] + eyeToWorld[i * 4 + 1] * eye[1] +
-                                   eyeToWorld[i * 4 + 2] * eye[2] + eyeToWorld[i * 4 + 3];
-                    for (int k = 0; k < sources; ++k) {
-                        const std::size_t s = blockSources[k];
-                        const ProcessorSource& source = m_processorSources[s];
-                        const float* m = source.imageRows.data();
-                        const float pz = m[8] * world[0] + m[9] * world[1] + m[10] * world[2] + m[11];
-                        if (pz <= 1e-6f)
-                            continue;   // behind the source camera
-                        const float u = (m[0] * world[0] + m[1] * world[1] + m[2] * world[2] + m[3]) / pz;
-                        const float v = (m[4] * world[0] + m[5] * world[1] + m[6] * world[2] + m[7]) / pz;
-                        const Border& b = borders[s];
-                        const float insideX = std::min(u - b.bx, (1.0f - b.bx) - u);
-                        const float insideY = std::min(v - b.by, (1.0f - b.by) - v);
-                        if (insideX <= 0.0f || insideY <= 0.0f)
-                            continue;   // outside the image or within its border
-                        const float* z = source.worldToDepth.data();
-                        const float pointDistance = z[0] * world[0] + z[1] * world[1] + z[2] * world[2] + z[3];
-                        const int dw = source.depthWidth, dh = source.depthHeight;
-                        const int dx = std::clamp(floorToInt(u * float(dw)), 0, dw - 1);
-                        const int dy = std::clamp(floorToInt((1.0f - v) * float(dh)), 0, dh - 1);
-                        const float sourceDistance = source.depth[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)];
-                        const float tolerance =
-                            std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
-                        if (sourceDistance < pointDistance - tolerance)
-                            continue;   // the source sees something nearer
-                        const float rampX = std::clamp(insideX / b.mx, 0.0f, 1.0f);
-                        const float rampY = std::clamp(insideY / b.my, 0.0f, 1.0f);
-                        const float weight = std::max(rampX * rampY, 1e-4f);
-                        const ColorImage& image = *source.image;
-                        const Vec3f c = image.bits_per_sample() == 8
-                                            ? sampleBilinear(image.data8().data(), image.width(), image.height(), u, v,
-                                                             [&](unsigned char value) { return byteValues[value]; })
-                                            : sampleBilinear(image.data32().data(), image.width(), image.height(), u, v,
-                                                             [](float value) { return value; });
-                        sum += c * weight;
-                        weights += weight;
+#pragma omp parallel
+    {
+        ParalaxBlendBlock block;
+        std::vector<std::uint32_t> blockSources(sources.size());
+#pragma omp for schedule(dynamic, 4)
+        for (int t = 0; t < blockCount; ++t) {
+            int sourceCount = 0;
+            std::array<Vec3d, 8> world;
+            if (test.corners(blocks, t % blocks.columns, t / blocks.columns, world))
+                for (std::size_t s = 0; s < sources.size(); ++s) {
+                    const std::array<float, 4> border = {sources[s].bx, sources[s].by, 0.0f, 0.0f};
+                    if (ParalaxBlockTest::reaches(world, m_processorSources[s].worldToImage, border))
+                        blockSources[std::size_t(sourceCount++)] = std::uint32_t(s);
+                }
+            const int tx0 = (t % blocks.columns) * kParalaxBlock, ty0 = (t / blocks.columns) * kParalaxBlock;
+            const int tx1 = std::min(tx0 + kParalaxBlock, w), ty1 = std::min(ty0 + kParalaxBlock, h);
+            // The surface points of the block's pixels.
+            block.count = 0;
+            if (sourceCount > 0)
+                for (int r = ty0; r < ty1; ++r) {
+                    const float ndcY = (float(r) + 0.5f) / float(h) * 2.0f - 1.0f;
+                    const float* depthRow = depth.data() + std::size_t(r) * std::size_t(w);
+                    for (int x = tx0; x < tx1; ++x) {
+                        // The target depth as the depth texture stores it: linear in [0, 1].
+                        const float linear = std::clamp((depthRow[x] - nearPlane) / range, 0.0f, 1.0f);
+                        if (!(linear < 1.0f - 1e-6f))
+                            continue;
+                        const float eyeZ = -(nearPlane + linear * range);
+                        const float ndcX = ndcXs[std::size_t(x)];
+                        float ray[4];
+                        for (int i = 0; i < 4; ++i)
+                            ray[i] = inverseProjection[i * 4] * ndcX + inverseProjection[i * 4 + 1] * ndcY -
+                                     inverseProjection[i * 4 + 2] + inverseProjection[i * 4 + 3];
+                        // On the ray through the near plane at the eye distance (the w of the ray cancels).
+                        const float scale = eyeZ / ray[2];
+                        const float eye[3] = {ray[0] * scale, ray[1] * scale, ray[2] * scale};
+                        const std::size_t j = std::size_t(block.count++);
+                        block.pixel[j] = (x - tx0) + (r - ty0) * kParalaxBlock;
+                        block.wx[j] = eyeToWorld[0] * eye[0] + eyeToWorld[1] * eye[1] + eyeToWorld[2] * eye[2] +
+                                      eyeToWorld[3];
+                        block.wy[j] = eyeToWorld[4] * eye[0] + eyeToWorld[5] * eye[1] + eyeToWorld[6] * eye[2] +
+                                      eyeToWorld[7];
+                        block.wz[j] = eyeToWorld[8] * eye[0] + eyeToWorld[9] * eye[1] + eyeToWorld[10] * eye[2] +
+                                      eyeToWorld[11];
                     }
                 }
-                const std::size_t cell = std::size_t(x) + std::size_t(y) * std::size_t(w);
-                const bool covered = weights > 0.0f;
-                const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
-                cells[cell] = resampleMaskBits(valid, covered);
-                color.set_color(x, y, covered ? sum / weights : Vec3f(0.0f, 0.0f, 0.0f));
+            std::fill(std::begin(block.sums), std::end(block.sums), _mm_setzero_ps());
+            std::fill(block.weights.begin(), block.weights.end(), 0.0f);
+            const int count = block.count;
+            for (int k = 0; k < sourceCount && count > 0; ++k) {
+                const Source& source = sources[blockSources[k]];
+                const float* m = source.m.data();
+                const float* z = source.z.data();
+                // Where the surface points fall in the source; outside the image, within its
+                // border or behind the source camera they take nothing from it.
+#pragma omp simd
+                for (int j = 0; j < count; ++j) {
+                    const float x = block.wx[std::size_t(j)], y = block.wy[std::size_t(j)], zz = block.wz[std::size_t(j)];
+                    const float pz = m[8] * x + m[9] * y + m[10] * zz + m[11];
+                    const float u = (m[0] * x + m[1] * y + m[2] * zz + m[3]) / pz;
+                    const float v = (m[4] * x + m[5] * y + m[6] * zz + m[7]) / pz;
+                    const float insideX = std::min(u - source.bx, source.highX - u);
+                    const float insideY = std::min(v - source.by, source.highY - v);
+                    block.u[std::size_t(j)] = u;
+                    block.v[std::size_t(j)] = v;
+                    block.rampX[std::size_t(j)] = insideX / source.mx;
+                    block.rampY[std::size_t(j)] = insideY / source.my;
+                    block.distance[std::size_t(j)] = z[0] * x + z[1] * y + z[2] * zz + z[3];
+                    block.inside[std::size_t(j)] = int(pz > 1e-6f) & int(insideX > 0.0f) & int(insideY > 0.0f);
+                }
+                const int dw = source.dw, dh = source.dh;
+                for (int j = 0; j < count; ++j) {
+                    if (!block.inside[std::size_t(j)])
+                        continue;
+                    const float u = block.u[std::size_t(j)], v = block.v[std::size_t(j)];
+                    const float pointDistance = block.distance[std::size_t(j)];
+                    const int dx = std::clamp(floorToInt(u * float(dw)), 0, dw - 1);
+                    const int dy = std::clamp(floorToInt((1.0f - v) * float(dh)), 0, dh - 1);
+                    const float sourceDistance = source.depth[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)];
+                    const float tolerance =
+                        std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
+                    if (sourceDistance < pointDistance - tolerance)
+                        continue;   // the source sees something nearer
+                    const float rampX = std::clamp(block.rampX[std::size_t(j)], 0.0f, 1.0f);
+                    const float rampY = std::clamp(block.rampY[std::size_t(j)], 0.0f, 1.0f);
+                    const float weight = std::max(rampX * rampY, 1e-4f);
+                    const __m128 c =
+                        source.pixels8
+                            ? sampleBilinear(source.pixels8, source.iw, source.ih, u, v,
+                                             [&](const Vec3uc& t) {
+                                                 return _mm_setr_ps(byteValues[t[0]], byteValues[t[1]],
+                                                                    byteValues[t[2]], 0.0f);
+                                             })
+                            : sampleBilinear(source.pixels32, source.iw, source.ih, u, v,
+                                             [](const Vec3f& t) { return _mm_setr_ps(t[0], t[1], t[2], 0.0f); });
+                    const std::size_t p = std::size_t(block.pixel[std::size_t(j)]);
+                    block.sums[p] = _mm_add_ps(block.sums[p], _mm_mul_ps(c, _mm_set1_ps(weight)));
+                    block.weights[p] += weight;
+                }
+            }
+            for (int r = ty0; r < ty1; ++r) {
+                const int y = h - 1 - r;
+                const std::size_t row = std::size_t(y) * std::size_t(w);
+                const std::size_t first = std::size_t(r - ty0) * std::size_t(kParalaxBlock);
+                // The colours of the row's pixels. A pixel that no source covers has sums of 0
+                // and is divided by 1: black, with no branch around the division.
+                float red[kParalaxBlock], green[kParalaxBlock], blue[kParalaxBlock];
+                for (int i = 0; i < tx1 - tx0; ++i) {
+                    const float weights = block.weights[first + std::size_t(i)];
+                    alignas(16) float quotient[4];
+                    _mm_store_ps(quotient, _mm_div_ps(block.sums[first + std::size_t(i)],
+                                                      _mm_set1_ps(weights > 0.0f ? weights : 1.0f)));
+                    red[i] = quotient[0];
+                    green[i] = quotient[1];
+                    blue[i] = quotient[2];
+                }
+                for (int x = tx0; x < tx1; ++x) {
+                    const int i = x - tx0;
+                    const std::size_t cell = row + std::size_t(x);
+                    const bool covered = block.weights[first + std::size_t(i)] > 0.0f;
+                    const bool valid = depthFits ? (validDepth.cells()[cell] & 1u) != 0 : validDepth.test(x, y, 1u);
+                    cells[cell] = resampleMaskBits(valid, covered);
+                    if (colors) {
+                        // Channel by channel: a whole Vec3f through memory stalls on the store.
+                        float* out = colors[cell].data();
+                        out[0] = red[i];
+                        out[1] = green[i];
+                        out[2] = blue[i];
+                    } else {
+                        color.set_color(x, y, Vec3f(red[i], green[i], blue[i]));
+                    }
+                }
             }
         }
     }
