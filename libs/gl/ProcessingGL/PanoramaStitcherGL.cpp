@@ -347,6 +347,10 @@ struct PanoramaInpaintPart
 {
     ColorImage* color = nullptr;
     int x0 = 0, y0 = 0, width = 0, height = 0;
+    int seedX = 0, seedY = 0;    // its first pixel
+    std::int64_t pixels = 0;
+    bool single = false;         // one pixel, its colour in singleColor instead of a box
+    Vec3f singleColor{0.0f, 0.0f, 0.0f};
     ColorImage box;
     std::vector<std::int32_t> labels;
     ImageCompletion::EdgeWeights weights;
@@ -374,11 +378,13 @@ void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vec
                 continue;
             const std::int32_t id = std::int32_t(parts.size());
             int x0 = x, y0 = y, x1 = x, y1 = y;
+            std::int64_t pixels = 0;
             part[start] = id;
             stack.assign(1, {x, y});
             while (!stack.empty()) {
                 const auto [px, py] = stack.back();
                 stack.pop_back();
+                ++pixels;
                 color.set_color(px, py, Vec3f(0.0f, 1.0f, 0.0f));
                 x0 = std::min(x0, px);
                 x1 = std::max(x1, px);
@@ -397,6 +403,9 @@ void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vec
             }
             PanoramaInpaintPart entry;
             entry.color = &color;
+            entry.seedX = x;
+            entry.seedY = y;
+            entry.pixels = pixels;
             entry.x0 = std::max(x0 - 1, 0);
             entry.y0 = std::max(y0 - 1, 0);
             entry.width = std::min(x1 + 1, n - 1) - entry.x0 + 1;
@@ -439,6 +448,31 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
     }
 }
 
+// A part of one pixel: its membrane is the mean of its neighbours weighted by their couplings,
+// the solution of its one equation, without the box and the solver's setup. Reads the side only.
+void panoramaInpaintPixel(PanoramaInpaintPart& part, const std::vector<float>& depth)
+{
+    const ColorImage& color = *part.color;
+    const int n = color.width();
+    const int x = part.seedX, y = part.seedY;
+    auto depthAt = [&](int px, int py) { return depth[std::size_t(n - 1 - py) * std::size_t(n) + std::size_t(px)]; };
+    const float d = depthAt(x, y);
+    std::array<double, 3> sum{0.0, 0.0, 0.0};
+    double weights = 0.0;
+    const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+    for (const auto& q : next) {
+        if (q[0] < 0 || q[1] < 0 || q[0] >= n || q[1] >= n)
+            continue;
+        const float w = 1.0f / (std::abs(depthAt(q[0], q[1]) - d) + 1.0f);
+        const Vec3f c = color.color_at(q[0], q[1]);
+        for (int k = 0; k < 3; ++k)
+            sum[std::size_t(k)] += double(w) * double(c[k]);
+        weights += double(w);
+    }
+    part.single = true;
+    part.singleColor = Vec3f(float(sum[0] / weights), float(sum[1] / weights), float(sum[2] / weights));
+}
+
 // Parts of more pixels than this are solved by multigrid, whose work grows linearly with the
 // part, smaller ones by the direct factorisation (also when the iteration fails).
 constexpr std::ptrdiff_t kInpaintMultigridPixels = 4096;
@@ -464,6 +498,10 @@ bool panoramaInpaintSolve(PanoramaInpaintPart& part, MembraneWorkspace& workspac
 
 void panoramaInpaintWrite(PanoramaInpaintPart& part)
 {
+    if (part.single) {
+        part.color->set_color(part.seedX, part.seedY, part.singleColor);
+        return;
+    }
     for (const std::int32_t p : part.solved)
         part.color->set_color(part.x0 + p % part.width, part.y0 + p / part.width,
                               part.result.color_at(p % part.width, p / part.width));
@@ -507,6 +545,11 @@ bool inpaintPanoramaSides(const std::vector<ColorImage*>& colors, const std::vec
         const auto& [i, k] = jobs[std::size_t(j)];
         SideParts& side = all[std::size_t(i)];
         PanoramaInpaintPart& part = side.parts[k];
+        if (part.pixels == 1 && part.color->width() > 1) {
+            panoramaInpaintPixel(part, *depths[std::size_t(i)]);
+            solved[std::size_t(j)] = 1;
+            continue;
+        }
         panoramaInpaintBox(part, *depths[std::size_t(i)], side.partOf, std::int32_t(k));
         solved[std::size_t(j)] =
             panoramaInpaintSolve(part, workspaces[std::size_t(omp_get_thread_num())]) ? 1 : 0;

@@ -406,8 +406,8 @@ TEST(PanoramaInpainting, MarkedPixelsTakeTheirNeighboursColours)
 }
 
 // Parts to inpaint that do not touch are solved one by one; the colours are those of the
-// whole side's system: a part reaching two walls of different colours, a part in a corner and
-// a part between steps of depth.
+// whole side's system: a part reaching two walls of different colours, a part in a corner, a
+// part between steps of depth and single pixels (inside, on the border, at the depth step).
 TEST(PanoramaInpainting, SeparatePartsGetTheColoursOfTheWholeSidesSystem)
 {
     const int n = 24;
@@ -429,6 +429,8 @@ TEST(PanoramaInpainting, SeparatePartsGetTheColoursOfTheWholeSidesSystem)
     mark(0, 18, 3, 23);    // in a corner
     mark(14, 10, 18, 14);  // across the depth step
     mark(20, 2, 20, 2);    // one pixel
+    mark(23, 9, 23, 9);    // one pixel on the border
+    mark(16, 20, 16, 20);  // one pixel at the depth step
 
     // The whole side at once, as one system.
     ColorImage whole = color;
