@@ -186,15 +186,8 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
         const std::int32_t p = m_variables[static_cast<size_t>(i)];
         const std::int32_t x = p % w, y = p / w;
         double diagonal = 0.0;
-        const std::int32_t neighbours[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-        for (int k = 0; k < 4; ++k) {
-            const std::int32_t nx = neighbours[k][0], ny = neighbours[k][1];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                continue;
-            double weight = 1.0;
-            if (weights)
-                weight = weights->between(x, y, nx, ny, w);
-            const size_t q = static_cast<size_t>(nx) + static_cast<size_t>(ny) * w;
+        EdgeWeights::visit_couplings(weights, x, y, w, h, [&](int, std::int32_t nx, std::int32_t ny, size_t q, float coupling) {
+            const double weight = coupling;
             if (labels[q] == Known) {
                 const Vec3f c = input.color_at(nx, ny);
                 for (int ch = 0; ch < 3; ++ch)
@@ -204,7 +197,7 @@ bool ImageCompletion::complete(const ColorImage& input, const std::vector<std::i
                 entries.emplace_back(static_cast<int>(i), m_variable_index[q], -weight);
                 diagonal += weight;
             }
-        }
+        });
         entries.emplace_back(static_cast<int>(i), static_cast<int>(i), diagonal);
     }
     // The weighted Laplacian is symmetric positive definite where every part touches a known

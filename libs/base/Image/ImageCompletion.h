@@ -34,6 +34,24 @@ public:
         }
         std::int32_t width = 0;
         std::int32_t height = 0;
+
+        // Calls visit(k, nx, ny, q, coupling) for the 4-neighbours of (x, y) inside a w x h
+        // image in the order +x, -x, +y, -y (k = 0..3), q = nx + ny * w, with their coupling:
+        // that of `weights`, or 1 without them. Both membrane solvers build their systems
+        // from it.
+        template <typename Visit>
+        static void visit_couplings(const EdgeWeights* weights, std::int32_t x, std::int32_t y, std::int32_t w,
+                                    std::int32_t h, Visit&& visit)
+        {
+            const std::int32_t neighbours[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+            for (int k = 0; k < 4; ++k) {
+                const std::int32_t nx = neighbours[k][0], ny = neighbours[k][1];
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                    continue;
+                const float coupling = weights ? weights->between(x, y, nx, ny, w) : 1.0f;
+                visit(k, nx, ny, static_cast<size_t>(nx) + static_cast<size_t>(ny) * static_cast<size_t>(w), coupling);
+            }
+        }
     };
 
     // Debug pictures go to `debug_folder` when it is not empty; `verbose` prints progress.

@@ -341,26 +341,19 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
             if (index[i0] < 0)
                 continue;
             const std::size_t i = std::size_t(index[i0]);
-            const std::int32_t neighbours[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-            for (int k = 0; k < 4; ++k) {
-                const std::int32_t nx = neighbours[k][0], ny = neighbours[k][1];
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                    continue;
-                float coupling = 1.0f;
-                if (weights)
-                    coupling = weights->between(x, y, nx, ny, w);
-                const std::size_t q = std::size_t(nx) + std::size_t(ny) * std::size_t(w);
-                if (labels[q] == ImageCompletion::Known) {
-                    const Vec3f c = input.color_at(nx, ny);
-                    for (int ch = 0; ch < 3; ++ch)
-                        rhs[i][std::size_t(ch)] += double(coupling) * double(c[ch]);
-                    fine.diagonal[i] += coupling;
-                } else if (index[q] >= 0) {
-                    fine.nodes[i].next[std::size_t(k)] = index[q];
-                    fine.nodes[i].weight[std::size_t(k)] = coupling;
-                    fine.diagonal[i] += coupling;
-                }
-            }
+            ImageCompletion::EdgeWeights::visit_couplings(
+                weights, x, y, w, h, [&](int k, std::int32_t nx, std::int32_t ny, std::size_t q, float coupling) {
+                    if (labels[q] == ImageCompletion::Known) {
+                        const Vec3f c = input.color_at(nx, ny);
+                        for (int ch = 0; ch < 3; ++ch)
+                            rhs[i][std::size_t(ch)] += double(coupling) * double(c[ch]);
+                        fine.diagonal[i] += coupling;
+                    } else if (index[q] >= 0) {
+                        fine.nodes[i].next[std::size_t(k)] = index[q];
+                        fine.nodes[i].weight[std::size_t(k)] = coupling;
+                        fine.diagonal[i] += coupling;
+                    }
+                });
             if (!(fine.diagonal[i] > 0.0))
                 return false;   // a pixel without coupling has no membrane value
         }
