@@ -6,6 +6,7 @@
 #include "PointCloud/PointData.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -194,6 +195,61 @@ constexpr int kDirectPixels = 64;
 // Discs at most this many pixels wide test every pixel of their bounds.
 constexpr int kNarrowPixels = 8;
 
+// What the pixels of one row of a wide disc need: the centre's column, the disc coordinates
+// and the depth's steps per pixel, and their values at the row's dx = 0.
+struct DiscRow
+{
+    float cx, m00, m10, gx, u0, v0, e0;
+};
+
+// The pixels x.. of a row of a wide disc, four at a time with the same arithmetic as one at a
+// time, while four remain up to x1; returns the first pixel not drawn.
+int drawDiscRowQuads(const DiscRow& r, float* row, int x, int x1)
+{
+    const __m128 cx4 = _mm_set1_ps(r.cx), half4 = _mm_set1_ps(0.5f);
+    const __m128 m00 = _mm_set1_ps(r.m00), m10 = _mm_set1_ps(r.m10), gx = _mm_set1_ps(r.gx);
+    const __m128 u04 = _mm_set1_ps(r.u0), v04 = _mm_set1_ps(r.v0), e04 = _mm_set1_ps(r.e0);
+    const __m128 zero4 = _mm_setzero_ps(), one4 = _mm_set1_ps(1.0f);
+    for (; x + 3 <= x1; x += 4) {
+        const __m128 px = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
+        const __m128 dx = _mm_sub_ps(_mm_add_ps(px, half4), cx4);
+        const __m128 u = _mm_add_ps(_mm_mul_ps(m00, dx), u04);
+        const __m128 v = _mm_add_ps(_mm_mul_ps(m10, dx), v04);
+        const __m128 d = _mm_min_ps(_mm_max_ps(_mm_add_ps(e04, _mm_mul_ps(gx, dx)), zero4), one4);
+        const __m128 inside = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), one4);
+        const __m128 candidate = _mm_or_ps(_mm_and_ps(inside, d), _mm_andnot_ps(inside, one4));
+        _mm_storeu_ps(row + x, _mm_min_ps(_mm_loadu_ps(row + x), candidate));
+    }
+    return x;
+}
+
+// As drawDiscRowQuads, eight at a time where the processor has AVX: the same operations in
+// every lane (no fused multiply-add), so the depths are those of four or one at a time.
+__attribute__((target("avx"))) int drawDiscRowOctets(const DiscRow& r, float* row, int x, int x1)
+{
+    const __m256 cx8 = _mm256_set1_ps(r.cx), half8 = _mm256_set1_ps(0.5f);
+    const __m256 m00 = _mm256_set1_ps(r.m00), m10 = _mm256_set1_ps(r.m10), gx = _mm256_set1_ps(r.gx);
+    const __m256 u08 = _mm256_set1_ps(r.u0), v08 = _mm256_set1_ps(r.v0), e08 = _mm256_set1_ps(r.e0);
+    const __m256 zero8 = _mm256_setzero_ps(), one8 = _mm256_set1_ps(1.0f);
+    for (; x + 7 <= x1; x += 8) {
+        const __m256 px = _mm256_cvtepi32_ps(_mm256_setr_epi32(x, x + 1, x + 2, x + 3, x + 4, x + 5, x + 6, x + 7));
+        const __m256 dx = _mm256_sub_ps(_mm256_add_ps(px, half8), cx8);
+        const __m256 u = _mm256_add_ps(_mm256_mul_ps(m00, dx), u08);
+        const __m256 v = _mm256_add_ps(_mm256_mul_ps(m10, dx), v08);
+        const __m256 d = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(e08, _mm256_mul_ps(gx, dx)), zero8), one8);
+        const __m256 inside =
+            _mm256_cmp_ps(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v)), one8, _CMP_LE_OS);
+        const __m256 candidate = _mm256_or_ps(_mm256_and_ps(inside, d), _mm256_andnot_ps(inside, one8));
+        _mm256_storeu_ps(row + x, _mm256_min_ps(_mm256_loadu_ps(row + x), candidate));
+    }
+    return x;
+}
+
+const bool kEightWide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+
 // Draws the rows rowFirst..rowLast of the disc of f into the linear depth `linear` (width
 // pixels a row), the nearest surface winning per pixel.
 void drawFootprint(const SplatFootprint& f, float* linear, int width, int rowFirst, int rowLast)
@@ -271,22 +327,11 @@ void drawFootprint(const SplatFootprint& f, float* linear, int width, int rowFir
         const float right = (-b + root) * inverseA + f.cx - 0.5f;
         const int x0 = std::max(f.x0, floorOfSplatCoordinate(std::max(left, -1.0f)) - 1);
         const int x1 = std::min(f.x1, -floorOfSplatCoordinate(-std::min(right, float(width))) + 1);
+        const DiscRow disc{f.cx, f.m00, f.m10, f.gx, u0, v0, e0};
         int x = x0;
-        // Four pixels at a time with the same arithmetic as one at a time.
-        const __m128 cx4 = _mm_set1_ps(f.cx), half4 = _mm_set1_ps(0.5f);
-        const __m128 m00 = _mm_set1_ps(f.m00), m10 = _mm_set1_ps(f.m10), gx = _mm_set1_ps(f.gx);
-        const __m128 u04 = _mm_set1_ps(u0), v04 = _mm_set1_ps(v0), e04 = _mm_set1_ps(e0);
-        const __m128 zero4 = _mm_setzero_ps(), one4 = _mm_set1_ps(1.0f);
-        for (; x + 3 <= x1; x += 4) {
-            const __m128 px = _mm_cvtepi32_ps(_mm_setr_epi32(x, x + 1, x + 2, x + 3));
-            const __m128 dx = _mm_sub_ps(_mm_add_ps(px, half4), cx4);
-            const __m128 u = _mm_add_ps(_mm_mul_ps(m00, dx), u04);
-            const __m128 v = _mm_add_ps(_mm_mul_ps(m10, dx), v04);
-            const __m128 d = _mm_min_ps(_mm_max_ps(_mm_add_ps(e04, _mm_mul_ps(gx, dx)), zero4), one4);
-            const __m128 inside = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(u, u), _mm_mul_ps(v, v)), one4);
-            const __m128 candidate = _mm_or_ps(_mm_and_ps(inside, d), _mm_andnot_ps(inside, one4));
-            _mm_storeu_ps(row + x, _mm_min_ps(_mm_loadu_ps(row + x), candidate));
-        }
+        if (kEightWide)
+            x = drawDiscRowOctets(disc, row, x, x1);
+        x = drawDiscRowQuads(disc, row, x, x1);
         for (; x <= x1; ++x) {
             const float dx = float(x) + 0.5f - f.cx;
             const float u = f.m00 * dx + u0, v = f.m10 * dx + v0;
