@@ -25,6 +25,7 @@
 #include <array>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <utility>
 
 namespace Xol {
@@ -358,23 +359,33 @@ struct PanoramaInpaintPart
     std::vector<std::int32_t> solved;   // pixels of the box that got a colour
 };
 
+// True for a pixel to inpaint (mask bit 128) of a side n pixels wide.
+bool panoramaToInpaint(const BinaryStencil& mask, int n, int x, int y)
+{
+    return mask.width() == n && mask.height() == n
+               ? (mask.cells()[std::size_t(x) + std::size_t(y) * std::size_t(n)] & 128u) != 0
+               : mask.test(x, y, 128u);
+}
+
 // Marks the pixels to inpaint green and cuts them into parts; `part` tells the part of every
 // pixel (-1 for none).
 void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vector<PanoramaInpaintPart>& parts,
-                          std::vector<std::int32_t>& part)
+                          std::unique_ptr<std::int32_t[]>& part)
 {
     const int n = color.width();
-    part.assign(std::size_t(n) * std::size_t(n), -1);
-    const bool cellsFit = mask.width() == n && mask.height() == n;
-    auto toInpaint = [&](int x, int y) {
-        return cellsFit ? (mask.cells()[std::size_t(x) + std::size_t(y) * std::size_t(n)] & 128u) != 0
-                        : mask.test(x, y, 128u);
-    };
+    // Only the pixels to inpaint hold a part (-1 until the flood reaches them); the others
+    // are never read, so the array is not filled and its pages stay untouched there.
+    part = std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(n) * std::size_t(n));
+    auto toInpaint = [&](int x, int y) { return panoramaToInpaint(mask, n, x, y); };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (toInpaint(x, y))
+                part[std::size_t(x) + std::size_t(y) * std::size_t(n)] = -1;
     std::vector<std::array<int, 2>> stack;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const std::size_t start = std::size_t(x) + std::size_t(y) * std::size_t(n);
-            if (part[start] >= 0 || !toInpaint(x, y))
+            if (!toInpaint(x, y) || part[start] >= 0)
                 continue;
             const std::int32_t id = std::int32_t(parts.size());
             int x0 = x, y0 = y, x1 = x, y1 = y;
@@ -395,7 +406,7 @@ void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vec
                     if (q[0] < 0 || q[1] < 0 || q[0] >= n || q[1] >= n)
                         continue;
                     const std::size_t k = std::size_t(q[0]) + std::size_t(q[1]) * std::size_t(n);
-                    if (part[k] < 0 && toInpaint(q[0], q[1])) {
+                    if (toInpaint(q[0], q[1]) && part[k] < 0) {
                         part[k] = id;
                         stack.push_back({q[0], q[1]});
                     }
@@ -417,7 +428,7 @@ void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vec
 // The box of a part: its colours, labels (the part unknown, all else known) and the
 // couplings 1 / (|depth step| + 1) of its neighbouring pixels. Reads the side only.
 void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& depth,
-                        const std::vector<std::int32_t>& partOf, std::int32_t id)
+                        const BinaryStencil& mask, const std::int32_t* partOf, std::int32_t id)
 {
     const ColorImage& color = *part.color;
     const int n = color.width();
@@ -441,7 +452,7 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
             if (by + 1 < h)
                 part.weights.vertical[std::size_t(bx) + std::size_t(by) * std::size_t(w)] =
                     1.0f / (std::abs(depthAt(x, y + 1) - d) + 1.0f);
-            if (partOf[std::size_t(x) + std::size_t(y) * std::size_t(n)] == id)
+            if (panoramaToInpaint(mask, n, x, y) && partOf[std::size_t(x) + std::size_t(y) * std::size_t(n)] == id)
                 part.labels[std::size_t(bx) + std::size_t(by) * std::size_t(w)] = ImageCompletion::Unknown;
             part.box.set_color(bx, by, color.color_at(x, y));
         }
@@ -515,7 +526,7 @@ bool inpaintPanoramaSides(const std::vector<ColorImage*>& colors, const std::vec
     struct SideParts
     {
         std::vector<PanoramaInpaintPart> parts;
-        std::vector<std::int32_t> partOf;
+        std::unique_ptr<std::int32_t[]> partOf;
     };
     const int sides = int(colors.size());
     std::vector<SideParts> all(static_cast<std::size_t>(sides));
@@ -550,7 +561,7 @@ bool inpaintPanoramaSides(const std::vector<ColorImage*>& colors, const std::vec
             solved[std::size_t(j)] = 1;
             continue;
         }
-        panoramaInpaintBox(part, *depths[std::size_t(i)], side.partOf, std::int32_t(k));
+        panoramaInpaintBox(part, *depths[std::size_t(i)], *masks[std::size_t(i)], side.partOf.get(), std::int32_t(k));
         solved[std::size_t(j)] =
             panoramaInpaintSolve(part, workspaces[std::size_t(omp_get_thread_num())]) ? 1 : 0;
     }
