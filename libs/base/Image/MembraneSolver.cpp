@@ -5,10 +5,11 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace Xol {
 
-// The workspace holds the levels, so they are not in an unnamed namespace.
+// The workspace holds the levels, so their type is not in an unnamed namespace.
 namespace membrane {
 
 using Value = std::array<double, 3>;
@@ -122,6 +123,14 @@ struct MembraneLevel
         return product;
     }
 };
+
+}  // namespace membrane
+
+namespace {
+
+using membrane::MembraneLevel;
+using membrane::Sample;
+using membrane::Value;
 
 // Numbers the marked cells (index >= 0) of a grid in colour order: those with x + y even
 // first, then the others, each colour in pixel order. Writes each cell's number into index
@@ -251,9 +260,7 @@ Value dot(const std::vector<Value>& a, const std::vector<Value>& b)
     return s;
 }
 
-}  // namespace membrane
-
-using namespace membrane;
+}  // namespace
 
 // What a solve allocates; its vectors keep their storage from one solve to the next.
 struct MembraneWorkspace::Storage
@@ -285,8 +292,10 @@ bool solveMembrane(const ColorImage& input, const std::vector<std::int32_t>& lab
         return false;
     output = input;
 
-    MembraneWorkspace local;
-    MembraneWorkspace::Storage& storage = workspace && workspace->storage ? *workspace->storage : *local.storage;
+    std::optional<MembraneWorkspace> local;   // only without a caller's workspace
+    if (!workspace || !workspace->storage)
+        workspace = &local.emplace();
+    MembraneWorkspace::Storage& storage = *workspace->storage;
     std::vector<std::unique_ptr<MembraneLevel>>& levels = storage.levels;
     if (levels.empty())
         levels.push_back(std::make_unique<MembraneLevel>());

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <stdexcept>
 #include <filesystem>
-#include <initializer_list>
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <span>
 
 namespace Xol {
 
@@ -108,7 +108,7 @@ namespace {
 
 // The covariance plane of the points of the lists, in list order; false, plane untouched, with
 // at most two points or when the fit fails.
-bool fit_plane(const PointData* cloud, std::initializer_list<const std::vector<std::uint64_t>*> lists, Vec3d& centroid,
+bool fit_plane(const PointData* cloud, std::span<const std::vector<std::uint64_t>* const> lists, Vec3d& centroid,
                Vec3d& normal)
 {
     std::uint64_t count = 0;
@@ -145,15 +145,15 @@ bool VSASplatRegion::refit(std::vector<std::vector<std::uint64_t>>&& lists)
 {
     std::vector<std::vector<std::uint64_t>> taken(std::move(lists));
     lists.clear();
-    if (taken.size() == 1) return fit_plane(cloud, {&taken[0]}, centroid, normal);
-    std::vector<std::uint64_t> all;
-    for (const auto& list : taken) all.insert(all.end(), list.begin(), list.end());
-    return fit_plane(cloud, {&all}, centroid, normal);
+    std::vector<const std::vector<std::uint64_t>*> lists_in_order;
+    for (const auto& list : taken) lists_in_order.push_back(&list);
+    return fit_plane(cloud, lists_in_order, centroid, normal);
 }
 
 bool VSASplatRegion::refit_members()
 {
-    return fit_plane(cloud, {&points}, centroid, normal);
+    const std::vector<std::uint64_t>* const members[] = {&points};
+    return fit_plane(cloud, members, centroid, normal);
 }
 
 bool VSASplatRegion::choose_seed(bool use_normal_error, bool unoriented)

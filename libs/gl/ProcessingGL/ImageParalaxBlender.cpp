@@ -543,10 +543,6 @@ __m128 sampleBilinear(const Pixel* pixels, int w, int h, float u, float v, Texel
     return _mm_add_ps(_mm_mul_ps(top, _mm_set1_ps(1.0f - ay)), _mm_mul_ps(bottom, _mm_set1_ps(ay)));
 }
 
-}  // namespace
-
-namespace {
-
 // The surface pixels of one block of the view, as the blend on the processor visits them: each
 // source in turn for all of them, so that one source's depth and photograph are read for the
 // block's pixels together.

@@ -349,8 +349,7 @@ struct PanoramaInpaintPart
     ColorImage* color = nullptr;
     int x0 = 0, y0 = 0, width = 0, height = 0;
     int seedX = 0, seedY = 0;    // its first pixel
-    std::int64_t pixels = 0;
-    bool single = false;         // one pixel, its colour in singleColor instead of a box
+    std::int64_t pixels = 0;     // a part of one pixel takes singleColor instead of a box
     Vec3f singleColor{0.0f, 0.0f, 0.0f};
     ColorImage box;
     std::vector<std::int32_t> labels;
@@ -367,8 +366,20 @@ bool panoramaToInpaint(const BinaryStencil& mask, int n, int x, int y)
                : mask.test(x, y, 128u);
 }
 
+// The side's depth at pixel (x, y) of a side n pixels wide (the depth's rows run bottom up).
+float panoramaInpaintDepth(const std::vector<float>& depth, int n, int x, int y)
+{
+    return depth[std::size_t(n - 1 - y) * std::size_t(n) + std::size_t(x)];
+}
+
+// The coupling of two neighbouring pixels of depths a and b: 1 / (|depth step| + 1).
+float panoramaInpaintCoupling(float a, float b)
+{
+    return 1.0f / (std::abs(b - a) + 1.0f);
+}
+
 // Marks the pixels to inpaint green and cuts them into parts; `part` tells the part of every
-// pixel (-1 for none).
+// pixel to inpaint (the other pixels' entries are left unset).
 void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vector<PanoramaInpaintPart>& parts,
                           std::unique_ptr<std::int32_t[]>& part)
 {
@@ -440,7 +451,7 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
     part.weights.height = h;
     part.weights.horizontal.resize(std::size_t(std::max(w - 1, 0)) * std::size_t(h));
     part.weights.vertical.resize(std::size_t(w) * std::size_t(std::max(h - 1, 0)));
-    auto depthAt = [&](int x, int y) { return depth[std::size_t(n - 1 - y) * std::size_t(n) + std::size_t(x)]; };
+    auto depthAt = [&](int x, int y) { return panoramaInpaintDepth(depth, n, x, y); };
     for (int by = 0; by < h; ++by) {
         const int y = part.y0 + by;
         for (int bx = 0; bx < w; ++bx) {
@@ -448,10 +459,10 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
             const float d = depthAt(x, y);
             if (bx + 1 < w)
                 part.weights.horizontal[std::size_t(bx) + std::size_t(by) * std::size_t(w - 1)] =
-                    1.0f / (std::abs(depthAt(x + 1, y) - d) + 1.0f);
+                    panoramaInpaintCoupling(d, depthAt(x + 1, y));
             if (by + 1 < h)
                 part.weights.vertical[std::size_t(bx) + std::size_t(by) * std::size_t(w)] =
-                    1.0f / (std::abs(depthAt(x, y + 1) - d) + 1.0f);
+                    panoramaInpaintCoupling(d, depthAt(x, y + 1));
             if (panoramaToInpaint(mask, n, x, y) && partOf[std::size_t(x) + std::size_t(y) * std::size_t(n)] == id)
                 part.labels[std::size_t(bx) + std::size_t(by) * std::size_t(w)] = ImageCompletion::Unknown;
             part.box.set_color(bx, by, color.color_at(x, y));
@@ -466,21 +477,19 @@ void panoramaInpaintPixel(PanoramaInpaintPart& part, const std::vector<float>& d
     const ColorImage& color = *part.color;
     const int n = color.width();
     const int x = part.seedX, y = part.seedY;
-    auto depthAt = [&](int px, int py) { return depth[std::size_t(n - 1 - py) * std::size_t(n) + std::size_t(px)]; };
-    const float d = depthAt(x, y);
+    const float d = panoramaInpaintDepth(depth, n, x, y);
     std::array<double, 3> sum{0.0, 0.0, 0.0};
     double weights = 0.0;
     const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
     for (const auto& q : next) {
         if (q[0] < 0 || q[1] < 0 || q[0] >= n || q[1] >= n)
             continue;
-        const float w = 1.0f / (std::abs(depthAt(q[0], q[1]) - d) + 1.0f);
+        const float w = panoramaInpaintCoupling(d, panoramaInpaintDepth(depth, n, q[0], q[1]));
         const Vec3f c = color.color_at(q[0], q[1]);
         for (int k = 0; k < 3; ++k)
             sum[std::size_t(k)] += double(w) * double(c[k]);
         weights += double(w);
     }
-    part.single = true;
     part.singleColor = Vec3f(float(sum[0] / weights), float(sum[1] / weights), float(sum[2] / weights));
 }
 
@@ -509,7 +518,7 @@ bool panoramaInpaintSolve(PanoramaInpaintPart& part, MembraneWorkspace& workspac
 
 void panoramaInpaintWrite(PanoramaInpaintPart& part)
 {
-    if (part.single) {
+    if (part.pixels == 1) {
         part.color->set_color(part.seedX, part.seedY, part.singleColor);
         return;
     }
@@ -556,7 +565,7 @@ bool inpaintPanoramaSides(const std::vector<ColorImage*>& colors, const std::vec
         const auto& [i, k] = jobs[std::size_t(j)];
         SideParts& side = all[std::size_t(i)];
         PanoramaInpaintPart& part = side.parts[k];
-        if (part.pixels == 1 && part.color->width() > 1) {
+        if (part.pixels == 1) {
             panoramaInpaintPixel(part, *depths[std::size_t(i)]);
             solved[std::size_t(j)] = 1;
             continue;

@@ -195,12 +195,24 @@ constexpr int kDirectPixels = 64;
 // Discs at most this many pixels wide test every pixel of their bounds.
 constexpr int kNarrowPixels = 8;
 
-// What the pixels of one row of a wide disc need: the centre's column, the disc coordinates
+// What the pixels of one row of a disc need: the centre's column, the disc coordinates
 // and the depth's steps per pixel, and their values at the row's dx = 0.
 struct DiscRow
 {
     float cx, m00, m10, gx, u0, v0, e0;
 };
+
+// The pixels x..x1 of a row of a disc one at a time.
+void drawDiscRowPixels(const DiscRow& r, float* row, int x, int x1)
+{
+    for (; x <= x1; ++x) {
+        const float dx = float(x) + 0.5f - r.cx;
+        const float u = r.m00 * dx + r.u0, v = r.m10 * dx + r.v0;
+        const float d = std::clamp(r.e0 + r.gx * dx, 0.0f, 1.0f);
+        const float candidate = u * u + v * v <= 1.0f ? d : 1.0f;
+        row[x] = std::min(row[x], candidate);
+    }
+}
 
 // The pixels x.. of a row of a wide disc, four at a time with the same arithmetic as one at a
 // time, while four remain up to x1; returns the first pixel not drawn.
@@ -297,13 +309,7 @@ void drawFootprint(const SplatFootprint& f, float* linear, int width, int rowFir
                 _mm_storeu_ps(row + x, _mm_min_ps(_mm_loadu_ps(row + x), candidate));
                 x += 4;
             }
-            for (; x <= f.x1; ++x) {
-                const float dx = float(x) + 0.5f - f.cx;
-                const float u = f.m00 * dx + u0, v = f.m10 * dx + v0;
-                const float d = std::clamp(e0 + f.gx * dx, 0.0f, 1.0f);
-                const float candidate = u * u + v * v <= 1.0f ? d : 1.0f;
-                row[x] = std::min(row[x], candidate);
-            }
+            drawDiscRowPixels(DiscRow{f.cx, f.m00, f.m10, f.gx, u0, v0, e0}, row, x, f.x1);
         }
         return;
     }
@@ -332,13 +338,7 @@ void drawFootprint(const SplatFootprint& f, float* linear, int width, int rowFir
         if (kEightWide)
             x = drawDiscRowOctets(disc, row, x, x1);
         x = drawDiscRowQuads(disc, row, x, x1);
-        for (; x <= x1; ++x) {
-            const float dx = float(x) + 0.5f - f.cx;
-            const float u = f.m00 * dx + u0, v = f.m10 * dx + v0;
-            const float d = std::clamp(e0 + f.gx * dx, 0.0f, 1.0f);
-            const float candidate = u * u + v * v <= 1.0f ? d : 1.0f;
-            row[x] = std::min(row[x], candidate);
-        }
+        drawDiscRowPixels(disc, row, x, x1);
     }
 }
 
