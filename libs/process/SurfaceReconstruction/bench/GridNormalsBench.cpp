@@ -5,10 +5,13 @@
 // and a plain nanoflann + Eigen k = 30 normal loop on the same room for comparison. The
 // comparison itself (BM_GridVsPlain) runs both on the same room in one iteration, the grid
 // normals in the worker-thread mode the import uses, and reports both CPU and wall times and
-// their ratios grid / plain (at most 1 is the aim).
+// their ratios grid / plain (at most 1 is the aim). BM_GridNormalsLattice is the import's case:
+// a room scanned on a regular 5.2 mm lattice at the import's parameters for a point spacing of
+// 15 mm (about 650 neighbours per cell), with a digest of the written cloud.
 #include "SurfaceReconstruction/GridNormals.h"
 
 #include "PointCloud/PointData.h"
+#include "PointCloud/SplatDataKDTree.h"
 #include "PointCloud/bench/PlainNormalLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +20,9 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 using namespace Xol;
@@ -168,7 +174,159 @@ void BM_GridVsPlain(benchmark::State& state)
     state.counters["wall ratio"] = plain_wall > 0.0 ? grid_wall / plain_wall : 0.0;
 }
 
+// The import's room on a smaller scale: the six faces of a 3 x 2.5 x 2 m box on a regular
+// 5.2 mm lattice (what is left of the import's 5.2 mm scan after its 6 mm pre-filter), each
+// point moved up to 1 mm along its face normal, with colours, 8-bit intensities and one
+// capture pose inside; about 1.4 M points.
+PointData make_lattice_room()
+{
+    const double lo[3] = {-1.5, -1.25, -1.0}, hi[3] = {1.5, 1.25, 1.0};
+    const double step = 0.0052;
+    std::uint32_t seed = 7u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    std::vector<Vec3f> points;
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        const int nu = int((hi[u] - lo[u]) / step), nv = int((hi[v] - lo[v]) / step);
+        for (const double level : {lo[axis], hi[axis]})
+            for (int i = 0; i < nu; ++i)
+                for (int j = 0; j < nv; ++j) {
+                    Vec3f p;
+                    p[axis] = float(level + (double(next() >> 8) / double(1u << 24) - 0.5) * 0.002);
+                    p[u] = float(lo[u] + (i + 0.5) * step);
+                    p[v] = float(lo[v] + (j + 0.5) * step);
+                    points.push_back(p);
+                }
+    }
+    PointData cloud;
+    cloud.request_points();
+    cloud.request_colors();
+    cloud.add_intensities8();
+    cloud.ensure_pose_indices();
+    cloud.resize(points.size());
+    std::copy(points.begin(), points.end(), cloud.points()->begin());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const std::uint32_t c = next();
+        (*cloud.rgb8())[i] = Vec3uc(c >> 24, (c >> 16) & 255u, (c >> 8) & 255u);
+        (*cloud.intensities8())[i] = static_cast<unsigned char>(next() >> 24);
+        (*cloud.pose_indices())[i] = 0u;
+    }
+    cloud.trajectory().resize(1);
+    cloud.trajectory()[0].position = Vec3d(0.2, -0.1, 0.3);
+    return cloud;
+}
+
+// FNV-1a over the bytes of the arrays, in order.
+struct LatticeDigest
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    template <class T>
+    void add(const std::vector<T>* values)
+    {
+        if (!values)
+            return;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(values->data());
+        for (size_t k = 0; k < values->size() * sizeof(T); ++k)
+            h = (h ^ bytes[k]) * 0x100000001b3ull;
+    }
+};
+
+// Mean number of radius hits of the cells' central points (the cell's point nearest to its
+// centre), as the estimator searches them.
+double lattice_mean_hits(const PointData& room, const NormalAndClipline& params)
+{
+    PointData cloud = room;
+    GridNormals estimator(&cloud, params, nullptr, false);
+    estimator.build_cells();
+    cloud.build_kdtree(10, false);
+    const float s = estimator.cell_size();
+    const float r = params.neighborhood_size;
+    std::vector<SplatDataKDTree::Match> hits;
+    double total = 0.0;
+    size_t cells = 0;
+    for (const auto& entry : estimator.cells()) {
+        const GridNormals::Cell& cell = entry.second;
+        const Vec3d centre(double(cell.key[0] * s), double(cell.key[1] * s), double(cell.key[2] * s));
+        std::int64_t best = -1;
+        double best_d = 0.0;
+        for (size_t i : cell.point_indices) {
+            const Vec3f& p = (*cloud.points())[i];
+            const double d = (Vec3d(p[0], p[1], p[2]) - centre).sqrnorm();
+            if (best < 0 || d < best_d) {
+                best = std::int64_t(i);
+                best_d = d;
+            }
+        }
+        if (best < 0)
+            continue;
+        total += double(cloud.kdtree()->radius_search((*cloud.points())[size_t(best)], r * r, hits));
+        ++cells;
+    }
+    return cells ? total / double(cells) : 0.0;
+}
+
+// A fixed plane-search seed (unless one is given), read once before the first search of any
+// benchmark here.
+const bool lattice_fixed_seed = (setenv("XOL_PLANE_FINDER_SEED", "20261219", 0), true);
+
+// Argument: threads of the worker-thread mode (the import's). Build, process and write on the
+// lattice room under a fixed plane-search seed; the label is the digest of the written cloud
+// (positions, normals, clip lines, colours, intensities and status bits in order), which
+// must not change with work that keeps the results.
+void BM_GridNormalsLattice(benchmark::State& state)
+{
+    const size_t threads = size_t(state.range(0));
+    static const PointData room = make_lattice_room();
+    NormalAndClipline params;
+    params.set_defaults(0.015);
+    static const double mean_hits = lattice_mean_hits(room, params);
+    double cpu_total = 0.0, wall_total = 0.0;
+    size_t cells = 0, kept = 0;
+    std::uint64_t digest = 0;
+    for (auto _ : state) {
+        PointData cloud = room;
+        const double cpu = process_cpu_seconds();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            GridNormals estimator(&cloud, params, nullptr, false);
+            estimator.build_cells();
+            cells = estimator.cells().size();
+            estimator.set_thread_count(threads);
+            estimator.process_cells(2);
+            estimator.write_normals_and_cliplines();
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu_total += process_cpu_seconds() - cpu;
+        wall_total += wall;
+        state.SetIterationTime(wall);
+        kept = cloud.size();
+        LatticeDigest d;
+        d.add(cloud.points());
+        d.add(cloud.normals());
+        d.add(cloud.cliplines());
+        d.add(cloud.rgb8());
+        d.add(cloud.intensities8());
+        d.add(cloud.status_bits());
+        digest = d.h;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["CPU s"] = cpu_total / iterations;
+    state.counters["wall s"] = wall_total / iterations;
+    state.counters["points"] = double(room.size());
+    state.counters["cells"] = double(cells);
+    state.counters["samples"] = double(kept);
+    state.counters["mean hits"] = mean_hits;
+    char label[32];
+    std::snprintf(label, sizeof(label), "digest %016llx", static_cast<unsigned long long>(digest));
+    state.SetLabel(label);
+}
+
 }  // namespace
+
+BENCHMARK(BM_GridNormalsLattice)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Grid normals against the plain loop on the same 1 M point room, at 1, 4 and 8 threads.
 BENCHMARK(BM_GridVsPlain)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
