@@ -16,7 +16,7 @@
 #include <QThreadPool>
 
 #include <omp.h>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -130,6 +130,164 @@ void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& va
         keys.swap(keys2);
         values.swap(values2);
     }
+}
+
+// Buckets of the hit ordering with more hits than this are ordered by insertion.
+constexpr size_t kMaxOrderWindow = 32;
+
+// ranks[p] for p < count: p - half plus the number of keys smaller than keys[p + half] among
+// keys[p] .. keys[p + length - 1].
+void window_ranks_scalar(const std::int64_t* keys, size_t count, size_t half, size_t length, std::uint32_t* ranks)
+{
+    for (size_t p = 0; p < count; ++p) {
+        const std::int64_t* window = keys + p;
+        const std::int64_t key = window[half];
+        size_t smaller = 0;
+        for (size_t t = 0; t < length; ++t)
+            smaller += window[t] < key ? 1u : 0u;
+        ranks[p] = static_cast<std::uint32_t>(p + smaller - half);
+    }
+}
+
+// The same four keys at a time; length is a multiple of 4.
+__attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys, size_t count, size_t half,
+                                                       size_t length, std::uint32_t* ranks)
+{
+    for (size_t p = 0; p < count; ++p) {
+        const std::int64_t* window = keys + p;
+        const __m256i key = _mm256_set1_epi64x(window[half]);
+        __m256i smaller = _mm256_setzero_si256();
+        for (size_t t = 0; t < length; t += 4) {
+            const __m256i other = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + t));
+            smaller = _mm256_sub_epi64(smaller, _mm256_cmpgt_epi64(key, other));
+        }
+        __m128i sum = _mm_add_epi64(_mm256_castsi256_si128(smaller), _mm256_extracti128_si256(smaller, 1));
+        sum = _mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum));
+        ranks[p] = static_cast<std::uint32_t>(p + size_t(_mm_cvtsi128_si64(sum)) - half);
+    }
+}
+
+bool window_ranks_vectorised()
+{
+    static const bool vectorised = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return vectorised;
+}
+
+// The neighbours of a sample's smoothing, one array per coordinate (padded to a multiple of 8
+// entries); values (intensities) and the capture vectors only where they are used.
+struct NeighbourData
+{
+    const float* x = nullptr;
+    const float* y = nullptr;
+    const float* z = nullptr;
+    const float* values = nullptr;
+    const float* capture_x = nullptr;
+    const float* capture_y = nullptr;
+    const float* capture_z = nullptr;
+    size_t count = 0;
+};
+
+// The neighbours k that take part in the smoothing of a sample at `pq` with `normal`, and their
+// squared distances, into taken_index and taken_d2 (room for count rounded up to 8, plus 8);
+// their number. A neighbour at least `far` away (with a finite intensity, where there are
+// intensities) has the weight zero and is left out, and so is, with capture vectors, one
+// seen from behind the normal.
+size_t take_neighbours_scalar(const NeighbourData& data, const Vec3f& pq, const Vec3f& normal, float far,
+                              std::uint32_t* taken_index, float* taken_d2)
+{
+    size_t taken = 0;
+    for (size_t k = 0; k < data.count; ++k) {
+        const float d2 = (pq - Vec3f(data.x[k], data.y[k], data.z[k])).sqrnorm();
+        const bool zero = d2 >= far && (!data.values || std::isfinite(data.values[k]));
+        const bool behind =
+            data.capture_x && normal.dot(Vec3f(data.capture_x[k], data.capture_y[k], data.capture_z[k])) < 0.0f;
+        taken_index[taken] = std::uint32_t(k);
+        taken_d2[taken] = d2;
+        taken += (zero || behind) ? 0u : 1u;
+    }
+    return taken;
+}
+
+// Lane positions of the set bits of every 8-bit mask, lowest first, four bits each.
+struct LeftPackTable
+{
+    std::uint32_t order[256];
+    LeftPackTable()
+    {
+        for (unsigned mask = 0; mask < 256; ++mask) {
+            std::uint32_t packed = 0;
+            unsigned at = 0;
+            for (unsigned lane = 0; lane < 8; ++lane)
+                if (mask & (1u << lane))
+                    packed |= lane << (4 * at++);
+            order[mask] = packed;
+        }
+    }
+};
+
+const LeftPackTable& left_pack_table()
+{
+    static const LeftPackTable table;
+    return table;
+}
+
+// The same, eight neighbours at a time with the same operations per neighbour (no fused
+// multiply-add, which would round differently).
+__attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const NeighbourData& data, const Vec3f& pq,
+                                                            const Vec3f& normal, float far,
+                                                            std::uint32_t* taken_index, float* taken_d2)
+{
+    const std::uint32_t* order = left_pack_table().order;
+    const __m256 px = _mm256_set1_ps(pq[0]), py = _mm256_set1_ps(pq[1]), pz = _mm256_set1_ps(pq[2]);
+    const __m256 nx = _mm256_set1_ps(normal[0]), ny = _mm256_set1_ps(normal[1]), nz = _mm256_set1_ps(normal[2]);
+    const __m256 limit = _mm256_set1_ps(far);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i nibble = _mm256_set1_epi32(15);
+    size_t taken = 0;
+    for (size_t k = 0; k < data.count; k += 8) {
+        const __m256 dx = _mm256_sub_ps(px, _mm256_loadu_ps(data.x + k));
+        const __m256 dy = _mm256_sub_ps(py, _mm256_loadu_ps(data.y + k));
+        const __m256 dz = _mm256_sub_ps(pz, _mm256_loadu_ps(data.z + k));
+        const __m256 d2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
+        __m256 drop = _mm256_cmp_ps(d2, limit, _CMP_GE_OQ);
+        if (data.values) {
+            const __m256 v = _mm256_and_ps(_mm256_loadu_ps(data.values + k), magnitude);
+            drop = _mm256_and_ps(drop, _mm256_cmp_ps(v, infinity, _CMP_LT_OQ));
+        }
+        if (data.capture_x) {
+            const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(nx, _mm256_loadu_ps(data.capture_x + k)),
+                                                           _mm256_mul_ps(ny, _mm256_loadu_ps(data.capture_y + k))),
+                                             _mm256_mul_ps(nz, _mm256_loadu_ps(data.capture_z + k)));
+            drop = _mm256_or_ps(drop, _mm256_cmp_ps(dot, zero, _CMP_LT_OQ));
+        }
+        unsigned keep = ~unsigned(_mm256_movemask_ps(drop)) & 0xFFu;
+        if (data.count - k < 8)
+            keep &= (1u << (data.count - k)) - 1u;
+        const __m256i permutation =
+            _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[keep])), shifts), nibble);
+        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(taken_index + taken),
+                            _mm256_permutevar8x32_epi32(index, permutation));
+        _mm256_storeu_ps(taken_d2 + taken, _mm256_permutevar8x32_ps(d2, permutation));
+        taken += size_t(__builtin_popcount(keep));
+    }
+    return taken;
+}
+
+bool take_neighbours_vectorised()
+{
+    static const bool vectorised = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return vectorised;
 }
 
 // Welford's running mean and scatter of one point list, in registers: the operations of
@@ -603,45 +761,86 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         }
     }
 
+    return order_hits(ws, hits, squared_radius);
+}
+
+bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
+{
     // Ascending distance, equal distances by ascending cloud index: a counting pass into
-    // 2 x hits buckets over [0, r^2) (on a surface the squared distances spread evenly), then
-    // an insertion pass on the keys that moves little.
-    std::vector<Workspace::Hit>& sorted = ws.sorted_hits;
-    sorted.resize(hits);
-    if (hits > 0) {
-        const size_t buckets = 2 * hits;
-        const float scale = float(buckets) / squared_radius;
-        if (!std::isfinite(scale) || !(scale > 0.0f))
-            return false;
-        std::vector<std::uint32_t>& counts = ws.counts;
-        counts.assign(buckets + 1, 0);
-        const float last_bucket = float(buckets - 1);
-        auto bucket_of = [&](std::uint64_t key) {
-            const float f = std::bit_cast<float>(std::uint32_t(key >> 32)) * scale;
-            return f < last_bucket ? size_t(f) : buckets - 1;
-        };
-        for (size_t h = 0; h < hits; ++h)
-            ++counts[bucket_of(found[h].key) + 1];
-        for (size_t k = 1; k <= buckets; ++k)
-            counts[k] += counts[k - 1];
-        for (size_t h = 0; h < hits; ++h)
-            sorted[counts[bucket_of(found[h].key)]++] = found[h];
-        for (size_t i = 1; i < hits; ++i) {
+    // 2 x count buckets over [0, r^2) (on a surface the squared distances spread evenly), then
+    // the exact order within the buckets.
+    const std::vector<Workspace::Hit>& found = ws.found;
+    std::vector<std::pair<size_t, float>>& out = ws.hits;
+    out.resize(count);
+    ws.hit_slots.resize(count);
+    if (count == 0)
+        return true;
+    const size_t buckets = 2 * count;
+    const float scale = float(buckets) / squared_radius;
+    if (!std::isfinite(scale) || !(scale > 0.0f))
+        return false;
+    std::vector<std::uint32_t>& counts = ws.counts;
+    counts.assign(buckets + 2, 0);
+    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
+    bucket.resize(count);
+    const float last_bucket = float(buckets - 1);
+    for (size_t h = 0; h < count; ++h) {
+        const float f = std::bit_cast<float>(std::uint32_t(found[h].key >> 32)) * scale;
+        bucket[h] = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
+        ++counts[bucket[h] + 2];
+    }
+    // counts[b + 1] becomes the first position of bucket b.
+    std::uint32_t largest = 0;
+    for (size_t k = 2; k < buckets + 2; ++k) {
+        largest = std::max(largest, counts[k]);
+        counts[k] += counts[k - 1];
+    }
+    auto place = [&out, &ws](size_t rank, std::uint64_t key, std::uint32_t slot) {
+        out[rank] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
+        ws.hit_slots[rank] = slot;
+    };
+    const size_t half = largest - 1;
+    if (half > kMaxOrderWindow) {
+        // Crowded buckets: an insertion pass, which moves little in the others.
+        std::vector<Workspace::Hit>& sorted = ws.sorted_hits;
+        sorted.resize(count);
+        for (size_t h = 0; h < count; ++h)
+            sorted[counts[bucket[h] + 1]++] = found[h];
+        for (size_t i = 1; i < count; ++i) {
             const Workspace::Hit hit = sorted[i];
             size_t j = i;
             for (; j > 0 && hit.key < sorted[j - 1].key; --j)
                 sorted[j] = sorted[j - 1];
             sorted[j] = hit;
         }
+        for (size_t h = 0; h < count; ++h)
+            place(h, sorted[h].key, sorted[h].slot);
+        return true;
     }
-    std::vector<std::pair<size_t, float>>& out = ws.hits;
-    out.resize(hits);
-    ws.hit_slots.resize(hits);
-    for (size_t h = 0; h < hits; ++h) {
-        const std::uint64_t key = sorted[h].key;
-        out[h] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
-        ws.hit_slots[h] = sorted[h].slot;
+    // In bucket order every hit lies at most `half` positions from its place, so its rank is
+    // told by the keys around it: everything before the window is smaller, everything after
+    // it greater. The margins (below every key before, above every key after) stand in for
+    // the hits beyond the ends. No branch depends on the keys, which on a regular lattice
+    // come in crowds of nearly equal distances.
+    const size_t length = (2 * half + 1 + 3) & ~size_t(3);
+    std::vector<std::int64_t>& keys = ws.bucket_keys;
+    keys.resize(half + count + length);
+    std::fill(keys.begin(), keys.begin() + std::ptrdiff_t(half), std::int64_t(-1));
+    std::fill(keys.begin() + std::ptrdiff_t(half + count), keys.end(), std::numeric_limits<std::int64_t>::max());
+    std::vector<std::uint32_t>& positions = ws.bucket_slots;
+    positions.resize(count);
+    for (size_t h = 0; h < count; ++h) {
+        const std::uint32_t at = counts[bucket[h] + 1]++;
+        keys[half + at] = static_cast<std::int64_t>(found[h].key);  // below 2^63: the distance is finite
+        positions[at] = found[h].slot;
     }
+    std::vector<std::uint32_t>& ranks = bucket;  // the buckets are no longer needed
+    if (window_ranks_vectorised())
+        window_ranks_avx2(keys.data(), count, half, length, ranks.data());
+    else
+        window_ranks_scalar(keys.data(), count, half, length, ranks.data());
+    for (size_t p = 0; p < count; ++p)
+        place(ranks[p], std::uint64_t(keys[half + p]), positions[p]);
     return true;
 }
 
@@ -1220,42 +1419,66 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         views = nullptr;
     const SortedPoints* sp = m_sorted.get();
     // With the bucketed copy the neighbours' positions, colours and intensities are read there
-    // in place (the same values); otherwise they are gathered once for all samples of the cell.
+    // (the same values); otherwise from the cloud. Once for all samples of the cell.
     const bool copied = sp && ws.neighborhood_slots.size() == count && &neighborhood == &ws.neighborhood &&
                         (!intensities || !sp->value.empty()) && (!colors || !sp->tint.empty());
-    std::vector<Vec3f>& captures = ws.captures;
-    captures.resize(m_orient ? count : 0);
-    if (m_orient)
-        for (size_t k = 0; k < count; ++k)
-            captures[k] = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(neighborhood[k]));
-    if (!copied) {
-        std::vector<Vec3f>& positions = ws.positions;
-        std::vector<Vec3f>& tints = ws.tints;
-        std::vector<float>& values = ws.values;
-        positions.resize(count);
-        tints.resize(colors ? count : 0);
-        values.resize(intensities ? count : 0);
-        for (size_t k = 0; k < count; ++k) {
-            const size_t j = neighborhood[k];
-            positions[k] = (*m_cloud->points())[j];
+    const size_t padded = (count + 7) & ~size_t(7);
+    for (auto* v : {&ws.near_x, &ws.near_y, &ws.near_z, &ws.near_values})
+        v->assign(padded, 0.0f);
+    for (auto* v : {&ws.capture_x, &ws.capture_y, &ws.capture_z})
+        v->assign(m_orient ? padded : 0, 0.0f);
+    ws.near_attributes.assign(4 * count, 0.0f);
+    for (size_t k = 0; k < count; ++k) {
+        Vec3f position, tint(0.0f, 0.0f, 0.0f);
+        float value = 0.0f;
+        if (copied) {
+            const size_t a = ws.neighborhood_slots[k];
+            position = Vec3f(sp->x[a], sp->y[a], sp->z[a]);
             if (intensities)
-                values[k] = m_cloud->intensity(j);
+                value = sp->value[a];
             if (colors)
-                tints[k] = rgb8_to_float((*m_cloud->rgb8())[j]);
+                tint = sp->tint[a];
+        } else {
+            const size_t j = neighborhood[k];
+            position = (*m_cloud->points())[j];
+            if (intensities)
+                value = m_cloud->intensity(j);
+            if (colors)
+                tint = rgb8_to_float((*m_cloud->rgb8())[j]);
+        }
+        ws.near_x[k] = position[0];
+        ws.near_y[k] = position[1];
+        ws.near_z[k] = position[2];
+        ws.near_values[k] = value;
+        float* attributes = ws.near_attributes.data() + 4 * k;
+        attributes[0] = tint[0];
+        attributes[1] = tint[1];
+        attributes[2] = tint[2];
+        attributes[3] = value;
+        if (m_orient) {
+            const Vec3f capture = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(neighborhood[k]));
+            ws.capture_x[k] = capture[0];
+            ws.capture_y[k] = capture[1];
+            ws.capture_z[k] = capture[2];
         }
     }
+    NeighbourData data;
+    data.x = ws.near_x.data();
+    data.y = ws.near_y.data();
+    data.z = ws.near_z.data();
+    data.values = intensities ? ws.near_values.data() : nullptr;
+    if (m_orient) {
+        data.capture_x = ws.capture_x.data();
+        data.capture_y = ws.capture_y.data();
+        data.capture_z = ws.capture_z.data();
+    }
+    data.count = count;
     const float far = width2 == m_zero_weight_width2 ? m_zero_weight_d2 : zero_weight_distance(width2);
-    const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
-    ws.taken_index.resize(count);
-    ws.taken_d2.resize(count);
-    ws.weights.resize(count);
-    std::uint32_t* taken_index = ws.taken_index.data();
-    float* taken_d2 = ws.taken_d2.data();
-    float* weights = ws.weights.data();
-    // The weighted sums of one sample over the neighbours, the neighbour k's data found by
-    // `at`(k) in the arrays given.
-    auto smooth = [&](Sample& q, const float* xs, const float* ys, const float* zs, const Vec3f* positions,
-                      const Vec3f* tints, const float* values, auto at) {
+    ws.taken_index.resize(padded + 8);
+    ws.taken_d2.resize(padded + 8);
+    ws.weights.resize(padded + 8);
+    const bool vectorised = take_neighbours_vectorised();
+    for (Sample& q : cell.samples) {
         if (intensities)
             q.intensity = m_cloud->intensity(q.point_index);
         if (colors)
@@ -1265,43 +1488,30 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         // weight is exactly zero, so a far neighbour adds nothing (unless its intensity is not
         // finite) and its slow underflowing exp is skipped; with orientation the neighbours
         // seen from behind the sample's normal are left out.
-        size_t taken = 0;
-        for (size_t k = 0; k < count; ++k) {
-            const size_t a = at(k);
-            const Vec3f pj = positions ? positions[a] : Vec3f(xs[a], ys[a], zs[a]);
-            const float d2 = (pq - pj).sqrnorm();
-            const bool zero = d2 >= far && (!intensities || std::isfinite(values[a]));
-            const bool behind = m_orient && q.normal.dot(captures[k]) < 0.0f;
-            taken_index[taken] = std::uint32_t(a);
-            taken_d2[taken] = d2;
-            taken += (zero || behind) ? 0u : 1u;
-        }
-        gaussian_weights(taken_d2, taken, width2, weights);
-        float weight_sum = 0.0f, intensity_sum = 0.0f;
-        Vec3f color_sum(0.0f, 0.0f, 0.0f);
+        const size_t taken = vectorised
+                                 ? take_neighbours_avx2(data, pq, q.normal, far, ws.taken_index.data(), ws.taken_d2.data())
+                                 : take_neighbours_scalar(data, pq, q.normal, far, ws.taken_index.data(),
+                                                          ws.taken_d2.data());
+        gaussian_weights(ws.taken_d2.data(), taken, width2, ws.weights.data());
+        // The weighted sums of colour (lanes 0 to 2) and intensity (lane 3) in neighbour order.
+        const float* weights = ws.weights.data();
+        const std::uint32_t* taken_index = ws.taken_index.data();
+        const float* attributes = ws.near_attributes.data();
+        __m128 sums = _mm_setzero_ps();
+        float weight_sum = 0.0f;
         for (size_t t = 0; t < taken; ++t) {
             const float w = weights[t];
-            const size_t a = taken_index[t];
-            if (intensities)
-                intensity_sum += w * values[a];
-            if (colors)
-                color_sum += w * tints[a];
+            sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), _mm_loadu_ps(attributes + 4 * size_t(taken_index[t]))));
             weight_sum += w;
         }
         if (weight_sum > 1e-8f) {
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, sums);
             if (intensities)
-                q.intensity = intensity_sum / weight_sum;
+                q.intensity = lanes[3] / weight_sum;
             if (colors)
-                q.color = float_to_rgb8(color_sum / weight_sum);
+                q.color = float_to_rgb8(Vec3f(lanes[0], lanes[1], lanes[2]) / weight_sum);
         }
-    };
-    for (Sample& q : cell.samples) {
-        if (copied)
-            smooth(q, sp->x.data(), sp->y.data(), sp->z.data(), nullptr, sp->tint.data(), sp->value.data(),
-                   [copy_slots](size_t k) { return size_t(copy_slots[k]); });
-        else
-            smooth(q, nullptr, nullptr, nullptr, ws.positions.data(), ws.tints.data(), ws.values.data(),
-                   [](size_t k) { return k; });
     }
 }
 

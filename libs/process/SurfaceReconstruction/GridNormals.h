@@ -75,9 +75,10 @@ public:
         LocalFrame frame;
         std::vector<std::int64_t> best_point;  // per sub-cell (and plane)
         std::vector<double> best_distance;
-        // The neighbours' data gathered for smoothing.
-        std::vector<Vec3f> positions, captures, tints;
-        std::vector<float> values;
+        // The neighbours' data gathered for smoothing, one array per coordinate (padded to
+        // a multiple of 8), and colour and intensity as four floats per neighbour.
+        std::vector<float> near_x, near_y, near_z, capture_x, capture_y, capture_z, near_values;
+        std::vector<float> near_attributes;
         // The neighbours of one sample that take part in its smoothing, and their weights.
         std::vector<std::uint32_t> taken_index;
         std::vector<float> taken_d2, weights;
@@ -92,6 +93,11 @@ public:
         };
         std::vector<Hit> found, sorted_hits;
         std::vector<std::uint32_t> counts;
+        // The ordering's scratch: every hit's distance bucket, and the keys and copy positions
+        // in bucket order (the keys with a margin on either side).
+        std::vector<std::uint32_t> hit_buckets;
+        std::vector<std::int64_t> bucket_keys;
+        std::vector<std::uint32_t> bucket_slots;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
         // The cell between prepare_cell and finish_cell: its central point, and the mean and
@@ -113,6 +119,10 @@ public:
     // `cap` = 512: all in order when count <= cap, else (k * stride) mod count for k < cap with
     // the stride 288199 (coprime to count, else the next coprime value).
     static void select_positions(size_t count, std::vector<size_t>& positions);
+    // Orders the first `count` hits of ws.found (distinct keys, squared distances in
+    // [0, squared_radius)) by ascending key into ws.hits (cloud index, squared distance) and
+    // ws.hit_slots. False (nothing ordered) when the radius gives no finite distance scale.
+    static bool order_hits(Workspace& ws, size_t count, float squared_radius);
     // [first, last) list positions of every job of `job_size` consecutive cells.
     static std::vector<std::pair<size_t, size_t>> split_jobs(size_t cells, size_t job_size = 32);
 

@@ -19,6 +19,7 @@
 #include <omp.h>
 #include <sys/resource.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -235,7 +236,8 @@ struct LatticeDigest
 };
 
 // Mean number of radius hits of the cells' central points (the cell's point nearest to its
-// centre), as the estimator searches them.
+// centre), as the estimator searches them, over every 16th cell in table order (the searches
+// of all cells would take longer than the estimation).
 double lattice_mean_hits(const PointData& room, const NormalAndClipline& params)
 {
     PointData cloud = room;
@@ -246,8 +248,10 @@ double lattice_mean_hits(const PointData& room, const NormalAndClipline& params)
     const float r = params.neighborhood_size;
     std::vector<SplatDataKDTree::Match> hits;
     double total = 0.0;
-    size_t cells = 0;
+    size_t cells = 0, visited = 0;
     for (const auto& entry : estimator.cells()) {
+        if (visited++ % 16 != 0)
+            continue;
         const GridNormals::Cell& cell = entry.second;
         const Vec3d centre(double(cell.key[0] * s), double(cell.key[1] * s), double(cell.key[2] * s));
         std::int64_t best = -1;
@@ -324,8 +328,43 @@ void BM_GridNormalsLattice(benchmark::State& state)
     state.SetLabel(label);
 }
 
+// The ordering of the radius hits on the lattice: the points of a 5.2 mm lattice within
+// 75 mm of one of them, each up to 1 mm off the plane, in scan order; 64 searches whose
+// jitter differs, taken in turn.
+void BM_OrderLatticeHits(benchmark::State& state)
+{
+    const float r2 = 0.075f * 0.075f;
+    GridNormals::Workspace ws;
+    std::uint32_t seed = 3u;
+    std::vector<std::vector<GridNormals::Workspace::Hit>> searches(64);
+    for (auto& hits : searches) {
+        seed = seed * 1664525u + 1013904223u;
+        const float dz0 = (float(seed >> 8) / float(1u << 24) - 0.5f) * 0.002f;
+        for (int j = -15; j <= 15; ++j)
+            for (int i = -15; i <= 15; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                const float dz = (float(seed >> 8) / float(1u << 24) - 0.5f) * 0.002f - dz0;
+                const float d2 = float(i * i + j * j) * 0.0052f * 0.0052f + dz * dz;
+                if (d2 < r2)
+                    hits.push_back({(std::uint64_t(std::bit_cast<std::uint32_t>(d2)) << 32) |
+                                        std::uint32_t((j + 15) * 31 + i + 15),
+                                    std::uint32_t(hits.size())});
+            }
+    }
+    size_t next = 0, total = 0;
+    for (auto _ : state) {
+        const auto& hits = searches[next++ % searches.size()];
+        ws.found.assign(hits.begin(), hits.end());
+        GridNormals::order_hits(ws, hits.size(), r2);
+        benchmark::DoNotOptimize(ws.hits.data());
+        total += hits.size();
+    }
+    state.counters["hits"] = double(total) / double(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_OrderLatticeHits);
 BENCHMARK(BM_GridNormalsLattice)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Grid normals against the plain loop on the same 1 M point room, at 1, 4 and 8 threads.

@@ -120,6 +120,76 @@ TEST(GridNormalsTest, NeighbourhoodPositionsFollowTheStride)
     }
 }
 
+// Radius hits come out by ascending squared distance, equal distances by ascending cloud
+// index, each with its copy position: spread distances, the crowds of nearly equal distances
+// of a lattice, small and large groups of equal distances, and the ends of the range.
+TEST(GridNormalsTest, HitsAreOrderedByDistanceThenCloudIndex)
+{
+    const float r2 = 0.075f * 0.075f;
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    using Hit = GridNormals::Workspace::Hit;
+    auto hit = [](float d2, std::uint32_t index, std::uint32_t slot) {
+        return Hit{(std::uint64_t(std::bit_cast<std::uint32_t>(d2)) << 32) | index, slot};
+    };
+    struct Case { const char* name; std::vector<Hit> hits; };
+    std::vector<Case> cases;
+    {
+        Case c{"spread", {}};
+        for (std::uint32_t k = 0; k < 700; ++k)
+            c.hits.push_back(hit(unit(engine) * r2, k * 7 + 3, k));
+        cases.push_back(c);
+    }
+    {
+        // A 5.2 mm lattice around its own point, each point up to 2 mm off the plane.
+        Case c{"lattice", {}};
+        std::uint32_t k = 0;
+        for (int i = -15; i <= 15; ++i)
+            for (int j = -15; j <= 15; ++j) {
+                const float dz = (unit(engine) - 0.5f) * 0.004f;
+                const float d2 = float(i * i + j * j) * 0.0052f * 0.0052f + dz * dz;
+                if (d2 < r2)
+                    c.hits.push_back(hit(d2, (k * 2654435761u) >> 8, k));
+                ++k;
+            }
+        std::shuffle(c.hits.begin(), c.hits.end(), engine);
+        cases.push_back(c);
+    }
+    {
+        Case c{"groups of five equal distances", {}};
+        for (std::uint32_t k = 0; k < 400; ++k)
+            c.hits.push_back(hit(float(k / 5) * r2 / 80.0f, 1000 - k, k));
+        std::shuffle(c.hits.begin(), c.hits.end(), engine);
+        cases.push_back(c);
+    }
+    {
+        Case c{"one crowd of equal distances", {}};
+        for (std::uint32_t k = 0; k < 100; ++k)
+            c.hits.push_back(hit(k < 90 ? 0.0f : r2 * 0.5f, 99 - k, k));
+        cases.push_back(c);
+    }
+    cases.push_back(Case{"nearest and farthest", {hit(std::nextafter(r2, 0.0f), 5, 1), hit(0.0f, 0, 2)}});
+    cases.push_back(Case{"one", {hit(r2 * 0.25f, 42, 9)}});
+    cases.push_back(Case{"none", {}});
+
+    GridNormals::Workspace ws;
+    for (const Case& c : cases) {
+        ws.found = c.hits;
+        ws.found.push_back(hit(0.0f, 77, 77));  // beyond the count: not ordered
+        ASSERT_TRUE(GridNormals::order_hits(ws, c.hits.size(), r2)) << c.name;
+        std::vector<Hit> expected = c.hits;
+        std::sort(expected.begin(), expected.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
+        ASSERT_EQ(ws.hits.size(), expected.size()) << c.name;
+        ASSERT_EQ(ws.hit_slots.size(), expected.size()) << c.name;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(ws.hits[k].first, size_t(expected[k].key & 0xFFFFFFFFu)) << c.name << " " << k;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(ws.hits[k].second), std::uint32_t(expected[k].key >> 32))
+                << c.name << " " << k;
+            EXPECT_EQ(ws.hit_slots[k], expected[k].slot) << c.name << " " << k;
+        }
+    }
+}
+
 TEST(GridNormalsTest, JobsCoverTheCellListInRunsOf32)
 {
     struct Case { size_t cells; size_t jobs; size_t last_size; };
