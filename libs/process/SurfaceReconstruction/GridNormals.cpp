@@ -767,7 +767,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
 bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
 {
     // Ascending distance, equal distances by ascending cloud index: a counting pass into
-    // 2 x count buckets over [0, r^2) (on a surface the squared distances spread evenly), then
+    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly), then
     // the exact order within the buckets.
     const std::vector<Workspace::Hit>& found = ws.found;
     std::vector<std::pair<size_t, float>>& out = ws.hits;
@@ -775,7 +775,7 @@ bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
     ws.hit_slots.resize(count);
     if (count == 0)
         return true;
-    const size_t buckets = 2 * count;
+    const size_t buckets = count;
     const float scale = float(buckets) / squared_radius;
     if (!std::isfinite(scale) || !(scale > 0.0f))
         return false;

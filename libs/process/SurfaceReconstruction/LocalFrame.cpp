@@ -49,10 +49,15 @@ bool fit_local_polynomial(const LocalFrame& frame, const std::vector<Vec3d>& pos
         for (size_t i = 0; i <= degree; ++i)
             for (size_t j = 0; i + j <= degree; ++j)
                 monomials[static_cast<Eigen::Index>(poly.coefficient_index(i, j))] = xs[i] * ys[j] * w;
-        for (Eigen::Index r = 0; r < m; ++r) {
+        for (Eigen::Index r = 0; r < m; ++r)
             b[r] += l[2] * w * monomials[r];
-            for (Eigen::Index c = r; c < m; ++c)
-                a(r, c) += monomials[r] * monomials[c];
+        // The upper triangle column by column (contiguous in memory); every entry adds the
+        // same product in the same point order as row by row.
+        for (Eigen::Index c = 0; c < m; ++c) {
+            const double mc = monomials[c];
+            double* column = a.data() + c * m;
+            for (Eigen::Index r = 0; r <= c; ++r)
+                column[r] += monomials[r] * mc;
         }
     }
     a.triangularView<Eigen::StrictlyLower>() = a.transpose().triangularView<Eigen::StrictlyLower>();

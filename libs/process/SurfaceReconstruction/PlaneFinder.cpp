@@ -181,6 +181,10 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         lz[j] = p[2];
     }
     current_inliers.resize(m);
+    point_costs.resize(m);
+    // Bound of the relative difference of two sums of the m non-negative point costs in
+    // different orders (each within (m + 4) eps of the exact sum), with room to spare.
+    const double relative_slack = 4.0 * double(m + 4) * std::numeric_limits<double>::epsilon();
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
     for (std::int64_t it = 0; it < iterations; ++it) {
@@ -204,50 +208,74 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         const Vec3d anchor = points[list[k0]];
         const __m128d ax = _mm_set1_pd(anchor[0]), ay = _mm_set1_pd(anchor[1]), az = _mm_set1_pd(anchor[2]);
         const __m128d hx = _mm_set1_pd(hypothesis[0]), hy = _mm_set1_pd(hypothesis[1]), hz = _mm_set1_pd(hypothesis[2]);
-        double cost = 0.0;
         bool beaten = false;
         std::uint64_t found = 0;
         std::uint64_t* inliers = current_inliers.data();
-        // Scored in blocks without branches: every position is written and the count moves on
-        // for inliers only. The cost only grows, so a hypothesis whose cost reaches the best
-        // one after a block has reached it inside the block too: it cannot win.
+        double* costs = point_costs.data();
+        // The cost is the sum of the point costs in list order. It is summed here in four
+        // independent partial sums, which differ from the ordered sum by less than
+        // relative_slack times their value; only where that cannot tell that the best cost is
+        // not beaten is the ordered sum formed (and compared, and kept for a new best). Every
+        // position is written and the count moves on for inliers only. The cost only grows,
+        // so a hypothesis beaten after a block cannot win.
         constexpr std::uint64_t kBlock = 16;
+        const double* xs = lx.data();
+        const double* ys = ly.data();
+        const double* zs = lz.data();
+        __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd();
+        double tail = 0.0;
+        // d = |h . (p - anchor)| with the dot product summed x, y, z as operator| does.
+#define XOL_MSAC_SCORE_PAIR(at, sum)                                                                                  \
+    {                                                                                                                  \
+        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + (at)), ax);                                                    \
+        const __m128d dy = _mm_sub_pd(_mm_loadu_pd(ys + (at)), ay);                                                    \
+        const __m128d dz = _mm_sub_pd(_mm_loadu_pd(zs + (at)), az);                                                    \
+        const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(hx, dx), _mm_mul_pd(hy, dy)), _mm_mul_pd(hz, dz));        \
+        const __m128d d = _mm_andnot_pd(sign, dot);                                                                    \
+        const __m128d inside = _mm_cmplt_pd(d, vt);                                                                    \
+        const __m128d add = _mm_or_pd(_mm_and_pd(inside, d), _mm_andnot_pd(inside, vt));                              \
+        const int mask = _mm_movemask_pd(inside);                                                                      \
+        _mm_storeu_pd(costs + (at), add);                                                                              \
+        sum = _mm_add_pd(sum, add);                                                                                    \
+        inliers[found] = (at);                                                                                         \
+        found += std::uint64_t(mask & 1);                                                                              \
+        inliers[found] = (at) + 1;                                                                                     \
+        found += std::uint64_t((mask >> 1) & 1);                                                                       \
+    }
         for (std::uint64_t first = 0; first < m && !beaten; first += kBlock) {
             const std::uint64_t last = std::min(m, first + kBlock);
             std::uint64_t j = first;
-            // d = |h . (p - anchor)| with the dot product summed x, y, z as operator| does; the
-            // cost still adds up point by point in list order.
-            for (; j + 2 <= last; j += 2) {
-                const __m128d dx = _mm_sub_pd(_mm_loadu_pd(lx.data() + j), ax);
-                const __m128d dy = _mm_sub_pd(_mm_loadu_pd(ly.data() + j), ay);
-                const __m128d dz = _mm_sub_pd(_mm_loadu_pd(lz.data() + j), az);
-                const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(hx, dx), _mm_mul_pd(hy, dy)), _mm_mul_pd(hz, dz));
-                const __m128d d = _mm_andnot_pd(sign, dot);
-                const __m128d inside = _mm_cmplt_pd(d, vt);
-                const __m128d add = _mm_or_pd(_mm_and_pd(inside, d), _mm_andnot_pd(inside, vt));
-                const int mask = _mm_movemask_pd(inside);
-                cost += _mm_cvtsd_f64(add);
-                cost += _mm_cvtsd_f64(_mm_unpackhi_pd(add, add));
-                inliers[found] = j;
-                found += std::uint64_t(mask & 1);
-                inliers[found] = j + 1;
-                found += std::uint64_t((mask >> 1) & 1);
+            for (; j + 4 <= last; j += 4) {
+                XOL_MSAC_SCORE_PAIR(j, sum0)
+                XOL_MSAC_SCORE_PAIR(j + 2, sum1)
             }
+            for (; j + 2 <= last; j += 2)
+                XOL_MSAC_SCORE_PAIR(j, sum0)
             for (; j < last; ++j) {
-                const double d = std::fabs(hypothesis | (Vec3d(lx[j], ly[j], lz[j]) - anchor));
+                const double d = std::fabs(hypothesis | (Vec3d(xs[j], ys[j], zs[j]) - anchor));
                 const bool inside = d < t;
-                cost += inside ? d : t;
+                costs[j] = inside ? d : t;
+                tail += costs[j];
                 inliers[found] = j;
                 found += inside ? 1u : 0u;
             }
-            beaten = !(cost < best_cost);
+            const __m128d both = _mm_add_pd(sum0, sum1);
+            const double partial = (_mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both))) + tail;
+            beaten = partial - partial * relative_slack >= best_cost;
         }
-        if (!beaten && cost < best_cost) {
-            best_cost = cost;
-            best_inliers.assign(inliers, inliers + found);
-            best_normal = hypothesis;
-            have_hypothesis = true;
-        }
+#undef XOL_MSAC_SCORE_PAIR
+        if (beaten)
+            continue;
+        // Too close to tell, or a new best: the cost in list order.
+        double cost = 0.0;
+        for (std::uint64_t j = 0; j < m; ++j)
+            cost += costs[j];
+        if (!(cost < best_cost))
+            continue;
+        best_cost = cost;
+        best_inliers.assign(inliers, inliers + found);
+        best_normal = hypothesis;
+        have_hypothesis = true;
     }
     // No hypothesis (no iterations, or only degenerate samples): there is no plane to report.
     if (!have_hypothesis) return false;

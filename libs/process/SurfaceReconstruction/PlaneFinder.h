@@ -116,6 +116,7 @@ public:
     std::vector<std::uint64_t> back_inliers;
     std::vector<std::uint64_t> best_inliers;
     std::vector<std::uint64_t> current_inliers;
+    std::vector<double> point_costs;  // of the current hypothesis, per list entry
 
 private:
     // Points of a facing fit that leaves some out.
