@@ -848,27 +848,82 @@ void GridNormals::gather_neighborhood(Workspace& ws) const
 {
     PlaneFinder& finder = ws.finder;
     const size_t n = ws.neighborhood.size();
+    ws.near_ready = false;
     if (!m_sorted || ws.neighborhood_slots.size() != n) {
         finder.set_points(*m_cloud, ws.neighborhood, m_orient);
         return;
     }
     // The same values from the bucketed copy, which lies in memory as the neighbourhood lies
-    // in space.
+    // in space; in the same pass the smoothing's copy of the neighbours, when it reads them
+    // from there.
     const SortedPoints& sp = *m_sorted;
+    const bool intensities = m_cloud->has_intensities();
+    const bool colors = m_cloud->rgb8() != nullptr;
+    const bool smoothing = (intensities || colors) && (!intensities || !sp.value.empty()) &&
+                           (!colors || !sp.tint.empty());
     finder.points.resize(n);
+    finder.view_vectors.resize(m_orient ? n : 0);
+    if (smoothing)
+        prepare_near(ws, n, false);
+    const auto& trajectory = m_cloud->trajectory();
+    float* near_x = ws.near_x.data();
+    float* near_y = ws.near_y.data();
+    float* near_z = ws.near_z.data();
+    float* near_values = ws.near_values.data();
+    float* capture_x = ws.capture_x.data();
+    float* capture_y = ws.capture_y.data();
+    float* capture_z = ws.capture_z.data();
     for (size_t k = 0; k < n; ++k) {
         const std::uint32_t at = ws.neighborhood_slots[k];
-        finder.points[k] = Vec3d(sp.x[at], sp.y[at], sp.z[at]);
-    }
-    finder.view_vectors.clear();
-    if (m_orient) {
-        finder.view_vectors.resize(n);
-        const auto& trajectory = m_cloud->trajectory();
-        for (size_t k = 0; k < n; ++k) {
-            const std::uint32_t at = ws.neighborhood_slots[k];
+        const float x = sp.x[at], y = sp.y[at], z = sp.z[at];
+        finder.points[k] = Vec3d(x, y, z);
+        if (m_orient) {
             const Vec3d& origin = trajectory[sp.pose.empty() ? 0 : sp.pose[at]].position;
-            finder.view_vectors[k] = Vec3d(origin[0] - sp.x[at], origin[1] - sp.y[at], origin[2] - sp.z[at]);
+            const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
+            finder.view_vectors[k] = view;
+            if (smoothing) {
+                capture_x[k] = float(view[0]);
+                capture_y[k] = float(view[1]);
+                capture_z[k] = float(view[2]);
+            }
         }
+        if (smoothing) {
+            near_x[k] = x;
+            near_y[k] = y;
+            near_z[k] = z;
+            if (intensities)
+                near_values[k] = sp.value[at];
+        }
+    }
+    ws.near_ready = smoothing;
+}
+
+void GridNormals::prepare_near(Workspace& ws, size_t count, bool attributes) const
+{
+    const size_t padded = (count + 7) & ~size_t(7);
+    for (auto* v : {&ws.near_x, &ws.near_y, &ws.near_z, &ws.near_values})
+        v->assign(padded, 0.0f);
+    for (auto* v : {&ws.capture_x, &ws.capture_y, &ws.capture_z})
+        v->assign(m_orient ? padded : 0, 0.0f);
+    ws.near_attributes.assign(attributes ? 4 * count : 0, 0.0f);
+}
+
+void GridNormals::set_near(Workspace& ws, size_t k, const Vec3f& position, const Vec3f& tint, float value,
+                           const Vec3f& capture) const
+{
+    ws.near_x[k] = position[0];
+    ws.near_y[k] = position[1];
+    ws.near_z[k] = position[2];
+    ws.near_values[k] = value;
+    float* attributes = ws.near_attributes.data() + 4 * k;
+    attributes[0] = tint[0];
+    attributes[1] = tint[1];
+    attributes[2] = tint[2];
+    attributes[3] = value;
+    if (m_orient) {
+        ws.capture_x[k] = capture[0];
+        ws.capture_y[k] = capture[1];
+        ws.capture_z[k] = capture[2];
     }
 }
 
@@ -1131,11 +1186,15 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
     const int kmin = m_params.neighborhood_kmin;
     if (kmin == -1 || ws.hits.size() >= static_cast<size_t>(std::max(kmin, 0))) {
         select_positions(ws.hits.size(), positions);
-        for (size_t p : positions)
-            ws.neighborhood.push_back(ws.hits[p].first);
-        if (bucketed)
-            for (size_t p : positions)
-                ws.neighborhood_slots.push_back(ws.hit_slots[p]);
+        const size_t taken = positions.size();
+        ws.neighborhood.resize(taken);
+        for (size_t k = 0; k < taken; ++k)
+            ws.neighborhood[k] = ws.hits[positions[k]].first;
+        if (bucketed) {
+            ws.neighborhood_slots.resize(taken);
+            for (size_t k = 0; k < taken; ++k)
+                ws.neighborhood_slots[k] = ws.hit_slots[positions[k]];
+        }
     } else {
         std::vector<std::uint64_t>& joined = ws.rest;
         joined.clear();
@@ -1423,43 +1482,33 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     const bool copied = sp && ws.neighborhood_slots.size() == count && &neighborhood == &ws.neighborhood &&
                         (!intensities || !sp->value.empty()) && (!colors || !sp->tint.empty());
     const size_t padded = (count + 7) & ~size_t(7);
-    for (auto* v : {&ws.near_x, &ws.near_y, &ws.near_z, &ws.near_values})
-        v->assign(padded, 0.0f);
-    for (auto* v : {&ws.capture_x, &ws.capture_y, &ws.capture_z})
-        v->assign(m_orient ? padded : 0, 0.0f);
-    ws.near_attributes.assign(4 * count, 0.0f);
-    for (size_t k = 0; k < count; ++k) {
-        Vec3f position, tint(0.0f, 0.0f, 0.0f);
-        float value = 0.0f;
-        if (copied) {
-            const size_t a = ws.neighborhood_slots[k];
-            position = Vec3f(sp->x[a], sp->y[a], sp->z[a]);
-            if (intensities)
-                value = sp->value[a];
-            if (colors)
-                tint = sp->tint[a];
-        } else {
-            const size_t j = neighborhood[k];
-            position = (*m_cloud->points())[j];
-            if (intensities)
-                value = m_cloud->intensity(j);
-            if (colors)
-                tint = rgb8_to_float((*m_cloud->rgb8())[j]);
-        }
-        ws.near_x[k] = position[0];
-        ws.near_y[k] = position[1];
-        ws.near_z[k] = position[2];
-        ws.near_values[k] = value;
-        float* attributes = ws.near_attributes.data() + 4 * k;
-        attributes[0] = tint[0];
-        attributes[1] = tint[1];
-        attributes[2] = tint[2];
-        attributes[3] = value;
-        if (m_orient) {
-            const Vec3f capture = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(neighborhood[k]));
-            ws.capture_x[k] = capture[0];
-            ws.capture_y[k] = capture[1];
-            ws.capture_z[k] = capture[2];
+    // gather_neighborhood has filled the copy when it read the neighbours from the bucketed
+    // copy (and the finder's view vectors are then the capture vectors given).
+    const bool ready = copied && ws.near_ready && (!m_orient || views == &ws.finder.view_vectors);
+    if (!ready) {
+        prepare_near(ws, count, true);
+        for (size_t k = 0; k < count; ++k) {
+            Vec3f position, tint(0.0f, 0.0f, 0.0f);
+            float value = 0.0f;
+            if (copied) {
+                const size_t a = ws.neighborhood_slots[k];
+                position = Vec3f(sp->x[a], sp->y[a], sp->z[a]);
+                if (intensities)
+                    value = sp->value[a];
+                if (colors)
+                    tint = sp->tint[a];
+            } else {
+                const size_t j = neighborhood[k];
+                position = (*m_cloud->points())[j];
+                if (intensities)
+                    value = m_cloud->intensity(j);
+                if (colors)
+                    tint = rgb8_to_float((*m_cloud->rgb8())[j]);
+            }
+            Vec3f capture(0.0f, 0.0f, 0.0f);
+            if (m_orient)
+                capture = to_f(views ? (*views)[k] : m_cloud->vector_to_capture_origin(neighborhood[k]));
+            set_near(ws, k, position, tint, value, capture);
         }
     }
     NeighbourData data;
@@ -1493,16 +1542,31 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                                  : take_neighbours_scalar(data, pq, q.normal, far, ws.taken_index.data(),
                                                           ws.taken_d2.data());
         gaussian_weights(ws.taken_d2.data(), taken, width2, ws.weights.data());
-        // The weighted sums of colour (lanes 0 to 2) and intensity (lane 3) in neighbour order.
+        // The weighted sums of colour (lanes 0 to 2) and intensity (lane 3) in neighbour order,
+        // the attributes read from the copy gathered here, or else from the bucketed copy.
         const float* weights = ws.weights.data();
         const std::uint32_t* taken_index = ws.taken_index.data();
-        const float* attributes = ws.near_attributes.data();
         __m128 sums = _mm_setzero_ps();
         float weight_sum = 0.0f;
-        for (size_t t = 0; t < taken; ++t) {
-            const float w = weights[t];
-            sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), _mm_loadu_ps(attributes + 4 * size_t(taken_index[t]))));
-            weight_sum += w;
+        if (!ready) {
+            const float* attributes = ws.near_attributes.data();
+            for (size_t t = 0; t < taken; ++t) {
+                const float w = weights[t];
+                sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), _mm_loadu_ps(attributes + 4 * size_t(taken_index[t]))));
+                weight_sum += w;
+            }
+        } else {
+            const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
+            const Vec3f* tints = colors ? sp->tint.data() : nullptr;
+            const float* values = intensities ? sp->value.data() : nullptr;
+            for (size_t t = 0; t < taken; ++t) {
+                const float w = weights[t];
+                const size_t a = copy_slots[taken_index[t]];
+                const Vec3f tint = tints ? tints[a] : Vec3f(0.0f, 0.0f, 0.0f);
+                const __m128 attributes = _mm_setr_ps(tint[0], tint[1], tint[2], values ? values[a] : 0.0f);
+                sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), attributes));
+                weight_sum += w;
+            }
         }
         if (weight_sum > 1e-8f) {
             alignas(16) float lanes[4];

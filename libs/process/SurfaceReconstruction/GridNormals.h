@@ -79,6 +79,9 @@ public:
         // a multiple of 8), and colour and intensity as four floats per neighbour.
         std::vector<float> near_x, near_y, near_z, capture_x, capture_y, capture_z, near_values;
         std::vector<float> near_attributes;
+        // Filled for the current neighbourhood by gather_neighborhood (all but the colours and
+        // intensities, which the smoothing then reads from the bucketed copy).
+        bool near_ready = false;
         // The neighbours of one sample that take part in its smoothing, and their weights.
         std::vector<std::uint32_t> taken_index;
         std::vector<float> taken_d2, weights;
@@ -175,6 +178,11 @@ private:
     void fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress);
     // The neighbourhood's positions (and capture vectors) into the workspace's plane finder.
     void gather_neighborhood(Workspace& ws) const;
+    // Sizes the smoothing's copy of `count` neighbours (zero padding; with or without their
+    // colours and intensities as four floats), and sets neighbour k.
+    void prepare_near(Workspace& ws, size_t count, bool attributes) const;
+    void set_near(Workspace& ws, size_t k, const Vec3f& position, const Vec3f& tint, float value,
+                  const Vec3f& capture) const;
     // The cloud's kd-tree, built on first use (by one thread, the others wait); throws when
     // there is none.
     const SplatDataKDTree* search_tree() const;
