@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace Xol {
 
 void LocalFrame::set(double h, const Vec3d& o, const Vec3d& normal)
@@ -53,11 +55,16 @@ bool fit_local_polynomial(const LocalFrame& frame, const std::vector<Vec3d>& pos
             b[r] += l[2] * w * monomials[r];
         // The upper triangle column by column (contiguous in memory); every entry adds the
         // same product in the same point order as row by row.
+        const double* row = monomials.data();
         for (Eigen::Index c = 0; c < m; ++c) {
             const double mc = monomials[c];
+            const __m128d vc = _mm_set1_pd(mc);
             double* column = a.data() + c * m;
-            for (Eigen::Index r = 0; r <= c; ++r)
-                column[r] += monomials[r] * mc;
+            Eigen::Index r = 0;
+            for (; r + 1 <= c; r += 2)
+                _mm_storeu_pd(column + r, _mm_add_pd(_mm_loadu_pd(column + r), _mm_mul_pd(_mm_loadu_pd(row + r), vc)));
+            for (; r <= c; ++r)
+                column[r] += row[r] * mc;
         }
     }
     a.triangularView<Eigen::StrictlyLower>() = a.transpose().triangularView<Eigen::StrictlyLower>();
