@@ -7,7 +7,8 @@
 // normals in the worker-thread mode the import uses, and reports both CPU and wall times and
 // their ratios grid / plain (at most 1 is the aim). BM_GridNormalsLattice is the import's case:
 // a room scanned on a regular 5.2 mm lattice at the import's parameters for a point spacing of
-// 15 mm (about 650 neighbours per cell), with a digest of the written cloud.
+// 15 mm (about 650 neighbours per cell), with a digest of the written cloud;
+// BM_OrderLatticeHits orders one cell's radius hits of that case.
 #include "SurfaceReconstruction/GridNormals.h"
 
 #include "PointCloud/PointData.h"
@@ -23,7 +24,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 
 using namespace Xol;
