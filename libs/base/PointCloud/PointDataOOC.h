@@ -167,7 +167,9 @@ public:
     bool read_arrays(std::istream& in, std::uint64_t n);
 
     void to_point_data(PointData& out) const;
-    // Normals from the nearest point of the source (which needs "Normals" and a kd-tree).
+    // Normals from the nearest point of the source (which needs "Normals"). Its kd-tree, when
+    // it has one, settles the rare points with two equally near source points; otherwise one
+    // is built for them as PointData::build_kdtree(10) builds it.
     void set_normals(const PointData& source);
     // Removes the points within m of the faces and shrinks the box by m on every side.
     void crop_margin(float m);
