@@ -488,22 +488,6 @@ size_t CompactPointData::append_default_point()
     return e;
 }
 
-unsigned short CompactPointData::encode_coordinate(float p, float o, float e)
-{
-    const float f = ((p - o) / e) * 65535.0f + 0.5f;
-    // Truncation toward zero, clamped to the code range; NaN gives 0.
-    if (!(f >= 1.0f))
-        return 0;
-    if (f >= 65535.0f)
-        return 65535;
-    return static_cast<unsigned short>(static_cast<int>(f));
-}
-
-float CompactPointData::decode_coordinate(unsigned short q, float o, float e)
-{
-    return o + e * (static_cast<float>(q) / 65535.0f);
-}
-
 void CompactPointData::set_point(size_t i, const Vec3f& p)
 {
     // A cell without positions keeps none (its points all stand at the code (0, 0, 0)).

@@ -156,8 +156,20 @@ public:
     Vec3f normal(size_t i) const;
 
     // Position code of one coordinate in a box, and its decoded value.
-    static unsigned short encode_coordinate(float p, float origin, float extent);
-    static float decode_coordinate(unsigned short q, float origin, float extent);
+    static unsigned short encode_coordinate(float p, float origin, float extent)
+    {
+        const float f = ((p - origin) / extent) * 65535.0f + 0.5f;
+        // Truncation toward zero, clamped to the code range; NaN gives 0.
+        if (!(f >= 1.0f))
+            return 0;
+        if (f >= 65535.0f)
+            return 65535;
+        return static_cast<unsigned short>(static_cast<int>(f));
+    }
+    static float decode_coordinate(unsigned short q, float origin, float extent)
+    {
+        return origin + extent * (static_cast<float>(q) / 65535.0f);
+    }
 
     bool write_arrays(std::ostream& out) const;
     // Appends n points read from the stream. Fails without growing the cell when the stream
