@@ -148,9 +148,10 @@ public:
     }
 
     // nearest() for many queries: out[i] is the nearest point to queries[i], or -1 where
-    // nearest() would return false. The queries are taken cell by cell, each against the points
-    // of its cell's 3 x 3 x 3 block at once; a query that the block does not settle goes
-    // through nearest().
+    // nearest() would return false. The queries are taken in groups, each against the points of
+    // the 2 x 2 x 2 cells around it at once (the cells whose centres surround the query, so that
+    // the block reaches at least half a cell beyond it on every side); a query that its block
+    // does not settle goes through nearest().
     void nearest_all(const std::vector<Vec3f>& queries, std::vector<std::int64_t>& out) const
     {
         const size_t m = queries.size();
@@ -158,13 +159,13 @@ public:
         if (m_points.empty())
             return;
         const size_t cells = m_starts.size() - 1;
-        std::vector<std::uint32_t> cell_of(m);
+        std::vector<std::uint32_t> block_of(m);
         std::vector<std::uint32_t> first(cells + 1, 0);
         for (size_t i = 0; i < m; ++i) {
-            int c[3];
-            cell_coords(queries[i], c);
-            cell_of[i] = static_cast<std::uint32_t>(linear(c[0], c[1], c[2]));
-            ++first[cell_of[i] + 1];
+            int b[3];
+            block_corner(queries[i], b);
+            block_of[i] = static_cast<std::uint32_t>(linear(b[0], b[1], b[2]));
+            ++first[block_of[i] + 1];
         }
         for (size_t c = 0; c < cells; ++c)
             first[c + 1] += first[c];
@@ -172,45 +173,53 @@ public:
         {
             std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
             for (size_t i = 0; i < m; ++i)
-                order[fill[cell_of[i]]++] = static_cast<std::uint32_t>(i);
+                order[fill[block_of[i]]++] = static_cast<std::uint32_t>(i);
         }
-        std::vector<Vec3f> candidates;
+        std::vector<float> xs, ys, zs, d2;
         std::vector<std::uint32_t> slots;
-        std::vector<float> d2;
-        for (size_t cell = 0; cell < cells; ++cell) {
-            if (first[cell] == first[cell + 1])
+        for (size_t block = 0; block < cells; ++block) {
+            if (first[block] == first[block + 1])
                 continue;
-            int c[3];
-            c[0] = static_cast<int>(cell % static_cast<size_t>(m_dims[0]));
-            c[1] = static_cast<int>((cell / static_cast<size_t>(m_dims[0])) % static_cast<size_t>(m_dims[1]));
-            c[2] = static_cast<int>(cell / (static_cast<size_t>(m_dims[0]) * static_cast<size_t>(m_dims[1])));
-            candidates.clear();
+            int b[3];
+            b[0] = static_cast<int>(block % static_cast<size_t>(m_dims[0]));
+            b[1] = static_cast<int>((block / static_cast<size_t>(m_dims[0])) % static_cast<size_t>(m_dims[1]));
+            b[2] = static_cast<int>(block / (static_cast<size_t>(m_dims[0]) * static_cast<size_t>(m_dims[1])));
+            int e[3];
+            for (int a = 0; a < 3; ++a)
+                e[a] = std::min(b[a] + 1, m_dims[a] - 1);
+            xs.clear();
+            ys.clear();
+            zs.clear();
             slots.clear();
-            for (int z = std::max(c[2] - 1, 0); z <= std::min(c[2] + 1, m_dims[2] - 1); ++z)
-                for (int y = std::max(c[1] - 1, 0); y <= std::min(c[1] + 1, m_dims[1] - 1); ++y) {
-                    const int x0 = std::max(c[0] - 1, 0), x1 = std::min(c[0] + 1, m_dims[0] - 1);
-                    const std::uint32_t b = m_starts[linear(x0, y, z)], e = m_starts[linear(x1, y, z) + 1];
-                    for (std::uint32_t k = b; k < e; ++k) {
-                        candidates.push_back(m_points[k]);
+            for (int z = b[2]; z <= e[2]; ++z)
+                for (int y = b[1]; y <= e[1]; ++y) {
+                    // The cells of one row are neighbours in the arrays.
+                    const std::uint32_t from = m_starts[linear(b[0], y, z)], to = m_starts[linear(e[0], y, z) + 1];
+                    for (std::uint32_t k = from; k < to; ++k) {
+                        xs.push_back(m_points[k][0]);
+                        ys.push_back(m_points[k][1]);
+                        zs.push_back(m_points[k][2]);
                         slots.push_back(k);
                     }
                 }
-            d2.resize(candidates.size());
-            for (std::uint32_t j = first[cell]; j < first[cell + 1]; ++j) {
+            const size_t count = slots.size();
+            d2.resize(count);
+            for (std::uint32_t j = first[block]; j < first[block + 1]; ++j) {
                 const size_t i = order[j];
                 const Vec3f& q = queries[i];
-                Search s;
-                for (size_t k = 0; k < candidates.size(); ++k) {
-                    const float dx = q[0] - candidates[k][0];
-                    const float dy = q[1] - candidates[k][1];
-                    const float dz = q[2] - candidates[k][2];
+                const float qx = q[0], qy = q[1], qz = q[2];
+                for (size_t k = 0; k < count; ++k) {
+                    const float dx = qx - xs[k];
+                    const float dy = qy - ys[k];
+                    const float dz = qz - zs[k];
                     float d = dx * dx;
                     d += dy * dy;
                     d += dz * dz;
                     d2[k] = d;
                 }
+                Search s;
                 size_t at = 0;
-                for (size_t k = 0; k < candidates.size(); ++k) {
+                for (size_t k = 0; k < count; ++k) {
                     const float d = d2[k];
                     if (d < s.best) {
                         s.second = s.best;
@@ -223,13 +232,13 @@ public:
                 // Settled when nothing outside the block can come within the tolerance.
                 double outer = std::numeric_limits<double>::max();
                 for (int a = 0; a < 3; ++a) {
-                    if (c[a] - 1 > 0)
-                        outer = std::min(outer, static_cast<double>(q[a]) - (m_lo[a] + (c[a] - 1) * m_h));
-                    if (c[a] + 1 < m_dims[a] - 1)
-                        outer = std::min(outer, m_lo[a] + (c[a] + 2) * m_h - static_cast<double>(q[a]));
+                    if (b[a] > 0)
+                        outer = std::min(outer, static_cast<double>(q[a]) - (m_lo[a] + b[a] * m_h));
+                    if (e[a] < m_dims[a] - 1)
+                        outer = std::min(outer, m_lo[a] + (e[a] + 1) * m_h - static_cast<double>(q[a]));
                 }
                 outer -= m_slack;
-                const bool settled = !candidates.empty() && outer > 0.0 && outer * outer > s.tolerance();
+                const bool settled = count > 0 && outer > 0.0 && outer * outer > s.tolerance();
                 if (settled) {
                     if (s.second > s.tolerance())
                         out[i] = static_cast<std::int64_t>(m_indices[slots[at]]);
@@ -257,6 +266,15 @@ private:
         for (int a = 0; a < 3; ++a) {
             const double f = std::floor((static_cast<double>(p[a]) - m_lo[a]) / m_h);
             c[a] = f < 0.0 ? 0 : f >= m_dims[a] - 1 ? m_dims[a] - 1 : static_cast<int>(f);
+        }
+    }
+    // The lowest cell of the 2 x 2 x 2 block whose cell centres surround p (clamped to the grid).
+    void block_corner(const Vec3f& p, int b[3]) const
+    {
+        for (int a = 0; a < 3; ++a) {
+            const double f = std::floor((static_cast<double>(p[a]) - m_lo[a]) / m_h - 0.5);
+            const int last = std::max(m_dims[a] - 2, 0);
+            b[a] = f < 0.0 ? 0 : f >= last ? last : static_cast<int>(f);
         }
     }
     size_t linear(int x, int y, int z) const
