@@ -120,7 +120,9 @@ public:
         cell_coords(q, c);
         Search s;
         scan(q, linear(c[0], c[1], c[2]), s);
-        for (int r = 1;; ++r) {
+        bool covered = false;
+        // Far from every point the rings grow large: a few, then the kd-tree decides.
+        for (int r = 1; r <= kMaxRings; ++r) {
             // Everything beyond the block of cells within r - 1 of c is at least `outer` away.
             double outer = std::numeric_limits<double>::max();
             bool beyond = false;
@@ -134,14 +136,14 @@ public:
                     beyond = true;
                 }
             }
-            if (!beyond)
-                break;
             outer -= m_slack;
-            if (outer > 0.0 && outer * outer > s.tolerance())
+            if (!beyond || (outer > 0.0 && outer * outer > s.tolerance())) {
+                covered = true;
                 break;
+            }
             scan_shell(q, c, r, s);
         }
-        if (s.second <= s.tolerance())
+        if (!covered || s.second <= s.tolerance())
             return false;
         index = m_indices[s.at];
         return true;
@@ -203,6 +205,9 @@ public:
                     }
                 }
             const size_t count = slots.size();
+            // Crowded blocks (clustered points) are left to the kd-tree.
+            if (count > kMaxBlockPoints)
+                continue;
             d2.resize(count);
             for (std::uint32_t j = first[block]; j < first[block + 1]; ++j) {
                 const size_t i = order[j];
@@ -252,6 +257,9 @@ public:
     }
 
 private:
+    static constexpr size_t kMaxBlockPoints = 1024;
+    static constexpr int kMaxRings = 4;
+
     struct Search
     {
         float best = std::numeric_limits<float>::infinity();

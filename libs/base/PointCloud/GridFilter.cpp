@@ -120,9 +120,11 @@ void radix_sort_codes(std::vector<CodedPoint>& entries, int bits)
 // keys. False (mask untouched) when the keys span too wide a range to be packed.
 bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<unsigned char>& mask, size_t& marked)
 {
+    // The sort needs 32 bytes per point: a very large cloud takes the hash table instead.
+    if (n > (size_t(1) << 23))
+        return false;
     std::vector<CodedPoint> entries;
     entries.reserve(n);
-    std::vector<Vec3i> keys(n);
     Vec3i lo(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     Vec3i hi(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
     for (size_t i = 0; i < n; ++i) {
@@ -131,7 +133,6 @@ bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<un
             continue;
         const Vec3f centre(static_cast<float>(c[0]) * s, static_cast<float>(c[1]) * s, static_cast<float>(c[2]) * s);
         entries.push_back({0, static_cast<std::uint32_t>(i), (pts[i] - centre).sqrnorm()});
-        keys[entries.size() - 1] = c;
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], c[a]);
             hi[a] = std::max(hi[a], c[a]);
@@ -149,13 +150,13 @@ bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<un
         while (bits < 64 && (std::uint64_t(1) << bits) < cells)
             ++bits;
     }
-    for (size_t e = 0; e < entries.size(); ++e) {
-        const Vec3i& c = keys[e];
-        entries[e].code = static_cast<std::uint64_t>(c[0] - lo[0]) +
-                          span[0] * (static_cast<std::uint64_t>(c[1] - lo[1]) +
-                                     span[1] * static_cast<std::uint64_t>(c[2] - lo[2]));
+    for (CodedPoint& e : entries) {
+        Vec3i c;
+        cell_key(pts[e.index], s, c);
+        e.code = static_cast<std::uint64_t>(c[0] - lo[0]) +
+                 span[0] * (static_cast<std::uint64_t>(c[1] - lo[1]) +
+                            span[1] * static_cast<std::uint64_t>(c[2] - lo[2]));
     }
-    std::vector<Vec3i>().swap(keys);
     radix_sort_codes(entries, bits);
     // Within a cell the entries keep the point order: a strictly smaller distance wins, so the
     // lowest index wins a tie.

@@ -393,6 +393,7 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         size_t queries;      // query points in [-0.1, spread + 0.1]^3
         bool duplicates;     // every third source point doubled with another normal
         bool mirrored;       // sources in pairs at q +- 2^-10 along x of a query q (exact ties)
+        float cluster = 0.0f;  // > 0: sources in [0, cluster]^3 and one at (spread, spread, spread)
     };
     const Case cases[] = {
         {"random", 3000, 1.0f, 4000, false, false},
@@ -400,14 +401,16 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         {"mirrored pairs", 0, 0.5f, 400, false, true},
         {"one source", 1, 1.0f, 200, false, false},
         {"flat sources", 2000, 1.0f, 2000, false, false},
+        {"clustered sources", 3000, 1.0f, 1000, false, false, 0.001f},
     };
     for (const Case& c : cases) {
         TestRandom random;
         auto cell = std::make_shared<CompactPointData>(Vec3f(-0.1f, -0.1f, -0.1f), c.spread + 0.2f, 1);
         cell->resize(c.queries);
-        for (size_t i = 0; i < c.queries; ++i)
-            cell->set_point(i, Vec3f(random.next(), random.next(), random.next()) * (c.spread + 0.2f) -
-                                   Vec3f(0.1f, 0.1f, 0.1f));
+        for (size_t i = 0; i < c.queries; ++i) {
+            const float reach = c.cluster > 0.0f && i % 2 == 0 ? 0.1f + 2.0f * c.cluster : c.spread + 0.2f;
+            cell->set_point(i, Vec3f(random.next(), random.next(), random.next()) * reach - Vec3f(0.1f, 0.1f, 0.1f));
+        }
         PointData source;
         source.request_points();
         source.request_normals();
@@ -417,7 +420,10 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         };
         const bool flat = std::string(c.name) == "flat sources";
         for (size_t i = 0; i < c.sources; ++i) {
-            Vec3f p = Vec3f(random.next(), random.next(), flat ? 0.25f : random.next()) * c.spread;
+            Vec3f p = Vec3f(random.next(), random.next(), flat ? 0.25f : random.next()) *
+                      (c.cluster > 0.0f ? c.cluster : c.spread);
+            if (c.cluster > 0.0f && i == 0)
+                p = Vec3f(c.spread, c.spread, c.spread);
             positions.push_back(p);
             directions.push_back(direction());
             if (c.duplicates && i % 3 == 0) {
