@@ -76,6 +76,9 @@ public:
         }
         for (const Vec3f& p : pts)
             for (int a = 0; a < 3; ++a) {
+                // A point that is not finite leaves every query to the kd-tree.
+                if (!std::isfinite(p[a]))
+                    return;
                 lo[a] = std::min(lo[a], static_cast<double>(p[a]));
                 hi[a] = std::max(hi[a], static_cast<double>(p[a]));
             }
@@ -160,7 +163,7 @@ public:
         out.assign(m, -1);
         if (m_points.empty())
             return;
-        const size_t cells = m_starts.size() - 1;
+        const size_t cells = m_starts.size() - 1;  // built with the points
         std::vector<std::uint32_t> block_of(m);
         std::vector<std::uint32_t> first(cells + 1, 0);
         for (size_t i = 0; i < m; ++i) {
@@ -273,7 +276,7 @@ private:
     {
         for (int a = 0; a < 3; ++a) {
             const double f = std::floor((static_cast<double>(p[a]) - m_lo[a]) / m_h);
-            c[a] = f < 0.0 ? 0 : f >= m_dims[a] - 1 ? m_dims[a] - 1 : static_cast<int>(f);
+            c[a] = !(f >= 0.0) ? 0 : f >= m_dims[a] - 1 ? m_dims[a] - 1 : static_cast<int>(f);
         }
     }
     // The lowest cell of the 2 x 2 x 2 block whose cell centres surround p (clamped to the grid).
@@ -282,7 +285,7 @@ private:
         for (int a = 0; a < 3; ++a) {
             const double f = std::floor((static_cast<double>(p[a]) - m_lo[a]) / m_h - 0.5);
             const int last = std::max(m_dims[a] - 2, 0);
-            b[a] = f < 0.0 ? 0 : f >= last ? last : static_cast<int>(f);
+            b[a] = !(f >= 0.0) ? 0 : f >= last ? last : static_cast<int>(f);
         }
     }
     size_t linear(int x, int y, int z) const

@@ -394,6 +394,7 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         bool duplicates;     // every third source point doubled with another normal
         bool mirrored;       // sources in pairs at q +- 2^-10 along x of a query q (exact ties)
         float cluster = 0.0f;  // > 0: sources in [0, cluster]^3 and one at (spread, spread, spread)
+        bool not_a_number = false;  // one source point with a NaN coordinate
     };
     const Case cases[] = {
         {"random", 3000, 1.0f, 4000, false, false},
@@ -402,6 +403,7 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         {"one source", 1, 1.0f, 200, false, false},
         {"flat sources", 2000, 1.0f, 2000, false, false},
         {"clustered sources", 3000, 1.0f, 1000, false, false, 0.001f},
+        {"a source point that is not a number", 500, 1.0f, 500, false, false, 0.0f, true},
     };
     for (const Case& c : cases) {
         TestRandom random;
@@ -430,6 +432,10 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
                 positions.push_back(p);
                 directions.push_back(direction());
             }
+        }
+        if (c.not_a_number) {
+            positions.push_back(Vec3f(std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f));
+            directions.push_back(direction());
         }
         if (c.mirrored)
             for (size_t i = 0; i < c.queries; i += 2) {
