@@ -289,20 +289,6 @@ typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::
 }
 
 template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region)
-{
-    enqueue(queue, FloodEntry{point, queue_error(e), std::uint32_t(region)});
-}
-
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, const FloodEntry& entry)
-{
-    push(queue, entry);
-    peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
-    data->set_distance(entry.point, entry.error);
-}
-
-template <class Data, class Graph>
 std::int64_t VarShapeApproxT<Data, Graph>::add_region_at_seed(std::uint64_t point, bool skipDuplicateCheck)
 {
     if (!skipDuplicateCheck)
@@ -352,65 +338,142 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vecto
 }
 
 template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
+{
+    const std::uint64_t total = data->n_points();
+    PointData* cloud = data->cloud();
+    const std::vector<Vec3f>* positions = cloud->points();
+    const std::vector<Vec3f>* normals = cloud->normals();
+    const std::vector<int>* labels = cloud->labels();
+    m_floodPositions = positions && positions->size() >= total;
+    m_floodNormals = normals && normals->size() >= total;
+    if (!reset && (!labels || labels->size() < total))
+        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+    m_flood.resize(total);
+    FloodPoint* out = m_flood.data();
+    const Vec3f* p = m_floodPositions ? positions->data() : nullptr;
+    const Vec3f* m = m_floodNormals ? normals->data() : nullptr;
+    const int* l = labels ? labels->data() : nullptr;
+    const Data& points = *data;
+    const bool distances = data->has_distance_property();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::int64_t n = std::int64_t(total);
+#pragma omp parallel for schedule(static, 16384)
+    for (std::int64_t i = 0; i < n; ++i) {
+        FloodPoint& f = out[i];
+        if (p) {
+            f.x = p[i][0];
+            f.y = p[i][1];
+            f.z = p[i][2];
+        } else {
+            f.x = f.y = f.z = nan;
+        }
+        if (m) {
+            f.nx = m[i][0];
+            f.ny = m[i][1];
+            f.nz = m[i][2];
+        } else {
+            f.nx = f.ny = f.nz = nan;
+        }
+        const int label = reset ? -1 : l[i];
+        f.label = label == -1 && !points.is_available(std::uint64_t(i)) ? kFloodUnavailable : label;
+        f.distance = reset || !distances ? kNoError : points.distance(std::uint64_t(i));
+    }
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::store_flood_points()
+{
+    std::vector<int>* labels = data->cloud()->labels();
+    if (!labels || labels->size() < m_flood.size())
+        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+    int* l = labels->data();
+    const FloodPoint* f = m_flood.data();
+    const std::int64_t n = std::int64_t(m_flood.size());
+    const bool distances = data->has_distance_property();
+    Data& points = *data;
+#pragma omp parallel for schedule(static, 16384)
+    for (std::int64_t i = 0; i < n; ++i) {
+        l[i] = f[i].label == kFloodUnavailable ? -1 : f[i].label;
+        if (distances) points.set_distance(std::uint64_t(i), f[i].distance);
+    }
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::enqueue_flood(FloodQueue& queue, const FloodEntry& entry)
+{
+    push(queue, entry);
+    peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
+    m_flood[entry.point].distance = entry.error;
+}
+
+template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFeatures)
+{
+    load_flood_points(false);
+    flood_points(queue, stopAtFeatures);
+    store_flood_points();
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFeatures)
 {
     regions.clear();
     for (const auto& node : graph->nodes) regions.push_back(node.get());
-    const std::uint64_t total = data->n_points();
+    const std::uint64_t total = m_flood.size();
+    FloodPoint* points = m_flood.data();
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
+    const double stopError = 10.0 * parameters->vsa_max_plane_error;
+    const double featureCos = parameters->vsa_feature_angle_cos;
     std::uint64_t labelled = 0;
     std::vector<std::uint32_t> scratch;
     const bool distanceMeasure = measure() == Parameters::L2;
-    // The labels are read and written through their array (every index below is < total).
-    std::vector<int>* labelValues = data->cloud()->labels();
-    if (!labelValues || labelValues->size() < total)
-        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
-    int* labels = labelValues->data();
+    const PointData* cloud = data->cloud();
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
         if (top.point >= total) throw std::out_of_range("VarShapeApproxT::flood_labels: queued point past the cloud");
-        if (labels[top.point] != -1) continue;
-        labels[top.point] = int(top.region);
+        FloodPoint& at = points[top.point];
+        if (at.label != -1 && at.label != kFloodUnavailable) continue;
+        at.label = int(top.region);
         ++labelled;
         if (verbose && labelled % 1000000 == 0)
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
                       << std::endl);
         const VSASplatRegion& region = *regions[top.region];
         // The plane distance of error() under L2 written out here (the same arithmetic, the
-        // region's points read directly); any other case goes through error().
-        const std::vector<Vec3f>* regionPoints =
-            distanceMeasure && region.cloud && usable_normal(region.normal) ? region.cloud->points() : nullptr;
+        // positions read from the flood's copy of the region's cloud); any other case goes
+        // through error().
+        const bool direct = distanceMeasure && m_floodPositions && region.cloud == cloud && usable_normal(region.normal);
         const Vec3d c = region.centroid, n = region.normal;
         std::uint64_t count = 0;
         const std::uint32_t* list = data->neighbor_list(top.point, scratch, count);
-        const Vec3f* planePoints = regionPoints ? regionPoints->data() : nullptr;
-        const std::uint64_t planePointCount = regionPoints ? regionPoints->size() : 0;
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
-            if (q >= total || labels[q] != -1 || !data->is_available(q)) continue;
+            if (q >= total) continue;
+            const FloodPoint& f = points[q];
+            if (f.label != -1) continue;
             double e;
-            if (q < planePointCount) {
-                const Vec3f& p = planePoints[q];
-                e = std::fabs(((double(p[0]) - c[0]) * n[0] + (double(p[1]) - c[1]) * n[1]) +
-                              (double(p[2]) - c[2]) * n[2]);
+            if (direct) {
+                e = std::fabs(((double(f.x) - c[0]) * n[0] + (double(f.y) - c[1]) * n[1]) + (double(f.z) - c[2]) * n[2]);
             } else {
                 e = error(region, q);
             }
-            if (!(queue_error(e) < data->distance(q))) continue;
+            const float queued = queue_error(e);
+            if (!(queued < f.distance)) continue;
             if (stopAtFeatures) {
-                if (!(e <= 10.0 * parameters->vsa_max_plane_error)) continue;
-                double c = data->normal(q) | region.normal;
-                if (unoriented) c = std::fabs(c);
-                if (!(c >= parameters->vsa_feature_angle_cos)) continue;
+                if (!(e <= stopError)) continue;
+                double d = (m_floodNormals ? Vec3d(f.nx, f.ny, f.nz) : data->normal(q)) | region.normal;
+                if (unoriented) d = std::fabs(d);
+                if (!(d >= featureCos)) continue;
             }
-            enqueue(queue, q, e, top.region);
+            enqueue_flood(queue, FloodEntry{q, queued, top.region});
         }
     }
     if (verbose) {
         std::uint64_t conquered = 0;
         for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
             const std::uint64_t seed = graph->nodes[j]->seed;
-            if (seed >= total || data->label(seed) != int(j)) ++conquered;
+            if (seed >= total || points[seed].label != int(j)) ++conquered;
         }
         LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " items labeled. " << conquered
                   << " seeds conquered (stop at feature: " << (stopAtFeatures ? 1 : 0) << ")"
@@ -427,10 +490,8 @@ void VarShapeApproxT<Data, Graph>::flood()
     const auto start = std::chrono::steady_clock::now();
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << graph->nodes.size() << " region nodes." << std::endl);
     const std::uint64_t total = data->n_points();
-    for (std::uint64_t p = 0; p < total; ++p) {
-        data->set_label(p, -1);
-        data->set_distance(p, kNoError);
-    }
+    // Every label free and every error unset; the cloud's labels follow in store_flood_points.
+    load_flood_points(true);
     graph->delete_all_edges();
     graph->remove_deleted();
     peak_queue_size = 0;
@@ -466,14 +527,13 @@ void VarShapeApproxT<Data, Graph>::flood()
     std::uint64_t sharpSeeds = 0;
     for (std::int64_t j = 0; j < nodeCount; ++j) {
         sharpSeeds += sharp[std::size_t(j)];
-        for (const FloodEntry& entry : seedEntries[std::size_t(j)]) enqueue(queue, entry);
+        for (const FloodEntry& entry : seedEntries[std::size_t(j)]) enqueue_flood(queue, entry);
     }
     std::vector<std::vector<FloodEntry>>().swap(seedEntries);
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << sharpSeeds << " sharp seeds added" << std::endl);
-    flood_labels(queue, true);
+    flood_points(queue, true);
 
-    for (std::uint64_t p = 0; p < total; ++p)
-        if (data->label(p) == -1) data->set_distance(p, kNoError);
+    FloodPoint* state = m_flood.data();
     // The border entries are found in blocks of points on all threads and queued block by
     // block, in the order of one pass over all points.
     constexpr std::int64_t kBlock = 16384;
@@ -484,26 +544,35 @@ void VarShapeApproxT<Data, Graph>::flood()
         std::vector<std::uint32_t> scratch;
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t block = 0; block < blocks; ++block) {
+            const std::uint64_t first = std::uint64_t(block) * kBlock;
+            const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
+            // Free points lose their queued error before the border pass.
+            for (std::uint64_t p = first; p < end; ++p)
+                if (state[p].label < 0) state[p].distance = kNoError;
+        }
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t block = 0; block < blocks; ++block) {
             std::vector<FloodEntry>& entries = border[std::size_t(block)];
             const std::uint64_t first = std::uint64_t(block) * kBlock;
             const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
             for (std::uint64_t p = first; p < end; ++p) {
-                const int r = points.label(p);
+                const int r = state[p].label;
                 if (r < 0) continue;
                 std::uint64_t count = 0;
                 const std::uint32_t* list = points.neighbor_list(p, scratch, count);
                 for (std::uint64_t i = 0; i < count; ++i) {
                     const std::uint64_t q = list[i];
-                    if (q >= total || !points.is_available(q) || points.label(q) != -1) continue;
+                    if (q >= total || state[q].label != -1) continue;
                     entries.push_back(FloodEntry{q, queue_error(error(*graph->nodes[r], q)), std::uint32_t(r)});
                 }
             }
         }
     }
     for (const std::vector<FloodEntry>& entries : border)
-        for (const FloodEntry& entry : entries) enqueue(queue, entry);
+        for (const FloodEntry& entry : entries) enqueue_flood(queue, entry);
     std::vector<std::vector<FloodEntry>>().swap(border);
-    flood_labels(queue, false);
+    flood_points(queue, false);
+    store_flood_points();
 
     PointData* cloud = data->cloud();
     graph->collect_points_from_labels(*cloud);
@@ -1261,6 +1330,7 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
     debug_output(iterations, "_4_am", debug_writer && debug_writer->is_due(iterations));
     data->release_queue_property();
     data->release_distance_property();
+    std::vector<FloodPoint>().swap(m_flood);
     advance_progress(*sink, countPoints);
 }
 

@@ -227,10 +227,30 @@ private:
     // Appends the regions to the graph and drops its deleted nodes.
     void append_regions(RegionList& regions);
 
-    // Queues the point for the region with error e and records e as its best error.
-    void enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region);
-    // The same for an entry whose error is in queue form already.
-    void enqueue(FloodQueue& queue, const FloodEntry& entry);
+    // What the flooding reads and writes of one point, side by side so that a neighbour test
+    // touches one half line: position, normal (NaN where the cloud has none), label and best
+    // queued error. A free point that is not available has the label kFloodUnavailable: it is
+    // labelled when it comes from the queue (a seed), but never queued as a neighbour.
+    struct alignas(32) FloodPoint
+    {
+        float x, y, z;
+        std::int32_t label;
+        float nx, ny, nz;
+        float distance;
+    };
+    static constexpr std::int32_t kFloodUnavailable = std::numeric_limits<std::int32_t>::min();
+    // Fills m_flood from the data: with `reset` every label free and every error unset,
+    // otherwise the data's labels and queued errors.
+    void load_flood_points(bool reset);
+    // Writes the labels (and, when the data has them, the queued errors) back to the data.
+    void store_flood_points();
+    // flood_labels on m_flood.
+    void flood_points(FloodQueue& queue, bool stopAtFeatures);
+    // Queues the entry and records its error as the point's best.
+    void enqueue_flood(FloodQueue& queue, const FloodEntry& entry);
+    std::vector<FloodPoint> m_flood;
+    bool m_floodPositions = false;  // m_flood holds the positions of the data's cloud
+    bool m_floodNormals = false;    // and its normals
     // Adds 1 + e of every point to `total`, and to `outliers` when outside tolerance.
     void add_weights(const VSASplatRegion& region, DistType measure, const std::vector<std::uint64_t>& points,
                      double& outliers, double& total) const;
