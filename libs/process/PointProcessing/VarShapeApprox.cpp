@@ -190,8 +190,6 @@ double VarShapeApproxT<Data, Graph>::outlier_portion(const VSASplatRegion& regio
 namespace {
 
 constexpr float kNoError = std::numeric_limits<float>::max();
-constexpr std::size_t kQueueLine = 64;
-static_assert(sizeof(VarShapeApprox::FloodEntry) == 16, "four queue entries fill one line");
 const double kSharpSeedCos = std::cos(0.05 * 3.14159265358979323846 / 180.0);
 
 template <class Entry>
@@ -221,70 +219,58 @@ float queue_error(double e)
 }  // namespace
 
 template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::FloodQueue::reserve(std::size_t entries)
+std::uint32_t VarShapeApproxT<Data, Graph>::FloodQueue::bucket(float error)
 {
-    if (entries <= m_capacity) return;
-    const std::size_t capacity = std::max<std::size_t>({entries, 2 * m_capacity, 1024});
-    auto* grown = static_cast<FloodEntry*>(
-        ::operator new((capacity + kOffset) * sizeof(FloodEntry), std::align_val_t(kQueueLine)));
-    if (m_slots) std::memcpy(grown + kOffset, m_slots + kOffset, m_size * sizeof(FloodEntry));
-    release();
-    m_slots = grown;
-    m_capacity = capacity;
-}
-
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::FloodQueue::release()
-{
-    if (m_slots) ::operator delete(m_slots, std::align_val_t(kQueueLine));
-    m_slots = nullptr;
-    m_capacity = 0;
+    // -0 and +0 compare equal and so share the bucket of +0.
+    const float e = error == 0.0f ? 0.0f : error;
+    std::uint32_t bits;
+    std::memcpy(&bits, &e, sizeof(bits));
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return bits >> kBucketShift;
 }
 
 template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
 {
     // The order is total (error, region, point), so the entries leave in the same order
-    // whatever the heap's shape.
-    if (queue.m_size == queue.m_capacity) queue.reserve(queue.m_size + 1);
-    FloodEntry* q = queue.m_slots + FloodQueue::kOffset;
-    size_t i = queue.m_size++;
-    while (i > 0) {
-        const size_t parent = (i - 1) / 4;
-        if (!comes_later(q[parent], entry)) break;
-        q[i] = q[parent];
-        i = parent;
+    // whatever the buckets' heaps look like.
+    if (queue.m_buckets.empty()) {
+        queue.m_buckets.resize(FloodQueue::kBuckets);
+        queue.m_occupied.assign(FloodQueue::kBuckets / 64, 0);
     }
-    q[i] = entry;
+    const std::uint32_t b = FloodQueue::bucket(entry.error);
+    std::vector<FloodEntry>& heap = queue.m_buckets[b];
+    if (heap.empty()) queue.m_occupied[b / 64] |= std::uint64_t(1) << (b % 64);
+    heap.push_back(entry);
+    std::push_heap(heap.begin(), heap.end(), [](const FloodEntry& x, const FloodEntry& y) { return comes_later(x, y); });
+    if (queue.m_size == 0 || b < queue.m_first) queue.m_first = b;
+    ++queue.m_size;
+}
+
+template <class Data, class Graph>
+const typename VarShapeApproxT<Data, Graph>::FloodEntry& VarShapeApproxT<Data, Graph>::peek(const FloodQueue& queue)
+{
+    return queue.m_buckets[queue.m_first].front();
 }
 
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
-    FloodEntry* q = queue.m_slots + FloodQueue::kOffset;
-    const FloodEntry top = q[0];
-    const size_t n = --queue.m_size;
-    if (n == 0) return top;
-    const FloodEntry last = q[n];
-    size_t i = 0;
-    for (;;) {
-        const size_t first = 4 * i + 1;
-        if (first >= n) break;
-        size_t best = first;
-        if (first + 4 <= n) {
-            // A full group: the smaller of two pairs.
-            const size_t a = comes_later(q[first], q[first + 1]) ? first + 1 : first;
-            const size_t b = comes_later(q[first + 2], q[first + 3]) ? first + 3 : first + 2;
-            best = comes_later(q[a], q[b]) ? b : a;
-        } else {
-            for (size_t c = first + 1; c < n; ++c)
-                if (comes_later(q[best], q[c])) best = c;
+    const std::size_t b = queue.m_first;
+    std::vector<FloodEntry>& heap = queue.m_buckets[b];
+    std::pop_heap(heap.begin(), heap.end(), [](const FloodEntry& x, const FloodEntry& y) { return comes_later(x, y); });
+    const FloodEntry top = heap.back();
+    heap.pop_back();
+    --queue.m_size;
+    if (heap.empty()) {
+        std::size_t word = b / 64;
+        std::uint64_t bits = queue.m_occupied[word] & ~(std::uint64_t(1) << (b % 64));
+        queue.m_occupied[word] = bits;
+        if (queue.m_size > 0) {
+            while (bits == 0) bits = queue.m_occupied[++word];
+            queue.m_first = word * 64 + std::size_t(__builtin_ctzll(bits));
         }
-        if (!comes_later(last, q[best])) break;
-        q[i] = q[best];
-        i = best;
     }
-    q[i] = last;
     return top;
 }
 
@@ -349,8 +335,10 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
     m_floodNormals = normals && normals->size() >= total;
     if (!reset && (!labels || labels->size() < total))
         throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+    m_floodRows = data->cached && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
     m_flood.resize(total);
     FloodPoint* out = m_flood.data();
+    const bool rows = m_floodRows;
     const Vec3f* p = m_floodPositions ? positions->data() : nullptr;
     const Vec3f* m = m_floodNormals ? normals->data() : nullptr;
     const int* l = labels ? labels->data() : nullptr;
@@ -374,6 +362,13 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
             f.nz = m[i][2];
         } else {
             f.nx = f.ny = f.nz = nan;
+        }
+        if (rows) {
+            std::vector<std::uint32_t> unused;
+            std::uint64_t count = 0;
+            const std::uint32_t* list = points.neighbor_list(std::uint64_t(i), unused, count);
+            if (count > kFloodRow) count = kFloodRow;  // cannot happen: rows hold at most k
+            for (std::size_t j = 0; j < kFloodRow; ++j) f.neighbours[j] = j < count ? list[j] : kNoNeighbour;
         }
         const int label = reset ? -1 : l[i];
         f.label = label == -1 && !points.is_available(std::uint64_t(i)) ? kFloodUnavailable : label;
@@ -445,8 +440,13 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
         // through error().
         const bool direct = distanceMeasure && m_floodPositions && region.cloud == cloud && usable_normal(region.normal);
         const Vec3d c = region.centroid, n = region.normal;
-        std::uint64_t count = 0;
-        const std::uint32_t* list = data->neighbor_list(top.point, scratch, count);
+        std::uint64_t count = kFloodRow;
+        const std::uint32_t* list =
+            m_floodRows ? at.neighbours : data->neighbor_list(top.point, scratch, count);
+        // All neighbour lines are requested at once, and the next point's line with them.
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (list[i] < total) __builtin_prefetch(&points[list[i]]);
+        if (!queue.empty()) __builtin_prefetch(&points[std::min<std::uint64_t>(peek(queue).point, total - 1)]);
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
             if (q >= total) continue;
@@ -468,6 +468,8 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
             }
             enqueue_flood(queue, FloodEntry{q, queued, top.region});
         }
+        // The next point's line is on its way while the queue is popped.
+        if (!queue.empty()) __builtin_prefetch(&points[std::min<std::uint64_t>(peek(queue).point, total - 1)]);
     }
     if (verbose) {
         std::uint64_t conquered = 0;
@@ -496,7 +498,8 @@ void VarShapeApproxT<Data, Graph>::flood()
     graph->remove_deleted();
     peak_queue_size = 0;
 
-    FloodQueue queue;
+    // The object's queue (empty between floods) keeps its buckets' room from flood to flood.
+    FloodQueue& queue = m_queue;
     // Each region's seed entries are found on all threads and queued region by region.
     const std::int64_t nodeCount = std::int64_t(graph->nodes.size());
     std::vector<std::vector<FloodEntry>> seedEntries(static_cast<std::size_t>(nodeCount));
@@ -1331,6 +1334,7 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
     data->release_queue_property();
     data->release_distance_property();
     std::vector<FloodPoint>().swap(m_flood);
+    m_queue = FloodQueue();
     advance_progress(*sink, countPoints);
 }
 
