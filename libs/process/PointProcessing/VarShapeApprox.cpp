@@ -468,8 +468,14 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
             }
             enqueue_flood(queue, FloodEntry{q, queued, top.region});
         }
-        // The next point's line is on its way while the queue is popped.
-        if (!queue.empty()) __builtin_prefetch(&points[std::min<std::uint64_t>(peek(queue).point, total - 1)]);
+        // The next point's line is mostly in the cache by now (often one of the neighbours
+        // just queued); its neighbours' lines are requested while the queue is popped.
+        if (m_floodRows && !queue.empty()) {
+            const std::uint64_t next = peek(queue).point;
+            if (next < total)
+                for (const std::uint32_t r : points[next].neighbours)
+                    if (r < total) __builtin_prefetch(&points[r]);
+        }
     }
     if (verbose) {
         std::uint64_t conquered = 0;
