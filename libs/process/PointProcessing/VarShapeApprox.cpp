@@ -897,7 +897,13 @@ bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64
     const std::vector<std::uint64_t>& added = graph->nodes[absorbed]->points;
     node.points.insert(node.points.end(), added.begin(), added.end());
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
-    if (node.refit_members() && node.choose_seed(measure() == Parameters::L21, unoriented)) {
+    // While merging, the fit goes on from the sums of the node's last fit when those cover
+    // its list up to the appended points (the list only grows within the merge passes).
+    VSASplatRegion::FitSums fresh;
+    VSASplatRegion::FitSums* sums = kept < m_fits.size() ? &m_fits[kept] : &fresh;
+    if (sums->count != before) *sums = VSASplatRegion::FitSums{};
+    const VSASplatRegion::FitSums previous = *sums;
+    if (node.refit_members_continued(*sums) && node.choose_seed(measure() == Parameters::L21, unoriented)) {
         if (graph->merge_nodes(kept, absorbed)) {
             for (std::uint64_t i = before; i < node.points.size(); ++i) data->set_label(node.points[i], int(kept));
             node.merged = true;
@@ -905,6 +911,7 @@ bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64
         }
         LOG_WARNING_STREAM("Unable to collapse edge: " << kept << ", " << absorbed << std::endl);
     }
+    *sums = previous;
     node.points.resize(before);
     node.centroid = centroid;
     node.normal = normal;
@@ -924,6 +931,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     stats.start(totalTimer);
     update_region_edges();
     m_moments.clear();
+    m_fits.assign(graph->nodes.size(), VSASplatRegion::FitSums{});
     std::vector<MergeCandidate> cache;
     std::uint64_t reference = 0;
     int pass = 0;
@@ -986,6 +994,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     graph->delete_all_edges();
     graph->remove_deleted();
     m_moments.clear();
+    std::vector<VSASplatRegion::FitSums>().swap(m_fits);
     stats.stop(totalTimer);
     if (verbose) {
         LOG_DEBUG_STREAM("\tMerging regions after" << std::endl);

@@ -9,6 +9,7 @@
 // normal is zero or not finite has a NaN error, which no tolerance test accepts.
 
 #include "Geometry/SphereBins.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 
 #include <array>
@@ -264,6 +265,7 @@ private:
     // The region's moments, from the cache of the running merge when they are current.
     InlierMoments cached_moments(std::uint64_t node) const;
     std::vector<InlierMoments> m_moments;  // per node while merging
+    std::vector<VSASplatRegion::FitSums> m_fits;  // per node while merging: sums of its last fit
 
     int m_distanceMeasure = 0;
     SphereBins m_sphereBins;
