@@ -335,7 +335,9 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
     m_floodNormals = normals && normals->size() >= total;
     if (!reset && (!labels || labels->size() < total))
         throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
-    m_floodRows = data->cached && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
+    // The lists are copied on all threads, so only when every point has one (a missing list
+    // is reported by the flood itself, outside the parallel loop).
+    m_floodRows = data->cached_rows() >= total && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
     m_flood.resize(total);
     FloodPoint* out = m_flood.data();
     const bool rows = m_floodRows;

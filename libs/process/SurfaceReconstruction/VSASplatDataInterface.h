@@ -152,6 +152,8 @@ public:
     static std::uint64_t live_cache_bytes();
     // Bytes the cache of this interface holds (0 when uncached).
     std::uint64_t cache_bytes() const;
+    // Number of points with a cached list (0 when uncached).
+    std::uint64_t cached_rows() const { return cached && !m_offsets.empty() ? m_offsets.size() - 1 : 0; }
 
     // The free memory in MiB the caching decision reads; tests replace it.
     std::function<std::uint64_t()> free_memory_mb;

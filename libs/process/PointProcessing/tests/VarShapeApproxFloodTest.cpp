@@ -166,6 +166,39 @@ TEST(VarShapeApproxFlood, TwoOrthogonalPatchesBecomeTwoRegions)
     EXPECT_GT(vsa.peak_queue_size, 0u);
 }
 
+TEST(VarShapeApproxFlood, CachedAndSearchedNeighbourListsFloodAlike)
+{
+    // Short lists are carried in the flood's own point records, longer ones are read from the
+    // cache, and without a cache every list is searched: the same lists give the same regions.
+    for (const std::uint32_t k : {4u, 8u, 10u}) {
+        std::vector<int> labels[2];
+        std::vector<std::size_t> sizes[2];
+        for (const bool cached : {true, false}) {
+            LScene s;
+            s.params = VSATest::params(k, 1.5);
+            if (cached) {
+                VSATest::init_neighbours(s.data, s.params);
+            } else {
+                s.data.free_memory_mb = [] { return std::uint64_t(0); };
+                testing::internal::CaptureStdout();
+                s.data.init_cached_neighbors(s.params);
+                testing::internal::GetCapturedStdout();
+            }
+            ASSERT_EQ(s.data.cached, cached);
+            VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+            vsa.add_region_at_seed(0, false);
+            vsa.add_region_at_seed(44, false);
+            vsa.add_region_at_seed(30, false);
+            vsa.flood();
+            labels[cached] = *s.cloud.labels();
+            for (const auto& node : s.graph.nodes) sizes[cached].push_back(node->points.size());
+        }
+        EXPECT_EQ(labels[0], labels[1]) << "k " << k;
+        EXPECT_EQ(sizes[0], sizes[1]) << "k " << k;
+        EXPECT_FALSE(sizes[1].empty()) << "k " << k;
+    }
+}
+
 TEST(VarShapeApproxFlood, PointPastAFeatureIsReachedThroughTheBorder)
 {
     LScene s;
