@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <cmath>
+#include <limits>
 
 namespace Xol {
 namespace {
@@ -99,6 +100,46 @@ TEST(VarShapeApproxFlood, QueueKeepsTheOrderThroughGrowthAndMixedPushesAndPops)
     EXPECT_TRUE(queue.empty());
 }
 
+TEST(VarShapeApproxFlood, QueueOrdersErrorsOfEveryMagnitudeAndSign)
+{
+    // Errors across buckets, neighbouring floats, both zeros (equal, so region and point
+    // decide), negative and infinite values; some are pushed below the smallest queued error
+    // after pops have begun.
+    using Entry = VarShapeApprox::FloodEntry;
+    const float values[] = {0.0f, -0.0f, 1e-40f, 1e-30f, 1.0f, std::nextafter(1.0f, 2.0f), std::nextafter(1.0f, 0.0f),
+                            1.00390625f, 0.0244f, 0.025f, -0.5f, -1e-7f, 1e30f, 3.4028235e38f,
+                            std::numeric_limits<float>::infinity()};
+    auto before = [](const Entry& a, const Entry& b) {
+        if (a.error != b.error) return a.error < b.error;
+        if (a.region != b.region) return a.region < b.region;
+        return a.point < b.point;
+    };
+    VarShapeApprox::FloodQueue queue;
+    std::vector<Entry> queued;
+    std::uint64_t point = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const float v : values)
+            for (std::uint32_t region = 0; region < 2; ++region) {
+                const Entry e{(point * 7919u) % 101u, v, region};
+                ++point;
+                VarShapeApprox::push(queue, e);
+                queued.push_back(e);
+            }
+        std::sort(queued.begin(), queued.end(), before);
+        const std::size_t take = round < 2 ? queued.size() / 3 : queued.size();
+        for (std::size_t i = 0; i < take; ++i) {
+            ASSERT_FALSE(queue.empty());
+            const Entry top = VarShapeApprox::pop(queue);
+            EXPECT_EQ(top.point, queued[i].point) << round << " " << i;
+            EXPECT_EQ(top.region, queued[i].region) << round << " " << i;
+            EXPECT_TRUE(top.error == queued[i].error) << round << " " << i;
+        }
+        queued.erase(queued.begin(), queued.begin() + std::ptrdiff_t(take));
+        EXPECT_EQ(queue.size(), queued.size());
+    }
+    EXPECT_TRUE(queue.empty());
+}
+
 TEST(VarShapeApproxFlood, TwoOrthogonalPatchesBecomeTwoRegions)
 {
     LScene s;
@@ -123,6 +164,39 @@ TEST(VarShapeApproxFlood, TwoOrthogonalPatchesBecomeTwoRegions)
     EXPECT_EQ(s.graph.edges[0].first(), 1u);
     EXPECT_GT(s.graph.edges[0].count, 1u);
     EXPECT_GT(vsa.peak_queue_size, 0u);
+}
+
+TEST(VarShapeApproxFlood, CachedAndSearchedNeighbourListsFloodAlike)
+{
+    // Short lists are carried in the flood's own point records, longer ones are read from the
+    // cache, and without a cache every list is searched: the same lists give the same regions.
+    for (const std::uint32_t k : {4u, 8u, 10u}) {
+        std::vector<int> labels[2];
+        std::vector<std::size_t> sizes[2];
+        for (const bool cached : {true, false}) {
+            LScene s;
+            s.params = VSATest::params(k, 1.5);
+            if (cached) {
+                VSATest::init_neighbours(s.data, s.params);
+            } else {
+                s.data.free_memory_mb = [] { return std::uint64_t(0); };
+                testing::internal::CaptureStdout();
+                s.data.init_cached_neighbors(s.params);
+                testing::internal::GetCapturedStdout();
+            }
+            ASSERT_EQ(s.data.cached, cached);
+            VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, false);
+            vsa.add_region_at_seed(0, false);
+            vsa.add_region_at_seed(44, false);
+            vsa.add_region_at_seed(30, false);
+            vsa.flood();
+            labels[cached] = *s.cloud.labels();
+            for (const auto& node : s.graph.nodes) sizes[cached].push_back(node->points.size());
+        }
+        EXPECT_EQ(labels[0], labels[1]) << "k " << k;
+        EXPECT_EQ(sizes[0], sizes[1]) << "k " << k;
+        EXPECT_FALSE(sizes[1].empty()) << "k " << k;
+    }
 }
 
 TEST(VarShapeApproxFlood, PointPastAFeatureIsReachedThroughTheBorder)
