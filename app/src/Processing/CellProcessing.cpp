@@ -98,17 +98,12 @@ void preFilterBlocks(PointData& cloud, const std::vector<size_t>& blocks, const 
     const std::vector<Vec3f>* positions = cloud.points();
     if (!positions) return;
     const size_t count = std::min(positions->size(), keep.size());
+    std::vector<std::uint8_t> reps;
     for (size_t b = 0; b + 1 < blocks.size(); ++b) {
         const size_t first = blocks[b];
         const size_t last = std::min(blocks[b + 1], count);
         if (last <= first) continue;
-        PointData part;
-        part.request_points();
-        part.resize(last - first);
-        std::copy(positions->begin() + std::ptrdiff_t(first), positions->begin() + std::ptrdiff_t(last),
-                  part.points()->begin());
-        std::vector<std::uint8_t> reps;
-        selectRepresentativesPerCell(part, cellSize, reps, false);
+        selectRepresentativesPerCell(positions->data() + first, last - first, cellSize, reps);
         for (size_t j = 0; j < reps.size(); ++j)
             if (reps[j] && keep[first + j]) cloud.set_status(first + j, PointStatusDeleted, false);
     }
@@ -225,7 +220,6 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         compact->add_requested_properties(compact->property_mask() | PointDataOOC::CompactNormals);
         compact->crop_margin(mp_store->grid.voxel_margin);
         compact->grid_subsample(float(parameters.thinningCellSize));
-        if (!cloud.has_kdtree()) cloud.build_kdtree(10, false);
         compact->set_normals(cloud);
         std::vector<unsigned char> inside;
         mp_store->cell_region_mask(key, cloud, inside, 1);

@@ -1,3 +1,4 @@
+#include "PointCloud/GridFilter.h"
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/SplatDataKDTree.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <typeinfo>
 
@@ -57,6 +59,292 @@ void request_cloud_indices(PointData& cloud)
     std::fill(cloud.property<unsigned short>(h).begin(), cloud.property<unsigned short>(h).end(),
               static_cast<unsigned short>(0xFFFF));
 }
+
+// Exact nearest-point search over a uniform grid of the points' bounding box. A query whose
+// nearest point is not unique by a clear margin (another one lies within rounding of the same
+// distance) is reported as undecided, so that the caller can leave the choice to the kd-tree.
+class NearestPointGrid
+{
+public:
+    explicit NearestPointGrid(const std::vector<Vec3f>& pts)
+    {
+        const size_t n = pts.size();
+        double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::numeric_limits<double>::max();
+            hi[a] = std::numeric_limits<double>::lowest();
+        }
+        for (const Vec3f& p : pts)
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], static_cast<double>(p[a]));
+                hi[a] = std::max(hi[a], static_cast<double>(p[a]));
+            }
+        double longest = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            m_lo[a] = lo[a];
+            longest = std::max(longest, hi[a] - lo[a]);
+        }
+        // About two points per occupied cell for points on surfaces, at most 128^3 cells.
+        const double per_axis = std::clamp(std::sqrt(static_cast<double>(n) / 2.0), 1.0, 128.0);
+        m_h = longest > 0.0 ? longest / per_axis : 1.0;
+        for (int a = 0; a < 3; ++a)
+            m_dims[a] = std::clamp(static_cast<int>(std::ceil((hi[a] - lo[a]) / m_h)), 1, 128);
+        m_slack = 1e-6 * m_h;
+        const size_t cells = static_cast<size_t>(m_dims[0]) * static_cast<size_t>(m_dims[1]) * static_cast<size_t>(m_dims[2]);
+        std::vector<std::uint32_t> cell_of(n);
+        m_starts.assign(cells + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            int c[3];
+            cell_coords(pts[i], c);
+            cell_of[i] = static_cast<std::uint32_t>(linear(c[0], c[1], c[2]));
+            ++m_starts[cell_of[i] + 1];
+        }
+        for (size_t c = 0; c < cells; ++c)
+            m_starts[c + 1] += m_starts[c];
+        m_points.resize(n);
+        m_indices.resize(n);
+        std::vector<std::uint32_t> fill(m_starts.begin(), m_starts.end() - 1);
+        for (size_t i = 0; i < n; ++i) {
+            const std::uint32_t at = fill[cell_of[i]]++;
+            m_points[at] = pts[i];
+            m_indices[at] = static_cast<std::uint32_t>(i);
+        }
+    }
+
+    // The nearest point to q; false when the nearest is not clear (see above) or there are no points.
+    bool nearest(const Vec3f& q, size_t& index) const
+    {
+        if (m_points.empty())
+            return false;
+        int c[3];
+        cell_coords(q, c);
+        Search s;
+        scan(q, linear(c[0], c[1], c[2]), s);
+        for (int r = 1;; ++r) {
+            // Everything beyond the block of cells within r - 1 of c is at least `outer` away.
+            double outer = std::numeric_limits<double>::max();
+            bool beyond = false;
+            for (int a = 0; a < 3; ++a) {
+                if (c[a] - (r - 1) > 0) {
+                    outer = std::min(outer, static_cast<double>(q[a]) - (m_lo[a] + (c[a] - (r - 1)) * m_h));
+                    beyond = true;
+                }
+                if (c[a] + (r - 1) < m_dims[a] - 1) {
+                    outer = std::min(outer, m_lo[a] + (c[a] + r) * m_h - static_cast<double>(q[a]));
+                    beyond = true;
+                }
+            }
+            if (!beyond)
+                break;
+            outer -= m_slack;
+            if (outer > 0.0 && outer * outer > s.tolerance())
+                break;
+            scan_shell(q, c, r, s);
+        }
+        if (s.second <= s.tolerance())
+            return false;
+        index = m_indices[s.at];
+        return true;
+    }
+
+    // nearest() for many queries: out[i] is the nearest point to queries[i], or -1 where
+    // nearest() would return false. The queries are taken in groups, each against the points of
+    // the 2 x 2 x 2 cells around it at once (the cells whose centres surround the query, so that
+    // the block reaches at least half a cell beyond it on every side); a query that its block
+    // does not settle goes through nearest().
+    void nearest_all(const std::vector<Vec3f>& queries, std::vector<std::int64_t>& out) const
+    {
+        const size_t m = queries.size();
+        out.assign(m, -1);
+        if (m_points.empty())
+            return;
+        const size_t cells = m_starts.size() - 1;
+        std::vector<std::uint32_t> block_of(m);
+        std::vector<std::uint32_t> first(cells + 1, 0);
+        for (size_t i = 0; i < m; ++i) {
+            int b[3];
+            block_corner(queries[i], b);
+            block_of[i] = static_cast<std::uint32_t>(linear(b[0], b[1], b[2]));
+            ++first[block_of[i] + 1];
+        }
+        for (size_t c = 0; c < cells; ++c)
+            first[c + 1] += first[c];
+        std::vector<std::uint32_t> order(m);
+        {
+            std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+            for (size_t i = 0; i < m; ++i)
+                order[fill[block_of[i]]++] = static_cast<std::uint32_t>(i);
+        }
+        std::vector<float> xs, ys, zs, d2;
+        std::vector<std::uint32_t> slots;
+        for (size_t block = 0; block < cells; ++block) {
+            if (first[block] == first[block + 1])
+                continue;
+            int b[3];
+            b[0] = static_cast<int>(block % static_cast<size_t>(m_dims[0]));
+            b[1] = static_cast<int>((block / static_cast<size_t>(m_dims[0])) % static_cast<size_t>(m_dims[1]));
+            b[2] = static_cast<int>(block / (static_cast<size_t>(m_dims[0]) * static_cast<size_t>(m_dims[1])));
+            int e[3];
+            for (int a = 0; a < 3; ++a)
+                e[a] = std::min(b[a] + 1, m_dims[a] - 1);
+            xs.clear();
+            ys.clear();
+            zs.clear();
+            slots.clear();
+            for (int z = b[2]; z <= e[2]; ++z)
+                for (int y = b[1]; y <= e[1]; ++y) {
+                    // The cells of one row are neighbours in the arrays.
+                    const std::uint32_t from = m_starts[linear(b[0], y, z)], to = m_starts[linear(e[0], y, z) + 1];
+                    for (std::uint32_t k = from; k < to; ++k) {
+                        xs.push_back(m_points[k][0]);
+                        ys.push_back(m_points[k][1]);
+                        zs.push_back(m_points[k][2]);
+                        slots.push_back(k);
+                    }
+                }
+            const size_t count = slots.size();
+            d2.resize(count);
+            for (std::uint32_t j = first[block]; j < first[block + 1]; ++j) {
+                const size_t i = order[j];
+                const Vec3f& q = queries[i];
+                const float qx = q[0], qy = q[1], qz = q[2];
+                for (size_t k = 0; k < count; ++k) {
+                    const float dx = qx - xs[k];
+                    const float dy = qy - ys[k];
+                    const float dz = qz - zs[k];
+                    float d = dx * dx;
+                    d += dy * dy;
+                    d += dz * dz;
+                    d2[k] = d;
+                }
+                Search s;
+                size_t at = 0;
+                for (size_t k = 0; k < count; ++k) {
+                    const float d = d2[k];
+                    if (d < s.best) {
+                        s.second = s.best;
+                        s.best = d;
+                        at = k;
+                    } else if (d < s.second) {
+                        s.second = d;
+                    }
+                }
+                // Settled when nothing outside the block can come within the tolerance.
+                double outer = std::numeric_limits<double>::max();
+                for (int a = 0; a < 3; ++a) {
+                    if (b[a] > 0)
+                        outer = std::min(outer, static_cast<double>(q[a]) - (m_lo[a] + b[a] * m_h));
+                    if (e[a] < m_dims[a] - 1)
+                        outer = std::min(outer, m_lo[a] + (e[a] + 1) * m_h - static_cast<double>(q[a]));
+                }
+                outer -= m_slack;
+                const bool settled = count > 0 && outer > 0.0 && outer * outer > s.tolerance();
+                if (settled) {
+                    if (s.second > s.tolerance())
+                        out[i] = static_cast<std::int64_t>(m_indices[slots[at]]);
+                } else {
+                    size_t nearest_index = 0;
+                    if (nearest(q, nearest_index))
+                        out[i] = static_cast<std::int64_t>(nearest_index);
+                }
+            }
+        }
+    }
+
+private:
+    struct Search
+    {
+        float best = std::numeric_limits<float>::infinity();
+        float second = std::numeric_limits<float>::infinity();
+        size_t at = 0;
+        // Distances this close to the best one count as a tie.
+        double tolerance() const { return static_cast<double>(best) * (1.0 + 1e-5) + 1e-14; }
+    };
+
+    void cell_coords(const Vec3f& p, int c[3]) const
+    {
+        for (int a = 0; a < 3; ++a) {
+            const double f = std::floor((static_cast<double>(p[a]) - m_lo[a]) / m_h);
+            c[a] = f < 0.0 ? 0 : f >= m_dims[a] - 1 ? m_dims[a] - 1 : static_cast<int>(f);
+        }
+    }
+    // The lowest cell of the 2 x 2 x 2 block whose cell centres surround p (clamped to the grid).
+    void block_corner(const Vec3f& p, int b[3]) const
+    {
+        for (int a = 0; a < 3; ++a) {
+            const double f = std::floor((static_cast<double>(p[a]) - m_lo[a]) / m_h - 0.5);
+            const int last = std::max(m_dims[a] - 2, 0);
+            b[a] = f < 0.0 ? 0 : f >= last ? last : static_cast<int>(f);
+        }
+    }
+    size_t linear(int x, int y, int z) const
+    {
+        return static_cast<size_t>(x) +
+               static_cast<size_t>(m_dims[0]) * (static_cast<size_t>(y) + static_cast<size_t>(m_dims[1]) * static_cast<size_t>(z));
+    }
+    void scan(const Vec3f& q, size_t cell, Search& s) const
+    {
+        for (std::uint32_t k = m_starts[cell]; k < m_starts[cell + 1]; ++k) {
+            const Vec3f& p = m_points[k];
+            const float dx = q[0] - p[0];
+            const float dy = q[1] - p[1];
+            const float dz = q[2] - p[2];
+            float d = dx * dx;
+            d += dy * dy;
+            d += dz * dz;
+            if (d < s.best) {
+                s.second = s.best;
+                s.best = d;
+                s.at = k;
+            } else if (d < s.second) {
+                s.second = d;
+            }
+        }
+    }
+    // Squared distance from q to the slab of cell i on axis a (0 inside), less the slack.
+    double axis_gap(const Vec3f& q, int a, int i) const
+    {
+        const double v = static_cast<double>(q[a]);
+        const double lo = m_lo[a] + i * m_h;
+        const double hi = m_lo[a] + (i + 1) * m_h;
+        const double g = std::max({lo - v, v - hi, 0.0}) - m_slack;
+        return g > 0.0 ? g * g : 0.0;
+    }
+    // The cells at Chebyshev distance r from c that may hold a point within the tolerance.
+    void scan_shell(const Vec3f& q, const int c[3], int r, Search& s) const
+    {
+        const int z0 = std::max(c[2] - r, 0), z1 = std::min(c[2] + r, m_dims[2] - 1);
+        const int y0 = std::max(c[1] - r, 0), y1 = std::min(c[1] + r, m_dims[1] - 1);
+        const int x0 = std::max(c[0] - r, 0), x1 = std::min(c[0] + r, m_dims[0] - 1);
+        for (int z = z0; z <= z1; ++z) {
+            const double gz = axis_gap(q, 2, z);
+            if (gz > s.tolerance())
+                continue;
+            const bool zs = z == c[2] - r || z == c[2] + r;
+            for (int y = y0; y <= y1; ++y) {
+                const double gy = gz + axis_gap(q, 1, y);
+                if (gy > s.tolerance())
+                    continue;
+                const bool ys = zs || y == c[1] - r || y == c[1] + r;
+                for (int x = x0; x <= x1; ++x) {
+                    if (!ys && x != c[0] - r && x != c[0] + r)
+                        continue;
+                    if (gy + axis_gap(q, 0, x) > s.tolerance())
+                        continue;
+                    scan(q, linear(x, y, z), s);
+                }
+            }
+        }
+    }
+
+    double m_lo[3] = {0.0, 0.0, 0.0};
+    double m_h = 1.0;
+    double m_slack = 0.0;
+    int m_dims[3] = {1, 1, 1};
+    std::vector<std::uint32_t> m_starts;   // first entry of every cell, then the total
+    std::vector<Vec3f> m_points;           // the points in cell order
+    std::vector<std::uint32_t> m_indices;  // their indices in the source
+};
 
 }  // namespace
 
@@ -218,22 +506,6 @@ size_t CompactPointData::append_default_point()
     return e;
 }
 
-unsigned short CompactPointData::encode_coordinate(float p, float o, float e)
-{
-    const float f = ((p - o) / e) * 65535.0f + 0.5f;
-    // Truncation toward zero, clamped to the code range; NaN gives 0.
-    if (!(f >= 1.0f))
-        return 0;
-    if (f >= 65535.0f)
-        return 65535;
-    return static_cast<unsigned short>(static_cast<int>(f));
-}
-
-float CompactPointData::decode_coordinate(unsigned short q, float o, float e)
-{
-    return o + e * (static_cast<float>(q) / 65535.0f);
-}
-
 void CompactPointData::set_point(size_t i, const Vec3f& p)
 {
     // A cell without positions keeps none (its points all stand at the code (0, 0, 0)).
@@ -362,20 +634,46 @@ void CompactPointData::set_normals(const PointData& source)
 {
     if (!normals())
         add_compact_property(SlotNormals, Vec2uc(0, 0));
-    const SplatDataKDTree* tree = source.kdtree();
+    const std::vector<Vec3f>* source_points = source.points();
     const std::vector<Vec3f>* source_normals = source.normals();
-    if (!tree || !tree->is_built() || !source_normals || source_normals->empty()) {
-        LOG_ERROR("set_normals: the source cloud needs normals and a kd-tree");
+    if (!source_points || source_points->empty() || !source_normals || source_normals->empty()) {
+        LOG_ERROR("set_normals: the source cloud needs points and normals");
         return;
     }
-    const std::int64_t n = static_cast<std::int64_t>(m_num_points);
-#pragma omp parallel for schedule(dynamic, 256)
-    for (std::int64_t i = 0; i < n; ++i) {
-        const Vec3f p = point(static_cast<size_t>(i));
+    const size_t n = static_cast<size_t>(m_num_points);
+    // The grid decides almost every point; the few with two (nearly) equally near source
+    // points take the kd-tree's choice, the source's own or one built as PointData builds it.
+    const NearestPointGrid grid(*source_points);
+    std::vector<Vec3f> queries(n);
+    for (size_t i = 0; i < n; ++i)
+        queries[i] = point(i);
+    std::vector<std::int64_t> found;
+    grid.nearest_all(queries, found);
+    std::vector<size_t> undecided;
+    for (size_t i = 0; i < n; ++i) {
+        if (found[i] < 0)
+            undecided.push_back(i);
+        else if (static_cast<size_t>(found[i]) < source_normals->size())
+            set_normal(i, (*source_normals)[static_cast<size_t>(found[i])]);
+    }
+    if (undecided.empty())
+        return;
+    const SplatDataKDTree* tree = source.kdtree();
+    std::unique_ptr<SplatDataKDTree> own;
+    if (!tree || !tree->is_built()) {
+        own = std::make_unique<SplatDataKDTree>(SplatDataAdaptor{source_points, source_normals});
+        if (!own->build(false, 10)) {
+            LOG_ERROR("Failed to build kd-tree. number of points: {}", source_points->size());
+            return;
+        }
+        tree = own.get();
+    }
+    for (const size_t i : undecided) {
+        const Vec3f p = point(i);
         size_t nearest = 0;
         float d2 = 0.0f;
         if (tree->knn_search(p.data(), 1, &nearest, &d2) == 1 && nearest < source_normals->size())
-            set_normal(static_cast<size_t>(i), (*source_normals)[nearest]);
+            set_normal(i, (*source_normals)[nearest]);
     }
 }
 
@@ -383,21 +681,27 @@ void CompactPointData::crop_margin(float m)
 {
     const size_t n = static_cast<size_t>(m_num_points);
     std::vector<unsigned char> keep(n, 1);
-    std::vector<Vec3f> decoded(n);
+    const Vec3f old_origin = origin;
+    const float old_extent = extent;
+    origin += Vec3f(m, m, m);
+    extent = static_cast<float>(static_cast<double>(extent) - 2.0 * static_cast<double>(m));
+    std::vector<Vec3us>* q = points();
     for (size_t i = 0; i < n; ++i) {
-        decoded[i] = point(i);
-        const Vec3f d = decoded[i] - origin;
+        Vec3f p = old_origin;
+        if (q)
+            for (int a = 0; a < 3; ++a)
+                p[a] = decode_coordinate((*q)[i][a], old_origin[a], old_extent);
+        const Vec3f d = p - old_origin;
         for (int a = 0; a < 3; ++a)
-            if (m > d[a] || d[a] > extent - m) {
+            if (m > d[a] || d[a] > old_extent - m) {
                 keep[i] = 0;
                 break;
             }
+        // Kept points are coded anew in the smaller box.
+        if (keep[i] && q)
+            for (int a = 0; a < 3; ++a)
+                (*q)[i][a] = encode_coordinate(p[a], origin[a], extent);
     }
-    origin += Vec3f(m, m, m);
-    extent = static_cast<float>(static_cast<double>(extent) - 2.0 * static_cast<double>(m));
-    for (size_t i = 0; i < n; ++i)
-        if (keep[i])
-            set_point(i, decoded[i]);
     keep_points(keep);
 }
 
@@ -408,9 +712,11 @@ void CompactPointData::grid_subsample(float s)
         return;
     }
     const size_t n = static_cast<size_t>(m_num_points);
-    const auto best = nearest_to_cell_centres(n, s, [this](size_t i) { return point(i); });
+    std::vector<Vec3f> decoded(n);
+    for (size_t i = 0; i < n; ++i)
+        decoded[i] = point(i);
     std::vector<unsigned char> keep;
-    mark_cell_representatives(best, n, keep);
+    selectRepresentativesPerCell(decoded.data(), n, static_cast<double>(s), keep);
     keep_points(keep);
 }
 
@@ -420,28 +726,54 @@ void CompactPointData::append_cells(std::vector<std::shared_ptr<CompactPointData
     const float u = static_cast<float>(static_cast<double>(extent) / 3.0);
     const int mask = property_mask();
     const size_t n = static_cast<size_t>(m_num_points);
+    const std::vector<Vec3us>* q = points();
+    std::vector<unsigned char> sub_of(n, 0);
+    size_t counts[27] = {};
+    for (size_t i = 0; i < n; ++i) {
+        int sub[3] = {0, 0, 0};
+        for (int a = 0; q && a < 3; ++a)
+            sub[a] = std::min(static_cast<int>((*q)[i][a]) / 21845, 2);
+        sub_of[i] = static_cast<unsigned char>(sub[0] + 3 * sub[1] + 9 * sub[2]);
+        ++counts[sub_of[i]];
+    }
     for (int iz = 0; iz < 3; ++iz)
         for (int iy = 0; iy < 3; ++iy)
             for (int ix = 0; ix < 3; ++ix) {
                 const Vec3f o = origin + Vec3f(static_cast<float>(ix) * u, static_cast<float>(iy) * u,
                                                static_cast<float>(iz) * u);
+                const size_t k = static_cast<size_t>(ix + 3 * iy + 9 * iz);
                 auto cell = std::make_shared<CompactPointData>(o, u, mask);
-                cell->reserve(n / 27);
-                out[static_cast<size_t>(ix + 3 * iy + 9 * iz)] = std::move(cell);
+                cell->resize(counts[k]);
+                out[k] = std::move(cell);
             }
-    const std::vector<Vec3us>* q = points();
-    for (size_t i = 0; i < n; ++i) {
-        int sub[3] = {0, 0, 0};
-        for (int a = 0; q && a < 3; ++a)
-            sub[a] = std::min(static_cast<int>((*q)[i][a]) / 21845, 2);
-        CompactPointData& target = *out[static_cast<size_t>(sub[0] + 3 * sub[1] + 9 * sub[2])];
-        const size_t e = static_cast<size_t>(target.size());
-        target.resize(e + 1);
-        target.copy_points(e, *this, i);
-        target.set_point(e, point(i));
+    // Every array is spread over the sub-cells in point order; positions are coded anew in
+    // their sub-cell's box.
+    auto spread = [&](auto member) {
+        if (!(this->*member)())
+            return;
+        const auto& from = *(this->*member)();
+        size_t at[27] = {};
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char k = sub_of[i];
+            (*(out[k].get()->*member)())[at[k]++] = from[i];
+        }
+    };
+    if (q) {
+        size_t at[27] = {};
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char k = sub_of[i];
+            CompactPointData& target = *out[k];
+            const Vec3f p = point(i);
+            Vec3us& code = (*target.points())[at[k]++];
+            for (int a = 0; a < 3; ++a)
+                code[a] = encode_coordinate(p[a], target.origin[a], target.extent);
+        }
     }
-    for (auto& cell : out)
-        cell->shrink_to_fit();
+    spread(&CompactPointData::normals);
+    spread(&CompactPointData::colors);
+    spread(&CompactPointData::intensities);
+    spread(&CompactPointData::cloud_indices);
+    spread(&CompactPointData::pose_indices);
 }
 
 }  // namespace Xol

@@ -86,6 +86,98 @@ std::vector<CellRepresentative> nearest_to_centres(const PointData& cloud, doubl
                                    [pts](size_t i) -> const Vec3f& { return (*pts)[i]; });
 }
 
+// Sorts the entries by code (stable, least significant digit first), `bits` bits in all.
+struct CodedPoint
+{
+    std::uint64_t code;
+    std::uint32_t index;
+    float d2;
+};
+
+void radix_sort_codes(std::vector<CodedPoint>& entries, int bits)
+{
+    constexpr int digit = 11;
+    constexpr size_t buckets = size_t(1) << digit;
+    std::vector<CodedPoint> other(entries.size());
+    std::vector<size_t> count(buckets);
+    for (int shift = 0; shift < bits; shift += digit) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const CodedPoint& e : entries)
+            ++count[(e.code >> shift) & (buckets - 1)];
+        size_t sum = 0;
+        for (size_t& c : count) {
+            const size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (const CodedPoint& e : entries)
+            other[count[(e.code >> shift) & (buckets - 1)]++] = e;
+        entries.swap(other);
+    }
+}
+
+// The representatives of nearest_to_cell_centres as a mask, the cells found by sorting packed
+// keys. False (mask untouched) when the keys span too wide a range to be packed.
+bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<unsigned char>& mask, size_t& marked)
+{
+    std::vector<CodedPoint> entries;
+    entries.reserve(n);
+    std::vector<Vec3i> keys(n);
+    Vec3i lo(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    Vec3i hi(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+    for (size_t i = 0; i < n; ++i) {
+        Vec3i c;
+        if (!cell_key(pts[i], s, c))
+            continue;
+        const Vec3f centre(static_cast<float>(c[0]) * s, static_cast<float>(c[1]) * s, static_cast<float>(c[2]) * s);
+        entries.push_back({0, static_cast<std::uint32_t>(i), (pts[i] - centre).sqrnorm()});
+        keys[entries.size() - 1] = c;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    }
+    std::uint64_t span[3] = {1, 1, 1};
+    int bits = 0;
+    if (!entries.empty()) {
+        for (int a = 0; a < 3; ++a) {
+            span[a] = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi[a]) - lo[a]) + 1;
+            if (span[a] > (std::uint64_t(1) << 21))
+                return false;
+        }
+        const std::uint64_t cells = span[0] * span[1] * span[2];
+        while (bits < 64 && (std::uint64_t(1) << bits) < cells)
+            ++bits;
+    }
+    for (size_t e = 0; e < entries.size(); ++e) {
+        const Vec3i& c = keys[e];
+        entries[e].code = static_cast<std::uint64_t>(c[0] - lo[0]) +
+                          span[0] * (static_cast<std::uint64_t>(c[1] - lo[1]) +
+                                     span[1] * static_cast<std::uint64_t>(c[2] - lo[2]));
+    }
+    std::vector<Vec3i>().swap(keys);
+    radix_sort_codes(entries, bits);
+    // Within a cell the entries keep the point order: a strictly smaller distance wins, so the
+    // lowest index wins a tie.
+    mask.assign(n, 0);
+    marked = 0;
+    for (size_t first = 0; first < entries.size();) {
+        size_t best = first, last = first + 1;
+        while (last < entries.size() && entries[last].code == entries[first].code) {
+            if (entries[last].d2 < entries[best].d2)
+                best = last;
+            ++last;
+        }
+        // A point farther than the largest float from its centre never qualifies.
+        if (entries[best].d2 < 3.4028234663852886e38f) {
+            mask[entries[best].index] = 1;
+            ++marked;
+        }
+        first = last;
+    }
+    return true;
+}
+
 }  // namespace
 
 GridFilter::GridFilter(PointData& cloud, ProgressBase* progress, bool prefer_indexed, bool verbose)
@@ -440,13 +532,33 @@ size_t selectRepresentativesPerCell(PointData& cloud, double cell_size, std::vec
     }
     if (verbose)
         LOG_DEBUG_STREAM("Selecting representatives per " << cell_size << " cell" << std::endl);
-    const auto best = nearest_to_centres(cloud, cell_size);
-    const size_t count = mark_cell_representatives(best, n, mask);
+    const size_t count = cloud.empty() ? (mask.clear(), 0)
+                                       : selectRepresentativesPerCell(cloud.points()->data(), n, cell_size, mask);
     if (verbose) {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         LOG_DEBUG_STREAM("representatives: " << count << " / " << n << " time: " << ms << std::endl);
     }
     return count;
+}
+
+size_t selectRepresentativesPerCell(const Vec3f* points, size_t n, double cell_size, std::vector<std::uint8_t>& mask)
+{
+    if (!valid_cell_size(cell_size)) {
+        LOG_ERROR_STREAM("selectRepresentativesPerCell: invalid cell size: " << cell_size << std::endl);
+        mask.assign(n, 1);
+        return 0;
+    }
+    if (n >= 0xFFFFFFFFull) {
+        LOG_ERROR_STREAM("selectRepresentativesPerCell: too many points: " << n << std::endl);
+        mask.assign(n, 1);
+        return 0;
+    }
+    const float s = static_cast<float>(cell_size);
+    size_t marked = 0;
+    if (mark_nearest_by_sorting(points, n, s, mask, marked))
+        return marked;
+    const auto best = nearest_to_cell_centres(n, s, [points](size_t i) -> const Vec3f& { return points[i]; });
+    return mark_cell_representatives(best, n, mask);
 }
 
 size_t selectRepresentativeIndicesPerCell(PointData& cloud, double cell_size, std::vector<std::int32_t>& indices,

@@ -95,6 +95,9 @@ private:
 // "Points" gives a message, a mask that keeps every point and 0.
 size_t selectRepresentativesPerCell(PointData& cloud, double cell_size, std::vector<std::uint8_t>& mask,
                                     bool verbose);
+// The same mask for the n positions at `points` (a cloud's "Points" or a part of them). The
+// cells are grouped by sorting their keys, without a hash table.
+size_t selectRepresentativesPerCell(const Vec3f* points, size_t n, double cell_size, std::vector<std::uint8_t>& mask);
 // The same representatives as a list of point indices, one per cell in the cell table's
 // order (not sorted); returns the list's length.
 size_t selectRepresentativeIndicesPerCell(PointData& cloud, double cell_size, std::vector<std::int32_t>& indices,

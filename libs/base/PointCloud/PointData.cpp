@@ -121,7 +121,10 @@ size_t PointBaseKernel::compact(const std::vector<unsigned char>& keep)
     if (kept == m_num_points)
         return 0;
     const std::int64_t num_entries = static_cast<std::int64_t>(m_properties.entries.size());
-#pragma omp parallel for schedule(dynamic, 1)
+    // A team pays off for large clouds only: the arrays of a smaller one are compacted on the
+    // calling thread, which may be one of several working side by side.
+    const bool team = m_num_points >= (size_t(1) << 21) && num_entries > 1;
+#pragma omp parallel for schedule(dynamic, 1) if (team)
     for (std::int64_t s = 0; s < num_entries; ++s)
         if (PointPropertyBase* p = m_properties.entries[s])
             p->keep_elements(keep);

@@ -156,8 +156,20 @@ public:
     Vec3f normal(size_t i) const;
 
     // Position code of one coordinate in a box, and its decoded value.
-    static unsigned short encode_coordinate(float p, float origin, float extent);
-    static float decode_coordinate(unsigned short q, float origin, float extent);
+    static unsigned short encode_coordinate(float p, float origin, float extent)
+    {
+        const float f = ((p - origin) / extent) * 65535.0f + 0.5f;
+        // Truncation toward zero, clamped to the code range; NaN gives 0.
+        if (!(f >= 1.0f))
+            return 0;
+        if (f >= 65535.0f)
+            return 65535;
+        return static_cast<unsigned short>(static_cast<int>(f));
+    }
+    static float decode_coordinate(unsigned short q, float origin, float extent)
+    {
+        return origin + extent * (static_cast<float>(q) / 65535.0f);
+    }
 
     bool write_arrays(std::ostream& out) const;
     // Appends n points read from the stream. Fails without growing the cell when the stream
@@ -167,7 +179,9 @@ public:
     bool read_arrays(std::istream& in, std::uint64_t n);
 
     void to_point_data(PointData& out) const;
-    // Normals from the nearest point of the source (which needs "Normals" and a kd-tree).
+    // Normals from the nearest point of the source (which needs "Normals"). Its kd-tree, when
+    // it has one, settles the rare points with two equally near source points; otherwise one
+    // is built for them as PointData::build_kdtree(10) builds it.
     void set_normals(const PointData& source);
     // Removes the points within m of the faces and shrinks the box by m on every side.
     void crop_margin(float m);

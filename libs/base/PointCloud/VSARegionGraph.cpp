@@ -108,21 +108,24 @@ namespace {
 
 // The covariance plane of the points of the lists, in list order; false, plane untouched, with
 // at most two points or when the fit fails.
-bool fit_plane(const PointData* cloud, std::span<const std::vector<std::uint64_t>* const> lists, Vec3d& centroid,
-               Vec3d& normal)
+// Adds the points of the lists, in list order, to the running sums.
+void add_to_fit(const PointData* cloud, std::span<const std::vector<std::uint64_t>* const> lists,
+                std::uint64_t first, CovarianceAccumulator& acc, Vec3d& normal_sum)
 {
-    std::uint64_t count = 0;
-    for (const auto* list : lists) count += list->size();
-    if (count <= 2) return false;
     const std::vector<Vec3f>& pts = checked_points(cloud);
     const std::vector<Vec3f>& nrm = checked_normals(cloud);
-    CovarianceAccumulator acc;
-    Vec3d normal_sum(0.0, 0.0, 0.0);
     for (const auto* list : lists)
-        for (const std::uint64_t i : *list) {
+        for (std::uint64_t k = first; k < list->size(); ++k) {
+            const std::uint64_t i = (*list)[k];
             acc.add_point(to_double(pts.at(i)));
             normal_sum += to_double(nrm.at(i));
         }
+}
+
+// The plane of running sums over more than two points; false, plane untouched, when the fit
+// fails.
+bool plane_of_sums(const CovarianceAccumulator& acc, const Vec3d& normal_sum, Vec3d& centroid, Vec3d& normal)
+{
     const Matrix3x3d cov = acc.covariance();
     Vec3d fitted;
     if (!plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), fitted, 1.0, 0.0))
@@ -131,6 +134,20 @@ bool fit_plane(const PointData* cloud, std::span<const std::vector<std::uint64_t
     normal = fitted;
     if (normal_sum.norm() > 0.001 && (normal_sum | normal) < 0.0) normal = -normal;
     return true;
+}
+
+// The covariance plane of the points of the lists, in list order; false, plane untouched, with
+// at most two points or when the fit fails.
+bool fit_plane(const PointData* cloud, std::span<const std::vector<std::uint64_t>* const> lists, Vec3d& centroid,
+               Vec3d& normal)
+{
+    std::uint64_t count = 0;
+    for (const auto* list : lists) count += list->size();
+    if (count <= 2) return false;
+    CovarianceAccumulator acc;
+    Vec3d normal_sum(0.0, 0.0, 0.0);
+    add_to_fit(cloud, lists, 0, acc, normal_sum);
+    return plane_of_sums(acc, normal_sum, centroid, normal);
 }
 
 // cos 5 degrees with a margin far above the rounding of acos: a |cosine| above kAlignedSure
@@ -154,6 +171,19 @@ bool VSASplatRegion::refit_members()
 {
     const std::vector<std::uint64_t>* const members[] = {&points};
     return fit_plane(cloud, members, centroid, normal);
+}
+
+bool VSASplatRegion::refit_members_continued(FitSums& sums)
+{
+    if (sums.count > points.size()) throw std::logic_error("VSASplatRegion::refit_members_continued: list shrank");
+    if (points.size() <= 2) return false;
+    FitSums grown = sums;
+    const std::vector<std::uint64_t>* const members[] = {&points};
+    add_to_fit(cloud, members, sums.count, grown.acc, grown.normal_sum);
+    grown.count = points.size();
+    if (!plane_of_sums(grown.acc, grown.normal_sum, centroid, normal)) return false;
+    sums = grown;
+    return true;
 }
 
 bool VSASplatRegion::choose_seed(bool use_normal_error, bool unoriented)

@@ -16,6 +16,7 @@
 // and renames it into place when it is complete, so a failed save keeps the old file.
 
 #include "Geometry/Graph.h"
+#include "Geometry/VectorGeometry.h"
 #include "Utils/VectorTypes.h"
 
 #include <cstdint>
@@ -73,6 +74,18 @@ public:
     bool refit(std::vector<std::vector<std::uint64_t>>&& lists) override;
     // refit over the region's own point list (without taking it over or copying it).
     bool refit_members();
+    // The running sums of a fit over the first `count` points of the list.
+    struct FitSums
+    {
+        std::uint64_t count = 0;
+        CovarianceAccumulator acc;
+        Vec3d normal_sum{0.0, 0.0, 0.0};
+    };
+    // refit_members for a list that only grew at its end since `sums` were taken over its
+    // first sums.count points: only the points past them are visited, and the plane is the
+    // one refit_members gives. On success `sums` then cover the whole list; on failure they
+    // are unchanged.
+    bool refit_members_continued(FitSums& sums);
     // The point with the smallest error among those whose normal lies within 5 degrees of the
     // region's normal, else the one with the smallest error overall (the earlier on ties).
     // False without points.

@@ -190,8 +190,6 @@ double VarShapeApproxT<Data, Graph>::outlier_portion(const VSASplatRegion& regio
 namespace {
 
 constexpr float kNoError = std::numeric_limits<float>::max();
-constexpr std::size_t kQueueLine = 64;
-static_assert(sizeof(VarShapeApprox::FloodEntry) == 16, "four queue entries fill one line");
 const double kSharpSeedCos = std::cos(0.05 * 3.14159265358979323846 / 180.0);
 
 template <class Entry>
@@ -221,85 +219,59 @@ float queue_error(double e)
 }  // namespace
 
 template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::FloodQueue::reserve(std::size_t entries)
+std::uint32_t VarShapeApproxT<Data, Graph>::FloodQueue::bucket(float error)
 {
-    if (entries <= m_capacity) return;
-    const std::size_t capacity = std::max<std::size_t>({entries, 2 * m_capacity, 1024});
-    auto* grown = static_cast<FloodEntry*>(
-        ::operator new((capacity + kOffset) * sizeof(FloodEntry), std::align_val_t(kQueueLine)));
-    if (m_slots) std::memcpy(grown + kOffset, m_slots + kOffset, m_size * sizeof(FloodEntry));
-    release();
-    m_slots = grown;
-    m_capacity = capacity;
-}
-
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::FloodQueue::release()
-{
-    if (m_slots) ::operator delete(m_slots, std::align_val_t(kQueueLine));
-    m_slots = nullptr;
-    m_capacity = 0;
+    // -0 and +0 compare equal and so share the bucket of +0.
+    const float e = error == 0.0f ? 0.0f : error;
+    std::uint32_t bits;
+    std::memcpy(&bits, &e, sizeof(bits));
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return bits >> kBucketShift;
 }
 
 template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
 {
     // The order is total (error, region, point), so the entries leave in the same order
-    // whatever the heap's shape.
-    if (queue.m_size == queue.m_capacity) queue.reserve(queue.m_size + 1);
-    FloodEntry* q = queue.m_slots + FloodQueue::kOffset;
-    size_t i = queue.m_size++;
-    while (i > 0) {
-        const size_t parent = (i - 1) / 4;
-        if (!comes_later(q[parent], entry)) break;
-        q[i] = q[parent];
-        i = parent;
+    // whatever the buckets' heaps look like.
+    if (queue.m_buckets.empty()) {
+        queue.m_buckets.resize(FloodQueue::kBuckets);
+        queue.m_occupied.assign(FloodQueue::kBuckets / 64, 0);
     }
-    q[i] = entry;
+    const std::uint32_t b = FloodQueue::bucket(entry.error);
+    std::vector<FloodEntry>& heap = queue.m_buckets[b];
+    if (heap.empty()) queue.m_occupied[b / 64] |= std::uint64_t(1) << (b % 64);
+    heap.push_back(entry);
+    std::push_heap(heap.begin(), heap.end(), [](const FloodEntry& x, const FloodEntry& y) { return comes_later(x, y); });
+    if (queue.m_size == 0 || b < queue.m_first) queue.m_first = b;
+    ++queue.m_size;
+}
+
+template <class Data, class Graph>
+const typename VarShapeApproxT<Data, Graph>::FloodEntry& VarShapeApproxT<Data, Graph>::peek(const FloodQueue& queue)
+{
+    return queue.m_buckets[queue.m_first].front();
 }
 
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
-    FloodEntry* q = queue.m_slots + FloodQueue::kOffset;
-    const FloodEntry top = q[0];
-    const size_t n = --queue.m_size;
-    if (n == 0) return top;
-    const FloodEntry last = q[n];
-    size_t i = 0;
-    for (;;) {
-        const size_t first = 4 * i + 1;
-        if (first >= n) break;
-        size_t best = first;
-        if (first + 4 <= n) {
-            // A full group: the smaller of two pairs.
-            const size_t a = comes_later(q[first], q[first + 1]) ? first + 1 : first;
-            const size_t b = comes_later(q[first + 2], q[first + 3]) ? first + 3 : first + 2;
-            best = comes_later(q[a], q[b]) ? b : a;
-        } else {
-            for (size_t c = first + 1; c < n; ++c)
-                if (comes_later(q[best], q[c])) best = c;
+    const std::size_t b = queue.m_first;
+    std::vector<FloodEntry>& heap = queue.m_buckets[b];
+    std::pop_heap(heap.begin(), heap.end(), [](const FloodEntry& x, const FloodEntry& y) { return comes_later(x, y); });
+    const FloodEntry top = heap.back();
+    heap.pop_back();
+    --queue.m_size;
+    if (heap.empty()) {
+        std::size_t word = b / 64;
+        std::uint64_t bits = queue.m_occupied[word] & ~(std::uint64_t(1) << (b % 64));
+        queue.m_occupied[word] = bits;
+        if (queue.m_size > 0) {
+            while (bits == 0) bits = queue.m_occupied[++word];
+            queue.m_first = word * 64 + std::size_t(__builtin_ctzll(bits));
         }
-        if (!comes_later(last, q[best])) break;
-        q[i] = q[best];
-        i = best;
     }
-    q[i] = last;
     return top;
-}
-
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region)
-{
-    enqueue(queue, FloodEntry{point, queue_error(e), std::uint32_t(region)});
-}
-
-template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::enqueue(FloodQueue& queue, const FloodEntry& entry)
-{
-    push(queue, entry);
-    peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
-    data->set_distance(entry.point, entry.error);
 }
 
 template <class Data, class Graph>
@@ -352,65 +324,164 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vecto
 }
 
 template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
+{
+    const std::uint64_t total = data->n_points();
+    PointData* cloud = data->cloud();
+    const std::vector<Vec3f>* positions = cloud->points();
+    const std::vector<Vec3f>* normals = cloud->normals();
+    const std::vector<int>* labels = cloud->labels();
+    m_floodPositions = positions && positions->size() >= total;
+    m_floodNormals = normals && normals->size() >= total;
+    if (!reset && (!labels || labels->size() < total))
+        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+    m_floodRows = data->cached && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
+    m_flood.resize(total);
+    FloodPoint* out = m_flood.data();
+    const bool rows = m_floodRows;
+    const Vec3f* p = m_floodPositions ? positions->data() : nullptr;
+    const Vec3f* m = m_floodNormals ? normals->data() : nullptr;
+    const int* l = labels ? labels->data() : nullptr;
+    const Data& points = *data;
+    const bool distances = data->has_distance_property();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::int64_t n = std::int64_t(total);
+#pragma omp parallel for schedule(static, 16384)
+    for (std::int64_t i = 0; i < n; ++i) {
+        FloodPoint& f = out[i];
+        if (p) {
+            f.x = p[i][0];
+            f.y = p[i][1];
+            f.z = p[i][2];
+        } else {
+            f.x = f.y = f.z = nan;
+        }
+        if (m) {
+            f.nx = m[i][0];
+            f.ny = m[i][1];
+            f.nz = m[i][2];
+        } else {
+            f.nx = f.ny = f.nz = nan;
+        }
+        if (rows) {
+            std::vector<std::uint32_t> unused;
+            std::uint64_t count = 0;
+            const std::uint32_t* list = points.neighbor_list(std::uint64_t(i), unused, count);
+            if (count > kFloodRow) count = kFloodRow;  // cannot happen: rows hold at most k
+            for (std::size_t j = 0; j < kFloodRow; ++j) f.neighbours[j] = j < count ? list[j] : kNoNeighbour;
+        }
+        const int label = reset ? -1 : l[i];
+        f.label = label == -1 && !points.is_available(std::uint64_t(i)) ? kFloodUnavailable : label;
+        f.distance = reset || !distances ? kNoError : points.distance(std::uint64_t(i));
+    }
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::store_flood_points()
+{
+    std::vector<int>* labels = data->cloud()->labels();
+    if (!labels || labels->size() < m_flood.size())
+        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
+    int* l = labels->data();
+    const FloodPoint* f = m_flood.data();
+    const std::int64_t n = std::int64_t(m_flood.size());
+    const bool distances = data->has_distance_property();
+    Data& points = *data;
+#pragma omp parallel for schedule(static, 16384)
+    for (std::int64_t i = 0; i < n; ++i) {
+        l[i] = f[i].label == kFloodUnavailable ? -1 : f[i].label;
+        if (distances) points.set_distance(std::uint64_t(i), f[i].distance);
+    }
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::enqueue_flood(FloodQueue& queue, const FloodEntry& entry)
+{
+    push(queue, entry);
+    peak_queue_size = std::max<std::uint64_t>(peak_queue_size, queue.size());
+    m_flood[entry.point].distance = entry.error;
+}
+
+template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::flood_labels(FloodQueue& queue, bool stopAtFeatures)
+{
+    load_flood_points(false);
+    flood_points(queue, stopAtFeatures);
+    store_flood_points();
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFeatures)
 {
     regions.clear();
     for (const auto& node : graph->nodes) regions.push_back(node.get());
-    const std::uint64_t total = data->n_points();
+    const std::uint64_t total = m_flood.size();
+    FloodPoint* points = m_flood.data();
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
+    const double stopError = 10.0 * parameters->vsa_max_plane_error;
+    const double featureCos = parameters->vsa_feature_angle_cos;
     std::uint64_t labelled = 0;
     std::vector<std::uint32_t> scratch;
     const bool distanceMeasure = measure() == Parameters::L2;
-    // The labels are read and written through their array (every index below is < total).
-    std::vector<int>* labelValues = data->cloud()->labels();
-    if (!labelValues || labelValues->size() < total)
-        throw std::out_of_range("VarShapeApproxT::flood_labels: no labels for every point");
-    int* labels = labelValues->data();
+    const PointData* cloud = data->cloud();
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
         if (top.point >= total) throw std::out_of_range("VarShapeApproxT::flood_labels: queued point past the cloud");
-        if (labels[top.point] != -1) continue;
-        labels[top.point] = int(top.region);
+        FloodPoint& at = points[top.point];
+        if (at.label != -1 && at.label != kFloodUnavailable) continue;
+        at.label = int(top.region);
         ++labelled;
         if (verbose && labelled % 1000000 == 0)
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
                       << std::endl);
         const VSASplatRegion& region = *regions[top.region];
         // The plane distance of error() under L2 written out here (the same arithmetic, the
-        // region's points read directly); any other case goes through error().
-        const std::vector<Vec3f>* regionPoints =
-            distanceMeasure && region.cloud && usable_normal(region.normal) ? region.cloud->points() : nullptr;
+        // positions read from the flood's copy of the region's cloud); any other case goes
+        // through error().
+        const bool direct = distanceMeasure && m_floodPositions && region.cloud == cloud && usable_normal(region.normal);
         const Vec3d c = region.centroid, n = region.normal;
-        std::uint64_t count = 0;
-        const std::uint32_t* list = data->neighbor_list(top.point, scratch, count);
-        const Vec3f* planePoints = regionPoints ? regionPoints->data() : nullptr;
-        const std::uint64_t planePointCount = regionPoints ? regionPoints->size() : 0;
+        std::uint64_t count = kFloodRow;
+        const std::uint32_t* list =
+            m_floodRows ? at.neighbours : data->neighbor_list(top.point, scratch, count);
+        // All neighbour lines are requested at once, and the next point's line with them.
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (list[i] < total) __builtin_prefetch(&points[list[i]]);
+        if (!queue.empty()) __builtin_prefetch(&points[std::min<std::uint64_t>(peek(queue).point, total - 1)]);
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
-            if (q >= total || labels[q] != -1 || !data->is_available(q)) continue;
+            if (q >= total) continue;
+            const FloodPoint& f = points[q];
+            if (f.label != -1) continue;
             double e;
-            if (q < planePointCount) {
-                const Vec3f& p = planePoints[q];
-                e = std::fabs(((double(p[0]) - c[0]) * n[0] + (double(p[1]) - c[1]) * n[1]) +
-                              (double(p[2]) - c[2]) * n[2]);
+            if (direct) {
+                e = std::fabs(((double(f.x) - c[0]) * n[0] + (double(f.y) - c[1]) * n[1]) + (double(f.z) - c[2]) * n[2]);
             } else {
                 e = error(region, q);
             }
-            if (!(queue_error(e) < data->distance(q))) continue;
+            const float queued = queue_error(e);
+            if (!(queued < f.distance)) continue;
             if (stopAtFeatures) {
-                if (!(e <= 10.0 * parameters->vsa_max_plane_error)) continue;
-                double c = data->normal(q) | region.normal;
-                if (unoriented) c = std::fabs(c);
-                if (!(c >= parameters->vsa_feature_angle_cos)) continue;
+                if (!(e <= stopError)) continue;
+                double d = (m_floodNormals ? Vec3d(f.nx, f.ny, f.nz) : data->normal(q)) | region.normal;
+                if (unoriented) d = std::fabs(d);
+                if (!(d >= featureCos)) continue;
             }
-            enqueue(queue, q, e, top.region);
+            enqueue_flood(queue, FloodEntry{q, queued, top.region});
+        }
+        // The next point's line is mostly in the cache by now (often one of the neighbours
+        // just queued); its neighbours' lines are requested while the queue is popped.
+        if (m_floodRows && !queue.empty()) {
+            const std::uint64_t next = peek(queue).point;
+            if (next < total)
+                for (const std::uint32_t r : points[next].neighbours)
+                    if (r < total) __builtin_prefetch(&points[r]);
         }
     }
     if (verbose) {
         std::uint64_t conquered = 0;
         for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
             const std::uint64_t seed = graph->nodes[j]->seed;
-            if (seed >= total || data->label(seed) != int(j)) ++conquered;
+            if (seed >= total || points[seed].label != int(j)) ++conquered;
         }
         LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " items labeled. " << conquered
                   << " seeds conquered (stop at feature: " << (stopAtFeatures ? 1 : 0) << ")"
@@ -427,15 +498,14 @@ void VarShapeApproxT<Data, Graph>::flood()
     const auto start = std::chrono::steady_clock::now();
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << graph->nodes.size() << " region nodes." << std::endl);
     const std::uint64_t total = data->n_points();
-    for (std::uint64_t p = 0; p < total; ++p) {
-        data->set_label(p, -1);
-        data->set_distance(p, kNoError);
-    }
+    // Every label free and every error unset; the cloud's labels follow in store_flood_points.
+    load_flood_points(true);
     graph->delete_all_edges();
     graph->remove_deleted();
     peak_queue_size = 0;
 
-    FloodQueue queue;
+    // The object's queue (empty between floods) keeps its buckets' room from flood to flood.
+    FloodQueue& queue = m_queue;
     // Each region's seed entries are found on all threads and queued region by region.
     const std::int64_t nodeCount = std::int64_t(graph->nodes.size());
     std::vector<std::vector<FloodEntry>> seedEntries(static_cast<std::size_t>(nodeCount));
@@ -466,14 +536,13 @@ void VarShapeApproxT<Data, Graph>::flood()
     std::uint64_t sharpSeeds = 0;
     for (std::int64_t j = 0; j < nodeCount; ++j) {
         sharpSeeds += sharp[std::size_t(j)];
-        for (const FloodEntry& entry : seedEntries[std::size_t(j)]) enqueue(queue, entry);
+        for (const FloodEntry& entry : seedEntries[std::size_t(j)]) enqueue_flood(queue, entry);
     }
     std::vector<std::vector<FloodEntry>>().swap(seedEntries);
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << sharpSeeds << " sharp seeds added" << std::endl);
-    flood_labels(queue, true);
+    flood_points(queue, true);
 
-    for (std::uint64_t p = 0; p < total; ++p)
-        if (data->label(p) == -1) data->set_distance(p, kNoError);
+    FloodPoint* state = m_flood.data();
     // The border entries are found in blocks of points on all threads and queued block by
     // block, in the order of one pass over all points.
     constexpr std::int64_t kBlock = 16384;
@@ -484,26 +553,35 @@ void VarShapeApproxT<Data, Graph>::flood()
         std::vector<std::uint32_t> scratch;
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t block = 0; block < blocks; ++block) {
+            const std::uint64_t first = std::uint64_t(block) * kBlock;
+            const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
+            // Free points lose their queued error before the border pass.
+            for (std::uint64_t p = first; p < end; ++p)
+                if (state[p].label < 0) state[p].distance = kNoError;
+        }
+#pragma omp for schedule(dynamic, 1)
+        for (std::int64_t block = 0; block < blocks; ++block) {
             std::vector<FloodEntry>& entries = border[std::size_t(block)];
             const std::uint64_t first = std::uint64_t(block) * kBlock;
             const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
             for (std::uint64_t p = first; p < end; ++p) {
-                const int r = points.label(p);
+                const int r = state[p].label;
                 if (r < 0) continue;
                 std::uint64_t count = 0;
                 const std::uint32_t* list = points.neighbor_list(p, scratch, count);
                 for (std::uint64_t i = 0; i < count; ++i) {
                     const std::uint64_t q = list[i];
-                    if (q >= total || !points.is_available(q) || points.label(q) != -1) continue;
+                    if (q >= total || state[q].label != -1) continue;
                     entries.push_back(FloodEntry{q, queue_error(error(*graph->nodes[r], q)), std::uint32_t(r)});
                 }
             }
         }
     }
     for (const std::vector<FloodEntry>& entries : border)
-        for (const FloodEntry& entry : entries) enqueue(queue, entry);
+        for (const FloodEntry& entry : entries) enqueue_flood(queue, entry);
     std::vector<std::vector<FloodEntry>>().swap(border);
-    flood_labels(queue, false);
+    flood_points(queue, false);
+    store_flood_points();
 
     PointData* cloud = data->cloud();
     graph->collect_points_from_labels(*cloud);
@@ -819,7 +897,13 @@ bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64
     const std::vector<std::uint64_t>& added = graph->nodes[absorbed]->points;
     node.points.insert(node.points.end(), added.begin(), added.end());
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
-    if (node.refit_members() && node.choose_seed(measure() == Parameters::L21, unoriented)) {
+    // While merging, the fit goes on from the sums of the node's last fit when those cover
+    // its list up to the appended points (the list only grows within the merge passes).
+    VSASplatRegion::FitSums fresh;
+    VSASplatRegion::FitSums* sums = kept < m_fits.size() ? &m_fits[kept] : &fresh;
+    if (sums->count != before) *sums = VSASplatRegion::FitSums{};
+    const VSASplatRegion::FitSums previous = *sums;
+    if (node.refit_members_continued(*sums) && node.choose_seed(measure() == Parameters::L21, unoriented)) {
         if (graph->merge_nodes(kept, absorbed)) {
             for (std::uint64_t i = before; i < node.points.size(); ++i) data->set_label(node.points[i], int(kept));
             node.merged = true;
@@ -827,6 +911,7 @@ bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64
         }
         LOG_WARNING_STREAM("Unable to collapse edge: " << kept << ", " << absorbed << std::endl);
     }
+    *sums = previous;
     node.points.resize(before);
     node.centroid = centroid;
     node.normal = normal;
@@ -846,6 +931,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     stats.start(totalTimer);
     update_region_edges();
     m_moments.clear();
+    m_fits.assign(graph->nodes.size(), VSASplatRegion::FitSums{});
     std::vector<MergeCandidate> cache;
     std::uint64_t reference = 0;
     int pass = 0;
@@ -908,6 +994,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     graph->delete_all_edges();
     graph->remove_deleted();
     m_moments.clear();
+    std::vector<VSASplatRegion::FitSums>().swap(m_fits);
     stats.stop(totalTimer);
     if (verbose) {
         LOG_DEBUG_STREAM("\tMerging regions after" << std::endl);
@@ -1261,6 +1348,8 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
     debug_output(iterations, "_4_am", debug_writer && debug_writer->is_due(iterations));
     data->release_queue_property();
     data->release_distance_property();
+    std::vector<FloodPoint>().swap(m_flood);
+    m_queue = FloodQueue();
     advance_progress(*sink, countPoints);
 }
 

@@ -9,6 +9,7 @@
 // normal is zero or not finite has a NaN error, which no tolerance test accepts.
 
 #include "Geometry/SphereBins.h"
+#include "PointCloud/VSARegionGraph.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 
 #include <array>
@@ -93,31 +94,31 @@ public:
         float error = 0.0f;
         std::uint32_t region = 0;
     };
-    // The flooding's queue: a four-way heap whose sibling groups of four entries each fill one
-    // 64-byte line (entry k sits in slot k + 3 of a line-aligned array).
+    // The flooding's queue. Entries are kept in buckets by their error, 256 buckets for every
+    // power of two, each bucket a heap in the (error, region, point) order; a bit per bucket
+    // tells the occupied ones, so a pop takes the first occupied bucket's top. Most entries
+    // of a flood sit near the current smallest error, which keeps every heap short.
     class FloodQueue
     {
     public:
-        FloodQueue() = default;
-        ~FloodQueue() { release(); }
-        FloodQueue(const FloodQueue&) = delete;
-        FloodQueue& operator=(const FloodQueue&) = delete;
-
         bool empty() const { return m_size == 0; }
         std::size_t size() const { return m_size; }
 
     private:
         friend class VarShapeApproxT;
-        static constexpr std::size_t kOffset = 3;
-        // Room for at least `entries` entries, the present ones kept.
-        void reserve(std::size_t entries);
-        void release();
-        FloodEntry* m_slots = nullptr;
+        static constexpr unsigned kBucketShift = 15;
+        static constexpr std::size_t kBuckets = std::size_t(1) << (32 - kBucketShift);
+        // The bucket of an error: its bits turned so that they order as the numbers do.
+        static std::uint32_t bucket(float error);
+        std::vector<std::vector<FloodEntry>> m_buckets;
+        std::vector<std::uint64_t> m_occupied;  // a bit per bucket
         std::size_t m_size = 0;
-        std::size_t m_capacity = 0;  // entries
+        std::size_t m_first = 0;  // the first occupied bucket while not empty
     };
     static void push(FloodQueue& queue, const FloodEntry& entry);
     static FloodEntry pop(FloodQueue& queue);
+    // The entry pop would give; the queue must not be empty.
+    static const FloodEntry& peek(const FloodQueue& queue);
     // Drains the queue, labelling each popped unlabelled point with the entry's region and
     // queueing its available unlabelled neighbours whose error improves. With
     // `stopAtFeatures` a neighbour also needs an error of at most 10 x vsa_max_plane_error
@@ -227,10 +228,36 @@ private:
     // Appends the regions to the graph and drops its deleted nodes.
     void append_regions(RegionList& regions);
 
-    // Queues the point for the region with error e and records e as its best error.
-    void enqueue(FloodQueue& queue, std::uint64_t point, double e, std::uint64_t region);
-    // The same for an entry whose error is in queue form already.
-    void enqueue(FloodQueue& queue, const FloodEntry& entry);
+    // What the flooding reads and writes of one point, in one cache line: position, normal
+    // (NaN where the cloud has none), label, best queued error and, where every list is cached
+    // and has at most kFloodRow entries, the neighbour list (unused places kNoNeighbour). A
+    // free point that is not available has the label kFloodUnavailable: it is labelled when
+    // it comes from the queue (a seed), but never queued as a neighbour.
+    static constexpr std::size_t kFloodRow = 8;
+    static constexpr std::uint32_t kNoNeighbour = 0xFFFFFFFFu;
+    struct alignas(64) FloodPoint
+    {
+        float x, y, z;
+        std::int32_t label;
+        float nx, ny, nz;
+        float distance;
+        std::uint32_t neighbours[kFloodRow];
+    };
+    static constexpr std::int32_t kFloodUnavailable = std::numeric_limits<std::int32_t>::min();
+    // Fills m_flood from the data: with `reset` every label free and every error unset,
+    // otherwise the data's labels and queued errors.
+    void load_flood_points(bool reset);
+    // Writes the labels (and, when the data has them, the queued errors) back to the data.
+    void store_flood_points();
+    // flood_labels on m_flood.
+    void flood_points(FloodQueue& queue, bool stopAtFeatures);
+    // Queues the entry and records its error as the point's best.
+    void enqueue_flood(FloodQueue& queue, const FloodEntry& entry);
+    std::vector<FloodPoint> m_flood;
+    FloodQueue m_queue;
+    bool m_floodPositions = false;  // m_flood holds the positions of the data's cloud
+    bool m_floodNormals = false;    // and its normals
+    bool m_floodRows = false;       // and the neighbour lists
     // Adds 1 + e of every point to `total`, and to `outliers` when outside tolerance.
     void add_weights(const VSASplatRegion& region, DistType measure, const std::vector<std::uint64_t>& points,
                      double& outliers, double& total) const;
@@ -238,6 +265,7 @@ private:
     // The region's moments, from the cache of the running merge when they are current.
     InlierMoments cached_moments(std::uint64_t node) const;
     std::vector<InlierMoments> m_moments;  // per node while merging
+    std::vector<VSASplatRegion::FitSums> m_fits;  // per node while merging: sums of its last fit
 
     int m_distanceMeasure = 0;
     SphereBins m_sphereBins;

@@ -89,14 +89,9 @@ void VSASplatDataInterface::neighbor_iter(std::uint64_t h, IterSlot& slot) const
     it->set_owned(std::move(list));
 }
 
-const std::uint32_t* VSASplatDataInterface::neighbor_list(std::uint64_t h, std::vector<std::uint32_t>& scratch,
+const std::uint32_t* VSASplatDataInterface::searched_list(std::uint64_t h, std::vector<std::uint32_t>& scratch,
                                                          std::uint64_t& count) const
 {
-    if (cached) {
-        if (h + 1 >= m_offsets.size()) throw std::out_of_range("VSASplatDataInterface::neighbor_iter: point past the cache");
-        count = m_offsets[h + 1] - m_offsets[h];
-        return m_indices.data() + m_offsets[h];
-    }
     search_neighbors(h, scratch);
     count = scratch.size();
     return scratch.data();

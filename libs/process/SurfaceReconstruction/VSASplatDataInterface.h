@@ -100,6 +100,7 @@ public:
     void request_distance_property() override;
     void release_distance_property() override;
     float distance(std::uint64_t h) const override { return (*m_distance_values)[h]; }
+    bool has_distance_property() const { return m_distance_values != nullptr; }
     void set_distance(std::uint64_t h, float d) override { (*m_distance_values)[h] = d; }
 
     void request_status_bits() override;
@@ -133,7 +134,13 @@ public:
     // or `scratch` filled by the bounded search when the lists are not cached. The count goes
     // to `count`. std::out_of_range past the cache.
     const std::uint32_t* neighbor_list(std::uint64_t h, std::vector<std::uint32_t>& scratch,
-                                       std::uint64_t& count) const;
+                                       std::uint64_t& count) const
+    {
+        if (!cached) return searched_list(h, scratch, count);
+        if (h + 1 >= m_offsets.size()) throw std::out_of_range("VSASplatDataInterface::neighbor_iter: point past the cache");
+        count = m_offsets[h + 1] - m_offsets[h];
+        return m_indices.data() + m_offsets[h];
+    }
 
     // Builds the cloud's kd-tree when missing, decides on caching (three lines on standard
     // output) and keeps k = vsa_k_neighbors and the radius vsa_max_neighbor_radius.
@@ -159,6 +166,9 @@ private:
     // The bounded search: indices of at most max_neighbors points strictly within the
     // radius, nearest first, the point itself included.
     void search_neighbors(std::uint64_t h, std::vector<std::uint32_t>& out) const;
+    // neighbor_list without a cache.
+    const std::uint32_t* searched_list(std::uint64_t h, std::vector<std::uint32_t>& scratch,
+                                       std::uint64_t& count) const;
     void compute_cache();
     void drop_cache();
     void refresh_values();

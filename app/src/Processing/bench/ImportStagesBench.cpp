@@ -13,6 +13,7 @@
 #include "PointCloud/IO/E57Writer.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
+#include "PointCloud/PointDataOOC.h"
 #include "PointCloud/VSARegionGraph.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
@@ -39,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace Xol {
@@ -263,6 +265,87 @@ double cloudDigest(const PointData& cloud)
     return double(sum % 999983);
 }
 
+std::uint64_t digestMix(std::uint64_t x)
+{
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// Order-free per-point hashes: hashes[i] takes in the bytes of point i of every array.
+struct PointHashes
+{
+    std::vector<std::uint64_t> hashes;
+    template <typename T>
+    void add(const std::vector<T>* values)
+    {
+        if (!values) return;
+        for (size_t i = 0; i < values->size() && i < hashes.size(); ++i) {
+            const auto* b = reinterpret_cast<const unsigned char*>(&(*values)[i]);
+            std::uint64_t h = hashes[i];
+            for (size_t k = 0; k < sizeof(T); ++k) h = (h ^ b[k]) * 0x100000001B3ull;
+            hashes[i] = digestMix(h);
+        }
+    }
+    std::uint64_t sum() const
+    {
+        std::uint64_t total = 0;
+        for (const std::uint64_t h : hashes) total += h;
+        return total;
+    }
+};
+
+// Digests of the project cloud as a set of points: with all their standard properties but the
+// normals, and with positions and normals. Both are the same for every order in which the
+// processors appended the cells; the normals one varies from run to run with the normal
+// estimation's own spread.
+std::pair<double, double> projectCloudDigests(const PointData& cloud)
+{
+    PointHashes h;
+    h.hashes.assign(cloud.size(), 0xCBF29CE484222325ull);
+#define XOL_DIGEST_PROPERTY(id, name, type, def, acc) \
+    if (PointData::Std##id != PointData::StdNormals) h.add(cloud.acc());
+    XOL_STANDARD_POINT_PROPERTIES(XOL_DIGEST_PROPERTY)
+#undef XOL_DIGEST_PROPERTY
+    PointHashes n;
+    n.hashes.assign(cloud.size(), 0xCBF29CE484222325ull);
+    n.add(cloud.points());
+    n.add(cloud.normals());
+    return {double(h.sum() % 999983), double(n.sum() % 999983)};
+}
+
+// The same for the project store: every cell's key with its points as a set, with every array
+// but the normals, and with positions and normals.
+std::pair<double, double> projectStoreDigests(PointDataOOC& store)
+{
+    if (!store.load_index()) return {-1.0, -1.0};
+    std::uint64_t total = 0, normals = 0;
+    std::vector<const PointDataOOC::Cell*> cells;
+    for (const auto& entry : store.grid) cells.push_back(&entry.second);
+    for (const PointDataOOC::Cell* cell : cells) {
+        const PointDataOOC::CompactPointDataPtr points = store.load_cell(cell);
+        if (!points) return {-2.0, -2.0};
+        const std::uint64_t seed = digestMix(std::uint64_t(std::uint32_t(cell->coord[0])) ^
+                                             (std::uint64_t(std::uint32_t(cell->coord[1])) << 21) ^
+                                             (std::uint64_t(std::uint32_t(cell->coord[2])) << 42));
+        PointHashes h;
+        h.hashes.assign(points->size(), seed);
+        h.add(points->points());
+        h.add(points->colors());
+        h.add(points->intensities());
+        h.add(points->cloud_indices());
+        h.add(points->pose_indices());
+        total += h.sum();
+        PointHashes n;
+        n.hashes.assign(points->size(), seed);
+        n.add(points->points());
+        n.add(points->normals());
+        normals += n.sum();
+    }
+    return {double(total % 999983), double(normals % 999983)};
+}
+
 // The cloud with its points sorted by position, normal and status bits: the merged cloud's
 // order may differ from run to run, and the regions depend on it.
 PointData canonicalOrder(const PointData& cloud)
@@ -297,10 +380,15 @@ void BM_ImportAllStages(benchmark::State& state)
     double regionSeconds = 0.0, regionCpu = 0.0;
     size_t regions = 0;
     double digest = 0.0;
+    std::pair<double, double> cloudDigests, storeDigests;
     bool ok = false;
     for (auto _ : state) {
         QTemporaryDir folder;
         stages = runStages(input, int(state.range(2)), folder.path());
+        if (CloudObject* cloud = activeProjectCloud(AppData::instance())) {
+            if (cloud->splat_data()) cloudDigests = projectCloudDigests(cloud->splat_data()->points);
+            if (cloud->ooc_store()) storeDigests = projectStoreDigests(*cloud->ooc_store());
+        }
         const double cpu = stagesBenchCpuSeconds();
         const auto begin = std::chrono::steady_clock::now();
         Testing::JobRun job([](Worker& w) { w.computeRegions(); }, nullptr, nullptr, 3600000);
@@ -332,6 +420,10 @@ void BM_ImportAllStages(benchmark::State& state)
     state.counters["project_points"] = double(stages.projectPoints);
     state.counters["regions"] = double(regions);
     state.counters["region_digest"] = digest;
+    state.counters["project_digest"] = cloudDigests.first;
+    state.counters["project_normals_digest"] = cloudDigests.second;
+    state.counters["store_digest"] = storeDigests.first;
+    state.counters["store_normals_digest"] = storeDigests.second;
 }
 // points, files, reader and processor threads (one thread: the same regions every run).
 BENCHMARK(BM_ImportAllStages)

@@ -1,3 +1,5 @@
+#include "PointCloud/GridFilter.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/SplatDataKDTree.h"
@@ -10,6 +12,7 @@
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <string>
 
 using namespace Xol;
 
@@ -312,4 +315,200 @@ TEST(CompactPointDataTest, SetNormalsFromNearestSourcePoint)
     auto d = make_cell(Vec3f(0, 0, 0), 1.0f, 1, {{0.5f, 0.5f, 0.5f}});
     d->set_normals(bare);
     EXPECT_EQ((*d->normals())[0], OpenMesh::Vec2uc(0, 0));
+}
+
+namespace {
+
+// Deterministic pseudo-random numbers in [0, 1).
+struct TestRandom
+{
+    std::uint32_t state = 12345u;
+    float next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+}  // namespace
+
+TEST(CompactPointDataTest, RepresentativesBySortingMatchTheHashTable)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        size_t n;
+        float spread;   // random points in [-spread, spread]^3 around `offset`
+        float offset;
+        float cell;
+        int lattice;    // > 0: points on a lattice of cell / lattice, many at equal distances
+        std::vector<Vec3f> extra;
+    };
+    const Case cases[] = {
+        {"dense random", 5000, 0.05f, 0.0f, 0.006f, 0, {}},
+        {"sparse random, far from the origin", 3000, 1.5f, 1234.5f, 0.002f, 0, {}},
+        {"lattice with ties", 2000, 0.02f, -0.3f, 0.004f, 2, {}},
+        {"keys too far apart to be packed", 200, 1.0f, 0.0f, 0.002f, 0, {{5000.0f, 0, 0}, {-5000.0f, 0, 0}}},
+        {"points without a cell", 500, 0.1f, 0.0f, 0.01f, 0, {{nan, 0, 0}, {0, inf, 0}, {1e38f, 1e38f, 1e38f}}},
+        {"one point", 0, 0.0f, 0.0f, 0.01f, 0, {{0.004f, 0.005f, -0.005f}}},
+    };
+    for (const Case& c : cases) {
+        TestRandom random;
+        std::vector<Vec3f> points;
+        for (size_t i = 0; i < c.n; ++i) {
+            Vec3f p;
+            for (int a = 0; a < 3; ++a) {
+                p[a] = c.offset + (2.0f * random.next() - 1.0f) * c.spread;
+                if (c.lattice > 0)
+                    p[a] = std::round(p[a] / c.cell * static_cast<float>(c.lattice)) * c.cell / static_cast<float>(c.lattice);
+            }
+            points.push_back(p);
+            if (i % 7 == 3)
+                points.push_back(p);  // exact duplicates: the lower index wins
+        }
+        points.insert(points.end(), c.extra.begin(), c.extra.end());
+        const auto best = nearest_to_cell_centres(points.size(), c.cell, [&](size_t i) { return points[i]; });
+        std::vector<unsigned char> expected;
+        const size_t expected_count = mark_cell_representatives(best, points.size(), expected);
+        std::vector<std::uint8_t> mask;
+        EXPECT_EQ(selectRepresentativesPerCell(points.data(), points.size(), c.cell, mask), expected_count) << c.name;
+        EXPECT_EQ(mask, expected) << c.name;
+    }
+    // An invalid cell size keeps every point.
+    const std::vector<Vec3f> two = {{0, 0, 0}, {0, 0, 0}};
+    std::vector<std::uint8_t> mask;
+    EXPECT_EQ(selectRepresentativesPerCell(two.data(), two.size(), 0.0, mask), 0u);
+    EXPECT_EQ(mask, std::vector<std::uint8_t>(2, 1));
+}
+
+TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
+{
+    struct Case
+    {
+        const char* name;
+        size_t sources;
+        float spread;        // source points in [0, spread]^3
+        size_t queries;      // query points in [-0.1, spread + 0.1]^3
+        bool duplicates;     // every third source point doubled with another normal
+        bool mirrored;       // sources in pairs at q +- 2^-10 along x of a query q (exact ties)
+    };
+    const Case cases[] = {
+        {"random", 3000, 1.0f, 4000, false, false},
+        {"coincident sources", 1500, 0.5f, 3000, true, false},
+        {"mirrored pairs", 0, 0.5f, 400, false, true},
+        {"one source", 1, 1.0f, 200, false, false},
+        {"flat sources", 2000, 1.0f, 2000, false, false},
+    };
+    for (const Case& c : cases) {
+        TestRandom random;
+        auto cell = std::make_shared<CompactPointData>(Vec3f(-0.1f, -0.1f, -0.1f), c.spread + 0.2f, 1);
+        cell->resize(c.queries);
+        for (size_t i = 0; i < c.queries; ++i)
+            cell->set_point(i, Vec3f(random.next(), random.next(), random.next()) * (c.spread + 0.2f) -
+                                   Vec3f(0.1f, 0.1f, 0.1f));
+        PointData source;
+        source.request_points();
+        source.request_normals();
+        std::vector<Vec3f> positions, directions;
+        auto direction = [&random]() {
+            return Vec3f(random.next() - 0.5f, random.next() - 0.5f, random.next() - 0.5f).normalized();
+        };
+        const bool flat = std::string(c.name) == "flat sources";
+        for (size_t i = 0; i < c.sources; ++i) {
+            Vec3f p = Vec3f(random.next(), random.next(), flat ? 0.25f : random.next()) * c.spread;
+            positions.push_back(p);
+            directions.push_back(direction());
+            if (c.duplicates && i % 3 == 0) {
+                positions.push_back(p);
+                directions.push_back(direction());
+            }
+        }
+        if (c.mirrored)
+            for (size_t i = 0; i < c.queries; i += 2) {
+                const Vec3f q = cell->point(i);
+                const float d = 1.0f / 1024.0f;
+                positions.push_back(Vec3f(q[0] + d, q[1], q[2]));
+                directions.push_back(direction());
+                positions.push_back(Vec3f(q[0] - d, q[1], q[2]));
+                directions.push_back(direction());
+            }
+        source.resize(positions.size());
+        std::copy(positions.begin(), positions.end(), source.points()->begin());
+        std::copy(directions.begin(), directions.end(), source.normals()->begin());
+
+        // The expected codes: the kd-tree's nearest point (a tree as the import builds it).
+        source.build_kdtree(10, false);
+        std::vector<OpenMesh::Vec2uc> expected(c.queries);
+        for (size_t i = 0; i < c.queries; ++i) {
+            const Vec3f q = cell->point(i);
+            size_t nearest = 0;
+            float d2 = 0.0f;
+            ASSERT_EQ(source.kdtree()->knn_search(q.data(), 1, &nearest, &d2), 1u);
+            compress_normal_to_bytes(directions[nearest], expected[i].data());
+        }
+        // With the source's tree and without one (the ties then take a tree built alike).
+        for (const bool with_tree : {true, false}) {
+            PointData copy = source;
+            if (with_tree)
+                copy.build_kdtree(10, false);
+            auto target = std::make_shared<CompactPointData>(cell->origin, cell->extent, 1);
+            target->resize(c.queries);
+            std::copy(cell->points()->begin(), cell->points()->end(), target->points()->begin());
+            target->set_normals(copy);
+            ASSERT_NE(target->normals(), nullptr);
+            size_t differ = 0;
+            for (size_t i = 0; i < c.queries; ++i)
+                differ += (*target->normals())[i] == expected[i] ? 0 : 1;
+            EXPECT_EQ(differ, 0u) << c.name << (with_tree ? " with the source's tree" : " without a tree");
+        }
+    }
+}
+
+TEST(CompactPointDataTest, SubcellsKeepEveryArrayInPointOrder)
+{
+    TestRandom random;
+    auto c = std::make_shared<CompactPointData>(Vec3f(1, 2, 3), 3.0f, kAll);
+    const size_t n = 3000;
+    c->resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vec3us q;
+        for (int a = 0; a < 3; ++a) {
+            // Every tenth coordinate on a sub-cell border code or the last code.
+            const unsigned short borders[] = {0, 21844, 21845, 43689, 43690, 65535};
+            q[a] = i % 10 == 0 ? borders[(i / 10 + a) % 6] : static_cast<unsigned short>(random.next() * 65535.0f);
+        }
+        (*c->points())[i] = q;
+        (*c->normals())[i] = OpenMesh::Vec2uc(static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8));
+        (*c->colors())[i] = Vec3uc(static_cast<unsigned char>(i), 1, static_cast<unsigned char>(i >> 3));
+        (*c->intensities())[i] = static_cast<unsigned char>(i * 7);
+        (*c->cloud_indices())[i] = static_cast<unsigned short>(i * 3);
+        (*c->pose_indices())[i] = static_cast<unsigned int>(i * 11);
+    }
+    std::vector<std::shared_ptr<CompactPointData>> out;
+    c->append_cells(out);
+    ASSERT_EQ(out.size(), 27u);
+    size_t at[27] = {};
+    const float u = static_cast<float>(3.0 / 3.0);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3us& q = (*c->points())[i];
+        const int k = std::min(q[0] / 21845, 2) + 3 * std::min(q[1] / 21845, 2) + 9 * std::min(q[2] / 21845, 2);
+        const CompactPointData& s = *out[static_cast<size_t>(k)];
+        ASSERT_LT(at[k], s.size());
+        const size_t j = at[k]++;
+        const Vec3f p = c->point(i);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_EQ((*s.points())[j][a], CompactPointData::encode_coordinate(p[a], s.origin[a], s.extent));
+        EXPECT_EQ((*s.normals())[j], (*c->normals())[i]);
+        EXPECT_EQ((*s.colors())[j], (*c->colors())[i]);
+        EXPECT_EQ((*s.intensities())[j], (*c->intensities())[i]);
+        EXPECT_EQ((*s.cloud_indices())[j], (*c->cloud_indices())[i]);
+        EXPECT_EQ((*s.pose_indices())[j], (*c->pose_indices())[i]);
+    }
+    for (int k = 0; k < 27; ++k) {
+        EXPECT_EQ(at[k], out[static_cast<size_t>(k)]->size()) << k;
+        EXPECT_FLOAT_EQ(out[static_cast<size_t>(k)]->extent, u);
+        EXPECT_EQ(out[static_cast<size_t>(k)]->property_mask(), kAll);
+    }
 }

@@ -77,6 +77,41 @@ TEST(VSASplatRegion, RefitOverTheMembersIsTheRefitOverTheirList)
     EXPECT_EQ(two.normal, Vec3d(0.0, 0.0, 0.0));
 }
 
+TEST(VSASplatRegion, ContinuedRefitGivesTheFullRefitsPlane)
+{
+    PointData cloud;
+    std::vector<Vec3f> points, normals;
+    for (int i = 0; i < 60; ++i) {
+        points.emplace_back(float(i % 9) * 0.29f, float(i / 9) * 0.13f, 0.013f * float((i * 41) % 13));
+        normals.emplace_back(0.05f * float(i % 4), 0.1f * float(i % 3), i % 5 == 0 ? -1.0f : 1.0f);
+    }
+    make_cloud(cloud, points, normals);
+    VSASplatRegion grown(&cloud), full(&cloud);
+    VSASplatRegion::FitSums sums;
+    // Too few points: no fit, the sums stay as they were.
+    grown.points = {4, 2};
+    EXPECT_FALSE(grown.refit_members_continued(sums));
+    EXPECT_EQ(sums.count, 0u);
+    // The list grows in steps; after each the continued fit equals a full one bit for bit.
+    for (const std::vector<std::uint64_t>& step :
+         {std::vector<std::uint64_t>{7}, {30, 31, 32, 59}, {11}, {50, 1, 17, 44, 45, 46, 3}}) {
+        grown.points.insert(grown.points.end(), step.begin(), step.end());
+        full.points = grown.points;
+        ASSERT_TRUE(grown.refit_members_continued(sums));
+        ASSERT_TRUE(full.refit_members());
+        EXPECT_EQ(sums.count, grown.points.size());
+        EXPECT_EQ(grown.centroid, full.centroid);
+        EXPECT_EQ(grown.normal, full.normal);
+    }
+    // A point past the cloud throws and leaves the sums alone; a shorter list is refused.
+    const VSASplatRegion::FitSums kept = sums;
+    grown.points.push_back(600);
+    EXPECT_THROW(grown.refit_members_continued(sums), std::out_of_range);
+    EXPECT_EQ(sums.count, kept.count);
+    grown.points.resize(3);
+    EXPECT_THROW(grown.refit_members_continued(sums), std::logic_error);
+}
+
 TEST(VSASplatRegion, ChooseSeedTable)
 {
     // Region plane z = 0, normal +z. Point i lies at height heights[i] with its normal tilted

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <cmath>
+#include <limits>
 
 namespace Xol {
 namespace {
@@ -95,6 +96,46 @@ TEST(VarShapeApproxFlood, QueueKeepsTheOrderThroughGrowthAndMixedPushesAndPops)
         }
         queued.erase(queued.begin(), queued.begin() + std::ptrdiff_t(take));
         ASSERT_EQ(queue.size(), queued.size());
+    }
+    EXPECT_TRUE(queue.empty());
+}
+
+TEST(VarShapeApproxFlood, QueueOrdersErrorsOfEveryMagnitudeAndSign)
+{
+    // Errors across buckets, neighbouring floats, both zeros (equal, so region and point
+    // decide), negative and infinite values; some are pushed below the smallest queued error
+    // after pops have begun.
+    using Entry = VarShapeApprox::FloodEntry;
+    const float values[] = {0.0f, -0.0f, 1e-40f, 1e-30f, 1.0f, std::nextafter(1.0f, 2.0f), std::nextafter(1.0f, 0.0f),
+                            1.00390625f, 0.0244f, 0.025f, -0.5f, -1e-7f, 1e30f, 3.4028235e38f,
+                            std::numeric_limits<float>::infinity()};
+    auto before = [](const Entry& a, const Entry& b) {
+        if (a.error != b.error) return a.error < b.error;
+        if (a.region != b.region) return a.region < b.region;
+        return a.point < b.point;
+    };
+    VarShapeApprox::FloodQueue queue;
+    std::vector<Entry> queued;
+    std::uint64_t point = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (const float v : values)
+            for (std::uint32_t region = 0; region < 2; ++region) {
+                const Entry e{(point * 7919u) % 101u, v, region};
+                ++point;
+                VarShapeApprox::push(queue, e);
+                queued.push_back(e);
+            }
+        std::sort(queued.begin(), queued.end(), before);
+        const std::size_t take = round < 2 ? queued.size() / 3 : queued.size();
+        for (std::size_t i = 0; i < take; ++i) {
+            ASSERT_FALSE(queue.empty());
+            const Entry top = VarShapeApprox::pop(queue);
+            EXPECT_EQ(top.point, queued[i].point) << round << " " << i;
+            EXPECT_EQ(top.region, queued[i].region) << round << " " << i;
+            EXPECT_TRUE(top.error == queued[i].error) << round << " " << i;
+        }
+        queued.erase(queued.begin(), queued.begin() + std::ptrdiff_t(take));
+        EXPECT_EQ(queue.size(), queued.size());
     }
     EXPECT_TRUE(queue.empty());
 }
