@@ -11,6 +11,7 @@
 #include "PointCloud/PointTrajectoryTools.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
+#include "Processing/SharedCellSamples.h"
 #include "Processing/WorkerError.h"
 #include "SurfaceReconstruction/GridNormals.h"
 #include "Utils/Logger.h"
@@ -207,12 +208,30 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
     } else if (cloud.size() > 0) {
         auto normals = std::make_shared<GridNormals>(&cloud, parameters.normalEstimation, nullptr, false);
         normals->build_cells();
+        // Normal cells on the border of this cell that another processor has estimated
+        // already are taken from it; the others are estimated here and left for the rest.
+        SharedCellSamples::Plan border;
+        const std::shared_ptr<SharedCellSamples> shared = mp_queue->borderSamples;
+        if (shared) {
+            const float size = mp_store->grid.voxel_size;
+            const Vec3f low = mp_store->grid.cell_origin(key, 0);
+            border = shared->plan(*normals, low, low + Vec3f(size, size, size));
+            if (!border.taken.empty()) {
+                CellMap3<char> taken;
+                for (const Vec3i& c : border.taken) taken.emplace(c, 1);
+                normals->set_cell_filter([taken = std::move(taken)](const Vec3i& c) { return !taken.contains(c); });
+            }
+        }
         // The processors estimate side by side, each with a thread per usable CPU: a cell's
         // cells are independent of every other cell's, so no estimation waits for another, and
         // the system shares the CPUs among all of them. A fixed share taken at the start would
         // leave CPUs idle once the other processors are done with their last cells.
         normals->process_cells(2);
         normals->write_normals_and_cliplines();
+        if (shared) {
+            shared->publish(cloud, border);
+            shared->append_taken(border, cloud);
+        }
     }
     emit signalSubTaskDone();
 

@@ -9,6 +9,7 @@
 #include "PointCloud/VSARegionGraph.h"
 #include "Processing/CellProcessing.h"
 #include "Processing/ImportPanoramaRenderer.h"
+#include "Processing/SharedCellSamples.h"
 #include "Processing/ImportPanoramas.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/RegionExtraction.h"
@@ -309,6 +310,7 @@ void Worker::processChunks()
             std::lock_guard<std::mutex> lock(m_cellQueue.queueMutex);
             m_cellQueue.cellKeys.clear();
             m_cellQueue.stopped = false;
+            m_cellQueue.borderSamples = std::make_shared<SharedCellSamples>();
             // The fullest cells first: a cell's estimation runs on one processor only, so a
             // large cell taken last would leave the other processors idle until it ends.
             std::vector<std::pair<std::uint64_t, ImportCellKey>> cells;
@@ -386,6 +388,7 @@ void Worker::slotImportProcessThreadFinished(int index, int code)
             }
         }
         stopProcessors();
+        m_cellQueue.borderSamples.reset();
         finishWithError(1, message);
         return;
     }
@@ -398,6 +401,7 @@ void Worker::slotImportProcessThreadFinished(int index, int code)
 
 void Worker::finishProcessStage()
 {
+    m_cellQueue.borderSamples.reset();  // every processor is done with it
     QThread::msleep(1000);
     CloudObject* cloud = activeProjectCloud(AppData::instance());
     ScanImportData* data = importData(AppData::instance());

@@ -79,6 +79,8 @@ using ImportCellKey = std::array<std::int32_t, 3>;
 
 // State shared by the processor threads of import stage 2. A thread never holds two of the
 // locks at once.
+class SharedCellSamples;
+
 struct ImportCellQueue
 {
     std::mutex ioMutex;       // every access to the store files
@@ -90,6 +92,9 @@ struct ImportCellQueue
     // Test seam for fault injection: when set, called at the start of every cell by the
     // processor thread; false fails the cell, an exception is handled as one of the cell's own.
     std::function<bool(const ImportCellKey&)> cellFault;
+    // Samples of the normal cells on the borders between store cells, set for each stage run
+    // (null: every processor estimates its border cells itself).
+    std::shared_ptr<SharedCellSamples> borderSamples;
 };
 
 // The user's text for the exception being handled (only inside a catch block):

@@ -1008,6 +1008,9 @@ void GridNormals::process_cells(int mode)
         });
     }
 
+    if (m_cell_filter)
+        std::erase_if(m_cell_list, [this](const Cell* cell) { return !m_cell_filter(cell->key); });
+
     const auto jobs = split_jobs(m_cell_list.size(), size_t(1) << 5);
     if (m_verbose)
         progress->start(jobs.size(), 1, QT_TRANSLATE_NOOP("Progress", "Computing normals"));

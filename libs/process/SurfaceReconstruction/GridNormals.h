@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -146,6 +147,10 @@ public:
     // without it every search asks the kd-tree. The results are the same either way, but for
     // cells whose neighbours include equal distances (ordered by cloud index on the copy).
     void set_bucketed_search(bool on) { m_bucketed = on; }
+    // Cells whose key `estimate` rejects are left without samples by process_cells, so their
+    // points are removed by write_normals_and_cliplines; without a filter every cell is
+    // estimated. The filter is called on the calling thread only.
+    void set_cell_filter(std::function<bool(const Vec3i&)> estimate) { m_cell_filter = std::move(estimate); }
     void write_normals_and_cliplines();
 
     void process_cell(Workspace& ws, Cell& cell) const;
@@ -216,6 +221,7 @@ private:
     bool m_verbose;
     size_t m_thread_count = 0;
     bool m_bucketed = true;
+    std::function<bool(const Vec3i&)> m_cell_filter;
     bool m_orient = false;
     mutable std::mutex m_tree_mutex;
     mutable std::atomic<bool> m_tree_ready{false};

@@ -1,0 +1,118 @@
+#include "Processing/SharedCellSamples.h"
+
+#include "PointCloud/PointData.h"
+#include "SurfaceReconstruction/GridNormals.h"
+
+#include <algorithm>
+
+namespace Xol {
+
+void SharedCellSamples::clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+}
+
+bool SharedCellSamples::crosses(const Vec3i& cell, float s, const Vec3f& low, const Vec3f& high)
+{
+    // A point's cell key rounds in single precision, so a point may lie a rounding step
+    // outside its cell's box: the box is widened by a tolerance far above that step.
+    const double tolerance = 1e-5;
+    bool inside = true;
+    for (int a = 0; a < 3; ++a) {
+        const double centre = double(cell[a]) * double(s);
+        const double lo = centre - 0.5 * double(s), hi = centre + 0.5 * double(s);
+        if (hi < double(low[a]) - tolerance || lo > double(high[a]) + tolerance)
+            return false;
+        if (lo <= double(low[a]) + tolerance || hi >= double(high[a]) - tolerance)
+            inside = false;
+    }
+    return !inside;
+}
+
+SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, const Vec3f& low, const Vec3f& high) const
+{
+    Plan plan;
+    plan.cellSize = normals.cell_size();
+    std::vector<Vec3i> crossing;
+    for (const auto& entry : normals.cells())
+        if (crosses(entry.first, plan.cellSize, low, high))
+            crossing.push_back(entry.first);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Vec3i& key : crossing) {
+        if (m_entries.contains(key))
+            plan.taken.push_back(key);
+        else
+            plan.estimated.emplace(key, 1);
+    }
+    return plan;
+}
+
+void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
+{
+    if (plan.estimated.empty())
+        return;
+    const std::vector<Vec3f>* points = samples.points();
+    const size_t n = points ? std::min(points->size(), samples.size()) : 0;
+    std::vector<unsigned char> mask(samples.size(), 0);
+    std::vector<std::pair<Vec3i, std::uint32_t>> rows;  // cell key, row in the block
+    std::uint32_t next = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Vec3i key;
+        if (!cell_key((*points)[i], plan.cellSize, key) || !plan.estimated.contains(key))
+            continue;
+        mask[i] = 1;
+        rows.emplace_back(key, next++);
+    }
+    auto block = std::make_shared<PointData>(samples);
+    block->keep_points(mask);
+    CellMap3<std::vector<std::uint32_t>> byCell;
+    for (const auto& [key, row] : rows)
+        byCell[key].push_back(row);
+    std::shared_ptr<const PointData> shared = std::move(block);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : plan.estimated) {
+        const Vec3i& key = entry.first;
+        if (m_entries.contains(key))
+            continue;  // another processor estimated it at the same time and was first
+        Entry& e = m_entries[key];
+        e.block = shared;
+        if (auto it = byCell.find(key); it != byCell.end())
+            e.rows = std::move(it->second);
+    }
+}
+
+void SharedCellSamples::append_taken(const Plan& plan, PointData& samples) const
+{
+    if (plan.taken.empty())
+        return;
+    // The rows wanted from each publisher's block, the blocks in the order the planned cells
+    // first name them (so one processor appends in the same order on every run).
+    std::vector<std::pair<std::shared_ptr<const PointData>, std::vector<unsigned char>>> wanted;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Vec3i& key : plan.taken) {
+            const auto it = m_entries.find(key);
+            if (it == m_entries.end() || !it->second.block || it->second.rows.empty())
+                continue;
+            const Entry& e = it->second;
+            auto at = std::find_if(wanted.begin(), wanted.end(),
+                                   [&e](const auto& w) { return w.first.get() == e.block.get(); });
+            if (at == wanted.end()) {
+                wanted.emplace_back(e.block, std::vector<unsigned char>(e.block->size(), 0));
+                at = wanted.end() - 1;
+            }
+            std::vector<unsigned char>& mask = at->second;
+            for (const std::uint32_t row : e.rows)
+                if (row < mask.size())
+                    mask[row] = 1;
+        }
+    }
+    for (const auto& [block, mask] : wanted) {
+        PointData part(*block);
+        part.keep_points(mask);
+        samples.append(part, false);
+    }
+}
+
+}  // namespace Xol

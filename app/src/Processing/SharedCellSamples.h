@@ -1,0 +1,62 @@
+#pragma once
+// Normal cells on the border between two cells of the import store. A normal cell that
+// crosses the border of a store cell has all its points in the chunks of both store cells
+// (the store's margin is far wider than half a normal cell), so both would estimate it and
+// each would keep the samples on its own side. The first processor to estimate such a
+// normal cell leaves all its samples here; a processor that comes to it later takes them
+// instead of estimating the cell again, and keeps those inside its own store cell as before.
+// Each sample then has one position, which only one store cell's core contains.
+
+#include "PointCloud/InfSparseGrid.h"
+#include "Utils/VectorTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Xol {
+
+class GridNormals;
+class PointData;
+
+class SharedCellSamples
+{
+public:
+    // The normal cells of one store cell that cross its border.
+    struct Plan
+    {
+        std::vector<Vec3i> taken;     // estimated elsewhere: their samples are here
+        CellMap3<char> estimated;     // to be estimated by this processor and left here
+        float cellSize = 0.0f;
+    };
+
+    void clear();
+
+    // Sorts the crossing normal cells of `normals` (after build_cells) against the store cell
+    // box [low, high]: those already here are taken, the others estimated.
+    Plan plan(const GridNormals& normals, const Vec3f& low, const Vec3f& high) const;
+
+    // Leaves the samples of the plan's estimated cells (`samples` holds only samples, after
+    // write_normals_and_cliplines) unless another processor was first; a cell without
+    // samples is recorded as done all the same.
+    void publish(const PointData& samples, const Plan& plan);
+
+    // Appends the samples of the plan's taken cells to `samples`.
+    void append_taken(const Plan& plan, PointData& samples) const;
+
+    // Whether the normal cell box [c s - s/2, c s + s/2] crosses the border of [low, high]:
+    // it overlaps the box without lying well inside it.
+    static bool crosses(const Vec3i& cell, float s, const Vec3f& low, const Vec3f& high);
+
+private:
+    struct Entry
+    {
+        std::shared_ptr<const PointData> block;  // the publisher's samples of all its cells
+        std::vector<std::uint32_t> rows;         // this cell's samples in the block
+    };
+    mutable std::mutex m_mutex;
+    CellMap3<Entry> m_entries;
+};
+
+}  // namespace Xol
