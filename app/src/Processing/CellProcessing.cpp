@@ -135,6 +135,8 @@ void ImportTaskProcess::run()
             mp_queue->cellKeys.pop_front();
         }
         if (!processCell(key)) {
+            // Cells this processor claimed on a border will never be left for the others.
+            if (mp_queue->borderSamples) mp_queue->borderSamples->abandon();
             emit exitWithCode(m_id, 1);
             return;
         }
@@ -216,10 +218,12 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
             const float size = mp_store->grid.voxel_size;
             const Vec3f low = mp_store->grid.cell_origin(key, 0);
             border = shared->plan(*normals, low, low + Vec3f(size, size, size));
-            if (!border.taken.empty()) {
-                CellMap3<char> taken;
-                for (const Vec3i& c : border.taken) taken.emplace(c, 1);
-                normals->set_cell_filter([taken = std::move(taken)](const Vec3i& c) { return !taken.contains(c); });
+            if (!border.taken.empty() || !border.pending.empty()) {
+                CellMap3<char> elsewhere;
+                for (const Vec3i& c : border.taken) elsewhere.emplace(c, 1);
+                for (const Vec3i& c : border.pending) elsewhere.emplace(c, 1);
+                normals->set_cell_filter(
+                    [elsewhere = std::move(elsewhere)](const Vec3i& c) { return !elsewhere.contains(c); });
             }
         }
         // The processors estimate side by side, each with a thread per usable CPU: a cell's
@@ -230,6 +234,8 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         normals->write_normals_and_cliplines();
         if (shared) {
             shared->publish(cloud, border);
+            // A processor that failed before leaving its samples ends the stage.
+            if (!shared->wait_for_pending(border)) return false;
             shared->append_taken(border, cloud);
         }
     }

@@ -11,6 +11,17 @@ void SharedCellSamples::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.clear();
+    m_claims.clear();
+    m_abandoned = false;
+}
+
+void SharedCellSamples::abandon()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_abandoned = true;
+    }
+    m_published.notify_all();
 }
 
 bool SharedCellSamples::crosses(const Vec3i& cell, float s, const Vec3f& low, const Vec3f& high)
@@ -30,7 +41,7 @@ bool SharedCellSamples::crosses(const Vec3i& cell, float s, const Vec3f& low, co
     return !inside;
 }
 
-SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, const Vec3f& low, const Vec3f& high) const
+SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, const Vec3f& low, const Vec3f& high)
 {
     Plan plan;
     plan.cellSize = normals.cell_size();
@@ -42,8 +53,12 @@ SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, cons
     for (const Vec3i& key : crossing) {
         if (m_entries.contains(key))
             plan.taken.push_back(key);
-        else
+        else if (m_claims.contains(key))
+            plan.pending.push_back(key);
+        else {
+            m_claims.emplace(key, 1);
             plan.estimated.emplace(key, 1);
+        }
     }
     return plan;
 }
@@ -70,28 +85,46 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     for (const auto& [key, row] : rows)
         byCell[key].push_back(row);
     std::shared_ptr<const PointData> shared = std::move(block);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto& entry : plan.estimated) {
-        const Vec3i& key = entry.first;
-        if (m_entries.contains(key))
-            continue;  // another processor estimated it at the same time and was first
-        Entry& e = m_entries[key];
-        e.block = shared;
-        if (auto it = byCell.find(key); it != byCell.end())
-            e.rows = std::move(it->second);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& entry : plan.estimated) {
+            const Vec3i& key = entry.first;
+            m_claims.erase(key);
+            if (m_entries.contains(key))
+                continue;  // left here before (a plan made without claiming it)
+            Entry& e = m_entries[key];
+            e.block = shared;
+            if (auto it = byCell.find(key); it != byCell.end())
+                e.rows = std::move(it->second);
+        }
     }
+    m_published.notify_all();
+}
+
+bool SharedCellSamples::wait_for_pending(const Plan& plan) const
+{
+    if (plan.pending.empty())
+        return true;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_published.wait(lock, [&] {
+        return m_abandoned || std::all_of(plan.pending.begin(), plan.pending.end(),
+                                          [this](const Vec3i& key) { return m_entries.contains(key); });
+    });
+    return !m_abandoned;
 }
 
 void SharedCellSamples::append_taken(const Plan& plan, PointData& samples) const
 {
-    if (plan.taken.empty())
+    if (plan.taken.empty() && plan.pending.empty())
         return;
     // The rows wanted from each publisher's block, the blocks in the order the planned cells
     // first name them (so one processor appends in the same order on every run).
     std::vector<std::pair<std::shared_ptr<const PointData>, std::vector<unsigned char>>> wanted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (const Vec3i& key : plan.taken) {
+        std::vector<Vec3i> keys = plan.taken;
+        keys.insert(keys.end(), plan.pending.begin(), plan.pending.end());
+        for (const Vec3i& key : keys) {
             const auto it = m_entries.find(key);
             if (it == m_entries.end() || !it->second.block || it->second.rows.empty())
                 continue;

@@ -5,11 +5,14 @@
 // each would keep the samples on its own side. The first processor to estimate such a
 // normal cell leaves all its samples here; a processor that comes to it later takes them
 // instead of estimating the cell again, and keeps those inside its own store cell as before.
-// Each sample then has one position, which only one store cell's core contains.
+// Each sample then has one position, which only one store cell's core contains. A cell is
+// claimed when a processor plans it, so a processor that meets a cell another is estimating
+// at that moment waits for its samples (after leaving its own, so no two wait for each other).
 
 #include "PointCloud/InfSparseGrid.h"
 #include "Utils/VectorTypes.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,23 +30,31 @@ public:
     struct Plan
     {
         std::vector<Vec3i> taken;     // estimated elsewhere: their samples are here
-        CellMap3<char> estimated;     // to be estimated by this processor and left here
+        std::vector<Vec3i> pending;   // being estimated by another processor
+        CellMap3<char> estimated;     // claimed: to be estimated by this processor and left here
         float cellSize = 0.0f;
     };
 
     void clear();
 
     // Sorts the crossing normal cells of `normals` (after build_cells) against the store cell
-    // box [low, high]: those already here are taken, the others estimated.
-    Plan plan(const GridNormals& normals, const Vec3f& low, const Vec3f& high) const;
+    // box [low, high]: those already here are taken, those another processor claimed are
+    // pending, the others are claimed for this one.
+    Plan plan(const GridNormals& normals, const Vec3f& low, const Vec3f& high);
 
     // Leaves the samples of the plan's estimated cells (`samples` holds only samples, after
     // write_normals_and_cliplines) unless another processor was first; a cell without
     // samples is recorded as done all the same.
     void publish(const PointData& samples, const Plan& plan);
 
-    // Appends the samples of the plan's taken cells to `samples`.
+    // Waits until the plan's pending cells are here; false when the stage was abandoned.
+    bool wait_for_pending(const Plan& plan) const;
+
+    // Appends the samples of the plan's taken and pending cells to `samples`.
     void append_taken(const Plan& plan, PointData& samples) const;
+
+    // A processor failed: nobody waits for its claims any more.
+    void abandon();
 
     // Whether the normal cell box [c s - s/2, c s + s/2] crosses the border of [low, high]:
     // it overlaps the box without lying well inside it.
@@ -56,7 +67,10 @@ private:
         std::vector<std::uint32_t> rows;         // this cell's samples in the block
     };
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_published;
     CellMap3<Entry> m_entries;
+    CellMap3<char> m_claims;  // planned, not yet published
+    bool m_abandoned = false;
 };
 
 }  // namespace Xol

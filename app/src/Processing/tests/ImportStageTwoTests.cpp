@@ -8,6 +8,7 @@
 #include "Image/ProgressBase.h"
 #include "Interaction/SelectionBase.h"
 #include "PointCloud/IO/E57Writer.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/VSARegionGraph.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -373,6 +375,63 @@ TEST_F(StageTwoImport, SyntheticRoomGivesOneRegionPerWallAndTheSavedProjectReloa
     ASSERT_NE(again->region_graph(), nullptr);
     EXPECT_EQ(again->region_graph()->nodes.size(), 6u);
     EXPECT_DOUBLE_EQ(reloaded->sampling_size, 0.02);
+}
+
+// A floor on the border of four store cells (the store's cells are 3 m wide, so their faces lie
+// at odd multiples of 1.5 m): the normal cells across the faces are in the chunks of all four,
+// and the project cloud has exactly one sample in every normal cell that held points, none
+// left out and none twice.
+TEST_F(StageTwoImport, AFloorOnTheBorderOfStoreCellsGetsOneSamplePerNormalCell)
+{
+    PointData floor;
+    floor.request_points();
+    std::vector<Vec3f> points;
+    std::uint32_t seed = 99u;
+    for (int i = 0; i <= 100; ++i)
+        for (int j = 0; j <= 100; ++j) {
+            seed = seed * 1664525u + 1013904223u;
+            const double jitter = (double(seed >> 8) / double(1u << 24) - 0.5) * 0.001;
+            points.emplace_back(float(1.25 + 0.005 * i), float(-1.75 + 0.005 * j), float(-1.5 + jitter));
+        }
+    floor.resize(points.size());
+    std::copy(points.begin(), points.end(), floor.points()->begin());
+    const QString file = dir.filePath("floor.e57");
+    ASSERT_TRUE(writeStageTwoE57(floor, file));
+    ASSERT_TRUE(stageOne({file}));
+    ASSERT_GE(importData(AppData::instance())->ooc->grid.size(), 8u) << "the floor lies in the chunks of eight cells";
+    for (const int processors : {1, 4}) {
+        SCOPED_TRACE(processors);
+        if (processors > 1) {
+            Testing::dropImportProject();
+            ASSERT_TRUE(Testing::startImportProject(projectFile));
+            ASSERT_TRUE(stageOne({file}));
+        }
+        const auto run = job([processors](Worker& w) {
+            w.setProcessorLimit(processors);
+            w.processChunks();
+        });
+        ASSERT_EQ(run.results, std::vector<int>{3});
+
+        const float s = importParameters().normalEstimation.computation_grid_size;
+        std::map<std::array<int, 3>, int> input, samples;
+        auto keyOf = [s](const Vec3f& p) {
+            Vec3i k;
+            EXPECT_TRUE(cell_key(p, s, k));
+            return std::array<int, 3>{k[0], k[1], k[2]};
+        };
+        for (const Vec3f& p : points) ++input[keyOf(p)];
+        const PointData& cloud = stageTwoCloud()->splat_data()->points;
+        for (size_t i = 0; i < cloud.size(); ++i) ++samples[keyOf((*cloud.points())[i])];
+        size_t twice = 0, missing = 0;
+        for (const auto& [key, count] : input) {
+            const auto it = samples.find(key);
+            if (it == samples.end()) ++missing;
+            else if (it->second > 1) ++twice;
+        }
+        EXPECT_EQ(missing, 0u);
+        EXPECT_EQ(twice, 0u);
+        EXPECT_EQ(samples.size(), input.size()) << "no sample outside the cells with points";
+    }
 }
 
 TEST_F(StageTwoImport, ACropMissingEveryCellEndsWithNoPointsToProcess)
