@@ -18,6 +18,14 @@ namespace {
 
 using Params = SurfaceReconstructionParameters;
 
+// The queue's order: error, then region, then point.
+bool before(const VarShapeApprox::FloodEntry& a, const VarShapeApprox::FloodEntry& b)
+{
+    if (a.error != b.error) return a.error < b.error;
+    if (a.region != b.region) return a.region < b.region;
+    return a.point < b.point;
+}
+
 // An L of two 5 x 5 / 5 x 4 unit grids: a floor z = 0 (points 0..24, index 5 x + y, normal
 // +z) and a wall x = 5, z = 1..4 (points 25..44, normal -x). The floor's corner point 24
 // carries a normal tilted by 60 degrees, past the feature angle.
@@ -69,11 +77,6 @@ TEST(VarShapeApproxFlood, QueueKeepsTheOrderThroughGrowthAndMixedPushesAndPops)
     // Thousands of entries with many equal errors and regions, pushed and popped in turns:
     // every pop gives the smallest (error, region, point) still queued.
     using Entry = VarShapeApprox::FloodEntry;
-    auto before = [](const Entry& a, const Entry& b) {
-        if (a.error != b.error) return a.error < b.error;
-        if (a.region != b.region) return a.region < b.region;
-        return a.point < b.point;
-    };
     VarShapeApprox::FloodQueue queue;
     std::vector<Entry> queued;
     std::uint32_t seed = 11u;
@@ -109,11 +112,6 @@ TEST(VarShapeApproxFlood, QueueOrdersErrorsOfEveryMagnitudeAndSign)
     const float values[] = {0.0f, -0.0f, 1e-40f, 1e-30f, 1.0f, std::nextafter(1.0f, 2.0f), std::nextafter(1.0f, 0.0f),
                             1.00390625f, 0.0244f, 0.025f, -0.5f, -1e-7f, 1e30f, 3.4028235e38f,
                             std::numeric_limits<float>::infinity()};
-    auto before = [](const Entry& a, const Entry& b) {
-        if (a.error != b.error) return a.error < b.error;
-        if (a.region != b.region) return a.region < b.region;
-        return a.point < b.point;
-    };
     VarShapeApprox::FloodQueue queue;
     std::vector<Entry> queued;
     std::uint64_t point = 0;

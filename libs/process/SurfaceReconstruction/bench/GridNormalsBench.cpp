@@ -68,6 +68,33 @@ double process_cpu_seconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// One estimation in the worker-thread mode the import uses, with `threads` threads: its CPU
+// and wall seconds and the number of cells.
+struct EstimatorRun
+{
+    double cpu = 0.0;
+    double wall = 0.0;
+    size_t cells = 0;
+};
+
+EstimatorRun run_estimator(PointData& cloud, const NormalAndClipline& params, size_t threads)
+{
+    EstimatorRun run;
+    const double cpu = process_cpu_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+        run.cells = estimator.cells().size();
+        estimator.set_thread_count(threads);
+        estimator.process_cells(2);
+        estimator.write_normals_and_cliplines();
+    }
+    run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpu = process_cpu_seconds() - cpu;
+    return run;
+}
+
 // Peak resident size of the process so far, in MB.
 double peak_rss_mb()
 {
@@ -143,17 +170,10 @@ void BM_GridVsPlain(benchmark::State& state)
     for (auto _ : state) {
         {
             PointData cloud = room;
-            const double cpu = process_cpu_seconds();
-            const auto start = std::chrono::steady_clock::now();
-            GridNormals estimator(&cloud, params, nullptr, false);
-            estimator.build_cells();
-            estimator.set_thread_count(size_t(threads));
-            estimator.process_cells(2);
-            estimator.write_normals_and_cliplines();
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            grid_cpu += process_cpu_seconds() - cpu;
-            grid_wall += wall;
-            state.SetIterationTime(wall);
+            const EstimatorRun run = run_estimator(cloud, params, size_t(threads));
+            grid_cpu += run.cpu;
+            grid_wall += run.wall;
+            state.SetIterationTime(run.wall);
         }
         {
             PointData cloud = room;
@@ -292,20 +312,11 @@ void BM_GridNormalsLattice(benchmark::State& state)
     std::uint64_t digest = 0;
     for (auto _ : state) {
         PointData cloud = room;
-        const double cpu = process_cpu_seconds();
-        const auto start = std::chrono::steady_clock::now();
-        {
-            GridNormals estimator(&cloud, params, nullptr, false);
-            estimator.build_cells();
-            cells = estimator.cells().size();
-            estimator.set_thread_count(threads);
-            estimator.process_cells(2);
-            estimator.write_normals_and_cliplines();
-        }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        cpu_total += process_cpu_seconds() - cpu;
-        wall_total += wall;
-        state.SetIterationTime(wall);
+        const EstimatorRun run = run_estimator(cloud, params, threads);
+        cells = run.cells;
+        cpu_total += run.cpu;
+        wall_total += run.wall;
+        state.SetIterationTime(run.wall);
         kept = cloud.size();
         LatticeDigest d;
         d.add(cloud.points());
