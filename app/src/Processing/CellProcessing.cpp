@@ -218,13 +218,8 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
             const float size = mp_store->grid.voxel_size;
             const Vec3f low = mp_store->grid.cell_origin(key, 0);
             border = shared->plan(*normals, low, low + Vec3f(size, size, size));
-            if (!border.taken.empty() || !border.pending.empty()) {
-                CellMap3<char> elsewhere;
-                for (const Vec3i& c : border.taken) elsewhere.emplace(c, 1);
-                for (const Vec3i& c : border.pending) elsewhere.emplace(c, 1);
-                normals->set_cell_filter(
-                    [elsewhere = std::move(elsewhere)](const Vec3i& c) { return !elsewhere.contains(c); });
-            }
+            if (!border.elsewhere.empty())
+                normals->set_cell_filter([&border](const Vec3i& c) { return !border.elsewhere.contains(c); });
         }
         // The processors estimate side by side, each with a thread per usable CPU: a cell's
         // cells are independent of every other cell's, so no estimation waits for another, and

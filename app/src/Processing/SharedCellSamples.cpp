@@ -58,7 +58,9 @@ SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, cons
         else {
             m_claims.emplace(key, 1);
             plan.estimated.emplace(key, 1);
+            continue;
         }
+        plan.elsewhere.emplace(key, 1);
     }
     return plan;
 }
@@ -70,20 +72,17 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     const std::vector<Vec3f>* points = samples.points();
     const size_t n = points ? std::min(points->size(), samples.size()) : 0;
     std::vector<unsigned char> mask(samples.size(), 0);
-    std::vector<std::pair<Vec3i, std::uint32_t>> rows;  // cell key, row in the block
+    CellMap3<std::vector<std::uint32_t>> byCell;  // rows of every cell in the block
     std::uint32_t next = 0;
     for (size_t i = 0; i < n; ++i) {
         Vec3i key;
         if (!cell_key((*points)[i], plan.cellSize, key) || !plan.estimated.contains(key))
             continue;
         mask[i] = 1;
-        rows.emplace_back(key, next++);
+        byCell[key].push_back(next++);
     }
     auto block = std::make_shared<PointData>(samples);
     block->keep_points(mask);
-    CellMap3<std::vector<std::uint32_t>> byCell;
-    for (const auto& [key, row] : rows)
-        byCell[key].push_back(row);
     std::shared_ptr<const PointData> shared = std::move(block);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -115,31 +114,30 @@ bool SharedCellSamples::wait_for_pending(const Plan& plan) const
 
 void SharedCellSamples::append_taken(const Plan& plan, PointData& samples) const
 {
-    if (plan.taken.empty() && plan.pending.empty())
+    if (plan.elsewhere.empty())
         return;
     // The rows wanted from each publisher's block, the blocks in the order the planned cells
     // first name them (so one processor appends in the same order on every run).
     std::vector<std::pair<std::shared_ptr<const PointData>, std::vector<unsigned char>>> wanted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        std::vector<Vec3i> keys = plan.taken;
-        keys.insert(keys.end(), plan.pending.begin(), plan.pending.end());
-        for (const Vec3i& key : keys) {
-            const auto it = m_entries.find(key);
-            if (it == m_entries.end() || !it->second.block || it->second.rows.empty())
-                continue;
-            const Entry& e = it->second;
-            auto at = std::find_if(wanted.begin(), wanted.end(),
-                                   [&e](const auto& w) { return w.first.get() == e.block.get(); });
-            if (at == wanted.end()) {
-                wanted.emplace_back(e.block, std::vector<unsigned char>(e.block->size(), 0));
-                at = wanted.end() - 1;
+        for (const std::vector<Vec3i>* keys : {&plan.taken, &plan.pending})
+            for (const Vec3i& key : *keys) {
+                const auto it = m_entries.find(key);
+                if (it == m_entries.end() || !it->second.block || it->second.rows.empty())
+                    continue;
+                const Entry& e = it->second;
+                auto at = std::find_if(wanted.begin(), wanted.end(),
+                                       [&e](const auto& w) { return w.first.get() == e.block.get(); });
+                if (at == wanted.end()) {
+                    wanted.emplace_back(e.block, std::vector<unsigned char>(e.block->size(), 0));
+                    at = wanted.end() - 1;
+                }
+                std::vector<unsigned char>& mask = at->second;
+                for (const std::uint32_t row : e.rows)
+                    if (row < mask.size())
+                        mask[row] = 1;
             }
-            std::vector<unsigned char>& mask = at->second;
-            for (const std::uint32_t row : e.rows)
-                if (row < mask.size())
-                    mask[row] = 1;
-        }
     }
     for (const auto& [block, mask] : wanted) {
         PointData part(*block);

@@ -31,6 +31,7 @@ public:
     {
         std::vector<Vec3i> taken;     // estimated elsewhere: their samples are here
         std::vector<Vec3i> pending;   // being estimated by another processor
+        CellMap3<char> elsewhere;     // the taken and the pending ones
         CellMap3<char> estimated;     // claimed: to be estimated by this processor and left here
         float cellSize = 0.0f;
     };

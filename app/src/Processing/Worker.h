@@ -77,10 +77,10 @@ struct ImportReadQueue
 // Integer grid coordinates (x, y, z) of a cell of the import's out-of-core store.
 using ImportCellKey = std::array<std::int32_t, 3>;
 
-// State shared by the processor threads of import stage 2. A thread never holds two of the
-// locks at once.
 class SharedCellSamples;
 
+// State shared by the processor threads of import stage 2. A thread never holds two of the
+// locks at once.
 struct ImportCellQueue
 {
     std::mutex ioMutex;       // every access to the store files

@@ -226,17 +226,8 @@ public:
                     d2[k] = d;
                 }
                 Search s;
-                size_t at = 0;
-                for (size_t k = 0; k < count; ++k) {
-                    const float d = d2[k];
-                    if (d < s.best) {
-                        s.second = s.best;
-                        s.best = d;
-                        at = k;
-                    } else if (d < s.second) {
-                        s.second = d;
-                    }
-                }
+                for (size_t k = 0; k < count; ++k)
+                    s.offer(d2[k], k);
                 // Settled when nothing outside the block can come within the tolerance.
                 double outer = std::numeric_limits<double>::max();
                 for (int a = 0; a < 3; ++a) {
@@ -249,7 +240,7 @@ public:
                 const bool settled = count > 0 && outer > 0.0 && outer * outer > s.tolerance();
                 if (settled) {
                     if (s.second > s.tolerance())
-                        out[i] = static_cast<std::int64_t>(m_indices[slots[at]]);
+                        out[i] = static_cast<std::int64_t>(m_indices[slots[s.at]]);
                 } else {
                     size_t nearest_index = 0;
                     if (nearest(q, nearest_index))
@@ -270,6 +261,17 @@ private:
         size_t at = 0;
         // Distances this close to the best one count as a tie.
         double tolerance() const { return static_cast<double>(best) * (1.0 + 1e-5) + 1e-14; }
+        // Takes point `k` at squared distance d into the best two.
+        void offer(float d, size_t k)
+        {
+            if (d < best) {
+                second = best;
+                best = d;
+                at = k;
+            } else if (d < second) {
+                second = d;
+            }
+        }
     };
 
     void cell_coords(const Vec3f& p, int c[3]) const
@@ -303,13 +305,7 @@ private:
             float d = dx * dx;
             d += dy * dy;
             d += dz * dz;
-            if (d < s.best) {
-                s.second = s.best;
-                s.best = d;
-                s.at = k;
-            } else if (d < s.second) {
-                s.second = d;
-            }
+            s.offer(d, k);
         }
     }
     // Squared distance from q to the slab of cell i on axis a (0 inside), less the slack.

@@ -555,20 +555,17 @@ void VarShapeApproxT<Data, Graph>::flood()
         std::vector<std::uint32_t> scratch;
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t block = 0; block < blocks; ++block) {
-            const std::uint64_t first = std::uint64_t(block) * kBlock;
-            const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
-            // Free points lose their queued error before the border pass.
-            for (std::uint64_t p = first; p < end; ++p)
-                if (state[p].label < 0) state[p].distance = kNoError;
-        }
-#pragma omp for schedule(dynamic, 1)
-        for (std::int64_t block = 0; block < blocks; ++block) {
             std::vector<FloodEntry>& entries = border[std::size_t(block)];
             const std::uint64_t first = std::uint64_t(block) * kBlock;
             const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
             for (std::uint64_t p = first; p < end; ++p) {
                 const int r = state[p].label;
-                if (r < 0) continue;
+                // Free points lose their queued error before the border entries are queued
+                // (the search below reads labels only).
+                if (r < 0) {
+                    state[p].distance = kNoError;
+                    continue;
+                }
                 std::uint64_t count = 0;
                 const std::uint32_t* list = points.neighbor_list(p, scratch, count);
                 for (std::uint64_t i = 0; i < count; ++i) {

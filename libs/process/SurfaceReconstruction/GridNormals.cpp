@@ -167,13 +167,14 @@ __attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys,
     }
 }
 
-bool window_ranks_vectorised()
+// Whether the processor runs the AVX2 forms of the hit ranking and the smoothing.
+bool processor_has_avx2()
 {
-    static const bool vectorised = [] {
+    static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
-    return vectorised;
+    return has;
 }
 
 // The neighbours of a sample's smoothing, one array per coordinate (padded to a multiple of 8
@@ -279,15 +280,6 @@ __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const Neighbo
         taken += size_t(__builtin_popcount(keep));
     }
     return taken;
-}
-
-bool take_neighbours_vectorised()
-{
-    static const bool vectorised = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return vectorised;
 }
 
 // Welford's running mean and scatter of one point list, in registers: the operations of
@@ -835,7 +827,7 @@ bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
         positions[at] = found[h].slot;
     }
     std::vector<std::uint32_t>& ranks = bucket;  // the buckets are no longer needed
-    if (window_ranks_vectorised())
+    if (processor_has_avx2())
         window_ranks_avx2(keys.data(), count, half, length, ranks.data());
     else
         window_ranks_scalar(keys.data(), count, half, length, ranks.data());
@@ -1529,7 +1521,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     ws.taken_index.resize(padded + 8);
     ws.taken_d2.resize(padded + 8);
     ws.weights.resize(padded + 8);
-    const bool vectorised = take_neighbours_vectorised();
+    const bool vectorised = processor_has_avx2();
     for (Sample& q : cell.samples) {
         if (intensities)
             q.intensity = m_cloud->intensity(q.point_index);
