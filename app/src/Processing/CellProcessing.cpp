@@ -9,6 +9,7 @@
 #include "PointCloud/GridFilter.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointTrajectoryTools.h"
+#include "Processing/MarginNormalCells.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/SharedCellSamples.h"
@@ -20,9 +21,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -109,6 +112,34 @@ void preFilterBlocks(PointData& cloud, const std::vector<size_t>& blocks, const 
             if (reps[j] && keep[first + j]) cloud.set_status(first + j, PointStatusDeleted, false);
     }
 }
+
+namespace {
+
+// The put-off margin cells from which a point of `compact` may still take its normal (its
+// squared distance to the nearest sample so far in `nearest`; empty without samples), estimated
+// on `before`, the cloud as it was before the estimate, and appended to `samples`. False when
+// none was needed.
+bool addLateMarginSamples(const MarginNormalCells& margin, const PointDataOOC::CompactPointData& compact,
+                          const std::vector<float>& nearest, PointData& before, PointData& samples,
+                          std::atomic<size_t>* counter)
+{
+    std::vector<Vec3f> positions(compact.size());
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = compact.point(i);
+    const std::vector<Vec3i> needed = margin.needed(margin.overshoot(positions, nearest));
+    if (needed.empty()) return false;
+    if (counter) *counter += needed.size();
+    CellMap3<char> wanted;
+    for (const Vec3i& c : needed) wanted.emplace(c, 1);
+    GridNormals late(&before, importParameters().normalEstimation, nullptr, false);
+    late.build_cells();
+    late.set_cell_filter([&wanted](const Vec3i& c) { return wanted.contains(c); });
+    late.process_cells(2);
+    late.write_normals_and_cliplines();
+    samples.append(before, false);
+    return true;
+}
+
+}  // namespace
 
 // --- the processor -----------------------------------------------------------------------
 
@@ -203,6 +234,14 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
     cloud.request_cliplines();
     emit signalSubTaskDone();
 
+    // The normal cells of the margin beyond the reach are put off; the estimator runs again for
+    // those that could still hold a point's nearest sample, on a copy of the cloud as it was
+    // before the estimate.
+    const float storeSize = mp_store->grid.voxel_size;
+    const Vec3f low = mp_store->grid.cell_origin(key, 0);
+    const Vec3f high = low + Vec3f(storeSize, storeSize, storeSize);
+    std::unique_ptr<MarginNormalCells> margin;
+    PointData before;
     if (parameters.reuseNormals) {
         std::vector<std::uint8_t> mask;
         selectRepresentativesPerCell(cloud, parameters.pointFilter.cell_size_post_filter, mask, true);
@@ -214,13 +253,17 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         // already are taken from it; the others are estimated here and left for the rest.
         SharedCellSamples::Plan border;
         const std::shared_ptr<SharedCellSamples> shared = mp_queue->borderSamples;
-        if (shared) {
-            const float size = mp_store->grid.voxel_size;
-            const Vec3f low = mp_store->grid.cell_origin(key, 0);
-            border = shared->plan(*normals, low, low + Vec3f(size, size, size));
-            if (!border.elsewhere.empty())
-                normals->set_cell_filter([&border](const Vec3i& c) { return !border.elsewhere.contains(c); });
+        if (shared) border = shared->plan(*normals, low, high);
+        if (mp_queue->marginReach >= 0.0) {
+            margin = std::make_unique<MarginNormalCells>(low, high, normals->cell_size(), mp_queue->marginReach);
+            for (const auto& entry : normals->cells()) margin->sort(entry.first);
+            if (margin->deferred().empty()) margin.reset();
+            else before = cloud;
         }
+        if (margin || !border.elsewhere.empty())
+            normals->set_cell_filter([&border, &margin](const Vec3i& c) {
+                return !border.elsewhere.contains(c) && !(margin && margin->putOff(c));
+            });
         // The processors estimate side by side, each with a thread per usable CPU: a cell's
         // cells are independent of every other cell's, so no estimation waits for another, and
         // the system shares the CPUs among all of them. A fixed share taken at the start would
@@ -236,11 +279,15 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
     }
     emit signalSubTaskDone();
 
-    if (cloud.size() > 0) {
+    if (cloud.size() > 0 || margin) {
         compact->add_requested_properties(compact->property_mask() | PointDataOOC::CompactNormals);
         compact->crop_margin(mp_store->grid.voxel_margin);
         compact->grid_subsample(float(parameters.thinningCellSize));
-        compact->set_normals(cloud);
+        std::vector<float> nearest;
+        if (cloud.size() > 0) compact->set_normals(cloud, margin ? &nearest : nullptr);
+        if (margin && addLateMarginSamples(*margin, *compact, nearest, before, cloud, mp_queue->lateMarginCells.get()) &&
+            cloud.size() > 0)
+            compact->set_normals(cloud);
         std::vector<unsigned char> inside;
         mp_store->cell_region_mask(key, cloud, inside, 1);
         cloud.keep_points(inside);

@@ -95,6 +95,12 @@ struct ImportCellQueue
     // Samples of the normal cells on the borders between store cells, set for each stage run
     // (null: every processor estimates its border cells itself).
     std::shared_ptr<SharedCellSamples> borderSamples;
+    // The normal cells of a chunk's margin farther than this many normal cell sizes beyond the
+    // border are put off, and estimated only when a point may take its normal from them
+    // (negative: none is put off; the results are the same). Tests change it.
+    double marginReach = 1.0;
+    // When set, counts the put-off margin cells estimated after all (for tests).
+    std::shared_ptr<std::atomic<size_t>> lateMarginCells;
 };
 
 // The user's text for the exception being handled (only inside a catch block):

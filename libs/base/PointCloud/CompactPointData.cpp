@@ -637,8 +637,10 @@ void CompactPointData::to_point_data(PointData& out) const
         std::copy(pose_indices()->begin(), pose_indices()->end(), out.pose_indices()->begin());
 }
 
-void CompactPointData::set_normals(const PointData& source)
+void CompactPointData::set_normals(const PointData& source, std::vector<float>* nearest_squared)
 {
+    if (nearest_squared)
+        nearest_squared->assign(static_cast<size_t>(m_num_points), -1.0f);
     if (!normals())
         add_compact_property(SlotNormals, Vec2uc(0, 0));
     const std::vector<Vec3f>* source_points = source.points();
@@ -660,8 +662,12 @@ void CompactPointData::set_normals(const PointData& source)
     for (size_t i = 0; i < n; ++i) {
         if (found[i] < 0)
             undecided.push_back(i);
-        else if (static_cast<size_t>(found[i]) < source_normals->size())
-            set_normal(i, (*source_normals)[static_cast<size_t>(found[i])]);
+        else if (static_cast<size_t>(found[i]) < source_normals->size()) {
+            const size_t j = static_cast<size_t>(found[i]);
+            set_normal(i, (*source_normals)[j]);
+            if (nearest_squared)
+                (*nearest_squared)[i] = ((*source_points)[j] - queries[i]).sqrnorm();
+        }
     }
     if (undecided.empty())
         return;
@@ -679,8 +685,11 @@ void CompactPointData::set_normals(const PointData& source)
         const Vec3f p = point(i);
         size_t nearest = 0;
         float d2 = 0.0f;
-        if (tree->knn_search(p.data(), 1, &nearest, &d2) == 1 && nearest < source_normals->size())
+        if (tree->knn_search(p.data(), 1, &nearest, &d2) == 1 && nearest < source_normals->size()) {
             set_normal(i, (*source_normals)[nearest]);
+            if (nearest_squared)
+                (*nearest_squared)[i] = d2;
+        }
     }
 }
 

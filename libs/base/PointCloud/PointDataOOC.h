@@ -181,8 +181,9 @@ public:
     void to_point_data(PointData& out) const;
     // Normals from the nearest point of the source (which needs "Normals"). Its kd-tree, when
     // it has one, settles the rare points with two equally near source points; otherwise one
-    // is built for them as PointData::build_kdtree(10) builds it.
-    void set_normals(const PointData& source);
+    // is built for them as PointData::build_kdtree(10) builds it. With `nearest_squared`, the
+    // squared distance of every point to the source point it took the normal of (-1 where none).
+    void set_normals(const PointData& source, std::vector<float>* nearest_squared = nullptr);
     // Removes the points within m of the faces and shrinks the box by m on every side.
     void crop_margin(float m);
     // Keeps the point nearest to the centre of every occupied cell of size s.

@@ -40,6 +40,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -57,6 +58,10 @@ namespace {
 using Testing::expectedFacts;
 using Testing::kData;
 using Testing::QuietStdout;
+
+// Every plane search draws from a fixed seed, so two runs over the same cells give the same
+// samples.
+[[maybe_unused]] const bool fixed_plane_seed = (setenv("XOL_PLANE_FINDER_SEED", "20261219", 0), true);
 
 // The points of the six walls of the box [lo, hi], `step` apart on every wall, each moved
 // along its wall's normal by up to half a millimetre (repeatable).
@@ -431,6 +436,71 @@ TEST_F(StageTwoImport, AFloorOnTheBorderOfStoreCellsGetsOneSamplePerNormalCell)
         EXPECT_EQ(missing, 0u);
         EXPECT_EQ(twice, 0u);
         EXPECT_EQ(samples.size(), input.size()) << "no sample outside the cells with points";
+    }
+}
+
+// Positions and normals of the project cloud and of the project store, in a fixed order.
+std::vector<std::array<float, 6>> stageTwoSamples(bool store)
+{
+    std::vector<std::array<float, 6>> rows;
+    auto add = [&rows](const Vec3f& p, const Vec3f& n) { rows.push_back({p[0], p[1], p[2], n[0], n[1], n[2]}); };
+    CloudObject* cloud = stageTwoCloud();
+    if (!cloud) return rows;
+    if (store) {
+        PointDataOOC ooc(cloud->ooc_store()->path(), 0);
+        if (!ooc.load_index()) return rows;
+        for (const auto& [coord, record] : ooc.grid)
+            if (auto cell = ooc.load_cell(&record))
+                for (size_t i = 0; cell->normals() && i < cell->size(); ++i) add(cell->point(i), cell->normal(i));
+    } else {
+        const PointData& points = cloud->splat_data()->points;
+        for (size_t i = 0; points.normals() && i < points.size(); ++i)
+            add((*points.points())[i], (*points.normals())[i]);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The normal cells of a chunk's margin beyond the first layer are put off and estimated only
+// where a point may take its normal from them. A box room across three faces of the store's
+// cells gives the same project cloud and store whether every margin cell is estimated, the far
+// ones are put off (and none is needed), or every margin cell is put off (and those next to
+// the border are estimated after all).
+TEST_F(StageTwoImport, PuttingOffFarMarginCellsChangesNoSampleAndNoNormal)
+{
+    // Normal cells of 14 mm: the faces of the store cells do not run through their middles.
+    setSpacing(0.014);
+    PointData room = stageTwoRoom(Vec3d(1.1, -1.9, -1.8), Vec3d(2.1, -1.2, -1.2), 0.006);
+    const QString file = dir.filePath("room.e57");
+    ASSERT_TRUE(writeStageTwoE57(room, file));
+    std::vector<std::array<float, 6>> reference[2];
+    for (const double reach : {-1.0, 1.0, 0.0}) {
+        SCOPED_TRACE(reach);
+        if (reach >= 0.0) {
+            Testing::dropImportProject();
+            ASSERT_TRUE(Testing::startImportProject(projectFile));
+        }
+        ASSERT_TRUE(stageOne({file}));
+        ASSERT_GE(importData(AppData::instance())->ooc->grid.size(), 8u);
+        auto late = std::make_shared<std::atomic<size_t>>(0);
+        const auto run = job([reach, late](Worker& w) {
+            w.setProcessorLimit(1);  // the border cells are estimated in the same chunks every run
+            w.cellQueue().marginReach = reach;
+            w.cellQueue().lateMarginCells = late;
+            w.processChunks();
+        });
+        ASSERT_EQ(run.results, std::vector<int>{3});
+        const auto samples = stageTwoSamples(false), stored = stageTwoSamples(true);
+        ASSERT_FALSE(samples.empty());
+        ASSERT_FALSE(stored.empty());
+        if (reach < 0.0) {
+            reference[0] = samples;
+            reference[1] = stored;
+            continue;
+        }
+        EXPECT_EQ(samples, reference[0]);
+        EXPECT_EQ(stored, reference[1]);
+        if (reach == 0.0) EXPECT_GT(late->load(), 0u) << "the points next to the border need the first margin layer";
     }
 }
 
