@@ -115,28 +115,16 @@ void preFilterBlocks(PointData& cloud, const std::vector<size_t>& blocks, const 
 
 namespace {
 
-// The put-off margin cells from which a point of `compact` may still take its normal (its
-// squared distance to the nearest sample so far in `nearest`; empty without samples), estimated
-// on `before`, the cloud as it was before the estimate, and appended to `samples`. False when
-// none was needed.
-bool addLateMarginSamples(const MarginNormalCells& margin, const PointDataOOC::CompactPointData& compact,
-                          const std::vector<float>& nearest, PointData& before, PointData& samples,
-                          std::atomic<size_t>* counter)
+// Estimates only the given normal cells of the chunk's cloud, which then holds their samples.
+void estimateMarginCells(PointData& cloud, const std::vector<Vec3i>& cells)
 {
-    std::vector<Vec3f> positions(compact.size());
-    for (size_t i = 0; i < positions.size(); ++i) positions[i] = compact.point(i);
-    const std::vector<Vec3i> needed = margin.needed(margin.overshoot(positions, nearest));
-    if (needed.empty()) return false;
-    if (counter) *counter += needed.size();
     CellMap3<char> wanted;
-    for (const Vec3i& c : needed) wanted.emplace(c, 1);
-    GridNormals late(&before, importParameters().normalEstimation, nullptr, false);
-    late.build_cells();
-    late.set_cell_filter([&wanted](const Vec3i& c) { return wanted.contains(c); });
-    late.process_cells(2);
-    late.write_normals_and_cliplines();
-    samples.append(before, false);
-    return true;
+    for (const Vec3i& c : cells) wanted.emplace(c, 1);
+    GridNormals normals(&cloud, importParameters().normalEstimation, nullptr, false);
+    normals.build_cells();
+    normals.set_cell_filter([&wanted](const Vec3i& c) { return wanted.contains(c); });
+    normals.process_cells(2);
+    normals.write_normals_and_cliplines();
 }
 
 }  // namespace
@@ -186,22 +174,13 @@ bool ImportTaskProcess::processCell(const ImportCellKey& key)
     }
 }
 
-bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
+bool ImportTaskProcess::readCellCloud(const Vec3i& key, PointDataOOC::CompactPointDataPtr& compact, PointData& cloud)
 {
-    if (mp_queue->cellFault && !mp_queue->cellFault(k)) return false;
-    AppData& project = AppData::instance();
-    ScanImportData* data = importData(project);
-    CloudObject* projectCloud = activeProjectCloud(project);
-    DrawableSplatData* splat = projectCloud ? projectCloud->splat_data() : nullptr;
-    PointDataOOC* target = projectCloud ? projectCloud->ooc_store() : nullptr;
-    if (!mp_store || !data || !splat || !target) return false;
-    const ImportParameters& parameters = importParameters();
-
-    const Vec3i key(k[0], k[1], k[2]);
+    ScanImportData* data = importData(AppData::instance());
+    if (!mp_store || !data) return false;
     const PointDataOOC::Cell* cell = mp_store->grid.find(key);
     if (!cell) return false;
     std::vector<size_t> blocks;
-    PointDataOOC::CompactPointDataPtr compact;
     {
         std::lock_guard<std::mutex> lock(mp_queue->ioMutex);
         compact = mp_store->read_chunk(*cell, blocks);
@@ -209,7 +188,6 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
     if (!compact) return false;
     if (!TrajectoryTools::remap_pose_indices(data->poseRegistry, *compact)) return false;
 
-    PointData cloud;
     compact->to_point_data(cloud);
     cloud.request_status_bits();
     cloud.set_status_all(PointStatusDeleted, true);
@@ -227,21 +205,37 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         if (outside) compact->keep_points(keep);
     }
 
-    preFilterBlocks(cloud, blocks, keep, parameters.pointFilter.cell_size_pre_filter);
+    preFilterBlocks(cloud, blocks, keep, importParameters().pointFilter.cell_size_pre_filter);
     cloud.remove_deleted_points();
     cloud.trajectory() = data->poseRegistry.trajectory;
     cloud.request_normals();
     cloud.request_cliplines();
+    return true;
+}
+
+bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
+{
+    if (mp_queue->cellFault && !mp_queue->cellFault(k)) return false;
+    AppData& project = AppData::instance();
+    ScanImportData* data = importData(project);
+    CloudObject* projectCloud = activeProjectCloud(project);
+    DrawableSplatData* splat = projectCloud ? projectCloud->splat_data() : nullptr;
+    PointDataOOC* target = projectCloud ? projectCloud->ooc_store() : nullptr;
+    if (!mp_store || !data || !splat || !target) return false;
+    const ImportParameters& parameters = importParameters();
+
+    const Vec3i key(k[0], k[1], k[2]);
+    PointDataOOC::CompactPointDataPtr compact;
+    PointData cloud;
+    if (!readCellCloud(key, compact, cloud)) return false;
     emit signalSubTaskDone();
 
     // The normal cells of the margin beyond the reach are put off; the estimator runs again for
-    // those that could still hold a point's nearest sample, on a copy of the cloud as it was
-    // before the estimate.
+    // those that could still hold a point's nearest sample, on the chunk read anew.
     const float storeSize = mp_store->grid.voxel_size;
     const Vec3f low = mp_store->grid.cell_origin(key, 0);
     const Vec3f high = low + Vec3f(storeSize, storeSize, storeSize);
     std::unique_ptr<MarginNormalCells> margin;
-    PointData before;
     if (parameters.reuseNormals) {
         std::vector<std::uint8_t> mask;
         selectRepresentativesPerCell(cloud, parameters.pointFilter.cell_size_post_filter, mask, true);
@@ -258,7 +252,6 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
             margin = std::make_unique<MarginNormalCells>(low, high, normals->cell_size(), mp_queue->marginReach);
             for (const auto& entry : normals->cells()) margin->sort(entry.first);
             if (margin->deferred().empty()) margin.reset();
-            else before = cloud;
         }
         if (margin || !border.elsewhere.empty())
             normals->set_cell_filter([&border, &margin](const Vec3i& c) {
@@ -285,9 +278,20 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         compact->grid_subsample(float(parameters.thinningCellSize));
         std::vector<float> nearest;
         if (cloud.size() > 0) compact->set_normals(cloud, margin ? &nearest : nullptr);
-        if (margin && addLateMarginSamples(*margin, *compact, nearest, before, cloud, mp_queue->lateMarginCells.get()) &&
-            cloud.size() > 0)
-            compact->set_normals(cloud);
+        if (margin) {
+            std::vector<Vec3f> positions(compact->size());
+            for (size_t i = 0; i < positions.size(); ++i) positions[i] = compact->point(i);
+            const std::vector<Vec3i> needed = margin->needed(margin->overshoot(positions, nearest));
+            if (!needed.empty()) {
+                if (mp_queue->lateMarginCells) *mp_queue->lateMarginCells += needed.size();
+                PointDataOOC::CompactPointDataPtr chunk;
+                PointData late;
+                if (!readCellCloud(key, chunk, late)) return false;
+                estimateMarginCells(late, needed);
+                cloud.append(late, false);
+                compact->set_normals(cloud);
+            }
+        }
         std::vector<unsigned char> inside;
         mp_store->cell_region_mask(key, cloud, inside, 1);
         cloud.keep_points(inside);
@@ -323,7 +327,7 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
     }
     {
         std::lock_guard<std::mutex> lock(mp_queue->ioMutex);
-        mp_store->remove_chunk_file(*cell);
+        if (const PointDataOOC::Cell* cell = mp_store->grid.find(key)) mp_store->remove_chunk_file(*cell);
     }
     emit signalSubTaskDone();
     return true;
