@@ -132,30 +132,31 @@ void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& va
     }
 }
 
-// Buckets of the hit ordering with more hits than this are ordered by insertion.
-constexpr size_t kMaxOrderWindow = 32;
+// Buckets of the hit ordering with more hits than this are sorted on their own.
+constexpr size_t kMaxOrderWindow = 64;
 
-// ranks[p] for p < count: p - half plus the number of keys smaller than keys[p + half] among
-// keys[p] .. keys[p + length - 1].
-void window_ranks_scalar(const std::int64_t* keys, size_t count, size_t half, size_t length, std::uint32_t* ranks)
+// ranks[p] for p < count: first[p] plus the number of keys smaller than keys[p] among
+// keys[first[p]] .. keys[first[p] + length - 1].
+void window_ranks_scalar(const std::int64_t* keys, const std::uint32_t* first, size_t count, size_t length,
+                         std::uint32_t* ranks)
 {
     for (size_t p = 0; p < count; ++p) {
-        const std::int64_t* window = keys + p;
-        const std::int64_t key = window[half];
+        const std::int64_t* window = keys + first[p];
+        const std::int64_t key = keys[p];
         size_t smaller = 0;
         for (size_t t = 0; t < length; ++t)
             smaller += window[t] < key ? 1u : 0u;
-        ranks[p] = static_cast<std::uint32_t>(p + smaller - half);
+        ranks[p] = static_cast<std::uint32_t>(first[p] + smaller);
     }
 }
 
 // The same four keys at a time; length is a multiple of 4.
-__attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys, size_t count, size_t half,
-                                                       size_t length, std::uint32_t* ranks)
+__attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys, const std::uint32_t* first,
+                                                       size_t count, size_t length, std::uint32_t* ranks)
 {
     for (size_t p = 0; p < count; ++p) {
-        const std::int64_t* window = keys + p;
-        const __m256i key = _mm256_set1_epi64x(window[half]);
+        const std::int64_t* window = keys + first[p];
+        const __m256i key = _mm256_set1_epi64x(keys[p]);
         __m256i smaller = _mm256_setzero_si256();
         for (size_t t = 0; t < length; t += 4) {
             const __m256i other = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + t));
@@ -163,7 +164,7 @@ __attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys,
         }
         __m128i sum = _mm_add_epi64(_mm256_castsi256_si128(smaller), _mm256_extracti128_si256(smaller, 1));
         sum = _mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum));
-        ranks[p] = static_cast<std::uint32_t>(p + size_t(_mm_cvtsi128_si64(sum)) - half);
+        ranks[p] = static_cast<std::uint32_t>(first[p] + size_t(_mm_cvtsi128_si64(sum)));
     }
 }
 
@@ -233,6 +234,100 @@ const LeftPackTable& left_pack_table()
 {
     static const LeftPackTable table;
     return table;
+}
+
+// The candidates first .. last - 1 of the bucketed copy strictly within the squared radius of
+// the query: their squared distances as the kd-tree computes them, ((0 + dx^2) + dy^2) + dz^2
+// in float (adding the first square to zero changes nothing), query minus point, and their
+// copy positions, appended at d2s and copies (room for the hits plus 8); their number.
+struct ScanQuery
+{
+    const float* xs;
+    const float* ys;
+    const float* zs;
+    float qx, qy, qz, squared_radius;
+};
+
+size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_t last, float* d2s,
+                           std::uint32_t* copies)
+{
+    const __m128 vqx = _mm_set1_ps(q.qx), vqy = _mm_set1_ps(q.qy), vqz = _mm_set1_ps(q.qz);
+    const __m128 vr2 = _mm_set1_ps(q.squared_radius);
+    size_t hits = 0;
+    std::uint32_t k = first;
+    // Four at a time; most candidates miss, so only blocks with a hit are looked into. Every
+    // lane is written, the count moves on for hits only.
+    for (; k + 4 <= last; k += 4) {
+        const __m128 dx = _mm_sub_ps(vqx, _mm_loadu_ps(q.xs + k));
+        const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(q.ys + k));
+        const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(q.zs + k));
+        const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
+        if (mask == 0)
+            continue;
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, d2);
+        for (int lane = 0; lane < 4; ++lane) {
+            d2s[hits] = lanes[lane];
+            copies[hits] = k + std::uint32_t(lane);
+            hits += std::uint32_t(mask >> lane) & 1u;
+        }
+    }
+    for (; k < last; ++k) {
+        const float dx = q.qx - q.xs[k];
+        const float dy = q.qy - q.ys[k];
+        const float dz = q.qz - q.zs[k];
+        float d2 = 0.0f;
+        d2 += dx * dx;
+        d2 += dy * dy;
+        d2 += dz * dz;
+        d2s[hits] = d2;
+        copies[hits] = k;
+        hits += d2 < q.squared_radius ? 1u : 0u;
+    }
+    return hits;
+}
+
+// The same eight at a time, the hits of a block packed to the front (no fused multiply-add,
+// which would round differently).
+__attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQuery& q, std::uint32_t first,
+                                                                  std::uint32_t last, float* d2s,
+                                                                  std::uint32_t* copies)
+{
+    const std::uint32_t* order = left_pack_table().order;
+    const __m256 vqx = _mm256_set1_ps(q.qx), vqy = _mm256_set1_ps(q.qy), vqz = _mm256_set1_ps(q.qz);
+    const __m256 vr2 = _mm256_set1_ps(q.squared_radius);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i nibble = _mm256_set1_epi32(15);
+    size_t hits = 0;
+    std::uint32_t k = first;
+    for (; k + 8 <= last; k += 8) {
+        const __m256 dx = _mm256_sub_ps(vqx, _mm256_loadu_ps(q.xs + k));
+        const __m256 dy = _mm256_sub_ps(vqy, _mm256_loadu_ps(q.ys + k));
+        const __m256 dz = _mm256_sub_ps(vqz, _mm256_loadu_ps(q.zs + k));
+        const __m256 d2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
+        const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
+        if (mask == 0)
+            continue;
+        const __m256i permutation =
+            _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[mask])), shifts), nibble);
+        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
+        _mm256_storeu_ps(d2s + hits, _mm256_permutevar8x32_ps(d2, permutation));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(copies + hits), _mm256_permutevar8x32_epi32(index, permutation));
+        hits += size_t(__builtin_popcount(mask));
+    }
+    return hits + scan_candidates_sse(q, k, last, d2s + hits, copies + hits);
+}
+
+// The stride through a hit list of `count` > 0 entries: 288199 modulo the count, or the next
+// value coprime to the count, so that no position comes twice.
+size_t neighbour_stride(size_t count)
+{
+    size_t stride = kStride % count;
+    while (stride == 0 || std::gcd(stride, count) != 1)
+        stride = (stride + 1) % count;
+    return stride;
 }
 
 // The same, eight neighbours at a time with the same operations per neighbour (no fused
@@ -420,9 +515,7 @@ void GridNormals::select_positions(size_t count, std::vector<size_t>& positions)
         return;
     }
     // A stride sharing a factor with the count would revisit positions.
-    size_t stride = kStride % count;
-    while (stride == 0 || std::gcd(stride, count) != 1)
-        stride = (stride + 1) % count;
+    const size_t stride = neighbour_stride(count);
     // (k * stride) mod count step by step: stride < count, so one subtraction wraps it.
     positions.resize(kMaxNeighbors);
     size_t position = 0;
@@ -698,73 +791,43 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         ws.bucket = bucket;
     }
 
-    // Squared distances as the kd-tree computes them: ((0 + dx^2) + dy^2) + dz^2 in float
-    // (adding the first square to zero changes nothing), query minus point; hits are strictly
-    // inside.
-    const float qx = query[0], qy = query[1], qz = query[2];
     // Every hit as one 64-bit order key, the bits of its squared distance above its cloud
     // index (non-negative floats order as their bit patterns), with its copy position beside.
-    std::vector<Workspace::Hit>& found = ws.found;
     size_t total = 0;
     for (const auto& range : ws.ranges)
         total += range.second - range.first;
-    found.resize(total);
+    ws.scan_d2.resize(total + 8);
+    ws.scan_slots.resize(total + 8);
+    const ScanQuery q{sp->x.data(), sp->y.data(), sp->z.data(), query[0], query[1], query[2], squared_radius};
+    const bool vectorised = processor_has_avx2();
     size_t hits = 0;
-    const float* xs = sp->x.data();
-    const float* ys = sp->y.data();
-    const float* zs = sp->z.data();
+    for (const auto& range : ws.ranges)
+        hits += vectorised ? scan_candidates_avx2(q, range.first, range.second, ws.scan_d2.data() + hits,
+                                                  ws.scan_slots.data() + hits)
+                           : scan_candidates_sse(q, range.first, range.second, ws.scan_d2.data() + hits,
+                                                 ws.scan_slots.data() + hits);
+    std::vector<Workspace::Hit>& found = ws.found;
+    found.resize(hits);
     const std::uint32_t* index = sp->index.data();
-    const __m128 vqx = _mm_set1_ps(qx), vqy = _mm_set1_ps(qy), vqz = _mm_set1_ps(qz);
-    const __m128 vr2 = _mm_set1_ps(squared_radius);
-    auto key_of = [index](float d2, std::uint32_t at) {
-        return (std::uint64_t(std::bit_cast<std::uint32_t>(d2)) << 32) | index[at];
-    };
-    for (const auto& range : ws.ranges) {
-        std::uint32_t k = range.first;
-        // Four at a time; most candidates miss, so only blocks with a hit are looked into.
-        for (; k + 4 <= range.second; k += 4) {
-            const __m128 dx = _mm_sub_ps(vqx, _mm_loadu_ps(xs + k));
-            const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(ys + k));
-            const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(zs + k));
-            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-            const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
-            if (mask == 0)
-                continue;
-            alignas(16) float lanes[4];
-            _mm_store_ps(lanes, d2);
-            // Every lane is written, the count moves on for hits only: no branch per lane.
-            // The writes stay below `total`, as `hits` counts only candidates before the lane.
-            for (int lane = 0; lane < 4; ++lane) {
-                const std::uint32_t at = k + std::uint32_t(lane);
-                found[hits] = Workspace::Hit{key_of(lanes[lane], at), at};
-                hits += std::uint32_t(mask >> lane) & 1u;
-            }
-        }
-        for (; k < range.second; ++k) {
-            const float dx = qx - xs[k];
-            const float dy = qy - ys[k];
-            const float dz = qz - zs[k];
-            float d2 = 0.0f;
-            d2 += dx * dx;
-            d2 += dy * dy;
-            d2 += dz * dz;
-            found[hits] = Workspace::Hit{key_of(d2, k), k};
-            hits += d2 < squared_radius ? 1u : 0u;
-        }
+    for (size_t h = 0; h < hits; ++h) {
+        const std::uint32_t at = ws.scan_slots[h];
+        found[h] = Workspace::Hit{(std::uint64_t(std::bit_cast<std::uint32_t>(ws.scan_d2[h])) << 32) | index[at], at};
     }
-
-    return order_hits(ws, hits, squared_radius);
+    return rank_found(ws, hits, squared_radius);
 }
 
-bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
+bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
 {
     // Ascending distance, equal distances by ascending cloud index: a counting pass into
-    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly), then
-    // the exact order within the buckets.
+    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly),
+    // then the exact rank within the buckets.
     const std::vector<Workspace::Hit>& found = ws.found;
-    std::vector<std::pair<size_t, float>>& out = ws.hits;
-    out.resize(count);
-    ws.hit_slots.resize(count);
+    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
+    std::vector<std::uint32_t>& first = ws.bucket_first;
+    std::vector<std::uint32_t>& positions = ws.bucket_slots;
+    bucket.resize(count);
+    first.resize(count);
+    positions.resize(count);
     if (count == 0)
         return true;
     const size_t buckets = count;
@@ -773,8 +836,6 @@ bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
         return false;
     std::vector<std::uint32_t>& counts = ws.counts;
     counts.assign(buckets + 2, 0);
-    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
-    bucket.resize(count);
     const float last_bucket = float(buckets - 1);
     for (size_t h = 0; h < count; ++h) {
         const float f = std::bit_cast<float>(std::uint32_t(found[h].key >> 32)) * scale;
@@ -787,52 +848,117 @@ bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
         largest = std::max(largest, counts[k]);
         counts[k] += counts[k - 1];
     }
-    auto place = [&out, &ws](size_t rank, std::uint64_t key, std::uint32_t slot) {
-        out[rank] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
-        ws.hit_slots[rank] = slot;
-    };
-    const size_t half = largest - 1;
-    if (half > kMaxOrderWindow) {
-        // Crowded buckets: an insertion pass, which moves little in the others.
-        std::vector<Workspace::Hit>& sorted = ws.sorted_hits;
-        sorted.resize(count);
-        for (size_t h = 0; h < count; ++h)
-            sorted[counts[bucket[h] + 1]++] = found[h];
-        for (size_t i = 1; i < count; ++i) {
-            const Workspace::Hit hit = sorted[i];
-            size_t j = i;
-            for (; j > 0 && hit.key < sorted[j - 1].key; --j)
-                sorted[j] = sorted[j - 1];
-            sorted[j] = hit;
-        }
-        for (size_t h = 0; h < count; ++h)
-            place(h, sorted[h].key, sorted[h].slot);
-        return true;
-    }
-    // In bucket order every hit lies at most `half` positions from its place, so its rank is
-    // told by the keys around it: everything before the window is smaller, everything after
-    // it greater. The margins (below every key before, above every key after) stand in for
-    // the hits beyond the ends. No branch depends on the keys, which on a regular lattice
-    // come in crowds of nearly equal distances.
-    const size_t length = (2 * half + 1 + 3) & ~size_t(3);
+    // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
+    // smaller and every key after it greater: its rank is its bucket's first position plus the
+    // number of smaller keys in the bucket. The keys past the end stand in for greater ones.
+    // No branch depends on the keys, which on a regular lattice come in crowds of nearly equal
+    // distances.
+    const size_t length = (size_t(largest) + 3) & ~size_t(3);
     std::vector<std::int64_t>& keys = ws.bucket_keys;
-    keys.resize(half + count + length);
-    std::fill(keys.begin(), keys.begin() + std::ptrdiff_t(half), std::int64_t(-1));
-    std::fill(keys.begin() + std::ptrdiff_t(half + count), keys.end(), std::numeric_limits<std::int64_t>::max());
-    std::vector<std::uint32_t>& positions = ws.bucket_slots;
-    positions.resize(count);
+    keys.resize(count + length);
+    std::fill(keys.begin() + std::ptrdiff_t(count), keys.end(), std::numeric_limits<std::int64_t>::max());
     for (size_t h = 0; h < count; ++h) {
         const std::uint32_t at = counts[bucket[h] + 1]++;
-        keys[half + at] = static_cast<std::int64_t>(found[h].key);  // below 2^63: the distance is finite
+        keys[at] = static_cast<std::int64_t>(found[h].key);  // below 2^63: the distance is finite
         positions[at] = found[h].slot;
+        first[at] = bucket[h];
     }
-    std::vector<std::uint32_t>& ranks = bucket;  // the buckets are no longer needed
-    if (processor_has_avx2())
-        window_ranks_avx2(keys.data(), count, half, length, ranks.data());
-    else
-        window_ranks_scalar(keys.data(), count, half, length, ranks.data());
+    // Now counts[b] is the first position of bucket b.
     for (size_t p = 0; p < count; ++p)
-        place(ranks[p], std::uint64_t(keys[half + p]), positions[p]);
+        first[p] = counts[first[p]];
+    std::vector<std::uint32_t>& ranks = bucket;  // the buckets are no longer needed
+    if (largest > kMaxOrderWindow) {
+        // Crowded buckets: each sorted on its own, so that every hit stands at its rank.
+        std::vector<Workspace::Hit>& sorted = ws.sorted_hits;
+        sorted.resize(count);
+        for (size_t p = 0; p < count; ++p)
+            sorted[p] = Workspace::Hit{std::uint64_t(keys[p]), positions[p]};
+        for (size_t p = 0; p < count;) {
+            size_t end = p + 1;
+            while (end < count && first[end] == first[p])
+                ++end;
+            std::sort(sorted.begin() + std::ptrdiff_t(p), sorted.begin() + std::ptrdiff_t(end),
+                      [](const Workspace::Hit& a, const Workspace::Hit& b) { return a.key < b.key; });
+            p = end;
+        }
+        for (size_t p = 0; p < count; ++p) {
+            keys[p] = std::int64_t(sorted[p].key);
+            positions[p] = sorted[p].slot;
+            ranks[p] = std::uint32_t(p);
+        }
+        return true;
+    }
+    if (processor_has_avx2())
+        window_ranks_avx2(keys.data(), first.data(), count, length, ranks.data());
+    else
+        window_ranks_scalar(keys.data(), first.data(), count, length, ranks.data());
+    return true;
+}
+
+namespace {
+
+// The ranked hits of rank_found in rank order: ws.hits (cloud index, squared distance) and
+// ws.hit_slots.
+void place_ranked(GridNormals::Workspace& ws, size_t count)
+{
+    ws.hits.resize(count);
+    ws.hit_slots.resize(count);
+    for (size_t p = 0; p < count; ++p) {
+        const std::uint64_t key = std::uint64_t(ws.bucket_keys[p]);
+        const std::uint32_t rank = ws.hit_buckets[p];
+        ws.hits[rank] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
+        ws.hit_slots[rank] = ws.bucket_slots[p];
+    }
+}
+
+// The neighbourhood of `count` ranked hits, as select_positions picks it from the hits in
+// rank order: cloud indices and copy positions, each hit written straight to its place.
+void select_ranked(GridNormals::Workspace& ws, size_t count)
+{
+    const size_t taken = std::min(count, kMaxNeighbors);
+    // One entry more for the hits the stride leaves out, which all go there.
+    ws.neighborhood.resize(taken + 1);
+    ws.neighborhood_slots.resize(taken + 1);
+    std::uint64_t* neighborhood = ws.neighborhood.data();
+    std::uint32_t* copies = ws.neighborhood_slots.data();
+    const std::uint32_t* ranks = ws.hit_buckets.data();
+    const std::int64_t* keys = ws.bucket_keys.data();
+    const std::uint32_t* positions = ws.bucket_slots.data();
+    if (count > kMaxNeighbors) {
+        // Position k of the neighbourhood is the hit of rank (k * stride) mod count.
+        std::vector<std::uint32_t>& of_rank = ws.rank_position;
+        of_rank.assign(count, std::uint32_t(taken));
+        const size_t stride = neighbour_stride(count);
+        size_t rank = 0;
+        for (size_t k = 0; k < taken; ++k) {
+            of_rank[rank] = std::uint32_t(k);
+            rank += stride;
+            if (rank >= count)
+                rank -= count;
+        }
+        for (size_t p = 0; p < count; ++p) {
+            const std::uint32_t k = of_rank[ranks[p]];
+            neighborhood[k] = std::uint64_t(keys[p]) & 0xFFFFFFFFu;
+            copies[k] = positions[p];
+        }
+    } else {
+        for (size_t p = 0; p < count; ++p) {
+            const std::uint32_t k = ranks[p];
+            neighborhood[k] = std::uint64_t(keys[p]) & 0xFFFFFFFFu;
+            copies[k] = positions[p];
+        }
+    }
+    ws.neighborhood.resize(taken);
+    ws.neighborhood_slots.resize(taken);
+}
+
+}  // namespace
+
+bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
+{
+    if (!rank_found(ws, count, squared_radius))
+        return false;
+    place_ranked(ws, count);
     return true;
 }
 
@@ -1175,22 +1301,23 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
     const bool bucketed = bucket_radius_search(ws, cell.key, query, r * r);
     if (!bucketed)
         search_tree()->radius_search(query, r * r, ws.hits);
+    const size_t hit_count = bucketed ? ws.bucket_slots.size() : ws.hits.size();
     ws.neighborhood_slots.clear();
     ws.neighborhood.clear();
     std::vector<size_t>& positions = ws.knn;  // reused below as scratch
     const int kmin = m_params.neighborhood_kmin;
-    if (kmin == -1 || ws.hits.size() >= static_cast<size_t>(std::max(kmin, 0))) {
+    const bool enough = kmin == -1 || hit_count >= static_cast<size_t>(std::max(kmin, 0));
+    if (bucketed && enough) {
+        select_ranked(ws, hit_count);
+    } else if (enough) {
         select_positions(ws.hits.size(), positions);
         const size_t taken = positions.size();
         ws.neighborhood.resize(taken);
         for (size_t k = 0; k < taken; ++k)
             ws.neighborhood[k] = ws.hits[positions[k]].first;
-        if (bucketed) {
-            ws.neighborhood_slots.resize(taken);
-            for (size_t k = 0; k < taken; ++k)
-                ws.neighborhood_slots[k] = ws.hit_slots[positions[k]];
-        }
     } else {
+        if (bucketed)
+            place_ranked(ws, hit_count);
         std::vector<std::uint64_t>& joined = ws.rest;
         joined.clear();
         std::vector<size_t> nearest;
