@@ -330,6 +330,38 @@ size_t neighbour_stride(size_t count)
     return stride;
 }
 
+// visit(k, (k * stride) mod count) for k < taken (taken a multiple of 4 or below 4, count >
+// taken), the stride neighbour_stride(count) unless given: four positions apart step by step
+// (each below the count, so one subtraction wraps a step), in four chains that do not wait on
+// each other.
+template <class Visit>
+void stride_positions(size_t count, size_t taken, Visit visit, size_t stride = 0)
+{
+    if (stride == 0)
+        stride = neighbour_stride(count);
+    auto wrap = [count](size_t v) { return v >= count ? v - count : v; };
+    size_t k = 0;
+    if (taken % 4 == 0 && count > 4) {
+        size_t p0 = 0, p1 = stride, p2 = wrap(p1 + stride), p3 = wrap(p2 + stride);
+        const size_t step = wrap(p3 + stride);
+        for (; k < taken; k += 4) {
+            visit(k, p0);
+            visit(k + 1, p1);
+            visit(k + 2, p2);
+            visit(k + 3, p3);
+            p0 = wrap(p0 + step);
+            p1 = wrap(p1 + step);
+            p2 = wrap(p2 + step);
+            p3 = wrap(p3 + step);
+        }
+        return;
+    }
+    for (size_t position = 0; k < taken; ++k) {
+        visit(k, position);
+        position = wrap(position + stride);
+    }
+}
+
 // The same, eight neighbours at a time with the same operations per neighbour (no fused
 // multiply-add, which would round differently).
 __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const NeighbourData& data, const Vec3f& pq,
@@ -516,15 +548,9 @@ void GridNormals::select_positions(size_t count, std::vector<size_t>& positions)
     }
     // A stride sharing a factor with the count would revisit positions.
     const size_t stride = neighbour_stride(count);
-    // (k * stride) mod count step by step: stride < count, so one subtraction wraps it.
     positions.resize(kMaxNeighbors);
-    size_t position = 0;
-    for (size_t k = 0; k < kMaxNeighbors; ++k) {
-        positions[k] = position;
-        position += stride;
-        if (position >= count)
-            position -= count;
-    }
+    stride_positions(count, kMaxNeighbors, [&positions](size_t k, size_t position) { positions[k] = position; },
+                     stride);
 }
 
 std::vector<std::pair<size_t, size_t>> GridNormals::split_jobs(size_t cells, size_t job_size)
@@ -928,14 +954,7 @@ void select_ranked(GridNormals::Workspace& ws, size_t count)
         // Position k of the neighbourhood is the hit of rank (k * stride) mod count.
         std::vector<std::uint32_t>& of_rank = ws.rank_position;
         of_rank.assign(count, std::uint32_t(taken));
-        const size_t stride = neighbour_stride(count);
-        size_t rank = 0;
-        for (size_t k = 0; k < taken; ++k) {
-            of_rank[rank] = std::uint32_t(k);
-            rank += stride;
-            if (rank >= count)
-                rank -= count;
-        }
+        stride_positions(count, taken, [&of_rank](size_t k, size_t rank) { of_rank[rank] = std::uint32_t(k); });
         for (size_t p = 0; p < count; ++p) {
             const std::uint32_t k = of_rank[ranks[p]];
             neighborhood[k] = std::uint64_t(keys[p]) & 0xFFFFFFFFu;
@@ -991,27 +1010,51 @@ void GridNormals::gather_neighborhood(Workspace& ws) const
     float* capture_x = ws.capture_x.data();
     float* capture_y = ws.capture_y.data();
     float* capture_z = ws.capture_z.data();
-    for (size_t k = 0; k < n; ++k) {
-        const std::uint32_t at = ws.neighborhood_slots[k];
-        const float x = sp.x[at], y = sp.y[at], z = sp.z[at];
-        finder.points[k] = Vec3d(x, y, z);
-        if (m_orient) {
-            const Vec3d& origin = trajectory[sp.pose.empty() ? 0 : sp.pose[at]].position;
-            const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
-            finder.view_vectors[k] = view;
-            if (smoothing) {
-                capture_x[k] = float(view[0]);
-                capture_y[k] = float(view[1]);
-                capture_z[k] = float(view[2]);
+    Vec3d* points = finder.points.data();
+    Vec3d* views = finder.view_vectors.data();
+    const std::uint32_t* copy_at = ws.neighborhood_slots.data();
+    const float* xs = sp.x.data();
+    const float* ys = sp.y.data();
+    const float* zs = sp.z.data();
+    const float* values = sp.value.data();
+    const std::uint32_t* poses = sp.pose.empty() ? nullptr : sp.pose.data();
+    // One loop per combination of what is gathered, without tests per neighbour.
+    auto gather = [&](auto orient, auto smooth, auto with_values) {
+        for (size_t k = 0; k < n; ++k) {
+            const std::uint32_t at = copy_at[k];
+            const float x = xs[at], y = ys[at], z = zs[at];
+            points[k] = Vec3d(x, y, z);
+            if constexpr (orient.value) {
+                const Vec3d& origin = trajectory[poses ? poses[at] : 0].position;
+                const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
+                views[k] = view;
+                if constexpr (smooth.value) {
+                    capture_x[k] = float(view[0]);
+                    capture_y[k] = float(view[1]);
+                    capture_z[k] = float(view[2]);
+                }
+            }
+            if constexpr (smooth.value) {
+                near_x[k] = x;
+                near_y[k] = y;
+                near_z[k] = z;
+                if constexpr (with_values.value)
+                    near_values[k] = values[at];
             }
         }
-        if (smoothing) {
-            near_x[k] = x;
-            near_y[k] = y;
-            near_z[k] = z;
-            if (intensities)
-                near_values[k] = sp.value[at];
-        }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (m_orient) {
+        if (smoothing)
+            intensities ? gather(yes{}, yes{}, yes{}) : gather(yes{}, yes{}, no{});
+        else
+            gather(yes{}, no{}, no{});
+    } else {
+        if (smoothing)
+            intensities ? gather(no{}, yes{}, yes{}) : gather(no{}, yes{}, no{});
+        else
+            gather(no{}, no{}, no{});
     }
     ws.near_ready = smoothing;
 }
@@ -1019,11 +1062,16 @@ void GridNormals::gather_neighborhood(Workspace& ws) const
 void GridNormals::prepare_near(Workspace& ws, size_t count, bool attributes) const
 {
     const size_t padded = (count + 7) & ~size_t(7);
+    // Every caller sets the first `count` entries it reads; the padding reads as zero.
+    auto size = [count](std::vector<float>& v, size_t length) {
+        v.resize(length);
+        std::fill(v.begin() + std::ptrdiff_t(std::min(count, length)), v.end(), 0.0f);
+    };
     for (auto* v : {&ws.near_x, &ws.near_y, &ws.near_z, &ws.near_values})
-        v->assign(padded, 0.0f);
+        size(*v, padded);
     for (auto* v : {&ws.capture_x, &ws.capture_y, &ws.capture_z})
-        v->assign(m_orient ? padded : 0, 0.0f);
-    ws.near_attributes.assign(attributes ? 4 * count : 0, 0.0f);
+        size(*v, m_orient ? padded : 0);
+    ws.near_attributes.resize(attributes ? 4 * count : 0);
 }
 
 void GridNormals::set_near(Workspace& ws, size_t k, const Vec3f& position, const Vec3f& tint, float value,
