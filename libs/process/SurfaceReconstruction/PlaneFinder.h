@@ -117,6 +117,7 @@ public:
     std::vector<std::uint64_t> best_inliers;
     std::vector<std::uint64_t> current_inliers;
     std::vector<double> point_costs;  // of the current hypothesis, per list entry
+    std::vector<double> best_costs;   // of the best one
 
 private:
     // Points of a facing fit that leaves some out.
