@@ -506,6 +506,104 @@ void accumulate_moments_pair(const std::vector<Vec3d>& a, const std::vector<Vec3
     rb.store(mb);
 }
 
+// Running moments of one point list in AVX registers: the operations of RunningMoments, one
+// point's x, y and z in one vector.
+struct RunningMoments4
+{
+    __m256d mean, col_x, col_y, col_z;
+};
+
+__attribute__((target("avx2"), always_inline)) inline void running_moments_start(RunningMoments4& r,
+                                                                                 const std::vector<Vec3d>& list)
+{
+    const __m256i xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
+    r.mean = list.empty() ? _mm256_setzero_pd() : _mm256_maskload_pd(list.front().data(), xyz);
+    r.col_x = r.col_y = r.col_z = _mm256_setzero_pd();
+}
+
+__attribute__((target("avx2"), always_inline)) inline void running_moments_add(RunningMoments4& r, const Vec3d& point,
+                                                                               __m256d n)
+{
+    const __m256i xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
+    const __m256d p = _mm256_maskload_pd(point.data(), xyz);
+    const __m256d before = _mm256_sub_pd(p, r.mean);
+    const __m256d next = _mm256_add_pd(r.mean, _mm256_div_pd(before, n));
+    const __m256d after = _mm256_sub_pd(p, next);
+    // scatter[3 c + r] += before[r] * after[c]: column c is before times after[c].
+    const __m128d after_xy = _mm256_castpd256_pd128(after);
+    const __m128d after_zw = _mm256_extractf128_pd(after, 1);
+    r.col_x = _mm256_add_pd(r.col_x, _mm256_mul_pd(before, _mm256_broadcastsd_pd(after_xy)));
+    r.col_y = _mm256_add_pd(r.col_y, _mm256_mul_pd(before, _mm256_broadcastsd_pd(_mm_unpackhi_pd(after_xy, after_xy))));
+    r.col_z = _mm256_add_pd(r.col_z, _mm256_mul_pd(before, _mm256_broadcastsd_pd(after_zw)));
+    r.mean = next;
+}
+
+// As RunningMoments::store, for a list of `size` points.
+__attribute__((target("avx2"))) void running_moments_store(const RunningMoments4& r, size_t size,
+                                                           GridNormals::Workspace::Moments& m)
+{
+    m.valid = true;
+    m.accumulated = size > 0;
+    m.mean = Vec3d(0.0, 0.0, 0.0);
+    m.covariance = Matrix3x3d{};
+    if (size == 0)
+        return;
+    alignas(32) double v[4];
+    _mm256_store_pd(v, r.mean);
+    m.mean = Vec3d(v[0], v[1], v[2]);
+    if (size < 2)
+        return;
+    const double div = static_cast<double>(size - 1);
+    const __m256d columns[3] = {r.col_x, r.col_y, r.col_z};
+    for (int c = 0; c < 3; ++c) {
+        _mm256_store_pd(v, columns[c]);
+        for (int row = 0; row < 3; ++row)
+            m.covariance[size_t(3 * c + row)] = v[row] / div;
+    }
+}
+
+// compute_mean_and_covariance of four point lists at once, each with its own running moments
+// in its own order; the running means of the lists do not depend on each other, so their
+// divisions overlap.
+__attribute__((target("avx2"))) void accumulate_moments_four(const std::vector<Vec3d>* const* lists,
+                                                             GridNormals::Workspace::Moments* const* out)
+{
+    RunningMoments4 r0, r1, r2, r3;
+    const std::vector<Vec3d>& a = *lists[0];
+    const std::vector<Vec3d>& b = *lists[1];
+    const std::vector<Vec3d>& c = *lists[2];
+    const std::vector<Vec3d>& d = *lists[3];
+    running_moments_start(r0, a);
+    running_moments_start(r1, b);
+    running_moments_start(r2, c);
+    running_moments_start(r3, d);
+    const size_t all = std::min(std::min(a.size(), b.size()), std::min(c.size(), d.size()));
+    size_t k = 1;
+    for (; k < all; ++k) {
+        const __m256d n = _mm256_set1_pd(static_cast<double>(k + 1));
+        running_moments_add(r0, a[k], n);
+        running_moments_add(r1, b[k], n);
+        running_moments_add(r2, c[k], n);
+        running_moments_add(r3, d[k], n);
+    }
+    const size_t longest = std::max(std::max(a.size(), b.size()), std::max(c.size(), d.size()));
+    for (; k < longest; ++k) {
+        const __m256d n = _mm256_set1_pd(static_cast<double>(k + 1));
+        if (k < a.size())
+            running_moments_add(r0, a[k], n);
+        if (k < b.size())
+            running_moments_add(r1, b[k], n);
+        if (k < c.size())
+            running_moments_add(r2, c[k], n);
+        if (k < d.size())
+            running_moments_add(r3, d[k], n);
+    }
+    running_moments_store(r0, a.size(), *out[0]);
+    running_moments_store(r1, b.size(), *out[1]);
+    running_moments_store(r2, c.size(), *out[2]);
+    running_moments_store(r3, d.size(), *out[3]);
+}
+
 }  // namespace
 
 // A copy of the cloud's positions sorted by buckets of m x m x m cells (m a little over the
@@ -868,11 +966,15 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
         bucket[h] = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
         ++counts[bucket[h] + 2];
     }
-    // counts[b + 1] becomes the first position of bucket b.
+    // counts[b + 1] becomes the first position of bucket b (the running sum in a register, not
+    // read back from the entry just written).
     std::uint32_t largest = 0;
+    std::uint32_t running = 0;
     for (size_t k = 2; k < buckets + 2; ++k) {
-        largest = std::max(largest, counts[k]);
-        counts[k] += counts[k - 1];
+        const std::uint32_t c = counts[k];
+        largest = std::max(largest, c);
+        running += c;
+        counts[k] = running;
     }
     // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
     // smaller and every key after it greater: its rank is its bucket's first position plus the
@@ -1111,35 +1213,49 @@ const SplatDataKDTree* GridNormals::search_tree() const
 
 void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
 {
-    // Two cells at a time: the running mean of the principal fit divides by the count at
-    // every point, so one cell's accumulation waits on its divisions; two cells' interleaved
+    // Four cells at a time: the running mean of the principal fit divides by the count at
+    // every point, so one cell's accumulation waits on its divisions; four cells' interleaved
     // fill those waits. Each cell's own sums are those of a cell alone.
-    if (!ws.partner)
-        ws.partner = std::make_unique<Workspace>();
-    Workspace& other = *ws.partner;
-    size_t i = first;
-    for (; i + 1 < last; i += 2) {
-        // The cells lie in the table in hash order, so the next ones are fetched early.
-        if (i + 2 < m_cell_list.size())
-            __builtin_prefetch(m_cell_list[i + 2]);
-        if (i + 3 < m_cell_list.size())
-            __builtin_prefetch(m_cell_list[i + 3]);
-        Cell& a = *m_cell_list[i];
-        Cell& b = *m_cell_list[i + 1];
-        const bool with_a = prepare_cell(ws, a);
-        const bool with_b = prepare_cell(other, b);
-        ws.fit.valid = false;
-        other.fit.valid = false;
-        if (with_a && with_b) {
-            accumulate_moments_pair(ws.finder.points, other.finder.points, ws.fit, other.fit);
-        }
-        if (with_a)
-            finish_cell(ws, a);
-        if (with_b)
-            finish_cell(other, b);
+    constexpr size_t kGroup = 4;
+    Workspace* group[kGroup] = {&ws, nullptr, nullptr, nullptr};
+    for (size_t j = 1; j < kGroup; ++j) {
+        if (!group[j - 1]->partner)
+            group[j - 1]->partner = std::make_unique<Workspace>();
+        group[j] = group[j - 1]->partner.get();
     }
-    for (; i < last; ++i)
-        process_cell(ws, *m_cell_list[i]);
+    const bool vectorised = processor_has_avx2();
+    for (size_t i = first; i < last; i += kGroup) {
+        const size_t count = std::min(kGroup, last - i);
+        if (count == 1) {
+            process_cell(ws, *m_cell_list[i]);
+            break;
+        }
+        // The cells lie in the table in hash order, so the next ones are fetched early.
+        for (size_t j = i + kGroup; j < std::min(i + 2 * kGroup, m_cell_list.size()); ++j)
+            __builtin_prefetch(m_cell_list[j]);
+        bool with[kGroup] = {false, false, false, false};
+        const std::vector<Vec3d>* lists[kGroup];
+        Workspace::Moments* moments[kGroup];
+        size_t ready = 0;
+        for (size_t j = 0; j < count; ++j) {
+            with[j] = prepare_cell(*group[j], *m_cell_list[i + j]);
+            group[j]->fit.valid = false;
+            if (with[j]) {
+                lists[ready] = &group[j]->finder.points;
+                moments[ready] = &group[j]->fit;
+                ++ready;
+            }
+        }
+        if (vectorised && ready == kGroup) {
+            accumulate_moments_four(lists, moments);
+        } else {
+            for (size_t j = 0; j + 1 < ready; j += 2)
+                accumulate_moments_pair(*lists[j], *lists[j + 1], *moments[j], *moments[j + 1]);
+        }
+        for (size_t j = 0; j < count; ++j)
+            if (with[j])
+                finish_cell(*group[j], *m_cell_list[i + j]);
+    }
 }
 
 void GridNormals::process_cells(int mode)

@@ -123,7 +123,7 @@ public:
         };
         std::int64_t central = -1;
         Moments fit;
-        // The second cell's scratch when cells are processed two at a time.
+        // The next cell's scratch when cells are processed several at a time (a chain).
         std::unique_ptr<Workspace> partner;
     };
 
