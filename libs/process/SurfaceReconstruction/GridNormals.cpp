@@ -1517,7 +1517,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     // Under a fixed seed every cell draws from its own sequence, so the result does not
     // depend on which thread took the cell.
     if (const auto seed = plane_finder_fixed_seed())
-        plane_finder_engine().seed(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
+        plane_finder_restart(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
     PlaneFinder& finder = ws.finder;
 
     // Principal plane and its relative smallest eigenvalue (the mean and covariance may
@@ -1530,7 +1530,19 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     else
         finder.fit_plane_to_points(ratios, principal, &all);
     ws.candidates.resize(n);
-    std::iota(ws.candidates.begin(), ws.candidates.end(), std::uint64_t(0));
+    {
+        // 0, 1, ..., n - 1, two at a time.
+        std::uint64_t* candidates = ws.candidates.data();
+        __m128i pair = _mm_set_epi64x(1, 0);
+        const __m128i two = _mm_set1_epi64x(2);
+        size_t k = 0;
+        for (; k + 2 <= n; k += 2) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(candidates + k), pair);
+            pair = _mm_add_epi64(pair, two);
+        }
+        for (; k < n; ++k)
+            candidates[k] = k;
+    }
     ws.rest.clear();
     const Vec3d capture_d = m_orient ? m_cloud->vector_to_capture_origin(static_cast<size_t>(d)) : Vec3d(0, 0, 0);
     if (m_orient && principal.normal.dot(capture_d) <= 0.0)

@@ -201,6 +201,13 @@ double ordered_sum(const double* values, std::uint64_t count)
 
 }  // namespace
 
+namespace {
+
+// The seed of a restart not yet applied to the thread's engine.
+thread_local std::optional<std::uint32_t> pending_restart;
+
+}  // namespace
+
 std::mt19937& plane_finder_engine()
 {
     thread_local std::mt19937 engine = []() {
@@ -208,7 +215,16 @@ std::mt19937& plane_finder_engine()
         std::random_device device;
         return std::mt19937(device());
     }();
+    if (pending_restart) {
+        engine.seed(*pending_restart);
+        pending_restart.reset();
+    }
     return engine;
+}
+
+void plane_finder_restart(std::uint32_t seed)
+{
+    pending_restart = seed;
 }
 
 std::optional<std::uint32_t> plane_finder_fixed_seed()
