@@ -958,23 +958,28 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     const float scale = float(buckets) / squared_radius;
     if (!std::isfinite(scale) || !(scale > 0.0f))
         return false;
+    // Each hit's bucket, and its place among the hits of its bucket so far: the scatter into
+    // bucket order then needs no counter of its own.
     std::vector<std::uint32_t>& counts = ws.counts;
-    counts.assign(buckets + 2, 0);
+    counts.assign(buckets, 0);
+    std::vector<std::uint32_t>& offset = ws.hit_offsets;
+    offset.resize(count);
     const float last_bucket = float(buckets - 1);
     for (size_t h = 0; h < count; ++h) {
         const float f = std::bit_cast<float>(std::uint32_t(found[h].key >> 32)) * scale;
-        bucket[h] = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
-        ++counts[bucket[h] + 2];
+        const std::uint32_t b = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
+        bucket[h] = b;
+        offset[h] = counts[b]++;
     }
-    // counts[b + 1] becomes the first position of bucket b (the running sum in a register, not
+    // counts[b] becomes the first position of bucket b (the running sum in a register, not
     // read back from the entry just written).
     std::uint32_t largest = 0;
     std::uint32_t running = 0;
-    for (size_t k = 2; k < buckets + 2; ++k) {
+    for (size_t k = 0; k < buckets; ++k) {
         const std::uint32_t c = counts[k];
         largest = std::max(largest, c);
-        running += c;
         counts[k] = running;
+        running += c;
     }
     // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
     // smaller and every key after it greater: its rank is its bucket's first position plus the
@@ -986,14 +991,12 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     keys.resize(count + length);
     std::fill(keys.begin() + std::ptrdiff_t(count), keys.end(), std::numeric_limits<std::int64_t>::max());
     for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t at = counts[bucket[h] + 1]++;
+        const std::uint32_t start = counts[bucket[h]];
+        const std::uint32_t at = start + offset[h];
         keys[at] = static_cast<std::int64_t>(found[h].key);  // below 2^63: the distance is finite
         positions[at] = found[h].slot;
-        first[at] = bucket[h];
+        first[at] = start;
     }
-    // Now counts[b] is the first position of bucket b.
-    for (size_t p = 0; p < count; ++p)
-        first[p] = counts[first[p]];
     std::vector<std::uint32_t>& ranks = bucket;  // the buckets are no longer needed
     if (largest > kMaxOrderWindow) {
         // Crowded buckets: each sorted on its own, so that every hit stands at its rank.

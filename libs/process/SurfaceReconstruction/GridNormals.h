@@ -108,6 +108,7 @@ public:
         std::vector<std::int64_t> bucket_keys;
         std::vector<std::uint32_t> bucket_slots;
         std::vector<std::uint32_t> bucket_first;
+        std::vector<std::uint32_t> hit_offsets;  // every hit's place within its bucket
         // Per rank, the neighbourhood position the stride gives it (the cap beyond the cut).
         std::vector<std::uint32_t> rank_position;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit
