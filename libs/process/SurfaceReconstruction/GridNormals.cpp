@@ -807,14 +807,24 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     std::vector<std::uint32_t> order;
     sort_keys.reserve(valid);
     order.reserve(valid);
+    // A key's bucket and its cell within the bucket along each axis, from its offset u >= 0 to
+    // the first cell of the lowest bucket: u / m by a multiplication (exact, as u m < 2^32).
+    const Vec3i base(sp.low[0] * m, sp.low[1] * m, sp.low[2] * m);
+    const std::uint64_t reciprocal = ((std::uint64_t(1) << 32) + std::uint64_t(m) - 1) / std::uint64_t(m);
+    const int shift_y = sp.bits_x, shift_z = sp.bits_x + sp.bits_y;
     for (size_t i = 0; i < n; ++i) {
         const Vec3i& key = keys[i];
         if (key[0] == sentinel)
             continue;
-        const Vec3i b = sp.bucket_of(key);
-        const std::uint64_t within = std::uint64_t((key[2] - b[2] * m) * m + (key[1] - b[1] * m)) * std::uint64_t(m) +
-                                     std::uint64_t(key[0] - b[0] * m);
-        sort_keys.push_back((sp.pack(b[0], b[1], b[2]) << bits_cell) | within);
+        std::uint64_t bucket[3], cell[3];
+        for (int a = 0; a < 3; ++a) {
+            const std::uint64_t u = std::uint64_t(std::uint32_t(key[a] - base[a]));
+            bucket[a] = (u * reciprocal) >> 32;
+            cell[a] = u - bucket[a] * std::uint64_t(m);
+        }
+        const std::uint64_t within = (cell[2] * std::uint64_t(m) + cell[1]) * std::uint64_t(m) + cell[0];
+        const std::uint64_t packed = (bucket[2] << shift_z) | (bucket[1] << shift_y) | bucket[0];
+        sort_keys.push_back((packed << bits_cell) | within);
         order.push_back(static_cast<std::uint32_t>(i));
     }
     radix_sort(sort_keys, order);
