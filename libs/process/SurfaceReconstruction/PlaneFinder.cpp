@@ -518,15 +518,34 @@ bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::
     // Whether the facing points are all points in their order: their mean and covariance are
     // then those of the given fit over all points.
     bool all_in_order = all && all->valid && list.size() == points.size();
-    for (size_t k = 0; k < list.size(); ++k) {
-        const std::uint64_t e = list[k];
-        if ((reference | view_vectors[e]) > 0.0) {
-            plane.members.push_back(e);
-            all_in_order = all_in_order && e == k;
-        } else {
-            rest.push_back(e);
-            all_in_order = false;
+    const size_t count = list.size();
+    const Vec3d* views = view_vectors.data();
+    // Mostly every point faces: then the members are the list as it is.
+    bool every = true;
+    for (size_t k = 0; k < count; ++k)
+        every &= (reference | views[list[k]]) > 0.0;
+    if (every) {
+        plane.members.insert(plane.members.end(), list.begin(), list.end());
+        for (size_t k = 0; k < count && all_in_order; ++k)
+            all_in_order = list[k] == k;
+    } else {
+        // Every entry is written to both lists, each list moves on only for its own entries.
+        plane.members.resize(first + count + 1);
+        rest.resize(count + 1);
+        std::uint64_t* members = plane.members.data() + first;
+        std::uint64_t* others = rest.data();
+        size_t facing = 0, behind = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const std::uint64_t e = list[k];
+            const bool front = (reference | views[e]) > 0.0;
+            members[facing] = e;
+            others[behind] = e;
+            facing += front ? 1u : 0u;
+            behind += front ? 0u : 1u;
         }
+        plane.members.resize(first + facing);
+        rest.resize(behind);
+        all_in_order = false;
     }
     if (plane.members.size() - first <= 2) return false;
     if (all_in_order) {
