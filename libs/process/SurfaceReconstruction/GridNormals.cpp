@@ -330,10 +330,10 @@ size_t neighbour_stride(size_t count)
     return stride;
 }
 
-// visit(k, (k * stride) mod count) for k < taken (taken a multiple of 4 or below 4, count >
-// taken), the stride neighbour_stride(count) unless given: four positions apart step by step
-// (each below the count, so one subtraction wraps a step), in four chains that do not wait on
-// each other.
+// visit(k, (k * stride) mod count) for k < taken < count, the stride neighbour_stride(count)
+// unless one is given: step by step (every position below the count, so one subtraction wraps
+// a step), for a multiple of 4 in four chains four positions apart that do not wait on each
+// other.
 template <class Visit>
 void stride_positions(size_t count, size_t taken, Visit visit, size_t stride = 0)
 {

@@ -182,10 +182,9 @@ public:
 private:
     struct SortedPoints;
 
-    // The radius search of the cell's central point `query` on the bucketed copy, ordered as
-    // the kd-tree orders it, equal distances by ascending cloud index. False when the copy
-    // cannot answer (no copy).
-    // Leaves the hits ranked (rank_found), not ordered.
+    // The radius search of the cell's central point `query` on the bucketed copy, its hits
+    // ranked (rank_found) as the kd-tree orders them, equal distances by ascending cloud
+    // index. False when the copy cannot answer (no copy).
     bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
     // The ranks of the first `count` hits of ws.found (as order_hits orders them): their keys
     // and copy positions in bucket order, and the rank of each there in ws.hit_buckets.
