@@ -132,30 +132,31 @@ void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& va
     }
 }
 
-// Buckets of the hit ordering with more hits than this are ordered by insertion.
-constexpr size_t kMaxOrderWindow = 32;
+// Buckets of the hit ordering with more hits than this are sorted on their own.
+constexpr size_t kMaxOrderWindow = 64;
 
-// ranks[p] for p < count: p - half plus the number of keys smaller than keys[p + half] among
-// keys[p] .. keys[p + length - 1].
-void window_ranks_scalar(const std::int64_t* keys, size_t count, size_t half, size_t length, std::uint32_t* ranks)
+// ranks[p] for p < count: first[p] plus the number of keys smaller than keys[p] among
+// keys[first[p]] .. keys[first[p] + length - 1].
+void window_ranks_scalar(const std::int64_t* keys, const std::uint32_t* first, size_t count, size_t length,
+                         std::uint32_t* ranks)
 {
     for (size_t p = 0; p < count; ++p) {
-        const std::int64_t* window = keys + p;
-        const std::int64_t key = window[half];
+        const std::int64_t* window = keys + first[p];
+        const std::int64_t key = keys[p];
         size_t smaller = 0;
         for (size_t t = 0; t < length; ++t)
             smaller += window[t] < key ? 1u : 0u;
-        ranks[p] = static_cast<std::uint32_t>(p + smaller - half);
+        ranks[p] = static_cast<std::uint32_t>(first[p] + smaller);
     }
 }
 
 // The same four keys at a time; length is a multiple of 4.
-__attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys, size_t count, size_t half,
-                                                       size_t length, std::uint32_t* ranks)
+__attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys, const std::uint32_t* first,
+                                                       size_t count, size_t length, std::uint32_t* ranks)
 {
     for (size_t p = 0; p < count; ++p) {
-        const std::int64_t* window = keys + p;
-        const __m256i key = _mm256_set1_epi64x(window[half]);
+        const std::int64_t* window = keys + first[p];
+        const __m256i key = _mm256_set1_epi64x(keys[p]);
         __m256i smaller = _mm256_setzero_si256();
         for (size_t t = 0; t < length; t += 4) {
             const __m256i other = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + t));
@@ -163,7 +164,7 @@ __attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys,
         }
         __m128i sum = _mm_add_epi64(_mm256_castsi256_si128(smaller), _mm256_extracti128_si256(smaller, 1));
         sum = _mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum));
-        ranks[p] = static_cast<std::uint32_t>(p + size_t(_mm_cvtsi128_si64(sum)) - half);
+        ranks[p] = static_cast<std::uint32_t>(first[p] + size_t(_mm_cvtsi128_si64(sum)));
     }
 }
 
@@ -233,6 +234,132 @@ const LeftPackTable& left_pack_table()
 {
     static const LeftPackTable table;
     return table;
+}
+
+// The candidates first .. last - 1 of the bucketed copy strictly within the squared radius of
+// the query: their squared distances as the kd-tree computes them, ((0 + dx^2) + dy^2) + dz^2
+// in float (adding the first square to zero changes nothing), query minus point, and their
+// copy positions, appended at d2s and copies (room for the hits plus 8); their number.
+struct ScanQuery
+{
+    const float* xs;
+    const float* ys;
+    const float* zs;
+    float qx, qy, qz, squared_radius;
+};
+
+size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_t last, float* d2s,
+                           std::uint32_t* copies)
+{
+    const __m128 vqx = _mm_set1_ps(q.qx), vqy = _mm_set1_ps(q.qy), vqz = _mm_set1_ps(q.qz);
+    const __m128 vr2 = _mm_set1_ps(q.squared_radius);
+    size_t hits = 0;
+    std::uint32_t k = first;
+    // Four at a time; most candidates miss, so only blocks with a hit are looked into. Every
+    // lane is written, the count moves on for hits only.
+    for (; k + 4 <= last; k += 4) {
+        const __m128 dx = _mm_sub_ps(vqx, _mm_loadu_ps(q.xs + k));
+        const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(q.ys + k));
+        const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(q.zs + k));
+        const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
+        if (mask == 0)
+            continue;
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, d2);
+        for (int lane = 0; lane < 4; ++lane) {
+            d2s[hits] = lanes[lane];
+            copies[hits] = k + std::uint32_t(lane);
+            hits += std::uint32_t(mask >> lane) & 1u;
+        }
+    }
+    for (; k < last; ++k) {
+        const float dx = q.qx - q.xs[k];
+        const float dy = q.qy - q.ys[k];
+        const float dz = q.qz - q.zs[k];
+        float d2 = 0.0f;
+        d2 += dx * dx;
+        d2 += dy * dy;
+        d2 += dz * dz;
+        d2s[hits] = d2;
+        copies[hits] = k;
+        hits += d2 < q.squared_radius ? 1u : 0u;
+    }
+    return hits;
+}
+
+// The same eight at a time, the hits of a block packed to the front (no fused multiply-add,
+// which would round differently).
+__attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQuery& q, std::uint32_t first,
+                                                                  std::uint32_t last, float* d2s,
+                                                                  std::uint32_t* copies)
+{
+    const std::uint32_t* order = left_pack_table().order;
+    const __m256 vqx = _mm256_set1_ps(q.qx), vqy = _mm256_set1_ps(q.qy), vqz = _mm256_set1_ps(q.qz);
+    const __m256 vr2 = _mm256_set1_ps(q.squared_radius);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
+    const __m256i nibble = _mm256_set1_epi32(15);
+    size_t hits = 0;
+    std::uint32_t k = first;
+    for (; k + 8 <= last; k += 8) {
+        const __m256 dx = _mm256_sub_ps(vqx, _mm256_loadu_ps(q.xs + k));
+        const __m256 dy = _mm256_sub_ps(vqy, _mm256_loadu_ps(q.ys + k));
+        const __m256 dz = _mm256_sub_ps(vqz, _mm256_loadu_ps(q.zs + k));
+        const __m256 d2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
+        const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
+        if (mask == 0)
+            continue;
+        const __m256i permutation =
+            _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[mask])), shifts), nibble);
+        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
+        _mm256_storeu_ps(d2s + hits, _mm256_permutevar8x32_ps(d2, permutation));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(copies + hits), _mm256_permutevar8x32_epi32(index, permutation));
+        hits += size_t(__builtin_popcount(mask));
+    }
+    return hits + scan_candidates_sse(q, k, last, d2s + hits, copies + hits);
+}
+
+// The stride through a hit list of `count` > 0 entries: 288199 modulo the count, or the next
+// value coprime to the count, so that no position comes twice.
+size_t neighbour_stride(size_t count)
+{
+    size_t stride = kStride % count;
+    while (stride == 0 || std::gcd(stride, count) != 1)
+        stride = (stride + 1) % count;
+    return stride;
+}
+
+// visit(k, (k * stride) mod count) for k < taken < count, the stride neighbour_stride(count)
+// unless one is given: step by step (every position below the count, so one subtraction wraps
+// a step), for a multiple of 4 in four chains four positions apart that do not wait on each
+// other.
+template <class Visit>
+void stride_positions(size_t count, size_t taken, Visit visit, size_t stride = 0)
+{
+    if (stride == 0)
+        stride = neighbour_stride(count);
+    auto wrap = [count](size_t v) { return v >= count ? v - count : v; };
+    size_t k = 0;
+    if (taken % 4 == 0 && count > 4) {
+        size_t p0 = 0, p1 = stride, p2 = wrap(p1 + stride), p3 = wrap(p2 + stride);
+        const size_t step = wrap(p3 + stride);
+        for (; k < taken; k += 4) {
+            visit(k, p0);
+            visit(k + 1, p1);
+            visit(k + 2, p2);
+            visit(k + 3, p3);
+            p0 = wrap(p0 + step);
+            p1 = wrap(p1 + step);
+            p2 = wrap(p2 + step);
+            p3 = wrap(p3 + step);
+        }
+        return;
+    }
+    for (size_t position = 0; k < taken; ++k) {
+        visit(k, position);
+        position = wrap(position + stride);
+    }
 }
 
 // The same, eight neighbours at a time with the same operations per neighbour (no fused
@@ -379,6 +506,104 @@ void accumulate_moments_pair(const std::vector<Vec3d>& a, const std::vector<Vec3
     rb.store(mb);
 }
 
+// Running moments of one point list in AVX registers: the operations of RunningMoments, one
+// point's x, y and z in one vector.
+struct RunningMoments4
+{
+    __m256d mean, col_x, col_y, col_z;
+};
+
+__attribute__((target("avx2"), always_inline)) inline void running_moments_start(RunningMoments4& r,
+                                                                                 const std::vector<Vec3d>& list)
+{
+    const __m256i xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
+    r.mean = list.empty() ? _mm256_setzero_pd() : _mm256_maskload_pd(list.front().data(), xyz);
+    r.col_x = r.col_y = r.col_z = _mm256_setzero_pd();
+}
+
+__attribute__((target("avx2"), always_inline)) inline void running_moments_add(RunningMoments4& r, const Vec3d& point,
+                                                                               __m256d n)
+{
+    const __m256i xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
+    const __m256d p = _mm256_maskload_pd(point.data(), xyz);
+    const __m256d before = _mm256_sub_pd(p, r.mean);
+    const __m256d next = _mm256_add_pd(r.mean, _mm256_div_pd(before, n));
+    const __m256d after = _mm256_sub_pd(p, next);
+    // scatter[3 c + r] += before[r] * after[c]: column c is before times after[c].
+    const __m128d after_xy = _mm256_castpd256_pd128(after);
+    const __m128d after_zw = _mm256_extractf128_pd(after, 1);
+    r.col_x = _mm256_add_pd(r.col_x, _mm256_mul_pd(before, _mm256_broadcastsd_pd(after_xy)));
+    r.col_y = _mm256_add_pd(r.col_y, _mm256_mul_pd(before, _mm256_broadcastsd_pd(_mm_unpackhi_pd(after_xy, after_xy))));
+    r.col_z = _mm256_add_pd(r.col_z, _mm256_mul_pd(before, _mm256_broadcastsd_pd(after_zw)));
+    r.mean = next;
+}
+
+// As RunningMoments::store, for a list of `size` points.
+__attribute__((target("avx2"))) void running_moments_store(const RunningMoments4& r, size_t size,
+                                                           GridNormals::Workspace::Moments& m)
+{
+    m.valid = true;
+    m.accumulated = size > 0;
+    m.mean = Vec3d(0.0, 0.0, 0.0);
+    m.covariance = Matrix3x3d{};
+    if (size == 0)
+        return;
+    alignas(32) double v[4];
+    _mm256_store_pd(v, r.mean);
+    m.mean = Vec3d(v[0], v[1], v[2]);
+    if (size < 2)
+        return;
+    const double div = static_cast<double>(size - 1);
+    const __m256d columns[3] = {r.col_x, r.col_y, r.col_z};
+    for (int c = 0; c < 3; ++c) {
+        _mm256_store_pd(v, columns[c]);
+        for (int row = 0; row < 3; ++row)
+            m.covariance[size_t(3 * c + row)] = v[row] / div;
+    }
+}
+
+// compute_mean_and_covariance of four point lists at once, each with its own running moments
+// in its own order; the running means of the lists do not depend on each other, so their
+// divisions overlap.
+__attribute__((target("avx2"))) void accumulate_moments_four(const std::vector<Vec3d>* const* lists,
+                                                             GridNormals::Workspace::Moments* const* out)
+{
+    RunningMoments4 r0, r1, r2, r3;
+    const std::vector<Vec3d>& a = *lists[0];
+    const std::vector<Vec3d>& b = *lists[1];
+    const std::vector<Vec3d>& c = *lists[2];
+    const std::vector<Vec3d>& d = *lists[3];
+    running_moments_start(r0, a);
+    running_moments_start(r1, b);
+    running_moments_start(r2, c);
+    running_moments_start(r3, d);
+    const size_t all = std::min(std::min(a.size(), b.size()), std::min(c.size(), d.size()));
+    size_t k = 1;
+    for (; k < all; ++k) {
+        const __m256d n = _mm256_set1_pd(static_cast<double>(k + 1));
+        running_moments_add(r0, a[k], n);
+        running_moments_add(r1, b[k], n);
+        running_moments_add(r2, c[k], n);
+        running_moments_add(r3, d[k], n);
+    }
+    const size_t longest = std::max(std::max(a.size(), b.size()), std::max(c.size(), d.size()));
+    for (; k < longest; ++k) {
+        const __m256d n = _mm256_set1_pd(static_cast<double>(k + 1));
+        if (k < a.size())
+            running_moments_add(r0, a[k], n);
+        if (k < b.size())
+            running_moments_add(r1, b[k], n);
+        if (k < c.size())
+            running_moments_add(r2, c[k], n);
+        if (k < d.size())
+            running_moments_add(r3, d[k], n);
+    }
+    running_moments_store(r0, a.size(), *out[0]);
+    running_moments_store(r1, b.size(), *out[1]);
+    running_moments_store(r2, c.size(), *out[2]);
+    running_moments_store(r3, d.size(), *out[3]);
+}
+
 }  // namespace
 
 // A copy of the cloud's positions sorted by buckets of m x m x m cells (m a little over the
@@ -420,18 +645,10 @@ void GridNormals::select_positions(size_t count, std::vector<size_t>& positions)
         return;
     }
     // A stride sharing a factor with the count would revisit positions.
-    size_t stride = kStride % count;
-    while (stride == 0 || std::gcd(stride, count) != 1)
-        stride = (stride + 1) % count;
-    // (k * stride) mod count step by step: stride < count, so one subtraction wraps it.
+    const size_t stride = neighbour_stride(count);
     positions.resize(kMaxNeighbors);
-    size_t position = 0;
-    for (size_t k = 0; k < kMaxNeighbors; ++k) {
-        positions[k] = position;
-        position += stride;
-        if (position >= count)
-            position -= count;
-    }
+    stride_positions(count, kMaxNeighbors, [&positions](size_t k, size_t position) { positions[k] = position; },
+                     stride);
 }
 
 std::vector<std::pair<size_t, size_t>> GridNormals::split_jobs(size_t cells, size_t job_size)
@@ -590,14 +807,24 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     std::vector<std::uint32_t> order;
     sort_keys.reserve(valid);
     order.reserve(valid);
+    // A key's bucket and its cell within the bucket along each axis, from its offset u >= 0 to
+    // the first cell of the lowest bucket: u / m by a multiplication (exact, as u m < 2^32).
+    const Vec3i base(sp.low[0] * m, sp.low[1] * m, sp.low[2] * m);
+    const std::uint64_t reciprocal = ((std::uint64_t(1) << 32) + std::uint64_t(m) - 1) / std::uint64_t(m);
+    const int shift_y = sp.bits_x, shift_z = sp.bits_x + sp.bits_y;
     for (size_t i = 0; i < n; ++i) {
         const Vec3i& key = keys[i];
         if (key[0] == sentinel)
             continue;
-        const Vec3i b = sp.bucket_of(key);
-        const std::uint64_t within = std::uint64_t((key[2] - b[2] * m) * m + (key[1] - b[1] * m)) * std::uint64_t(m) +
-                                     std::uint64_t(key[0] - b[0] * m);
-        sort_keys.push_back((sp.pack(b[0], b[1], b[2]) << bits_cell) | within);
+        std::uint64_t bucket[3], cell[3];
+        for (int a = 0; a < 3; ++a) {
+            const std::uint64_t u = std::uint64_t(std::uint32_t(key[a] - base[a]));
+            bucket[a] = (u * reciprocal) >> 32;
+            cell[a] = u - bucket[a] * std::uint64_t(m);
+        }
+        const std::uint64_t within = (cell[2] * std::uint64_t(m) + cell[1]) * std::uint64_t(m) + cell[0];
+        const std::uint64_t packed = (bucket[2] << shift_z) | (bucket[1] << shift_y) | bucket[0];
+        sort_keys.push_back((packed << bits_cell) | within);
         order.push_back(static_cast<std::uint32_t>(i));
     }
     radix_sort(sort_keys, order);
@@ -698,141 +925,174 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         ws.bucket = bucket;
     }
 
-    // Squared distances as the kd-tree computes them: ((0 + dx^2) + dy^2) + dz^2 in float
-    // (adding the first square to zero changes nothing), query minus point; hits are strictly
-    // inside.
-    const float qx = query[0], qy = query[1], qz = query[2];
     // Every hit as one 64-bit order key, the bits of its squared distance above its cloud
     // index (non-negative floats order as their bit patterns), with its copy position beside.
-    std::vector<Workspace::Hit>& found = ws.found;
     size_t total = 0;
     for (const auto& range : ws.ranges)
         total += range.second - range.first;
-    found.resize(total);
+    ws.scan_d2.resize(total + 8);
+    ws.scan_slots.resize(total + 8);
+    const ScanQuery q{sp->x.data(), sp->y.data(), sp->z.data(), query[0], query[1], query[2], squared_radius};
+    const bool vectorised = processor_has_avx2();
     size_t hits = 0;
-    const float* xs = sp->x.data();
-    const float* ys = sp->y.data();
-    const float* zs = sp->z.data();
+    for (const auto& range : ws.ranges)
+        hits += vectorised ? scan_candidates_avx2(q, range.first, range.second, ws.scan_d2.data() + hits,
+                                                  ws.scan_slots.data() + hits)
+                           : scan_candidates_sse(q, range.first, range.second, ws.scan_d2.data() + hits,
+                                                 ws.scan_slots.data() + hits);
+    std::vector<Workspace::Hit>& found = ws.found;
+    found.resize(hits);
     const std::uint32_t* index = sp->index.data();
-    const __m128 vqx = _mm_set1_ps(qx), vqy = _mm_set1_ps(qy), vqz = _mm_set1_ps(qz);
-    const __m128 vr2 = _mm_set1_ps(squared_radius);
-    auto key_of = [index](float d2, std::uint32_t at) {
-        return (std::uint64_t(std::bit_cast<std::uint32_t>(d2)) << 32) | index[at];
-    };
-    for (const auto& range : ws.ranges) {
-        std::uint32_t k = range.first;
-        // Four at a time; most candidates miss, so only blocks with a hit are looked into.
-        for (; k + 4 <= range.second; k += 4) {
-            const __m128 dx = _mm_sub_ps(vqx, _mm_loadu_ps(xs + k));
-            const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(ys + k));
-            const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(zs + k));
-            const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-            const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
-            if (mask == 0)
-                continue;
-            alignas(16) float lanes[4];
-            _mm_store_ps(lanes, d2);
-            // Every lane is written, the count moves on for hits only: no branch per lane.
-            // The writes stay below `total`, as `hits` counts only candidates before the lane.
-            for (int lane = 0; lane < 4; ++lane) {
-                const std::uint32_t at = k + std::uint32_t(lane);
-                found[hits] = Workspace::Hit{key_of(lanes[lane], at), at};
-                hits += std::uint32_t(mask >> lane) & 1u;
-            }
-        }
-        for (; k < range.second; ++k) {
-            const float dx = qx - xs[k];
-            const float dy = qy - ys[k];
-            const float dz = qz - zs[k];
-            float d2 = 0.0f;
-            d2 += dx * dx;
-            d2 += dy * dy;
-            d2 += dz * dz;
-            found[hits] = Workspace::Hit{key_of(d2, k), k};
-            hits += d2 < squared_radius ? 1u : 0u;
-        }
+    for (size_t h = 0; h < hits; ++h) {
+        const std::uint32_t at = ws.scan_slots[h];
+        found[h] = Workspace::Hit{(std::uint64_t(std::bit_cast<std::uint32_t>(ws.scan_d2[h])) << 32) | index[at], at};
     }
-
-    return order_hits(ws, hits, squared_radius);
+    return rank_found(ws, hits, squared_radius);
 }
 
-bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
+bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
 {
     // Ascending distance, equal distances by ascending cloud index: a counting pass into
-    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly), then
-    // the exact order within the buckets.
+    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly),
+    // then the exact rank within the buckets.
     const std::vector<Workspace::Hit>& found = ws.found;
-    std::vector<std::pair<size_t, float>>& out = ws.hits;
-    out.resize(count);
-    ws.hit_slots.resize(count);
+    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
+    std::vector<std::uint32_t>& first = ws.bucket_first;
+    std::vector<std::uint32_t>& positions = ws.bucket_slots;
+    bucket.resize(count);
+    first.resize(count);
+    positions.resize(count);
     if (count == 0)
         return true;
     const size_t buckets = count;
     const float scale = float(buckets) / squared_radius;
     if (!std::isfinite(scale) || !(scale > 0.0f))
         return false;
+    // Each hit's bucket, and its place among the hits of its bucket so far: the scatter into
+    // bucket order then needs no counter of its own.
     std::vector<std::uint32_t>& counts = ws.counts;
-    counts.assign(buckets + 2, 0);
-    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
-    bucket.resize(count);
+    counts.assign(buckets, 0);
+    std::vector<std::uint32_t>& offset = ws.hit_offsets;
+    offset.resize(count);
     const float last_bucket = float(buckets - 1);
     for (size_t h = 0; h < count; ++h) {
         const float f = std::bit_cast<float>(std::uint32_t(found[h].key >> 32)) * scale;
-        bucket[h] = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
-        ++counts[bucket[h] + 2];
+        const std::uint32_t b = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
+        bucket[h] = b;
+        offset[h] = counts[b]++;
     }
-    // counts[b + 1] becomes the first position of bucket b.
+    // counts[b] becomes the first position of bucket b (the running sum in a register, not
+    // read back from the entry just written).
     std::uint32_t largest = 0;
-    for (size_t k = 2; k < buckets + 2; ++k) {
-        largest = std::max(largest, counts[k]);
-        counts[k] += counts[k - 1];
+    std::uint32_t running = 0;
+    for (size_t k = 0; k < buckets; ++k) {
+        const std::uint32_t c = counts[k];
+        largest = std::max(largest, c);
+        counts[k] = running;
+        running += c;
     }
-    auto place = [&out, &ws](size_t rank, std::uint64_t key, std::uint32_t slot) {
-        out[rank] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
-        ws.hit_slots[rank] = slot;
-    };
-    const size_t half = largest - 1;
-    if (half > kMaxOrderWindow) {
-        // Crowded buckets: an insertion pass, which moves little in the others.
-        std::vector<Workspace::Hit>& sorted = ws.sorted_hits;
-        sorted.resize(count);
-        for (size_t h = 0; h < count; ++h)
-            sorted[counts[bucket[h] + 1]++] = found[h];
-        for (size_t i = 1; i < count; ++i) {
-            const Workspace::Hit hit = sorted[i];
-            size_t j = i;
-            for (; j > 0 && hit.key < sorted[j - 1].key; --j)
-                sorted[j] = sorted[j - 1];
-            sorted[j] = hit;
-        }
-        for (size_t h = 0; h < count; ++h)
-            place(h, sorted[h].key, sorted[h].slot);
-        return true;
-    }
-    // In bucket order every hit lies at most `half` positions from its place, so its rank is
-    // told by the keys around it: everything before the window is smaller, everything after
-    // it greater. The margins (below every key before, above every key after) stand in for
-    // the hits beyond the ends. No branch depends on the keys, which on a regular lattice
-    // come in crowds of nearly equal distances.
-    const size_t length = (2 * half + 1 + 3) & ~size_t(3);
+    // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
+    // smaller and every key after it greater: its rank is its bucket's first position plus the
+    // number of smaller keys in the bucket. The keys past the end stand in for greater ones.
+    // No branch depends on the keys, which on a regular lattice come in crowds of nearly equal
+    // distances.
+    const size_t length = (size_t(largest) + 3) & ~size_t(3);
     std::vector<std::int64_t>& keys = ws.bucket_keys;
-    keys.resize(half + count + length);
-    std::fill(keys.begin(), keys.begin() + std::ptrdiff_t(half), std::int64_t(-1));
-    std::fill(keys.begin() + std::ptrdiff_t(half + count), keys.end(), std::numeric_limits<std::int64_t>::max());
-    std::vector<std::uint32_t>& positions = ws.bucket_slots;
-    positions.resize(count);
+    keys.resize(count + length);
+    std::fill(keys.begin() + std::ptrdiff_t(count), keys.end(), std::numeric_limits<std::int64_t>::max());
     for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t at = counts[bucket[h] + 1]++;
-        keys[half + at] = static_cast<std::int64_t>(found[h].key);  // below 2^63: the distance is finite
+        const std::uint32_t start = counts[bucket[h]];
+        const std::uint32_t at = start + offset[h];
+        keys[at] = static_cast<std::int64_t>(found[h].key);  // below 2^63: the distance is finite
         positions[at] = found[h].slot;
+        first[at] = start;
     }
     std::vector<std::uint32_t>& ranks = bucket;  // the buckets are no longer needed
+    if (largest > kMaxOrderWindow) {
+        // Crowded buckets: each sorted on its own, so that every hit stands at its rank.
+        std::vector<Workspace::Hit>& sorted = ws.sorted_hits;
+        sorted.resize(count);
+        for (size_t p = 0; p < count; ++p)
+            sorted[p] = Workspace::Hit{std::uint64_t(keys[p]), positions[p]};
+        for (size_t p = 0; p < count;) {
+            size_t end = p + 1;
+            while (end < count && first[end] == first[p])
+                ++end;
+            std::sort(sorted.begin() + std::ptrdiff_t(p), sorted.begin() + std::ptrdiff_t(end),
+                      [](const Workspace::Hit& a, const Workspace::Hit& b) { return a.key < b.key; });
+            p = end;
+        }
+        for (size_t p = 0; p < count; ++p) {
+            keys[p] = std::int64_t(sorted[p].key);
+            positions[p] = sorted[p].slot;
+            ranks[p] = std::uint32_t(p);
+        }
+        return true;
+    }
     if (processor_has_avx2())
-        window_ranks_avx2(keys.data(), count, half, length, ranks.data());
+        window_ranks_avx2(keys.data(), first.data(), count, length, ranks.data());
     else
-        window_ranks_scalar(keys.data(), count, half, length, ranks.data());
-    for (size_t p = 0; p < count; ++p)
-        place(ranks[p], std::uint64_t(keys[half + p]), positions[p]);
+        window_ranks_scalar(keys.data(), first.data(), count, length, ranks.data());
+    return true;
+}
+
+namespace {
+
+// The ranked hits of rank_found in rank order: ws.hits (cloud index, squared distance) and
+// ws.hit_slots.
+void place_ranked(GridNormals::Workspace& ws, size_t count)
+{
+    ws.hits.resize(count);
+    ws.hit_slots.resize(count);
+    for (size_t p = 0; p < count; ++p) {
+        const std::uint64_t key = std::uint64_t(ws.bucket_keys[p]);
+        const std::uint32_t rank = ws.hit_buckets[p];
+        ws.hits[rank] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
+        ws.hit_slots[rank] = ws.bucket_slots[p];
+    }
+}
+
+// The neighbourhood of `count` ranked hits, as select_positions picks it from the hits in
+// rank order: cloud indices and copy positions, each hit written straight to its place.
+void select_ranked(GridNormals::Workspace& ws, size_t count)
+{
+    const size_t taken = std::min(count, kMaxNeighbors);
+    // One entry more for the hits the stride leaves out, which all go there.
+    ws.neighborhood.resize(taken + 1);
+    ws.neighborhood_slots.resize(taken + 1);
+    std::uint64_t* neighborhood = ws.neighborhood.data();
+    std::uint32_t* copies = ws.neighborhood_slots.data();
+    const std::uint32_t* ranks = ws.hit_buckets.data();
+    const std::int64_t* keys = ws.bucket_keys.data();
+    const std::uint32_t* positions = ws.bucket_slots.data();
+    if (count > kMaxNeighbors) {
+        // Position k of the neighbourhood is the hit of rank (k * stride) mod count.
+        std::vector<std::uint32_t>& of_rank = ws.rank_position;
+        of_rank.assign(count, std::uint32_t(taken));
+        stride_positions(count, taken, [&of_rank](size_t k, size_t rank) { of_rank[rank] = std::uint32_t(k); });
+        for (size_t p = 0; p < count; ++p) {
+            const std::uint32_t k = of_rank[ranks[p]];
+            neighborhood[k] = std::uint64_t(keys[p]) & 0xFFFFFFFFu;
+            copies[k] = positions[p];
+        }
+    } else {
+        for (size_t p = 0; p < count; ++p) {
+            const std::uint32_t k = ranks[p];
+            neighborhood[k] = std::uint64_t(keys[p]) & 0xFFFFFFFFu;
+            copies[k] = positions[p];
+        }
+    }
+    ws.neighborhood.resize(taken);
+    ws.neighborhood_slots.resize(taken);
+}
+
+}  // namespace
+
+bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
+{
+    if (!rank_found(ws, count, squared_radius))
+        return false;
+    place_ranked(ws, count);
     return true;
 }
 
@@ -865,27 +1125,51 @@ void GridNormals::gather_neighborhood(Workspace& ws) const
     float* capture_x = ws.capture_x.data();
     float* capture_y = ws.capture_y.data();
     float* capture_z = ws.capture_z.data();
-    for (size_t k = 0; k < n; ++k) {
-        const std::uint32_t at = ws.neighborhood_slots[k];
-        const float x = sp.x[at], y = sp.y[at], z = sp.z[at];
-        finder.points[k] = Vec3d(x, y, z);
-        if (m_orient) {
-            const Vec3d& origin = trajectory[sp.pose.empty() ? 0 : sp.pose[at]].position;
-            const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
-            finder.view_vectors[k] = view;
-            if (smoothing) {
-                capture_x[k] = float(view[0]);
-                capture_y[k] = float(view[1]);
-                capture_z[k] = float(view[2]);
+    Vec3d* points = finder.points.data();
+    Vec3d* views = finder.view_vectors.data();
+    const std::uint32_t* copy_at = ws.neighborhood_slots.data();
+    const float* xs = sp.x.data();
+    const float* ys = sp.y.data();
+    const float* zs = sp.z.data();
+    const float* values = sp.value.data();
+    const std::uint32_t* poses = sp.pose.empty() ? nullptr : sp.pose.data();
+    // One loop per combination of what is gathered, without tests per neighbour.
+    auto gather = [&](auto orient, auto smooth, auto with_values) {
+        for (size_t k = 0; k < n; ++k) {
+            const std::uint32_t at = copy_at[k];
+            const float x = xs[at], y = ys[at], z = zs[at];
+            points[k] = Vec3d(x, y, z);
+            if constexpr (orient.value) {
+                const Vec3d& origin = trajectory[poses ? poses[at] : 0].position;
+                const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
+                views[k] = view;
+                if constexpr (smooth.value) {
+                    capture_x[k] = float(view[0]);
+                    capture_y[k] = float(view[1]);
+                    capture_z[k] = float(view[2]);
+                }
+            }
+            if constexpr (smooth.value) {
+                near_x[k] = x;
+                near_y[k] = y;
+                near_z[k] = z;
+                if constexpr (with_values.value)
+                    near_values[k] = values[at];
             }
         }
-        if (smoothing) {
-            near_x[k] = x;
-            near_y[k] = y;
-            near_z[k] = z;
-            if (intensities)
-                near_values[k] = sp.value[at];
-        }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (m_orient) {
+        if (smoothing)
+            intensities ? gather(yes{}, yes{}, yes{}) : gather(yes{}, yes{}, no{});
+        else
+            gather(yes{}, no{}, no{});
+    } else {
+        if (smoothing)
+            intensities ? gather(no{}, yes{}, yes{}) : gather(no{}, yes{}, no{});
+        else
+            gather(no{}, no{}, no{});
     }
     ws.near_ready = smoothing;
 }
@@ -893,11 +1177,16 @@ void GridNormals::gather_neighborhood(Workspace& ws) const
 void GridNormals::prepare_near(Workspace& ws, size_t count, bool attributes) const
 {
     const size_t padded = (count + 7) & ~size_t(7);
+    // Every caller sets the first `count` entries it reads; the padding reads as zero.
+    auto size = [count](std::vector<float>& v, size_t length) {
+        v.resize(length);
+        std::fill(v.begin() + std::ptrdiff_t(std::min(count, length)), v.end(), 0.0f);
+    };
     for (auto* v : {&ws.near_x, &ws.near_y, &ws.near_z, &ws.near_values})
-        v->assign(padded, 0.0f);
+        size(*v, padded);
     for (auto* v : {&ws.capture_x, &ws.capture_y, &ws.capture_z})
-        v->assign(m_orient ? padded : 0, 0.0f);
-    ws.near_attributes.assign(attributes ? 4 * count : 0, 0.0f);
+        size(*v, m_orient ? padded : 0);
+    ws.near_attributes.resize(attributes ? 4 * count : 0);
 }
 
 void GridNormals::set_near(Workspace& ws, size_t k, const Vec3f& position, const Vec3f& tint, float value,
@@ -937,35 +1226,49 @@ const SplatDataKDTree* GridNormals::search_tree() const
 
 void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
 {
-    // Two cells at a time: the running mean of the principal fit divides by the count at
-    // every point, so one cell's accumulation waits on its divisions; two cells' interleaved
+    // Four cells at a time: the running mean of the principal fit divides by the count at
+    // every point, so one cell's accumulation waits on its divisions; four cells' interleaved
     // fill those waits. Each cell's own sums are those of a cell alone.
-    if (!ws.partner)
-        ws.partner = std::make_unique<Workspace>();
-    Workspace& other = *ws.partner;
-    size_t i = first;
-    for (; i + 1 < last; i += 2) {
-        // The cells lie in the table in hash order, so the next ones are fetched early.
-        if (i + 2 < m_cell_list.size())
-            __builtin_prefetch(m_cell_list[i + 2]);
-        if (i + 3 < m_cell_list.size())
-            __builtin_prefetch(m_cell_list[i + 3]);
-        Cell& a = *m_cell_list[i];
-        Cell& b = *m_cell_list[i + 1];
-        const bool with_a = prepare_cell(ws, a);
-        const bool with_b = prepare_cell(other, b);
-        ws.fit.valid = false;
-        other.fit.valid = false;
-        if (with_a && with_b) {
-            accumulate_moments_pair(ws.finder.points, other.finder.points, ws.fit, other.fit);
-        }
-        if (with_a)
-            finish_cell(ws, a);
-        if (with_b)
-            finish_cell(other, b);
+    constexpr size_t kGroup = 4;
+    Workspace* group[kGroup] = {&ws, nullptr, nullptr, nullptr};
+    for (size_t j = 1; j < kGroup; ++j) {
+        if (!group[j - 1]->partner)
+            group[j - 1]->partner = std::make_unique<Workspace>();
+        group[j] = group[j - 1]->partner.get();
     }
-    for (; i < last; ++i)
-        process_cell(ws, *m_cell_list[i]);
+    const bool vectorised = processor_has_avx2();
+    for (size_t i = first; i < last; i += kGroup) {
+        const size_t count = std::min(kGroup, last - i);
+        if (count == 1) {
+            process_cell(ws, *m_cell_list[i]);
+            break;
+        }
+        // The cells lie in the table in hash order, so the next ones are fetched early.
+        for (size_t j = i + kGroup; j < std::min(i + 2 * kGroup, m_cell_list.size()); ++j)
+            __builtin_prefetch(m_cell_list[j]);
+        bool with[kGroup] = {false, false, false, false};
+        const std::vector<Vec3d>* lists[kGroup];
+        Workspace::Moments* moments[kGroup];
+        size_t ready = 0;
+        for (size_t j = 0; j < count; ++j) {
+            with[j] = prepare_cell(*group[j], *m_cell_list[i + j]);
+            group[j]->fit.valid = false;
+            if (with[j]) {
+                lists[ready] = &group[j]->finder.points;
+                moments[ready] = &group[j]->fit;
+                ++ready;
+            }
+        }
+        if (vectorised && ready == kGroup) {
+            accumulate_moments_four(lists, moments);
+        } else {
+            for (size_t j = 0; j + 1 < ready; j += 2)
+                accumulate_moments_pair(*lists[j], *lists[j + 1], *moments[j], *moments[j + 1]);
+        }
+        for (size_t j = 0; j < count; ++j)
+            if (with[j])
+                finish_cell(*group[j], *m_cell_list[i + j]);
+    }
 }
 
 void GridNormals::process_cells(int mode)
@@ -1175,22 +1478,23 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
     const bool bucketed = bucket_radius_search(ws, cell.key, query, r * r);
     if (!bucketed)
         search_tree()->radius_search(query, r * r, ws.hits);
+    const size_t hit_count = bucketed ? ws.bucket_slots.size() : ws.hits.size();
     ws.neighborhood_slots.clear();
     ws.neighborhood.clear();
     std::vector<size_t>& positions = ws.knn;  // reused below as scratch
     const int kmin = m_params.neighborhood_kmin;
-    if (kmin == -1 || ws.hits.size() >= static_cast<size_t>(std::max(kmin, 0))) {
+    const bool enough = kmin == -1 || hit_count >= static_cast<size_t>(std::max(kmin, 0));
+    if (bucketed && enough) {
+        select_ranked(ws, hit_count);
+    } else if (enough) {
         select_positions(ws.hits.size(), positions);
         const size_t taken = positions.size();
         ws.neighborhood.resize(taken);
         for (size_t k = 0; k < taken; ++k)
             ws.neighborhood[k] = ws.hits[positions[k]].first;
-        if (bucketed) {
-            ws.neighborhood_slots.resize(taken);
-            for (size_t k = 0; k < taken; ++k)
-                ws.neighborhood_slots[k] = ws.hit_slots[positions[k]];
-        }
     } else {
+        if (bucketed)
+            place_ranked(ws, hit_count);
         std::vector<std::uint64_t>& joined = ws.rest;
         joined.clear();
         std::vector<size_t> nearest;
@@ -1226,7 +1530,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     // Under a fixed seed every cell draws from its own sequence, so the result does not
     // depend on which thread took the cell.
     if (const auto seed = plane_finder_fixed_seed())
-        plane_finder_engine().seed(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
+        plane_finder_restart(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
     PlaneFinder& finder = ws.finder;
 
     // Principal plane and its relative smallest eigenvalue (the mean and covariance may
@@ -1239,7 +1543,19 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     else
         finder.fit_plane_to_points(ratios, principal, &all);
     ws.candidates.resize(n);
-    std::iota(ws.candidates.begin(), ws.candidates.end(), std::uint64_t(0));
+    {
+        // 0, 1, ..., n - 1, two at a time.
+        std::uint64_t* candidates = ws.candidates.data();
+        __m128i pair = _mm_set_epi64x(1, 0);
+        const __m128i two = _mm_set1_epi64x(2);
+        size_t k = 0;
+        for (; k + 2 <= n; k += 2) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(candidates + k), pair);
+            pair = _mm_add_epi64(pair, two);
+        }
+        for (; k < n; ++k)
+            candidates[k] = k;
+    }
     ws.rest.clear();
     const Vec3d capture_d = m_orient ? m_cloud->vector_to_capture_origin(static_cast<size_t>(d)) : Vec3d(0, 0, 0);
     if (m_orient && principal.normal.dot(capture_d) <= 0.0)

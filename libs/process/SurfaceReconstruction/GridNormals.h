@@ -96,12 +96,21 @@ public:
             std::uint32_t slot;  // copy position
         };
         std::vector<Hit> found, sorted_hits;
+        // The search's hits in scan order before they become keys: squared distances and copy
+        // positions.
+        std::vector<float> scan_d2;
+        std::vector<std::uint32_t> scan_slots;
         std::vector<std::uint32_t> counts;
-        // The ordering's scratch: every hit's distance bucket, and the keys and copy positions
-        // in bucket order (the keys with a margin on either side).
+        // The ordering's scratch: every hit's distance bucket (then its rank, by bucket order),
+        // and the keys (with a margin after them), copy positions and first position of their
+        // bucket, in bucket order.
         std::vector<std::uint32_t> hit_buckets;
         std::vector<std::int64_t> bucket_keys;
         std::vector<std::uint32_t> bucket_slots;
+        std::vector<std::uint32_t> bucket_first;
+        std::vector<std::uint32_t> hit_offsets;  // every hit's place within its bucket
+        // Per rank, the neighbourhood position the stride gives it (the cap beyond the cut).
+        std::vector<std::uint32_t> rank_position;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
         // The cell between prepare_cell and finish_cell: its central point, and the mean and
@@ -115,7 +124,7 @@ public:
         };
         std::int64_t central = -1;
         Moments fit;
-        // The second cell's scratch when cells are processed two at a time.
+        // The next cell's scratch when cells are processed several at a time (a chain).
         std::unique_ptr<Workspace> partner;
     };
 
@@ -173,10 +182,13 @@ public:
 private:
     struct SortedPoints;
 
-    // The radius search of the cell's central point `query` on the bucketed copy, ordered as
-    // the kd-tree orders it, equal distances by ascending cloud index. False when the copy
-    // cannot answer (no copy).
+    // The radius search of the cell's central point `query` on the bucketed copy, its hits
+    // ranked (rank_found) as the kd-tree orders them, equal distances by ascending cloud
+    // index. False when the copy cannot answer (no copy).
     bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
+    // The ranks of the first `count` hits of ws.found (as order_hits orders them): their keys
+    // and copy positions in bucket order, and the rank of each there in ws.hit_buckets.
+    static bool rank_found(Workspace& ws, size_t count, float squared_radius);
     // The cells of the cloud, with the bucketed copy when it can be made (false otherwise,
     // nothing filled); else one table look-up per point.
     bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);

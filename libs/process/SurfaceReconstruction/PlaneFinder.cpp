@@ -9,7 +9,7 @@
 
 #include <Eigen/Core>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +47,165 @@ bool covariance_plane(const CovarianceAccumulator& acc, Vec3d& centroid, Vec3d& 
     return plane_from_point_covariance_matrix(m, normal, 1.0, 0.0);
 }
 
+// The cost of one MSAC hypothesis over the listed points (coordinates xs, ys, zs): the point
+// costs min(|h . (p - anchor)|, t) into costs (the dot product summed x, y, z as operator|
+// does), the positions of the inliers (cost below t) into inliers, their number, and a partial
+// sum of the costs in blocks of 16. Scoring stops after the first block whose partial sum,
+// less `slack` times itself, reaches `bound` (beaten: the cost in any order is then not below
+// the bound); every position of a scored block is written.
+struct MsacScore
+{
+    bool beaten = false;
+    double partial = 0.0;
+    std::uint64_t found = 0;
+};
+
+constexpr std::uint64_t kMsacBlock = 16;
+
+MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double* zs, std::uint64_t m,
+                                const Vec3d& anchor, const Vec3d& hypothesis, double t, double bound, double slack,
+                                double* costs, std::uint64_t* inliers)
+{
+    const __m128d vt = _mm_set1_pd(t);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d ax = _mm_set1_pd(anchor[0]), ay = _mm_set1_pd(anchor[1]), az = _mm_set1_pd(anchor[2]);
+    const __m128d hx = _mm_set1_pd(hypothesis[0]), hy = _mm_set1_pd(hypothesis[1]), hz = _mm_set1_pd(hypothesis[2]);
+    MsacScore score;
+    std::uint64_t found = 0;
+    __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd();
+    double tail = 0.0;
+#define XOL_MSAC_SCORE_PAIR(at, sum)                                                                                  \
+    {                                                                                                                  \
+        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + (at)), ax);                                                    \
+        const __m128d dy = _mm_sub_pd(_mm_loadu_pd(ys + (at)), ay);                                                    \
+        const __m128d dz = _mm_sub_pd(_mm_loadu_pd(zs + (at)), az);                                                    \
+        const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(hx, dx), _mm_mul_pd(hy, dy)), _mm_mul_pd(hz, dz));        \
+        const __m128d d = _mm_andnot_pd(sign, dot);                                                                    \
+        const __m128d inside = _mm_cmplt_pd(d, vt);                                                                    \
+        const __m128d add = _mm_or_pd(_mm_and_pd(inside, d), _mm_andnot_pd(inside, vt));                              \
+        const int mask = _mm_movemask_pd(inside);                                                                      \
+        _mm_storeu_pd(costs + (at), add);                                                                              \
+        sum = _mm_add_pd(sum, add);                                                                                    \
+        inliers[found] = (at);                                                                                         \
+        found += std::uint64_t(mask & 1);                                                                              \
+        inliers[found] = (at) + 1;                                                                                     \
+        found += std::uint64_t((mask >> 1) & 1);                                                                       \
+    }
+    for (std::uint64_t first = 0; first < m && !score.beaten; first += kMsacBlock) {
+        const std::uint64_t last = std::min(m, first + kMsacBlock);
+        std::uint64_t j = first;
+        for (; j + 4 <= last; j += 4) {
+            XOL_MSAC_SCORE_PAIR(j, sum0)
+            XOL_MSAC_SCORE_PAIR(j + 2, sum1)
+        }
+        for (; j + 2 <= last; j += 2)
+            XOL_MSAC_SCORE_PAIR(j, sum0)
+        for (; j < last; ++j) {
+            const double d = std::fabs(hypothesis | (Vec3d(xs[j], ys[j], zs[j]) - anchor));
+            const bool inside = d < t;
+            costs[j] = inside ? d : t;
+            tail += costs[j];
+            inliers[found] = j;
+            found += inside ? 1u : 0u;
+        }
+        const __m128d both = _mm_add_pd(sum0, sum1);
+        score.partial = (_mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both))) + tail;
+        score.beaten = score.partial - score.partial * slack >= bound;
+    }
+#undef XOL_MSAC_SCORE_PAIR
+    score.found = found;
+    return score;
+}
+
+// The same four points at a time, with the same operations per point (no fused multiply-add).
+__attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs, const double* ys,
+                                                                const double* zs, std::uint64_t m,
+                                                                const Vec3d& anchor, const Vec3d& hypothesis,
+                                                                double t, double bound, double slack,
+                                                                double* costs, std::uint64_t* inliers)
+{
+    const __m256d vt = _mm256_set1_pd(t);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d ax = _mm256_set1_pd(anchor[0]), ay = _mm256_set1_pd(anchor[1]), az = _mm256_set1_pd(anchor[2]);
+    const __m256d hx = _mm256_set1_pd(hypothesis[0]), hy = _mm256_set1_pd(hypothesis[1]),
+                  hz = _mm256_set1_pd(hypothesis[2]);
+    MsacScore score;
+    std::uint64_t found = 0;
+    __m256d sum0 = _mm256_setzero_pd(), sum1 = _mm256_setzero_pd();
+    double tail = 0.0;
+#define XOL_MSAC_SCORE_QUAD(at, sum)                                                                                  \
+    {                                                                                                                  \
+        const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + (at)), ax);                                              \
+        const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + (at)), ay);                                              \
+        const __m256d dz = _mm256_sub_pd(_mm256_loadu_pd(zs + (at)), az);                                              \
+        const __m256d dot =                                                                                            \
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(hx, dx), _mm256_mul_pd(hy, dy)), _mm256_mul_pd(hz, dz));         \
+        const __m256d d = _mm256_andnot_pd(sign, dot);                                                                 \
+        const __m256d inside = _mm256_cmp_pd(d, vt, _CMP_LT_OQ);                                                       \
+        const __m256d add = _mm256_blendv_pd(vt, d, inside);                                                           \
+        const unsigned mask = unsigned(_mm256_movemask_pd(inside));                                                    \
+        _mm256_storeu_pd(costs + (at), add);                                                                           \
+        sum = _mm256_add_pd(sum, add);                                                                                 \
+        inliers[found] = (at);                                                                                         \
+        found += mask & 1u;                                                                                            \
+        inliers[found] = (at) + 1;                                                                                     \
+        found += (mask >> 1) & 1u;                                                                                     \
+        inliers[found] = (at) + 2;                                                                                     \
+        found += (mask >> 2) & 1u;                                                                                     \
+        inliers[found] = (at) + 3;                                                                                     \
+        found += (mask >> 3) & 1u;                                                                                     \
+    }
+    for (std::uint64_t first = 0; first < m && !score.beaten; first += kMsacBlock) {
+        const std::uint64_t last = std::min(m, first + kMsacBlock);
+        std::uint64_t j = first;
+        for (; j + 8 <= last; j += 8) {
+            XOL_MSAC_SCORE_QUAD(j, sum0)
+            XOL_MSAC_SCORE_QUAD(j + 4, sum1)
+        }
+        for (; j + 4 <= last; j += 4)
+            XOL_MSAC_SCORE_QUAD(j, sum0)
+        for (; j < last; ++j) {
+            const double d = std::fabs(hypothesis | (Vec3d(xs[j], ys[j], zs[j]) - anchor));
+            const bool inside = d < t;
+            costs[j] = inside ? d : t;
+            tail += costs[j];
+            inliers[found] = j;
+            found += inside ? 1u : 0u;
+        }
+        const __m256d both = _mm256_add_pd(sum0, sum1);
+        const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
+        score.partial = (_mm_cvtsd_f64(half) + _mm_cvtsd_f64(_mm_unpackhi_pd(half, half))) + tail;
+        score.beaten = score.partial - score.partial * slack >= bound;
+    }
+#undef XOL_MSAC_SCORE_QUAD
+    score.found = found;
+    return score;
+}
+
+bool msac_has_avx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+double ordered_sum(const double* values, std::uint64_t count)
+{
+    double sum = 0.0;
+    for (std::uint64_t j = 0; j < count; ++j)
+        sum += values[j];
+    return sum;
+}
+
+}  // namespace
+
+namespace {
+
+// The seed of a restart not yet applied to the thread's engine.
+thread_local std::optional<std::uint32_t> pending_restart;
+
 }  // namespace
 
 std::mt19937& plane_finder_engine()
@@ -56,7 +215,16 @@ std::mt19937& plane_finder_engine()
         std::random_device device;
         return std::mt19937(device());
     }();
+    if (pending_restart) {
+        engine.seed(*pending_restart);
+        pending_restart.reset();
+    }
     return engine;
+}
+
+void plane_finder_restart(std::uint32_t seed)
+{
+    pending_restart = seed;
 }
 
 std::optional<std::uint32_t> plane_finder_fixed_seed()
@@ -160,16 +328,11 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         return false;
     }
     const double t = double(params.inlier_threshold);
-    const __m128d vt = _mm_set1_pd(t);
-    const __m128d sign = _mm_set1_pd(-0.0);
     const std::int64_t iterations = params.msac_iterations;
-    best_inliers.clear();
-    current_inliers.clear();
     Vec3d best_normal(0.0, 0.0, 0.0);
-    double best_cost = std::numeric_limits<double>::max();
     bool have_hypothesis = false;
     // The listed points in list order, so the scoring loop reads them contiguously.
-    // Coordinate by coordinate, so that two points are scored per vector operation.
+    // Coordinate by coordinate, so that several points are scored per vector operation.
     thread_local std::vector<double> lx, ly, lz;
     lx.resize(m);
     ly.resize(m);
@@ -180,13 +343,26 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         ly[j] = p[1];
         lz[j] = p[2];
     }
+    // The current hypothesis' and the best one's point costs and inliers; a new best swaps them.
     current_inliers.resize(m);
+    best_inliers.resize(m);
     point_costs.resize(m);
+    best_costs.resize(m);
+    std::uint64_t best_found = 0;
     // Bound of the relative difference of two sums of the m non-negative point costs in
     // different orders (each within (m + 4) eps of the exact sum), with room to spare.
     const double relative_slack = 4.0 * double(m + 4) * std::numeric_limits<double>::epsilon();
+    // The cost is the sum of the point costs in list order. It is known of the best hypothesis
+    // only within [best_low, best_high] until a close call needs it exactly; a hypothesis
+    // whose partial sum (in another order) tells that its cost is not below the best's is
+    // dropped, one that tells that it is below becomes the best, and only where the partial
+    // sum cannot tell are the ordered sums formed and compared (the first of equal costs kept).
+    double best_low = std::numeric_limits<double>::max();
+    double best_high = best_low;
+    bool best_exact = true;
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
+    const bool vectorised = msac_has_avx2();
     for (std::int64_t it = 0; it < iterations; ++it) {
         // Three distinct draws in ascending order (a repeated draw is drawn again).
         std::uint64_t picked[3];
@@ -206,77 +382,40 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         Vec3d hypothesis;
         if (!plane_from_sample(list[k0], list[k1], list[k2], hypothesis)) continue;
         const Vec3d anchor = points[list[k0]];
-        const __m128d ax = _mm_set1_pd(anchor[0]), ay = _mm_set1_pd(anchor[1]), az = _mm_set1_pd(anchor[2]);
-        const __m128d hx = _mm_set1_pd(hypothesis[0]), hy = _mm_set1_pd(hypothesis[1]), hz = _mm_set1_pd(hypothesis[2]);
-        bool beaten = false;
-        std::uint64_t found = 0;
-        std::uint64_t* inliers = current_inliers.data();
-        double* costs = point_costs.data();
-        // The cost is the sum of the point costs in list order. It is summed here in four
-        // independent partial sums, which differ from the ordered sum by less than
-        // relative_slack times their value; only where that cannot tell that the best cost is
-        // not beaten is the ordered sum formed (and compared, and kept for a new best). Every
-        // position is written and the count moves on for inliers only. The cost only grows,
-        // so a hypothesis beaten after a block cannot win.
-        constexpr std::uint64_t kBlock = 16;
-        const double* xs = lx.data();
-        const double* ys = ly.data();
-        const double* zs = lz.data();
-        __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd();
-        double tail = 0.0;
-        // d = |h . (p - anchor)| with the dot product summed x, y, z as operator| does.
-#define XOL_MSAC_SCORE_PAIR(at, sum)                                                                                  \
-    {                                                                                                                  \
-        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + (at)), ax);                                                    \
-        const __m128d dy = _mm_sub_pd(_mm_loadu_pd(ys + (at)), ay);                                                    \
-        const __m128d dz = _mm_sub_pd(_mm_loadu_pd(zs + (at)), az);                                                    \
-        const __m128d dot = _mm_add_pd(_mm_add_pd(_mm_mul_pd(hx, dx), _mm_mul_pd(hy, dy)), _mm_mul_pd(hz, dz));        \
-        const __m128d d = _mm_andnot_pd(sign, dot);                                                                    \
-        const __m128d inside = _mm_cmplt_pd(d, vt);                                                                    \
-        const __m128d add = _mm_or_pd(_mm_and_pd(inside, d), _mm_andnot_pd(inside, vt));                              \
-        const int mask = _mm_movemask_pd(inside);                                                                      \
-        _mm_storeu_pd(costs + (at), add);                                                                              \
-        sum = _mm_add_pd(sum, add);                                                                                    \
-        inliers[found] = (at);                                                                                         \
-        found += std::uint64_t(mask & 1);                                                                              \
-        inliers[found] = (at) + 1;                                                                                     \
-        found += std::uint64_t((mask >> 1) & 1);                                                                       \
-    }
-        for (std::uint64_t first = 0; first < m && !beaten; first += kBlock) {
-            const std::uint64_t last = std::min(m, first + kBlock);
-            std::uint64_t j = first;
-            for (; j + 4 <= last; j += 4) {
-                XOL_MSAC_SCORE_PAIR(j, sum0)
-                XOL_MSAC_SCORE_PAIR(j + 2, sum1)
+        // The cost only grows, so a hypothesis beaten after a block cannot win.
+        const MsacScore score =
+            vectorised ? score_hypothesis_avx2(lx.data(), ly.data(), lz.data(), m, anchor, hypothesis, t, best_high,
+                                               relative_slack, point_costs.data(), current_inliers.data())
+                       : score_hypothesis_sse2(lx.data(), ly.data(), lz.data(), m, anchor, hypothesis, t, best_high,
+                                               relative_slack, point_costs.data(), current_inliers.data());
+        if (score.beaten)
+            continue;
+        const double partial = score.partial;
+        double low = partial - partial * relative_slack;
+        double high = partial + partial * relative_slack;
+        bool exact = false;
+        if (!(high < best_low)) {
+            // Too close to tell: the costs in list order.
+            const double cost = ordered_sum(point_costs.data(), m);
+            if (!best_exact) {
+                best_low = best_high = ordered_sum(best_costs.data(), m);
+                best_exact = true;
             }
-            for (; j + 2 <= last; j += 2)
-                XOL_MSAC_SCORE_PAIR(j, sum0)
-            for (; j < last; ++j) {
-                const double d = std::fabs(hypothesis | (Vec3d(xs[j], ys[j], zs[j]) - anchor));
-                const bool inside = d < t;
-                costs[j] = inside ? d : t;
-                tail += costs[j];
-                inliers[found] = j;
-                found += inside ? 1u : 0u;
-            }
-            const __m128d both = _mm_add_pd(sum0, sum1);
-            const double partial = (_mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both))) + tail;
-            beaten = partial - partial * relative_slack >= best_cost;
+            if (!(cost < best_low))
+                continue;
+            low = high = cost;
+            exact = true;
         }
-#undef XOL_MSAC_SCORE_PAIR
-        if (beaten)
-            continue;
-        // Too close to tell, or a new best: the cost in list order.
-        double cost = 0.0;
-        for (std::uint64_t j = 0; j < m; ++j)
-            cost += costs[j];
-        if (!(cost < best_cost))
-            continue;
-        best_cost = cost;
-        best_inliers.assign(inliers, inliers + found);
+        point_costs.swap(best_costs);
+        current_inliers.swap(best_inliers);
+        best_found = score.found;
+        best_low = low;
+        best_high = high;
+        best_exact = exact;
         best_normal = hypothesis;
         have_hypothesis = true;
     }
+    best_inliers.resize(have_hypothesis ? best_found : 0);
     // No hypothesis (no iterations, or only degenerate samples): there is no plane to report.
     if (!have_hypothesis) return false;
 
@@ -379,15 +518,34 @@ bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::
     // Whether the facing points are all points in their order: their mean and covariance are
     // then those of the given fit over all points.
     bool all_in_order = all && all->valid && list.size() == points.size();
-    for (size_t k = 0; k < list.size(); ++k) {
-        const std::uint64_t e = list[k];
-        if ((reference | view_vectors[e]) > 0.0) {
-            plane.members.push_back(e);
-            all_in_order = all_in_order && e == k;
-        } else {
-            rest.push_back(e);
-            all_in_order = false;
+    const size_t count = list.size();
+    const Vec3d* views = view_vectors.data();
+    // Mostly every point faces: then the members are the list as it is.
+    bool every = true;
+    for (size_t k = 0; k < count; ++k)
+        every &= (reference | views[list[k]]) > 0.0;
+    if (every) {
+        plane.members.insert(plane.members.end(), list.begin(), list.end());
+        for (size_t k = 0; k < count && all_in_order; ++k)
+            all_in_order = list[k] == k;
+    } else {
+        // Every entry is written to both lists, each list moves on only for its own entries.
+        plane.members.resize(first + count + 1);
+        rest.resize(count + 1);
+        std::uint64_t* members = plane.members.data() + first;
+        std::uint64_t* others = rest.data();
+        size_t facing = 0, behind = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const std::uint64_t e = list[k];
+            const bool front = (reference | views[e]) > 0.0;
+            members[facing] = e;
+            others[behind] = e;
+            facing += front ? 1u : 0u;
+            behind += front ? 0u : 1u;
         }
+        plane.members.resize(first + facing);
+        rest.resize(behind);
+        all_in_order = false;
     }
     if (plane.members.size() - first <= 2) return false;
     if (all_in_order) {

@@ -40,6 +40,9 @@ using CellPlanes = std::vector<std::unique_ptr<CellPlane>>;
 
 // The thread's random engine of the plane search.
 std::mt19937& plane_finder_engine();
+// Restarts the thread's engine from `seed` at its next use (plane_finder_engine), so that a
+// restart nothing draws from costs nothing.
+void plane_finder_restart(std::uint32_t seed);
 // The fixed seed of XOL_PLANE_FINDER_SEED, when one is set.
 std::optional<std::uint32_t> plane_finder_fixed_seed();
 // A uniform integer in [0, n) without modulo bias (multiply-and-reject on the 32-bit draw).
@@ -117,6 +120,7 @@ public:
     std::vector<std::uint64_t> best_inliers;
     std::vector<std::uint64_t> current_inliers;
     std::vector<double> point_costs;  // of the current hypothesis, per list entry
+    std::vector<double> best_costs;   // of the best one
 
 private:
     // Points of a facing fit that leaves some out.

@@ -339,6 +339,24 @@ void BM_GridNormalsLattice(benchmark::State& state)
     state.SetLabel(label);
 }
 
+// build_cells alone on the lattice room (the sorted copy and the cell table), per input point.
+void BM_GridNormalsBuildCells(benchmark::State& state)
+{
+    static const PointData room = make_lattice_room();
+    NormalAndClipline params;
+    params.set_defaults(0.015);
+    PointData cloud = room;
+    size_t cells = 0;
+    for (auto _ : state) {
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+        cells = estimator.cells().size();
+    }
+    state.counters["cells"] = double(cells);
+    state.counters["ns/point"] = benchmark::Counter(double(room.size()) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The ordering of the radius hits on the lattice: the points of a 5.2 mm lattice within
 // 75 mm of one of them, each up to 1 mm off the plane, in scan order; 64 searches whose
 // jitter differs, taken in turn.
@@ -376,6 +394,7 @@ void BM_OrderLatticeHits(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_OrderLatticeHits);
+BENCHMARK(BM_GridNormalsBuildCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridNormalsLattice)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Grid normals against the plain loop on the same 1 M point room, at 1, 4 and 8 threads.

@@ -58,6 +58,22 @@ TEST(PlaneFinderDraw, BoundedDrawsStayInRangeAndCoverIt)
     }
 }
 
+// A restart takes effect at the next use of the engine, the last of several restarts before it
+// counting, and only once: the draws after it are those of a fresh engine with that seed.
+TEST(PlaneFinderDraw, RestartAppliesAtTheNextUse)
+{
+    plane_finder_restart(11);
+    plane_finder_restart(42);
+    std::mt19937 fresh(42);
+    std::mt19937& engine = plane_finder_engine();
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(engine(), fresh()) << k;
+    // No restart pending: the engine goes on where it was.
+    std::mt19937& again = plane_finder_engine();
+    EXPECT_EQ(&again, &engine);
+    EXPECT_EQ(again(), fresh());
+}
+
 TEST(PlaneFinderMsac, ThinWallKeepsTheMajoritySheetFacingItsScanner)
 {
     // Two sheets 5 mm apart seen from opposite scanners; the upper sheet has more points.
