@@ -885,6 +885,65 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
 }
 
 template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::try_collapse(CollapseTrial& trial)
+{
+    VSASplatRegion& node = *graph->nodes[trial.kept];
+    trial.before = node.points.size();
+    trial.centroid = node.centroid;
+    trial.normal = node.normal;
+    trial.seed = node.seed;
+    trial.merged = node.merged;
+    const std::vector<std::uint64_t>& added = graph->nodes[trial.absorbed]->points;
+    node.points.insert(node.points.end(), added.begin(), added.end());
+    VSASplatRegion::FitSums& sums = m_fits[trial.kept];
+    if (sums.count != trial.before) sums = VSASplatRegion::FitSums{};
+    trial.sums = sums;
+    trial.pending = true;
+    // A failure is raised when the walk reaches the pair, where collapse_edge would raise it.
+    try {
+        trial.fitted = node.refit_members_continued(sums) &&
+                       node.choose_seed(measure() == Parameters::L21, parameters->vsa_assume_unoriented_normals);
+    } catch (...) {
+        trial.failure = std::current_exception();
+    }
+}
+
+template <class Data, class Graph>
+bool VarShapeApproxT<Data, Graph>::finish_collapse(CollapseTrial& trial)
+{
+    VSASplatRegion& node = *graph->nodes[trial.kept];
+    if (trial.failure) {
+        trial.pending = false;
+        std::rethrow_exception(std::exchange(trial.failure, nullptr));
+    }
+    if (trial.fitted) {
+        if (graph->merge_nodes(trial.kept, trial.absorbed)) {
+            for (std::uint64_t i = trial.before; i < node.points.size(); ++i)
+                data->set_label(node.points[i], int(trial.kept));
+            node.merged = true;
+            trial.pending = false;
+            return true;
+        }
+        LOG_WARNING_STREAM("Unable to collapse edge: " << trial.kept << ", " << trial.absorbed << std::endl);
+    }
+    undo_collapse(trial);
+    return false;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::undo_collapse(CollapseTrial& trial)
+{
+    VSASplatRegion& node = *graph->nodes[trial.kept];
+    m_fits[trial.kept] = trial.sums;
+    node.points.resize(trial.before);
+    node.centroid = trial.centroid;
+    node.normal = trial.normal;
+    node.seed = trial.seed;
+    node.merged = trial.merged;
+    trial.pending = false;
+}
+
+template <class Data, class Graph>
 bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64_t absorbed)
 {
     VSASplatRegion& node = *graph->nodes[kept];
@@ -969,6 +1028,30 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         const std::uint64_t queued = queue.size();
         if (pass == 0) reference = queued;
         std::uint64_t merges = 0;
+        stats.start(mergeTimer);
+        // The pass takes the candidates in order and merges those whose regions are both still
+        // untouched. Assuming every merge succeeds, which regions pair up is known beforehand;
+        // those pairs are fitted on all threads (every region is in one pair at most), and the
+        // walk below keeps a prepared fit when it reaches its pair with both regions as they
+        // were. A pair the walk does not reach so is put back as it was.
+        std::vector<CollapseTrial> trials;
+        std::vector<std::int64_t> trialOf(graph->nodes.size(), -1);
+        for (const auto& [key, id] : queue) {
+            const auto& e = graph->edges[id];
+            const std::uint64_t a = e.first();
+            const std::uint64_t b = e.second();
+            if (e.deleted || graph->nodes[a]->deleted || graph->nodes[b]->deleted || graph->nodes[a]->merged ||
+                graph->nodes[b]->merged || trialOf[a] >= 0 || trialOf[b] >= 0 || a == b)
+                continue;
+            trialOf[a] = trialOf[b] = std::int64_t(trials.size());
+            CollapseTrial trial;
+            trial.kept = a;
+            trial.absorbed = b;
+            trials.push_back(trial);
+        }
+        if (m_fits.size() < graph->nodes.size()) m_fits.resize(graph->nodes.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t t = 0; t < std::int64_t(trials.size()); ++t) try_collapse(trials[std::size_t(t)]);
         for (const auto& [key, id] : queue) {
             const auto& e = graph->edges[id];
             const std::uint64_t a = e.first();
@@ -976,10 +1059,20 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
             if (e.deleted || graph->nodes[a]->deleted || graph->nodes[b]->deleted || graph->nodes[a]->merged ||
                 graph->nodes[b]->merged)
                 continue;
-            stats.start(mergeTimer);
+            const std::int64_t t = trialOf[a];
+            if (t >= 0 && trials[std::size_t(t)].pending && trials[std::size_t(t)].kept == a &&
+                trials[std::size_t(t)].absorbed == b) {
+                if (finish_collapse(trials[std::size_t(t)])) ++merges;
+                continue;
+            }
+            for (const std::uint64_t node : {a, b})
+                if (trialOf[node] >= 0 && trials[std::size_t(trialOf[node])].pending)
+                    undo_collapse(trials[std::size_t(trialOf[node])]);
             if (collapse_edge(a, b)) ++merges;
-            stats.stop(mergeTimer);
         }
+        for (CollapseTrial& trial : trials)
+            if (trial.pending) undo_collapse(trial);
+        stats.stop(mergeTimer);
         const auto graphDone = Clock::now();
         const double ratio = reference ? double(merges) / double(reference) : 0.0;
         if (verbose)
