@@ -1161,31 +1161,51 @@ void VarShapeApproxT<Data, Graph>::split_candidates_by_error(std::set<std::uint6
 {
     out.clear();
     const DistType measure = parameters->vsa_dist_type;
-    for (std::uint64_t k = 0; k < graph->nodes.size(); ++k) {
-        const VSASplatRegion& region = *graph->nodes[k];
-        if (region.points.empty() || region.merged || region.is_small()) continue;
-        if (region.extent_area() < parameters->vsa_min_region_area) continue;
-        double worst = 0.0;
-        for (const std::uint64_t p : region.points) {
-            const double e = error(region, p, measure);
-            if (e > worst) worst = e;
+    // Every region is judged on its own, on all threads.
+    const std::int64_t count = std::int64_t(graph->nodes.size());
+    std::vector<std::uint8_t> chosen(std::size_t(count), 0);
+    std::exception_ptr failure;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < count; ++k) {
+        try {
+            const VSASplatRegion& region = *graph->nodes[std::size_t(k)];
+            if (region.points.empty() || region.merged || region.is_small()) continue;
+            if (region.extent_area() < parameters->vsa_min_region_area) continue;
+            double worst = 0.0;
+            for (const std::uint64_t p : region.points) {
+                const double e = error(region, p, measure);
+                if (e > worst) worst = e;
+            }
+            if (!is_within_tolerance(worst, measure, *parameters)) chosen[std::size_t(k)] = 1;
+        } catch (...) {
+#pragma omp critical(vsa_split_failure)
+            if (!failure) failure = std::current_exception();
         }
-        if (!is_within_tolerance(worst, measure, *parameters)) out.insert(k);
     }
+    if (failure) std::rethrow_exception(failure);
+    for (std::int64_t k = 0; k < count; ++k)
+        if (chosen[std::size_t(k)]) out.insert(std::uint64_t(k));
 }
 
 template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::split_by_normal_clusters(std::uint64_t node, RegionList& out)
 {
+    normal_cluster_regions(m_sphereBins, node, out);
+    graph->delete_node(node);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::normal_cluster_regions(SphereBins& bins, std::uint64_t node, RegionList& out) const
+{
     const VSASplatRegion& region = *graph->nodes[node];
     const double feature = parameters->vsa_feature_angle * kPi / 180.0;
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
     const std::uint64_t total = data->n_points();
-    m_sphereBins.reset_counts();
+    bins.reset_counts();
     for (const std::uint64_t p : region.points)
-        if (p < total) m_sphereBins.visit_neighbours(data->normal(p), feature / 5.0, 1.0);
+        if (p < total) bins.visit_neighbours(data->normal(p), feature / 5.0, 1.0);
     std::vector<Vec3d> peaks;
-    m_sphereBins.find_peaks(peaks, 0.6, feature);
+    bins.find_peaks(peaks, 0.6, feature);
 
     RegionList clusters;
     for (const Vec3d& direction : peaks) {
@@ -1224,7 +1244,6 @@ void VarShapeApproxT<Data, Graph>::split_by_normal_clusters(std::uint64_t node, 
             out.push_back(seeded);
         }
     }
-    graph->delete_node(node);
 }
 
 template <class Data, class Graph>
@@ -1391,16 +1410,37 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
                 }
                 RegionList added;
                 added.reserve(graph->nodes.size());
-                std::uint64_t processed = 0;
-                for (const std::uint64_t k : candidates) {
-                    if (verbose && processed % 100 == 0)
-                        LOG_DEBUG_STREAM("\tSplitting regions: " << processed << " / " << candidates.size() << std::endl);
-                    if (parameters->vsa_split_type == Parameters::ByNormalClusters)
-                        split_by_normal_clusters(k, added);
-                    else if (parameters->vsa_split_type == Parameters::ByMaxDistance)
-                        split_by_max_distance(k, added);
-                    ++processed;
+                // The candidates are split on all threads (each with its own normal histogram),
+                // their new regions added and the split nodes deleted in candidate order.
+                const std::vector<std::uint64_t> order(candidates.begin(), candidates.end());
+                const std::int64_t count = std::int64_t(order.size());
+                std::vector<RegionList> pieces(order.size());
+                std::exception_ptr failure;
+                const bool clusters = parameters->vsa_split_type == Parameters::ByNormalClusters;
+                const bool farthest = parameters->vsa_split_type == Parameters::ByMaxDistance;
+                if (verbose) LOG_DEBUG_STREAM("\tSplitting regions: 0 / " << candidates.size() << std::endl);
+#pragma omp parallel
+                {
+                    SphereBins bins = m_sphereBins;
+#pragma omp for schedule(dynamic, 1)
+                    for (std::int64_t i = 0; i < count; ++i) {
+                        try {
+                            if (clusters)
+                                normal_cluster_regions(bins, order[std::size_t(i)], pieces[std::size_t(i)]);
+                            else if (farthest)
+                                split_by_max_distance(order[std::size_t(i)], pieces[std::size_t(i)]);
+                        } catch (...) {
+#pragma omp critical(vsa_split_failure)
+                            if (!failure) failure = std::current_exception();
+                        }
+                    }
                 }
+                if (failure) std::rethrow_exception(failure);
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    for (auto& region : pieces[i]) added.push_back(std::move(region));
+                    if (clusters) graph->delete_node(order[i]);
+                }
+                const std::uint64_t processed = order.size();
                 if (verbose)
                     LOG_DEBUG_STREAM("\tSplitting regions: " << processed << " / " << candidates.size() << " -> "
                               << added.size() << " new regions." << std::endl);

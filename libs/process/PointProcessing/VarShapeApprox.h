@@ -286,6 +286,9 @@ private:
     // the seed choice or the graph refused; as collapse_edge.
     bool finish_collapse(CollapseTrial& trial);
     void undo_collapse(CollapseTrial& trial);
+    // The regions split_by_normal_clusters makes, counted in the given histogram; the node
+    // stays.
+    void normal_cluster_regions(SphereBins& bins, std::uint64_t node, RegionList& out) const;
     // The region's moments, from the cache of the running merge when they are current.
     InlierMoments cached_moments(std::uint64_t node) const;
     std::vector<InlierMoments> m_moments;  // per node while merging
