@@ -38,6 +38,8 @@ struct ZeroLevel
     std::vector<std::uint64_t> points;
     std::unique_ptr<PointData> cloud;
     std::unique_ptr<VSASplatDataInterface> data;
+    // The nearest level 0 point of every point of the whole cloud, for the final transfer.
+    std::vector<std::uint32_t> nearest;
     std::thread preparer;
     std::exception_ptr failure;
 
@@ -228,7 +230,46 @@ void VSAMultires::write_transfer_debug()
         LOG_WARNING_STREAM("[WARNING] Could not write debug outputs..." << std::endl);
 }
 
-void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coarse, VSASplatDataInterface* fine)
+namespace {
+
+// The coarse cloud's kd-tree as the transfer searches it: built again only when missing or of
+// another leaf size or point count.
+const SplatDataKDTree* transfer_tree(PointData& coarseCloud)
+{
+    const SplatDataKDTree* built = coarseCloud.has_kdtree() ? coarseCloud.kdtree() : nullptr;
+    if (!built || !built->is_built() || built->size() != coarseCloud.size() ||
+        built->index()->m_leaf_max_size != 10)
+        coarseCloud.build_kdtree(10);
+    return coarseCloud.kdtree();
+}
+
+}  // namespace
+
+void VSAMultires::nearest_coarse_points(PointData& coarseCloud, const PointData& fineCloud,
+                                        std::vector<std::uint32_t>& out)
+{
+    const std::int64_t fineCount = std::int64_t(fineCloud.size());
+    out.assign(std::size_t(fineCount), kNoNearest);
+    const std::vector<Vec3f>* positions = fineCloud.points();
+    if (coarseCloud.size() == 0 || !positions || positions->size() < std::size_t(fineCount)) return;
+    const SplatDataKDTree* tree = transfer_tree(coarseCloud);
+    if (!tree) return;
+#pragma omp parallel
+    {
+        std::vector<std::size_t> index(1);
+        std::vector<float> d2(1);
+#pragma omp for schedule(dynamic, 4096)
+        for (std::int64_t c = 0; c < fineCount; ++c) {
+            const Vec3f& p = (*positions)[std::size_t(c)];
+            const Vec3d x(p[0], p[1], p[2]);
+            if (tree->knn_search(Vec3f(float(x[0]), float(x[1]), float(x[2])), 1, index, d2) == 0) continue;
+            out[std::size_t(c)] = std::uint32_t(index[0]);
+        }
+    }
+}
+
+void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coarse, VSASplatDataInterface* fine,
+                                                     const std::vector<std::uint32_t>* nearest)
 {
     using Params = SurfaceReconstructionParameters;
     graph->delete_all_edges();
@@ -245,15 +286,12 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
     }
     // The coarse level's neighbour lists came from a tree of the same leaf size over the same
     // points; it is built again only when missing or different.
-    const SplatDataKDTree* built = coarseCloud.has_kdtree() ? coarseCloud.kdtree() : nullptr;
-    if (!built || !built->is_built() || built->size() != coarseCloud.size() ||
-        built->index()->m_leaf_max_size != 10)
-        coarseCloud.build_kdtree(10);
+    if (nearest && nearest->size() != std::size_t(fineCount)) nearest = nullptr;
+    const SplatDataKDTree* tree = nearest ? nullptr : transfer_tree(coarseCloud);
     log_memory_usage("Memory after request_KDTree");
     graph->assign_labels(coarseCloud);
     log_memory_usage("Memory after transfer_labels_graph_to_cloud");
 
-    const SplatDataKDTree* tree = coarseCloud.kdtree();
     const bool unoriented = parameters.vsa_assume_unoriented_normals;
     const double featureCos = parameters.vsa_feature_angle_cos;
     const std::uint64_t nodeCount = graph->nodes.size();
@@ -264,9 +302,14 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t c = 0; c < fineCount; ++c) {
             fine->set_label(std::uint64_t(c), -1);
-            if (!tree) continue;
-            const Vec3d x = fine->position(std::uint64_t(c));
-            if (tree->knn_search(Vec3f(float(x[0]), float(x[1]), float(x[2])), 1, index, d2) == 0) continue;
+            if (nearest) {
+                index[0] = (*nearest)[std::size_t(c)];
+                if (index[0] == kNoNearest) continue;
+            } else {
+                if (!tree) continue;
+                const Vec3d x = fine->position(std::uint64_t(c));
+                if (tree->knn_search(Vec3f(float(x[0]), float(x[1]), float(x[2])), 1, index, d2) == 0) continue;
+            }
             const int l = coarse->label(index[0]);
             if (l < 0 || std::uint64_t(l) >= nodeCount) continue;
             double d = fine->normal(std::uint64_t(c)) | graph->nodes[l]->normal;
@@ -447,6 +490,7 @@ bool VSAMultires::run(int step)
                 zero.data = std::make_unique<VSASplatDataInterface>(zero.cloud.get());
                 zero.data->init_cached_neighbors(zeroRecord);
                 finalData->init_cached_neighbors(finalRecord);
+                nearest_coarse_points(*zero.cloud, *cloud, zero.nearest);
             } catch (...) {
                 zero.failure = std::current_exception();
             }
@@ -509,7 +553,8 @@ bool VSAMultires::run(int step)
     {
         VarShapeApprox vsa(finalData.get(), graph, &finalRecord, finalRecord.vsa_dist_type, progress,
                            debug_writer.get(), true);
-        transfer_seeds_from_coarse_to_fine(previous.get(), finalData.get());
+        transfer_seeds_from_coarse_to_fine(previous.get(), finalData.get(), &zero.nearest);
+        std::vector<std::uint32_t>().swap(zero.nearest);
         write_transfer_debug();
         previous.reset();
         previousCloud.reset();
