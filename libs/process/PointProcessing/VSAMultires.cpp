@@ -12,12 +12,17 @@
 
 #include <QDir>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <exception>
+#include <thread>
+#include <utility>
 #include <iostream>
 
 namespace Xol {
@@ -25,6 +30,29 @@ namespace Xol {
 namespace {
 
 const char* kNoPartition = "No space partition available to compute multires VSA.";
+
+// Level 0's cloud and neighbour lists, prepared on their own thread; the thread is always
+// joined before these go, and a failure there is raised again on the caller's thread.
+struct ZeroLevel
+{
+    std::vector<std::uint64_t> points;
+    std::unique_ptr<PointData> cloud;
+    std::unique_ptr<VSASplatDataInterface> data;
+    // The nearest level 0 point of every point of the whole cloud, for the final transfer.
+    std::vector<std::uint32_t> nearest;
+    std::thread preparer;
+    std::exception_ptr failure;
+
+    ~ZeroLevel()
+    {
+        if (preparer.joinable()) preparer.join();
+    }
+    void finish()
+    {
+        if (preparer.joinable()) preparer.join();
+        if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+    }
+};
 
 int top_level(const PointData* cloud)
 {
@@ -202,7 +230,46 @@ void VSAMultires::write_transfer_debug()
         LOG_WARNING_STREAM("[WARNING] Could not write debug outputs..." << std::endl);
 }
 
-void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coarse, VSASplatDataInterface* fine)
+namespace {
+
+// The coarse cloud's kd-tree as the transfer searches it: built again only when missing or of
+// another leaf size or point count.
+const SplatDataKDTree* transfer_tree(PointData& coarseCloud)
+{
+    const SplatDataKDTree* built = coarseCloud.has_kdtree() ? coarseCloud.kdtree() : nullptr;
+    if (!built || !built->is_built() || built->size() != coarseCloud.size() ||
+        built->index()->m_leaf_max_size != 10)
+        coarseCloud.build_kdtree(10);
+    return coarseCloud.kdtree();
+}
+
+}  // namespace
+
+void VSAMultires::nearest_coarse_points(PointData& coarseCloud, const PointData& fineCloud,
+                                        std::vector<std::uint32_t>& out)
+{
+    const std::int64_t fineCount = std::int64_t(fineCloud.size());
+    out.assign(std::size_t(fineCount), kNoNearest);
+    const std::vector<Vec3f>* positions = fineCloud.points();
+    if (coarseCloud.size() == 0 || !positions || positions->size() < std::size_t(fineCount)) return;
+    const SplatDataKDTree* tree = transfer_tree(coarseCloud);
+    if (!tree) return;
+#pragma omp parallel
+    {
+        std::vector<std::size_t> index(1);
+        std::vector<float> d2(1);
+#pragma omp for schedule(dynamic, 4096)
+        for (std::int64_t c = 0; c < fineCount; ++c) {
+            const Vec3f& p = (*positions)[std::size_t(c)];
+            const Vec3d x(p[0], p[1], p[2]);
+            if (tree->knn_search(Vec3f(float(x[0]), float(x[1]), float(x[2])), 1, index, d2) == 0) continue;
+            out[std::size_t(c)] = std::uint32_t(index[0]);
+        }
+    }
+}
+
+void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coarse, VSASplatDataInterface* fine,
+                                                     const std::vector<std::uint32_t>* nearest)
 {
     using Params = SurfaceReconstructionParameters;
     graph->delete_all_edges();
@@ -219,15 +286,12 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
     }
     // The coarse level's neighbour lists came from a tree of the same leaf size over the same
     // points; it is built again only when missing or different.
-    const SplatDataKDTree* built = coarseCloud.has_kdtree() ? coarseCloud.kdtree() : nullptr;
-    if (!built || !built->is_built() || built->size() != coarseCloud.size() ||
-        built->index()->m_leaf_max_size != 10)
-        coarseCloud.build_kdtree(10);
+    if (nearest && nearest->size() != std::size_t(fineCount)) nearest = nullptr;
+    const SplatDataKDTree* tree = nearest ? nullptr : transfer_tree(coarseCloud);
     log_memory_usage("Memory after request_KDTree");
     graph->assign_labels(coarseCloud);
     log_memory_usage("Memory after transfer_labels_graph_to_cloud");
 
-    const SplatDataKDTree* tree = coarseCloud.kdtree();
     const bool unoriented = parameters.vsa_assume_unoriented_normals;
     const double featureCos = parameters.vsa_feature_angle_cos;
     const std::uint64_t nodeCount = graph->nodes.size();
@@ -238,9 +302,14 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t c = 0; c < fineCount; ++c) {
             fine->set_label(std::uint64_t(c), -1);
-            if (!tree) continue;
-            const Vec3d x = fine->position(std::uint64_t(c));
-            if (tree->knn_search(Vec3f(float(x[0]), float(x[1]), float(x[2])), 1, index, d2) == 0) continue;
+            if (nearest) {
+                index[0] = (*nearest)[std::size_t(c)];
+                if (index[0] == kNoNearest) continue;
+            } else {
+                if (!tree) continue;
+                const Vec3d x = fine->position(std::uint64_t(c));
+                if (tree->knn_search(Vec3f(float(x[0]), float(x[1]), float(x[2])), 1, index, d2) == 0) continue;
+            }
             const int l = coarse->label(index[0]);
             if (l < 0 || std::uint64_t(l) >= nodeCount) continue;
             double d = fine->normal(std::uint64_t(c)) | graph->nodes[l]->normal;
@@ -257,19 +326,39 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
     log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (b)");
 
     const Params::DistType measure = parameters.vsa_dist_type;
+    // The tolerance tests run on all threads; the members are then listed in point order.
+    // A cloud without the positions or normals the measure reads throws; the first such
+    // error is raised again once the loop is done.
+    std::vector<std::uint8_t> within(std::size_t(fineCount), 0);
+    std::exception_ptr failure;
+#pragma omp parallel for schedule(static, 16384)
     for (std::int64_t i = 0; i < fineCount; ++i) {
-        const int l = fine->label(std::uint64_t(i));
-        if (l < 0 || std::uint64_t(l) >= nodeCount) continue;
-        VSASplatRegion& region = *graph->nodes[l];
-        const double e = measure == Params::L2 ? region.distance_error(std::uint64_t(i))
-                                               : region.normal_error(std::uint64_t(i), unoriented);
-        if (VarShapeApprox::is_within_tolerance(e, measure, parameters)) region.points.push_back(std::uint64_t(i));
+        try {
+            const int l = fine->label(std::uint64_t(i));
+            if (l < 0 || std::uint64_t(l) >= nodeCount) continue;
+            const VSASplatRegion& region = *graph->nodes[l];
+            const double e = measure == Params::L2 ? region.distance_error(std::uint64_t(i))
+                                                   : region.normal_error(std::uint64_t(i), unoriented);
+            within[std::size_t(i)] = VarShapeApprox::is_within_tolerance(e, measure, parameters) ? 1 : 0;
+        } catch (...) {
+#pragma omp critical(vsa_transfer_failure)
+            if (!failure) failure = std::current_exception();
+        }
     }
+    if (failure) std::rethrow_exception(failure);
+    for (std::int64_t i = 0; i < fineCount; ++i)
+        if (within[std::size_t(i)]) graph->nodes[fine->label(std::uint64_t(i))]->points.push_back(std::uint64_t(i));
+    std::vector<std::uint8_t>().swap(within);
     log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (c)");
 
     const bool l21 = measure == Params::L21;
+    // Each region chooses its seed on its own; the refused ones are deleted in node order.
+    std::vector<std::uint8_t> seeded(nodeCount, 0);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < std::int64_t(nodeCount); ++k)
+        seeded[std::size_t(k)] = graph->nodes[std::size_t(k)]->choose_seed(l21, unoriented) ? 1 : 0;
     for (std::uint64_t k = 0; k < nodeCount; ++k)
-        if (!graph->nodes[k]->choose_seed(l21, unoriented)) graph->delete_node(k);
+        if (!seeded[k]) graph->delete_node(k);
     log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (c)");
     graph->remove_deleted();
     graph->assign_labels(fineCloud);
@@ -314,8 +403,11 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
     }
     log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (g)");
 
-    std::vector<std::shared_ptr<VSASplatRegion>> created;
+    // The pieces of each region are made on all threads and added in node order.
+    std::vector<std::vector<std::shared_ptr<VSASplatRegion>>> createdPieces(static_cast<std::size_t>(nodes));
+#pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t k = 0; k < nodes; ++k) {
+        std::vector<std::shared_ptr<VSASplatRegion>>& created = createdPieces[std::size_t(k)];
         VSASplatRegion& region = *graph->nodes[k];
         std::vector<std::uint64_t> sizes(std::size_t(pieces[k]), 0);
         for (const std::uint64_t m : region.points)
@@ -335,6 +427,10 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
         for (auto& piece : pieceRegions)
             if (piece && piece->choose_seed(l21, unoriented)) created.push_back(piece);
     }
+    std::vector<std::shared_ptr<VSASplatRegion>> created;
+    for (auto& list : createdPieces)
+        for (auto& piece : list) created.push_back(std::move(piece));
+    std::vector<std::vector<std::shared_ptr<VSASplatRegion>>>().swap(createdPieces);
     log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (h)");
 
     graph->nodes.clear();
@@ -364,27 +460,68 @@ bool VSAMultires::run(int step)
     VSASplatDataInterface input(cloud);
     input.request_labels();
     std::vector<std::int32_t> map(cloud->size(), -1);
+    const std::vector<int> levels = processed_levels(top, step);
+    // The level lists are read from the partition before the preparation below starts
+    // working on the cloud.
+    std::vector<std::vector<std::uint64_t>> levelPoints(levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i] >= 1) level_representatives(levels[i], levelPoints[i]);
+
+    SurfaceReconstructionParameters zeroRecord = level_parameters(0, top);
+    zeroRecord.vsa_max_neighbor_radius = parameters.vsa_max_neighbor_radius;
+    SurfaceReconstructionParameters finalRecord = level_parameters(0, top);
+    finalRecord.vsa_max_iter = parameters.vsa_teleport_intervals + 1;
+    auto finalData = std::make_unique<VSASplatDataInterface>(cloud);
+    // What level 0 and the final pass need of the cloud does not depend on any region: the
+    // cloud's kd-tree, level 0's points, cloud, tree and neighbour lists, and the cloud's
+    // neighbour lists. They are prepared on a thread of their own while the coarser levels
+    // run, whose region growing leaves most cores idle. Until level 0 the coarser levels
+    // only read the cloud's points and normals and write its labels.
+    ZeroLevel zero;
+    {
+        const int threads = omp_get_max_threads();
+        zero.preparer = std::thread([this, &zero, &zeroRecord, &finalRecord, &finalData, threads] {
+            try {
+                omp_set_num_threads(threads);
+                seeds_from_flat_regions(zero.points);
+                zero.cloud = std::make_unique<PointData>();
+                std::vector<std::int32_t> noMap;
+                make_level_cloud(*zero.cloud, noMap, zero.points);
+                zero.data = std::make_unique<VSASplatDataInterface>(zero.cloud.get());
+                zero.data->init_cached_neighbors(zeroRecord);
+                finalData->init_cached_neighbors(finalRecord);
+                nearest_coarse_points(*zero.cloud, *cloud, zero.nearest);
+            } catch (...) {
+                zero.failure = std::current_exception();
+            }
+        });
+    }
 
     // Only the previous and the current level cloud exist at a time; each interface goes
     // before its cloud.
     std::unique_ptr<PointData> previousCloud;
     std::unique_ptr<VSASplatDataInterface> previous;
-    for (const int level : processed_levels(top, step)) {
-        SurfaceReconstructionParameters record = level_parameters(level, top);
+    for (std::size_t index = 0; index < levels.size(); ++index) {
+        const int level = levels[index];
+        SurfaceReconstructionParameters record = level >= 1 ? level_parameters(level, top) : zeroRecord;
         LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Level: " << level << " Iterations: " << record.vsa_max_iter
                                                                      << std::endl);
         std::vector<std::uint64_t> points;
+        std::unique_ptr<PointData> levelCloud;
+        std::unique_ptr<VSASplatDataInterface> levelData;
         if (level >= 1) {
-            level_representatives(level, points);
+            points = std::move(levelPoints[index]);
+            levelCloud = std::make_unique<PointData>();
+            std::fill(map.begin(), map.end(), -1);
+            make_level_cloud(*levelCloud, map, points);
+            levelData = std::make_unique<VSASplatDataInterface>(levelCloud.get());
+            levelData->init_cached_neighbors(record);
         } else {
-            seeds_from_flat_regions(points);
-            record.vsa_max_neighbor_radius = parameters.vsa_max_neighbor_radius;
+            zero.finish();
+            points = std::move(zero.points);
+            levelCloud = std::move(zero.cloud);
+            levelData = std::move(zero.data);
         }
-        auto levelCloud = std::make_unique<PointData>();
-        std::fill(map.begin(), map.end(), -1);
-        make_level_cloud(*levelCloud, map, points);
-        auto levelData = std::make_unique<VSASplatDataInterface>(levelCloud.get());
-        levelData->init_cached_neighbors(record);
         setup_debug_output(unsigned(level + 1), levelCloud.get());
         {
             VarShapeApprox vsa(levelData.get(), graph, &record, record.vsa_dist_type, progress, debug_writer.get(),
@@ -408,17 +545,16 @@ bool VSAMultires::run(int step)
         previous = std::move(levelData);
         previousCloud = std::move(levelCloud);
     }
+    zero.finish();
 
-    SurfaceReconstructionParameters record = level_parameters(0, top);
-    record.vsa_max_iter = parameters.vsa_teleport_intervals + 1;
-    LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Final. Iterations: " << record.vsa_max_iter << std::endl);
-    VSASplatDataInterface finalData(cloud);
+    LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires. Final. Iterations: " << finalRecord.vsa_max_iter << std::endl);
     cloud->print_property_stats("Properties input cloud (final)");
-    finalData.init_cached_neighbors(record);
     setup_debug_output(0, cloud);
     {
-        VarShapeApprox vsa(&finalData, graph, &record, record.vsa_dist_type, progress, debug_writer.get(), true);
-        transfer_seeds_from_coarse_to_fine(previous.get(), &finalData);
+        VarShapeApprox vsa(finalData.get(), graph, &finalRecord, finalRecord.vsa_dist_type, progress,
+                           debug_writer.get(), true);
+        transfer_seeds_from_coarse_to_fine(previous.get(), finalData.get(), &zero.nearest);
+        std::vector<std::uint32_t>().swap(zero.nearest);
         write_transfer_debug();
         previous.reset();
         previousCloud.reset();

@@ -66,7 +66,15 @@ public:
     // angle and it lies within tolerance of the region's plane; every region is then cut
     // into its connected pieces and pieces of more than 3 points become the new regions.
     // The graph ends without edges; fine labels name the node listing the point, or -1.
-    void transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coarse, VSASplatDataInterface* fine);
+    // `nearest`, when given, holds the nearest coarse point of every fine point as the coarse
+    // cloud's kd-tree (leaf size 10) finds it, or kNoNearest where it finds none.
+    void transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coarse, VSASplatDataInterface* fine,
+                                            const std::vector<std::uint32_t>* nearest = nullptr);
+    static constexpr std::uint32_t kNoNearest = 0xFFFFFFFFu;
+    // The nearest points as transfer_seeds_from_coarse_to_fine takes them; builds the coarse
+    // cloud's kd-tree when it has none of leaf size 10.
+    static void nearest_coarse_points(PointData& coarseCloud, const PointData& fineCloud,
+                                      std::vector<std::uint32_t>& out);
 
     PointData* cloud = nullptr;       // not owned
     VSARegionGraph* graph = nullptr;  // not owned

@@ -885,6 +885,65 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
 }
 
 template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::try_collapse(CollapseTrial& trial)
+{
+    VSASplatRegion& node = *graph->nodes[trial.kept];
+    trial.before = node.points.size();
+    trial.centroid = node.centroid;
+    trial.normal = node.normal;
+    trial.seed = node.seed;
+    trial.merged = node.merged;
+    const std::vector<std::uint64_t>& added = graph->nodes[trial.absorbed]->points;
+    node.points.insert(node.points.end(), added.begin(), added.end());
+    VSASplatRegion::FitSums& sums = m_fits[trial.kept];
+    if (sums.count != trial.before) sums = VSASplatRegion::FitSums{};
+    trial.sums = sums;
+    trial.pending = true;
+    // A failure is raised when the walk reaches the pair, where collapse_edge would raise it.
+    try {
+        trial.fitted = node.refit_members_continued(sums) &&
+                       node.choose_seed(measure() == Parameters::L21, parameters->vsa_assume_unoriented_normals);
+    } catch (...) {
+        trial.failure = std::current_exception();
+    }
+}
+
+template <class Data, class Graph>
+bool VarShapeApproxT<Data, Graph>::finish_collapse(CollapseTrial& trial)
+{
+    VSASplatRegion& node = *graph->nodes[trial.kept];
+    if (trial.failure) {
+        trial.pending = false;
+        std::rethrow_exception(std::exchange(trial.failure, nullptr));
+    }
+    if (trial.fitted) {
+        if (graph->merge_nodes(trial.kept, trial.absorbed)) {
+            for (std::uint64_t i = trial.before; i < node.points.size(); ++i)
+                data->set_label(node.points[i], int(trial.kept));
+            node.merged = true;
+            trial.pending = false;
+            return true;
+        }
+        LOG_WARNING_STREAM("Unable to collapse edge: " << trial.kept << ", " << trial.absorbed << std::endl);
+    }
+    undo_collapse(trial);
+    return false;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::undo_collapse(CollapseTrial& trial)
+{
+    VSASplatRegion& node = *graph->nodes[trial.kept];
+    m_fits[trial.kept] = trial.sums;
+    node.points.resize(trial.before);
+    node.centroid = trial.centroid;
+    node.normal = trial.normal;
+    node.seed = trial.seed;
+    node.merged = trial.merged;
+    trial.pending = false;
+}
+
+template <class Data, class Graph>
 bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64_t absorbed)
 {
     VSASplatRegion& node = *graph->nodes[kept];
@@ -969,6 +1028,30 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         const std::uint64_t queued = queue.size();
         if (pass == 0) reference = queued;
         std::uint64_t merges = 0;
+        stats.start(mergeTimer);
+        // The pass takes the candidates in order and merges those whose regions are both still
+        // untouched. Assuming every merge succeeds, which regions pair up is known beforehand;
+        // those pairs are fitted on all threads (every region is in one pair at most), and the
+        // walk below keeps a prepared fit when it reaches its pair with both regions as they
+        // were. A pair the walk does not reach so is put back as it was.
+        std::vector<CollapseTrial> trials;
+        std::vector<std::int64_t> trialOf(graph->nodes.size(), -1);
+        for (const auto& [key, id] : queue) {
+            const auto& e = graph->edges[id];
+            const std::uint64_t a = e.first();
+            const std::uint64_t b = e.second();
+            if (e.deleted || graph->nodes[a]->deleted || graph->nodes[b]->deleted || graph->nodes[a]->merged ||
+                graph->nodes[b]->merged || trialOf[a] >= 0 || trialOf[b] >= 0 || a == b)
+                continue;
+            trialOf[a] = trialOf[b] = std::int64_t(trials.size());
+            CollapseTrial trial;
+            trial.kept = a;
+            trial.absorbed = b;
+            trials.push_back(trial);
+        }
+        if (m_fits.size() < graph->nodes.size()) m_fits.resize(graph->nodes.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t t = 0; t < std::int64_t(trials.size()); ++t) try_collapse(trials[std::size_t(t)]);
         for (const auto& [key, id] : queue) {
             const auto& e = graph->edges[id];
             const std::uint64_t a = e.first();
@@ -976,10 +1059,20 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
             if (e.deleted || graph->nodes[a]->deleted || graph->nodes[b]->deleted || graph->nodes[a]->merged ||
                 graph->nodes[b]->merged)
                 continue;
-            stats.start(mergeTimer);
+            const std::int64_t t = trialOf[a];
+            if (t >= 0 && trials[std::size_t(t)].pending && trials[std::size_t(t)].kept == a &&
+                trials[std::size_t(t)].absorbed == b) {
+                if (finish_collapse(trials[std::size_t(t)])) ++merges;
+                continue;
+            }
+            for (const std::uint64_t node : {a, b})
+                if (trialOf[node] >= 0 && trials[std::size_t(trialOf[node])].pending)
+                    undo_collapse(trials[std::size_t(trialOf[node])]);
             if (collapse_edge(a, b)) ++merges;
-            stats.stop(mergeTimer);
         }
+        for (CollapseTrial& trial : trials)
+            if (trial.pending) undo_collapse(trial);
+        stats.stop(mergeTimer);
         const auto graphDone = Clock::now();
         const double ratio = reference ? double(merges) / double(reference) : 0.0;
         if (verbose)
@@ -1068,31 +1161,51 @@ void VarShapeApproxT<Data, Graph>::split_candidates_by_error(std::set<std::uint6
 {
     out.clear();
     const DistType measure = parameters->vsa_dist_type;
-    for (std::uint64_t k = 0; k < graph->nodes.size(); ++k) {
-        const VSASplatRegion& region = *graph->nodes[k];
-        if (region.points.empty() || region.merged || region.is_small()) continue;
-        if (region.extent_area() < parameters->vsa_min_region_area) continue;
-        double worst = 0.0;
-        for (const std::uint64_t p : region.points) {
-            const double e = error(region, p, measure);
-            if (e > worst) worst = e;
+    // Every region is judged on its own, on all threads.
+    const std::int64_t count = std::int64_t(graph->nodes.size());
+    std::vector<std::uint8_t> chosen(std::size_t(count), 0);
+    std::exception_ptr failure;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t k = 0; k < count; ++k) {
+        try {
+            const VSASplatRegion& region = *graph->nodes[std::size_t(k)];
+            if (region.points.empty() || region.merged || region.is_small()) continue;
+            if (region.extent_area() < parameters->vsa_min_region_area) continue;
+            double worst = 0.0;
+            for (const std::uint64_t p : region.points) {
+                const double e = error(region, p, measure);
+                if (e > worst) worst = e;
+            }
+            if (!is_within_tolerance(worst, measure, *parameters)) chosen[std::size_t(k)] = 1;
+        } catch (...) {
+#pragma omp critical(vsa_split_failure)
+            if (!failure) failure = std::current_exception();
         }
-        if (!is_within_tolerance(worst, measure, *parameters)) out.insert(k);
     }
+    if (failure) std::rethrow_exception(failure);
+    for (std::int64_t k = 0; k < count; ++k)
+        if (chosen[std::size_t(k)]) out.insert(std::uint64_t(k));
 }
 
 template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::split_by_normal_clusters(std::uint64_t node, RegionList& out)
 {
+    normal_cluster_regions(m_sphereBins, node, out);
+    graph->delete_node(node);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::normal_cluster_regions(SphereBins& bins, std::uint64_t node, RegionList& out) const
+{
     const VSASplatRegion& region = *graph->nodes[node];
     const double feature = parameters->vsa_feature_angle * kPi / 180.0;
     const bool unoriented = parameters->vsa_assume_unoriented_normals;
     const std::uint64_t total = data->n_points();
-    m_sphereBins.reset_counts();
+    bins.reset_counts();
     for (const std::uint64_t p : region.points)
-        if (p < total) m_sphereBins.visit_neighbours(data->normal(p), feature / 5.0, 1.0);
+        if (p < total) bins.visit_neighbours(data->normal(p), feature / 5.0, 1.0);
     std::vector<Vec3d> peaks;
-    m_sphereBins.find_peaks(peaks, 0.6, feature);
+    bins.find_peaks(peaks, 0.6, feature);
 
     RegionList clusters;
     for (const Vec3d& direction : peaks) {
@@ -1131,7 +1244,6 @@ void VarShapeApproxT<Data, Graph>::split_by_normal_clusters(std::uint64_t node, 
             out.push_back(seeded);
         }
     }
-    graph->delete_node(node);
 }
 
 template <class Data, class Graph>
@@ -1298,16 +1410,37 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
                 }
                 RegionList added;
                 added.reserve(graph->nodes.size());
-                std::uint64_t processed = 0;
-                for (const std::uint64_t k : candidates) {
-                    if (verbose && processed % 100 == 0)
-                        LOG_DEBUG_STREAM("\tSplitting regions: " << processed << " / " << candidates.size() << std::endl);
-                    if (parameters->vsa_split_type == Parameters::ByNormalClusters)
-                        split_by_normal_clusters(k, added);
-                    else if (parameters->vsa_split_type == Parameters::ByMaxDistance)
-                        split_by_max_distance(k, added);
-                    ++processed;
+                // The candidates are split on all threads (each with its own normal histogram),
+                // their new regions added and the split nodes deleted in candidate order.
+                const std::vector<std::uint64_t> order(candidates.begin(), candidates.end());
+                const std::int64_t count = std::int64_t(order.size());
+                std::vector<RegionList> pieces(order.size());
+                std::exception_ptr failure;
+                const bool clusters = parameters->vsa_split_type == Parameters::ByNormalClusters;
+                const bool farthest = parameters->vsa_split_type == Parameters::ByMaxDistance;
+                if (verbose) LOG_DEBUG_STREAM("\tSplitting regions: 0 / " << candidates.size() << std::endl);
+#pragma omp parallel
+                {
+                    SphereBins bins = m_sphereBins;
+#pragma omp for schedule(dynamic, 1)
+                    for (std::int64_t i = 0; i < count; ++i) {
+                        try {
+                            if (clusters)
+                                normal_cluster_regions(bins, order[std::size_t(i)], pieces[std::size_t(i)]);
+                            else if (farthest)
+                                split_by_max_distance(order[std::size_t(i)], pieces[std::size_t(i)]);
+                        } catch (...) {
+#pragma omp critical(vsa_split_failure)
+                            if (!failure) failure = std::current_exception();
+                        }
+                    }
                 }
+                if (failure) std::rethrow_exception(failure);
+                for (std::size_t i = 0; i < order.size(); ++i) {
+                    for (auto& region : pieces[i]) added.push_back(std::move(region));
+                    if (clusters) graph->delete_node(order[i]);
+                }
+                const std::uint64_t processed = order.size();
                 if (verbose)
                     LOG_DEBUG_STREAM("\tSplitting regions: " << processed << " / " << candidates.size() << " -> "
                               << added.size() << " new regions." << std::endl);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <set>
@@ -262,6 +263,32 @@ private:
     void add_weights(const VSASplatRegion& region, DistType measure, const std::vector<std::uint64_t>& points,
                      double& outliers, double& total) const;
 
+    // A collapse of a merge pass prepared ahead of its turn: the kept node already holds the
+    // absorbed node's points and the fit and seed of both; what puts it back is kept here.
+    struct CollapseTrial
+    {
+        std::uint64_t kept = 0;
+        std::uint64_t absorbed = 0;
+        std::size_t before = 0;
+        Vec3d centroid{0.0, 0.0, 0.0};
+        Vec3d normal{0.0, 0.0, 0.0};
+        std::uint64_t seed = 0;
+        bool merged = false;
+        VSASplatRegion::FitSums sums;  // the kept node's sums before the fit
+        bool fitted = false;           // the fit and the seed choice succeeded
+        bool pending = false;          // prepared, neither finished nor put back
+        std::exception_ptr failure;    // what the fit or the seed choice threw
+    };
+    // The first half of collapse_edge (points, fit, seed) on the trial's nodes; touches only the
+    // kept node and its sums, so trials of distinct nodes may run at the same time.
+    void try_collapse(CollapseTrial& trial);
+    // The second half: the graph merge and the labels, or the kept node put back when the fit,
+    // the seed choice or the graph refused; as collapse_edge.
+    bool finish_collapse(CollapseTrial& trial);
+    void undo_collapse(CollapseTrial& trial);
+    // The regions split_by_normal_clusters makes, counted in the given histogram; the node
+    // stays.
+    void normal_cluster_regions(SphereBins& bins, std::uint64_t node, RegionList& out) const;
     // The region's moments, from the cache of the running merge when they are current.
     InlierMoments cached_moments(std::uint64_t node) const;
     std::vector<InlierMoments> m_moments;  // per node while merging

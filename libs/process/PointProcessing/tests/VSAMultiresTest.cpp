@@ -283,6 +283,45 @@ TEST(VSAMultires, TransferKeepsFittingConnectedPieces)
     for (int i = 12; i < 15; ++i) EXPECT_EQ(s.fine_.label(i), -1) << i;  // piece of 3
 }
 
+TEST(VSAMultires, TransferFromListedNearestPointsMatchesTheSearch)
+{
+    // The nearest points listed beforehand (the whole list, one of the wrong length, which
+    // falls back to the search) give the labels and pieces of the transfer's own search.
+    TransferScene searched;
+    VSAMultires reference(&searched.fineCloud, &searched.graph, &searched.params, nullptr);
+    {
+        Quiet quiet;
+        reference.transfer_seeds_from_coarse_to_fine(&searched.coarse, &searched.fine_);
+    }
+    for (const bool wrongLength : {false, true}) {
+        TransferScene s;
+        std::vector<std::uint32_t> nearest;
+        VSAMultires::nearest_coarse_points(s.coarseCloud, s.fineCloud, nearest);
+        ASSERT_EQ(nearest.size(), s.fineCloud.size());
+        for (const std::uint32_t n : nearest) EXPECT_LT(n, s.coarseCloud.size());
+        if (wrongLength) nearest.pop_back();
+        VSAMultires multires(&s.fineCloud, &s.graph, &s.params, nullptr);
+        {
+            Quiet quiet;
+            multires.transfer_seeds_from_coarse_to_fine(&s.coarse, &s.fine_, &nearest);
+        }
+        ASSERT_EQ(s.graph.nodes.size(), searched.graph.nodes.size()) << wrongLength;
+        for (std::size_t k = 0; k < s.graph.nodes.size(); ++k) {
+            EXPECT_EQ(s.graph.nodes[k]->points, searched.graph.nodes[k]->points) << wrongLength;
+            EXPECT_EQ(s.graph.nodes[k]->seed, searched.graph.nodes[k]->seed) << wrongLength;
+        }
+        for (std::uint64_t i = 0; i < s.fineCloud.size(); ++i) EXPECT_EQ(s.fine_.label(i), searched.fine_.label(i)) << i;
+    }
+    // No coarse points: nothing is near.
+    PointData empty, fine;
+    empty.request_points();
+    fine.request_points();
+    fine.resize(2);
+    std::vector<std::uint32_t> none;
+    VSAMultires::nearest_coarse_points(empty, fine, none);
+    EXPECT_EQ(none, std::vector<std::uint32_t>(2, VSAMultires::kNoNearest));
+}
+
 TEST(VSAMultires, TransferTakesOppositeNormalsOnlyWhenUnoriented)
 {
     // Point 5 of the row faces down: oriented, it breaks the row into pieces of 5 and 4.
