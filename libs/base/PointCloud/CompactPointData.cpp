@@ -684,6 +684,75 @@ void CompactPointData::set_normals(const PointData& source)
     }
 }
 
+size_t CompactPointData::keep_points(const std::vector<unsigned char>& mask)
+{
+    const size_t n = static_cast<size_t>(m_num_points);
+    if (mask.size() != n)
+        return 0;
+    bool whole = m_only_compact;
+    auto sized = [n](const auto* v) { return !v || v->size() == n; };
+    whole = whole && sized(points()) && sized(normals()) && sized(colors()) && sized(intensities()) &&
+            sized(cloud_indices()) && sized(pose_indices());
+    if (!whole)
+        return PointBaseKernel::keep_points(mask);
+    size_t kept = 0;
+    for (const unsigned char b : mask)
+        kept += b ? 1 : 0;
+    if (kept == n)
+        return 0;
+    // The compact arrays are packed in one pass, without a branch on the mask.
+    Vec3us* p = points() ? points()->data() : nullptr;
+    Vec2uc* nr = normals() ? normals()->data() : nullptr;
+    Vec3uc* co = colors() ? colors()->data() : nullptr;
+    unsigned char* in = intensities() ? intensities()->data() : nullptr;
+    unsigned short* ci = cloud_indices() ? cloud_indices()->data() : nullptr;
+    unsigned int* pi = pose_indices() ? pose_indices()->data() : nullptr;
+    size_t w = 0;
+    for (size_t r = 0; r < n; ++r) {
+        if (p)
+            p[w] = p[r];
+        if (nr)
+            nr[w] = nr[r];
+        if (co)
+            co[w] = co[r];
+        if (in)
+            in[w] = in[r];
+        if (ci)
+            ci[w] = ci[r];
+        if (pi)
+            pi[w] = pi[r];
+        w += mask[r] ? 1 : 0;
+    }
+    resize(kept);
+    return n - kept;
+}
+
+namespace {
+
+// The crop of one axis as tables over all 65536 codes: the codes kept are lo .. hi (bounds
+// included; none when lo > hi) and code[c] is the code that the position of c gets in the
+// smaller box. False when the kept codes do not form one run (a degenerate box).
+bool tabulate_crop_axis(float o, float e, float m, float new_o, float new_e, unsigned short* code, int& lo, int& hi)
+{
+    lo = 65536;
+    hi = -1;
+    int kept = 0;
+    for (int c = 0; c < 65536; ++c) {
+        const float p = CompactPointData::decode_coordinate(static_cast<unsigned short>(c), o, e);
+        const float d = p - o;
+        const bool in = !(m > d || d > e - m);
+        code[c] = CompactPointData::encode_coordinate(p, new_o, new_e);
+        if (in) {
+            lo = std::min(lo, c);
+            hi = c;
+            ++kept;
+        }
+    }
+    return kept == 0 || kept == hi - lo + 1;
+}
+
+}  // namespace
+
 void CompactPointData::crop_margin(float m)
 {
     const size_t n = static_cast<size_t>(m_num_points);
@@ -693,6 +762,42 @@ void CompactPointData::crop_margin(float m)
     origin += Vec3f(m, m, m);
     extent = static_cast<float>(static_cast<double>(extent) - 2.0 * static_cast<double>(m));
     std::vector<Vec3us>* q = points();
+    // Whether a coordinate is kept and its new code depend on its code alone: in a large
+    // cell each of the 65536 codes of an axis is decoded once, into tables.
+    constexpr size_t kTabulateFrom = 16384;
+    if (q && n >= kTabulateFrom) {
+        std::vector<unsigned short> codes(3 * 65536);
+        int lo[3], hi[3];
+        bool runs = true;
+        for (int a = 0; a < 3 && runs; ++a)
+            runs = tabulate_crop_axis(old_origin[a], old_extent, m, origin[a], extent, codes.data() + 65536 * a, lo[a],
+                                      hi[a]);
+        if (runs && (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2])) {
+            // An axis keeps no code: no point stays.
+            std::fill(keep.begin(), keep.end(), 0);
+        } else if (runs) {
+            const unsigned short* cx = codes.data();
+            const unsigned short* cy = cx + 65536;
+            const unsigned short* cz = cy + 65536;
+            // Unsigned differences: a code below lo wraps to a large value.
+            const unsigned span[3] = {static_cast<unsigned>(hi[0] - lo[0]), static_cast<unsigned>(hi[1] - lo[1]),
+                                      static_cast<unsigned>(hi[2] - lo[2])};
+            Vec3us* v = q->data();
+            for (size_t i = 0; i < n; ++i) {
+                const Vec3us c = v[i];
+                const bool in = (static_cast<unsigned>(c[0] - lo[0]) <= span[0]) &
+                                (static_cast<unsigned>(c[1] - lo[1]) <= span[1]) &
+                                (static_cast<unsigned>(c[2] - lo[2]) <= span[2]);
+                keep[i] = in ? 1 : 0;
+                // Dropped points are coded anew too: they go with the mask.
+                v[i] = Vec3us(cx[c[0]], cy[c[1]], cz[c[2]]);
+            }
+        }
+        if (runs) {
+            keep_points(keep);
+            return;
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         Vec3f p = old_origin;
         if (q)

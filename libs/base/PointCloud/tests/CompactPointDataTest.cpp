@@ -253,6 +253,135 @@ TEST(CompactPointDataTest, CropMargin)
     EXPECT_EQ(faces->size(), 2u);
 }
 
+namespace {
+
+// crop_margin as a per-point test on decoded positions (the plain form of the operation).
+void reference_crop_margin(CompactPointData& c, float m)
+{
+    const size_t n = c.size();
+    std::vector<unsigned char> keep(n, 1);
+    const Vec3f old_origin = c.origin;
+    const float old_extent = c.extent;
+    c.origin += Vec3f(m, m, m);
+    c.extent = static_cast<float>(static_cast<double>(c.extent) - 2.0 * static_cast<double>(m));
+    std::vector<Vec3us>& q = *c.points();
+    for (size_t i = 0; i < n; ++i) {
+        Vec3f p;
+        for (int a = 0; a < 3; ++a)
+            p[a] = CompactPointData::decode_coordinate(q[i][a], old_origin[a], old_extent);
+        const Vec3f d = p - old_origin;
+        for (int a = 0; a < 3; ++a)
+            if (m > d[a] || d[a] > old_extent - m)
+                keep[i] = 0;
+        if (keep[i])
+            for (int a = 0; a < 3; ++a)
+                q[i][a] = CompactPointData::encode_coordinate(p[a], c.origin[a], c.extent);
+    }
+    c.keep_points(keep);
+}
+
+std::shared_ptr<CompactPointData> copy_cell(const CompactPointData& c)
+{
+    auto out = std::make_shared<CompactPointData>(c.origin, c.extent, c.property_mask());
+    out->resize(c.size());
+    *out->points() = *c.points();
+    if (c.intensities())
+        *out->intensities() = *c.intensities();
+    if (c.pose_indices())
+        *out->pose_indices() = *c.pose_indices();
+    return out;
+}
+
+}  // namespace
+
+// Every code of every axis goes through the crop (each axis on its own, the others in the
+// middle of the box, then all three at once), in boxes of the import's kind and odd ones:
+// the kept points, their order and their new codes are those of the per-point test.
+TEST(CompactPointDataTest, CropMarginMatchesThePerPointTestOnEveryCode)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        Vec3f origin;
+        float extent, margin;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 3.0f, 0.5f},
+        {{-1.57575f, 1.42425f, -4.57575f}, 3.1515f, 0.07575f},  // an import cell
+        {{1234.5f, -77.25f, 0.1f}, 3.1515f, 0.07575f},          // far from the origin
+        {{0, 0, 0}, 65535.0f, 100.0f},                          // codes decode to whole numbers
+        {{-2, -2, -2}, 1.0f, 0.0f},
+        {{0, 0, 0}, 3.0f, -0.25f},  // a growing box keeps everything
+        {{0, 0, 0}, 3.0f, 1.6f},    // margins that meet keep nothing
+        {{0, 0, 0}, 3.0f, nan},
+        {{0, 0, 0}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        for (const bool small : {false, true}) {
+            auto cell = std::make_shared<CompactPointData>(c.origin, c.extent, 1 | 8 | 32);
+            const size_t n = small ? 5000 : 4 * 65536;
+            cell->resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const auto code = static_cast<unsigned short>(small ? (i * 13) % 65536 : i % 65536);
+                const size_t axis = small ? i % 4 : i / 65536;
+                Vec3us q(32768, 32768, 32768);
+                if (axis < 3)
+                    q[axis] = code;
+                else
+                    q = Vec3us(code, static_cast<unsigned short>((code * 7919u + 13u) % 65536u),
+                               static_cast<unsigned short>(65535 - code));
+                (*cell->points())[i] = q;
+                (*cell->intensities())[i] = static_cast<unsigned char>(i);
+                (*cell->pose_indices())[i] = static_cast<unsigned int>(i);
+            }
+            auto expected = copy_cell(*cell);
+            reference_crop_margin(*expected, c.margin);
+            cell->crop_margin(c.margin);
+            const std::string name = std::to_string(c.extent) + " / " + std::to_string(c.margin) +
+                                     (small ? " small" : "");
+            EXPECT_EQ(cell->origin == expected->origin || std::isnan(c.margin), true) << name;
+            EXPECT_EQ(cell->extent == expected->extent || std::isnan(c.margin), true) << name;
+            ASSERT_EQ(cell->size(), expected->size()) << name;
+            EXPECT_EQ(*cell->points() == *expected->points(), true) << name;
+            EXPECT_EQ(*cell->pose_indices() == *expected->pose_indices(), true) << name;
+            EXPECT_EQ(*cell->intensities() == *expected->intensities(), true) << name;
+        }
+    }
+}
+
+// A code whose position lies exactly on the margin bound stays; the code next to it outside
+// goes.
+TEST(CompactPointDataTest, CropMarginKeepsCodesOnTheBound)
+{
+    const float extent = 65535.0f, margin = 100.0f;
+    ASSERT_EQ(CompactPointData::decode_coordinate(100, 0.0f, extent), 100.0f);
+    ASSERT_EQ(CompactPointData::decode_coordinate(65435, 0.0f, extent), 65435.0f);
+    struct Case
+    {
+        unsigned short code;
+        bool kept;
+    };
+    const Case cases[] = {{99, false}, {100, true}, {101, true}, {65434, true}, {65435, true}, {65436, false}};
+    for (const bool large : {false, true}) {
+        CompactPointData c(Vec3f(0, 0, 0), extent, 1 | 8);
+        const size_t copies = large ? 4000 : 1;  // the large cell takes the tabulated path
+        c.resize(std::size(cases) * copies);
+        for (size_t i = 0; i < c.size(); ++i) {
+            const Case& k = cases[i % std::size(cases)];
+            (*c.points())[i] = Vec3us(k.code, 32768, k.code);
+            (*c.intensities())[i] = static_cast<unsigned char>(i % std::size(cases));
+        }
+        c.crop_margin(margin);
+        std::vector<unsigned char> expected;
+        for (size_t i = 0; i < std::size(cases) * copies; ++i)
+            if (cases[i % std::size(cases)].kept)
+                expected.push_back(static_cast<unsigned char>(i % std::size(cases)));
+        EXPECT_EQ(*c.intensities(), expected) << (large ? "large" : "small");
+        EXPECT_EQ(c.origin, Vec3f(100, 100, 100));
+        EXPECT_EQ(c.extent, 65335.0f);
+    }
+}
+
 TEST(CompactPointDataTest, GridSubsampleKeepsNearestToCentreAndFirstOnTies)
 {
     // Cell size 1: two equal points tie for cell 0; (1.05, 0, 0) is nearer the centre of cell 1.
