@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 #include <istream>
 #include <limits>
 #include <memory>
@@ -152,43 +155,58 @@ public:
         return true;
     }
 
-    // nearest() for many queries: out[i] is the nearest point to queries[i], or -1 where
-    // nearest() would return false. The queries are taken in groups, each against the points of
-    // the 2 x 2 x 2 cells around it at once (the cells whose centres surround the query, so that
-    // the block reaches at least half a cell beyond it on every side); a query that its block
-    // does not settle goes through nearest().
-    void nearest_all(const std::vector<Vec3f>& queries, std::vector<std::int64_t>& out) const
+    // A query of nearest_all: its position and its number.
+    struct Query
     {
-        const size_t m = queries.size();
-        out.assign(m, -1);
-        if (m_points.empty())
+        float x, y, z;
+        std::uint32_t index;
+    };
+
+    // nearest() for the queries 0 .. m - 1: found(i, index) for every query whose nearest point
+    // is clear, undecided(i) for the others. block_of(i, ax, ay, az, b) gives the query's
+    // block (see below) from the affine maps a = ax[0] + ax[1] * code... of the caller, and
+    // position(i) its position. The queries are sorted by block, each block's points gathered
+    // once for all of its queries (the 2 x 2 x 2 cells whose centres surround them, so that the
+    // block reaches at least about half a cell beyond every query); a query that its block does
+    // not settle goes through nearest(). Which block a query is sorted into does not change the
+    // outcome, only the work: the block's own bounds decide whether it settles the query.
+    template <class BlockOf, class Position, class Found, class Undecided>
+    void nearest_all(size_t m, BlockOf&& block_of, Position&& position, Found&& found, Undecided&& undecided) const
+    {
+        if (m_points.empty()) {
+            for (size_t i = 0; i < m; ++i)
+                undecided(i);
             return;
+        }
         const size_t cells = m_starts.size() - 1;  // built with the points
-        std::vector<std::uint32_t> block_of(m);
+        std::vector<std::uint32_t> block(m);
         std::vector<std::uint32_t> first(cells + 1, 0);
+        std::vector<std::uint32_t> occupied;  // the blocks with queries, in any order
         for (size_t i = 0; i < m; ++i) {
-            int b[3];
-            block_corner(queries[i], b);
-            block_of[i] = static_cast<std::uint32_t>(linear(b[0], b[1], b[2]));
-            ++first[block_of[i] + 1];
+            const auto k = static_cast<std::uint32_t>(block_of(i, *this));
+            block[i] = k;
+            if (first[k + 1]++ == 0)
+                occupied.push_back(k);
         }
         for (size_t c = 0; c < cells; ++c)
             first[c + 1] += first[c];
-        std::vector<std::uint32_t> order(m);
+        std::vector<Query> sorted(m);
         {
             std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-            for (size_t i = 0; i < m; ++i)
-                order[fill[block_of[i]]++] = static_cast<std::uint32_t>(i);
+            for (size_t i = 0; i < m; ++i) {
+                const Vec3f p = position(i);
+                sorted[fill[block[i]]++] = Query{p[0], p[1], p[2], static_cast<std::uint32_t>(i)};
+            }
         }
+        std::vector<std::uint32_t>().swap(block);
         std::vector<float> xs, ys, zs, d2;
         std::vector<std::uint32_t> slots;
-        for (size_t block = 0; block < cells; ++block) {
-            if (first[block] == first[block + 1])
-                continue;
+        for (const std::uint32_t here : occupied) {
+            const size_t end = first[here + 1];
             int b[3];
-            b[0] = static_cast<int>(block % static_cast<size_t>(m_dims[0]));
-            b[1] = static_cast<int>((block / static_cast<size_t>(m_dims[0])) % static_cast<size_t>(m_dims[1]));
-            b[2] = static_cast<int>(block / (static_cast<size_t>(m_dims[0]) * static_cast<size_t>(m_dims[1])));
+            b[0] = static_cast<int>(here % static_cast<std::uint32_t>(m_dims[0]));
+            b[1] = static_cast<int>((here / static_cast<std::uint32_t>(m_dims[0])) % static_cast<std::uint32_t>(m_dims[1]));
+            b[2] = static_cast<int>(here / (static_cast<std::uint32_t>(m_dims[0]) * static_cast<std::uint32_t>(m_dims[1])));
             int e[3];
             for (int a = 0; a < 3; ++a)
                 e[a] = std::min(b[a] + 1, m_dims[a] - 1);
@@ -208,45 +226,85 @@ public:
                     }
                 }
             const size_t count = slots.size();
-            // Crowded blocks (clustered points) are left to the kd-tree.
-            if (count > kMaxBlockPoints)
-                continue;
-            d2.resize(count);
-            for (std::uint32_t j = first[block]; j < first[block + 1]; ++j) {
-                const size_t i = order[j];
-                const Vec3f& q = queries[i];
-                const float qx = q[0], qy = q[1], qz = q[2];
-                for (size_t k = 0; k < count; ++k) {
-                    const float dx = qx - xs[k];
-                    const float dy = qy - ys[k];
-                    const float dz = qz - zs[k];
-                    float d = dx * dx;
-                    d += dy * dy;
-                    d += dz * dz;
-                    d2[k] = d;
+            // Padded to whole groups of four with points that are not a number (passed over).
+            while (xs.size() % 4 != 0) {
+                xs.push_back(std::numeric_limits<float>::quiet_NaN());
+                ys.push_back(std::numeric_limits<float>::quiet_NaN());
+                zs.push_back(std::numeric_limits<float>::quiet_NaN());
+            }
+            // The faces of the block with cells beyond them.
+            double low[3], high[3];
+            for (int a = 0; a < 3; ++a) {
+                low[a] = b[a] > 0 ? m_lo[a] + b[a] * m_h : -std::numeric_limits<double>::infinity();
+                high[a] = e[a] < m_dims[a] - 1 ? m_lo[a] + (e[a] + 1) * m_h : std::numeric_limits<double>::infinity();
+            }
+            d2.resize(xs.size());
+            for (size_t at = first[here]; at < end; ++at) {
+                const Query& q = sorted[at];
+                const Vec3f qp(q.x, q.y, q.z);
+                // Crowded blocks (clustered points) are left to the kd-tree.
+                if (count > kMaxBlockPoints) {
+                    size_t nearest_index = 0;
+                    if (nearest(qp, nearest_index))
+                        found(q.index, nearest_index);
+                    else
+                        undecided(q.index);
+                    continue;
                 }
-                Search s;
-                for (size_t k = 0; k < count; ++k)
-                    s.offer(d2[k], k);
+                float best = std::numeric_limits<float>::infinity();
+                float second = best;
+                const size_t chosen = nearest_two(q, xs.data(), ys.data(), zs.data(), d2.data(), count, best, second);
+                const double tolerance = static_cast<double>(best) * (1.0 + 1e-5) + 1e-14;
                 // Settled when nothing outside the block can come within the tolerance.
                 double outer = std::numeric_limits<double>::max();
+                const double v[3] = {static_cast<double>(q.x), static_cast<double>(q.y), static_cast<double>(q.z)};
                 for (int a = 0; a < 3; ++a) {
-                    if (b[a] > 0)
-                        outer = std::min(outer, static_cast<double>(q[a]) - (m_lo[a] + b[a] * m_h));
-                    if (e[a] < m_dims[a] - 1)
-                        outer = std::min(outer, m_lo[a] + (e[a] + 1) * m_h - static_cast<double>(q[a]));
+                    outer = std::min(outer, v[a] - low[a]);
+                    outer = std::min(outer, high[a] - v[a]);
                 }
                 outer -= m_slack;
-                const bool settled = count > 0 && outer > 0.0 && outer * outer > s.tolerance();
+                const bool settled = count > 0 && outer > 0.0 && outer * outer > tolerance;
                 if (settled) {
-                    if (s.second > s.tolerance())
-                        out[i] = static_cast<std::int64_t>(m_indices[slots[s.at]]);
+                    if (chosen < count && second > tolerance)
+                        found(q.index, m_indices[slots[chosen]]);
+                    else
+                        undecided(q.index);
                 } else {
                     size_t nearest_index = 0;
-                    if (nearest(q, nearest_index))
-                        out[i] = static_cast<std::int64_t>(nearest_index);
+                    if (nearest(qp, nearest_index))
+                        found(q.index, nearest_index);
+                    else
+                        undecided(q.index);
                 }
             }
+        }
+    }
+
+    // The block of a query at p (see nearest_all).
+    size_t block_at(const Vec3f& p) const
+    {
+        int b[3];
+        block_corner(p, b);
+        return linear(b[0], b[1], b[2]);
+    }
+    // The block of a query whose coordinates, in cells from the grid's low corner less half a
+    // cell, are t (close to block_at; see nearest_all).
+    size_t block_at_cells(const double t[3]) const
+    {
+        int b[3];
+        for (int a = 0; a < 3; ++a) {
+            // Truncation is the floor from 0 on.
+            const int last = std::max(m_dims[a] - 2, 0);
+            b[a] = !(t[a] >= 0.0) ? 0 : t[a] >= last ? last : static_cast<int>(t[a]);
+        }
+        return linear(b[0], b[1], b[2]);
+    }
+    // The maps of a box's codes to the cells of block_at_cells: t = first[a] + step[a] * code.
+    void code_to_cells(const Vec3f& origin, float extent, double first[3], double step[3]) const
+    {
+        for (int a = 0; a < 3; ++a) {
+            first[a] = (static_cast<double>(origin[a]) - m_lo[a]) / m_h - 0.5;
+            step[a] = static_cast<double>(extent) / 65535.0 / m_h;
         }
     }
 
@@ -274,6 +332,68 @@ private:
         }
     };
 
+    // The squared distances d2[k] from q to the points (xs[k], ys[k], zs[k]), k < count, padded
+    // to a multiple of four with NaN; best and second get the smallest and second smallest of
+    // them (equal when the smallest is there twice), NaN passed over, as Search::offer leaves
+    // them; returns the first k at the best distance (count when there is none).
+    static size_t nearest_two(const Query& q, const float* xs, const float* ys, const float* zs, float* d2,
+                              size_t count, float& best, float& second)
+    {
+        const size_t padded = (count + 3) / 4 * 4;
+#if defined(__SSE2__)
+        const __m128 qx = _mm_set1_ps(q.x), qy = _mm_set1_ps(q.y), qz = _mm_set1_ps(q.z);
+        __m128 b = _mm_set1_ps(std::numeric_limits<float>::infinity()), s = b;
+        for (size_t k = 0; k < padded; k += 4) {
+            const __m128 dx = _mm_sub_ps(qx, _mm_loadu_ps(xs + k));
+            const __m128 dy = _mm_sub_ps(qy, _mm_loadu_ps(ys + k));
+            const __m128 dz = _mm_sub_ps(qz, _mm_loadu_ps(zs + k));
+            const __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            _mm_storeu_ps(d2 + k, v);
+            // max(b, v) is v when v is NaN, and min(v, b) is b: a NaN changes neither.
+            s = _mm_min_ps(_mm_max_ps(b, v), s);
+            b = _mm_min_ps(v, b);
+        }
+        // The lanes merged without branches: the best two of the lanes' bests (never NaN), then
+        // the lanes' seconds.
+        const __m128 swapped = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 3, 0, 1));
+        const __m128 low = _mm_min_ps(b, swapped), high = _mm_max_ps(b, swapped);
+        const __m128 low_other = _mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 high_other = _mm_shuffle_ps(high, high, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 all_best = _mm_min_ps(low, low_other);
+        __m128 all_second = _mm_min_ps(_mm_max_ps(low, low_other), _mm_min_ps(high, high_other));
+        all_second = _mm_min_ps(all_second, s);
+        all_second = _mm_min_ps(all_second, _mm_shuffle_ps(all_second, all_second, _MM_SHUFFLE(2, 3, 0, 1)));
+        all_second = _mm_min_ps(all_second, _mm_shuffle_ps(all_second, all_second, _MM_SHUFFLE(1, 0, 3, 2)));
+        best = _mm_cvtss_f32(all_best);
+        second = _mm_cvtss_f32(all_second);
+        const __m128 target = _mm_set1_ps(best);
+        for (size_t k = 0; k < padded; k += 4) {
+            const int hits = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(d2 + k), target));
+            if (hits != 0) {
+                const size_t at = k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+                return at < count ? at : count;
+            }
+        }
+        return count;
+#else
+        for (size_t k = 0; k < padded; ++k) {
+            const float dx = q.x - xs[k];
+            const float dy = q.y - ys[k];
+            const float dz = q.z - zs[k];
+            float d = dx * dx;
+            d += dy * dy;
+            d += dz * dz;
+            d2[k] = d;
+            const float above = d < best ? best : d;
+            second = above < second ? above : second;
+            best = d < best ? d : best;
+        }
+        for (size_t k = 0; k < count; ++k)
+            if (d2[k] == best)
+                return k;
+        return count;
+#endif
+    }
     void cell_coords(const Vec3f& p, int c[3]) const
     {
         for (int a = 0; a < 3; ++a) {
@@ -651,20 +771,40 @@ void CompactPointData::set_normals(const PointData& source)
     // The grid decides almost every point; the few with two (nearly) equally near source
     // points take the kd-tree's choice, the source's own or one built as PointData builds it.
     const NearestPointGrid grid(*source_points);
-    std::vector<Vec3f> queries(n);
-    for (size_t i = 0; i < n; ++i)
-        queries[i] = point(i);
-    std::vector<std::int64_t> found;
-    grid.nearest_all(queries, found);
+    // Many points share their nearest source point: each source normal is coded once.
+    std::vector<Vec2uc> coded(source_normals->size());
+    std::vector<unsigned char> done(source_normals->size(), 0);
+    Vec2uc* target = normals()->data();
+    auto found = [&](size_t i, size_t k) {
+        if (k >= coded.size())
+            return;
+        if (!done[k]) {
+            compress_normal_to_bytes((*source_normals)[k], coded[k].data());
+            done[k] = 1;
+        }
+        target[i] = coded[k];
+    };
     std::vector<size_t> undecided;
-    for (size_t i = 0; i < n; ++i) {
-        if (found[i] < 0)
-            undecided.push_back(i);
-        else if (static_cast<size_t>(found[i]) < source_normals->size())
-            set_normal(i, (*source_normals)[static_cast<size_t>(found[i])]);
+    auto leave = [&undecided](size_t i) { undecided.push_back(i); };
+    const std::vector<Vec3us>* codes = points();
+    if (codes) {
+        double first[3], step[3];
+        grid.code_to_cells(origin, extent, first, step);
+        const Vec3us* q = codes->data();
+        auto block_of = [&](size_t i, const NearestPointGrid& g) {
+            const double t[3] = {first[0] + step[0] * q[i][0], first[1] + step[1] * q[i][1], first[2] + step[2] * q[i][2]};
+            return g.block_at_cells(t);
+        };
+        auto position = [&](size_t i) { return point(i); };
+        grid.nearest_all(n, block_of, position, found, leave);
+    } else {
+        auto block_of = [&](size_t i, const NearestPointGrid& g) { return g.block_at(point(i)); };
+        auto position = [&](size_t i) { return point(i); };
+        grid.nearest_all(n, block_of, position, found, leave);
     }
     if (undecided.empty())
         return;
+    std::sort(undecided.begin(), undecided.end());
     const SplatDataKDTree* tree = source.kdtree();
     std::unique_ptr<SplatDataKDTree> own;
     if (!tree || !tree->is_built()) {

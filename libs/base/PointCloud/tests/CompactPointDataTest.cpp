@@ -524,6 +524,7 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         bool mirrored;       // sources in pairs at q +- 2^-10 along x of a query q (exact ties)
         float cluster = 0.0f;  // > 0: sources in [0, cluster]^3 and one at (spread, spread, spread)
         bool not_a_number = false;  // one source point with a NaN coordinate
+        bool lattice = false;       // sources on a lattice of 4096, queries on one of 1024 (exact ties)
     };
     const Case cases[] = {
         {"random", 3000, 1.0f, 4000, false, false},
@@ -533,11 +534,26 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         {"flat sources", 2000, 1.0f, 2000, false, false},
         {"clustered sources", 3000, 1.0f, 1000, false, false, 0.001f},
         {"a source point that is not a number", 500, 1.0f, 500, false, false, 0.0f, true},
+        {"lattices", 0, 1.0f, 0, false, false, 0.0f, false, true},
     };
     for (const Case& c : cases) {
         TestRandom random;
         auto cell = std::make_shared<CompactPointData>(Vec3f(-0.1f, -0.1f, -0.1f), c.spread + 0.2f, 1);
-        cell->resize(c.queries);
+        if (c.lattice) {
+            // In a box of 65535 every code decodes to itself: many queries lie exactly midway
+            // between two or four sources.
+            cell = std::make_shared<CompactPointData>(Vec3f(0, 0, 0), 65535.0f, 1);
+            for (int x = 0; x < 64; ++x)
+                for (int y = 0; y < 64; ++y)
+                    for (const int z : {16, 17}) {
+                        const size_t i = cell->append_default_point();
+                        (*cell->points())[i] = Vec3us(static_cast<unsigned short>(x * 1024),
+                                                      static_cast<unsigned short>(y * 1024),
+                                                      static_cast<unsigned short>(z * 1024));
+                    }
+        }
+        const size_t query_count = c.lattice ? cell->size() : c.queries;
+        cell->resize(query_count);
         for (size_t i = 0; i < c.queries; ++i) {
             const float reach = c.cluster > 0.0f && i % 2 == 0 ? 0.1f + 2.0f * c.cluster : c.spread + 0.2f;
             cell->set_point(i, Vec3f(random.next(), random.next(), random.next()) * reach - Vec3f(0.1f, 0.1f, 0.1f));
@@ -562,6 +578,12 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
                 directions.push_back(direction());
             }
         }
+        if (c.lattice)
+            for (int x = 0; x < 16; ++x)
+                for (int y = 0; y < 16; ++y) {
+                    positions.push_back(Vec3f(static_cast<float>(x * 4096), static_cast<float>(y * 4096), 16384.0f));
+                    directions.push_back(direction());
+                }
         if (c.not_a_number) {
             positions.push_back(Vec3f(std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f));
             directions.push_back(direction());
@@ -581,8 +603,8 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
 
         // The expected codes: the kd-tree's nearest point (a tree as the import builds it).
         source.build_kdtree(10, false);
-        std::vector<OpenMesh::Vec2uc> expected(c.queries);
-        for (size_t i = 0; i < c.queries; ++i) {
+        std::vector<OpenMesh::Vec2uc> expected(query_count);
+        for (size_t i = 0; i < query_count; ++i) {
             const Vec3f q = cell->point(i);
             size_t nearest = 0;
             float d2 = 0.0f;
@@ -595,12 +617,12 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
             if (with_tree)
                 copy.build_kdtree(10, false);
             auto target = std::make_shared<CompactPointData>(cell->origin, cell->extent, 1);
-            target->resize(c.queries);
+            target->resize(query_count);
             std::copy(cell->points()->begin(), cell->points()->end(), target->points()->begin());
             target->set_normals(copy);
             ASSERT_NE(target->normals(), nullptr);
             size_t differ = 0;
-            for (size_t i = 0; i < c.queries; ++i)
+            for (size_t i = 0; i < query_count; ++i)
                 differ += (*target->normals())[i] == expected[i] ? 0 : 1;
             EXPECT_EQ(differ, 0u) << c.name << (with_tree ? " with the source's tree" : " without a tree");
         }
