@@ -1,4 +1,5 @@
 #include "PointCloud/GridFilter.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/SplatDataKDTree.h"
@@ -964,11 +965,82 @@ void CompactPointData::grid_subsample(float s)
         return;
     }
     const size_t n = static_cast<size_t>(m_num_points);
-    std::vector<Vec3f> decoded(n);
-    for (size_t i = 0; i < n; ++i)
-        decoded[i] = point(i);
     std::vector<unsigned char> keep;
-    selectRepresentativesPerCell(decoded.data(), n, static_cast<double>(s), keep);
+    const std::vector<Vec3us>* q = points();
+    // A point's cell key and its distance to the cell centre are those of its decoded position:
+    // per axis they depend on the code alone and are tabulated over the codes present, each
+    // decoded once. The distance is summed over the axes as Vec3f::sqrnorm sums it.
+    constexpr size_t kTabulateFrom = 16384;
+    bool done = false;
+    if (q && n >= kTabulateFrom && n < (size_t(1) << 23)) {
+        int low[3] = {65535, 65535, 65535}, high[3] = {0, 0, 0};
+        for (const Vec3us& c : *q)
+            for (int a = 0; a < 3; ++a) {
+                low[a] = std::min(low[a], static_cast<int>(c[a]));
+                high[a] = std::max(high[a], static_cast<int>(c[a]));
+            }
+        std::vector<int> key[3];
+        std::vector<float> square[3];
+        std::vector<unsigned char> valid[3];
+        int key_lo[3], key_hi[3];
+        bool packable = true;
+        for (int a = 0; a < 3 && packable; ++a) {
+            const size_t codes = static_cast<size_t>(high[a] - low[a] + 1);
+            key[a].resize(codes);
+            square[a].resize(codes);
+            valid[a].resize(codes);
+            key_lo[a] = std::numeric_limits<int>::max();
+            key_hi[a] = std::numeric_limits<int>::min();
+            for (size_t c = 0; c < codes; ++c) {
+                const float p = decode_coordinate(static_cast<unsigned short>(low[a] + static_cast<int>(c)), origin[a], extent);
+                bool ok = true;
+                const int k = grid_detail::round_to_cell(p / s, &ok);
+                const float d = p - static_cast<float>(k) * s;
+                key[a][c] = k;
+                square[a][c] = d * d;
+                valid[a][c] = ok ? 1 : 0;
+                if (ok) {
+                    key_lo[a] = std::min(key_lo[a], k);
+                    key_hi[a] = std::max(key_hi[a], k);
+                }
+            }
+            packable = key_lo[a] > key_hi[a] ||
+                       static_cast<std::int64_t>(key_hi[a]) - key_lo[a] + 1 <= (std::int64_t(1) << 21);
+        }
+        if (packable) {
+            std::uint64_t span[3];
+            for (int a = 0; a < 3; ++a)
+                span[a] = key_lo[a] > key_hi[a] ? 1 : static_cast<std::uint64_t>(static_cast<std::int64_t>(key_hi[a]) - key_lo[a]) + 1;
+            const std::uint64_t cells = span[0] * span[1] * span[2];
+            int bits = 0;
+            while (bits < 64 && (std::uint64_t(1) << bits) < cells)
+                ++bits;
+            std::vector<CellCodedPoint> entries;
+            entries.reserve(n);
+            for (size_t i = 0; i < n; ++i) {
+                const Vec3us& c = (*q)[i];
+                const size_t x = static_cast<size_t>(c[0] - low[0]), y = static_cast<size_t>(c[1] - low[1]),
+                             z = static_cast<size_t>(c[2] - low[2]);
+                if (!(valid[0][x] & valid[1][y] & valid[2][z]))
+                    continue;
+                float d2 = square[0][x];
+                d2 += square[1][y];
+                d2 += square[2][z];
+                const std::uint64_t code = static_cast<std::uint64_t>(key[0][x] - key_lo[0]) +
+                                           span[0] * (static_cast<std::uint64_t>(key[1][y] - key_lo[1]) +
+                                                      span[1] * static_cast<std::uint64_t>(key[2][z] - key_lo[2]));
+                entries.push_back({code, static_cast<std::uint32_t>(i), d2});
+            }
+            markNearestPerCode(entries, bits, n, keep);
+            done = true;
+        }
+    }
+    if (!done) {
+        std::vector<Vec3f> decoded(n);
+        for (size_t i = 0; i < n; ++i)
+            decoded[i] = point(i);
+        selectRepresentativesPerCell(decoded.data(), n, static_cast<double>(s), keep);
+    }
     keep_points(keep);
 }
 

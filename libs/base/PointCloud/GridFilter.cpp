@@ -86,36 +86,6 @@ std::vector<CellRepresentative> nearest_to_centres(const PointData& cloud, doubl
                                    [pts](size_t i) -> const Vec3f& { return (*pts)[i]; });
 }
 
-// Sorts the entries by code (stable, least significant digit first), `bits` bits in all.
-struct CodedPoint
-{
-    std::uint64_t code;
-    std::uint32_t index;
-    float d2;
-};
-
-void radix_sort_codes(std::vector<CodedPoint>& entries, int bits)
-{
-    constexpr int digit = 11;
-    constexpr size_t buckets = size_t(1) << digit;
-    std::vector<CodedPoint> other(entries.size());
-    std::vector<size_t> count(buckets);
-    for (int shift = 0; shift < bits; shift += digit) {
-        std::fill(count.begin(), count.end(), 0);
-        for (const CodedPoint& e : entries)
-            ++count[(e.code >> shift) & (buckets - 1)];
-        size_t sum = 0;
-        for (size_t& c : count) {
-            const size_t here = c;
-            c = sum;
-            sum += here;
-        }
-        for (const CodedPoint& e : entries)
-            other[count[(e.code >> shift) & (buckets - 1)]++] = e;
-        entries.swap(other);
-    }
-}
-
 // The representatives of nearest_to_cell_centres as a mask, the cells found by sorting packed
 // keys. False (mask untouched) when the keys span too wide a range to be packed.
 bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<unsigned char>& mask, size_t& marked)
@@ -123,8 +93,10 @@ bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<un
     // The sort needs 32 bytes per point: a very large cloud takes the hash table instead.
     if (n > (size_t(1) << 23))
         return false;
-    std::vector<CodedPoint> entries;
+    std::vector<CellCodedPoint> entries;
     entries.reserve(n);
+    std::vector<Vec3i> keys;
+    keys.reserve(n);
     Vec3i lo(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     Vec3i hi(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
     for (size_t i = 0; i < n; ++i) {
@@ -133,6 +105,7 @@ bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<un
             continue;
         const Vec3f centre(static_cast<float>(c[0]) * s, static_cast<float>(c[1]) * s, static_cast<float>(c[2]) * s);
         entries.push_back({0, static_cast<std::uint32_t>(i), (pts[i] - centre).sqrnorm()});
+        keys.push_back(c);
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], c[a]);
             hi[a] = std::max(hi[a], c[a]);
@@ -150,32 +123,14 @@ bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<un
         while (bits < 64 && (std::uint64_t(1) << bits) < cells)
             ++bits;
     }
-    for (CodedPoint& e : entries) {
-        Vec3i c;
-        cell_key(pts[e.index], s, c);
-        e.code = static_cast<std::uint64_t>(c[0] - lo[0]) +
-                 span[0] * (static_cast<std::uint64_t>(c[1] - lo[1]) +
-                            span[1] * static_cast<std::uint64_t>(c[2] - lo[2]));
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const Vec3i& c = keys[k];
+        entries[k].code = static_cast<std::uint64_t>(c[0] - lo[0]) +
+                          span[0] * (static_cast<std::uint64_t>(c[1] - lo[1]) +
+                                     span[1] * static_cast<std::uint64_t>(c[2] - lo[2]));
     }
-    radix_sort_codes(entries, bits);
-    // Within a cell the entries keep the point order: a strictly smaller distance wins, so the
-    // lowest index wins a tie.
-    mask.assign(n, 0);
-    marked = 0;
-    for (size_t first = 0; first < entries.size();) {
-        size_t best = first, last = first + 1;
-        while (last < entries.size() && entries[last].code == entries[first].code) {
-            if (entries[last].d2 < entries[best].d2)
-                best = last;
-            ++last;
-        }
-        // A point farther than the largest float from its centre never qualifies.
-        if (entries[best].d2 < 3.4028234663852886e38f) {
-            mask[entries[best].index] = 1;
-            ++marked;
-        }
-        first = last;
-    }
+    std::vector<Vec3i>().swap(keys);
+    marked = markNearestPerCode(entries, bits, n, mask);
     return true;
 }
 
@@ -522,6 +477,61 @@ std::int64_t GridFilter::random_point(const IndexList& cell) const
 }
 
 // --- representatives nearest to the cell centres ----------------------------------------------
+
+size_t markNearestPerCode(std::vector<CellCodedPoint>& entries, int bits, size_t n, std::vector<std::uint8_t>& mask)
+{
+    // A stable sort by code, least significant digit first; every digit's counts come from one
+    // pass, and a digit that all entries share is skipped.
+    constexpr int digit = 11;
+    constexpr size_t buckets = size_t(1) << digit;
+    const int passes = (bits + digit - 1) / digit;
+    if (passes > 0 && entries.size() > 1) {
+        std::vector<size_t> count(static_cast<size_t>(passes) * buckets, 0);
+        for (const CellCodedPoint& e : entries)
+            for (int p = 0; p < passes; ++p)
+                ++count[static_cast<size_t>(p) * buckets + ((e.code >> (p * digit)) & (buckets - 1))];
+        std::vector<CellCodedPoint> other(entries.size());
+        for (int p = 0; p < passes; ++p) {
+            size_t* c = count.data() + static_cast<size_t>(p) * buckets;
+            const int shift = p * digit;
+            if (c[(entries.front().code >> shift) & (buckets - 1)] == entries.size())
+                continue;
+            size_t sum = 0;
+            for (size_t b = 0; b < buckets; ++b) {
+                const size_t here = c[b];
+                c[b] = sum;
+                sum += here;
+            }
+            for (const CellCodedPoint& e : entries)
+                other[c[(e.code >> shift) & (buckets - 1)]++] = e;
+            entries.swap(other);
+        }
+    }
+    // Within a cell the entries keep the point order: a strictly smaller distance wins, so the
+    // lowest index wins a tie.
+    mask.assign(n, 0);
+    size_t marked = 0;
+    auto commit = [&](const CellCodedPoint& e) {
+        // A point farther than the largest float from its centre never qualifies.
+        if (e.d2 < 3.4028234663852886e38f) {
+            mask[e.index] = 1;
+            ++marked;
+        }
+    };
+    if (entries.empty())
+        return 0;
+    size_t best = 0;
+    for (size_t k = 1; k < entries.size(); ++k) {
+        if (entries[k].code != entries[k - 1].code) {
+            commit(entries[best]);
+            best = k;
+        } else if (entries[k].d2 < entries[best].d2) {
+            best = k;
+        }
+    }
+    commit(entries[best]);
+    return marked;
+}
 
 size_t selectRepresentativesPerCell(PointData& cloud, double cell_size, std::vector<std::uint8_t>& mask, bool verbose)
 {

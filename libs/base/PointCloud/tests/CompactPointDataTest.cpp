@@ -629,6 +629,60 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
     }
 }
 
+// The tabulated thinning of a large cell keeps the points that the selection keeps on the
+// decoded positions: lattices with coincident and tied points, random codes, cell sizes from
+// below a code step to above the box, and keys too far apart to be packed.
+TEST(CompactPointDataTest, GridSubsampleMatchesTheSelectionOnDecodedPositions)
+{
+    struct Case
+    {
+        const char* name;
+        Vec3f origin;
+        float extent, cell;
+        int lattice;  // > 0: codes on a lattice of this step, every fifth point doubled
+    };
+    const Case cases[] = {
+        {"import cell, 2 mm", {-1.57575f, 1.42425f, -4.57575f}, 3.1515f, 0.002f, 0},
+        {"import cell, lattice", {-1.57575f, 1.42425f, -4.57575f}, 3.1515f, 0.002f, 107},
+        {"exact codes, ties", {0, 0, 0}, 65535.0f, 64.0f, 32},
+        {"cells below a code step", {10, 20, 30}, 1.0f, 1e-6f, 0},
+        {"one cell", {-1, -1, -1}, 2.0f, 100.0f, 0},
+        {"keys too far apart to be packed", {0, 0, 0}, 3000.0f, 1e-3f, 0},
+    };
+    for (const Case& c : cases) {
+        TestRandom random;
+        auto cell = std::make_shared<CompactPointData>(c.origin, c.extent, 1 | 8 | 32);
+        const size_t n = 40000;
+        for (size_t i = 0; i < n; ++i) {
+            Vec3us q;
+            for (int a = 0; a < 3; ++a) {
+                const auto r = static_cast<unsigned>(random.next() * 65535.0f);
+                q[a] = static_cast<unsigned short>(c.lattice > 0 ? r / c.lattice * c.lattice : r);
+            }
+            // Points on a floor: one axis in a narrow band.
+            if (i % 2 == 0)
+                q[2] = static_cast<unsigned short>(30000 + q[2] % 64);
+            const size_t copies = c.lattice > 0 && i % 5 == 0 ? 2 : 1;
+            for (size_t k = 0; k < copies; ++k) {
+                const size_t e = cell->append_default_point();
+                (*cell->points())[e] = q;
+                (*cell->pose_indices())[e] = static_cast<unsigned int>(e);
+            }
+        }
+        std::vector<Vec3f> decoded(cell->size());
+        for (size_t i = 0; i < cell->size(); ++i)
+            decoded[i] = cell->point(i);
+        std::vector<std::uint8_t> mask;
+        selectRepresentativesPerCell(decoded.data(), decoded.size(), static_cast<double>(c.cell), mask);
+        std::vector<unsigned int> expected;
+        for (size_t i = 0; i < mask.size(); ++i)
+            if (mask[i])
+                expected.push_back(static_cast<unsigned int>(i));
+        cell->grid_subsample(c.cell);
+        EXPECT_EQ(*cell->pose_indices() == expected, true) << c.name << ": " << cell->size() << " of " << expected.size();
+    }
+}
+
 TEST(CompactPointDataTest, SubcellsKeepEveryArrayInPointOrder)
 {
     TestRandom random;
