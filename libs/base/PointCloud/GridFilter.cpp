@@ -12,6 +12,9 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Xol {
 
@@ -86,6 +89,41 @@ std::vector<CellRepresentative> nearest_to_centres(const PointData& cloud, doubl
                                    [pts](size_t i) -> const Vec3f& { return (*pts)[i]; });
 }
 
+// cell_key(p, s, key) and the squared distance of p to the key's cell centre, as
+// (p - centre).sqrnorm() gives it; the three axes at once where the processor can.
+inline bool key_and_distance(const Vec3f& p, float s, Vec3i& key, float& d2)
+{
+#if defined(__SSE2__)
+    // floor(v + 0.5) as the truncation less one where it rounded up; the key is valid when
+    // -2^31 <= v + 0.5 < 2^31 (then the floor lies in the int range), which NaN fails.
+    const __m128 w = _mm_add_ps(_mm_div_ps(_mm_setr_ps(p[0], p[1], p[2], 0.0f), _mm_set1_ps(s)), _mm_set1_ps(0.5f));
+    const __m128 in_range = _mm_and_ps(_mm_cmpge_ps(w, _mm_set1_ps(-2147483648.0f)), _mm_cmplt_ps(w, _mm_set1_ps(2147483648.0f)));
+    if ((_mm_movemask_ps(in_range) & 7) != 7)
+        return false;
+    __m128i k = _mm_cvttps_epi32(w);
+    // The comparison gives -1 where the truncation lies above w: adding it steps down.
+    k = _mm_add_epi32(k, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(k), w)));
+    const __m128 centre = _mm_mul_ps(_mm_cvtepi32_ps(k), _mm_set1_ps(s));
+    const __m128 d = _mm_sub_ps(_mm_setr_ps(p[0], p[1], p[2], 0.0f), centre);
+    alignas(16) float sq[4];
+    alignas(16) int kk[4];
+    _mm_store_ps(sq, _mm_mul_ps(d, d));
+    _mm_store_si128(reinterpret_cast<__m128i*>(kk), k);
+    key = Vec3i(kk[0], kk[1], kk[2]);
+    float sum = sq[0];
+    sum += sq[1];
+    sum += sq[2];
+    d2 = sum;
+    return true;
+#else
+    if (!cell_key(p, s, key))
+        return false;
+    const Vec3f centre(static_cast<float>(key[0]) * s, static_cast<float>(key[1]) * s, static_cast<float>(key[2]) * s);
+    d2 = (p - centre).sqrnorm();
+    return true;
+#endif
+}
+
 // The representatives of nearest_to_cell_centres as a mask, the cells found by sorting packed
 // keys. False (mask untouched) when the keys span too wide a range to be packed.
 bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<unsigned char>& mask, size_t& marked)
@@ -101,10 +139,10 @@ bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<un
     Vec3i hi(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
     for (size_t i = 0; i < n; ++i) {
         Vec3i c;
-        if (!cell_key(pts[i], s, c))
+        float d2 = 0.0f;
+        if (!key_and_distance(pts[i], s, c, d2))
             continue;
-        const Vec3f centre(static_cast<float>(c[0]) * s, static_cast<float>(c[1]) * s, static_cast<float>(c[2]) * s);
-        entries.push_back({0, static_cast<std::uint32_t>(i), (pts[i] - centre).sqrnorm()});
+        entries.push_back({0, static_cast<std::uint32_t>(i), d2});
         keys.push_back(c);
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], c[a]);
