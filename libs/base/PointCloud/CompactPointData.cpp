@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <type_traits>
 #include <typeinfo>
 
 namespace Xol {
@@ -1076,13 +1077,32 @@ void CompactPointData::append_cells(std::vector<std::shared_ptr<CompactPointData
         if (!(this->*member)())
             return;
         const auto& from = *(this->*member)();
-        size_t at[27] = {};
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char k = sub_of[i];
-            (*(out[k].get()->*member)())[at[k]++] = from[i];
-        }
+        using Value = typename std::decay_t<decltype(from)>::value_type;
+        Value* to[27];
+        for (size_t k = 0; k < 27; ++k)
+            to[k] = (out[k].get()->*member)()->data();
+        for (size_t i = 0; i < n; ++i)
+            *to[sub_of[i]]++ = from[i];
     };
-    if (q) {
+    if (q && n >= 16384) {
+        // A coordinate's code in its sub-cell depends on its code alone: in a large cell each
+        // of the 65536 codes of an axis is decoded and coded anew once, into a table.
+        std::vector<unsigned short> table(3 * 65536);
+        for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 65536; ++c) {
+                const int sub = std::min(c / 21845, 2);
+                const float o = origin[a] + static_cast<float>(sub) * u;
+                const float p = decode_coordinate(static_cast<unsigned short>(c), origin[a], extent);
+                table[static_cast<size_t>(65536 * a + c)] = encode_coordinate(p, o, u);
+            }
+        Vec3us* to[27];
+        for (size_t k = 0; k < 27; ++k)
+            to[k] = out[k]->points()->data();
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3us& c = (*q)[i];
+            *to[sub_of[i]]++ = Vec3us(table[c[0]], table[65536 + c[1]], table[2 * 65536 + c[2]]);
+        }
+    } else if (q) {
         size_t at[27] = {};
         for (size_t i = 0; i < n; ++i) {
             const unsigned char k = sub_of[i];

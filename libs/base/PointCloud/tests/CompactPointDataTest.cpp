@@ -685,47 +685,49 @@ TEST(CompactPointDataTest, GridSubsampleMatchesTheSelectionOnDecodedPositions)
 
 TEST(CompactPointDataTest, SubcellsKeepEveryArrayInPointOrder)
 {
-    TestRandom random;
-    auto c = std::make_shared<CompactPointData>(Vec3f(1, 2, 3), 3.0f, kAll);
-    const size_t n = 3000;
-    c->resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        Vec3us q;
-        for (int a = 0; a < 3; ++a) {
-            // Every tenth coordinate on a sub-cell border code or the last code.
-            const unsigned short borders[] = {0, 21844, 21845, 43689, 43690, 65535};
-            q[a] = i % 10 == 0 ? borders[(i / 10 + a) % 6] : static_cast<unsigned short>(random.next() * 65535.0f);
+    // A small cell and a large one (whose new codes are tabulated).
+    for (const size_t n : {size_t(3000), size_t(40000)}) {
+        TestRandom random;
+        auto c = std::make_shared<CompactPointData>(Vec3f(1, 2, 3), 3.0f, kAll);
+        c->resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            Vec3us q;
+            for (int a = 0; a < 3; ++a) {
+                // Every tenth coordinate on a sub-cell border code or the last code.
+                const unsigned short borders[] = {0, 21844, 21845, 43689, 43690, 65535};
+                q[a] = i % 10 == 0 ? borders[(i / 10 + a) % 6] : static_cast<unsigned short>(random.next() * 65535.0f);
+            }
+            (*c->points())[i] = q;
+            (*c->normals())[i] = OpenMesh::Vec2uc(static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8));
+            (*c->colors())[i] = Vec3uc(static_cast<unsigned char>(i), 1, static_cast<unsigned char>(i >> 3));
+            (*c->intensities())[i] = static_cast<unsigned char>(i * 7);
+            (*c->cloud_indices())[i] = static_cast<unsigned short>(i * 3);
+            (*c->pose_indices())[i] = static_cast<unsigned int>(i * 11);
         }
-        (*c->points())[i] = q;
-        (*c->normals())[i] = OpenMesh::Vec2uc(static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8));
-        (*c->colors())[i] = Vec3uc(static_cast<unsigned char>(i), 1, static_cast<unsigned char>(i >> 3));
-        (*c->intensities())[i] = static_cast<unsigned char>(i * 7);
-        (*c->cloud_indices())[i] = static_cast<unsigned short>(i * 3);
-        (*c->pose_indices())[i] = static_cast<unsigned int>(i * 11);
-    }
-    std::vector<std::shared_ptr<CompactPointData>> out;
-    c->append_cells(out);
-    ASSERT_EQ(out.size(), 27u);
-    size_t at[27] = {};
-    const float u = static_cast<float>(3.0 / 3.0);
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3us& q = (*c->points())[i];
-        const int k = std::min(q[0] / 21845, 2) + 3 * std::min(q[1] / 21845, 2) + 9 * std::min(q[2] / 21845, 2);
-        const CompactPointData& s = *out[static_cast<size_t>(k)];
-        ASSERT_LT(at[k], s.size());
-        const size_t j = at[k]++;
-        const Vec3f p = c->point(i);
-        for (int a = 0; a < 3; ++a)
-            EXPECT_EQ((*s.points())[j][a], CompactPointData::encode_coordinate(p[a], s.origin[a], s.extent));
-        EXPECT_EQ((*s.normals())[j], (*c->normals())[i]);
-        EXPECT_EQ((*s.colors())[j], (*c->colors())[i]);
-        EXPECT_EQ((*s.intensities())[j], (*c->intensities())[i]);
-        EXPECT_EQ((*s.cloud_indices())[j], (*c->cloud_indices())[i]);
-        EXPECT_EQ((*s.pose_indices())[j], (*c->pose_indices())[i]);
-    }
-    for (int k = 0; k < 27; ++k) {
-        EXPECT_EQ(at[k], out[static_cast<size_t>(k)]->size()) << k;
-        EXPECT_FLOAT_EQ(out[static_cast<size_t>(k)]->extent, u);
-        EXPECT_EQ(out[static_cast<size_t>(k)]->property_mask(), kAll);
+        std::vector<std::shared_ptr<CompactPointData>> out;
+        c->append_cells(out);
+        ASSERT_EQ(out.size(), 27u);
+        size_t at[27] = {};
+        const float u = static_cast<float>(3.0 / 3.0);
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3us& q = (*c->points())[i];
+            const int k = std::min(q[0] / 21845, 2) + 3 * std::min(q[1] / 21845, 2) + 9 * std::min(q[2] / 21845, 2);
+            const CompactPointData& s = *out[static_cast<size_t>(k)];
+            ASSERT_LT(at[k], s.size());
+            const size_t j = at[k]++;
+            const Vec3f p = c->point(i);
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ((*s.points())[j][a], CompactPointData::encode_coordinate(p[a], s.origin[a], s.extent));
+            EXPECT_EQ((*s.normals())[j], (*c->normals())[i]);
+            EXPECT_EQ((*s.colors())[j], (*c->colors())[i]);
+            EXPECT_EQ((*s.intensities())[j], (*c->intensities())[i]);
+            EXPECT_EQ((*s.cloud_indices())[j], (*c->cloud_indices())[i]);
+            EXPECT_EQ((*s.pose_indices())[j], (*c->pose_indices())[i]);
+        }
+        for (int k = 0; k < 27; ++k) {
+            EXPECT_EQ(at[k], out[static_cast<size_t>(k)]->size()) << k;
+            EXPECT_FLOAT_EQ(out[static_cast<size_t>(k)]->extent, u);
+            EXPECT_EQ(out[static_cast<size_t>(k)]->property_mask(), kAll);
+        }
     }
 }
