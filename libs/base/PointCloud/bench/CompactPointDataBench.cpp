@@ -122,6 +122,29 @@ BenchCell make_cell(int which)
     return out;
 }
 
+// A 32-bit FNV-1a digest of arrays, to compare the results of two builds.
+struct Digest
+{
+    std::uint32_t h = 2166136261u;
+    template <typename T>
+    void add(const std::vector<T>* v)
+    {
+        if (!v)
+            return;
+        const auto* b = reinterpret_cast<const unsigned char*>(v->data());
+        for (size_t i = 0; i < v->size() * sizeof(T); ++i)
+            h = (h ^ b[i]) * 16777619u;
+    }
+    void add(const CompactPointData& c)
+    {
+        add(c.points());
+        add(c.normals());
+        add(c.intensities());
+        add(c.pose_indices());
+    }
+    double value() const { return static_cast<double>(h); }
+};
+
 const BenchCell& bench_cell(int which)
 {
     static std::map<int, BenchCell> cells;
@@ -172,11 +195,17 @@ void BM_CellToPointData(benchmark::State& state)
     const BenchCell& cell = bench_cell(static_cast<int>(state.range(0)));
     if (!ready(state, cell))
         return;
+    Digest digest;
     for (auto _ : state) {
         PointData cloud;
         cell.compact->to_point_data(cloud);
         benchmark::DoNotOptimize(cloud.points()->data());
+        state.PauseTiming();
+        digest = Digest();
+        digest.add(cloud.points());
+        state.ResumeTiming();
     }
+    state.counters["digest"] = digest.value();
     state.counters["points"] = static_cast<double>(cell.compact->size());
 }
 
@@ -186,15 +215,21 @@ void BM_CellCropMargin(benchmark::State& state)
     if (!ready(state, cell))
         return;
     size_t kept = 0;
+    Digest digest;
     for (auto _ : state) {
         state.PauseTiming();
         auto c = cell_before(cell, 0);
         state.ResumeTiming();
         c->crop_margin(kMargin);
         kept = c->size();
+        state.PauseTiming();
+        digest = Digest();
+        digest.add(*c);
+        state.ResumeTiming();
     }
     state.counters["points"] = static_cast<double>(cell.compact->size());
     state.counters["kept"] = static_cast<double>(kept);
+    state.counters["digest"] = digest.value();
 }
 
 void BM_CellGridSubsample(benchmark::State& state)
@@ -204,15 +239,21 @@ void BM_CellGridSubsample(benchmark::State& state)
         return;
     const auto cropped = cell_before(cell, 1);
     size_t kept = 0;
+    Digest digest;
     for (auto _ : state) {
         state.PauseTiming();
         auto c = copy_of(*cropped, cropped->property_mask());
         state.ResumeTiming();
         c->grid_subsample(0.002f);
         kept = c->size();
+        state.PauseTiming();
+        digest = Digest();
+        digest.add(*c);
+        state.ResumeTiming();
     }
     state.counters["points"] = static_cast<double>(cropped->size());
     state.counters["kept"] = static_cast<double>(kept);
+    state.counters["digest"] = digest.value();
 }
 
 void BM_CellSetNormals(benchmark::State& state)
@@ -225,6 +266,9 @@ void BM_CellSetNormals(benchmark::State& state)
         thinned->set_normals(*cell.samples);
         benchmark::DoNotOptimize(thinned->normals()->data());
     }
+    Digest digest;
+    digest.add(thinned->normals());
+    state.counters["digest"] = digest.value();
     state.counters["queries"] = static_cast<double>(thinned->size());
     state.counters["samples"] = static_cast<double>(cell.samples->size());
     state.counters["time/query"] = benchmark::Counter(static_cast<double>(thinned->size()),
@@ -249,6 +293,12 @@ void BM_CellBlockRepresentatives(benchmark::State& state)
             kept += selectRepresentativesPerCell(p.data() + cell.blocks[b], cell.blocks[b + 1] - cell.blocks[b], 0.006,
                                                  reps);
     }
+    Digest digest;
+    for (size_t b = 0; b + 1 < cell.blocks.size(); ++b) {
+        selectRepresentativesPerCell(p.data() + cell.blocks[b], cell.blocks[b + 1] - cell.blocks[b], 0.006, reps);
+        digest.add(&reps);
+    }
+    state.counters["digest"] = digest.value();
     state.counters["points"] = static_cast<double>(cloud.size());
     state.counters["kept"] = static_cast<double>(kept);
 }
@@ -259,11 +309,18 @@ void BM_CellAppendCells(benchmark::State& state)
     if (!ready(state, cell))
         return;
     const auto thinned = cell_before(cell, 2);
+    Digest digest;
     for (auto _ : state) {
         std::vector<std::shared_ptr<CompactPointData>> subcells;
         thinned->append_cells(subcells);
         benchmark::DoNotOptimize(subcells.data());
+        state.PauseTiming();
+        digest = Digest();
+        for (const auto& c : subcells)
+            digest.add(*c);
+        state.ResumeTiming();
     }
+    state.counters["digest"] = digest.value();
     state.counters["points"] = static_cast<double>(thinned->size());
 }
 
