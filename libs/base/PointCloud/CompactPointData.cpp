@@ -165,9 +165,8 @@ public:
     };
 
     // nearest() for the queries 0 .. m - 1: found(i, index) for every query whose nearest point
-    // is clear, undecided(i) for the others. block_of(i, ax, ay, az, b) gives the query's
-    // block (see below) from the affine maps a = ax[0] + ax[1] * code... of the caller, and
-    // position(i) its position. The queries are sorted by block, each block's points gathered
+    // is clear, undecided(i) for the others. block_of(i, grid) gives the query's block (as
+    // block_at or block_at_cells do) and position(i) its position. The queries are sorted by block, each block's points gathered
     // once for all of its queries (the 2 x 2 x 2 cells whose centres surround them, so that the
     // block reaches at least about half a cell beyond every query); a query that its block does
     // not settle goes through nearest(). Which block a query is sorted into does not change the
@@ -246,11 +245,7 @@ public:
                 const Vec3f qp(q.x, q.y, q.z);
                 // Crowded blocks (clustered points) are left to the kd-tree.
                 if (count > kMaxBlockPoints) {
-                    size_t nearest_index = 0;
-                    if (nearest(qp, nearest_index))
-                        found(q.index, nearest_index);
-                    else
-                        undecided(q.index);
+                    undecided(q.index);
                     continue;
                 }
                 float best = std::numeric_limits<float>::infinity();
