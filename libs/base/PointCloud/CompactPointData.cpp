@@ -792,7 +792,13 @@ void CompactPointData::set_normals(const PointData& source)
             const double t[3] = {first[0] + step[0] * q[i][0], first[1] + step[1] * q[i][1], first[2] + step[2] * q[i][2]};
             return g.block_at_cells(t);
         };
-        auto position = [&](size_t i) { return point(i); };
+        // point(i), decoded in place.
+        const Vec3f o = origin;
+        const float e = extent;
+        auto position = [q, o, e](size_t i) {
+            return Vec3f(decode_coordinate(q[i][0], o[0], e), decode_coordinate(q[i][1], o[1], e),
+                         decode_coordinate(q[i][2], o[2], e));
+        };
         grid.nearest_all(n, block_of, position, found, leave);
     } else {
         auto block_of = [&](size_t i, const NearestPointGrid& g) { return g.block_at(point(i)); };
