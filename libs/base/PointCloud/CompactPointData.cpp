@@ -737,8 +737,17 @@ void CompactPointData::to_point_data(PointData& out) const
     const size_t n = static_cast<size_t>(m_num_points);
     out.resize(n);
     std::vector<Vec3f>& p = *out.points();
-    for (size_t i = 0; i < n; ++i)
-        p[i] = point(i);
+    if (const std::vector<Vec3us>* codes = points()) {
+        // point(i), decoded in place.
+        const Vec3us* q = codes->data();
+        const Vec3f o = origin;
+        const float e = extent;
+        for (size_t i = 0; i < n; ++i)
+            p[i] = Vec3f(decode_coordinate(q[i][0], o[0], e), decode_coordinate(q[i][1], o[1], e),
+                         decode_coordinate(q[i][2], o[2], e));
+    } else {
+        std::fill(p.begin(), p.end(), origin);
+    }
     if (normals()) {
         std::vector<Vec3f>& v = *out.normals();
         for (size_t i = 0; i < n; ++i)
