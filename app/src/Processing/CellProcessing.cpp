@@ -100,16 +100,23 @@ void preFilterBlocks(PointData& cloud, const std::vector<size_t>& blocks, const 
                      double cellSize)
 {
     const std::vector<Vec3f>* positions = cloud.points();
-    if (!positions) return;
+    std::vector<unsigned char>* status = cloud.status_bits();
+    if (!positions || !status) return;
     const size_t count = std::min(positions->size(), keep.size());
+    const auto clear = static_cast<unsigned char>(~static_cast<unsigned char>(PointStatusDeleted));
+    unsigned char* bits = status->data();
     std::vector<std::uint8_t> reps;
     for (size_t b = 0; b + 1 < blocks.size(); ++b) {
         const size_t first = blocks[b];
         const size_t last = std::min(blocks[b + 1], count);
         if (last <= first) continue;
         selectRepresentativesPerCell(positions->data() + first, last - first, cellSize, reps);
-        for (size_t j = 0; j < reps.size(); ++j)
-            if (reps[j] && keep[first + j]) cloud.set_status(first + j, PointStatusDeleted, false);
+        // A representative inside the crop loses its deleted bit; the others keep theirs.
+        const size_t marked = std::min(reps.size(), status->size() > first ? status->size() - first : 0);
+        for (size_t j = 0; j < marked; ++j) {
+            const bool survives = reps[j] && keep[first + j];
+            bits[first + j] &= survives ? clear : static_cast<unsigned char>(0xFF);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "PointCloud/GridFilter.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/SplatDataKDTree.h"
@@ -11,10 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 #include <istream>
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <type_traits>
 #include <typeinfo>
 
 namespace Xol {
@@ -152,43 +157,57 @@ public:
         return true;
     }
 
-    // nearest() for many queries: out[i] is the nearest point to queries[i], or -1 where
-    // nearest() would return false. The queries are taken in groups, each against the points of
-    // the 2 x 2 x 2 cells around it at once (the cells whose centres surround the query, so that
-    // the block reaches at least half a cell beyond it on every side); a query that its block
-    // does not settle goes through nearest().
-    void nearest_all(const std::vector<Vec3f>& queries, std::vector<std::int64_t>& out) const
+    // A query of nearest_all: its position and its number.
+    struct Query
     {
-        const size_t m = queries.size();
-        out.assign(m, -1);
-        if (m_points.empty())
+        float x, y, z;
+        std::uint32_t index;
+    };
+
+    // nearest() for the queries 0 .. m - 1: found(i, index) for every query whose nearest point
+    // is clear, undecided(i) for the others. block_of(i, grid) gives the query's block (as
+    // block_at or block_at_cells do) and position(i) its position. The queries are sorted by block, each block's points gathered
+    // once for all of its queries (the 2 x 2 x 2 cells whose centres surround them, so that the
+    // block reaches at least about half a cell beyond every query); a query that its block does
+    // not settle goes through nearest(). Which block a query is sorted into does not change the
+    // outcome, only the work: the block's own bounds decide whether it settles the query.
+    template <class BlockOf, class Position, class Found, class Undecided>
+    void nearest_all(size_t m, BlockOf&& block_of, Position&& position, Found&& found, Undecided&& undecided) const
+    {
+        if (m_points.empty()) {
+            for (size_t i = 0; i < m; ++i)
+                undecided(i);
             return;
+        }
         const size_t cells = m_starts.size() - 1;  // built with the points
-        std::vector<std::uint32_t> block_of(m);
+        std::vector<std::uint32_t> block(m);
         std::vector<std::uint32_t> first(cells + 1, 0);
+        std::vector<std::uint32_t> occupied;  // the blocks with queries, in any order
         for (size_t i = 0; i < m; ++i) {
-            int b[3];
-            block_corner(queries[i], b);
-            block_of[i] = static_cast<std::uint32_t>(linear(b[0], b[1], b[2]));
-            ++first[block_of[i] + 1];
+            const auto k = static_cast<std::uint32_t>(block_of(i, *this));
+            block[i] = k;
+            if (first[k + 1]++ == 0)
+                occupied.push_back(k);
         }
         for (size_t c = 0; c < cells; ++c)
             first[c + 1] += first[c];
-        std::vector<std::uint32_t> order(m);
+        std::vector<Query> sorted(m);
         {
             std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
-            for (size_t i = 0; i < m; ++i)
-                order[fill[block_of[i]]++] = static_cast<std::uint32_t>(i);
+            for (size_t i = 0; i < m; ++i) {
+                const Vec3f p = position(i);
+                sorted[fill[block[i]]++] = Query{p[0], p[1], p[2], static_cast<std::uint32_t>(i)};
+            }
         }
+        std::vector<std::uint32_t>().swap(block);
         std::vector<float> xs, ys, zs, d2;
         std::vector<std::uint32_t> slots;
-        for (size_t block = 0; block < cells; ++block) {
-            if (first[block] == first[block + 1])
-                continue;
+        for (const std::uint32_t here : occupied) {
+            const size_t end = first[here + 1];
             int b[3];
-            b[0] = static_cast<int>(block % static_cast<size_t>(m_dims[0]));
-            b[1] = static_cast<int>((block / static_cast<size_t>(m_dims[0])) % static_cast<size_t>(m_dims[1]));
-            b[2] = static_cast<int>(block / (static_cast<size_t>(m_dims[0]) * static_cast<size_t>(m_dims[1])));
+            b[0] = static_cast<int>(here % static_cast<std::uint32_t>(m_dims[0]));
+            b[1] = static_cast<int>((here / static_cast<std::uint32_t>(m_dims[0])) % static_cast<std::uint32_t>(m_dims[1]));
+            b[2] = static_cast<int>(here / (static_cast<std::uint32_t>(m_dims[0]) * static_cast<std::uint32_t>(m_dims[1])));
             int e[3];
             for (int a = 0; a < 3; ++a)
                 e[a] = std::min(b[a] + 1, m_dims[a] - 1);
@@ -208,45 +227,81 @@ public:
                     }
                 }
             const size_t count = slots.size();
-            // Crowded blocks (clustered points) are left to the kd-tree.
-            if (count > kMaxBlockPoints)
-                continue;
-            d2.resize(count);
-            for (std::uint32_t j = first[block]; j < first[block + 1]; ++j) {
-                const size_t i = order[j];
-                const Vec3f& q = queries[i];
-                const float qx = q[0], qy = q[1], qz = q[2];
-                for (size_t k = 0; k < count; ++k) {
-                    const float dx = qx - xs[k];
-                    const float dy = qy - ys[k];
-                    const float dz = qz - zs[k];
-                    float d = dx * dx;
-                    d += dy * dy;
-                    d += dz * dz;
-                    d2[k] = d;
+            // Padded to whole groups of four with points that are not a number (passed over).
+            while (xs.size() % 4 != 0) {
+                xs.push_back(std::numeric_limits<float>::quiet_NaN());
+                ys.push_back(std::numeric_limits<float>::quiet_NaN());
+                zs.push_back(std::numeric_limits<float>::quiet_NaN());
+            }
+            // The faces of the block with cells beyond them.
+            double low[3], high[3];
+            for (int a = 0; a < 3; ++a) {
+                low[a] = b[a] > 0 ? m_lo[a] + b[a] * m_h : -std::numeric_limits<double>::infinity();
+                high[a] = e[a] < m_dims[a] - 1 ? m_lo[a] + (e[a] + 1) * m_h : std::numeric_limits<double>::infinity();
+            }
+            d2.resize(xs.size());
+            for (size_t at = first[here]; at < end; ++at) {
+                const Query& q = sorted[at];
+                const Vec3f qp(q.x, q.y, q.z);
+                // Crowded blocks (clustered points) are left to the kd-tree.
+                if (count > kMaxBlockPoints) {
+                    undecided(q.index);
+                    continue;
                 }
-                Search s;
-                for (size_t k = 0; k < count; ++k)
-                    s.offer(d2[k], k);
+                float best = std::numeric_limits<float>::infinity();
+                float second = best;
+                const size_t chosen = nearest_two(q, xs.data(), ys.data(), zs.data(), d2.data(), count, best, second);
+                const double tolerance = static_cast<double>(best) * (1.0 + 1e-5) + 1e-14;
                 // Settled when nothing outside the block can come within the tolerance.
                 double outer = std::numeric_limits<double>::max();
+                const double v[3] = {static_cast<double>(q.x), static_cast<double>(q.y), static_cast<double>(q.z)};
                 for (int a = 0; a < 3; ++a) {
-                    if (b[a] > 0)
-                        outer = std::min(outer, static_cast<double>(q[a]) - (m_lo[a] + b[a] * m_h));
-                    if (e[a] < m_dims[a] - 1)
-                        outer = std::min(outer, m_lo[a] + (e[a] + 1) * m_h - static_cast<double>(q[a]));
+                    outer = std::min(outer, v[a] - low[a]);
+                    outer = std::min(outer, high[a] - v[a]);
                 }
                 outer -= m_slack;
-                const bool settled = count > 0 && outer > 0.0 && outer * outer > s.tolerance();
+                const bool settled = count > 0 && outer > 0.0 && outer * outer > tolerance;
                 if (settled) {
-                    if (s.second > s.tolerance())
-                        out[i] = static_cast<std::int64_t>(m_indices[slots[s.at]]);
+                    if (chosen < count && second > tolerance)
+                        found(q.index, m_indices[slots[chosen]]);
+                    else
+                        undecided(q.index);
                 } else {
                     size_t nearest_index = 0;
-                    if (nearest(q, nearest_index))
-                        out[i] = static_cast<std::int64_t>(nearest_index);
+                    if (nearest(qp, nearest_index))
+                        found(q.index, nearest_index);
+                    else
+                        undecided(q.index);
                 }
             }
+        }
+    }
+
+    // The block of a query at p (see nearest_all).
+    size_t block_at(const Vec3f& p) const
+    {
+        int b[3];
+        block_corner(p, b);
+        return linear(b[0], b[1], b[2]);
+    }
+    // The block of a query whose coordinates, in cells from the grid's low corner less half a
+    // cell, are t (close to block_at; see nearest_all).
+    size_t block_at_cells(const double t[3]) const
+    {
+        int b[3];
+        for (int a = 0; a < 3; ++a) {
+            // Truncation is the floor from 0 on.
+            const int last = std::max(m_dims[a] - 2, 0);
+            b[a] = !(t[a] >= 0.0) ? 0 : t[a] >= last ? last : static_cast<int>(t[a]);
+        }
+        return linear(b[0], b[1], b[2]);
+    }
+    // The maps of a box's codes to the cells of block_at_cells: t = first[a] + step[a] * code.
+    void code_to_cells(const Vec3f& origin, float extent, double first[3], double step[3]) const
+    {
+        for (int a = 0; a < 3; ++a) {
+            first[a] = (static_cast<double>(origin[a]) - m_lo[a]) / m_h - 0.5;
+            step[a] = static_cast<double>(extent) / 65535.0 / m_h;
         }
     }
 
@@ -274,6 +329,68 @@ private:
         }
     };
 
+    // The squared distances d2[k] from q to the points (xs[k], ys[k], zs[k]), k < count, padded
+    // to a multiple of four with NaN; best and second get the smallest and second smallest of
+    // them (equal when the smallest is there twice), NaN passed over, as Search::offer leaves
+    // them; returns the first k at the best distance (count when there is none).
+    static size_t nearest_two(const Query& q, const float* xs, const float* ys, const float* zs, float* d2,
+                              size_t count, float& best, float& second)
+    {
+        const size_t padded = (count + 3) / 4 * 4;
+#if defined(__SSE2__)
+        const __m128 qx = _mm_set1_ps(q.x), qy = _mm_set1_ps(q.y), qz = _mm_set1_ps(q.z);
+        __m128 b = _mm_set1_ps(std::numeric_limits<float>::infinity()), s = b;
+        for (size_t k = 0; k < padded; k += 4) {
+            const __m128 dx = _mm_sub_ps(qx, _mm_loadu_ps(xs + k));
+            const __m128 dy = _mm_sub_ps(qy, _mm_loadu_ps(ys + k));
+            const __m128 dz = _mm_sub_ps(qz, _mm_loadu_ps(zs + k));
+            const __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            _mm_storeu_ps(d2 + k, v);
+            // max(b, v) is v when v is NaN, and min(v, b) is b: a NaN changes neither.
+            s = _mm_min_ps(_mm_max_ps(b, v), s);
+            b = _mm_min_ps(v, b);
+        }
+        // The lanes merged without branches: the best two of the lanes' bests (never NaN), then
+        // the lanes' seconds.
+        const __m128 swapped = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 3, 0, 1));
+        const __m128 low = _mm_min_ps(b, swapped), high = _mm_max_ps(b, swapped);
+        const __m128 low_other = _mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 high_other = _mm_shuffle_ps(high, high, _MM_SHUFFLE(1, 0, 3, 2));
+        const __m128 all_best = _mm_min_ps(low, low_other);
+        __m128 all_second = _mm_min_ps(_mm_max_ps(low, low_other), _mm_min_ps(high, high_other));
+        all_second = _mm_min_ps(all_second, s);
+        all_second = _mm_min_ps(all_second, _mm_shuffle_ps(all_second, all_second, _MM_SHUFFLE(2, 3, 0, 1)));
+        all_second = _mm_min_ps(all_second, _mm_shuffle_ps(all_second, all_second, _MM_SHUFFLE(1, 0, 3, 2)));
+        best = _mm_cvtss_f32(all_best);
+        second = _mm_cvtss_f32(all_second);
+        const __m128 target = _mm_set1_ps(best);
+        for (size_t k = 0; k < padded; k += 4) {
+            const int hits = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(d2 + k), target));
+            if (hits != 0) {
+                const size_t at = k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+                return at < count ? at : count;
+            }
+        }
+        return count;
+#else
+        for (size_t k = 0; k < padded; ++k) {
+            const float dx = q.x - xs[k];
+            const float dy = q.y - ys[k];
+            const float dz = q.z - zs[k];
+            float d = dx * dx;
+            d += dy * dy;
+            d += dz * dz;
+            d2[k] = d;
+            const float above = d < best ? best : d;
+            second = above < second ? above : second;
+            best = d < best ? d : best;
+        }
+        for (size_t k = 0; k < count; ++k)
+            if (d2[k] == best)
+                return k;
+        return count;
+#endif
+    }
     void cell_coords(const Vec3f& p, int c[3]) const
     {
         for (int a = 0; a < 3; ++a) {
@@ -620,8 +737,17 @@ void CompactPointData::to_point_data(PointData& out) const
     const size_t n = static_cast<size_t>(m_num_points);
     out.resize(n);
     std::vector<Vec3f>& p = *out.points();
-    for (size_t i = 0; i < n; ++i)
-        p[i] = point(i);
+    if (const std::vector<Vec3us>* codes = points()) {
+        // point(i), decoded in place.
+        const Vec3us* q = codes->data();
+        const Vec3f o = origin;
+        const float e = extent;
+        for (size_t i = 0; i < n; ++i)
+            p[i] = Vec3f(decode_coordinate(q[i][0], o[0], e), decode_coordinate(q[i][1], o[1], e),
+                         decode_coordinate(q[i][2], o[2], e));
+    } else {
+        std::fill(p.begin(), p.end(), origin);
+    }
     if (normals()) {
         std::vector<Vec3f>& v = *out.normals();
         for (size_t i = 0; i < n; ++i)
@@ -653,24 +779,48 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
     // The grid decides almost every point; the few with two (nearly) equally near source
     // points take the kd-tree's choice, the source's own or one built as PointData builds it.
     const NearestPointGrid grid(*source_points);
-    std::vector<Vec3f> queries(n);
-    for (size_t i = 0; i < n; ++i)
-        queries[i] = point(i);
-    std::vector<std::int64_t> found;
-    grid.nearest_all(queries, found);
-    std::vector<size_t> undecided;
-    for (size_t i = 0; i < n; ++i) {
-        if (found[i] < 0)
-            undecided.push_back(i);
-        else if (static_cast<size_t>(found[i]) < source_normals->size()) {
-            const size_t j = static_cast<size_t>(found[i]);
-            set_normal(i, (*source_normals)[j]);
-            if (nearest_squared)
-                (*nearest_squared)[i] = ((*source_points)[j] - queries[i]).sqrnorm();
+    // Many points share their nearest source point: each source normal is coded once.
+    std::vector<Vec2uc> coded(source_normals->size());
+    std::vector<unsigned char> done(source_normals->size(), 0);
+    Vec2uc* target = normals()->data();
+    auto found = [&](size_t i, size_t k) {
+        if (k >= coded.size())
+            return;
+        if (!done[k]) {
+            compress_normal_to_bytes((*source_normals)[k], coded[k].data());
+            done[k] = 1;
         }
+        target[i] = coded[k];
+        if (nearest_squared)
+            (*nearest_squared)[i] = ((*source_points)[k] - point(i)).sqrnorm();
+    };
+    std::vector<size_t> undecided;
+    auto leave = [&undecided](size_t i) { undecided.push_back(i); };
+    const std::vector<Vec3us>* codes = points();
+    if (codes) {
+        double first[3], step[3];
+        grid.code_to_cells(origin, extent, first, step);
+        const Vec3us* q = codes->data();
+        auto block_of = [&](size_t i, const NearestPointGrid& g) {
+            const double t[3] = {first[0] + step[0] * q[i][0], first[1] + step[1] * q[i][1], first[2] + step[2] * q[i][2]};
+            return g.block_at_cells(t);
+        };
+        // point(i), decoded in place.
+        const Vec3f o = origin;
+        const float e = extent;
+        auto position = [q, o, e](size_t i) {
+            return Vec3f(decode_coordinate(q[i][0], o[0], e), decode_coordinate(q[i][1], o[1], e),
+                         decode_coordinate(q[i][2], o[2], e));
+        };
+        grid.nearest_all(n, block_of, position, found, leave);
+    } else {
+        auto block_of = [&](size_t i, const NearestPointGrid& g) { return g.block_at(point(i)); };
+        auto position = [&](size_t i) { return point(i); };
+        grid.nearest_all(n, block_of, position, found, leave);
     }
     if (undecided.empty())
         return;
+    std::sort(undecided.begin(), undecided.end());
     const SplatDataKDTree* tree = source.kdtree();
     std::unique_ptr<SplatDataKDTree> own;
     if (!tree || !tree->is_built()) {
@@ -693,6 +843,75 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
     }
 }
 
+size_t CompactPointData::keep_points(const std::vector<unsigned char>& mask)
+{
+    const size_t n = static_cast<size_t>(m_num_points);
+    if (mask.size() != n)
+        return 0;
+    bool whole = m_only_compact;
+    auto sized = [n](const auto* v) { return !v || v->size() == n; };
+    whole = whole && sized(points()) && sized(normals()) && sized(colors()) && sized(intensities()) &&
+            sized(cloud_indices()) && sized(pose_indices());
+    if (!whole)
+        return PointBaseKernel::keep_points(mask);
+    size_t kept = 0;
+    for (const unsigned char b : mask)
+        kept += b ? 1 : 0;
+    if (kept == n)
+        return 0;
+    // The compact arrays are packed in one pass, without a branch on the mask.
+    Vec3us* p = points() ? points()->data() : nullptr;
+    Vec2uc* nr = normals() ? normals()->data() : nullptr;
+    Vec3uc* co = colors() ? colors()->data() : nullptr;
+    unsigned char* in = intensities() ? intensities()->data() : nullptr;
+    unsigned short* ci = cloud_indices() ? cloud_indices()->data() : nullptr;
+    unsigned int* pi = pose_indices() ? pose_indices()->data() : nullptr;
+    size_t w = 0;
+    for (size_t r = 0; r < n; ++r) {
+        if (p)
+            p[w] = p[r];
+        if (nr)
+            nr[w] = nr[r];
+        if (co)
+            co[w] = co[r];
+        if (in)
+            in[w] = in[r];
+        if (ci)
+            ci[w] = ci[r];
+        if (pi)
+            pi[w] = pi[r];
+        w += mask[r] ? 1 : 0;
+    }
+    resize(kept);
+    return n - kept;
+}
+
+namespace {
+
+// The crop of one axis as tables over all 65536 codes: the codes kept are lo .. hi (bounds
+// included; none when lo > hi) and code[c] is the code that the position of c gets in the
+// smaller box. False when the kept codes do not form one run (a degenerate box).
+bool tabulate_crop_axis(float o, float e, float m, float new_o, float new_e, unsigned short* code, int& lo, int& hi)
+{
+    lo = 65536;
+    hi = -1;
+    int kept = 0;
+    for (int c = 0; c < 65536; ++c) {
+        const float p = CompactPointData::decode_coordinate(static_cast<unsigned short>(c), o, e);
+        const float d = p - o;
+        const bool in = !(m > d || d > e - m);
+        code[c] = CompactPointData::encode_coordinate(p, new_o, new_e);
+        if (in) {
+            lo = std::min(lo, c);
+            hi = c;
+            ++kept;
+        }
+    }
+    return kept == 0 || kept == hi - lo + 1;
+}
+
+}  // namespace
+
 void CompactPointData::crop_margin(float m)
 {
     const size_t n = static_cast<size_t>(m_num_points);
@@ -702,6 +921,42 @@ void CompactPointData::crop_margin(float m)
     origin += Vec3f(m, m, m);
     extent = static_cast<float>(static_cast<double>(extent) - 2.0 * static_cast<double>(m));
     std::vector<Vec3us>* q = points();
+    // Whether a coordinate is kept and its new code depend on its code alone: in a large
+    // cell each of the 65536 codes of an axis is decoded once, into tables.
+    constexpr size_t kTabulateFrom = 16384;
+    if (q && n >= kTabulateFrom) {
+        std::vector<unsigned short> codes(3 * 65536);
+        int lo[3], hi[3];
+        bool runs = true;
+        for (int a = 0; a < 3 && runs; ++a)
+            runs = tabulate_crop_axis(old_origin[a], old_extent, m, origin[a], extent, codes.data() + 65536 * a, lo[a],
+                                      hi[a]);
+        if (runs && (lo[0] > hi[0] || lo[1] > hi[1] || lo[2] > hi[2])) {
+            // An axis keeps no code: no point stays.
+            std::fill(keep.begin(), keep.end(), 0);
+        } else if (runs) {
+            const unsigned short* cx = codes.data();
+            const unsigned short* cy = cx + 65536;
+            const unsigned short* cz = cy + 65536;
+            // Unsigned differences: a code below lo wraps to a large value.
+            const unsigned span[3] = {static_cast<unsigned>(hi[0] - lo[0]), static_cast<unsigned>(hi[1] - lo[1]),
+                                      static_cast<unsigned>(hi[2] - lo[2])};
+            Vec3us* v = q->data();
+            for (size_t i = 0; i < n; ++i) {
+                const Vec3us c = v[i];
+                const bool in = (static_cast<unsigned>(c[0] - lo[0]) <= span[0]) &
+                                (static_cast<unsigned>(c[1] - lo[1]) <= span[1]) &
+                                (static_cast<unsigned>(c[2] - lo[2]) <= span[2]);
+                keep[i] = in ? 1 : 0;
+                // Dropped points are coded anew too: they go with the mask.
+                v[i] = Vec3us(cx[c[0]], cy[c[1]], cz[c[2]]);
+            }
+        }
+        if (runs) {
+            keep_points(keep);
+            return;
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         Vec3f p = old_origin;
         if (q)
@@ -728,11 +983,82 @@ void CompactPointData::grid_subsample(float s)
         return;
     }
     const size_t n = static_cast<size_t>(m_num_points);
-    std::vector<Vec3f> decoded(n);
-    for (size_t i = 0; i < n; ++i)
-        decoded[i] = point(i);
     std::vector<unsigned char> keep;
-    selectRepresentativesPerCell(decoded.data(), n, static_cast<double>(s), keep);
+    const std::vector<Vec3us>* q = points();
+    // A point's cell key and its distance to the cell centre are those of its decoded position:
+    // per axis they depend on the code alone and are tabulated over the codes present, each
+    // decoded once. The distance is summed over the axes as Vec3f::sqrnorm sums it.
+    constexpr size_t kTabulateFrom = 16384;
+    bool done = false;
+    if (q && n >= kTabulateFrom && n < (size_t(1) << 23)) {
+        int low[3] = {65535, 65535, 65535}, high[3] = {0, 0, 0};
+        for (const Vec3us& c : *q)
+            for (int a = 0; a < 3; ++a) {
+                low[a] = std::min(low[a], static_cast<int>(c[a]));
+                high[a] = std::max(high[a], static_cast<int>(c[a]));
+            }
+        std::vector<int> key[3];
+        std::vector<float> square[3];
+        std::vector<unsigned char> valid[3];
+        int key_lo[3], key_hi[3];
+        bool packable = true;
+        for (int a = 0; a < 3 && packable; ++a) {
+            const size_t codes = static_cast<size_t>(high[a] - low[a] + 1);
+            key[a].resize(codes);
+            square[a].resize(codes);
+            valid[a].resize(codes);
+            key_lo[a] = std::numeric_limits<int>::max();
+            key_hi[a] = std::numeric_limits<int>::min();
+            for (size_t c = 0; c < codes; ++c) {
+                const float p = decode_coordinate(static_cast<unsigned short>(low[a] + static_cast<int>(c)), origin[a], extent);
+                bool ok = true;
+                const int k = grid_detail::round_to_cell(p / s, &ok);
+                const float d = p - static_cast<float>(k) * s;
+                key[a][c] = k;
+                square[a][c] = d * d;
+                valid[a][c] = ok ? 1 : 0;
+                if (ok) {
+                    key_lo[a] = std::min(key_lo[a], k);
+                    key_hi[a] = std::max(key_hi[a], k);
+                }
+            }
+            packable = key_lo[a] > key_hi[a] ||
+                       static_cast<std::int64_t>(key_hi[a]) - key_lo[a] + 1 <= (std::int64_t(1) << 21);
+        }
+        if (packable) {
+            std::uint64_t span[3];
+            for (int a = 0; a < 3; ++a)
+                span[a] = key_lo[a] > key_hi[a] ? 1 : static_cast<std::uint64_t>(static_cast<std::int64_t>(key_hi[a]) - key_lo[a]) + 1;
+            const std::uint64_t cells = span[0] * span[1] * span[2];
+            int bits = 0;
+            while (bits < 64 && (std::uint64_t(1) << bits) < cells)
+                ++bits;
+            std::vector<CellCodedPoint> entries;
+            entries.reserve(n);
+            for (size_t i = 0; i < n; ++i) {
+                const Vec3us& c = (*q)[i];
+                const size_t x = static_cast<size_t>(c[0] - low[0]), y = static_cast<size_t>(c[1] - low[1]),
+                             z = static_cast<size_t>(c[2] - low[2]);
+                if (!(valid[0][x] & valid[1][y] & valid[2][z]))
+                    continue;
+                float d2 = square[0][x];
+                d2 += square[1][y];
+                d2 += square[2][z];
+                const std::uint64_t code = static_cast<std::uint64_t>(key[0][x] - key_lo[0]) +
+                                           span[0] * (static_cast<std::uint64_t>(key[1][y] - key_lo[1]) +
+                                                      span[1] * static_cast<std::uint64_t>(key[2][z] - key_lo[2]));
+                entries.push_back({code, static_cast<std::uint32_t>(i), d2});
+            }
+            markNearestPerCode(entries, bits, n, keep);
+            done = true;
+        }
+    }
+    if (!done) {
+        std::vector<Vec3f> decoded(n);
+        for (size_t i = 0; i < n; ++i)
+            decoded[i] = point(i);
+        selectRepresentativesPerCell(decoded.data(), n, static_cast<double>(s), keep);
+    }
     keep_points(keep);
 }
 
@@ -768,13 +1094,32 @@ void CompactPointData::append_cells(std::vector<std::shared_ptr<CompactPointData
         if (!(this->*member)())
             return;
         const auto& from = *(this->*member)();
-        size_t at[27] = {};
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char k = sub_of[i];
-            (*(out[k].get()->*member)())[at[k]++] = from[i];
-        }
+        using Value = typename std::decay_t<decltype(from)>::value_type;
+        Value* to[27];
+        for (size_t k = 0; k < 27; ++k)
+            to[k] = (out[k].get()->*member)()->data();
+        for (size_t i = 0; i < n; ++i)
+            *to[sub_of[i]]++ = from[i];
     };
-    if (q) {
+    if (q && n >= 16384) {
+        // A coordinate's code in its sub-cell depends on its code alone: in a large cell each
+        // of the 65536 codes of an axis is decoded and coded anew once, into a table.
+        std::vector<unsigned short> table(3 * 65536);
+        for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 65536; ++c) {
+                const int sub = std::min(c / 21845, 2);
+                const float o = origin[a] + static_cast<float>(sub) * u;
+                const float p = decode_coordinate(static_cast<unsigned short>(c), origin[a], extent);
+                table[static_cast<size_t>(65536 * a + c)] = encode_coordinate(p, o, u);
+            }
+        Vec3us* to[27];
+        for (size_t k = 0; k < 27; ++k)
+            to[k] = out[k]->points()->data();
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3us& c = (*q)[i];
+            *to[sub_of[i]]++ = Vec3us(table[c[0]], table[65536 + c[1]], table[2 * 65536 + c[2]]);
+        }
+    } else if (q) {
         size_t at[27] = {};
         for (size_t i = 0; i < n; ++i) {
             const unsigned char k = sub_of[i];

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Xol {
 
@@ -86,34 +89,39 @@ std::vector<CellRepresentative> nearest_to_centres(const PointData& cloud, doubl
                                    [pts](size_t i) -> const Vec3f& { return (*pts)[i]; });
 }
 
-// Sorts the entries by code (stable, least significant digit first), `bits` bits in all.
-struct CodedPoint
+// cell_key(p, s, key) and the squared distance of p to the key's cell centre, as
+// (p - centre).sqrnorm() gives it; the three axes at once where the processor can.
+inline bool key_and_distance(const Vec3f& p, float s, Vec3i& key, float& d2)
 {
-    std::uint64_t code;
-    std::uint32_t index;
-    float d2;
-};
-
-void radix_sort_codes(std::vector<CodedPoint>& entries, int bits)
-{
-    constexpr int digit = 11;
-    constexpr size_t buckets = size_t(1) << digit;
-    std::vector<CodedPoint> other(entries.size());
-    std::vector<size_t> count(buckets);
-    for (int shift = 0; shift < bits; shift += digit) {
-        std::fill(count.begin(), count.end(), 0);
-        for (const CodedPoint& e : entries)
-            ++count[(e.code >> shift) & (buckets - 1)];
-        size_t sum = 0;
-        for (size_t& c : count) {
-            const size_t here = c;
-            c = sum;
-            sum += here;
-        }
-        for (const CodedPoint& e : entries)
-            other[count[(e.code >> shift) & (buckets - 1)]++] = e;
-        entries.swap(other);
-    }
+#if defined(__SSE2__)
+    // floor(v + 0.5) as the truncation less one where it rounded up; the key is valid when
+    // -2^31 <= v + 0.5 < 2^31 (then the floor lies in the int range), which NaN fails.
+    const __m128 w = _mm_add_ps(_mm_div_ps(_mm_setr_ps(p[0], p[1], p[2], 0.0f), _mm_set1_ps(s)), _mm_set1_ps(0.5f));
+    const __m128 in_range = _mm_and_ps(_mm_cmpge_ps(w, _mm_set1_ps(-2147483648.0f)), _mm_cmplt_ps(w, _mm_set1_ps(2147483648.0f)));
+    if ((_mm_movemask_ps(in_range) & 7) != 7)
+        return false;
+    __m128i k = _mm_cvttps_epi32(w);
+    // The comparison gives -1 where the truncation lies above w: adding it steps down.
+    k = _mm_add_epi32(k, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(k), w)));
+    const __m128 centre = _mm_mul_ps(_mm_cvtepi32_ps(k), _mm_set1_ps(s));
+    const __m128 d = _mm_sub_ps(_mm_setr_ps(p[0], p[1], p[2], 0.0f), centre);
+    alignas(16) float sq[4];
+    alignas(16) int kk[4];
+    _mm_store_ps(sq, _mm_mul_ps(d, d));
+    _mm_store_si128(reinterpret_cast<__m128i*>(kk), k);
+    key = Vec3i(kk[0], kk[1], kk[2]);
+    float sum = sq[0];
+    sum += sq[1];
+    sum += sq[2];
+    d2 = sum;
+    return true;
+#else
+    if (!cell_key(p, s, key))
+        return false;
+    const Vec3f centre(static_cast<float>(key[0]) * s, static_cast<float>(key[1]) * s, static_cast<float>(key[2]) * s);
+    d2 = (p - centre).sqrnorm();
+    return true;
+#endif
 }
 
 // The representatives of nearest_to_cell_centres as a mask, the cells found by sorting packed
@@ -123,16 +131,19 @@ bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<un
     // The sort needs 32 bytes per point: a very large cloud takes the hash table instead.
     if (n > (size_t(1) << 23))
         return false;
-    std::vector<CodedPoint> entries;
+    std::vector<CellCodedPoint> entries;
     entries.reserve(n);
+    std::vector<Vec3i> keys;
+    keys.reserve(n);
     Vec3i lo(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
     Vec3i hi(std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
     for (size_t i = 0; i < n; ++i) {
         Vec3i c;
-        if (!cell_key(pts[i], s, c))
+        float d2 = 0.0f;
+        if (!key_and_distance(pts[i], s, c, d2))
             continue;
-        const Vec3f centre(static_cast<float>(c[0]) * s, static_cast<float>(c[1]) * s, static_cast<float>(c[2]) * s);
-        entries.push_back({0, static_cast<std::uint32_t>(i), (pts[i] - centre).sqrnorm()});
+        entries.push_back({0, static_cast<std::uint32_t>(i), d2});
+        keys.push_back(c);
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], c[a]);
             hi[a] = std::max(hi[a], c[a]);
@@ -150,32 +161,14 @@ bool mark_nearest_by_sorting(const Vec3f* pts, size_t n, float s, std::vector<un
         while (bits < 64 && (std::uint64_t(1) << bits) < cells)
             ++bits;
     }
-    for (CodedPoint& e : entries) {
-        Vec3i c;
-        cell_key(pts[e.index], s, c);
-        e.code = static_cast<std::uint64_t>(c[0] - lo[0]) +
-                 span[0] * (static_cast<std::uint64_t>(c[1] - lo[1]) +
-                            span[1] * static_cast<std::uint64_t>(c[2] - lo[2]));
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const Vec3i& c = keys[k];
+        entries[k].code = static_cast<std::uint64_t>(c[0] - lo[0]) +
+                          span[0] * (static_cast<std::uint64_t>(c[1] - lo[1]) +
+                                     span[1] * static_cast<std::uint64_t>(c[2] - lo[2]));
     }
-    radix_sort_codes(entries, bits);
-    // Within a cell the entries keep the point order: a strictly smaller distance wins, so the
-    // lowest index wins a tie.
-    mask.assign(n, 0);
-    marked = 0;
-    for (size_t first = 0; first < entries.size();) {
-        size_t best = first, last = first + 1;
-        while (last < entries.size() && entries[last].code == entries[first].code) {
-            if (entries[last].d2 < entries[best].d2)
-                best = last;
-            ++last;
-        }
-        // A point farther than the largest float from its centre never qualifies.
-        if (entries[best].d2 < 3.4028234663852886e38f) {
-            mask[entries[best].index] = 1;
-            ++marked;
-        }
-        first = last;
-    }
+    std::vector<Vec3i>().swap(keys);
+    marked = markNearestPerCode(entries, bits, n, mask);
     return true;
 }
 
@@ -522,6 +515,61 @@ std::int64_t GridFilter::random_point(const IndexList& cell) const
 }
 
 // --- representatives nearest to the cell centres ----------------------------------------------
+
+size_t markNearestPerCode(std::vector<CellCodedPoint>& entries, int bits, size_t n, std::vector<std::uint8_t>& mask)
+{
+    // A stable sort by code, least significant digit first; every digit's counts come from one
+    // pass, and a digit that all entries share is skipped.
+    constexpr int digit = 11;
+    constexpr size_t buckets = size_t(1) << digit;
+    const int passes = (bits + digit - 1) / digit;
+    if (passes > 0 && entries.size() > 1) {
+        std::vector<size_t> count(static_cast<size_t>(passes) * buckets, 0);
+        for (const CellCodedPoint& e : entries)
+            for (int p = 0; p < passes; ++p)
+                ++count[static_cast<size_t>(p) * buckets + ((e.code >> (p * digit)) & (buckets - 1))];
+        std::vector<CellCodedPoint> other(entries.size());
+        for (int p = 0; p < passes; ++p) {
+            size_t* c = count.data() + static_cast<size_t>(p) * buckets;
+            const int shift = p * digit;
+            if (c[(entries.front().code >> shift) & (buckets - 1)] == entries.size())
+                continue;
+            size_t sum = 0;
+            for (size_t b = 0; b < buckets; ++b) {
+                const size_t here = c[b];
+                c[b] = sum;
+                sum += here;
+            }
+            for (const CellCodedPoint& e : entries)
+                other[c[(e.code >> shift) & (buckets - 1)]++] = e;
+            entries.swap(other);
+        }
+    }
+    // Within a cell the entries keep the point order: a strictly smaller distance wins, so the
+    // lowest index wins a tie.
+    mask.assign(n, 0);
+    size_t marked = 0;
+    auto commit = [&](const CellCodedPoint& e) {
+        // A point farther than the largest float from its centre never qualifies.
+        if (e.d2 < 3.4028234663852886e38f) {
+            mask[e.index] = 1;
+            ++marked;
+        }
+    };
+    if (entries.empty())
+        return 0;
+    size_t best = 0;
+    for (size_t k = 1; k < entries.size(); ++k) {
+        if (entries[k].code != entries[k - 1].code) {
+            commit(entries[best]);
+            best = k;
+        } else if (entries[k].d2 < entries[best].d2) {
+            best = k;
+        }
+    }
+    commit(entries[best]);
+    return marked;
+}
 
 size_t selectRepresentativesPerCell(PointData& cloud, double cell_size, std::vector<std::uint8_t>& mask, bool verbose)
 {

@@ -98,6 +98,19 @@ size_t selectRepresentativesPerCell(PointData& cloud, double cell_size, std::vec
 // The same mask for the n positions at `points` (a cloud's "Points" or a part of them). The
 // cells are grouped by sorting their keys, without a hash table.
 size_t selectRepresentativesPerCell(const Vec3f* points, size_t n, double cell_size, std::vector<std::uint8_t>& mask);
+// One point of the sorting selection: its cell as a packed code, its index and its squared
+// distance to the cell centre.
+struct CellCodedPoint
+{
+    std::uint64_t code;
+    std::uint32_t index;
+    float d2;
+};
+// The selection's last steps for entries in ascending index order with codes below 2^bits:
+// marks in the mask (cleared, n bytes) the entry of every code nearest to its centre (the
+// lowest index on ties; none farther than the largest float) and returns their number. The
+// entries end sorted by code.
+size_t markNearestPerCode(std::vector<CellCodedPoint>& entries, int bits, size_t n, std::vector<std::uint8_t>& mask);
 // The same representatives as a list of point indices, one per cell in the cell table's
 // order (not sorted); returns the list's length.
 size_t selectRepresentativeIndicesPerCell(PointData& cloud, double cell_size, std::vector<std::int32_t>& indices,

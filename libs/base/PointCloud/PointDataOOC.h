@@ -147,6 +147,8 @@ public:
     // 0xFFFF and pose index 0xFFFFFFFF.
     void resize(size_t n) override;
     void update_property_handles() override;
+    // As PointBaseKernel::keep_points; the compact arrays are packed directly.
+    size_t keep_points(const std::vector<unsigned char>& mask) override;
     // resize(size() + 1) for the hot loop of collecting; returns the new point's index.
     size_t append_default_point();
 

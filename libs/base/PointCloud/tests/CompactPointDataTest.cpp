@@ -253,6 +253,135 @@ TEST(CompactPointDataTest, CropMargin)
     EXPECT_EQ(faces->size(), 2u);
 }
 
+namespace {
+
+// crop_margin as a per-point test on decoded positions (the plain form of the operation).
+void reference_crop_margin(CompactPointData& c, float m)
+{
+    const size_t n = c.size();
+    std::vector<unsigned char> keep(n, 1);
+    const Vec3f old_origin = c.origin;
+    const float old_extent = c.extent;
+    c.origin += Vec3f(m, m, m);
+    c.extent = static_cast<float>(static_cast<double>(c.extent) - 2.0 * static_cast<double>(m));
+    std::vector<Vec3us>& q = *c.points();
+    for (size_t i = 0; i < n; ++i) {
+        Vec3f p;
+        for (int a = 0; a < 3; ++a)
+            p[a] = CompactPointData::decode_coordinate(q[i][a], old_origin[a], old_extent);
+        const Vec3f d = p - old_origin;
+        for (int a = 0; a < 3; ++a)
+            if (m > d[a] || d[a] > old_extent - m)
+                keep[i] = 0;
+        if (keep[i])
+            for (int a = 0; a < 3; ++a)
+                q[i][a] = CompactPointData::encode_coordinate(p[a], c.origin[a], c.extent);
+    }
+    c.keep_points(keep);
+}
+
+std::shared_ptr<CompactPointData> copy_cell(const CompactPointData& c)
+{
+    auto out = std::make_shared<CompactPointData>(c.origin, c.extent, c.property_mask());
+    out->resize(c.size());
+    *out->points() = *c.points();
+    if (c.intensities())
+        *out->intensities() = *c.intensities();
+    if (c.pose_indices())
+        *out->pose_indices() = *c.pose_indices();
+    return out;
+}
+
+}  // namespace
+
+// Every code of every axis goes through the crop (each axis on its own, the others in the
+// middle of the box, then all three at once), in boxes of the import's kind and odd ones:
+// the kept points, their order and their new codes are those of the per-point test.
+TEST(CompactPointDataTest, CropMarginMatchesThePerPointTestOnEveryCode)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        Vec3f origin;
+        float extent, margin;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 3.0f, 0.5f},
+        {{-1.57575f, 1.42425f, -4.57575f}, 3.1515f, 0.07575f},  // an import cell
+        {{1234.5f, -77.25f, 0.1f}, 3.1515f, 0.07575f},          // far from the origin
+        {{0, 0, 0}, 65535.0f, 100.0f},                          // codes decode to whole numbers
+        {{-2, -2, -2}, 1.0f, 0.0f},
+        {{0, 0, 0}, 3.0f, -0.25f},  // a growing box keeps everything
+        {{0, 0, 0}, 3.0f, 1.6f},    // margins that meet keep nothing
+        {{0, 0, 0}, 3.0f, nan},
+        {{0, 0, 0}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        for (const bool small : {false, true}) {
+            auto cell = std::make_shared<CompactPointData>(c.origin, c.extent, 1 | 8 | 32);
+            const size_t n = small ? 5000 : 4 * 65536;
+            cell->resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const auto code = static_cast<unsigned short>(small ? (i * 13) % 65536 : i % 65536);
+                const size_t axis = small ? i % 4 : i / 65536;
+                Vec3us q(32768, 32768, 32768);
+                if (axis < 3)
+                    q[axis] = code;
+                else
+                    q = Vec3us(code, static_cast<unsigned short>((code * 7919u + 13u) % 65536u),
+                               static_cast<unsigned short>(65535 - code));
+                (*cell->points())[i] = q;
+                (*cell->intensities())[i] = static_cast<unsigned char>(i);
+                (*cell->pose_indices())[i] = static_cast<unsigned int>(i);
+            }
+            auto expected = copy_cell(*cell);
+            reference_crop_margin(*expected, c.margin);
+            cell->crop_margin(c.margin);
+            const std::string name = std::to_string(c.extent) + " / " + std::to_string(c.margin) +
+                                     (small ? " small" : "");
+            EXPECT_EQ(cell->origin == expected->origin || std::isnan(c.margin), true) << name;
+            EXPECT_EQ(cell->extent == expected->extent || std::isnan(c.margin), true) << name;
+            ASSERT_EQ(cell->size(), expected->size()) << name;
+            EXPECT_EQ(*cell->points() == *expected->points(), true) << name;
+            EXPECT_EQ(*cell->pose_indices() == *expected->pose_indices(), true) << name;
+            EXPECT_EQ(*cell->intensities() == *expected->intensities(), true) << name;
+        }
+    }
+}
+
+// A code whose position lies exactly on the margin bound stays; the code next to it outside
+// goes.
+TEST(CompactPointDataTest, CropMarginKeepsCodesOnTheBound)
+{
+    const float extent = 65535.0f, margin = 100.0f;
+    ASSERT_EQ(CompactPointData::decode_coordinate(100, 0.0f, extent), 100.0f);
+    ASSERT_EQ(CompactPointData::decode_coordinate(65435, 0.0f, extent), 65435.0f);
+    struct Case
+    {
+        unsigned short code;
+        bool kept;
+    };
+    const Case cases[] = {{99, false}, {100, true}, {101, true}, {65434, true}, {65435, true}, {65436, false}};
+    for (const bool large : {false, true}) {
+        CompactPointData c(Vec3f(0, 0, 0), extent, 1 | 8);
+        const size_t copies = large ? 4000 : 1;  // the large cell takes the tabulated path
+        c.resize(std::size(cases) * copies);
+        for (size_t i = 0; i < c.size(); ++i) {
+            const Case& k = cases[i % std::size(cases)];
+            (*c.points())[i] = Vec3us(k.code, 32768, k.code);
+            (*c.intensities())[i] = static_cast<unsigned char>(i % std::size(cases));
+        }
+        c.crop_margin(margin);
+        std::vector<unsigned char> expected;
+        for (size_t i = 0; i < std::size(cases) * copies; ++i)
+            if (cases[i % std::size(cases)].kept)
+                expected.push_back(static_cast<unsigned char>(i % std::size(cases)));
+        EXPECT_EQ(*c.intensities(), expected) << (large ? "large" : "small");
+        EXPECT_EQ(c.origin, Vec3f(100, 100, 100));
+        EXPECT_EQ(c.extent, 65335.0f);
+    }
+}
+
 TEST(CompactPointDataTest, GridSubsampleKeepsNearestToCentreAndFirstOnTies)
 {
     // Cell size 1: two equal points tie for cell 0; (1.05, 0, 0) is nearer the centre of cell 1.
@@ -395,6 +524,7 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         bool mirrored;       // sources in pairs at q +- 2^-10 along x of a query q (exact ties)
         float cluster = 0.0f;  // > 0: sources in [0, cluster]^3 and one at (spread, spread, spread)
         bool not_a_number = false;  // one source point with a NaN coordinate
+        bool lattice = false;       // sources on a lattice of 4096, queries on one of 1024 (exact ties)
     };
     const Case cases[] = {
         {"random", 3000, 1.0f, 4000, false, false},
@@ -404,11 +534,26 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         {"flat sources", 2000, 1.0f, 2000, false, false},
         {"clustered sources", 3000, 1.0f, 1000, false, false, 0.001f},
         {"a source point that is not a number", 500, 1.0f, 500, false, false, 0.0f, true},
+        {"lattices", 0, 1.0f, 0, false, false, 0.0f, false, true},
     };
     for (const Case& c : cases) {
         TestRandom random;
         auto cell = std::make_shared<CompactPointData>(Vec3f(-0.1f, -0.1f, -0.1f), c.spread + 0.2f, 1);
-        cell->resize(c.queries);
+        if (c.lattice) {
+            // In a box of 65535 every code decodes to itself: many queries lie exactly midway
+            // between two or four sources.
+            cell = std::make_shared<CompactPointData>(Vec3f(0, 0, 0), 65535.0f, 1);
+            for (int x = 0; x < 64; ++x)
+                for (int y = 0; y < 64; ++y)
+                    for (const int z : {16, 17}) {
+                        const size_t i = cell->append_default_point();
+                        (*cell->points())[i] = Vec3us(static_cast<unsigned short>(x * 1024),
+                                                      static_cast<unsigned short>(y * 1024),
+                                                      static_cast<unsigned short>(z * 1024));
+                    }
+        }
+        const size_t query_count = c.lattice ? cell->size() : c.queries;
+        cell->resize(query_count);
         for (size_t i = 0; i < c.queries; ++i) {
             const float reach = c.cluster > 0.0f && i % 2 == 0 ? 0.1f + 2.0f * c.cluster : c.spread + 0.2f;
             cell->set_point(i, Vec3f(random.next(), random.next(), random.next()) * reach - Vec3f(0.1f, 0.1f, 0.1f));
@@ -433,6 +578,12 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
                 directions.push_back(direction());
             }
         }
+        if (c.lattice)
+            for (int x = 0; x < 16; ++x)
+                for (int y = 0; y < 16; ++y) {
+                    positions.push_back(Vec3f(static_cast<float>(x * 4096), static_cast<float>(y * 4096), 16384.0f));
+                    directions.push_back(direction());
+                }
         if (c.not_a_number) {
             positions.push_back(Vec3f(std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f));
             directions.push_back(direction());
@@ -452,13 +603,15 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
 
         // The expected codes: the kd-tree's nearest point (a tree as the import builds it).
         source.build_kdtree(10, false);
-        std::vector<OpenMesh::Vec2uc> expected(c.queries);
-        for (size_t i = 0; i < c.queries; ++i) {
+        std::vector<OpenMesh::Vec2uc> expected(query_count);
+        std::vector<float> expected_d2(query_count);
+        for (size_t i = 0; i < query_count; ++i) {
             const Vec3f q = cell->point(i);
             size_t nearest = 0;
             float d2 = 0.0f;
             ASSERT_EQ(source.kdtree()->knn_search(q.data(), 1, &nearest, &d2), 1u);
             compress_normal_to_bytes(directions[nearest], expected[i].data());
+            expected_d2[i] = d2;
         }
         // With the source's tree and without one (the ties then take a tree built alike).
         for (const bool with_tree : {true, false}) {
@@ -466,61 +619,124 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
             if (with_tree)
                 copy.build_kdtree(10, false);
             auto target = std::make_shared<CompactPointData>(cell->origin, cell->extent, 1);
-            target->resize(c.queries);
+            target->resize(query_count);
             std::copy(cell->points()->begin(), cell->points()->end(), target->points()->begin());
-            target->set_normals(copy);
+            // Each point's squared distance to the source point it took the normal of.
+            std::vector<float> d2;
+            target->set_normals(copy, with_tree ? nullptr : &d2);
             ASSERT_NE(target->normals(), nullptr);
-            size_t differ = 0;
-            for (size_t i = 0; i < c.queries; ++i)
+            size_t differ = 0, far = 0;
+            for (size_t i = 0; i < query_count; ++i) {
                 differ += (*target->normals())[i] == expected[i] ? 0 : 1;
+                if (!with_tree)
+                    far += std::abs(d2[i] - expected_d2[i]) <= 1e-6f * (1.0f + expected_d2[i]) ? 0 : 1;
+            }
             EXPECT_EQ(differ, 0u) << c.name << (with_tree ? " with the source's tree" : " without a tree");
+            EXPECT_EQ(far, 0u) << c.name;
+            EXPECT_EQ(d2.size(), with_tree ? 0u : query_count);
         }
+    }
+}
+
+// The tabulated thinning of a large cell keeps the points that the selection keeps on the
+// decoded positions: lattices with coincident and tied points, random codes, cell sizes from
+// below a code step to above the box, and keys too far apart to be packed.
+TEST(CompactPointDataTest, GridSubsampleMatchesTheSelectionOnDecodedPositions)
+{
+    struct Case
+    {
+        const char* name;
+        Vec3f origin;
+        float extent, cell;
+        int lattice;  // > 0: codes on a lattice of this step, every fifth point doubled
+    };
+    const Case cases[] = {
+        {"import cell, 2 mm", {-1.57575f, 1.42425f, -4.57575f}, 3.1515f, 0.002f, 0},
+        {"import cell, lattice", {-1.57575f, 1.42425f, -4.57575f}, 3.1515f, 0.002f, 107},
+        {"exact codes, ties", {0, 0, 0}, 65535.0f, 64.0f, 32},
+        {"cells below a code step", {10, 20, 30}, 1.0f, 1e-6f, 0},
+        {"one cell", {-1, -1, -1}, 2.0f, 100.0f, 0},
+        {"keys too far apart to be packed", {0, 0, 0}, 3000.0f, 1e-3f, 0},
+    };
+    for (const Case& c : cases) {
+        TestRandom random;
+        auto cell = std::make_shared<CompactPointData>(c.origin, c.extent, 1 | 8 | 32);
+        const size_t n = 40000;
+        for (size_t i = 0; i < n; ++i) {
+            Vec3us q;
+            for (int a = 0; a < 3; ++a) {
+                const auto r = static_cast<unsigned>(random.next() * 65535.0f);
+                q[a] = static_cast<unsigned short>(c.lattice > 0 ? r / c.lattice * c.lattice : r);
+            }
+            // Points on a floor: one axis in a narrow band.
+            if (i % 2 == 0)
+                q[2] = static_cast<unsigned short>(30000 + q[2] % 64);
+            const size_t copies = c.lattice > 0 && i % 5 == 0 ? 2 : 1;
+            for (size_t k = 0; k < copies; ++k) {
+                const size_t e = cell->append_default_point();
+                (*cell->points())[e] = q;
+                (*cell->pose_indices())[e] = static_cast<unsigned int>(e);
+            }
+        }
+        std::vector<Vec3f> decoded(cell->size());
+        for (size_t i = 0; i < cell->size(); ++i)
+            decoded[i] = cell->point(i);
+        std::vector<std::uint8_t> mask;
+        selectRepresentativesPerCell(decoded.data(), decoded.size(), static_cast<double>(c.cell), mask);
+        std::vector<unsigned int> expected;
+        for (size_t i = 0; i < mask.size(); ++i)
+            if (mask[i])
+                expected.push_back(static_cast<unsigned int>(i));
+        cell->grid_subsample(c.cell);
+        EXPECT_EQ(*cell->pose_indices() == expected, true) << c.name << ": " << cell->size() << " of " << expected.size();
     }
 }
 
 TEST(CompactPointDataTest, SubcellsKeepEveryArrayInPointOrder)
 {
-    TestRandom random;
-    auto c = std::make_shared<CompactPointData>(Vec3f(1, 2, 3), 3.0f, kAll);
-    const size_t n = 3000;
-    c->resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        Vec3us q;
-        for (int a = 0; a < 3; ++a) {
-            // Every tenth coordinate on a sub-cell border code or the last code.
-            const unsigned short borders[] = {0, 21844, 21845, 43689, 43690, 65535};
-            q[a] = i % 10 == 0 ? borders[(i / 10 + a) % 6] : static_cast<unsigned short>(random.next() * 65535.0f);
+    // A small cell and a large one (whose new codes are tabulated).
+    for (const size_t n : {size_t(3000), size_t(40000)}) {
+        TestRandom random;
+        auto c = std::make_shared<CompactPointData>(Vec3f(1, 2, 3), 3.0f, kAll);
+        c->resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            Vec3us q;
+            for (int a = 0; a < 3; ++a) {
+                // Every tenth coordinate on a sub-cell border code or the last code.
+                const unsigned short borders[] = {0, 21844, 21845, 43689, 43690, 65535};
+                q[a] = i % 10 == 0 ? borders[(i / 10 + a) % 6] : static_cast<unsigned short>(random.next() * 65535.0f);
+            }
+            (*c->points())[i] = q;
+            (*c->normals())[i] = OpenMesh::Vec2uc(static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8));
+            (*c->colors())[i] = Vec3uc(static_cast<unsigned char>(i), 1, static_cast<unsigned char>(i >> 3));
+            (*c->intensities())[i] = static_cast<unsigned char>(i * 7);
+            (*c->cloud_indices())[i] = static_cast<unsigned short>(i * 3);
+            (*c->pose_indices())[i] = static_cast<unsigned int>(i * 11);
         }
-        (*c->points())[i] = q;
-        (*c->normals())[i] = OpenMesh::Vec2uc(static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8));
-        (*c->colors())[i] = Vec3uc(static_cast<unsigned char>(i), 1, static_cast<unsigned char>(i >> 3));
-        (*c->intensities())[i] = static_cast<unsigned char>(i * 7);
-        (*c->cloud_indices())[i] = static_cast<unsigned short>(i * 3);
-        (*c->pose_indices())[i] = static_cast<unsigned int>(i * 11);
-    }
-    std::vector<std::shared_ptr<CompactPointData>> out;
-    c->append_cells(out);
-    ASSERT_EQ(out.size(), 27u);
-    size_t at[27] = {};
-    const float u = static_cast<float>(3.0 / 3.0);
-    for (size_t i = 0; i < n; ++i) {
-        const Vec3us& q = (*c->points())[i];
-        const int k = std::min(q[0] / 21845, 2) + 3 * std::min(q[1] / 21845, 2) + 9 * std::min(q[2] / 21845, 2);
-        const CompactPointData& s = *out[static_cast<size_t>(k)];
-        ASSERT_LT(at[k], s.size());
-        const size_t j = at[k]++;
-        const Vec3f p = c->point(i);
-        for (int a = 0; a < 3; ++a)
-            EXPECT_EQ((*s.points())[j][a], CompactPointData::encode_coordinate(p[a], s.origin[a], s.extent));
-        EXPECT_EQ((*s.normals())[j], (*c->normals())[i]);
-        EXPECT_EQ((*s.colors())[j], (*c->colors())[i]);
-        EXPECT_EQ((*s.intensities())[j], (*c->intensities())[i]);
-        EXPECT_EQ((*s.cloud_indices())[j], (*c->cloud_indices())[i]);
-        EXPECT_EQ((*s.pose_indices())[j], (*c->pose_indices())[i]);
-    }
-    for (int k = 0; k < 27; ++k) {
-        EXPECT_EQ(at[k], out[static_cast<size_t>(k)]->size()) << k;
-        EXPECT_FLOAT_EQ(out[static_cast<size_t>(k)]->extent, u);
-        EXPECT_EQ(out[static_cast<size_t>(k)]->property_mask(), kAll);
+        std::vector<std::shared_ptr<CompactPointData>> out;
+        c->append_cells(out);
+        ASSERT_EQ(out.size(), 27u);
+        size_t at[27] = {};
+        const float u = static_cast<float>(3.0 / 3.0);
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3us& q = (*c->points())[i];
+            const int k = std::min(q[0] / 21845, 2) + 3 * std::min(q[1] / 21845, 2) + 9 * std::min(q[2] / 21845, 2);
+            const CompactPointData& s = *out[static_cast<size_t>(k)];
+            ASSERT_LT(at[k], s.size());
+            const size_t j = at[k]++;
+            const Vec3f p = c->point(i);
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ((*s.points())[j][a], CompactPointData::encode_coordinate(p[a], s.origin[a], s.extent));
+            EXPECT_EQ((*s.normals())[j], (*c->normals())[i]);
+            EXPECT_EQ((*s.colors())[j], (*c->colors())[i]);
+            EXPECT_EQ((*s.intensities())[j], (*c->intensities())[i]);
+            EXPECT_EQ((*s.cloud_indices())[j], (*c->cloud_indices())[i]);
+            EXPECT_EQ((*s.pose_indices())[j], (*c->pose_indices())[i]);
+        }
+        for (int k = 0; k < 27; ++k) {
+            EXPECT_EQ(at[k], out[static_cast<size_t>(k)]->size()) << k;
+            EXPECT_FLOAT_EQ(out[static_cast<size_t>(k)]->extent, u);
+            EXPECT_EQ(out[static_cast<size_t>(k)]->property_mask(), kAll);
+        }
     }
 }
