@@ -62,6 +62,21 @@ struct MsacScore
 
 constexpr std::uint64_t kMsacBlock = 16;
 
+// The points [j, last) of a block one at a time, after the vector lanes.
+inline void score_tail(const double* xs, const double* ys, const double* zs, std::uint64_t j, std::uint64_t last,
+                       const Vec3d& anchor, const Vec3d& hypothesis, double t, double* costs,
+                       std::uint64_t* inliers, double& tail, std::uint64_t& found)
+{
+    for (; j < last; ++j) {
+        const double d = std::fabs(hypothesis | (Vec3d(xs[j], ys[j], zs[j]) - anchor));
+        const bool inside = d < t;
+        costs[j] = inside ? d : t;
+        tail += costs[j];
+        inliers[found] = j;
+        found += inside ? 1u : 0u;
+    }
+}
+
 MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double* zs, std::uint64_t m,
                                 const Vec3d& anchor, const Vec3d& hypothesis, double t, double bound, double slack,
                                 double* costs, std::uint64_t* inliers)
@@ -100,14 +115,7 @@ MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double
         }
         for (; j + 2 <= last; j += 2)
             XOL_MSAC_SCORE_PAIR(j, sum0)
-        for (; j < last; ++j) {
-            const double d = std::fabs(hypothesis | (Vec3d(xs[j], ys[j], zs[j]) - anchor));
-            const bool inside = d < t;
-            costs[j] = inside ? d : t;
-            tail += costs[j];
-            inliers[found] = j;
-            found += inside ? 1u : 0u;
-        }
+        score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, inliers, tail, found);
         const __m128d both = _mm_add_pd(sum0, sum1);
         score.partial = (_mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both))) + tail;
         score.beaten = score.partial - score.partial * slack >= bound;
@@ -164,14 +172,7 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
         }
         for (; j + 4 <= last; j += 4)
             XOL_MSAC_SCORE_QUAD(j, sum0)
-        for (; j < last; ++j) {
-            const double d = std::fabs(hypothesis | (Vec3d(xs[j], ys[j], zs[j]) - anchor));
-            const bool inside = d < t;
-            costs[j] = inside ? d : t;
-            tail += costs[j];
-            inliers[found] = j;
-            found += inside ? 1u : 0u;
-        }
+        score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, inliers, tail, found);
         const __m256d both = _mm256_add_pd(sum0, sum1);
         const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
         score.partial = (_mm_cvtsd_f64(half) + _mm_cvtsd_f64(_mm_unpackhi_pd(half, half))) + tail;

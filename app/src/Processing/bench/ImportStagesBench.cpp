@@ -15,6 +15,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/VSARegionGraph.h"
+#include "PointCloud/bench/BenchRoom.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
@@ -60,26 +61,9 @@ StagesBenchInput& stagesBenchInput(size_t n, int files)
     StagesBenchInput& input = inputs[{n, files}];
     if (!input.files.isEmpty()) return input;
     // The scanner (the origin of scans without pose) stands inside the room.
-    const double lo[3] = {-5.0, -4.0, -1.5}, hi[3] = {5.0, 4.0, 1.5};
-    const double area = 2.0 * (10.0 * 8.0 + 10.0 * 3.0 + 8.0 * 3.0);
-    const double step = std::sqrt(area / double(n));
     std::vector<std::vector<Vec3f>> scans(static_cast<size_t>(files));
-    std::uint32_t seed = 7u;
     size_t k = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-        const int nu = int((hi[u] - lo[u]) / step), nv = int((hi[v] - lo[v]) / step);
-        for (const double level : {lo[axis], hi[axis]})
-            for (int i = 0; i < nu; ++i)
-                for (int j = 0; j < nv; ++j) {
-                    seed = seed * 1664525u + 1013904223u;
-                    Vec3f p;
-                    p[axis] = float(level + (double(seed >> 8) / double(1u << 24) - 0.5) * 0.002);
-                    p[u] = float(lo[u] + (i + 0.5) * step);
-                    p[v] = float(lo[v] + (j + 0.5) * step);
-                    scans[k++ % size_t(files)].push_back(p);
-                }
-    }
+    forEachRoomPoint(n, [&](const Vec3f& p) { scans[k++ % size_t(files)].push_back(p); });
     for (int s = 0; s < files; ++s) {
         PointData scan;
         scan.request_points();

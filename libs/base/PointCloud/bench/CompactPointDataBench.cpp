@@ -9,6 +9,7 @@
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/GridFilter.h"
 #include "PointCloud/PointDataOOC.h"
+#include "PointCloud/bench/BenchRoom.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,32 +52,16 @@ BenchCell make_cell(int which)
     const float lo_box[3] = {key[0] * kVoxel - 0.5f * kVoxel - kMargin, key[1] * kVoxel - 0.5f * kVoxel - kMargin,
                              key[2] * kVoxel - 0.5f * kVoxel - kMargin};
     const float reach = kVoxel + 2.0f * kMargin;
-    const double lo[3] = {-5.0, -4.0, -1.5}, hi[3] = {5.0, 4.0, 1.5};
-    const double area = 2.0 * (10.0 * 8.0 + 10.0 * 3.0 + 8.0 * 3.0);
-    const double step = std::sqrt(area / 10'000'000.0);
     std::vector<std::vector<Vec3f>> scans(kScans);
-    std::uint32_t seed = 7u;
     size_t k = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-        const int nu = int((hi[u] - lo[u]) / step), nv = int((hi[v] - lo[v]) / step);
-        for (const double level : {lo[axis], hi[axis]})
-            for (int i = 0; i < nu; ++i)
-                for (int j = 0; j < nv; ++j) {
-                    seed = seed * 1664525u + 1013904223u;
-                    Vec3f p;
-                    p[axis] = float(level + (double(seed >> 8) / double(1u << 24) - 0.5) * 0.002);
-                    p[u] = float(lo[u] + (i + 0.5) * step);
-                    p[v] = float(lo[v] + (j + 0.5) * step);
-                    std::vector<Vec3f>& scan = scans[k++ % kScans];
-                    bool inside = true;
-                    for (int a = 0; a < 3; ++a)
-                        inside = inside && p[a] >= lo_box[a] - 0.01f && p[a] <= lo_box[a] + reach + 0.01f;
-                    if (!inside)
-                        continue;
-                    scan.push_back(p);
-                }
-    }
+    forEachRoomPoint(10'000'000, [&](const Vec3f& p) {
+        std::vector<Vec3f>& scan = scans[k++ % kScans];
+        bool inside = true;
+        for (int a = 0; a < 3; ++a)
+            inside = inside && p[a] >= lo_box[a] - 0.01f && p[a] <= lo_box[a] + reach + 0.01f;
+        if (inside)
+            scan.push_back(p);
+    });
     const fs::path folder = fs::temp_directory_path() / ("xol_cell_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     BenchCell out;
@@ -104,6 +89,7 @@ BenchCell make_cell(int which)
     selectRepresentativesPerCell(cloud, 0.015, mask, false);
     cloud.keep_points(mask);
     cloud.request_normals();
+    const double lo[3] = {-5.0, -4.0, -1.5}, hi[3] = {5.0, 4.0, 1.5};  // the room's walls
     for (size_t i = 0; i < cloud.size(); ++i) {
         const Vec3f& p = (*cloud.points())[i];
         int nearest = 0;
@@ -122,19 +108,10 @@ BenchCell make_cell(int which)
     return out;
 }
 
-// A 32-bit FNV-1a digest of arrays, to compare the results of two builds.
-struct Digest
+// A digest of a step's result arrays, to compare the results of two builds.
+struct Digest : ArrayDigest
 {
-    std::uint32_t h = 2166136261u;
-    template <typename T>
-    void add(const std::vector<T>* v)
-    {
-        if (!v)
-            return;
-        const auto* b = reinterpret_cast<const unsigned char*>(v->data());
-        for (size_t i = 0; i < v->size() * sizeof(T); ++i)
-            h = (h ^ b[i]) * 16777619u;
-    }
+    using ArrayDigest::add;
     void add(const CompactPointData& c)
     {
         add(c.points());
@@ -142,7 +119,7 @@ struct Digest
         add(c.intensities());
         add(c.pose_indices());
     }
-    double value() const { return static_cast<double>(h); }
+    double value() const { return static_cast<double>(h >> 11); }  // exact in a double
 };
 
 const BenchCell& bench_cell(int which)

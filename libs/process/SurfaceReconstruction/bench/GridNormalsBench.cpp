@@ -13,6 +13,7 @@
 
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/bench/BenchRoom.h"
 #include "PointCloud/bench/PlainNormalLoop.h"
 
 #include <benchmark/benchmark.h>
@@ -240,20 +241,6 @@ PointData make_lattice_room()
     return cloud;
 }
 
-// FNV-1a over the bytes of the arrays, in order.
-struct LatticeDigest
-{
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    template <class T>
-    void add(const std::vector<T>* values)
-    {
-        if (!values)
-            return;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(values->data());
-        for (size_t k = 0; k < values->size() * sizeof(T); ++k)
-            h = (h ^ bytes[k]) * 0x100000001b3ull;
-    }
-};
 
 // Mean number of radius hits of the cells' central points (the cell's point nearest to its
 // centre), as the estimator searches them, over every 16th cell in table order (the searches
@@ -318,7 +305,7 @@ void BM_GridNormalsLattice(benchmark::State& state)
         wall_total += run.wall;
         state.SetIterationTime(run.wall);
         kept = cloud.size();
-        LatticeDigest d;
+        ArrayDigest d;
         d.add(cloud.points());
         d.add(cloud.normals());
         d.add(cloud.cliplines());
