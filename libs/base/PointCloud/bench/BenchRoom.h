@@ -25,17 +25,13 @@ struct ArrayDigest
     }
 };
 
-// The walls, floor and ceiling of the 10 x 8 x 3 m room [-5, 5] x [-4, 4] x [-1.5, 1.5] on a
-// square lattice of about n points in all, each moved along its wall's normal by up to 1 mm
-// (repeatable). `take` gets every point, wall by wall (the two walls across x first, then y,
-// then z), row by row.
+// The six faces of the box [lo, hi] on square lattices `step` apart, each point moved along its
+// face normal by up to 1 mm with the linear congruential generator `seed` (advanced once per
+// point). `take` gets every point, face by face (the two faces across x first, then y, then z),
+// row by row.
 template <class Take>
-void forEachRoomPoint(size_t n, Take&& take)
+void forEachBoxFacePoint(const double (&lo)[3], const double (&hi)[3], double step, std::uint32_t& seed, Take&& take)
 {
-    const double lo[3] = {-5.0, -4.0, -1.5}, hi[3] = {5.0, 4.0, 1.5};
-    const double area = 2.0 * (10.0 * 8.0 + 10.0 * 3.0 + 8.0 * 3.0);
-    const double step = std::sqrt(area / double(n));
-    std::uint32_t seed = 7u;
     for (int axis = 0; axis < 3; ++axis) {
         const int u = (axis + 1) % 3, v = (axis + 2) % 3;
         const int nu = int((hi[u] - lo[u]) / step), nv = int((hi[v] - lo[v]) / step);
@@ -50,6 +46,17 @@ void forEachRoomPoint(size_t n, Take&& take)
                     take(p);
                 }
     }
+}
+
+// The walls, floor and ceiling of the import benchmark's 10 x 8 x 3 m room
+// [-5, 5] x [-4, 4] x [-1.5, 1.5], about n points in all.
+template <class Take>
+void forEachRoomPoint(size_t n, Take&& take)
+{
+    const double lo[3] = {-5.0, -4.0, -1.5}, hi[3] = {5.0, 4.0, 1.5};
+    const double area = 2.0 * (10.0 * 8.0 + 10.0 * 3.0 + 8.0 * 3.0);
+    std::uint32_t seed = 7u;
+    forEachBoxFacePoint(lo, hi, std::sqrt(area / double(n)), seed, take);
 }
 
 }  // namespace Xol

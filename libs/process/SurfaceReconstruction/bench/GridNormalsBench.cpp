@@ -210,19 +210,7 @@ PointData make_lattice_room()
         return seed;
     };
     std::vector<Vec3f> points;
-    for (int axis = 0; axis < 3; ++axis) {
-        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-        const int nu = int((hi[u] - lo[u]) / step), nv = int((hi[v] - lo[v]) / step);
-        for (const double level : {lo[axis], hi[axis]})
-            for (int i = 0; i < nu; ++i)
-                for (int j = 0; j < nv; ++j) {
-                    Vec3f p;
-                    p[axis] = float(level + (double(next() >> 8) / double(1u << 24) - 0.5) * 0.002);
-                    p[u] = float(lo[u] + (i + 0.5) * step);
-                    p[v] = float(lo[v] + (j + 0.5) * step);
-                    points.push_back(p);
-                }
-    }
+    forEachBoxFacePoint(lo, hi, step, seed, [&points](const Vec3f& p) { points.push_back(p); });
     PointData cloud;
     cloud.request_points();
     cloud.request_colors();
