@@ -644,9 +644,7 @@ Vec3f CompactPointData::point(size_t i) const
 {
     if (!points())
         return origin;
-    const Vec3us& q = (*points())[i];
-    return Vec3f(decode_coordinate(q[0], origin[0], extent), decode_coordinate(q[1], origin[1], extent),
-                 decode_coordinate(q[2], origin[2], extent));
+    return decode_point((*points())[i], origin, extent);
 }
 
 void CompactPointData::set_normal(size_t i, const Vec3f& n)
@@ -743,8 +741,7 @@ void CompactPointData::to_point_data(PointData& out) const
         const Vec3f o = origin;
         const float e = extent;
         for (size_t i = 0; i < n; ++i)
-            p[i] = Vec3f(decode_coordinate(q[i][0], o[0], e), decode_coordinate(q[i][1], o[1], e),
-                         decode_coordinate(q[i][2], o[2], e));
+            p[i] = decode_point(q[i], o, e);
     } else {
         std::fill(p.begin(), p.end(), origin);
     }
@@ -808,10 +805,7 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
         // point(i), decoded in place.
         const Vec3f o = origin;
         const float e = extent;
-        auto position = [q, o, e](size_t i) {
-            return Vec3f(decode_coordinate(q[i][0], o[0], e), decode_coordinate(q[i][1], o[1], e),
-                         decode_coordinate(q[i][2], o[2], e));
-        };
+        auto position = [q, o, e](size_t i) { return decode_point(q[i], o, e); };
         grid.nearest_all(n, block_of, position, found, leave);
     } else {
         auto block_of = [&](size_t i, const NearestPointGrid& g) { return g.block_at(point(i)); };
@@ -888,6 +882,10 @@ size_t CompactPointData::keep_points(const std::vector<unsigned char>& mask)
 
 namespace {
 
+// From this many points on, the steps that depend on a coordinate's code alone tabulate all
+// 65536 codes of an axis instead of decoding every point.
+constexpr size_t kTabulateFrom = 16384;
+
 // The crop of one axis as tables over all 65536 codes: the codes kept are lo .. hi (bounds
 // included; none when lo > hi) and code[c] is the code that the position of c gets in the
 // smaller box. False when the kept codes do not form one run (a degenerate box).
@@ -923,7 +921,6 @@ void CompactPointData::crop_margin(float m)
     std::vector<Vec3us>* q = points();
     // Whether a coordinate is kept and its new code depend on its code alone: in a large
     // cell each of the 65536 codes of an axis is decoded once, into tables.
-    constexpr size_t kTabulateFrom = 16384;
     if (q && n >= kTabulateFrom) {
         std::vector<unsigned short> codes(3 * 65536);
         int lo[3], hi[3];
@@ -988,7 +985,6 @@ void CompactPointData::grid_subsample(float s)
     // A point's cell key and its distance to the cell centre are those of its decoded position:
     // per axis they depend on the code alone and are tabulated over the codes present, each
     // decoded once. The distance is summed over the axes as Vec3f::sqrnorm sums it.
-    constexpr size_t kTabulateFrom = 16384;
     bool done = false;
     if (q && n >= kTabulateFrom && n < (size_t(1) << 23)) {
         int low[3] = {65535, 65535, 65535}, high[3] = {0, 0, 0};
@@ -1101,7 +1097,7 @@ void CompactPointData::append_cells(std::vector<std::shared_ptr<CompactPointData
         for (size_t i = 0; i < n; ++i)
             *to[sub_of[i]]++ = from[i];
     };
-    if (q && n >= 16384) {
+    if (q && n >= kTabulateFrom) {
         // A coordinate's code in its sub-cell depends on its code alone: in a large cell each
         // of the 65536 codes of an axis is decoded and coded anew once, into a table.
         std::vector<unsigned short> table(3 * 65536);

@@ -172,6 +172,11 @@ public:
     {
         return origin + extent * (static_cast<float>(q) / 65535.0f);
     }
+    static Vec3f decode_point(const Vec3us& q, const Vec3f& origin, float extent)
+    {
+        return Vec3f(decode_coordinate(q[0], origin[0], extent), decode_coordinate(q[1], origin[1], extent),
+                     decode_coordinate(q[2], origin[2], extent));
+    }
 
     bool write_arrays(std::ostream& out) const;
     // Appends n points read from the stream. Fails without growing the cell when the stream

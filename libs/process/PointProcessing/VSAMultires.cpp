@@ -232,8 +232,9 @@ void VSAMultires::write_transfer_debug()
 
 namespace {
 
-// The coarse cloud's kd-tree as the transfer searches it: built again only when missing or of
-// another leaf size or point count.
+// The coarse cloud's kd-tree as the transfer searches it. The coarse level's neighbour lists
+// came from a tree of the same leaf size over the same points: it is built again only when
+// missing or of another leaf size or point count.
 const SplatDataKDTree* transfer_tree(PointData& coarseCloud)
 {
     const SplatDataKDTree* built = coarseCloud.has_kdtree() ? coarseCloud.kdtree() : nullptr;
@@ -284,10 +285,13 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
         graph->assign_labels(fineCloud);
         return;
     }
-    // The coarse level's neighbour lists came from a tree of the same leaf size over the same
-    // points; it is built again only when missing or different.
-    if (nearest && nearest->size() != std::size_t(fineCount)) nearest = nullptr;
-    const SplatDataKDTree* tree = nearest ? nullptr : transfer_tree(coarseCloud);
+    // The nearest coarse point of every fine point, unless the caller found them already.
+    std::vector<std::uint32_t> own;
+    if (!nearest || nearest->size() != std::size_t(fineCount)) {
+        nearest_coarse_points(coarseCloud, fineCloud, own);
+        own.resize(std::size_t(fineCount), kNoNearest);
+        nearest = &own;
+    }
     log_memory_usage("Memory after request_KDTree");
     graph->assign_labels(coarseCloud);
     log_memory_usage("Memory after transfer_labels_graph_to_cloud");
@@ -295,27 +299,16 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
     const bool unoriented = parameters.vsa_assume_unoriented_normals;
     const double featureCos = parameters.vsa_feature_angle_cos;
     const std::uint64_t nodeCount = graph->nodes.size();
-#pragma omp parallel
-    {
-        std::vector<std::size_t> index(1);
-        std::vector<float> d2(1);
-#pragma omp for schedule(dynamic, 1)
-        for (std::int64_t c = 0; c < fineCount; ++c) {
-            fine->set_label(std::uint64_t(c), -1);
-            if (nearest) {
-                index[0] = (*nearest)[std::size_t(c)];
-                if (index[0] == kNoNearest) continue;
-            } else {
-                if (!tree) continue;
-                const Vec3d x = fine->position(std::uint64_t(c));
-                if (tree->knn_search(Vec3f(float(x[0]), float(x[1]), float(x[2])), 1, index, d2) == 0) continue;
-            }
-            const int l = coarse->label(index[0]);
-            if (l < 0 || std::uint64_t(l) >= nodeCount) continue;
-            double d = fine->normal(std::uint64_t(c)) | graph->nodes[l]->normal;
-            if (unoriented) d = std::fabs(d);
-            if (d >= featureCos) fine->set_label(std::uint64_t(c), l);
-        }
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t c = 0; c < fineCount; ++c) {
+        fine->set_label(std::uint64_t(c), -1);
+        const std::uint32_t near = (*nearest)[std::size_t(c)];
+        if (near == kNoNearest) continue;
+        const int l = coarse->label(near);
+        if (l < 0 || std::uint64_t(l) >= nodeCount) continue;
+        double d = fine->normal(std::uint64_t(c)) | graph->nodes[l]->normal;
+        if (unoriented) d = std::fabs(d);
+        if (d >= featureCos) fine->set_label(std::uint64_t(c), l);
     }
     log_memory_usage("Memory transfer_seeds_from_coarse_to_fine (a)");
 

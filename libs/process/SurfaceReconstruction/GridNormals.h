@@ -68,7 +68,6 @@ public:
         std::vector<std::pair<size_t, float>> hits;
         std::vector<std::uint64_t> neighborhood;
         std::vector<size_t> knn;
-        std::vector<float> knn_distances;
         std::vector<std::uint64_t> candidates;
         std::vector<std::uint64_t> rest;
         PlaneFinder finder;
