@@ -1542,20 +1542,6 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
         finder.fit_plane_to_moments(ws.fit.covariance, ws.fit.mean, ws.fit.accumulated, ratios, principal, &all);
     else
         finder.fit_plane_to_points(ratios, principal, &all);
-    ws.candidates.resize(n);
-    {
-        // 0, 1, ..., n - 1, two at a time.
-        std::uint64_t* candidates = ws.candidates.data();
-        __m128i pair = _mm_set_epi64x(1, 0);
-        const __m128i two = _mm_set1_epi64x(2);
-        size_t k = 0;
-        for (; k + 2 <= n; k += 2) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(candidates + k), pair);
-            pair = _mm_add_epi64(pair, two);
-        }
-        for (; k < n; ++k)
-            candidates[k] = k;
-    }
     ws.rest.clear();
     const Vec3d capture_d = m_orient ? m_cloud->vector_to_capture_origin(static_cast<size_t>(d)) : Vec3d(0, 0, 0);
     if (m_orient && principal.normal.dot(capture_d) <= 0.0)
@@ -1572,8 +1558,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     if (ratios[2] <= m_params.rel_smallest_ev_threshold) {
         cell.planar = true;
         CellPlane& front = ws.front;
-        front.members.clear();
-        if (m_orient && finder.fit_plane_facing(ws.candidates, ws.rest, principal.normal, front, &all)) {
+        if (m_orient && finder.fit_plane_facing_all(principal.normal, front, &all)) {
             if (front.normal.dot(principal.normal) <= 0.0)
                 front.normal = -front.normal;
             add_plane(front.normal, front.centroid);
@@ -1581,6 +1566,20 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
             add_plane(principal.normal, principal.centroid);
         }
     } else {
+        ws.candidates.resize(n);
+        {
+            // 0, 1, ..., n - 1, two at a time.
+            std::uint64_t* candidates = ws.candidates.data();
+            __m128i pair = _mm_set_epi64x(1, 0);
+            const __m128i two = _mm_set1_epi64x(2);
+            size_t k = 0;
+            for (; k + 2 <= n; k += 2) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(candidates + k), pair);
+                pair = _mm_add_epi64(pair, two);
+            }
+            for (; k < n; ++k)
+                candidates[k] = k;
+        }
         double share = 0.0;
         int tries = 0;
         CellPlanes accepted;

@@ -564,6 +564,40 @@ bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::
     return true;
 }
 
+bool PlaneFinder::fit_plane_facing_all(const Vec3d& reference, CellPlane& plane, const PointsFit* all) const
+{
+    if (view_vectors.empty()) return false;
+    const size_t count = points.size();
+    const Vec3d* views = view_vectors.data();
+    // Mostly every point faces; the first that does not tells otherwise.
+    size_t first_behind = count;
+    for (size_t k = 0; k < count; ++k) {
+        if (!((reference | views[k]) > 0.0)) {
+            first_behind = k;
+            break;
+        }
+    }
+    const bool every = first_behind == count;
+    std::vector<Vec3d>& local = m_facing;
+    if (!every) {
+        local.assign(points.begin(), points.begin() + std::ptrdiff_t(first_behind));
+        for (size_t k = first_behind + 1; k < count; ++k)
+            if ((reference | views[k]) > 0.0) local.push_back(points[k]);
+    }
+    const size_t facing = every ? count : local.size();
+    if (facing <= 2) return false;
+    if (every && all && all->valid) {
+        plane.centroid = all->mean;
+        plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
+    } else {
+        Matrix3x3d cov{};
+        compute_mean_and_covariance(every ? points : local, cov, plane.centroid);
+        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
+    }
+    if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
+    return true;
+}
+
 bool PlaneFinder::fit_plane_to_positions(const std::vector<std::uint64_t>& list, CellPlane& plane) const
 {
     if (list.size() <= 2) return false;
@@ -573,6 +607,107 @@ bool PlaneFinder::fit_plane_to_positions(const std::vector<std::uint64_t>& list,
     return true;
 }
 
+namespace {
+
+// Distance of p to the line through o along the unit direction u as distPointInfiniteLine
+// computes it: f = o + ((p - o) . u) u, then |p - f|, each sum in x, y, z order.
+inline double line_distance(const Vec3d& p, const Vec3d& o, const Vec3d& u)
+{
+    const double dx = p[0] - o[0], dy = p[1] - o[1], dz = p[2] - o[2];
+    const double t = (dx * u[0] + dy * u[1]) + dz * u[2];
+    const double ex = p[0] - (o[0] + t * u[0]);
+    const double ey = p[1] - (o[1] + t * u[1]);
+    const double ez = p[2] - (o[2] + t * u[2]);
+    return std::sqrt((ex * ex + ey * ey) + ez * ez);
+}
+
+// The first listed point with the greatest distance to the line, when that distance is above
+// zero (a strictly greater distance replaces the kept one): its list position, or -1.
+std::int64_t farthest_scalar(const Vec3d* points, const std::uint64_t* list, size_t first, size_t count,
+                             const Vec3d& o, const Vec3d& u, double& best)
+{
+    std::int64_t at = -1;
+    for (size_t k = first; k < count; ++k) {
+        const double d = line_distance(points[list[k]], o, u);
+        if (d > best) {
+            best = d;
+            at = std::int64_t(k);
+        }
+    }
+    return at;
+}
+
+// The same four points at a time with the same operations per point (no fused multiply-add):
+// every lane keeps its first greatest distance, and of the lanes' greatest the first in list
+// order wins.
+__attribute__((target("avx2"))) std::int64_t farthest_avx2(const Vec3d* points, const std::uint64_t* list,
+                                                           size_t count, const Vec3d& o, const Vec3d& u,
+                                                           double& best_out)
+{
+    const __m256d ox = _mm256_set1_pd(o[0]), oy = _mm256_set1_pd(o[1]), oz = _mm256_set1_pd(o[2]);
+    const __m256d ux = _mm256_set1_pd(u[0]), uy = _mm256_set1_pd(u[1]), uz = _mm256_set1_pd(u[2]);
+    __m256d best = _mm256_setzero_pd();
+    __m256i best_at = _mm256_set1_epi64x(-1);
+    __m256i at = _mm256_setr_epi64x(0, 1, 2, 3);
+    const __m256i four = _mm256_set1_epi64x(4);
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const Vec3d& a = points[list[k]];
+        const Vec3d& b = points[list[k + 1]];
+        const Vec3d& c = points[list[k + 2]];
+        const Vec3d& d = points[list[k + 3]];
+        const __m256d px = _mm256_setr_pd(a[0], b[0], c[0], d[0]);
+        const __m256d py = _mm256_setr_pd(a[1], b[1], c[1], d[1]);
+        const __m256d pz = _mm256_setr_pd(a[2], b[2], c[2], d[2]);
+        const __m256d dx = _mm256_sub_pd(px, ox), dy = _mm256_sub_pd(py, oy), dz = _mm256_sub_pd(pz, oz);
+        const __m256d t = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, ux), _mm256_mul_pd(dy, uy)), _mm256_mul_pd(dz, uz));
+        const __m256d ex = _mm256_sub_pd(px, _mm256_add_pd(ox, _mm256_mul_pd(t, ux)));
+        const __m256d ey = _mm256_sub_pd(py, _mm256_add_pd(oy, _mm256_mul_pd(t, uy)));
+        const __m256d ez = _mm256_sub_pd(pz, _mm256_add_pd(oz, _mm256_mul_pd(t, uz)));
+        const __m256d dist = _mm256_sqrt_pd(
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey)), _mm256_mul_pd(ez, ez)));
+        const __m256d greater = _mm256_cmp_pd(dist, best, _CMP_GT_OQ);
+        best = _mm256_blendv_pd(best, dist, greater);
+        best_at = _mm256_castpd_si256(
+            _mm256_blendv_pd(_mm256_castsi256_pd(best_at), _mm256_castsi256_pd(at), greater));
+        at = _mm256_add_epi64(at, four);
+    }
+    alignas(32) double lane_best[4];
+    alignas(32) std::int64_t lane_at[4];
+    _mm256_store_pd(lane_best, best);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lane_at), best_at);
+    double top = 0.0;
+    std::int64_t found = -1;
+    for (int lane = 0; lane < 4; ++lane) {
+        if (lane_at[lane] < 0)
+            continue;
+        if (found < 0 || lane_best[lane] > top || (lane_best[lane] == top && lane_at[lane] < found)) {
+            top = lane_best[lane];
+            found = lane_at[lane];
+        }
+    }
+    // The points after the last full block come after every block's point in list order.
+    double tail_best = top;
+    const std::int64_t tail = farthest_scalar(points, list, k, count, o, u, tail_best);
+    if (tail >= 0) {
+        top = tail_best;
+        found = tail;
+    }
+    best_out = top;
+    return found;
+}
+
+bool farthest_has_avx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+}  // namespace
+
 bool PlaneFinder::farthest_points_from_intersection(const CellPlanes& planes) const
 {
     if (planes.size() < 2) return false;
@@ -580,16 +715,30 @@ bool PlaneFinder::farthest_points_from_intersection(const CellPlanes& planes) co
     if (!plane_plane_intersection(planes[0]->centroid, planes[0]->normal, planes[1]->centroid, planes[1]->normal, origin,
                                   direction))
         return false;
+    const double length = direction.norm();
+    const Vec3d unit = direction / length;
+    const bool vectorised = farthest_has_avx2();
     for (int k = 0; k < 2; ++k) {
         CellPlane& plane = *planes[k];
-        double best = 0.0;
-        for (const std::uint64_t p : plane.members) {
-            const double d = distPointInfiniteLine(points[p], origin, direction);
-            if (d > best) {
-                best = d;
-                plane.farthest_point = points[p];
+        if (length < 1e-8) {
+            // distPointInfiniteLine's measure for a direction too short to normalise.
+            double best = 0.0;
+            for (const std::uint64_t p : plane.members) {
+                const double d = distPointInfiniteLine(points[p], origin, direction);
+                if (d > best) {
+                    best = d;
+                    plane.farthest_point = points[p];
+                }
             }
+            continue;
         }
+        double best = 0.0;
+        const std::int64_t at =
+            vectorised ? farthest_avx2(points.data(), plane.members.data(), plane.members.size(), origin, unit, best)
+                       : farthest_scalar(points.data(), plane.members.data(), 0, plane.members.size(), origin, unit,
+                                         best);
+        if (at >= 0)
+            plane.farthest_point = points[plane.members[size_t(at)]];
     }
     return true;
 }

@@ -105,6 +105,9 @@ public:
     // accumulating them again (the same values).
     bool fit_plane_facing(const std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& rest,
                           const Vec3d& reference, CellPlane& plane, const PointsFit* all = nullptr) const;
+    // fit_plane_facing of every position in order, with plane.members and rest left as they
+    // are: the same plane and result.
+    bool fit_plane_facing_all(const Vec3d& reference, CellPlane& plane, const PointsFit* all = nullptr) const;
     // Covariance plane of the listed points (members untouched); false for at most two.
     bool fit_plane_to_positions(const std::vector<std::uint64_t>& list, CellPlane& plane) const;
 
