@@ -28,14 +28,25 @@ const ExpTable& exp_table()
     return table;
 }
 
-void gaussian_weights_scalar(const float* d2, std::size_t first, std::size_t n, double width2, float* w)
+template <class T>
+void gaussian_weights_scalar(const T* d2, std::size_t first, std::size_t n, double width2, float* w)
 {
     for (std::size_t i = first; i < n; ++i)
         w[i] = std::exp(-static_cast<float>(double(d2[i]) / width2));
 }
 
-__attribute__((target("avx2,fma"))) void gaussian_weights_fma(const float* d2, std::size_t n, double width2,
-                                                              float* w)
+// Four squared distances as doubles.
+__attribute__((target("avx2"), always_inline)) inline __m256d load_four(const float* d2)
+{
+    return _mm256_cvtps_pd(_mm_loadu_ps(d2));
+}
+__attribute__((target("avx2"), always_inline)) inline __m256d load_four(const double* d2)
+{
+    return _mm256_loadu_pd(d2);
+}
+
+template <class T>
+__attribute__((target("avx2,fma"))) void gaussian_weights_fma(const T* d2, std::size_t n, double width2, float* w)
 {
     const long long* table = reinterpret_cast<const long long*>(exp_table().bits);
     const __m256d inv_ln2_n = _mm256_set1_pd(std::bit_cast<double>(0x40471547652b82feull));  // 32 / ln 2
@@ -52,7 +63,7 @@ __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const float* d2, s
     const __m256i index_mask = _mm256_set1_epi64x(31);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        const __m256d q = _mm256_div_pd(_mm256_cvtps_pd(_mm_loadu_ps(d2 + i)), width);
+        const __m256d q = _mm256_div_pd(load_four(d2 + i), width);
         const __m128 x = _mm_xor_ps(_mm256_cvtpd_ps(q), sign);  // -float(d2 / width2)
         const __m128i top = _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(x), 20), top_mask);
         const int slow = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(top, slow_top)));
@@ -93,6 +104,14 @@ bool gaussian_weights_vectorised()
 }
 
 void gaussian_weights(const float* d2, std::size_t n, double width2, float* w)
+{
+    if (gaussian_weights_vectorised())
+        gaussian_weights_fma(d2, n, width2, w);
+    else
+        gaussian_weights_scalar(d2, 0, n, width2, w);
+}
+
+void gaussian_weights(const double* d2, std::size_t n, double width2, float* w)
 {
     if (gaussian_weights_vectorised())
         gaussian_weights_fma(d2, n, width2, w);

@@ -10,6 +10,8 @@ namespace Xol {
 // same constants and the same fused operations as the C library's own single-precision
 // exponential there (exponents below -88 and non-finite ones go through std::exp itself).
 void gaussian_weights(const float* d2, std::size_t n, double width2, float* w);
+// The same of squared distances in double: w[i] = std::exp(-float(d2[i] / width2)).
+void gaussian_weights(const double* d2, std::size_t n, double width2, float* w);
 
 // Whether gaussian_weights has the four-lane path on this processor.
 bool gaussian_weights_vectorised();

@@ -1,13 +1,14 @@
 #include "LocalFrame.h"
 
 #include "BivariatePolynomial.h"
+#include "GaussianWeights.h"
 #include "Geometry/NormalGeometry.h"
 
 #include <Eigen/Dense>
 
 #include <cmath>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace Xol {
 
@@ -29,7 +30,9 @@ Vec3d LocalFrame::to_local(const Vec3d& p) const
     return Vec3d(d.dot(u), d.dot(v), d.dot(n));
 }
 
-bool fit_local_polynomial(const LocalFrame& frame, const std::vector<Vec3d>& positions, BivariatePolynomial& poly)
+namespace {
+
+bool fit_local_polynomial_generic(const LocalFrame& frame, const std::vector<Vec3d>& positions, BivariatePolynomial& poly)
 {
     const auto m = static_cast<Eigen::Index>(poly.coefficient_count);
     const auto degree = static_cast<size_t>(poly.degree);
@@ -75,6 +78,124 @@ bool fit_local_polynomial(const LocalFrame& frame, const std::vector<Vec3d>& pos
     for (Eigen::Index k = 0; k < m; ++k)
         poly.set_coefficient(static_cast<std::uint64_t>(k), c[k]);
     const double residual = (a * c - b).norm() / b.norm();
+    // A quotient that is not a number (0/0) counts as small enough.
+    return !(residual > 1e-10);
+}
+
+// Room for the fast form: up to 12 coefficients (degree 3), columns of 12 rows.
+constexpr size_t kFastRows = 12;
+
+// The normal equations' upper triangle (column by column, kFastRows rows per column, the rows
+// below the diagonal left over) and right-hand side of the points, in point order: for every
+// entry the same products added in the same order as fit_local_polynomial_generic. `m` is the
+// number of coefficients, `monomial` the monomials' indices in (i, j) order with their
+// exponents, weights the points' Gaussian weights.
+struct Term
+{
+    int i, j, index;
+};
+
+__attribute__((target("avx2"))) void accumulate_normal_equations(const LocalFrame& frame,
+                                                                 const std::vector<Vec3d>& positions,
+                                                                 const float* weights, size_t m, size_t degree,
+                                                                 const Term* terms, size_t term_count, double* a,
+                                                                 double* b)
+{
+    alignas(32) double monomials[kFastRows] = {};
+    double xs[kFastRows], ys[kFastRows];
+    const Vec3d o = frame.origin, u = frame.u, v = frame.v, n = frame.n;
+    const size_t blocks = (m + 3) / 4;
+    __m256d rhs[kFastRows / 4];
+    for (size_t k = 0; k < blocks; ++k)
+        rhs[k] = _mm256_loadu_pd(b + 4 * k);
+    for (size_t p = 0; p < positions.size(); ++p) {
+        const Vec3d& q = positions[p];
+        const double w = weights[p];
+        const double dx = q[0] - o[0], dy = q[1] - o[1], dz = q[2] - o[2];
+        const double x = (dx * u[0] + dy * u[1]) + dz * u[2];
+        const double y = (dx * v[0] + dy * v[1]) + dz * v[2];
+        const double z = (dx * n[0] + dy * n[1]) + dz * n[2];
+        xs[0] = ys[0] = 1.0;
+        for (size_t k = 1; k <= degree; ++k) {
+            xs[k] = xs[k - 1] * x;
+            ys[k] = ys[k - 1] * y;
+        }
+        for (size_t t = 0; t < term_count; ++t)
+            monomials[terms[t].index] = xs[terms[t].i] * ys[terms[t].j] * w;
+        const __m256d zw = _mm256_set1_pd(z * w);
+        for (size_t k = 0; k < blocks; ++k)
+            rhs[k] = _mm256_add_pd(rhs[k], _mm256_mul_pd(zw, _mm256_load_pd(monomials + 4 * k)));
+        // Column c, rows 0 .. c in blocks of four (the rows below the diagonal in the last
+        // block are not used).
+        for (size_t c = 0; c < m; ++c) {
+            const __m256d mc = _mm256_set1_pd(monomials[c]);
+            double* column = a + c * kFastRows;
+            for (size_t r = 0; r <= c; r += 4)
+                _mm256_storeu_pd(column + r, _mm256_add_pd(_mm256_loadu_pd(column + r),
+                                                           _mm256_mul_pd(_mm256_load_pd(monomials + r), mc)));
+        }
+    }
+    for (size_t k = 0; k < blocks; ++k)
+        _mm256_storeu_pd(b + 4 * k, rhs[k]);
+}
+
+bool fast_fit_has_avx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+}  // namespace
+
+bool fit_local_polynomial(const LocalFrame& frame, const std::vector<Vec3d>& positions, BivariatePolynomial& poly)
+{
+    const size_t m = static_cast<size_t>(poly.coefficient_count);
+    const size_t degree = static_cast<size_t>(poly.degree);
+    if (m > kFastRows || !fast_fit_has_avx2())
+        return fit_local_polynomial_generic(frame, positions, poly);
+    if (positions.size() < m)
+        return false;
+    // The weights of all points first, four exponentials at a time.
+    thread_local std::vector<double> squared;
+    thread_local std::vector<float> weights;
+    const size_t count = positions.size();
+    squared.resize(count);
+    weights.resize(count);
+    const Vec3d o = frame.origin;
+    for (size_t p = 0; p < count; ++p) {
+        const double dx = positions[p][0] - o[0], dy = positions[p][1] - o[1], dz = positions[p][2] - o[2];
+        squared[p] = (dx * dx + dy * dy) + dz * dz;
+    }
+    gaussian_weights(squared.data(), count, frame.bandwidth * frame.bandwidth, weights.data());
+    Term terms[kFastRows];
+    size_t term_count = 0;
+    for (size_t i = 0; i <= degree; ++i)
+        for (size_t j = 0; i + j <= degree; ++j)
+            terms[term_count++] = Term{int(i), int(j), int(poly.coefficient_index(i, j))};
+    alignas(32) double a[kFastRows * kFastRows] = {};
+    alignas(32) double rhs[kFastRows] = {};
+    accumulate_normal_equations(frame, positions, weights.data(), m, degree, terms, term_count, a, rhs);
+    const auto size = static_cast<Eigen::Index>(m);
+    Eigen::MatrixXd matrix(size, size);
+    Eigen::VectorXd b(size);
+    for (Eigen::Index c = 0; c < size; ++c) {
+        b[c] = rhs[c];
+        for (Eigen::Index r = 0; r <= c; ++r) {
+            const double value = a[size_t(c) * kFastRows + size_t(r)];
+            matrix(r, c) = value;
+            matrix(c, r) = value;
+        }
+    }
+    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(matrix);
+    if (qr.rank() < size)
+        return false;
+    const Eigen::VectorXd c = qr.solve(b);
+    for (Eigen::Index k = 0; k < size; ++k)
+        poly.set_coefficient(static_cast<std::uint64_t>(k), c[k]);
+    const double residual = (matrix * c - b).norm() / b.norm();
     // A quotient that is not a number (0/0) counts as small enough.
     return !(residual > 1e-10);
 }

@@ -13,8 +13,10 @@ using namespace Xol;
 
 namespace {
 
-// Every weight against std::exp of the same exponent, compared bit for bit.
-size_t weights_differing(const std::vector<float>& d2, double width2)
+// Every weight against std::exp of the same exponent, compared bit for bit; squared distances
+// in float or double.
+template <class T>
+size_t weights_differing(const std::vector<T>& d2, double width2)
 {
     std::vector<float> w(d2.size(), -1.0f);
     gaussian_weights(d2.data(), d2.size(), width2, w.data());
@@ -68,4 +70,25 @@ TEST(GaussianWeightsTest, UnderflowingWeightsMatchToo)
     gaussian_weights(d2.data(), d2.size(), width2, w.data());
     EXPECT_EQ(w.back(), 0.0f);
     EXPECT_GT(w.front(), 0.0f);
+}
+
+// Squared distances in double (the polynomial fit's weights): between the float values, and
+// around the cut-off.
+TEST(GaussianWeightsTest, DoubleDistancesMatchTheLibraryExponential)
+{
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<double> distance(0.0, 0.075);
+    std::vector<double> d2(4099);
+    for (double& v : d2) {
+        const double d = distance(engine);
+        v = d * d;
+    }
+    EXPECT_EQ(weights_differing(d2, 0.03 * 0.03), 0u);
+    EXPECT_EQ(weights_differing(d2, 0.005 * 0.005 / 9.0), 0u);
+    std::vector<double> edge;
+    for (double e = 80.0; e < 110.0; e += 0.0137)
+        edge.push_back(e * 0.0009);
+    edge.push_back(std::numeric_limits<double>::infinity());
+    edge.push_back(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(weights_differing(edge, 0.0009), 0u);
 }
