@@ -200,6 +200,81 @@ double ordered_sum(const double* values, std::uint64_t count)
     return sum;
 }
 
+// PlaneFinder::plane_from_sample on the point and view vector arrays (views null without view
+// vectors), written out per coordinate with the operations of the vector form.
+inline bool sample_plane(const Vec3d* points, const Vec3d* views, std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                         Vec3d& normal)
+{
+    const Vec3d& pa = points[a];
+    const Vec3d& pb = points[b];
+    const Vec3d& pc = points[c];
+    const double u0 = 100.0 * (pb[0] - pa[0]), u1 = 100.0 * (pb[1] - pa[1]), u2 = 100.0 * (pb[2] - pa[2]);
+    const double w0 = 100.0 * (pc[0] - pa[0]), w1 = 100.0 * (pc[1] - pa[1]), w2 = 100.0 * (pc[2] - pa[2]);
+    double n0 = u1 * w2 - u2 * w1;
+    double n1 = u2 * w0 - u0 * w2;
+    double n2 = u0 * w1 - u1 * w0;
+    const double squared = (n0 * n0 + n1 * n1) + n2 * n2;
+    if (squared < 1e-12) return false;
+    const double length = std::sqrt(squared);
+    n0 /= length;
+    n1 /= length;
+    n2 /= length;
+    if (views) {
+        const Vec3d& view = views[a];
+        if ((view[0] * n0 + view[1] * n1) + view[2] * n2 < 0.0) {
+            n0 = -n0;
+            n1 = -n1;
+            n2 = -n2;
+        }
+    }
+    normal = Vec3d(n0, n1, n2);
+    return true;
+}
+
+// CovarianceAccumulator's running mean and scatter (the same operations in the same order),
+// held in locals so that the update stays in registers.
+struct LocalMoments
+{
+    std::uint64_t count = 0;
+    double mean[3] = {0.0, 0.0, 0.0};
+    double scatter[9] = {};
+
+    inline void add(const Vec3d& p)
+    {
+        count += 1;
+        if (count == 1) {
+            mean[0] = p[0];
+            mean[1] = p[1];
+            mean[2] = p[2];
+            return;
+        }
+        const double n = static_cast<double>(count);
+        double before[3], after[3];
+#pragma GCC unroll 3
+        for (int r = 0; r < 3; ++r) {
+            before[r] = p[r] - mean[r];
+            mean[r] = mean[r] + before[r] / n;
+            after[r] = p[r] - mean[r];
+        }
+#pragma GCC unroll 3
+        for (int c = 0; c < 3; ++c)
+#pragma GCC unroll 3
+            for (int r = 0; r < 3; ++r) scatter[3 * c + r] += before[r] * after[c];
+    }
+    // covariance_plane of the accumulated points.
+    bool plane(Vec3d& centroid, Vec3d& normal) const
+    {
+        centroid = count == 0 ? Vec3d(0.0, 0.0, 0.0) : Vec3d(mean[0], mean[1], mean[2]);
+        Matrix3x3d cov{};
+        if (count >= 2) {
+            const double div = static_cast<double>(count - 1);
+            for (int i = 0; i < 9; ++i) cov[size_t(i)] = scatter[i] / div;
+        }
+        const Eigen::Map<const Eigen::Matrix3d> m(cov.data());
+        return plane_from_point_covariance_matrix(m, normal, 1.0, 0.0);
+    }
+};
+
 }  // namespace
 
 namespace {
@@ -310,14 +385,7 @@ void PlaneFinder::fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean,
 
 bool PlaneFinder::plane_from_sample(std::uint64_t a, std::uint64_t b, std::uint64_t c, Vec3d& normal) const
 {
-    const Vec3d u = 100.0 * (points[b] - points[a]);
-    const Vec3d w = 100.0 * (points[c] - points[a]);
-    Vec3d n = u % w;
-    if (n.sqrnorm() < 1e-12) return false;
-    n.normalize();
-    if (!view_vectors.empty() && (view_vectors[a] | n) < 0.0) n = -n;
-    normal = n;
-    return true;
+    return sample_plane(points.data(), view_vectors.empty() ? nullptr : view_vectors.data(), a, b, c, normal);
 }
 
 bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d& normal, Vec3d& centroid,
@@ -364,6 +432,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
     const bool vectorised = msac_has_avx2();
+    const Vec3d* views = view_vectors.empty() ? nullptr : view_vectors.data();
     for (std::int64_t it = 0; it < iterations; ++it) {
         // Three distinct draws in ascending order (a repeated draw is drawn again).
         std::uint64_t picked[3];
@@ -381,7 +450,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         const std::uint64_t k1 = picked[1];
         const std::uint64_t k2 = picked[2];
         Vec3d hypothesis;
-        if (!plane_from_sample(list[k0], list[k1], list[k2], hypothesis)) continue;
+        if (!sample_plane(points.data(), views, list[k0], list[k1], list[k2], hypothesis)) continue;
         const Vec3d anchor = points[list[k0]];
         // The cost only grows, so a hypothesis beaten after a block cannot win.
         const MsacScore score =
@@ -438,13 +507,13 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         }
     }
     inlier_flags.assign(m, false);
-    CovarianceAccumulator acc;
+    LocalMoments acc;
     for (const std::uint64_t j : *selected) {
         inlier_flags[j] = true;
-        acc.add_point(points[list[j]]);
+        acc.add(points[list[j]]);
     }
     Vec3d refined;
-    if (!covariance_plane(acc, centroid, refined)) return false;
+    if (!acc.plane(centroid, refined)) return false;
     if ((best_normal | refined) < 0.0) refined = -refined;
     normal = refined;
     return true;
