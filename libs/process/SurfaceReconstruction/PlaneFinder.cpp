@@ -49,15 +49,14 @@ bool covariance_plane(const CovarianceAccumulator& acc, Vec3d& centroid, Vec3d& 
 
 // The cost of one MSAC hypothesis over the listed points (coordinates xs, ys, zs): the point
 // costs min(|h . (p - anchor)|, t) into costs (the dot product summed x, y, z as operator|
-// does), the positions of the inliers (cost below t) into inliers, their number, and a partial
-// sum of the costs in blocks of 16. Scoring stops after the first block whose partial sum,
+// does) and a partial sum of the costs in blocks of 16. A point is an inlier exactly when its
+// cost is below t, so the best hypothesis' inliers are read off its costs afterwards. Scoring stops after the first block whose partial sum,
 // less `slack` times itself, reaches `bound` (beaten: the cost in any order is then not below
 // the bound); every position of a scored block is written.
 struct MsacScore
 {
     bool beaten = false;
     double partial = 0.0;
-    std::uint64_t found = 0;
 };
 
 constexpr std::uint64_t kMsacBlock = 16;
@@ -65,28 +64,25 @@ constexpr std::uint64_t kMsacBlock = 16;
 // The points [j, last) of a block one at a time, after the vector lanes.
 inline void score_tail(const double* xs, const double* ys, const double* zs, std::uint64_t j, std::uint64_t last,
                        const Vec3d& anchor, const Vec3d& hypothesis, double t, double* costs,
-                       std::uint64_t* inliers, double& tail, std::uint64_t& found)
+                       double& tail)
 {
     for (; j < last; ++j) {
         const double d = std::fabs(hypothesis | (Vec3d(xs[j], ys[j], zs[j]) - anchor));
         const bool inside = d < t;
         costs[j] = inside ? d : t;
         tail += costs[j];
-        inliers[found] = j;
-        found += inside ? 1u : 0u;
     }
 }
 
 MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double* zs, std::uint64_t m,
                                 const Vec3d& anchor, const Vec3d& hypothesis, double t, double bound, double slack,
-                                double* costs, std::uint64_t* inliers)
+                                double* costs)
 {
     const __m128d vt = _mm_set1_pd(t);
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d ax = _mm_set1_pd(anchor[0]), ay = _mm_set1_pd(anchor[1]), az = _mm_set1_pd(anchor[2]);
     const __m128d hx = _mm_set1_pd(hypothesis[0]), hy = _mm_set1_pd(hypothesis[1]), hz = _mm_set1_pd(hypothesis[2]);
     MsacScore score;
-    std::uint64_t found = 0;
     __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd();
     double tail = 0.0;
 #define XOL_MSAC_SCORE_PAIR(at, sum)                                                                                  \
@@ -98,13 +94,8 @@ MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double
         const __m128d d = _mm_andnot_pd(sign, dot);                                                                    \
         const __m128d inside = _mm_cmplt_pd(d, vt);                                                                    \
         const __m128d add = _mm_or_pd(_mm_and_pd(inside, d), _mm_andnot_pd(inside, vt));                              \
-        const int mask = _mm_movemask_pd(inside);                                                                      \
         _mm_storeu_pd(costs + (at), add);                                                                              \
         sum = _mm_add_pd(sum, add);                                                                                    \
-        inliers[found] = (at);                                                                                         \
-        found += std::uint64_t(mask & 1);                                                                              \
-        inliers[found] = (at) + 1;                                                                                     \
-        found += std::uint64_t((mask >> 1) & 1);                                                                       \
     }
     for (std::uint64_t first = 0; first < m && !score.beaten; first += kMsacBlock) {
         const std::uint64_t last = std::min(m, first + kMsacBlock);
@@ -115,13 +106,12 @@ MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double
         }
         for (; j + 2 <= last; j += 2)
             XOL_MSAC_SCORE_PAIR(j, sum0)
-        score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, inliers, tail, found);
+        score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, tail);
         const __m128d both = _mm_add_pd(sum0, sum1);
         score.partial = (_mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both))) + tail;
         score.beaten = score.partial - score.partial * slack >= bound;
     }
 #undef XOL_MSAC_SCORE_PAIR
-    score.found = found;
     return score;
 }
 
@@ -130,7 +120,7 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
                                                                 const double* zs, std::uint64_t m,
                                                                 const Vec3d& anchor, const Vec3d& hypothesis,
                                                                 double t, double bound, double slack,
-                                                                double* costs, std::uint64_t* inliers)
+                                                                double* costs)
 {
     const __m256d vt = _mm256_set1_pd(t);
     const __m256d sign = _mm256_set1_pd(-0.0);
@@ -138,7 +128,6 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
     const __m256d hx = _mm256_set1_pd(hypothesis[0]), hy = _mm256_set1_pd(hypothesis[1]),
                   hz = _mm256_set1_pd(hypothesis[2]);
     MsacScore score;
-    std::uint64_t found = 0;
     __m256d sum0 = _mm256_setzero_pd(), sum1 = _mm256_setzero_pd();
     double tail = 0.0;
 #define XOL_MSAC_SCORE_QUAD(at, sum)                                                                                  \
@@ -151,17 +140,8 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
         const __m256d d = _mm256_andnot_pd(sign, dot);                                                                 \
         const __m256d inside = _mm256_cmp_pd(d, vt, _CMP_LT_OQ);                                                       \
         const __m256d add = _mm256_blendv_pd(vt, d, inside);                                                           \
-        const unsigned mask = unsigned(_mm256_movemask_pd(inside));                                                    \
         _mm256_storeu_pd(costs + (at), add);                                                                           \
         sum = _mm256_add_pd(sum, add);                                                                                 \
-        inliers[found] = (at);                                                                                         \
-        found += mask & 1u;                                                                                            \
-        inliers[found] = (at) + 1;                                                                                     \
-        found += (mask >> 1) & 1u;                                                                                     \
-        inliers[found] = (at) + 2;                                                                                     \
-        found += (mask >> 2) & 1u;                                                                                     \
-        inliers[found] = (at) + 3;                                                                                     \
-        found += (mask >> 3) & 1u;                                                                                     \
     }
     for (std::uint64_t first = 0; first < m && !score.beaten; first += kMsacBlock) {
         const std::uint64_t last = std::min(m, first + kMsacBlock);
@@ -172,14 +152,13 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
         }
         for (; j + 4 <= last; j += 4)
             XOL_MSAC_SCORE_QUAD(j, sum0)
-        score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, inliers, tail, found);
+        score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, tail);
         const __m256d both = _mm256_add_pd(sum0, sum1);
         const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
         score.partial = (_mm_cvtsd_f64(half) + _mm_cvtsd_f64(_mm_unpackhi_pd(half, half))) + tail;
         score.beaten = score.partial - score.partial * slack >= bound;
     }
 #undef XOL_MSAC_SCORE_QUAD
-    score.found = found;
     return score;
 }
 
@@ -412,12 +391,9 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         ly[j] = p[1];
         lz[j] = p[2];
     }
-    // The current hypothesis' and the best one's point costs and inliers; a new best swaps them.
-    current_inliers.resize(m);
-    best_inliers.resize(m);
+    // The current hypothesis' and the best one's point costs; a new best swaps them.
     point_costs.resize(m);
     best_costs.resize(m);
-    std::uint64_t best_found = 0;
     // Bound of the relative difference of two sums of the m non-negative point costs in
     // different orders (each within (m + 4) eps of the exact sum), with room to spare.
     const double relative_slack = 4.0 * double(m + 4) * std::numeric_limits<double>::epsilon();
@@ -455,9 +431,9 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         // The cost only grows, so a hypothesis beaten after a block cannot win.
         const MsacScore score =
             vectorised ? score_hypothesis_avx2(lx.data(), ly.data(), lz.data(), m, anchor, hypothesis, t, best_high,
-                                               relative_slack, point_costs.data(), current_inliers.data())
+                                               relative_slack, point_costs.data())
                        : score_hypothesis_sse2(lx.data(), ly.data(), lz.data(), m, anchor, hypothesis, t, best_high,
-                                               relative_slack, point_costs.data(), current_inliers.data());
+                                               relative_slack, point_costs.data());
         if (score.beaten)
             continue;
         const double partial = score.partial;
@@ -477,15 +453,24 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
             exact = true;
         }
         point_costs.swap(best_costs);
-        current_inliers.swap(best_inliers);
-        best_found = score.found;
         best_low = low;
         best_high = high;
         best_exact = exact;
         best_normal = hypothesis;
         have_hypothesis = true;
     }
-    best_inliers.resize(have_hypothesis ? best_found : 0);
+    // The best hypothesis' inliers in list order: the positions whose cost is below t.
+    best_inliers.resize(have_hypothesis ? m : 0);
+    if (have_hypothesis) {
+        std::uint64_t* inliers = best_inliers.data();
+        const double* costs = best_costs.data();
+        std::uint64_t found = 0;
+        for (std::uint64_t j = 0; j < m; ++j) {
+            inliers[found] = j;
+            found += costs[j] < t ? 1u : 0u;
+        }
+        best_inliers.resize(found);
+    }
     // No hypothesis (no iterations, or only degenerate samples): there is no plane to report.
     if (!have_hypothesis) return false;
 

@@ -121,7 +121,6 @@ public:
     std::vector<std::uint64_t> front_inliers;
     std::vector<std::uint64_t> back_inliers;
     std::vector<std::uint64_t> best_inliers;
-    std::vector<std::uint64_t> current_inliers;
     std::vector<double> point_costs;  // of the current hypothesis, per list entry
     std::vector<double> best_costs;   // of the best one
 
