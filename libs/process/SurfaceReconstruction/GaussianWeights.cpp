@@ -57,16 +57,18 @@ __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const T* d2, std::
     const __m256d one = _mm256_set1_pd(1.0);
     const __m256d width = _mm256_set1_pd(width2);
     const __m128 sign = _mm_set1_ps(-0.0f);
-    // Exponents with |x| >= 88 (and non-finite ones) take the library's slow path.
-    const __m128i slow_top = _mm_set1_epi32(0x42a);
-    const __m128i top_mask = _mm_set1_epi32(0x7ff);
+    // The library computes exponents in [-0x1.9fe368p6, 0x1.62e42ep6] with these steps (those
+    // below -88 too, whose results are subnormal); the others (zero and infinite results,
+    // non-finite exponents) take the library's own function.
+    const __m128 lowest = _mm_set1_ps(-0x1.9fe368p6f);
+    const __m128 highest = _mm_set1_ps(0x1.62e42ep6f);
     const __m256i index_mask = _mm256_set1_epi64x(31);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m256d q = _mm256_div_pd(load_four(d2 + i), width);
         const __m128 x = _mm_xor_ps(_mm256_cvtpd_ps(q), sign);  // -float(d2 / width2)
-        const __m128i top = _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(x), 20), top_mask);
-        const int slow = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(top, slow_top)));
+        const __m128 inside = _mm_and_ps(_mm_cmpge_ps(x, lowest), _mm_cmple_ps(x, highest));
+        const int slow = ~_mm_movemask_ps(inside) & 0xF;
         const __m256d xd = _mm256_cvtps_pd(x);
         const __m256d kd_shifted = _mm256_fmadd_pd(inv_ln2_n, xd, shift);
         const __m256i ki = _mm256_castpd_si256(kd_shifted);
