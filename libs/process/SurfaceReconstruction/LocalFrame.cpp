@@ -139,6 +139,51 @@ __attribute__((target("avx2"))) void accumulate_normal_equations(const LocalFram
         _mm256_storeu_pd(b + 4 * k, rhs[k]);
 }
 
+// The same for degree 3 with the coefficients in the order 1, y, y^2, y^3, x, xy, xy^2, x^2,
+// x^2 y, x^3: the monomials stay in registers (x^i y^j w as (x^i y^j) w, x^i and y^j by
+// repeated multiplication from 1).
+__attribute__((target("avx2"))) void accumulate_cubic_normal_equations(const LocalFrame& frame,
+                                                                       const std::vector<Vec3d>& positions,
+                                                                       const float* weights, double* a, double* b)
+{
+    const Vec3d o = frame.origin, u = frame.u, v = frame.v, n = frame.n;
+    __m256d rhs0 = _mm256_loadu_pd(b), rhs1 = _mm256_loadu_pd(b + 4), rhs2 = _mm256_loadu_pd(b + 8);
+    for (size_t p = 0; p < positions.size(); ++p) {
+        const Vec3d& q = positions[p];
+        const double w = weights[p];
+        const double dx = q[0] - o[0], dy = q[1] - o[1], dz = q[2] - o[2];
+        const double x = (dx * u[0] + dy * u[1]) + dz * u[2];
+        const double y = (dx * v[0] + dy * v[1]) + dz * v[2];
+        const double z = (dx * n[0] + dy * n[1]) + dz * n[2];
+        const double x1 = 1.0 * x, x2 = x1 * x, x3 = x2 * x;
+        const double y1 = 1.0 * y, y2 = y1 * y, y3 = y2 * y;
+        const double m[10] = {(1.0 * 1.0) * w, (1.0 * y1) * w, (1.0 * y2) * w, (1.0 * y3) * w, (x1 * 1.0) * w,
+                              (x1 * y1) * w,   (x1 * y2) * w,  (x2 * 1.0) * w, (x2 * y1) * w,  (x3 * 1.0) * w};
+        const __m256d v0 = _mm256_setr_pd(m[0], m[1], m[2], m[3]);
+        const __m256d v1 = _mm256_setr_pd(m[4], m[5], m[6], m[7]);
+        const __m256d v2 = _mm256_setr_pd(m[8], m[9], 0.0, 0.0);
+        const __m256d zw = _mm256_set1_pd(z * w);
+        rhs0 = _mm256_add_pd(rhs0, _mm256_mul_pd(zw, v0));
+        rhs1 = _mm256_add_pd(rhs1, _mm256_mul_pd(zw, v1));
+        rhs2 = _mm256_add_pd(rhs2, _mm256_mul_pd(zw, v2));
+        // Column c, rows 0 .. c in blocks of four (the rows below the diagonal in the last
+        // block are not used).
+#pragma GCC unroll 10
+        for (int c = 0; c < 10; ++c) {
+            double* column = a + size_t(c) * kFastRows;
+            const __m256d mc = _mm256_set1_pd(m[c]);
+            _mm256_store_pd(column, _mm256_add_pd(_mm256_load_pd(column), _mm256_mul_pd(v0, mc)));
+            if (c >= 4)
+                _mm256_store_pd(column + 4, _mm256_add_pd(_mm256_load_pd(column + 4), _mm256_mul_pd(v1, mc)));
+            if (c >= 8)
+                _mm256_store_pd(column + 8, _mm256_add_pd(_mm256_load_pd(column + 8), _mm256_mul_pd(v2, mc)));
+        }
+    }
+    _mm256_storeu_pd(b, rhs0);
+    _mm256_storeu_pd(b + 4, rhs1);
+    _mm256_storeu_pd(b + 8, rhs2);
+}
+
 bool fast_fit_has_avx2()
 {
     static const bool has = [] {
@@ -177,7 +222,15 @@ bool fit_local_polynomial(const LocalFrame& frame, const std::vector<Vec3d>& pos
             terms[term_count++] = Term{int(i), int(j), int(poly.coefficient_index(i, j))};
     alignas(32) double a[kFastRows * kFastRows] = {};
     alignas(32) double rhs[kFastRows] = {};
-    accumulate_normal_equations(frame, positions, weights.data(), m, degree, terms, term_count, a, rhs);
+    static constexpr int kCubic[10][3] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {1, 0, 4},
+                                          {1, 1, 5}, {1, 2, 6}, {2, 0, 7}, {2, 1, 8}, {3, 0, 9}};
+    bool cubic = degree == 3 && term_count == 10;
+    for (size_t t = 0; t < term_count && cubic; ++t)
+        cubic = terms[t].i == kCubic[t][0] && terms[t].j == kCubic[t][1] && terms[t].index == kCubic[t][2];
+    if (cubic)
+        accumulate_cubic_normal_equations(frame, positions, weights.data(), a, rhs);
+    else
+        accumulate_normal_equations(frame, positions, weights.data(), m, degree, terms, term_count, a, rhs);
     const auto size = static_cast<Eigen::Index>(m);
     Eigen::MatrixXd matrix(size, size);
     Eigen::VectorXd b(size);
