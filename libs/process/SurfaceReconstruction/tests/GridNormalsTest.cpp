@@ -7,6 +7,7 @@
 #include "Geometry/MeshTypes.h"
 #include "Utils/ColorConversion.h"
 
+#include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -501,6 +502,77 @@ TEST(GridNormalsTest, LocalFrameAndPolynomialFit)
     EXPECT_NEAR(poly.coefficients[poly.coefficient_index(0, 1)], -0.5, 1e-8);
     EXPECT_NEAR(poly.coefficients[poly.coefficient_index(1, 2)], 1.0, 1e-6);
     EXPECT_NEAR(poly.coefficients[poly.coefficient_index(2, 0)], -0.25, 1e-8);
+}
+
+namespace {
+
+// The polynomial fit written out plainly, point by point: the weights by std::exp, the upper
+// triangle of the normal equations row by row, the mirror and Eigen's QR.
+bool plain_polynomial_fit(const LocalFrame& frame, const std::vector<Vec3d>& positions, BivariatePolynomial& poly)
+{
+    const auto m = static_cast<Eigen::Index>(poly.coefficient_count);
+    const size_t d = static_cast<size_t>(poly.degree);
+    if (positions.size() < static_cast<size_t>(m))
+        return false;
+    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(m, m);
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(m);
+    std::vector<double> xs(d + 1), ys(d + 1), monomials(static_cast<size_t>(m));
+    const double h2 = frame.bandwidth * frame.bandwidth;
+    for (const Vec3d& p : positions) {
+        const double w = std::exp(static_cast<float>(-(p - frame.origin).sqrnorm() / h2));
+        const Vec3d l = frame.to_local(p);
+        xs[0] = ys[0] = 1.0;
+        for (size_t k = 1; k <= d; ++k) {
+            xs[k] = xs[k - 1] * l[0];
+            ys[k] = ys[k - 1] * l[1];
+        }
+        for (size_t i = 0; i <= d; ++i)
+            for (size_t j = 0; i + j <= d; ++j)
+                monomials[poly.coefficient_index(i, j)] = xs[i] * ys[j] * w;
+        for (Eigen::Index r = 0; r < m; ++r) {
+            b[r] += l[2] * w * monomials[size_t(r)];
+            for (Eigen::Index c = r; c < m; ++c)
+                a(r, c) += monomials[size_t(r)] * monomials[size_t(c)];
+        }
+    }
+    a.triangularView<Eigen::StrictlyLower>() = a.transpose().triangularView<Eigen::StrictlyLower>();
+    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
+    if (qr.rank() < m)
+        return false;
+    const Eigen::VectorXd c = qr.solve(b);
+    for (Eigen::Index k = 0; k < m; ++k)
+        poly.set_coefficient(static_cast<std::uint64_t>(k), c[k]);
+    return !((a * c - b).norm() / b.norm() > 1e-10);
+}
+
+}  // namespace
+
+// The fit gives the plain fit's coefficients bit for bit, for every degree and for point
+// counts that leave one to three points after the last block of four.
+TEST(GridNormalsTest, PolynomialFitIsThePlainFitBitForBit)
+{
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<double> offset(-0.075, 0.075);
+    std::normal_distribution<double> noise(0.0, 0.002);
+    LocalFrame frame;
+    frame.set(0.03, Vec3d(0.4, -1.2, 0.9), Vec3d(0.3, -0.2, 0.93).normalize());
+    for (size_t count : {10u, 37u, 203u, 512u}) {
+        std::vector<Vec3d> positions;
+        for (size_t k = 0; k < count; ++k) {
+            const double x = offset(engine), y = offset(engine);
+            const double z = 0.8 * x * x - 0.3 * x * y + 0.1 * y * y * y + noise(engine);
+            positions.push_back(frame.origin + x * frame.u + y * frame.v + z * frame.n);
+        }
+        for (std::uint64_t degree : {1u, 2u, 3u, 4u}) {
+            BivariatePolynomial fitted(degree), plain(degree);
+            const bool ok = fit_local_polynomial(frame, positions, fitted);
+            EXPECT_EQ(ok, plain_polynomial_fit(frame, positions, plain)) << count << " " << degree;
+            for (size_t k = 0; k < plain.coefficients.size(); ++k)
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(fitted.coefficients[k]),
+                          std::bit_cast<std::uint64_t>(plain.coefficients[k]))
+                    << count << " " << degree << " " << k;
+        }
+    }
 }
 
 TEST(GridNormalsTest, CylinderNormalsComeFromThePolynomial)

@@ -1,5 +1,7 @@
 #include "SurfaceReconstruction/BivariatePolynomial.h"
 #include "SurfaceReconstruction/PlaneFinder.h"
+#include "Geometry/PlaneIntersection.h"
+#include "Geometry/VectorGeometry.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 #include "Utils/tests/StreamCapture.h"
 
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <sstream>
 
 namespace Xol {
@@ -292,6 +295,15 @@ TEST(PlaneFinderFits, FacingFitWithTheFitOfAllPointsEqualsItsOwn)
         EXPECT_EQ(own.members, shared.members) << some_away;
         EXPECT_EQ(rest_own, rest_shared) << some_away;
         EXPECT_EQ(rest_own.size(), some_away ? 4u : 0u);
+        // The form over all points without member lists gives the same plane.
+        for (const PointsFit* fit : {static_cast<const PointsFit*>(nullptr), static_cast<const PointsFit*>(&all)}) {
+            CellPlane quick;
+            ASSERT_TRUE(f.fit_plane_facing_all(principal.normal[2] > 0 ? principal.normal : -principal.normal, quick,
+                                               fit));
+            EXPECT_EQ(quick.centroid, own.centroid) << some_away;
+            EXPECT_EQ(quick.normal, own.normal) << some_away;
+            EXPECT_TRUE(quick.members.empty());
+        }
     }
 }
 
@@ -318,6 +330,60 @@ TEST(PlaneFinderFits, FarthestPointsNeedAStrictlyGreaterDistance)
     EXPECT_FALSE(f.farthest_points_from_intersection(parallel));
     parallel.pop_back();
     EXPECT_FALSE(f.farthest_points_from_intersection(parallel));
+}
+
+// Many members, a few at a time and after the last block of four: the farthest point is the
+// one a scan with distPointInfiniteLine keeps, and of equal distances in different lanes the
+// first in list order.
+TEST(PlaneFinderFits, FarthestPointsAgreeWithThePointLineDistanceScan)
+{
+    PlaneFinder f;
+    std::mt19937 engine(17);
+    std::uniform_real_distribution<double> coordinate(-0.08, 0.08);
+    for (int k = 0; k < 600; ++k) f.points.emplace_back(coordinate(engine), coordinate(engine), coordinate(engine));
+    CellPlanes planes;
+    planes.push_back(std::make_unique<CellPlane>());
+    planes.push_back(std::make_unique<CellPlane>());
+    planes[0]->normal = Vec3d(0.1, 0.2, 0.97).normalize();
+    planes[0]->centroid = Vec3d(0.01, -0.02, 0.005);
+    planes[1]->normal = Vec3d(0.95, -0.1, 0.2).normalize();
+    planes[1]->centroid = Vec3d(-0.01, 0.0, 0.02);
+    Vec3d origin, direction;
+    ASSERT_TRUE(plane_plane_intersection(planes[0]->centroid, planes[0]->normal, planes[1]->centroid,
+                                         planes[1]->normal, origin, direction));
+    for (size_t count : {4u, 5u, 7u, 8u, 13u, 301u, 600u}) {
+        for (int k = 0; k < 2; ++k) {
+            planes[size_t(k)]->members.clear();
+            for (size_t j = 0; j < count; ++j) planes[size_t(k)]->members.push_back((j * 7 + size_t(k) * 3) % 600);
+        }
+        ASSERT_TRUE(f.farthest_points_from_intersection(planes));
+        for (int k = 0; k < 2; ++k) {
+            double best = 0.0;
+            Vec3d expected(0.0, 0.0, 0.0);
+            for (const std::uint64_t p : planes[size_t(k)]->members) {
+                const double d = distPointInfiniteLine(f.points[p], origin, direction);
+                if (d > best) {
+                    best = d;
+                    expected = f.points[p];
+                }
+            }
+            EXPECT_EQ(planes[size_t(k)]->farthest_point, expected) << count << " " << k;
+        }
+    }
+    // Floor z = 0 and wall x = 0: (3, 2, 0) in lane 1 of the first block and (3, 1, 0) in lane 0
+    // of the second lie equally far from the y axis; the first in list order wins.
+    PlaneFinder g;
+    g.points = {Vec3d(1, 0, 0), Vec3d(3, 2, 0), Vec3d(2, 0, 0), Vec3d(0, 0, 1), Vec3d(3, 1, 0), Vec3d(1, 1, 0)};
+    CellPlanes edge;
+    edge.push_back(std::make_unique<CellPlane>());
+    edge.push_back(std::make_unique<CellPlane>());
+    edge[0]->normal = Vec3d(0, 0, 1);
+    edge[0]->members = {0, 1, 2, 5, 4, 0};
+    edge[1]->normal = Vec3d(1, 0, 0);
+    edge[1]->members = {3, 3, 3, 3};
+    ASSERT_TRUE(g.farthest_points_from_intersection(edge));
+    EXPECT_EQ(edge[0]->farthest_point, Vec3d(3, 2, 0));
+    EXPECT_EQ(edge[1]->farthest_point, Vec3d(0, 0, 1));
 }
 
 TEST(BivariatePolynomialTest, IndexOrderValuesAndNormals)
