@@ -1583,6 +1583,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
         double share = 0.0;
         int tries = 0;
         CellPlanes accepted;
+        accepted.reserve(5);
         double m = double(n);
         while (share < 0.98 && tries < 20 && accepted.size() < 5) {
             ++tries;

@@ -515,12 +515,23 @@ std::unique_ptr<CellPlane> PlaneFinder::extract_plane(const std::vector<std::uin
     auto plane = std::make_unique<CellPlane>();
     plane->normal = normal;
     plane->centroid = centroid;
-    for (size_t j = 0; j < list.size(); ++j) {
-        if (inlier_flags[j])
-            plane->members.push_back(list[j]);
-        else
-            rest.push_back(list[j]);
+    // Every entry is written to both lists, each list moves on only for its own entries.
+    const size_t count = list.size();
+    plane->members.resize(count + 1);
+    rest.resize(count + 1);
+    std::uint64_t* members = plane->members.data();
+    std::uint64_t* others = rest.data();
+    size_t inside = 0, outside = 0;
+    for (size_t j = 0; j < count; ++j) {
+        const std::uint64_t e = list[j];
+        const bool flag = inlier_flags[j];
+        members[inside] = e;
+        others[outside] = e;
+        inside += flag ? 1u : 0u;
+        outside += flag ? 0u : 1u;
     }
+    plane->members.resize(inside);
+    rest.resize(outside);
     return plane;
 }
 
