@@ -1543,7 +1543,15 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     else
         finder.fit_plane_to_points(ratios, principal, &all);
     ws.rest.clear();
-    const Vec3d capture_d = m_orient ? m_cloud->vector_to_capture_origin(static_cast<size_t>(d)) : Vec3d(0, 0, 0);
+    // The central point's capture vector: that of the first neighbour when the central point
+    // leads the neighbourhood (the same values), else from the cloud.
+    Vec3d capture_d(0, 0, 0);
+    if (m_orient) {
+        if (n > 0 && ws.neighborhood[0] == static_cast<std::uint64_t>(d) && finder.view_vectors.size() == n)
+            capture_d = finder.view_vectors[0];
+        else
+            capture_d = m_cloud->vector_to_capture_origin(static_cast<size_t>(d));
+    }
     if (m_orient && principal.normal.dot(capture_d) <= 0.0)
         principal.normal = -principal.normal;
     ws.frame.set(2.0 * double(s), pd, principal.normal);

@@ -629,49 +629,6 @@ bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::
     return true;
 }
 
-bool PlaneFinder::fit_plane_facing_all(const Vec3d& reference, CellPlane& plane, const PointsFit* all) const
-{
-    if (view_vectors.empty()) return false;
-    const size_t count = points.size();
-    const Vec3d* views = view_vectors.data();
-    // Mostly every point faces; the first that does not tells otherwise.
-    size_t first_behind = count;
-    for (size_t k = 0; k < count; ++k) {
-        if (!((reference | views[k]) > 0.0)) {
-            first_behind = k;
-            break;
-        }
-    }
-    const bool every = first_behind == count;
-    std::vector<Vec3d>& local = m_facing;
-    if (!every) {
-        local.assign(points.begin(), points.begin() + std::ptrdiff_t(first_behind));
-        for (size_t k = first_behind + 1; k < count; ++k)
-            if ((reference | views[k]) > 0.0) local.push_back(points[k]);
-    }
-    const size_t facing = every ? count : local.size();
-    if (facing <= 2) return false;
-    if (every && all && all->valid) {
-        plane.centroid = all->mean;
-        plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
-    } else {
-        Matrix3x3d cov{};
-        compute_mean_and_covariance(every ? points : local, cov, plane.centroid);
-        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
-    }
-    if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
-    return true;
-}
-
-bool PlaneFinder::fit_plane_to_positions(const std::vector<std::uint64_t>& list, CellPlane& plane) const
-{
-    if (list.size() <= 2) return false;
-    CovarianceAccumulator acc;
-    for (const std::uint64_t e : list) acc.add_point(points[e]);
-    covariance_plane(acc, plane.centroid, plane.normal);
-    return true;
-}
-
 namespace {
 
 // Distance of p to the line through o along the unit direction u as distPointInfiniteLine
@@ -762,6 +719,39 @@ __attribute__((target("avx2"))) std::int64_t farthest_avx2(const Vec3d* points, 
     return found;
 }
 
+// The first of the count vectors whose dot product with r (summed x, y, z as operator|
+// does) is not above zero; count when there is none. Four at a time: three loads of the
+// interleaved coordinates, turned into one vector per coordinate.
+size_t first_not_facing_scalar(const Vec3d& r, const Vec3d* views, size_t first, size_t count)
+{
+    for (size_t k = first; k < count; ++k)
+        if (!((r | views[k]) > 0.0)) return k;
+    return count;
+}
+
+__attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, const Vec3d* views, size_t count)
+{
+    const __m256d r0 = _mm256_set1_pd(r[0]), r1 = _mm256_set1_pd(r[1]), r2 = _mm256_set1_pd(r[2]);
+    const __m256d zero = _mm256_setzero_pd();
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const double* at = views[k].data();
+        const __m256d a = _mm256_loadu_pd(at);      // x0 y0 z0 x1
+        const __m256d b = _mm256_loadu_pd(at + 4);  // y1 z1 x2 y2
+        const __m256d c = _mm256_loadu_pd(at + 8);  // z2 x3 y3 z3
+        const __m256d m1 = _mm256_blend_pd(a, b, 0xC);             // x0 y0 x2 y2
+        const __m256d m2 = _mm256_permute2f128_pd(a, c, 0x21);     // z0 x1 z2 x3
+        const __m256d m3 = _mm256_blend_pd(b, c, 0xC);             // y1 z1 y3 z3
+        const __m256d x = _mm256_shuffle_pd(m1, m2, 0xA);
+        const __m256d y = _mm256_shuffle_pd(m1, m3, 0x5);
+        const __m256d z = _mm256_shuffle_pd(m2, m3, 0xA);
+        const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r0, x), _mm256_mul_pd(r1, y)), _mm256_mul_pd(r2, z));
+        const unsigned facing = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dot, zero, _CMP_GT_OQ)));
+        if (facing != 0xFu) return k + size_t(__builtin_ctz(~facing & 0xFu));
+    }
+    return first_not_facing_scalar(r, views, k, count);
+}
+
 bool farthest_has_avx2()
 {
     static const bool has = [] {
@@ -772,6 +762,44 @@ bool farthest_has_avx2()
 }
 
 }  // namespace
+
+bool PlaneFinder::fit_plane_facing_all(const Vec3d& reference, CellPlane& plane, const PointsFit* all) const
+{
+    if (view_vectors.empty()) return false;
+    const size_t count = points.size();
+    const Vec3d* views = view_vectors.data();
+    // Mostly every point faces; the first that does not tells otherwise.
+    const size_t first_behind = farthest_has_avx2() ? first_not_facing_avx2(reference, views, count)
+                                                    : first_not_facing_scalar(reference, views, 0, count);
+    const bool every = first_behind == count;
+    std::vector<Vec3d>& local = m_facing;
+    if (!every) {
+        local.assign(points.begin(), points.begin() + std::ptrdiff_t(first_behind));
+        for (size_t k = first_behind + 1; k < count; ++k)
+            if ((reference | views[k]) > 0.0) local.push_back(points[k]);
+    }
+    const size_t facing = every ? count : local.size();
+    if (facing <= 2) return false;
+    if (every && all && all->valid) {
+        plane.centroid = all->mean;
+        plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
+    } else {
+        Matrix3x3d cov{};
+        compute_mean_and_covariance(every ? points : local, cov, plane.centroid);
+        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
+    }
+    if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
+    return true;
+}
+
+bool PlaneFinder::fit_plane_to_positions(const std::vector<std::uint64_t>& list, CellPlane& plane) const
+{
+    if (list.size() <= 2) return false;
+    CovarianceAccumulator acc;
+    for (const std::uint64_t e : list) acc.add_point(points[e]);
+    covariance_plane(acc, plane.centroid, plane.normal);
+    return true;
+}
 
 bool PlaneFinder::farthest_points_from_intersection(const CellPlanes& planes) const
 {

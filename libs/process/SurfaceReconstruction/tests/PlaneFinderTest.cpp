@@ -307,6 +307,32 @@ TEST(PlaneFinderFits, FacingFitWithTheFitOfAllPointsEqualsItsOwn)
     }
 }
 
+// The facing fit over all points with one point seen from behind, in every lane of a block
+// of four and after the last block: the plane of fit_plane_facing.
+TEST(PlaneFinderFits, FacingFitOverAllPointsWithOnePointBehind)
+{
+    PlaneFinder f;
+    add_sheet(f, 6, 0.5, Vec3d(0.2, -0.1, 1));
+    for (size_t i = 0; i < f.points.size(); ++i) f.points[i][2] += 0.0007 * double((i * 5) % 7);
+    Vec3d ratios;
+    CellPlane principal;
+    PointsFit all;
+    f.fit_plane_to_points(ratios, principal, &all);
+    const Vec3d up = principal.normal[2] > 0 ? principal.normal : -principal.normal;
+    const std::vector<std::uint64_t> every = all_positions(f.points.size());
+    for (const size_t behind : {0u, 1u, 2u, 3u, 5u, 13u, 34u, 35u}) {
+        PlaneFinder g = f;
+        g.view_vectors[behind] = Vec3d(0.1, 0.0, -1.0);
+        CellPlane own, quick;
+        std::vector<std::uint64_t> rest;
+        ASSERT_TRUE(g.fit_plane_facing(every, rest, up, own, &all));
+        ASSERT_TRUE(g.fit_plane_facing_all(up, quick, &all));
+        EXPECT_EQ(rest, std::vector<std::uint64_t>{behind});
+        EXPECT_EQ(quick.centroid, own.centroid) << behind;
+        EXPECT_EQ(quick.normal, own.normal) << behind;
+    }
+}
+
 TEST(PlaneFinderFits, FarthestPointsNeedAStrictlyGreaterDistance)
 {
     PlaneFinder f;
