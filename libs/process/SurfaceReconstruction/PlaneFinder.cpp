@@ -515,12 +515,15 @@ std::unique_ptr<CellPlane> PlaneFinder::extract_plane(const std::vector<std::uin
     auto plane = std::make_unique<CellPlane>();
     plane->normal = normal;
     plane->centroid = centroid;
-    // Every entry is written to both lists, each list moves on only for its own entries.
+    // Every entry is written to both scratch lists, each list moves on only for its own
+    // entries; the scratch only grows, so it is not cleared from call to call.
     const size_t count = list.size();
-    plane->members.resize(count + 1);
-    rest.resize(count + 1);
-    std::uint64_t* members = plane->members.data();
-    std::uint64_t* others = rest.data();
+    if (m_inside.size() < count + 1) {
+        m_inside.resize(count + 1);
+        m_outside.resize(count + 1);
+    }
+    std::uint64_t* members = m_inside.data();
+    std::uint64_t* others = m_outside.data();
     size_t inside = 0, outside = 0;
     for (size_t j = 0; j < count; ++j) {
         const std::uint64_t e = list[j];
@@ -530,8 +533,8 @@ std::unique_ptr<CellPlane> PlaneFinder::extract_plane(const std::vector<std::uin
         inside += flag ? 1u : 0u;
         outside += flag ? 0u : 1u;
     }
-    plane->members.resize(inside);
-    rest.resize(outside);
+    plane->members.assign(members, members + inside);
+    rest.assign(others, others + outside);
     return plane;
 }
 

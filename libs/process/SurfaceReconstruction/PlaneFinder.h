@@ -127,6 +127,8 @@ public:
 private:
     // Points of a facing fit that leaves some out.
     mutable std::vector<Vec3d> m_facing;
+    // The inliers and the rest of a plane extraction before they are copied out.
+    std::vector<std::uint64_t> m_inside, m_outside;
 };
 
 }  // namespace Xol
