@@ -283,14 +283,16 @@ __attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQue
     const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i nibble = _mm256_set1_epi32(15);
     size_t hits = 0;
-    std::uint32_t k = first;
-    for (; k + 8 <= last; k += 8) {
+    // The last block reads up to 7 entries past the range (the copy is padded) and ignores them.
+    for (std::uint32_t k = first; k < last; k += 8) {
         const __m256 x = _mm256_loadu_ps(q.xs + k), y = _mm256_loadu_ps(q.ys + k), z = _mm256_loadu_ps(q.zs + k);
         const __m256 dx = _mm256_sub_ps(vqx, x);
         const __m256 dy = _mm256_sub_ps(vqy, y);
         const __m256 dz = _mm256_sub_ps(vqz, z);
         const __m256 d2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
-        const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
+        unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
+        if (last - k < 8)
+            mask &= (1u << (last - k)) - 1u;
         if (mask == 0)
             continue;
         const __m256i permutation =
@@ -304,7 +306,7 @@ __attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQue
         _mm256_storeu_ps(out.zs + hits, _mm256_permutevar8x32_ps(z, permutation));
         hits += size_t(__builtin_popcount(mask));
     }
-    return hits + scan_candidates_sse(q, k, last, out.advanced(hits));
+    return hits;
 }
 
 // The stride through a hit list of `count` > 0 entries: 288199 modulo the count, or the next
@@ -606,7 +608,11 @@ struct GridNormals::SortedPoints
     int bits_x = 0, bits_y = 0;
     std::vector<std::uint64_t> bucket_keys;     // ascending
     std::vector<std::uint32_t> bucket_starts;   // one more than buckets
-    std::vector<float> x, y, z;
+    // Within bucket b, the cells lie in order of (z, y, x) within the bucket: the copy position
+    // of the first point of row (z, y) (z m + y) is row_starts[b (m^2 + 1) + z m + y], and
+    // row_starts[b (m^2 + 1) + m^2] is the bucket's end.
+    std::vector<std::uint32_t> row_starts;
+    std::vector<float> x, y, z;                 // with 8 entries of padding after the points
     std::vector<std::uint32_t> index;           // cloud index of every copy
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
     std::vector<Vec3f> tint;                    // its colour as rgb8_to_float gives it, with "RGB8"
@@ -816,9 +822,10 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     }
     radix_sort(sort_keys, order);
 
-    sp.x.resize(valid);
-    sp.y.resize(valid);
-    sp.z.resize(valid);
+    // Padding the scan may read (and ignores).
+    sp.x.assign(valid + 8, 0.0f);
+    sp.y.assign(valid + 8, 0.0f);
+    sp.z.assign(valid + 8, 0.0f);
     sp.index = order;
     size_t cells = 0;
     for (size_t k = 0; k < valid; ++k) {
@@ -835,6 +842,22 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
+    {
+        const size_t rows = size_t(m) * size_t(m);
+        const std::uint64_t cell_mask = (std::uint64_t(1) << bits_cell) - 1;
+        sp.row_starts.resize(sp.bucket_keys.size() * (rows + 1));
+        for (size_t b = 0; b < sp.bucket_keys.size(); ++b) {
+            std::uint32_t* starts = sp.row_starts.data() + b * (rows + 1);
+            size_t k = sp.bucket_starts[b];
+            const size_t end = sp.bucket_starts[b + 1];
+            for (size_t row = 0; row < rows; ++row) {
+                while (k < end && (sort_keys[k] & cell_mask) / std::uint64_t(m) < row)
+                    ++k;
+                starts[row] = static_cast<std::uint32_t>(k);
+            }
+            starts[rows] = static_cast<std::uint32_t>(end);
+        }
+    }
     // The attributes the smoothing reads, in the same order.
     if (const auto* rgb8 = m_cloud->rgb8()) {
         // Converted once here rather than once per cell that has the point as a neighbour.
@@ -889,10 +912,12 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     const SortedPoints* sp = m_sorted.get();
     if (!sp)
         return false;
+    const int m = sp->m;
     const Vec3i b = sp->bucket_of(key);
     const std::uint64_t bucket = sp->pack(b[0], b[1], b[2]);
-    if (bucket != ws.bucket || ws.ranges.empty()) {
-        ws.ranges.clear();
+    if (bucket != ws.bucket) {
+        // Every hit lies in these buckets (see build_sorted_cells).
+        ws.near_buckets.clear();
         const int x0 = std::max(b[0] - 1, sp->low[0]);
         const int x1 = std::min(b[0] + 1, sp->low[0] + sp->count[0] - 1);
         for (int bz = b[2] - 1; bz <= b[2] + 1; ++bz) {
@@ -901,15 +926,52 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             for (int by = b[1] - 1; by <= b[1] + 1; ++by) {
                 if (by < sp->low[1] || by >= sp->low[1] + sp->count[1])
                     continue;
-                const auto first = std::lower_bound(sp->bucket_keys.begin(), sp->bucket_keys.end(), sp->pack(x0, by, bz));
-                const auto last = std::upper_bound(first, sp->bucket_keys.end(), sp->pack(x1, by, bz));
-                if (first == last)
-                    continue;
-                ws.ranges.emplace_back(sp->bucket_starts[size_t(first - sp->bucket_keys.begin())],
-                                       sp->bucket_starts[size_t(last - sp->bucket_keys.begin())]);
+                auto it = std::lower_bound(sp->bucket_keys.begin(), sp->bucket_keys.end(), sp->pack(x0, by, bz));
+                for (; it != sp->bucket_keys.end() && *it <= sp->pack(x1, by, bz); ++it) {
+                    const int bx = int(*it & ((std::uint64_t(1) << sp->bits_x) - 1)) + sp->low[0];
+                    ws.near_buckets.push_back(
+                        Workspace::NearBucket{bx, by, bz, std::uint32_t(it - sp->bucket_keys.begin())});
+                }
             }
         }
         ws.bucket = bucket;
+    }
+    // The cells a hit can lie in along each axis: a hit is less than R away from the query on
+    // every axis (the float distance below r^2 bounds each rounded square, each rounded square
+    // bounds its difference to within a few units in the last place), and the cell of a
+    // coordinate grows with it, so the cells of floats just beyond q - R and q + R bound the
+    // cells of all hits.
+    const double reach = std::sqrt(double(squared_radius)) * (1.0 + 1e-6);
+    int lowest[3], highest[3];
+    for (int a = 0; a < 3; ++a) {
+        const float below = std::nextafter(float(double(query[a]) - reach), -std::numeric_limits<float>::infinity());
+        const float above = std::nextafter(float(double(query[a]) + reach), std::numeric_limits<float>::infinity());
+        lowest[a] = grid_detail::round_to_cell(below / m_cell_size);
+        highest[a] = grid_detail::round_to_cell(above / m_cell_size);
+    }
+    // Per bucket, its rows (z, y) of cells within those bounds: consecutive y of one z lie side
+    // by side; ranges that meet are joined.
+    ws.ranges.clear();
+    const size_t rows = size_t(m) * size_t(m);
+    for (const Workspace::NearBucket& near : ws.near_buckets) {
+        const int cx = near.x * m, cy = near.y * m, cz = near.z * m;
+        if (highest[0] < cx || lowest[0] >= cx + m)
+            continue;
+        const int y0 = std::max(lowest[1] - cy, 0), y1 = std::min(highest[1] - cy, m - 1);
+        const int z0 = std::max(lowest[2] - cz, 0), z1 = std::min(highest[2] - cz, m - 1);
+        if (y0 > y1 || z0 > z1)
+            continue;
+        const std::uint32_t* starts = sp->row_starts.data() + size_t(near.index) * (rows + 1);
+        for (int z = z0; z <= z1; ++z) {
+            const std::uint32_t first = starts[z * m + y0];
+            const std::uint32_t last = starts[z * m + y1 + 1];
+            if (first == last)
+                continue;
+            if (!ws.ranges.empty() && ws.ranges.back().second == first)
+                ws.ranges.back().second = last;
+            else
+                ws.ranges.emplace_back(first, last);
+        }
     }
 
     size_t total = 0;
@@ -930,24 +992,34 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     // reads of the copy beside the coordinates, here in memory order rather than later in the
     // order of the neighbourhood.
     ws.scan_keys.resize(hits);
-    const std::uint32_t* index = sp->index.data();
-    const float* d2s = ws.scan_d2.data();
-    const std::uint32_t* hit_copies = ws.scan_slots.data();
-    std::uint64_t* keys = ws.scan_keys.data();
-    for (size_t h = 0; h < hits; ++h)
-        keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[hit_copies[h]];
-    if (m_orient && !sp->pose.empty()) {
-        ws.scan_poses.resize(hits);
-        const std::uint32_t* poses = sp->pose.data();
-        for (size_t h = 0; h < hits; ++h)
-            ws.scan_poses[h] = poses[hit_copies[h]];
-    }
-    if (m_cloud->has_intensities() && smoothing_from_copy()) {
-        ws.scan_values.resize(hits);
-        const float* values = sp->value.data();
-        for (size_t h = 0; h < hits; ++h)
-            ws.scan_values[h] = values[hit_copies[h]];
-    }
+    const bool poses = m_orient && !sp->pose.empty();
+    const bool values = m_cloud->has_intensities() && smoothing_from_copy();
+    ws.scan_poses.resize(poses ? hits : 0);
+    ws.scan_values.resize(values ? hits : 0);
+    auto fill = [&](auto with_poses, auto with_values) {
+        const std::uint32_t* const index = sp->index.data();
+        const std::uint32_t* const pose = sp->pose.data();
+        const float* const value = sp->value.data();
+        const float* const d2s = ws.scan_d2.data();
+        const std::uint32_t* const hit_copies = ws.scan_slots.data();
+        std::uint64_t* const keys = ws.scan_keys.data();
+        std::uint32_t* const hit_poses = ws.scan_poses.data();
+        float* const hit_values = ws.scan_values.data();
+        for (size_t h = 0; h < hits; ++h) {
+            const std::uint32_t at = hit_copies[h];
+            keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[at];
+            if constexpr (with_poses.value)
+                hit_poses[h] = pose[at];
+            if constexpr (with_values.value)
+                hit_values[h] = value[at];
+        }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (poses)
+        values ? fill(yes{}, yes{}) : fill(yes{}, no{});
+    else
+        values ? fill(no{}, yes{}) : fill(no{}, no{});
     return rank_found(ws, hits, squared_radius);
 }
 

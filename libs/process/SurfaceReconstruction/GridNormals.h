@@ -85,9 +85,16 @@ public:
         // The neighbours of one sample that take part in its smoothing, and their weights.
         std::vector<std::uint32_t> taken_index;
         std::vector<float> taken_d2, weights;
-        // Radius search over the bucketed copy: the point ranges of the 3 x 3 x 3 buckets
-        // around the last bucket asked for.
+        // Radius search over the bucketed copy: the buckets of the 3 x 3 x 3 around the last
+        // bucket asked for that hold points (coordinates and number), and the point ranges of
+        // the last search.
+        struct NearBucket
+        {
+            int x, y, z;
+            std::uint32_t index;
+        };
         std::uint64_t bucket = ~std::uint64_t(0);
+        std::vector<NearBucket> near_buckets;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
         struct Hit
         {
