@@ -1641,15 +1641,17 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
     if (!bucketed)
         search_tree()->radius_search(query, r * r, ws.hits);
     const size_t hit_count = bucketed ? ws.scan_keys.size() : ws.hits.size();
-    ws.neighborhood_slots.clear();
-    ws.neighborhood.clear();
     std::vector<size_t>& positions = ws.knn;  // reused below as scratch
     const int kmin = m_params.neighborhood_kmin;
     const bool enough = kmin == -1 || hit_count >= static_cast<size_t>(std::max(kmin, 0));
     if (bucketed && enough) {
+        // Every entry is written there (no emptying first, which would clear them on resizing).
         gather_ranked(ws, hit_count);
         return true;
-    } else if (enough) {
+    }
+    ws.neighborhood_slots.clear();
+    ws.neighborhood.clear();
+    if (enough) {
         select_positions(ws.hits.size(), positions);
         const size_t taken = positions.size();
         ws.neighborhood.resize(taken);
