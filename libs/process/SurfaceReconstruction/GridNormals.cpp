@@ -610,7 +610,8 @@ struct GridNormals::SortedPoints
     std::vector<std::uint32_t> bucket_starts;   // one more than buckets
     // Within bucket b, the cells lie in order of (z, y, x) within the bucket: the copy position
     // of the first point of row (z, y) (z m + y) is row_starts[b (m^2 + 1) + z m + y], and
-    // row_starts[b (m^2 + 1) + m^2] is the bucket's end.
+    // row_starts[b (m^2 + 1) + m^2] is the bucket's end (empty when too large, see
+    // build_sorted_cells).
     std::vector<std::uint32_t> row_starts;
     std::vector<float> x, y, z;                 // with 8 entries of padding after the points
     std::vector<std::uint32_t> index;           // cloud index of every copy
@@ -842,8 +843,9 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
-    {
-        const size_t rows = size_t(m) * size_t(m);
+    // The row index costs m^2 + 1 entries per bucket, which for radii of many cells and sparse
+    // points would outgrow the copy; the search then reads whole buckets.
+    if (const size_t rows = size_t(m) * size_t(m); sp.bucket_keys.size() * (rows + 1) <= valid + (size_t(1) << 20)) {
         const std::uint64_t cell_mask = (std::uint64_t(1) << bits_cell) - 1;
         sp.row_starts.resize(sp.bucket_keys.size() * (rows + 1));
         for (size_t b = 0; b < sp.bucket_keys.size(); ++b) {
@@ -952,6 +954,14 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     // Per bucket, its rows (z, y) of cells within those bounds: consecutive y of one z lie side
     // by side; ranges that meet are joined.
     ws.ranges.clear();
+    auto add_range = [&ws](std::uint32_t first, std::uint32_t last) {
+        if (first == last)
+            return;
+        if (!ws.ranges.empty() && ws.ranges.back().second == first)
+            ws.ranges.back().second = last;
+        else
+            ws.ranges.emplace_back(first, last);
+    };
     const size_t rows = size_t(m) * size_t(m);
     for (const Workspace::NearBucket& near : ws.near_buckets) {
         const int cx = near.x * m, cy = near.y * m, cz = near.z * m;
@@ -961,16 +971,13 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         const int z0 = std::max(lowest[2] - cz, 0), z1 = std::min(highest[2] - cz, m - 1);
         if (y0 > y1 || z0 > z1)
             continue;
+        if (sp->row_starts.empty()) {
+            add_range(sp->bucket_starts[near.index], sp->bucket_starts[near.index + 1]);
+            continue;
+        }
         const std::uint32_t* starts = sp->row_starts.data() + size_t(near.index) * (rows + 1);
         for (int z = z0; z <= z1; ++z) {
-            const std::uint32_t first = starts[z * m + y0];
-            const std::uint32_t last = starts[z * m + y1 + 1];
-            if (first == last)
-                continue;
-            if (!ws.ranges.empty() && ws.ranges.back().second == first)
-                ws.ranges.back().second = last;
-            else
-                ws.ranges.emplace_back(first, last);
+            add_range(starts[z * m + y0], starts[z * m + y1 + 1]);
         }
     }
 
