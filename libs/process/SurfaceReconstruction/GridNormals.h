@@ -101,7 +101,7 @@ public:
             std::uint64_t key;   // squared distance bits above the cloud index
             std::uint32_t slot;  // copy position
         };
-        std::vector<Hit> found;
+        std::vector<Hit> found;  // what order_hits orders
         // The search's hits in scan order: squared distances, copy positions, coordinates,
         // order keys (as in Hit), and the capture poses and intensities the neighbourhood takes.
         std::vector<float> scan_d2, scan_x, scan_y, scan_z, scan_values;
@@ -196,7 +196,8 @@ private:
     // nothing filled); else one table look-up per point.
     bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);
     void fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress);
-    // The neighbourhood's positions (and capture vectors) into the workspace's plane finder.
+    // The neighbourhood's positions (and capture vectors) from the cloud into the workspace's
+    // plane finder.
     void gather_neighborhood(Workspace& ws) const;
     // The neighbourhood of `count` ranked hits of the bucketed search (as select_positions
     // picks it from the hits in rank order) with what gather_neighborhood gathers, read from
