@@ -135,39 +135,6 @@ void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& va
 // Buckets of the hit ordering with more hits than this are sorted on their own.
 constexpr size_t kMaxOrderWindow = 64;
 
-// ranks[p] for p < count: first[p] plus the number of keys smaller than keys[p] among
-// keys[first[p]] .. keys[first[p] + length - 1].
-void window_ranks_scalar(const std::int64_t* keys, const std::uint32_t* first, size_t count, size_t length,
-                         std::uint32_t* ranks)
-{
-    for (size_t p = 0; p < count; ++p) {
-        const std::int64_t* window = keys + first[p];
-        const std::int64_t key = keys[p];
-        size_t smaller = 0;
-        for (size_t t = 0; t < length; ++t)
-            smaller += window[t] < key ? 1u : 0u;
-        ranks[p] = static_cast<std::uint32_t>(first[p] + smaller);
-    }
-}
-
-// The same four keys at a time; length is a multiple of 4.
-__attribute__((target("avx2"))) void window_ranks_avx2(const std::int64_t* keys, const std::uint32_t* first,
-                                                       size_t count, size_t length, std::uint32_t* ranks)
-{
-    for (size_t p = 0; p < count; ++p) {
-        const std::int64_t* window = keys + first[p];
-        const __m256i key = _mm256_set1_epi64x(keys[p]);
-        __m256i smaller = _mm256_setzero_si256();
-        for (size_t t = 0; t < length; t += 4) {
-            const __m256i other = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(window + t));
-            smaller = _mm256_sub_epi64(smaller, _mm256_cmpgt_epi64(key, other));
-        }
-        __m128i sum = _mm_add_epi64(_mm256_castsi256_si128(smaller), _mm256_extracti128_si256(smaller, 1));
-        sum = _mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum));
-        ranks[p] = static_cast<std::uint32_t>(first[p] + size_t(_mm_cvtsi128_si64(sum)));
-    }
-}
-
 // Whether the processor runs the AVX2 forms of the hit ranking and the smoothing.
 bool processor_has_avx2()
 {
@@ -238,8 +205,8 @@ const LeftPackTable& left_pack_table()
 
 // The candidates first .. last - 1 of the bucketed copy strictly within the squared radius of
 // the query: their squared distances as the kd-tree computes them, ((0 + dx^2) + dy^2) + dz^2
-// in float (adding the first square to zero changes nothing), query minus point, and their
-// copy positions, appended at d2s and copies (room for the hits plus 8); their number.
+// in float (adding the first square to zero changes nothing), query minus point, their copy
+// positions and coordinates, appended at the outputs (room for the hits plus 8); their number.
 struct ScanQuery
 {
     const float* xs;
@@ -248,8 +215,17 @@ struct ScanQuery
     float qx, qy, qz, squared_radius;
 };
 
-size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_t last, float* d2s,
-                           std::uint32_t* copies)
+struct ScanOut
+{
+    float* d2s;
+    std::uint32_t* copies;
+    float* xs;
+    float* ys;
+    float* zs;
+    ScanOut advanced(size_t n) const { return ScanOut{d2s + n, copies + n, xs + n, ys + n, zs + n}; }
+};
+
+size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_t last, const ScanOut& out)
 {
     const __m128 vqx = _mm_set1_ps(q.qx), vqy = _mm_set1_ps(q.qy), vqz = _mm_set1_ps(q.qz);
     const __m128 vr2 = _mm_set1_ps(q.squared_radius);
@@ -258,9 +234,10 @@ size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_
     // Four at a time; most candidates miss, so only blocks with a hit are looked into. Every
     // lane is written, the count moves on for hits only.
     for (; k + 4 <= last; k += 4) {
-        const __m128 dx = _mm_sub_ps(vqx, _mm_loadu_ps(q.xs + k));
-        const __m128 dy = _mm_sub_ps(vqy, _mm_loadu_ps(q.ys + k));
-        const __m128 dz = _mm_sub_ps(vqz, _mm_loadu_ps(q.zs + k));
+        const __m128 x = _mm_loadu_ps(q.xs + k), y = _mm_loadu_ps(q.ys + k), z = _mm_loadu_ps(q.zs + k);
+        const __m128 dx = _mm_sub_ps(vqx, x);
+        const __m128 dy = _mm_sub_ps(vqy, y);
+        const __m128 dz = _mm_sub_ps(vqz, z);
         const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
         const int mask = _mm_movemask_ps(_mm_cmplt_ps(d2, vr2));
         if (mask == 0)
@@ -268,8 +245,11 @@ size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_
         alignas(16) float lanes[4];
         _mm_store_ps(lanes, d2);
         for (int lane = 0; lane < 4; ++lane) {
-            d2s[hits] = lanes[lane];
-            copies[hits] = k + std::uint32_t(lane);
+            out.d2s[hits] = lanes[lane];
+            out.copies[hits] = k + std::uint32_t(lane);
+            out.xs[hits] = q.xs[k + std::uint32_t(lane)];
+            out.ys[hits] = q.ys[k + std::uint32_t(lane)];
+            out.zs[hits] = q.zs[k + std::uint32_t(lane)];
             hits += std::uint32_t(mask >> lane) & 1u;
         }
     }
@@ -281,8 +261,11 @@ size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_
         d2 += dx * dx;
         d2 += dy * dy;
         d2 += dz * dz;
-        d2s[hits] = d2;
-        copies[hits] = k;
+        out.d2s[hits] = d2;
+        out.copies[hits] = k;
+        out.xs[hits] = q.xs[k];
+        out.ys[hits] = q.ys[k];
+        out.zs[hits] = q.zs[k];
         hits += d2 < q.squared_radius ? 1u : 0u;
     }
     return hits;
@@ -291,8 +274,7 @@ size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_
 // The same eight at a time, the hits of a block packed to the front (no fused multiply-add,
 // which would round differently).
 __attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQuery& q, std::uint32_t first,
-                                                                  std::uint32_t last, float* d2s,
-                                                                  std::uint32_t* copies)
+                                                                  std::uint32_t last, const ScanOut& out)
 {
     const std::uint32_t* order = left_pack_table().order;
     const __m256 vqx = _mm256_set1_ps(q.qx), vqy = _mm256_set1_ps(q.qy), vqz = _mm256_set1_ps(q.qz);
@@ -301,23 +283,30 @@ __attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQue
     const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i nibble = _mm256_set1_epi32(15);
     size_t hits = 0;
-    std::uint32_t k = first;
-    for (; k + 8 <= last; k += 8) {
-        const __m256 dx = _mm256_sub_ps(vqx, _mm256_loadu_ps(q.xs + k));
-        const __m256 dy = _mm256_sub_ps(vqy, _mm256_loadu_ps(q.ys + k));
-        const __m256 dz = _mm256_sub_ps(vqz, _mm256_loadu_ps(q.zs + k));
+    // The last block reads up to 7 entries past the range (the copy is padded) and ignores them.
+    for (std::uint32_t k = first; k < last; k += 8) {
+        const __m256 x = _mm256_loadu_ps(q.xs + k), y = _mm256_loadu_ps(q.ys + k), z = _mm256_loadu_ps(q.zs + k);
+        const __m256 dx = _mm256_sub_ps(vqx, x);
+        const __m256 dy = _mm256_sub_ps(vqy, y);
+        const __m256 dz = _mm256_sub_ps(vqz, z);
         const __m256 d2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
-        const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
+        unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
+        if (last - k < 8)
+            mask &= (1u << (last - k)) - 1u;
         if (mask == 0)
             continue;
         const __m256i permutation =
             _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[mask])), shifts), nibble);
         const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
-        _mm256_storeu_ps(d2s + hits, _mm256_permutevar8x32_ps(d2, permutation));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(copies + hits), _mm256_permutevar8x32_epi32(index, permutation));
+        _mm256_storeu_ps(out.d2s + hits, _mm256_permutevar8x32_ps(d2, permutation));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.copies + hits),
+                            _mm256_permutevar8x32_epi32(index, permutation));
+        _mm256_storeu_ps(out.xs + hits, _mm256_permutevar8x32_ps(x, permutation));
+        _mm256_storeu_ps(out.ys + hits, _mm256_permutevar8x32_ps(y, permutation));
+        _mm256_storeu_ps(out.zs + hits, _mm256_permutevar8x32_ps(z, permutation));
         hits += size_t(__builtin_popcount(mask));
     }
-    return hits + scan_candidates_sse(q, k, last, d2s + hits, copies + hits);
+    return hits;
 }
 
 // The stride through a hit list of `count` > 0 entries: 288199 modulo the count, or the next
@@ -619,7 +608,12 @@ struct GridNormals::SortedPoints
     int bits_x = 0, bits_y = 0;
     std::vector<std::uint64_t> bucket_keys;     // ascending
     std::vector<std::uint32_t> bucket_starts;   // one more than buckets
-    std::vector<float> x, y, z;
+    // Within bucket b, the cells lie in order of (z, y, x) within the bucket: the copy position
+    // of the first point of row (z, y) (z m + y) is row_starts[b (m^2 + 1) + z m + y], and
+    // row_starts[b (m^2 + 1) + m^2] is the bucket's end (empty when too large, see
+    // build_sorted_cells).
+    std::vector<std::uint32_t> row_starts;
+    std::vector<float> x, y, z;                 // with 8 entries of padding after the points
     std::vector<std::uint32_t> index;           // cloud index of every copy
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
     std::vector<Vec3f> tint;                    // its colour as rgb8_to_float gives it, with "RGB8"
@@ -829,9 +823,10 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     }
     radix_sort(sort_keys, order);
 
-    sp.x.resize(valid);
-    sp.y.resize(valid);
-    sp.z.resize(valid);
+    // Padding the scan may read (and ignores).
+    sp.x.assign(valid + 8, 0.0f);
+    sp.y.assign(valid + 8, 0.0f);
+    sp.z.assign(valid + 8, 0.0f);
     sp.index = order;
     size_t cells = 0;
     for (size_t k = 0; k < valid; ++k) {
@@ -848,6 +843,23 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
+    // The row index costs m^2 + 1 entries per bucket, which for radii of many cells and sparse
+    // points would outgrow the copy; the search then reads whole buckets.
+    if (const size_t rows = size_t(m) * size_t(m); sp.bucket_keys.size() * (rows + 1) <= valid + (size_t(1) << 20)) {
+        const std::uint64_t cell_mask = (std::uint64_t(1) << bits_cell) - 1;
+        sp.row_starts.resize(sp.bucket_keys.size() * (rows + 1));
+        for (size_t b = 0; b < sp.bucket_keys.size(); ++b) {
+            std::uint32_t* starts = sp.row_starts.data() + b * (rows + 1);
+            size_t k = sp.bucket_starts[b];
+            const size_t end = sp.bucket_starts[b + 1];
+            for (size_t row = 0; row < rows; ++row) {
+                while (k < end && (sort_keys[k] & cell_mask) / std::uint64_t(m) < row)
+                    ++k;
+                starts[row] = static_cast<std::uint32_t>(k);
+            }
+            starts[rows] = static_cast<std::uint32_t>(end);
+        }
+    }
     // The attributes the smoothing reads, in the same order.
     if (const auto* rgb8 = m_cloud->rgb8()) {
         // Converted once here rather than once per cell that has the point as a neighbour.
@@ -902,10 +914,12 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     const SortedPoints* sp = m_sorted.get();
     if (!sp)
         return false;
+    const int m = sp->m;
     const Vec3i b = sp->bucket_of(key);
     const std::uint64_t bucket = sp->pack(b[0], b[1], b[2]);
-    if (bucket != ws.bucket || ws.ranges.empty()) {
-        ws.ranges.clear();
+    if (bucket != ws.bucket) {
+        // Every hit lies in these buckets (see build_sorted_cells).
+        ws.near_buckets.clear();
         const int x0 = std::max(b[0] - 1, sp->low[0]);
         const int x1 = std::min(b[0] + 1, sp->low[0] + sp->count[0] - 1);
         for (int bz = b[2] - 1; bz <= b[2] + 1; ++bz) {
@@ -914,75 +928,175 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             for (int by = b[1] - 1; by <= b[1] + 1; ++by) {
                 if (by < sp->low[1] || by >= sp->low[1] + sp->count[1])
                     continue;
-                const auto first = std::lower_bound(sp->bucket_keys.begin(), sp->bucket_keys.end(), sp->pack(x0, by, bz));
-                const auto last = std::upper_bound(first, sp->bucket_keys.end(), sp->pack(x1, by, bz));
-                if (first == last)
-                    continue;
-                ws.ranges.emplace_back(sp->bucket_starts[size_t(first - sp->bucket_keys.begin())],
-                                       sp->bucket_starts[size_t(last - sp->bucket_keys.begin())]);
+                auto it = std::lower_bound(sp->bucket_keys.begin(), sp->bucket_keys.end(), sp->pack(x0, by, bz));
+                for (; it != sp->bucket_keys.end() && *it <= sp->pack(x1, by, bz); ++it) {
+                    const int bx = int(*it & ((std::uint64_t(1) << sp->bits_x) - 1)) + sp->low[0];
+                    ws.near_buckets.push_back(
+                        Workspace::NearBucket{bx, by, bz, std::uint32_t(it - sp->bucket_keys.begin())});
+                }
             }
         }
         ws.bucket = bucket;
     }
+    // The cells a hit can lie in along each axis: a hit is less than R away from the query on
+    // every axis (the float distance below r^2 bounds each rounded square, each rounded square
+    // bounds its difference to within a few units in the last place), and the cell of a
+    // coordinate grows with it, so the cells of floats just beyond q - R and q + R bound the
+    // cells of all hits.
+    const double reach = std::sqrt(double(squared_radius)) * (1.0 + 1e-6);
+    int lowest[3], highest[3];
+    for (int a = 0; a < 3; ++a) {
+        const float below = std::nextafter(float(double(query[a]) - reach), -std::numeric_limits<float>::infinity());
+        const float above = std::nextafter(float(double(query[a]) + reach), std::numeric_limits<float>::infinity());
+        lowest[a] = grid_detail::round_to_cell(below / m_cell_size);
+        highest[a] = grid_detail::round_to_cell(above / m_cell_size);
+    }
+    // Per bucket, its rows (z, y) of cells within those bounds: consecutive y of one z lie side
+    // by side; ranges that meet are joined.
+    ws.ranges.clear();
+    auto add_range = [&ws](std::uint32_t first, std::uint32_t last) {
+        if (first == last)
+            return;
+        if (!ws.ranges.empty() && ws.ranges.back().second == first)
+            ws.ranges.back().second = last;
+        else
+            ws.ranges.emplace_back(first, last);
+    };
+    const size_t rows = size_t(m) * size_t(m);
+    for (const Workspace::NearBucket& near : ws.near_buckets) {
+        const int cx = near.x * m, cy = near.y * m, cz = near.z * m;
+        if (highest[0] < cx || lowest[0] >= cx + m)
+            continue;
+        const int y0 = std::max(lowest[1] - cy, 0), y1 = std::min(highest[1] - cy, m - 1);
+        const int z0 = std::max(lowest[2] - cz, 0), z1 = std::min(highest[2] - cz, m - 1);
+        if (y0 > y1 || z0 > z1)
+            continue;
+        if (sp->row_starts.empty()) {
+            add_range(sp->bucket_starts[near.index], sp->bucket_starts[near.index + 1]);
+            continue;
+        }
+        const std::uint32_t* starts = sp->row_starts.data() + size_t(near.index) * (rows + 1);
+        for (int z = z0; z <= z1; ++z) {
+            add_range(starts[z * m + y0], starts[z * m + y1 + 1]);
+        }
+    }
 
-    // Every hit as one 64-bit order key, the bits of its squared distance above its cloud
-    // index (non-negative floats order as their bit patterns), with its copy position beside.
     size_t total = 0;
     for (const auto& range : ws.ranges)
         total += range.second - range.first;
-    ws.scan_d2.resize(total + 8);
+    for (auto* v : {&ws.scan_d2, &ws.scan_x, &ws.scan_y, &ws.scan_z})
+        v->resize(total + 8);
     ws.scan_slots.resize(total + 8);
     const ScanQuery q{sp->x.data(), sp->y.data(), sp->z.data(), query[0], query[1], query[2], squared_radius};
+    const ScanOut out{ws.scan_d2.data(), ws.scan_slots.data(), ws.scan_x.data(), ws.scan_y.data(), ws.scan_z.data()};
     const bool vectorised = processor_has_avx2();
     size_t hits = 0;
     for (const auto& range : ws.ranges)
-        hits += vectorised ? scan_candidates_avx2(q, range.first, range.second, ws.scan_d2.data() + hits,
-                                                  ws.scan_slots.data() + hits)
-                           : scan_candidates_sse(q, range.first, range.second, ws.scan_d2.data() + hits,
-                                                 ws.scan_slots.data() + hits);
-    std::vector<Workspace::Hit>& found = ws.found;
-    found.resize(hits);
-    const std::uint32_t* index = sp->index.data();
-    for (size_t h = 0; h < hits; ++h) {
-        const std::uint32_t at = ws.scan_slots[h];
-        found[h] = Workspace::Hit{(std::uint64_t(std::bit_cast<std::uint32_t>(ws.scan_d2[h])) << 32) | index[at], at};
-    }
+        hits += vectorised ? scan_candidates_avx2(q, range.first, range.second, out.advanced(hits))
+                           : scan_candidates_sse(q, range.first, range.second, out.advanced(hits));
+    // Every hit as one 64-bit order key, the bits of its squared distance above its cloud
+    // index (non-negative floats order as their bit patterns); and what the neighbourhood
+    // reads of the copy beside the coordinates, here in memory order rather than later in the
+    // order of the neighbourhood.
+    ws.scan_keys.resize(hits);
+    const bool poses = m_orient && !sp->pose.empty();
+    const bool values = m_cloud->has_intensities() && smoothing_from_copy();
+    ws.scan_poses.resize(poses ? hits : 0);
+    ws.scan_values.resize(values ? hits : 0);
+    auto fill = [&](auto with_poses, auto with_values) {
+        const std::uint32_t* const index = sp->index.data();
+        const std::uint32_t* const pose = sp->pose.data();
+        const float* const value = sp->value.data();
+        const float* const d2s = ws.scan_d2.data();
+        const std::uint32_t* const hit_copies = ws.scan_slots.data();
+        std::uint64_t* const keys = ws.scan_keys.data();
+        std::uint32_t* const hit_poses = ws.scan_poses.data();
+        float* const hit_values = ws.scan_values.data();
+        for (size_t h = 0; h < hits; ++h) {
+            const std::uint32_t at = hit_copies[h];
+            keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[at];
+            if constexpr (with_poses.value)
+                hit_poses[h] = pose[at];
+            if constexpr (with_values.value)
+                hit_values[h] = value[at];
+        }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (poses)
+        values ? fill(yes{}, yes{}) : fill(yes{}, no{});
+    else
+        values ? fill(no{}, yes{}) : fill(no{}, no{});
     return rank_found(ws, hits, squared_radius);
 }
 
+namespace {
+
+// ranks[lane] for the (up to) eight keys keys[p] .. keys[p + 7] of consecutive positions in
+// bucket order: `begin` plus the number of keys among keys[begin] .. keys[end - 1] smaller than
+// the lane's key, where [begin, end) covers the whole buckets of those positions.
+__attribute__((target("avx2"))) void block_ranks_avx2(const std::int64_t* keys, size_t p, size_t begin, size_t end,
+                                                      std::uint32_t* ranks)
+{
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p + 4));
+    __m256i smaller_low = _mm256_setzero_si256(), smaller_high = _mm256_setzero_si256();
+    for (size_t w = begin; w < end; ++w) {
+        const __m256i other = _mm256_set1_epi64x(keys[w]);
+        smaller_low = _mm256_sub_epi64(smaller_low, _mm256_cmpgt_epi64(low, other));
+        smaller_high = _mm256_sub_epi64(smaller_high, _mm256_cmpgt_epi64(high, other));
+    }
+    // The counts fit in 32 bits: the even halves of the lanes, in lane order.
+    const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const __m128i a = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(smaller_low, pick));
+    const __m128i b = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(smaller_high, pick));
+    const __m128i base = _mm_set1_epi32(int(begin));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ranks), _mm_add_epi32(a, base));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ranks + 4), _mm_add_epi32(b, base));
+}
+
+void block_ranks_scalar(const std::int64_t* keys, size_t p, size_t begin, size_t end, std::uint32_t* ranks)
+{
+    for (size_t lane = 0; lane < 8; ++lane) {
+        size_t smaller = 0;
+        for (size_t w = begin; w < end; ++w)
+            smaller += keys[w] < keys[p + lane] ? 1u : 0u;
+        ranks[lane] = std::uint32_t(begin + smaller);
+    }
+}
+
+}  // namespace
+
 bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
 {
-    // Ascending distance, equal distances by ascending cloud index: a counting pass into
+    // Ascending key (distance, equal distances by ascending cloud index): a counting pass into
     // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly),
     // then the exact rank within the buckets.
-    const std::vector<Workspace::Hit>& found = ws.found;
-    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
-    std::vector<std::uint32_t>& first = ws.bucket_first;
-    std::vector<std::uint32_t>& positions = ws.bucket_slots;
-    bucket.resize(count);
-    first.resize(count);
-    positions.resize(count);
+    ws.hit_of_rank.resize(count);
     if (count == 0)
         return true;
     const size_t buckets = count;
     const float scale = float(buckets) / squared_radius;
     if (!std::isfinite(scale) || !(scale > 0.0f))
         return false;
+    const std::uint64_t* keys = ws.scan_keys.data();
     // Each hit's bucket, and its place among the hits of its bucket so far: the scatter into
     // bucket order then needs no counter of its own.
     std::vector<std::uint32_t>& counts = ws.counts;
-    counts.assign(buckets, 0);
+    counts.assign(buckets + 1, 0);
+    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
     std::vector<std::uint32_t>& offset = ws.hit_offsets;
+    bucket.resize(count);
     offset.resize(count);
     const float last_bucket = float(buckets - 1);
     for (size_t h = 0; h < count; ++h) {
-        const float f = std::bit_cast<float>(std::uint32_t(found[h].key >> 32)) * scale;
+        const float f = std::bit_cast<float>(std::uint32_t(keys[h] >> 32)) * scale;
         const std::uint32_t b = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
         bucket[h] = b;
         offset[h] = counts[b]++;
     }
-    // counts[b] becomes the first position of bucket b (the running sum in a register, not
-    // read back from the entry just written).
+    // counts[b] becomes the first position of bucket b, counts[buckets] the end (the running
+    // sum in a register, not read back from the entry just written).
     std::uint32_t largest = 0;
     std::uint32_t running = 0;
     for (size_t k = 0; k < buckets; ++k) {
@@ -991,48 +1105,54 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
         counts[k] = running;
         running += c;
     }
-    // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
-    // smaller and every key after it greater: its rank is its bucket's first position plus the
-    // number of smaller keys in the bucket. The keys past the end stand in for greater ones.
-    // No branch depends on the keys, which on a regular lattice come in crowds of nearly equal
-    // distances.
-    const size_t length = (size_t(largest) + 3) & ~size_t(3);
-    std::vector<std::int64_t>& keys = ws.bucket_keys;
-    keys.resize(count + length);
-    std::fill(keys.begin() + std::ptrdiff_t(count), keys.end(), std::numeric_limits<std::int64_t>::max());
+    counts[buckets] = running;
+    // The keys in bucket order, with their hits and buckets; the keys past the end stand in for
+    // greater ones.
+    std::vector<std::int64_t>& ordered = ws.ordered_keys;
+    std::vector<std::uint32_t>& hit_at = ws.ordered_hits;
+    std::vector<std::uint32_t>& bucket_at = ws.ordered_buckets;
+    ordered.resize(count + 8);
+    hit_at.resize(count + 8);
+    bucket_at.resize(count);
+    std::fill(ordered.begin() + std::ptrdiff_t(count), ordered.end(), std::numeric_limits<std::int64_t>::max());
     for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t start = counts[bucket[h]];
-        const std::uint32_t at = start + offset[h];
-        keys[at] = static_cast<std::int64_t>(found[h].key);  // below 2^63: the distance is finite
-        positions[at] = found[h].slot;
-        first[at] = start;
+        const std::uint32_t b = bucket[h];
+        const std::uint32_t at = counts[b] + offset[h];
+        ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
+        hit_at[at] = std::uint32_t(h);
+        bucket_at[at] = b;
     }
-    std::vector<std::uint32_t>& ranks = bucket;  // the buckets are no longer needed
+    std::uint32_t* hit_of_rank = ws.hit_of_rank.data();
     if (largest > kMaxOrderWindow) {
         // Crowded buckets: each sorted on its own, so that every hit stands at its rank.
-        std::vector<Workspace::Hit>& sorted = ws.sorted_hits;
-        sorted.resize(count);
+        std::vector<Workspace::Hit> sorted(count);
         for (size_t p = 0; p < count; ++p)
-            sorted[p] = Workspace::Hit{std::uint64_t(keys[p]), positions[p]};
-        for (size_t p = 0; p < count;) {
-            size_t end = p + 1;
-            while (end < count && first[end] == first[p])
-                ++end;
-            std::sort(sorted.begin() + std::ptrdiff_t(p), sorted.begin() + std::ptrdiff_t(end),
-                      [](const Workspace::Hit& a, const Workspace::Hit& b) { return a.key < b.key; });
-            p = end;
-        }
-        for (size_t p = 0; p < count; ++p) {
-            keys[p] = std::int64_t(sorted[p].key);
-            positions[p] = sorted[p].slot;
-            ranks[p] = std::uint32_t(p);
-        }
+            sorted[p] = Workspace::Hit{std::uint64_t(ordered[p]), hit_at[p]};
+        for (size_t b = 0; b < buckets; ++b)
+            std::sort(sorted.begin() + std::ptrdiff_t(counts[b]), sorted.begin() + std::ptrdiff_t(counts[b + 1]),
+                      [](const Workspace::Hit& x, const Workspace::Hit& y) { return x.key < y.key; });
+        for (size_t p = 0; p < count; ++p)
+            hit_of_rank[p] = sorted[p].slot;
         return true;
     }
-    if (processor_has_avx2())
-        window_ranks_avx2(keys.data(), first.data(), count, length, ranks.data());
-    else
-        window_ranks_scalar(keys.data(), first.data(), count, length, ranks.data());
+    // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
+    // smaller and every key after it greater: for eight consecutive positions, the rank of each
+    // is the first position of the first one's bucket plus the number of smaller keys from
+    // there to the end of the last one's bucket. No branch depends on the keys, which on a
+    // regular lattice come in crowds of nearly equal distances.
+    const bool vectorised = processor_has_avx2();
+    for (size_t p = 0; p < count; p += 8) {
+        const size_t lanes = std::min<size_t>(8, count - p);
+        const size_t begin = counts[bucket_at[p]];
+        const size_t end = counts[bucket_at[p + lanes - 1] + 1];
+        alignas(16) std::uint32_t ranks[8];
+        if (vectorised)
+            block_ranks_avx2(ordered.data(), p, begin, end, ranks);
+        else
+            block_ranks_scalar(ordered.data(), p, begin, end, ranks);
+        for (size_t lane = 0; lane < lanes; ++lane)
+            hit_of_rank[ranks[lane]] = hit_at[p + lane];
+    }
     return true;
 }
 
@@ -1044,134 +1164,183 @@ void place_ranked(GridNormals::Workspace& ws, size_t count)
 {
     ws.hits.resize(count);
     ws.hit_slots.resize(count);
-    for (size_t p = 0; p < count; ++p) {
-        const std::uint64_t key = std::uint64_t(ws.bucket_keys[p]);
-        const std::uint32_t rank = ws.hit_buckets[p];
+    for (size_t rank = 0; rank < count; ++rank) {
+        const std::uint32_t h = ws.hit_of_rank[rank];
+        const std::uint64_t key = ws.scan_keys[h];
         ws.hits[rank] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
-        ws.hit_slots[rank] = ws.bucket_slots[p];
+        ws.hit_slots[rank] = ws.scan_slots[h];
     }
-}
-
-// The neighbourhood of `count` ranked hits, as select_positions picks it from the hits in
-// rank order: cloud indices and copy positions, each hit written straight to its place.
-void select_ranked(GridNormals::Workspace& ws, size_t count)
-{
-    const size_t taken = std::min(count, kMaxNeighbors);
-    // One entry more for the hits the stride leaves out, which all go there.
-    ws.neighborhood.resize(taken + 1);
-    ws.neighborhood_slots.resize(taken + 1);
-    std::uint64_t* neighborhood = ws.neighborhood.data();
-    std::uint32_t* copies = ws.neighborhood_slots.data();
-    const std::uint32_t* ranks = ws.hit_buckets.data();
-    const std::int64_t* keys = ws.bucket_keys.data();
-    const std::uint32_t* positions = ws.bucket_slots.data();
-    if (count > kMaxNeighbors) {
-        // Position k of the neighbourhood is the hit of rank (k * stride) mod count.
-        std::vector<std::uint32_t>& of_rank = ws.rank_position;
-        of_rank.assign(count, std::uint32_t(taken));
-        stride_positions(count, taken, [&of_rank](size_t k, size_t rank) { of_rank[rank] = std::uint32_t(k); });
-        for (size_t p = 0; p < count; ++p) {
-            const std::uint32_t k = of_rank[ranks[p]];
-            neighborhood[k] = std::uint64_t(keys[p]) & 0xFFFFFFFFu;
-            copies[k] = positions[p];
-        }
-    } else {
-        for (size_t p = 0; p < count; ++p) {
-            const std::uint32_t k = ranks[p];
-            neighborhood[k] = std::uint64_t(keys[p]) & 0xFFFFFFFFu;
-            copies[k] = positions[p];
-        }
-    }
-    ws.neighborhood.resize(taken);
-    ws.neighborhood_slots.resize(taken);
 }
 
 }  // namespace
 
 bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
 {
+    ws.scan_keys.resize(count);
+    ws.scan_slots.resize(count);
+    for (size_t h = 0; h < count; ++h) {
+        ws.scan_keys[h] = ws.found[h].key;
+        ws.scan_slots[h] = ws.found[h].slot;
+    }
     if (!rank_found(ws, count, squared_radius))
         return false;
     place_ranked(ws, count);
     return true;
 }
 
-void GridNormals::gather_neighborhood(Workspace& ws) const
+bool GridNormals::smoothing_from_copy() const
 {
-    PlaneFinder& finder = ws.finder;
-    const size_t n = ws.neighborhood.size();
-    ws.near_ready = false;
-    if (!m_sorted || ws.neighborhood_slots.size() != n) {
-        finder.set_points(*m_cloud, ws.neighborhood, m_orient);
-        return;
-    }
-    // The same values from the bucketed copy, which lies in memory as the neighbourhood lies
-    // in space; in the same pass the smoothing's copy of the neighbours, when it reads them
-    // from there.
-    const SortedPoints& sp = *m_sorted;
+    const SortedPoints* sp = m_sorted.get();
     const bool intensities = m_cloud->has_intensities();
     const bool colors = m_cloud->rgb8() != nullptr;
-    const bool smoothing = (intensities || colors) && (!intensities || !sp.value.empty()) &&
-                           (!colors || !sp.tint.empty());
+    return sp && (intensities || colors) && (!intensities || !sp->value.empty()) && (!colors || !sp->tint.empty());
+}
+
+namespace {
+
+// Where gather_hits reads the ranked hits (per hit in scan order, and per rank its hit) and
+// where it writes the neighbourhood (per neighbour).
+template <class Pose>
+struct RankedGather
+{
+    const std::uint32_t* hit_of_rank;
+    const std::uint64_t* keys;
+    const std::uint32_t* copies;
+    const float* xs;
+    const float* ys;
+    const float* zs;
+    const float* values;
+    const std::uint32_t* poses;  // null: every hit has the first pose
+    const Pose* trajectory;
+    std::uint64_t* neighborhood;
+    std::uint32_t* neighborhood_copies;
+    Vec3d* points;
+    Vec3d* views;
+    float* near_x;
+    float* near_y;
+    float* near_z;
+    float* near_values;
+    float* capture_x;
+    float* capture_y;
+    float* capture_z;
+};
+
+// Neighbour k < taken is the hit of rank (k * stride) mod count (stride 1 for all hits in rank
+// order): its cloud index, copy position, position and, as asked, capture vector and the
+// smoothing's copy. The hits' data lies in the workspace, so the reads in rank order stay in
+// the first-level cache.
+template <bool Orient, bool Smooth, bool Values, class Pose>
+void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride)
+{
+    const std::uint32_t* const hit_of_rank = g.hit_of_rank;
+    const std::uint64_t* const keys = g.keys;
+    const std::uint32_t* const copies = g.copies;
+    const float* const xs = g.xs;
+    const float* const ys = g.ys;
+    const float* const zs = g.zs;
+    const float* const values = g.values;
+    const std::uint32_t* const poses = g.poses;
+    const Pose* const trajectory = g.trajectory;
+    std::uint64_t* const neighborhood = g.neighborhood;
+    std::uint32_t* const neighborhood_copies = g.neighborhood_copies;
+    Vec3d* const points = g.points;
+    Vec3d* const views = g.views;
+    float* const near_x = g.near_x;
+    float* const near_y = g.near_y;
+    float* const near_z = g.near_z;
+    float* const near_values = g.near_values;
+    float* const capture_x = g.capture_x;
+    float* const capture_y = g.capture_y;
+    float* const capture_z = g.capture_z;
+    size_t rank = 0;
+    for (size_t k = 0; k < taken; ++k) {
+        const std::uint32_t h = hit_of_rank[rank];
+        rank += stride;
+        rank = rank >= count ? rank - count : rank;
+        neighborhood[k] = keys[h] & 0xFFFFFFFFu;
+        neighborhood_copies[k] = copies[h];
+        const float x = xs[h], y = ys[h], z = zs[h];
+        points[k] = Vec3d(x, y, z);
+        if constexpr (Orient) {
+            const Vec3d& origin = trajectory[poses ? poses[h] : 0].position;
+            const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
+            views[k] = view;
+            if constexpr (Smooth) {
+                capture_x[k] = float(view[0]);
+                capture_y[k] = float(view[1]);
+                capture_z[k] = float(view[2]);
+            }
+        }
+        if constexpr (Smooth) {
+            near_x[k] = x;
+            near_y[k] = y;
+            near_z[k] = z;
+            if constexpr (Values)
+                near_values[k] = values[h];
+        }
+    }
+}
+
+}  // namespace
+
+void GridNormals::gather_ranked(Workspace& ws, size_t count) const
+{
+    const size_t n = std::min(count, kMaxNeighbors);
+    PlaneFinder& finder = ws.finder;
+    const bool intensities = m_cloud->has_intensities();
+    const bool smoothing = smoothing_from_copy();
+    ws.neighborhood.resize(n);
+    ws.neighborhood_slots.resize(n);
     finder.points.resize(n);
     finder.view_vectors.resize(m_orient ? n : 0);
+    ws.near_ready = false;
     if (smoothing)
         prepare_near(ws, n, false);
     const auto& trajectory = m_cloud->trajectory();
-    float* near_x = ws.near_x.data();
-    float* near_y = ws.near_y.data();
-    float* near_z = ws.near_z.data();
-    float* near_values = ws.near_values.data();
-    float* capture_x = ws.capture_x.data();
-    float* capture_y = ws.capture_y.data();
-    float* capture_z = ws.capture_z.data();
-    Vec3d* points = finder.points.data();
-    Vec3d* views = finder.view_vectors.data();
-    const std::uint32_t* copy_at = ws.neighborhood_slots.data();
-    const float* xs = sp.x.data();
-    const float* ys = sp.y.data();
-    const float* zs = sp.z.data();
-    const float* values = sp.value.data();
-    const std::uint32_t* poses = sp.pose.empty() ? nullptr : sp.pose.data();
-    // One loop per combination of what is gathered, without tests per neighbour.
-    auto gather = [&](auto orient, auto smooth, auto with_values) {
-        for (size_t k = 0; k < n; ++k) {
-            const std::uint32_t at = copy_at[k];
-            const float x = xs[at], y = ys[at], z = zs[at];
-            points[k] = Vec3d(x, y, z);
-            if constexpr (orient.value) {
-                const Vec3d& origin = trajectory[poses ? poses[at] : 0].position;
-                const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
-                views[k] = view;
-                if constexpr (smooth.value) {
-                    capture_x[k] = float(view[0]);
-                    capture_y[k] = float(view[1]);
-                    capture_z[k] = float(view[2]);
-                }
-            }
-            if constexpr (smooth.value) {
-                near_x[k] = x;
-                near_y[k] = y;
-                near_z[k] = z;
-                if constexpr (with_values.value)
-                    near_values[k] = values[at];
-            }
-        }
-    };
-    using yes = std::true_type;
-    using no = std::false_type;
+    using Pose = std::decay_t<decltype(trajectory[0])>;
+    const RankedGather<Pose> g{ws.hit_of_rank.data(),
+                               ws.scan_keys.data(),
+                               ws.scan_slots.data(),
+                               ws.scan_x.data(),
+                               ws.scan_y.data(),
+                               ws.scan_z.data(),
+                               ws.scan_values.data(),
+                               (m_orient && !m_sorted->pose.empty()) ? ws.scan_poses.data() : nullptr,
+                               trajectory.poses().data(),
+                               ws.neighborhood.data(),
+                               ws.neighborhood_slots.data(),
+                               finder.points.data(),
+                               finder.view_vectors.data(),
+                               ws.near_x.data(),
+                               ws.near_y.data(),
+                               ws.near_z.data(),
+                               ws.near_values.data(),
+                               ws.capture_x.data(),
+                               ws.capture_y.data(),
+                               ws.capture_z.data()};
+    const size_t stride = count > kMaxNeighbors ? neighbour_stride(count) : 1;
     if (m_orient) {
         if (smoothing)
-            intensities ? gather(yes{}, yes{}, yes{}) : gather(yes{}, yes{}, no{});
+            intensities ? gather_hits<true, true, true>(g, count, n, stride)
+                        : gather_hits<true, true, false>(g, count, n, stride);
         else
-            gather(yes{}, no{}, no{});
+            gather_hits<true, false, false>(g, count, n, stride);
     } else {
         if (smoothing)
-            intensities ? gather(no{}, yes{}, yes{}) : gather(no{}, yes{}, no{});
+            intensities ? gather_hits<false, true, true>(g, count, n, stride)
+                        : gather_hits<false, true, false>(g, count, n, stride);
         else
-            gather(no{}, no{}, no{});
+            gather_hits<false, false, false>(g, count, n, stride);
     }
     ws.near_ready = smoothing;
+}
+
+void GridNormals::gather_neighborhood(Workspace& ws) const
+{
+    // Neighbourhoods of the bucketed search are gathered by gather_ranked; these come from the
+    // cloud, and so do the smoothing's neighbours then.
+    ws.near_ready = false;
+    ws.finder.set_points(*m_cloud, ws.neighborhood, m_orient);
 }
 
 void GridNormals::prepare_near(Workspace& ws, size_t count, bool attributes) const
@@ -1478,15 +1647,18 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
     const bool bucketed = bucket_radius_search(ws, cell.key, query, r * r);
     if (!bucketed)
         search_tree()->radius_search(query, r * r, ws.hits);
-    const size_t hit_count = bucketed ? ws.bucket_slots.size() : ws.hits.size();
-    ws.neighborhood_slots.clear();
-    ws.neighborhood.clear();
+    const size_t hit_count = bucketed ? ws.scan_keys.size() : ws.hits.size();
     std::vector<size_t>& positions = ws.knn;  // reused below as scratch
     const int kmin = m_params.neighborhood_kmin;
     const bool enough = kmin == -1 || hit_count >= static_cast<size_t>(std::max(kmin, 0));
     if (bucketed && enough) {
-        select_ranked(ws, hit_count);
-    } else if (enough) {
+        // Every entry is written there (no emptying first, which would clear them on resizing).
+        gather_ranked(ws, hit_count);
+        return true;
+    }
+    ws.neighborhood_slots.clear();
+    ws.neighborhood.clear();
+    if (enough) {
         select_positions(ws.hits.size(), positions);
         const size_t taken = positions.size();
         ws.neighborhood.resize(taken);

@@ -85,32 +85,35 @@ public:
         // The neighbours of one sample that take part in its smoothing, and their weights.
         std::vector<std::uint32_t> taken_index;
         std::vector<float> taken_d2, weights;
-        // Radius search over the bucketed copy: the point ranges of the 3 x 3 x 3 buckets
-        // around the last bucket asked for, and the hits before and after ordering.
+        // Radius search over the bucketed copy: the buckets of the 3 x 3 x 3 around the last
+        // bucket asked for that hold points (coordinates and number), and the point ranges of
+        // the last search.
+        struct NearBucket
+        {
+            int x, y, z;
+            std::uint32_t index;
+        };
         std::uint64_t bucket = ~std::uint64_t(0);
+        std::vector<NearBucket> near_buckets;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
         struct Hit
         {
             std::uint64_t key;   // squared distance bits above the cloud index
             std::uint32_t slot;  // copy position
         };
-        std::vector<Hit> found, sorted_hits;
-        // The search's hits in scan order before they become keys: squared distances and copy
-        // positions.
-        std::vector<float> scan_d2;
-        std::vector<std::uint32_t> scan_slots;
-        std::vector<std::uint32_t> counts;
-        // The ordering's scratch: every hit's distance bucket (then its rank, by bucket order),
-        // and the keys (with a margin after them), copy positions and first position of their
-        // bucket, in bucket order.
-        std::vector<std::uint32_t> hit_buckets;
-        std::vector<std::int64_t> bucket_keys;
-        std::vector<std::uint32_t> bucket_slots;
-        std::vector<std::uint32_t> bucket_first;
-        std::vector<std::uint32_t> hit_offsets;  // every hit's place within its bucket
-        // Per rank, the neighbourhood position the stride gives it (the cap beyond the cut).
-        std::vector<std::uint32_t> rank_position;
-        std::vector<std::uint32_t> hit_slots;           // copy position of every hit
+        std::vector<Hit> found;  // what order_hits orders
+        // The search's hits in scan order: squared distances, copy positions, coordinates,
+        // order keys (as in Hit), and the capture poses and intensities the neighbourhood takes.
+        std::vector<float> scan_d2, scan_x, scan_y, scan_z, scan_values;
+        std::vector<std::uint32_t> scan_slots, scan_poses;
+        std::vector<std::uint64_t> scan_keys;
+        // The ranking's scratch: per distance bucket its first position; per hit its bucket and
+        // place there; per position in bucket order the key (with a margin after them), the hit
+        // and the bucket; and per rank the hit.
+        std::vector<std::uint32_t> counts, hit_buckets, hit_offsets;
+        std::vector<std::int64_t> ordered_keys;
+        std::vector<std::uint32_t> ordered_hits, ordered_buckets, hit_of_rank;
+        std::vector<std::uint32_t> hit_slots;           // copy position of every hit in rank order
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
         // The cell between prepare_cell and finish_cell: its central point, and the mean and
         // covariance of the neighbourhood when they were accumulated beforehand.
@@ -185,15 +188,23 @@ private:
     // ranked (rank_found) as the kd-tree orders them, equal distances by ascending cloud
     // index. False when the copy cannot answer (no copy).
     bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
-    // The ranks of the first `count` hits of ws.found (as order_hits orders them): their keys
-    // and copy positions in bucket order, and the rank of each there in ws.hit_buckets.
+    // The ranks of the first `count` hits of ws.scan_keys (distinct keys, squared distances in
+    // [0, squared_radius)) as order_hits orders them: ws.hit_of_rank[rank] is the hit of that
+    // rank. False (nothing ranked) when the radius gives no finite distance scale.
     static bool rank_found(Workspace& ws, size_t count, float squared_radius);
     // The cells of the cloud, with the bucketed copy when it can be made (false otherwise,
     // nothing filled); else one table look-up per point.
     bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);
     void fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress);
-    // The neighbourhood's positions (and capture vectors) into the workspace's plane finder.
+    // The neighbourhood's positions (and capture vectors) from the cloud into the workspace's
+    // plane finder.
     void gather_neighborhood(Workspace& ws) const;
+    // The neighbourhood of `count` ranked hits of the bucketed search (as select_positions
+    // picks it from the hits in rank order) with what gather_neighborhood gathers, read from
+    // the search's hits.
+    void gather_ranked(Workspace& ws, size_t count) const;
+    // Whether the smoothing reads the neighbours' colours and intensities from the bucketed copy.
+    bool smoothing_from_copy() const;
     // Sizes the smoothing's copy of `count` neighbours (zero padding; with or without their
     // colours and intensities as four floats), and sets neighbour k.
     void prepare_near(Workspace& ws, size_t count, bool attributes) const;
