@@ -4,6 +4,7 @@
 #include "SurfaceReconstruction/GridNormals.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Xol {
 
@@ -45,6 +46,8 @@ SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, cons
 {
     Plan plan;
     plan.cellSize = normals.cell_size();
+    plan.low = low;
+    plan.high = high;
     std::vector<Vec3i> crossing;
     for (const auto& entry : normals.cells())
         if (crosses(entry.first, plan.cellSize, low, high))
@@ -74,9 +77,24 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     std::vector<unsigned char> mask(samples.size(), 0);
     CellMap3<std::vector<std::uint32_t>> byCell;  // rows of every cell in the block
     std::uint32_t next = 0;
+    // A sample lies in its cell's box (up to rounding), and a crossing cell's box overlaps the
+    // border: a sample farther than a cell size from every face, inside or outside the box, is
+    // in no crossing cell and needs no look-up.
+    const float reach = 2.0f * plan.cellSize;
+    auto nearBorder = [&plan, reach](const Vec3f& p) {
+        bool inside = true;
+        for (int a = 0; a < 3; ++a) {
+            if (!(p[a] >= plan.low[a] - reach && p[a] <= plan.high[a] + reach))
+                return std::isnan(p[a]);  // far outside; a NaN is looked up as before
+            if (p[a] <= plan.low[a] + reach || p[a] >= plan.high[a] - reach)
+                inside = false;
+        }
+        return !inside;
+    };
     for (size_t i = 0; i < n; ++i) {
         Vec3i key;
-        if (!cell_key((*points)[i], plan.cellSize, key) || !plan.estimated.contains(key))
+        if (!nearBorder((*points)[i]) || !cell_key((*points)[i], plan.cellSize, key) ||
+            !plan.estimated.contains(key))
             continue;
         mask[i] = 1;
         byCell[key].push_back(next++);

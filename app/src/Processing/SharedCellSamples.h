@@ -34,6 +34,7 @@ public:
         CellMap3<char> elsewhere;     // the taken and the pending ones
         CellMap3<char> estimated;     // claimed: to be estimated by this processor and left here
         float cellSize = 0.0f;
+        Vec3f low{0.0f, 0.0f, 0.0f}, high{0.0f, 0.0f, 0.0f};  // the store cell box
     };
 
     void clear();

@@ -426,6 +426,22 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
     std::vector<std::uint32_t> scratch;
     const bool distanceMeasure = measure() == Parameters::L2;
     const PointData* cloud = data->cloud();
+    // Every region's plane side by side (the regions do not change while flooding): the
+    // regions' own objects lie far apart in memory.
+    struct RegionPlane
+    {
+        Vec3d centroid, normal;
+        bool direct;
+    };
+    std::vector<RegionPlane> planes(regions.size());
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const VSASplatRegion& region = *regions[r];
+        // The plane distance of error() under L2 is written out below (the same arithmetic, the
+        // positions read from the flood's copy of the region's cloud); any other case goes
+        // through error().
+        planes[r] = RegionPlane{region.centroid, region.normal,
+                                distanceMeasure && m_floodPositions && region.cloud == cloud && usable_normal(region.normal)};
+    }
     while (!queue.empty()) {
         const FloodEntry top = pop(queue);
         if (top.point >= total) throw std::out_of_range("VarShapeApproxT::flood_labels: queued point past the cloud");
@@ -436,12 +452,9 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
         if (verbose && labelled % 1000000 == 0)
             LOG_DEBUG_STREAM("\tFlooding: " << labelled << " / " << total << " lables set."
                       << std::endl);
-        const VSASplatRegion& region = *regions[top.region];
-        // The plane distance of error() under L2 written out here (the same arithmetic, the
-        // positions read from the flood's copy of the region's cloud); any other case goes
-        // through error().
-        const bool direct = distanceMeasure && m_floodPositions && region.cloud == cloud && usable_normal(region.normal);
-        const Vec3d c = region.centroid, n = region.normal;
+        const RegionPlane& plane = planes[top.region];
+        const bool direct = plane.direct;
+        const Vec3d c = plane.centroid, n = plane.normal;
         std::uint64_t count = kFloodRow;
         const std::uint32_t* list =
             m_floodRows ? at.neighbours : data->neighbor_list(top.point, scratch, count);
@@ -458,13 +471,13 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
             if (direct) {
                 e = std::fabs(((double(f.x) - c[0]) * n[0] + (double(f.y) - c[1]) * n[1]) + (double(f.z) - c[2]) * n[2]);
             } else {
-                e = error(region, q);
+                e = error(*regions[top.region], q);
             }
             const float queued = queue_error(e);
             if (!(queued < f.distance)) continue;
             if (stopAtFeatures) {
                 if (!(e <= stopError)) continue;
-                double d = (m_floodNormals ? Vec3d(f.nx, f.ny, f.nz) : data->normal(q)) | region.normal;
+                double d = (m_floodNormals ? Vec3d(f.nx, f.ny, f.nz) : data->normal(q)) | n;
                 if (unoriented) d = std::fabs(d);
                 if (!(d >= featureCos)) continue;
             }
@@ -477,6 +490,16 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
             if (next < total)
                 for (const std::uint32_t r : points[next].neighbours)
                     if (r < total) __builtin_prefetch(&points[r]);
+            // The pops after the next take the top's children and grandchildren, unless pushes
+            // come first: their lines are requested, and the children's neighbours' lines (the
+            // children's own lines were mostly requested a pop before).
+            const std::vector<FloodEntry>& heap = queue.m_buckets[queue.m_first];
+            for (std::size_t k = 1; k < 7 && k < heap.size(); ++k)
+                if (heap[k].point < total) __builtin_prefetch(&points[heap[k].point]);
+            for (std::size_t k = 1; k < 3 && k < heap.size(); ++k)
+                if (heap[k].point < total)
+                    for (const std::uint32_t r : points[heap[k].point].neighbours)
+                        if (r < total) __builtin_prefetch(&points[r]);
         }
     }
     if (verbose) {
