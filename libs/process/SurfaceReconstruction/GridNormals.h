@@ -182,6 +182,7 @@ public:
     float cell_size() const { return m_cell_size; }
 
 private:
+    friend struct GridNormalsSearchProbe;  // the tests' view of the bucketed search
     struct SortedPoints;
 
     // The radius search of the cell's central point `query` on the bucketed copy, its hits

@@ -832,3 +832,91 @@ TEST(GridNormalsTest, SmoothingIsTheWeightedMeanOfTheNeighbours)
         }
     }
 }
+
+namespace Xol {
+
+// The bucketed radius search of an estimator after build_cells: the cloud indices of its hits,
+// ascending; empty when there is no bucketed copy.
+struct GridNormalsSearchProbe
+{
+    static std::vector<std::uint32_t> hits(const GridNormals& normals, const Vec3f& query, float squared_radius)
+    {
+        GridNormals::Workspace ws;
+        Vec3i key;
+        if (!cell_key(query, normals.cell_size(), key) || !normals.bucket_radius_search(ws, key, query, squared_radius))
+            return {};
+        std::vector<std::uint32_t> found;
+        for (const std::uint64_t k : ws.scan_keys)
+            found.push_back(std::uint32_t(k & 0xFFFFFFFFu));
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+};
+
+}  // namespace Xol
+
+TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
+{
+    // Random points in a block, a lattice whose points lie on the cells' faces, and a radius of
+    // many cells over sparse points (where the search reads whole buckets).
+    struct Case
+    {
+        const char* name;
+        int kind;  // 0 random, 1 lattice on the faces, 2 sparse with a wide radius
+        double spacing;
+        float radius;  // 0: the default for the spacing
+    };
+    const Case cases[] = {
+        {"random", 0, 0.015, 0.0f},
+        {"lattice on the faces", 1, 0.015, 0.0f},
+        {"wide radius", 2, 0.015, 0.4f},
+    };
+    for (const Case& c : cases) {
+        NormalAndClipline params;
+        params.set_defaults(c.spacing);
+        if (c.radius > 0.0f)
+            params.neighborhood_size = c.radius;
+        const float cell = params.computation_grid_size;
+        std::vector<Vec3f> positions;
+        std::mt19937 engine(17);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        if (c.kind == 1) {
+            // Coordinates on every cell face and half-way between: k * cell / 2.
+            for (int x = -20; x < 20; ++x)
+                for (int y = -20; y < 20; ++y)
+                    for (int z = -2; z < 2; ++z)
+                        positions.push_back(Vec3f(x * cell * 0.5f, y * cell * 0.5f, z * cell * 0.5f));
+        } else {
+            // A block, so that the sphere's caps hold points along every axis.
+            const size_t n = c.kind == 0 ? 60000 : 6000;
+            const float side = c.kind == 0 ? 0.3f : 1.2f;
+            for (size_t i = 0; i < n; ++i)
+                positions.push_back(Vec3f(unit(engine) * side - 0.1f, unit(engine) * side - 0.2f, unit(engine) * side + 1.0f));
+        }
+        PointData cloud;
+        cloud.request_points();
+        cloud.resize(positions.size());
+        std::copy(positions.begin(), positions.end(), cloud.points()->begin());
+        GridNormals normals(&cloud, params, nullptr, false);
+        normals.build_cells();
+        const std::vector<Vec3f>& points = *cloud.points();
+        const float r2 = params.neighborhood_size * params.neighborhood_size;
+        size_t checked = 0;
+        for (size_t qi = 0; qi < points.size(); qi += std::max<size_t>(1, points.size() / 1000)) {
+            const Vec3f& q = points[qi];
+            const std::vector<std::uint32_t> found = GridNormalsSearchProbe::hits(normals, q, r2);
+            ASSERT_FALSE(found.empty()) << c.name;
+            // Distances within a rounding step of the radius may go either way.
+            for (size_t j = 0; j < points.size(); ++j) {
+                const double d2 = double((points[j] - q).sqrnorm());
+                const bool hit = std::binary_search(found.begin(), found.end(), std::uint32_t(j));
+                if (d2 < double(r2) * (1.0 - 1e-5))
+                    ASSERT_TRUE(hit) << c.name << ": query " << qi << " misses point " << j << " at " << std::sqrt(d2);
+                else if (d2 > double(r2) * (1.0 + 1e-5))
+                    ASSERT_FALSE(hit) << c.name << ": query " << qi << " finds point " << j << " at " << std::sqrt(d2);
+            }
+            ++checked;
+        }
+        EXPECT_GE(checked, 500u) << c.name;
+    }
+}
