@@ -1230,7 +1230,7 @@ struct RankedGather
 // smoothing's copy. The hits' data lies in the workspace, so the reads in rank order stay in
 // the first-level cache.
 template <bool Orient, bool Smooth, bool Values, class Pose>
-void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride)
+void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
 {
     const std::uint32_t* const hit_of_rank = g.hit_of_rank;
     const std::uint64_t* const keys = g.keys;
@@ -1252,7 +1252,7 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
     float* const capture_x = g.capture_x;
     float* const capture_y = g.capture_y;
     float* const capture_z = g.capture_z;
-    size_t rank = 0;
+    size_t rank = first;
     for (size_t k = 0; k < taken; ++k) {
         const std::uint32_t h = hit_of_rank[rank];
         rank += stride;
@@ -1278,6 +1278,144 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
             if constexpr (Values)
                 near_values[k] = values[h];
         }
+    }
+}
+
+// Four points of x, y, z in lanes (double) as four Vec3d one after the other.
+__attribute__((target("avx2"), always_inline)) inline void store_points4(double* out, __m256d x, __m256d y, __m256d z)
+{
+    const __m256d a = _mm256_unpacklo_pd(x, y);        // x0 y0 | x2 y2
+    const __m256d b = _mm256_blend_pd(z, x, 0b1010);   // z0 x1 | z2 x3
+    const __m256d c = _mm256_unpackhi_pd(y, z);        // y1 z1 | y3 z3
+    _mm256_storeu_pd(out, _mm256_permute2f128_pd(a, b, 0x20));
+    _mm256_storeu_pd(out + 4, _mm256_blend_pd(c, a, 0b1100));
+    _mm256_storeu_pd(out + 8, _mm256_permute2f128_pd(b, c, 0x31));
+}
+
+// a[hit[lane]] (a[scale * hit[lane]]) in the eight lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256 lanes_f(const std::uint32_t* hit, const float* a)
+{
+    return _mm256_setr_ps(a[hit[0]], a[hit[1]], a[hit[2]], a[hit[3]], a[hit[4]], a[hit[5]], a[hit[6]], a[hit[7]]);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i lanes_i(const std::uint32_t* hit, const int* a,
+                                                                      std::uint32_t scale)
+{
+    return _mm256_setr_epi32(a[scale * hit[0]], a[scale * hit[1]], a[scale * hit[2]], a[scale * hit[3]],
+                             a[scale * hit[4]], a[scale * hit[5]], a[scale * hit[6]], a[scale * hit[7]]);
+}
+
+// Eight doubles in two vectors as eight floats.
+__attribute__((target("avx2"), always_inline)) inline __m256 narrow(__m256d a, __m256d b)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a)), _mm256_cvtpd_ps(b), 1);
+}
+
+// gather_hits eight neighbours at a time (the same values: the conversions and differences
+// are those of one neighbour alone), the rest one by one.
+template <bool Orient, bool Smooth, bool Values, class Pose>
+__attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& g, size_t count, size_t taken,
+                                                      size_t stride)
+{
+    static_assert(sizeof(Vec3d) == 3 * sizeof(double) && sizeof(Pose) % sizeof(double) == 0);
+    const int* const key_words = reinterpret_cast<const int*>(g.keys);  // low word: the cloud index
+    const int* const copies = reinterpret_cast<const int*>(g.copies);
+    const int* const poses = reinterpret_cast<const int*>(g.poses);
+    size_t rank = 0;
+    // The origin of the last block's pose, while all its lanes had one.
+    int pose = -1;
+    __m256d ox = _mm256_setzero_pd(), oy = ox, oz = ox;
+    if (Orient && !poses) {
+        const Vec3d& origin = g.trajectory[0].position;
+        ox = _mm256_set1_pd(origin[0]);
+        oy = _mm256_set1_pd(origin[1]);
+        oz = _mm256_set1_pd(origin[2]);
+        pose = 0;
+    }
+    size_t k = 0;
+    for (; k + 8 <= taken; k += 8) {
+        // The hits of the eight ranks (k + lane) * stride mod count; scalar loads into lanes
+        // (hardware gathers are slower here).
+        std::uint32_t hit[8];
+        for (int lane = 0; lane < 8; ++lane) {
+            hit[lane] = g.hit_of_rank[rank];
+            rank += stride;
+            rank = rank >= count ? rank - count : rank;
+        }
+        const __m256i index = lanes_i(hit, key_words, 2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
+                            _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k + 4),
+                            _mm256_cvtepu32_epi64(_mm256_extracti128_si256(index, 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), lanes_i(hit, copies, 1));
+        const __m256 x = lanes_f(hit, g.xs);
+        const __m256 y = lanes_f(hit, g.ys);
+        const __m256 z = lanes_f(hit, g.zs);
+        const __m256d x0 = _mm256_cvtps_pd(_mm256_castps256_ps128(x)), x1 = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
+        const __m256d y0 = _mm256_cvtps_pd(_mm256_castps256_ps128(y)), y1 = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
+        const __m256d z0 = _mm256_cvtps_pd(_mm256_castps256_ps128(z)), z1 = _mm256_cvtps_pd(_mm256_extractf128_ps(z, 1));
+        double* const points = g.points[k].data();
+        store_points4(points, x0, y0, z0);
+        store_points4(points + 12, x1, y1, z1);
+        if constexpr (Orient) {
+            __m256d ox0 = ox, oy0 = oy, oz0 = oz, ox1 = ox, oy1 = oy, oz1 = oz;
+            if (poses) {
+                const __m256i p = lanes_i(hit, poses, 1);
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(pose))) != -1) {
+                    // Not all from the pose of the last block: each lane's own origin.
+                    alignas(32) int lane_pose[8];
+                    alignas(32) double lx[8], ly[8], lz[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(lane_pose), p);
+                    for (int lane = 0; lane < 8; ++lane) {
+                        const Vec3d& origin = g.trajectory[lane_pose[lane]].position;
+                        lx[lane] = origin[0];
+                        ly[lane] = origin[1];
+                        lz[lane] = origin[2];
+                    }
+                    ox0 = _mm256_load_pd(lx), ox1 = _mm256_load_pd(lx + 4);
+                    oy0 = _mm256_load_pd(ly), oy1 = _mm256_load_pd(ly + 4);
+                    oz0 = _mm256_load_pd(lz), oz1 = _mm256_load_pd(lz + 4);
+                    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(lane_pose[0]))) == -1) {
+                        pose = lane_pose[0];
+                        ox = ox0, oy = oy0, oz = oz0;
+                    }
+                }
+            }
+            const __m256d vx0 = _mm256_sub_pd(ox0, x0), vx1 = _mm256_sub_pd(ox1, x1);
+            const __m256d vy0 = _mm256_sub_pd(oy0, y0), vy1 = _mm256_sub_pd(oy1, y1);
+            const __m256d vz0 = _mm256_sub_pd(oz0, z0), vz1 = _mm256_sub_pd(oz1, z1);
+            double* const views = g.views[k].data();
+            store_points4(views, vx0, vy0, vz0);
+            store_points4(views + 12, vx1, vy1, vz1);
+            if constexpr (Smooth) {
+                _mm256_storeu_ps(g.capture_x + k, narrow(vx0, vx1));
+                _mm256_storeu_ps(g.capture_y + k, narrow(vy0, vy1));
+                _mm256_storeu_ps(g.capture_z + k, narrow(vz0, vz1));
+            }
+        }
+        if constexpr (Smooth) {
+            _mm256_storeu_ps(g.near_x + k, x);
+            _mm256_storeu_ps(g.near_y + k, y);
+            _mm256_storeu_ps(g.near_z + k, z);
+            if constexpr (Values)
+                _mm256_storeu_ps(g.near_values + k, lanes_f(hit, g.values));
+        }
+    }
+    if (k < taken) {
+        // The rest from position k * stride mod count on.
+        RankedGather<Pose> rest = g;
+        rest.neighborhood += k;
+        rest.neighborhood_copies += k;
+        rest.points += k;
+        rest.views += Orient ? k : 0;
+        rest.near_x += Smooth ? k : 0;
+        rest.near_y += Smooth ? k : 0;
+        rest.near_z += Smooth ? k : 0;
+        rest.near_values += (Smooth && Values) ? k : 0;
+        rest.capture_x += (Orient && Smooth) ? k : 0;
+        rest.capture_y += (Orient && Smooth) ? k : 0;
+        rest.capture_z += (Orient && Smooth) ? k : 0;
+        gather_hits<Orient, Smooth, Values>(rest, count, taken - k, stride, rank);
     }
 }
 
@@ -1319,7 +1457,22 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                ws.capture_y.data(),
                                ws.capture_z.data()};
     const size_t stride = count > kMaxNeighbors ? neighbour_stride(count) : 1;
-    if (m_orient) {
+    // The vector gathers take 32-bit offsets.
+    if (processor_has_avx2() && count < (size_t(1) << 29)) {
+        if (m_orient) {
+            if (smoothing)
+                intensities ? gather_hits_avx2<true, true, true>(g, count, n, stride)
+                            : gather_hits_avx2<true, true, false>(g, count, n, stride);
+            else
+                gather_hits_avx2<true, false, false>(g, count, n, stride);
+        } else {
+            if (smoothing)
+                intensities ? gather_hits_avx2<false, true, true>(g, count, n, stride)
+                            : gather_hits_avx2<false, true, false>(g, count, n, stride);
+            else
+                gather_hits_avx2<false, false, false>(g, count, n, stride);
+        }
+    } else if (m_orient) {
         if (smoothing)
             intensities ? gather_hits<true, true, true>(g, count, n, stride)
                         : gather_hits<true, true, false>(g, count, n, stride);
