@@ -88,6 +88,15 @@ constexpr int kMaxBucketedKey = 1 << 20;
 // Radii of more cells than this are searched in the kd-tree.
 constexpr float kMaxBucketedRadiusInCells = 64.0f;
 
+// The distance bucket of a squared distance among `buckets` over [0, r^2), scale = buckets / r^2.
+inline std::uint32_t distance_bucket(float d2, float scale, float last_bucket, std::uint32_t buckets)
+{
+    const float f = d2 * scale;
+    return f < last_bucket ? std::uint32_t(f) : buckets - 1;
+}
+
+inline float key_distance(std::uint64_t key) { return std::bit_cast<float>(std::uint32_t(key >> 32)); }
+
 int floor_div(int a, int b)
 {
     const int q = a / b;
@@ -999,6 +1008,17 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     // reads of the copy beside the coordinates, here in memory order rather than later in the
     // order of the neighbourhood.
     ws.scan_keys.resize(hits);
+    ws.hit_of_rank.resize(hits);
+    if (hits == 0)
+        return true;
+    // The ranking's counting pass on the way (see rank_found).
+    const float scale = float(hits) / squared_radius;
+    if (!std::isfinite(scale) || !(scale > 0.0f))
+        return false;
+    const float last_bucket = float(hits - 1);
+    ws.counts.assign(hits + 1, 0);
+    ws.hit_buckets.resize(hits);
+    ws.hit_offsets.resize(hits);
     const bool poses = m_orient && !sp->pose.empty();
     const bool values = m_cloud->has_intensities() && smoothing_from_copy();
     ws.scan_poses.resize(poses ? hits : 0);
@@ -1012,9 +1032,15 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         std::uint64_t* const keys = ws.scan_keys.data();
         std::uint32_t* const hit_poses = ws.scan_poses.data();
         float* const hit_values = ws.scan_values.data();
+        std::uint32_t* const counts = ws.counts.data();
+        std::uint32_t* const hit_buckets = ws.hit_buckets.data();
+        std::uint32_t* const hit_offsets = ws.hit_offsets.data();
         for (size_t h = 0; h < hits; ++h) {
             const std::uint32_t at = hit_copies[h];
             keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[at];
+            const std::uint32_t b = distance_bucket(d2s[h], scale, last_bucket, std::uint32_t(hits));
+            hit_buckets[h] = b;
+            hit_offsets[h] = counts[b]++;
             if constexpr (with_poses.value)
                 hit_poses[h] = pose[at];
             if constexpr (with_values.value)
@@ -1027,7 +1053,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         values ? fill(yes{}, yes{}) : fill(yes{}, no{});
     else
         values ? fill(no{}, yes{}) : fill(no{}, no{});
-    return rank_found(ws, hits, squared_radius);
+    rank_counted(ws, hits, scale);
+    return true;
 }
 
 namespace {
@@ -1069,32 +1096,40 @@ void block_ranks_scalar(const std::int64_t* keys, size_t p, size_t begin, size_t
 
 bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
 {
-    // Ascending key (distance, equal distances by ascending cloud index): a counting pass into
-    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly),
-    // then the exact rank within the buckets.
     ws.hit_of_rank.resize(count);
     if (count == 0)
         return true;
-    const size_t buckets = count;
-    const float scale = float(buckets) / squared_radius;
+    const float scale = float(count) / squared_radius;
     if (!std::isfinite(scale) || !(scale > 0.0f))
         return false;
     const std::uint64_t* keys = ws.scan_keys.data();
     // Each hit's bucket, and its place among the hits of its bucket so far: the scatter into
     // bucket order then needs no counter of its own.
     std::vector<std::uint32_t>& counts = ws.counts;
-    counts.assign(buckets + 1, 0);
-    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
-    std::vector<std::uint32_t>& offset = ws.hit_offsets;
-    bucket.resize(count);
-    offset.resize(count);
-    const float last_bucket = float(buckets - 1);
+    counts.assign(count + 1, 0);
+    ws.hit_buckets.resize(count);
+    ws.hit_offsets.resize(count);
+    const float last_bucket = float(count - 1);
     for (size_t h = 0; h < count; ++h) {
-        const float f = std::bit_cast<float>(std::uint32_t(keys[h] >> 32)) * scale;
-        const std::uint32_t b = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
-        bucket[h] = b;
-        offset[h] = counts[b]++;
+        const std::uint32_t b = distance_bucket(key_distance(keys[h]), scale, last_bucket, std::uint32_t(count));
+        ws.hit_buckets[h] = b;
+        ws.hit_offsets[h] = counts[b]++;
     }
+    rank_counted(ws, count, scale);
+    return true;
+}
+
+void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
+{
+    // Ascending key (distance, equal distances by ascending cloud index): a counting pass into
+    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly,
+    // done by the caller), then the exact rank within the buckets.
+    const size_t buckets = count;
+    const float last_bucket = float(buckets - 1);
+    const std::uint64_t* keys = ws.scan_keys.data();
+    std::vector<std::uint32_t>& counts = ws.counts;
+    const std::vector<std::uint32_t>& bucket = ws.hit_buckets;
+    const std::vector<std::uint32_t>& offset = ws.hit_offsets;
     // counts[b] becomes the first position of bucket b, counts[buckets] the end (the running
     // sum in a register, not read back from the entry just written).
     std::uint32_t largest = 0;
@@ -1110,17 +1145,13 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     // greater ones.
     std::vector<std::int64_t>& ordered = ws.ordered_keys;
     std::vector<std::uint32_t>& hit_at = ws.ordered_hits;
-    std::vector<std::uint32_t>& bucket_at = ws.ordered_buckets;
     ordered.resize(count + 8);
     hit_at.resize(count + 8);
-    bucket_at.resize(count);
     std::fill(ordered.begin() + std::ptrdiff_t(count), ordered.end(), std::numeric_limits<std::int64_t>::max());
     for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t b = bucket[h];
-        const std::uint32_t at = counts[b] + offset[h];
+        const std::uint32_t at = counts[bucket[h]] + offset[h];
         ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
         hit_at[at] = std::uint32_t(h);
-        bucket_at[at] = b;
     }
     std::uint32_t* hit_of_rank = ws.hit_of_rank.data();
     if (largest > kMaxOrderWindow) {
@@ -1133,7 +1164,7 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
                       [](const Workspace::Hit& x, const Workspace::Hit& y) { return x.key < y.key; });
         for (size_t p = 0; p < count; ++p)
             hit_of_rank[p] = sorted[p].slot;
-        return true;
+        return;
     }
     // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
     // smaller and every key after it greater: for eight consecutive positions, the rank of each
@@ -1143,8 +1174,13 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     const bool vectorised = processor_has_avx2();
     for (size_t p = 0; p < count; p += 8) {
         const size_t lanes = std::min<size_t>(8, count - p);
-        const size_t begin = counts[bucket_at[p]];
-        const size_t end = counts[bucket_at[p + lanes - 1] + 1];
+        // The buckets of the first and last, from their distances (as the counting pass).
+        const std::uint32_t first_bucket = distance_bucket(key_distance(std::uint64_t(ordered[p])), scale,
+                                                           last_bucket, std::uint32_t(buckets));
+        const std::uint32_t last_of_block = distance_bucket(key_distance(std::uint64_t(ordered[p + lanes - 1])), scale,
+                                                            last_bucket, std::uint32_t(buckets));
+        const size_t begin = counts[first_bucket];
+        const size_t end = counts[last_of_block + 1];
         alignas(16) std::uint32_t ranks[8];
         if (vectorised)
             block_ranks_avx2(ordered.data(), p, begin, end, ranks);
@@ -1153,7 +1189,6 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
         for (size_t lane = 0; lane < lanes; ++lane)
             hit_of_rank[ranks[lane]] = hit_at[p + lane];
     }
-    return true;
 }
 
 namespace {
