@@ -1356,7 +1356,16 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
     const int* const key_words = reinterpret_cast<const int*>(g.keys);  // low word: the cloud index
     const int* const copies = reinterpret_cast<const int*>(g.copies);
     const int* const poses = reinterpret_cast<const int*>(g.poses);
-    size_t rank = 0;
+    // Ranks (k + lane) * stride mod count of the eight lanes, moved on by 8 * stride mod count
+    // per block (one subtraction wraps it, both terms being below the count): no chain from
+    // lane to lane.
+    alignas(32) std::uint32_t rank[8];
+    for (size_t lane = 0; lane < 8; ++lane)
+        rank[lane] = std::uint32_t((lane * stride) % count);
+    __m256i ranks = _mm256_load_si256(reinterpret_cast<const __m256i*>(rank));
+    const __m256i step = _mm256_set1_epi32(int((8 * stride) % count));
+    const __m256i wrap = _mm256_set1_epi32(int(count));
+    const __m256i below = _mm256_set1_epi32(int(count) - 1);
     // The origin of the last block's pose, while all its lanes had one.
     int pose = -1;
     __m256d ox = _mm256_setzero_pd(), oy = ox, oz = ox;
@@ -1369,14 +1378,13 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
     }
     size_t k = 0;
     for (; k + 8 <= taken; k += 8) {
-        // The hits of the eight ranks (k + lane) * stride mod count; scalar loads into lanes
-        // (hardware gathers are slower here).
+        // The hits of the eight ranks; scalar loads into lanes (hardware gathers are slower here).
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rank), ranks);
+        ranks = _mm256_add_epi32(ranks, step);
+        ranks = _mm256_sub_epi32(ranks, _mm256_and_si256(wrap, _mm256_cmpgt_epi32(ranks, below)));
         std::uint32_t hit[8];
-        for (int lane = 0; lane < 8; ++lane) {
-            hit[lane] = g.hit_of_rank[rank];
-            rank += stride;
-            rank = rank >= count ? rank - count : rank;
-        }
+        for (int lane = 0; lane < 8; ++lane)
+            hit[lane] = g.hit_of_rank[rank[lane]];
         const __m256i index = lanes_i(hit, key_words, 2);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
                             _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
@@ -1450,7 +1458,7 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         rest.capture_x += (Orient && Smooth) ? k : 0;
         rest.capture_y += (Orient && Smooth) ? k : 0;
         rest.capture_z += (Orient && Smooth) ? k : 0;
-        gather_hits<Orient, Smooth, Values>(rest, count, taken - k, stride, rank);
+        gather_hits<Orient, Smooth, Values>(rest, count, taken - k, stride, (k * stride) % count);
     }
 }
 
