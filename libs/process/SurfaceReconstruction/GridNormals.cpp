@@ -88,6 +88,15 @@ constexpr int kMaxBucketedKey = 1 << 20;
 // Radii of more cells than this are searched in the kd-tree.
 constexpr float kMaxBucketedRadiusInCells = 64.0f;
 
+// The distance bucket of a squared distance among `buckets` over [0, r^2), scale = buckets / r^2.
+inline std::uint32_t distance_bucket(float d2, float scale, float last_bucket, std::uint32_t buckets)
+{
+    const float f = d2 * scale;
+    return f < last_bucket ? std::uint32_t(f) : buckets - 1;
+}
+
+inline float key_distance(std::uint64_t key) { return std::bit_cast<float>(std::uint32_t(key >> 32)); }
+
 int floor_div(int a, int b)
 {
     const int q = a / b;
@@ -999,6 +1008,17 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     // reads of the copy beside the coordinates, here in memory order rather than later in the
     // order of the neighbourhood.
     ws.scan_keys.resize(hits);
+    ws.hit_of_rank.resize(hits);
+    if (hits == 0)
+        return true;
+    // The ranking's counting pass on the way (see rank_found).
+    const float scale = float(hits) / squared_radius;
+    if (!std::isfinite(scale) || !(scale > 0.0f))
+        return false;
+    const float last_bucket = float(hits - 1);
+    ws.counts.assign(hits + 1, 0);
+    ws.hit_buckets.resize(hits);
+    ws.hit_offsets.resize(hits);
     const bool poses = m_orient && !sp->pose.empty();
     const bool values = m_cloud->has_intensities() && smoothing_from_copy();
     ws.scan_poses.resize(poses ? hits : 0);
@@ -1012,9 +1032,15 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         std::uint64_t* const keys = ws.scan_keys.data();
         std::uint32_t* const hit_poses = ws.scan_poses.data();
         float* const hit_values = ws.scan_values.data();
+        std::uint32_t* const counts = ws.counts.data();
+        std::uint32_t* const hit_buckets = ws.hit_buckets.data();
+        std::uint32_t* const hit_offsets = ws.hit_offsets.data();
         for (size_t h = 0; h < hits; ++h) {
             const std::uint32_t at = hit_copies[h];
             keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[at];
+            const std::uint32_t b = distance_bucket(d2s[h], scale, last_bucket, std::uint32_t(hits));
+            hit_buckets[h] = b;
+            hit_offsets[h] = counts[b]++;
             if constexpr (with_poses.value)
                 hit_poses[h] = pose[at];
             if constexpr (with_values.value)
@@ -1027,7 +1053,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         values ? fill(yes{}, yes{}) : fill(yes{}, no{});
     else
         values ? fill(no{}, yes{}) : fill(no{}, no{});
-    return rank_found(ws, hits, squared_radius);
+    rank_counted(ws, hits, scale);
+    return true;
 }
 
 namespace {
@@ -1069,32 +1096,40 @@ void block_ranks_scalar(const std::int64_t* keys, size_t p, size_t begin, size_t
 
 bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
 {
-    // Ascending key (distance, equal distances by ascending cloud index): a counting pass into
-    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly),
-    // then the exact rank within the buckets.
     ws.hit_of_rank.resize(count);
     if (count == 0)
         return true;
-    const size_t buckets = count;
-    const float scale = float(buckets) / squared_radius;
+    const float scale = float(count) / squared_radius;
     if (!std::isfinite(scale) || !(scale > 0.0f))
         return false;
     const std::uint64_t* keys = ws.scan_keys.data();
     // Each hit's bucket, and its place among the hits of its bucket so far: the scatter into
     // bucket order then needs no counter of its own.
     std::vector<std::uint32_t>& counts = ws.counts;
-    counts.assign(buckets + 1, 0);
-    std::vector<std::uint32_t>& bucket = ws.hit_buckets;
-    std::vector<std::uint32_t>& offset = ws.hit_offsets;
-    bucket.resize(count);
-    offset.resize(count);
-    const float last_bucket = float(buckets - 1);
+    counts.assign(count + 1, 0);
+    ws.hit_buckets.resize(count);
+    ws.hit_offsets.resize(count);
+    const float last_bucket = float(count - 1);
     for (size_t h = 0; h < count; ++h) {
-        const float f = std::bit_cast<float>(std::uint32_t(keys[h] >> 32)) * scale;
-        const std::uint32_t b = f < last_bucket ? std::uint32_t(f) : std::uint32_t(buckets - 1);
-        bucket[h] = b;
-        offset[h] = counts[b]++;
+        const std::uint32_t b = distance_bucket(key_distance(keys[h]), scale, last_bucket, std::uint32_t(count));
+        ws.hit_buckets[h] = b;
+        ws.hit_offsets[h] = counts[b]++;
     }
+    rank_counted(ws, count, scale);
+    return true;
+}
+
+void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
+{
+    // Ascending key (distance, equal distances by ascending cloud index): a counting pass into
+    // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly,
+    // done by the caller), then the exact rank within the buckets.
+    const size_t buckets = count;
+    const float last_bucket = float(buckets - 1);
+    const std::uint64_t* keys = ws.scan_keys.data();
+    std::vector<std::uint32_t>& counts = ws.counts;
+    const std::vector<std::uint32_t>& bucket = ws.hit_buckets;
+    const std::vector<std::uint32_t>& offset = ws.hit_offsets;
     // counts[b] becomes the first position of bucket b, counts[buckets] the end (the running
     // sum in a register, not read back from the entry just written).
     std::uint32_t largest = 0;
@@ -1110,17 +1145,13 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     // greater ones.
     std::vector<std::int64_t>& ordered = ws.ordered_keys;
     std::vector<std::uint32_t>& hit_at = ws.ordered_hits;
-    std::vector<std::uint32_t>& bucket_at = ws.ordered_buckets;
     ordered.resize(count + 8);
     hit_at.resize(count + 8);
-    bucket_at.resize(count);
     std::fill(ordered.begin() + std::ptrdiff_t(count), ordered.end(), std::numeric_limits<std::int64_t>::max());
     for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t b = bucket[h];
-        const std::uint32_t at = counts[b] + offset[h];
+        const std::uint32_t at = counts[bucket[h]] + offset[h];
         ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
         hit_at[at] = std::uint32_t(h);
-        bucket_at[at] = b;
     }
     std::uint32_t* hit_of_rank = ws.hit_of_rank.data();
     if (largest > kMaxOrderWindow) {
@@ -1133,7 +1164,7 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
                       [](const Workspace::Hit& x, const Workspace::Hit& y) { return x.key < y.key; });
         for (size_t p = 0; p < count; ++p)
             hit_of_rank[p] = sorted[p].slot;
-        return true;
+        return;
     }
     // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
     // smaller and every key after it greater: for eight consecutive positions, the rank of each
@@ -1143,8 +1174,13 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     const bool vectorised = processor_has_avx2();
     for (size_t p = 0; p < count; p += 8) {
         const size_t lanes = std::min<size_t>(8, count - p);
-        const size_t begin = counts[bucket_at[p]];
-        const size_t end = counts[bucket_at[p + lanes - 1] + 1];
+        // The buckets of the first and last, from their distances (as the counting pass).
+        const std::uint32_t first_bucket = distance_bucket(key_distance(std::uint64_t(ordered[p])), scale,
+                                                           last_bucket, std::uint32_t(buckets));
+        const std::uint32_t last_of_block = distance_bucket(key_distance(std::uint64_t(ordered[p + lanes - 1])), scale,
+                                                            last_bucket, std::uint32_t(buckets));
+        const size_t begin = counts[first_bucket];
+        const size_t end = counts[last_of_block + 1];
         alignas(16) std::uint32_t ranks[8];
         if (vectorised)
             block_ranks_avx2(ordered.data(), p, begin, end, ranks);
@@ -1153,7 +1189,6 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
         for (size_t lane = 0; lane < lanes; ++lane)
             hit_of_rank[ranks[lane]] = hit_at[p + lane];
     }
-    return true;
 }
 
 namespace {
@@ -1230,7 +1265,7 @@ struct RankedGather
 // smoothing's copy. The hits' data lies in the workspace, so the reads in rank order stay in
 // the first-level cache.
 template <bool Orient, bool Smooth, bool Values, class Pose>
-void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride)
+void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
 {
     const std::uint32_t* const hit_of_rank = g.hit_of_rank;
     const std::uint64_t* const keys = g.keys;
@@ -1252,7 +1287,7 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
     float* const capture_x = g.capture_x;
     float* const capture_y = g.capture_y;
     float* const capture_z = g.capture_z;
-    size_t rank = 0;
+    size_t rank = first;
     for (size_t k = 0; k < taken; ++k) {
         const std::uint32_t h = hit_of_rank[rank];
         rank += stride;
@@ -1278,6 +1313,152 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
             if constexpr (Values)
                 near_values[k] = values[h];
         }
+    }
+}
+
+// Four points of x, y, z in lanes (double) as four Vec3d one after the other.
+__attribute__((target("avx2"), always_inline)) inline void store_points4(double* out, __m256d x, __m256d y, __m256d z)
+{
+    const __m256d a = _mm256_unpacklo_pd(x, y);        // x0 y0 | x2 y2
+    const __m256d b = _mm256_blend_pd(z, x, 0b1010);   // z0 x1 | z2 x3
+    const __m256d c = _mm256_unpackhi_pd(y, z);        // y1 z1 | y3 z3
+    _mm256_storeu_pd(out, _mm256_permute2f128_pd(a, b, 0x20));
+    _mm256_storeu_pd(out + 4, _mm256_blend_pd(c, a, 0b1100));
+    _mm256_storeu_pd(out + 8, _mm256_permute2f128_pd(b, c, 0x31));
+}
+
+// a[hit[lane]] (a[scale * hit[lane]]) in the eight lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256 lanes_f(const std::uint32_t* hit, const float* a)
+{
+    return _mm256_setr_ps(a[hit[0]], a[hit[1]], a[hit[2]], a[hit[3]], a[hit[4]], a[hit[5]], a[hit[6]], a[hit[7]]);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i lanes_i(const std::uint32_t* hit, const int* a,
+                                                                      std::uint32_t scale)
+{
+    return _mm256_setr_epi32(a[scale * hit[0]], a[scale * hit[1]], a[scale * hit[2]], a[scale * hit[3]],
+                             a[scale * hit[4]], a[scale * hit[5]], a[scale * hit[6]], a[scale * hit[7]]);
+}
+
+// Eight doubles in two vectors as eight floats.
+__attribute__((target("avx2"), always_inline)) inline __m256 narrow(__m256d a, __m256d b)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a)), _mm256_cvtpd_ps(b), 1);
+}
+
+// gather_hits eight neighbours at a time (the same values: the conversions and differences
+// are those of one neighbour alone), the rest one by one.
+template <bool Orient, bool Smooth, bool Values, class Pose>
+__attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& g, size_t count, size_t taken,
+                                                      size_t stride)
+{
+    static_assert(sizeof(Vec3d) == 3 * sizeof(double) && sizeof(Pose) % sizeof(double) == 0);
+    const int* const key_words = reinterpret_cast<const int*>(g.keys);  // low word: the cloud index
+    const int* const copies = reinterpret_cast<const int*>(g.copies);
+    const int* const poses = reinterpret_cast<const int*>(g.poses);
+    // Ranks (k + lane) * stride mod count of the eight lanes, moved on by 8 * stride mod count
+    // per block (one subtraction wraps it, both terms being below the count): no chain from
+    // lane to lane.
+    alignas(32) std::uint32_t rank[8];
+    for (size_t lane = 0; lane < 8; ++lane)
+        rank[lane] = std::uint32_t((lane * stride) % count);
+    __m256i ranks = _mm256_load_si256(reinterpret_cast<const __m256i*>(rank));
+    const __m256i step = _mm256_set1_epi32(int((8 * stride) % count));
+    const __m256i wrap = _mm256_set1_epi32(int(count));
+    const __m256i below = _mm256_set1_epi32(int(count) - 1);
+    // The origin of the last block's pose, while all its lanes had one.
+    int pose = -1;
+    __m256d ox = _mm256_setzero_pd(), oy = ox, oz = ox;
+    if (Orient && !poses) {
+        const Vec3d& origin = g.trajectory[0].position;
+        ox = _mm256_set1_pd(origin[0]);
+        oy = _mm256_set1_pd(origin[1]);
+        oz = _mm256_set1_pd(origin[2]);
+        pose = 0;
+    }
+    size_t k = 0;
+    for (; k + 8 <= taken; k += 8) {
+        // The hits of the eight ranks; scalar loads into lanes (hardware gathers are slower here).
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rank), ranks);
+        ranks = _mm256_add_epi32(ranks, step);
+        ranks = _mm256_sub_epi32(ranks, _mm256_and_si256(wrap, _mm256_cmpgt_epi32(ranks, below)));
+        std::uint32_t hit[8];
+        for (int lane = 0; lane < 8; ++lane)
+            hit[lane] = g.hit_of_rank[rank[lane]];
+        const __m256i index = lanes_i(hit, key_words, 2);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
+                            _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k + 4),
+                            _mm256_cvtepu32_epi64(_mm256_extracti128_si256(index, 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), lanes_i(hit, copies, 1));
+        const __m256 x = lanes_f(hit, g.xs);
+        const __m256 y = lanes_f(hit, g.ys);
+        const __m256 z = lanes_f(hit, g.zs);
+        const __m256d x0 = _mm256_cvtps_pd(_mm256_castps256_ps128(x)), x1 = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
+        const __m256d y0 = _mm256_cvtps_pd(_mm256_castps256_ps128(y)), y1 = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
+        const __m256d z0 = _mm256_cvtps_pd(_mm256_castps256_ps128(z)), z1 = _mm256_cvtps_pd(_mm256_extractf128_ps(z, 1));
+        double* const points = g.points[k].data();
+        store_points4(points, x0, y0, z0);
+        store_points4(points + 12, x1, y1, z1);
+        if constexpr (Orient) {
+            __m256d ox0 = ox, oy0 = oy, oz0 = oz, ox1 = ox, oy1 = oy, oz1 = oz;
+            if (poses) {
+                const __m256i p = lanes_i(hit, poses, 1);
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(pose))) != -1) {
+                    // Not all from the pose of the last block: each lane's own origin.
+                    alignas(32) int lane_pose[8];
+                    alignas(32) double lx[8], ly[8], lz[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(lane_pose), p);
+                    for (int lane = 0; lane < 8; ++lane) {
+                        const Vec3d& origin = g.trajectory[lane_pose[lane]].position;
+                        lx[lane] = origin[0];
+                        ly[lane] = origin[1];
+                        lz[lane] = origin[2];
+                    }
+                    ox0 = _mm256_load_pd(lx), ox1 = _mm256_load_pd(lx + 4);
+                    oy0 = _mm256_load_pd(ly), oy1 = _mm256_load_pd(ly + 4);
+                    oz0 = _mm256_load_pd(lz), oz1 = _mm256_load_pd(lz + 4);
+                    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(lane_pose[0]))) == -1) {
+                        pose = lane_pose[0];
+                        ox = ox0, oy = oy0, oz = oz0;
+                    }
+                }
+            }
+            const __m256d vx0 = _mm256_sub_pd(ox0, x0), vx1 = _mm256_sub_pd(ox1, x1);
+            const __m256d vy0 = _mm256_sub_pd(oy0, y0), vy1 = _mm256_sub_pd(oy1, y1);
+            const __m256d vz0 = _mm256_sub_pd(oz0, z0), vz1 = _mm256_sub_pd(oz1, z1);
+            double* const views = g.views[k].data();
+            store_points4(views, vx0, vy0, vz0);
+            store_points4(views + 12, vx1, vy1, vz1);
+            if constexpr (Smooth) {
+                _mm256_storeu_ps(g.capture_x + k, narrow(vx0, vx1));
+                _mm256_storeu_ps(g.capture_y + k, narrow(vy0, vy1));
+                _mm256_storeu_ps(g.capture_z + k, narrow(vz0, vz1));
+            }
+        }
+        if constexpr (Smooth) {
+            _mm256_storeu_ps(g.near_x + k, x);
+            _mm256_storeu_ps(g.near_y + k, y);
+            _mm256_storeu_ps(g.near_z + k, z);
+            if constexpr (Values)
+                _mm256_storeu_ps(g.near_values + k, lanes_f(hit, g.values));
+        }
+    }
+    if (k < taken) {
+        // The rest from position k * stride mod count on.
+        RankedGather<Pose> rest = g;
+        rest.neighborhood += k;
+        rest.neighborhood_copies += k;
+        rest.points += k;
+        rest.views += Orient ? k : 0;
+        rest.near_x += Smooth ? k : 0;
+        rest.near_y += Smooth ? k : 0;
+        rest.near_z += Smooth ? k : 0;
+        rest.near_values += (Smooth && Values) ? k : 0;
+        rest.capture_x += (Orient && Smooth) ? k : 0;
+        rest.capture_y += (Orient && Smooth) ? k : 0;
+        rest.capture_z += (Orient && Smooth) ? k : 0;
+        gather_hits<Orient, Smooth, Values>(rest, count, taken - k, stride, (k * stride) % count);
     }
 }
 
@@ -1319,7 +1500,22 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                ws.capture_y.data(),
                                ws.capture_z.data()};
     const size_t stride = count > kMaxNeighbors ? neighbour_stride(count) : 1;
-    if (m_orient) {
+    // The vector gathers take 32-bit offsets.
+    if (processor_has_avx2() && count < (size_t(1) << 29)) {
+        if (m_orient) {
+            if (smoothing)
+                intensities ? gather_hits_avx2<true, true, true>(g, count, n, stride)
+                            : gather_hits_avx2<true, true, false>(g, count, n, stride);
+            else
+                gather_hits_avx2<true, false, false>(g, count, n, stride);
+        } else {
+            if (smoothing)
+                intensities ? gather_hits_avx2<false, true, true>(g, count, n, stride)
+                            : gather_hits_avx2<false, true, false>(g, count, n, stride);
+            else
+                gather_hits_avx2<false, false, false>(g, count, n, stride);
+        }
+    } else if (m_orient) {
         if (smoothing)
             intensities ? gather_hits<true, true, true>(g, count, n, stride)
                         : gather_hits<true, true, false>(g, count, n, stride);

@@ -108,11 +108,11 @@ public:
         std::vector<std::uint32_t> scan_slots, scan_poses;
         std::vector<std::uint64_t> scan_keys;
         // The ranking's scratch: per distance bucket its first position; per hit its bucket and
-        // place there; per position in bucket order the key (with a margin after them), the hit
-        // and the bucket; and per rank the hit.
+        // place there; per position in bucket order the key (with a margin after them) and the
+        // hit; and per rank the hit.
         std::vector<std::uint32_t> counts, hit_buckets, hit_offsets;
         std::vector<std::int64_t> ordered_keys;
-        std::vector<std::uint32_t> ordered_hits, ordered_buckets, hit_of_rank;
+        std::vector<std::uint32_t> ordered_hits, hit_of_rank;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit in rank order
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
         // The cell between prepare_cell and finish_cell: its central point, and the mean and
@@ -193,6 +193,9 @@ private:
     // [0, squared_radius)) as order_hits orders them: ws.hit_of_rank[rank] is the hit of that
     // rank. False (nothing ranked) when the radius gives no finite distance scale.
     static bool rank_found(Workspace& ws, size_t count, float squared_radius);
+    // rank_found after its counting pass (ws.counts, ws.hit_buckets, ws.hit_offsets) over
+    // `count` buckets, scale = count / squared_radius.
+    static void rank_counted(Workspace& ws, size_t count, float scale);
     // The cells of the cloud, with the bucketed copy when it can be made (false otherwise,
     // nothing filled); else one table look-up per point.
     bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);
