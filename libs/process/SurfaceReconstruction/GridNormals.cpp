@@ -2062,10 +2062,6 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     ws.weights.resize(padded + 8);
     const bool vectorised = processor_has_avx2();
     for (Sample& q : cell.samples) {
-        if (intensities)
-            q.intensity = m_cloud->intensity(q.point_index);
-        if (colors)
-            q.color = (*m_cloud->rgb8())[q.point_index];
         const Vec3f pq = (*m_cloud->points())[q.point_index];
         // The neighbours that take part, with their squared distances: beyond `far` the
         // weight is exactly zero, so a far neighbour adds nothing (unless its intensity is not
@@ -2109,6 +2105,12 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                 q.intensity = lanes[3] / weight_sum;
             if (colors)
                 q.color = float_to_rgb8(Vec3f(lanes[0], lanes[1], lanes[2]) / weight_sum);
+        } else {
+            // Without weight the sample keeps its own colour and intensity.
+            if (intensities)
+                q.intensity = m_cloud->intensity(q.point_index);
+            if (colors)
+                q.color = (*m_cloud->rgb8())[q.point_index];
         }
     }
 }
