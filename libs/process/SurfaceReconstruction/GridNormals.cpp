@@ -609,6 +609,8 @@ __attribute__((target("avx2"))) void accumulate_moments_four(const std::vector<V
 // in the 3 x 3 x 3 buckets around it, and the copies of one bucket row (consecutive x) lie
 // side by side. A bucket's key packs its coordinates relative to the lowest bucket, x in the
 // low bits.
+static_assert(sizeof(GridNormals::PointIndices) == 16);
+
 struct GridNormals::SortedPoints
 {
     int m = 1;
@@ -688,6 +690,8 @@ void GridNormals::build_cells()
     if (m_verbose)
         LOG_DEBUG_STREAM("\tCell size: " << m_params.computation_grid_size << std::endl);
     m_cells.clear();
+    m_narrow_indices.clear();
+    m_wide_indices.clear();
     m_cell_size = m_params.computation_grid_size;
     ProgressBase local;
     ProgressBase* progress = m_progress ? m_progress : &local;
@@ -737,9 +741,18 @@ void GridNormals::build_cells()
 
 void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress)
 {
-    // Room for a cell per point: growing the map rehashes it again and again.
+    // Room for a cell per point: growing the map rehashes it again and again (and with room
+    // reserved the cells stay where they are while they are inserted).
+    m_cells.clear();
     m_cells.reserve(n);
-    for (size_t i = 0; points && i < n; ++i) {
+    m_narrow_indices.clear();
+    m_wide_indices.clear();
+    if (!points)
+        return;
+    // The cell of every point, counted in the cell's index view.
+    std::vector<Cell*> owner(n, nullptr);
+    size_t valid = 0;
+    for (size_t i = 0; i < n; ++i) {
         if (m_verbose)
             progress->set_value(i);
         Vec3i key;
@@ -748,7 +761,33 @@ void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t 
             continue;
         Cell& cell = m_cells[key];
         cell.key = key;
-        cell.point_indices.push_back(i);
+        ++cell.point_indices.m_count;
+        owner[i] = &cell;
+        ++valid;
+    }
+    const bool narrow = n <= size_t(0xFFFFFFFFu);
+    if (narrow)
+        m_narrow_indices.resize(valid);
+    else
+        m_wide_indices.resize(valid);
+    // Each cell's range, then its indices (counted again in the view) in ascending order.
+    size_t offset = 0;
+    for (auto& entry : m_cells) {
+        PointIndices& indices = entry.second.point_indices;
+        const size_t count = indices.m_count;
+        indices = narrow ? PointIndices(m_narrow_indices.data() + offset, 0) : PointIndices(m_wide_indices.data() + offset, 0);
+        offset += count;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (Cell* cell = owner[i]) {
+            PointIndices& indices = cell->point_indices;
+            const size_t t = indices.m_count;
+            indices.m_count = t + 1;
+            if (narrow)
+                m_narrow_indices[size_t(indices.m_thin - m_narrow_indices.data()) + t] = static_cast<std::uint32_t>(i);
+            else
+                m_wide_indices[size_t(indices.m_wide - m_wide_indices.data()) + t] = i;
+        }
     }
 }
 
@@ -901,6 +940,7 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     // the pointers to the cells stay valid.
     m_cells.reserve(cells);
     m_bucket_order.reserve(cells);
+    // The cells' points are ranges of the copy's order.
     for (size_t first = 0; first < valid;) {
         size_t last = first + 1;
         while (last < valid && sort_keys[last] == sort_keys[first])
@@ -908,7 +948,7 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         const Vec3i& key = keys[order[first]];
         Cell& cell = m_cells[key];
         cell.key = key;
-        cell.point_indices.assign(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(last));
+        cell.point_indices = PointIndices(sp.index.data() + first, last - first);
         cell.first_copy = static_cast<std::uint32_t>(first);
         m_bucket_order.push_back(&cell);
         first = last;
@@ -1769,14 +1809,17 @@ void GridNormals::process_cells(int mode)
             thread.join();
     }
     m_cell_list.clear();
-    // Writing the samples needs no copy of the points.
+    // Writing the samples needs no copy of the points; the cells' indices stay (the moved
+    // array keeps its storage, which the cells view).
+    if (m_sorted)
+        m_narrow_indices = std::move(m_sorted->index);
     m_sorted.reset();
     error.rethrow();
     if (m_verbose)
         LOG_DEBUG_STREAM("\tnormals after  : " << elapsed_ms(start) / 1000.0 << std::endl);
 }
 
-std::int64_t GridNormals::closest_point(const std::vector<size_t>& indices, const Vec3d& position,
+std::int64_t GridNormals::closest_point(PointIndices indices, const Vec3d& position,
                                         const Vec3d* direction) const
 {
     std::int64_t best = -1;
@@ -2215,10 +2258,6 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     ws.weights.resize(padded + 8);
     const bool vectorised = processor_has_avx2();
     for (Sample& q : cell.samples) {
-        if (intensities)
-            q.intensity = m_cloud->intensity(q.point_index);
-        if (colors)
-            q.color = (*m_cloud->rgb8())[q.point_index];
         const Vec3f pq = (*m_cloud->points())[q.point_index];
         // The neighbours that take part, with their squared distances: beyond `far` the
         // weight is exactly zero, so a far neighbour adds nothing (unless its intensity is not
@@ -2262,6 +2301,12 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                 q.intensity = lanes[3] / weight_sum;
             if (colors)
                 q.color = float_to_rgb8(Vec3f(lanes[0], lanes[1], lanes[2]) / weight_sum);
+        } else {
+            // Without weight the sample keeps its own colour and intensity.
+            if (intensities)
+                q.intensity = m_cloud->intensity(q.point_index);
+            if (colors)
+                q.color = (*m_cloud->rgb8())[q.point_index];
         }
     }
 }

@@ -15,7 +15,9 @@
 #include "PointCloud/InfSparseGrid.h"
 #include "Utils/VectorTypes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,10 +52,76 @@ public:
         std::unique_ptr<Vec3f> far_point;  // only in the two planes of an edge cell
     };
 
+    // Cloud indices, read only: a view of an array that outlives it (a cell's points are a
+    // range of one index array of the estimator, of 32-bit or of full-size indices, so that the
+    // cells need no allocation of their own).
+    class PointIndices
+    {
+    public:
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = size_t;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const size_t*;
+            using reference = size_t;
+            const_iterator() = default;
+            const_iterator(const PointIndices* view, size_t t) : m_view(view), m_t(t) {}
+            size_t operator*() const { return (*m_view)[m_t]; }
+            const_iterator& operator++()
+            {
+                ++m_t;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator old = *this;
+                ++m_t;
+                return old;
+            }
+            bool operator==(const const_iterator& other) const { return m_t == other.m_t; }
+
+        private:
+            const PointIndices* m_view = nullptr;
+            size_t m_t = 0;
+        };
+        using value_type = size_t;
+        using iterator = const_iterator;
+        PointIndices() = default;
+        PointIndices(const std::vector<size_t>& indices) : PointIndices(indices.data(), indices.size()) {}
+        PointIndices(const size_t* first, size_t count) : m_wide(first), m_count(count), m_narrow(false) {}
+        PointIndices(const std::uint32_t* first, size_t count) : m_thin(first), m_count(count), m_narrow(true) {}
+        size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        size_t operator[](size_t t) const { return m_narrow ? size_t(m_thin[t]) : m_wide[t]; }
+        const_iterator begin() const { return const_iterator(this, 0); }
+        const_iterator end() const { return const_iterator(this, m_count); }
+        bool operator==(const PointIndices& other) const
+        {
+            if (m_count != other.m_count)
+                return false;
+            for (size_t t = 0; t < m_count; ++t)
+                if ((*this)[t] != other[t])
+                    return false;
+            return true;
+        }
+
+    private:
+        friend class GridNormals;
+        union
+        {
+            const std::uint32_t* m_thin;
+            const size_t* m_wide = nullptr;
+        };
+        size_t m_count : 63 = 0;
+        bool m_narrow : 1 = false;
+    };
+
     struct Cell
     {
         std::vector<Sample> samples;
-        std::vector<size_t> point_indices;  // ascending cloud order
+        PointIndices point_indices;  // ascending cloud order
         std::vector<Plane> planes;
         Vec3i key{0, 0, 0};
         bool planar = false;  // samples get the flat status bit
@@ -167,7 +235,7 @@ public:
     void process_cell(Workspace& ws, Cell& cell) const;
     // Nearest listed point to `position`; with a direction only points whose capture vector
     // has a non-negative dot product with it. -1 for no candidate.
-    std::int64_t closest_point(const std::vector<size_t>& indices, const Vec3d& position,
+    std::int64_t closest_point(PointIndices indices, const Vec3d& position,
                                const Vec3d* direction = nullptr) const;
     void smooth_attributes(Cell& cell, const std::vector<std::uint64_t>& neighborhood) const;
 
@@ -238,6 +306,10 @@ private:
     double m_zero_weight_width2 = -1.0;
     float m_zero_weight_d2 = 0.0f;
     CellMap3<Cell> m_cells;
+    // The cloud indices of all cells, 32-bit when they fit, a cell's point_indices a view of
+    // its range (with a bucketed copy the copy's order until process_cells frees the copy).
+    std::vector<std::uint32_t> m_narrow_indices;
+    std::vector<size_t> m_wide_indices;
     std::vector<Cell*> m_cell_list;
     // The cells in bucket order, as build_cells made them (empty without a bucketed copy).
     std::vector<Cell*> m_bucket_order;

@@ -222,6 +222,50 @@ TEST(GridNormalsTest, CellsUseNearestIntegerKeysWithHalvesGoingUp)
     EXPECT_EQ(cells.at(Vec3i(0, 0, 0)).point_indices, std::vector<size_t>({1, 2}));
 }
 
+// Every point with a key lies in exactly one cell, the cell of its key, and every cell lists
+// its points in ascending order; with and without the bucketed copy, and still after the
+// cells have been processed (which frees the copy).
+TEST(GridNormalsTest, CellsListEveryPointOnceInAscendingOrder)
+{
+    std::vector<Vec3f> points;
+    std::uint32_t seed = 11u;
+    for (int k = 0; k < 3000; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        const float x = float(seed >> 8) / float(1u << 24);
+        seed = seed * 1664525u + 1013904223u;
+        const float y = float(seed >> 8) / float(1u << 24);
+        points.emplace_back(x, y, 0.3f * x);
+    }
+    points[17] = Vec3f(NAN, 0.0f, 0.0f);
+    for (bool bucketed : {true, false}) {
+        PointData cloud = cloud_of(points);
+        NormalAndClipline params = test_params();
+        params.computation_grid_size = 0.1f;
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.set_bucketed_search(bucketed);
+        estimator.build_cells();
+        for (bool processed : {false, true}) {
+            if (processed)
+                estimator.process_cells(0);
+            std::vector<int> seen(points.size(), 0);
+            for (const auto& [key, cell] : estimator.cells()) {
+                EXPECT_EQ(cell.key, key);
+                EXPECT_FALSE(cell.point_indices.empty());
+                EXPECT_TRUE(std::is_sorted(cell.point_indices.begin(), cell.point_indices.end()));
+                for (size_t i : cell.point_indices) {
+                    ASSERT_LT(i, points.size());
+                    Vec3i own;
+                    ASSERT_TRUE(cell_key(points[i], params.computation_grid_size, own));
+                    EXPECT_EQ(own, key) << i;
+                    ++seen[i];
+                }
+            }
+            for (size_t i = 0; i < points.size(); ++i)
+                EXPECT_EQ(seen[i], i == 17 ? 0 : 1) << i << " bucketed " << bucketed << " processed " << processed;
+        }
+    }
+}
+
 TEST(GridNormalsTest, FlatSquareKeepsOneFlatSamplePerSubCell)
 {
     PointData cloud = cloud_of(flat_square());
