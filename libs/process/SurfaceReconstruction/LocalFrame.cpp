@@ -32,6 +32,21 @@ Vec3d LocalFrame::to_local(const Vec3d& p) const
 
 namespace {
 
+// The coefficients from the full normal equations a c = b by Eigen's QR; false when a is
+// rank-deficient or the solution leaves a residual above 1e-10 of |b|.
+bool solve_normal_equations(const Eigen::MatrixXd& a, const Eigen::VectorXd& b, BivariatePolynomial& poly)
+{
+    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
+    if (qr.rank() < a.rows())
+        return false;
+    const Eigen::VectorXd c = qr.solve(b);
+    for (Eigen::Index k = 0; k < a.rows(); ++k)
+        poly.set_coefficient(static_cast<std::uint64_t>(k), c[k]);
+    const double residual = (a * c - b).norm() / b.norm();
+    // A quotient that is not a number (0/0) counts as small enough.
+    return !(residual > 1e-10);
+}
+
 bool fit_local_polynomial_generic(const LocalFrame& frame, const std::vector<Vec3d>& positions, BivariatePolynomial& poly)
 {
     const auto m = static_cast<Eigen::Index>(poly.coefficient_count);
@@ -71,15 +86,7 @@ bool fit_local_polynomial_generic(const LocalFrame& frame, const std::vector<Vec
         }
     }
     a.triangularView<Eigen::StrictlyLower>() = a.transpose().triangularView<Eigen::StrictlyLower>();
-    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(a);
-    if (qr.rank() < m)
-        return false;
-    const Eigen::VectorXd c = qr.solve(b);
-    for (Eigen::Index k = 0; k < m; ++k)
-        poly.set_coefficient(static_cast<std::uint64_t>(k), c[k]);
-    const double residual = (a * c - b).norm() / b.norm();
-    // A quotient that is not a number (0/0) counts as small enough.
-    return !(residual > 1e-10);
+    return solve_normal_equations(a, b, poly);
 }
 
 // Room for the fast form: up to 12 coefficients (degree 3), columns of 12 rows.
@@ -242,15 +249,7 @@ bool fit_local_polynomial(const LocalFrame& frame, const std::vector<Vec3d>& pos
             matrix(c, r) = value;
         }
     }
-    const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(matrix);
-    if (qr.rank() < size)
-        return false;
-    const Eigen::VectorXd c = qr.solve(b);
-    for (Eigen::Index k = 0; k < size; ++k)
-        poly.set_coefficient(static_cast<std::uint64_t>(k), c[k]);
-    const double residual = (matrix * c - b).norm() / b.norm();
-    // A quotient that is not a number (0/0) counts as small enough.
-    return !(residual > 1e-10);
+    return solve_normal_equations(matrix, b, poly);
 }
 
 }  // namespace Xol
