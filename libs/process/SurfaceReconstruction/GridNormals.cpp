@@ -97,6 +97,23 @@ inline std::uint32_t distance_bucket(float d2, float scale, float last_bucket, s
 
 inline float key_distance(std::uint64_t key) { return std::bit_cast<float>(std::uint32_t(key >> 32)); }
 
+// The scale of the ranking's `count` distance buckets over [0, r^2); false when the radius
+// gives no finite scale.
+inline bool ranking_scale(size_t count, float squared_radius, float& scale)
+{
+    scale = float(count) / squared_radius;
+    return std::isfinite(scale) && scale > 0.0f;
+}
+
+// The counting pass's step for one hit: its bucket, and its place among the hits of that bucket
+// so far (counts[b] counts them).
+inline void count_hit(float d2, float scale, float last_bucket, std::uint32_t buckets, std::uint32_t* counts,
+                      std::uint32_t& bucket, std::uint32_t& offset)
+{
+    bucket = distance_bucket(d2, scale, last_bucket, buckets);
+    offset = counts[bucket]++;
+}
+
 int floor_div(int a, int b)
 {
     const int q = a / b;
@@ -1052,8 +1069,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     if (hits == 0)
         return true;
     // The ranking's counting pass on the way (see rank_found).
-    const float scale = float(hits) / squared_radius;
-    if (!std::isfinite(scale) || !(scale > 0.0f))
+    float scale = 0.0f;
+    if (!ranking_scale(hits, squared_radius, scale))
         return false;
     const float last_bucket = float(hits - 1);
     ws.counts.assign(hits + 1, 0);
@@ -1078,9 +1095,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         for (size_t h = 0; h < hits; ++h) {
             const std::uint32_t at = hit_copies[h];
             keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[at];
-            const std::uint32_t b = distance_bucket(d2s[h], scale, last_bucket, std::uint32_t(hits));
-            hit_buckets[h] = b;
-            hit_offsets[h] = counts[b]++;
+            count_hit(d2s[h], scale, last_bucket, std::uint32_t(hits), counts, hit_buckets[h], hit_offsets[h]);
             if constexpr (with_poses.value)
                 hit_poses[h] = pose[at];
             if constexpr (with_values.value)
@@ -1139,8 +1154,8 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     ws.hit_of_rank.resize(count);
     if (count == 0)
         return true;
-    const float scale = float(count) / squared_radius;
-    if (!std::isfinite(scale) || !(scale > 0.0f))
+    float scale = 0.0f;
+    if (!ranking_scale(count, squared_radius, scale))
         return false;
     const std::uint64_t* keys = ws.scan_keys.data();
     // Each hit's bucket, and its place among the hits of its bucket so far: the scatter into
@@ -1150,11 +1165,9 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     ws.hit_buckets.resize(count);
     ws.hit_offsets.resize(count);
     const float last_bucket = float(count - 1);
-    for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t b = distance_bucket(key_distance(keys[h]), scale, last_bucket, std::uint32_t(count));
-        ws.hit_buckets[h] = b;
-        ws.hit_offsets[h] = counts[b]++;
-    }
+    for (size_t h = 0; h < count; ++h)
+        count_hit(key_distance(keys[h]), scale, last_bucket, std::uint32_t(count), counts.data(), ws.hit_buckets[h],
+                  ws.hit_offsets[h]);
     rank_counted(ws, count, scale);
     return true;
 }

@@ -102,6 +102,16 @@ struct Term
     int i, j, index;
 };
 
+// The coordinates of q in the frame (origin o, axes u, v, n), each sum in x, y, z order.
+inline void frame_coordinates(const Vec3d& q, const Vec3d& o, const Vec3d& u, const Vec3d& v, const Vec3d& n,
+                              double& x, double& y, double& z)
+{
+    const double dx = q[0] - o[0], dy = q[1] - o[1], dz = q[2] - o[2];
+    x = (dx * u[0] + dy * u[1]) + dz * u[2];
+    y = (dx * v[0] + dy * v[1]) + dz * v[2];
+    z = (dx * n[0] + dy * n[1]) + dz * n[2];
+}
+
 __attribute__((target("avx2"))) void accumulate_normal_equations(const LocalFrame& frame,
                                                                  const std::vector<Vec3d>& positions,
                                                                  const float* weights, size_t m, size_t degree,
@@ -118,10 +128,8 @@ __attribute__((target("avx2"))) void accumulate_normal_equations(const LocalFram
     for (size_t p = 0; p < positions.size(); ++p) {
         const Vec3d& q = positions[p];
         const double w = weights[p];
-        const double dx = q[0] - o[0], dy = q[1] - o[1], dz = q[2] - o[2];
-        const double x = (dx * u[0] + dy * u[1]) + dz * u[2];
-        const double y = (dx * v[0] + dy * v[1]) + dz * v[2];
-        const double z = (dx * n[0] + dy * n[1]) + dz * n[2];
+        double x, y, z;
+        frame_coordinates(q, o, u, v, n, x, y, z);
         xs[0] = ys[0] = 1.0;
         for (size_t k = 1; k <= degree; ++k) {
             xs[k] = xs[k - 1] * x;
@@ -158,10 +166,8 @@ __attribute__((target("avx2"))) void accumulate_cubic_normal_equations(const Loc
     for (size_t p = 0; p < positions.size(); ++p) {
         const Vec3d& q = positions[p];
         const double w = weights[p];
-        const double dx = q[0] - o[0], dy = q[1] - o[1], dz = q[2] - o[2];
-        const double x = (dx * u[0] + dy * u[1]) + dz * u[2];
-        const double y = (dx * v[0] + dy * v[1]) + dz * v[2];
-        const double z = (dx * n[0] + dy * n[1]) + dz * n[2];
+        double x, y, z;
+        frame_coordinates(q, o, u, v, n, x, y, z);
         const double x1 = 1.0 * x, x2 = x1 * x, x3 = x2 * x;
         const double y1 = 1.0 * y, y2 = y1 * y, y3 = y2 * y;
         const double m[10] = {(1.0 * 1.0) * w, (1.0 * y1) * w, (1.0 * y2) * w, (1.0 * y3) * w, (x1 * 1.0) * w,

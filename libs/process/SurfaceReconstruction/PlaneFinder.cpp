@@ -578,6 +578,26 @@ void PlaneFinder::merge_similar_planes(CellPlanes& planes, const NormalAndClipli
     }
 }
 
+namespace {
+
+// The plane of a cell's facing points: from the fit over all points when `facing` is null (the
+// facing points are all points, in order), else from their own mean and covariance; its
+// normal turned towards `reference`.
+void facing_plane(const std::vector<Vec3d>* facing, const PointsFit* all, const Vec3d& reference, CellPlane& plane)
+{
+    if (!facing) {
+        plane.centroid = all->mean;
+        plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
+    } else {
+        Matrix3x3d cov{};
+        compute_mean_and_covariance(*facing, cov, plane.centroid);
+        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
+    }
+    if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
+}
+
+}  // namespace
+
 bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::vector<std::uint64_t>& rest,
                                    const Vec3d& reference, CellPlane& plane, const PointsFit* all) const
 {
@@ -617,18 +637,11 @@ bool PlaneFinder::fit_plane_facing(const std::vector<std::uint64_t>& list, std::
         all_in_order = false;
     }
     if (plane.members.size() - first <= 2) return false;
-    if (all_in_order) {
-        plane.centroid = all->mean;
-        plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
-    } else {
-        std::vector<Vec3d>& local = m_facing;
-        local.clear();
+    std::vector<Vec3d>& local = m_facing;
+    local.clear();
+    if (!all_in_order)
         for (size_t k = first; k < plane.members.size(); ++k) local.push_back(points[plane.members[k]]);
-        Matrix3x3d cov{};
-        compute_mean_and_covariance(local, cov, plane.centroid);
-        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
-    }
-    if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
+    facing_plane(all_in_order ? nullptr : &local, all, reference, plane);
     return true;
 }
 
@@ -783,15 +796,7 @@ bool PlaneFinder::fit_plane_facing_all(const Vec3d& reference, CellPlane& plane,
     }
     const size_t facing = every ? count : local.size();
     if (facing <= 2) return false;
-    if (every && all && all->valid) {
-        plane.centroid = all->mean;
-        plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
-    } else {
-        Matrix3x3d cov{};
-        compute_mean_and_covariance(every ? points : local, cov, plane.centroid);
-        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
-    }
-    if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
+    facing_plane(every && all && all->valid ? nullptr : every ? &points : &local, all, reference, plane);
     return true;
 }
 
