@@ -1076,38 +1076,19 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     ws.counts.assign(hits + 1, 0);
     ws.hit_buckets.resize(hits);
     ws.hit_offsets.resize(hits);
-    const bool poses = m_orient && !sp->pose.empty();
-    const bool values = m_cloud->has_intensities() && smoothing_from_copy();
-    ws.scan_poses.resize(poses ? hits : 0);
-    ws.scan_values.resize(values ? hits : 0);
-    auto fill = [&](auto with_poses, auto with_values) {
+    {
         const std::uint32_t* const index = sp->index.data();
-        const std::uint32_t* const pose = sp->pose.data();
-        const float* const value = sp->value.data();
         const float* const d2s = ws.scan_d2.data();
         const std::uint32_t* const hit_copies = ws.scan_slots.data();
         std::uint64_t* const keys = ws.scan_keys.data();
-        std::uint32_t* const hit_poses = ws.scan_poses.data();
-        float* const hit_values = ws.scan_values.data();
         std::uint32_t* const counts = ws.counts.data();
         std::uint32_t* const hit_buckets = ws.hit_buckets.data();
         std::uint32_t* const hit_offsets = ws.hit_offsets.data();
         for (size_t h = 0; h < hits; ++h) {
-            const std::uint32_t at = hit_copies[h];
-            keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[at];
+            keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[hit_copies[h]];
             count_hit(d2s[h], scale, last_bucket, std::uint32_t(hits), counts, hit_buckets[h], hit_offsets[h]);
-            if constexpr (with_poses.value)
-                hit_poses[h] = pose[at];
-            if constexpr (with_values.value)
-                hit_values[h] = value[at];
         }
-    };
-    using yes = std::true_type;
-    using no = std::false_type;
-    if (poses)
-        values ? fill(yes{}, yes{}) : fill(yes{}, no{});
-    else
-        values ? fill(no{}, yes{}) : fill(no{}, no{});
+    }
     rank_counted(ws, hits, scale);
     return true;
 }
@@ -1297,8 +1278,10 @@ struct RankedGather
     const float* xs;
     const float* ys;
     const float* zs;
+    // Per copy position (the hits' copies index them): intensities, and capture poses (null:
+    // every hit has the first pose).
     const float* values;
-    const std::uint32_t* poses;  // null: every hit has the first pose
+    const std::uint32_t* poses;
     const Pose* trajectory;
     std::uint64_t* neighborhood;
     std::uint32_t* neighborhood_copies;
@@ -1350,7 +1333,7 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
         const float x = xs[h], y = ys[h], z = zs[h];
         points[k] = Vec3d(x, y, z);
         if constexpr (Orient) {
-            const Vec3d& origin = trajectory[poses ? poses[h] : 0].position;
+            const Vec3d& origin = trajectory[poses ? poses[copies[h]] : 0].position;
             const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
             views[k] = view;
             if constexpr (Smooth) {
@@ -1364,7 +1347,7 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
             near_y[k] = y;
             near_z[k] = z;
             if constexpr (Values)
-                near_values[k] = values[h];
+                near_values[k] = values[copies[h]];
         }
     }
 }
@@ -1443,7 +1426,11 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
                             _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k + 4),
                             _mm256_cvtepu32_epi64(_mm256_extracti128_si256(index, 1)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), lanes_i(hit, copies, 1));
+        const __m256i copy = lanes_i(hit, copies, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), copy);
+        alignas(32) std::uint32_t copy_of[8];
+        if constexpr (Orient || Values)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(copy_of), copy);
         const __m256 x = lanes_f(hit, g.xs);
         const __m256 y = lanes_f(hit, g.ys);
         const __m256 z = lanes_f(hit, g.zs);
@@ -1456,7 +1443,7 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         if constexpr (Orient) {
             __m256d ox0 = ox, oy0 = oy, oz0 = oz, ox1 = ox, oy1 = oy, oz1 = oz;
             if (poses) {
-                const __m256i p = lanes_i(hit, poses, 1);
+                const __m256i p = lanes_i(copy_of, poses, 1);
                 if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(pose))) != -1) {
                     // Not all from the pose of the last block: each lane's own origin.
                     alignas(32) int lane_pose[8];
@@ -1494,7 +1481,7 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
             _mm256_storeu_ps(g.near_y + k, y);
             _mm256_storeu_ps(g.near_z + k, z);
             if constexpr (Values)
-                _mm256_storeu_ps(g.near_values + k, lanes_f(hit, g.values));
+                _mm256_storeu_ps(g.near_values + k, lanes_f(copy_of, g.values));
         }
     }
     if (k < taken) {
@@ -1538,8 +1525,8 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                ws.scan_x.data(),
                                ws.scan_y.data(),
                                ws.scan_z.data(),
-                               ws.scan_values.data(),
-                               (m_orient && !m_sorted->pose.empty()) ? ws.scan_poses.data() : nullptr,
+                               m_sorted->value.data(),
+                               (m_orient && !m_sorted->pose.empty()) ? m_sorted->pose.data() : nullptr,
                                trajectory.poses().data(),
                                ws.neighborhood.data(),
                                ws.neighborhood_slots.data(),
