@@ -8,7 +8,8 @@
 // their ratios grid / plain (at most 1 is the aim). BM_GridNormalsLattice is the import's case:
 // a room scanned on a regular 5.2 mm lattice at the import's parameters for a point spacing of
 // 15 mm (about 650 neighbours per cell), with a digest of the written cloud;
-// BM_OrderLatticeHits orders one cell's radius hits of that case.
+// BM_OrderLatticeHits orders one cell's radius hits of that case, BM_LatticeNeighbourhoods
+// finds, ranks and gathers the neighbourhoods of all its cells.
 #include "SurfaceReconstruction/GridNormals.h"
 
 #include "PointCloud/PointData.h"
@@ -368,6 +369,47 @@ void BM_OrderLatticeHits(benchmark::State& state)
 
 }  // namespace
 
+namespace Xol {
+
+// The neighbourhoods alone: the first half of every cell's processing (central point, radius
+// search on the bucketed copy, ranking and gathering), cells in processing order, four
+// workspaces in turn as the estimator's groups use them.
+struct GridNormalsSearchProbe
+{
+    static size_t prepare_all(const GridNormals& normals, GridNormals::Workspace* workspaces)
+    {
+        size_t neighbours = 0, w = 0;
+        for (GridNormals::Cell* cell : normals.m_bucket_order) {
+            GridNormals::Workspace& ws = workspaces[w++ % 4];
+            if (normals.prepare_cell(ws, *cell))
+                neighbours += ws.neighborhood.size();
+        }
+        return neighbours;
+    }
+};
+
+}  // namespace Xol
+
+namespace {
+
+void BM_LatticeNeighbourhoods(benchmark::State& state)
+{
+    static PointData room = make_lattice_room();
+    NormalAndClipline params;
+    params.set_defaults(0.015);
+    GridNormals estimator(&room, params, nullptr, false);
+    estimator.build_cells();
+    GridNormals::Workspace workspaces[4];
+    size_t neighbours = 0;
+    for (auto _ : state)
+        neighbours = GridNormalsSearchProbe::prepare_all(estimator, workspaces);
+    state.counters["cells"] = double(estimator.cells().size());
+    state.counters["neighbours"] = double(neighbours);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LatticeNeighbourhoods)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderLatticeHits);
 BENCHMARK(BM_GridNormalsBuildCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridNormalsLattice)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
