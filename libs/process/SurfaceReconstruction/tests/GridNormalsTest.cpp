@@ -895,6 +895,16 @@ struct GridNormalsSearchProbe
         std::sort(found.begin(), found.end());
         return found;
     }
+    // The cells in the order of the bucketed copy (none without a copy).
+    static std::vector<GridNormals::Cell*> bucketed_cells(const GridNormals& normals)
+    {
+        return normals.m_sorted ? normals.m_bucket_order : std::vector<GridNormals::Cell*>{};
+    }
+    // The first half of the cell's processing: its neighbourhood into the workspace.
+    static bool prepare(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
+    {
+        return normals.prepare_cell(ws, cell);
+    }
 };
 
 }  // namespace Xol
@@ -962,5 +972,136 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
             ++checked;
         }
         EXPECT_GE(checked, 500u) << c.name;
+    }
+}
+
+TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePositions)
+{
+    // The radius hits of the central point ordered by squared distance as the kd-tree computes
+    // it, equal distances by cloud index, all of them or the 512 at the stride positions; the
+    // gathered positions, capture vectors, intensities and the smoothing's copy belong to them.
+    struct Case
+    {
+        const char* name;
+        bool lattice;  // an exact lattice in shuffled order (crowds of equal distances), else random
+        float radius;
+        bool orient;
+        bool intensities;
+        bool cut;  // most cells have more than 512 hits, else none
+    };
+    const Case cases[] = {
+        {"lattice, every hit", true, 0.09f, true, true, false},
+        {"lattice, cut to 512", true, 0.16f, true, true, true},
+        {"random, three poses", false, 0.2f, true, true, true},
+        {"random, colours only, not oriented", false, 0.2f, false, false, true},
+        {"random, few hits", false, 0.06f, true, true, false},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 engine(23);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<Vec3f> positions;
+        if (c.lattice) {
+            // A floor and a wall at 1 cm, so that one distance is shared by up to 16 points.
+            for (int i = 0; i < 60; ++i)
+                for (int j = 0; j < 60; ++j) {
+                    positions.emplace_back(0.01f * i, 0.01f * j, 0.0f);
+                    if (j > 0)
+                        positions.emplace_back(0.01f * i, 0.0f, 0.01f * j);
+                }
+            std::shuffle(positions.begin(), positions.end(), engine);
+        } else {
+            for (int i = 0; i < 12000; ++i)
+                positions.emplace_back(unit(engine) * 0.6f, unit(engine) * 0.6f, unit(engine) * 0.02f);
+            for (int i = 0; i < 6000; ++i)
+                positions.emplace_back(unit(engine) * 0.6f, unit(engine) * 0.01f, unit(engine) * 0.3f);
+        }
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_colors();
+        if (c.intensities)
+            cloud.add_intensities8();
+        cloud.ensure_pose_indices();
+        cloud.resize(positions.size());
+        std::copy(positions.begin(), positions.end(), cloud.points()->begin());
+        cloud.trajectory().resize(3);
+        cloud.trajectory()[0].position = Vec3d(0.3, 0.3, 1.0);
+        cloud.trajectory()[1].position = Vec3d(-0.5, 0.2, 0.4);
+        cloud.trajectory()[2].position = Vec3d(0.1, 2.0, -0.3);
+        for (size_t i = 0; i < positions.size(); ++i) {
+            (*cloud.rgb8())[i] = Vec3uc(i & 255u, (i >> 8) & 255u, 7);
+            if (c.intensities)
+                (*cloud.intensities8())[i] = static_cast<unsigned char>((i * 37u) & 255u);
+            // Poses change from point to point, so that the lanes of one block differ.
+            (*cloud.pose_indices())[i] = c.lattice ? 0u : std::uint32_t((i * 7u / 3u) % 3u);
+        }
+        NormalAndClipline params = test_params();
+        params.neighborhood_size = c.radius;
+        params.orient_normals = c.orient;
+        GridNormals normals(&cloud, params, nullptr, false);
+        normals.build_cells();
+        const std::vector<GridNormals::Cell*> cells = GridNormalsSearchProbe::bucketed_cells(normals);
+        ASSERT_FALSE(cells.empty()) << c.name;
+        const std::vector<Vec3f>& points = *cloud.points();
+        const float r2 = c.radius * c.radius;
+        const float s = normals.cell_size();
+        GridNormals::Workspace ws;
+        size_t checked = 0, cut = 0;
+        std::vector<std::pair<std::uint64_t, size_t>> hits;
+        std::vector<size_t> chosen;
+        for (GridNormals::Cell* cell : cells) {
+            ASSERT_TRUE(GridNormalsSearchProbe::prepare(normals, ws, *cell)) << c.name;
+            const Vec3d centre(double(cell->key[0] * s), double(cell->key[1] * s), double(cell->key[2] * s));
+            const std::int64_t d = normals.closest_point(cell->point_indices, centre);
+            ASSERT_EQ(ws.central, d) << c.name;
+            const Vec3f q = points[size_t(d)];
+            hits.clear();
+            for (size_t j = 0; j < points.size(); ++j) {
+                const float dx = q[0] - points[j][0], dy = q[1] - points[j][1], dz = q[2] - points[j][2];
+                float d2 = 0.0f;
+                d2 += dx * dx;
+                d2 += dy * dy;
+                d2 += dz * dz;
+                if (d2 < r2)
+                    hits.emplace_back((std::uint64_t(std::bit_cast<std::uint32_t>(d2)) << 32) | j, j);
+            }
+            std::sort(hits.begin(), hits.end());
+            GridNormals::select_positions(hits.size(), chosen);
+            cut += hits.size() > chosen.size() ? 1u : 0u;
+            const size_t n = chosen.size();
+            ASSERT_EQ(ws.neighborhood.size(), n) << c.name;
+            ASSERT_EQ(ws.finder.points.size(), n) << c.name;
+            ASSERT_EQ(ws.finder.view_vectors.size(), c.orient ? n : 0u) << c.name;
+            ASSERT_TRUE(ws.near_ready) << c.name;
+            for (size_t k = 0; k < n; ++k) {
+                const size_t j = hits[chosen[k]].second;
+                ASSERT_EQ(ws.neighborhood[k], j) << c.name << " cell neighbour " << k;
+                const Vec3f& p = points[j];
+                ASSERT_EQ(ws.finder.points[k], Vec3d(p[0], p[1], p[2])) << c.name << " " << k;
+                ASSERT_EQ(ws.near_x[k], p[0]) << c.name << " " << k;
+                ASSERT_EQ(ws.near_y[k], p[1]) << c.name << " " << k;
+                ASSERT_EQ(ws.near_z[k], p[2]) << c.name << " " << k;
+                if (c.intensities)
+                    ASSERT_EQ(ws.near_values[k], cloud.intensity(j)) << c.name << " " << k;
+                if (c.orient) {
+                    const Vec3d view = cloud.vector_to_capture_origin(j);
+                    ASSERT_EQ(ws.finder.view_vectors[k], view) << c.name << " " << k;
+                    ASSERT_EQ(ws.capture_x[k], float(view[0])) << c.name << " " << k;
+                    ASSERT_EQ(ws.capture_y[k], float(view[1])) << c.name << " " << k;
+                    ASSERT_EQ(ws.capture_z[k], float(view[2])) << c.name << " " << k;
+                }
+            }
+            // The smoothing reads past the neighbours up to a multiple of 8: zeros there.
+            for (size_t k = n; k < ((n + 7) & ~size_t(7)); ++k) {
+                ASSERT_EQ(ws.near_x[k], 0.0f) << c.name << " padding " << k;
+                if (c.orient)
+                    ASSERT_EQ(ws.capture_x[k], 0.0f) << c.name << " padding " << k;
+            }
+            ++checked;
+        }
+        EXPECT_GE(checked, 20u) << c.name;
+        if (c.cut)
+            EXPECT_GT(cut, checked / 2) << c.name;
+        else
+            EXPECT_EQ(cut, 0u) << c.name;
     }
 }
