@@ -232,7 +232,7 @@ const LeftPackTable& left_pack_table()
 // The candidates first .. last - 1 of the bucketed copy strictly within the squared radius of
 // the query: their squared distances as the kd-tree computes them, ((0 + dx^2) + dy^2) + dz^2
 // in float (adding the first square to zero changes nothing), query minus point, their copy
-// positions and coordinates, appended at the outputs (room for the hits plus 8); their number.
+// positions, appended at the outputs (room for the hits plus 8); their number.
 struct ScanQuery
 {
     const float* xs;
@@ -245,10 +245,7 @@ struct ScanOut
 {
     float* d2s;
     std::uint32_t* copies;
-    float* xs;
-    float* ys;
-    float* zs;
-    ScanOut advanced(size_t n) const { return ScanOut{d2s + n, copies + n, xs + n, ys + n, zs + n}; }
+    ScanOut advanced(size_t n) const { return ScanOut{d2s + n, copies + n}; }
 };
 
 size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_t last, const ScanOut& out)
@@ -273,9 +270,6 @@ size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_
         for (int lane = 0; lane < 4; ++lane) {
             out.d2s[hits] = lanes[lane];
             out.copies[hits] = k + std::uint32_t(lane);
-            out.xs[hits] = q.xs[k + std::uint32_t(lane)];
-            out.ys[hits] = q.ys[k + std::uint32_t(lane)];
-            out.zs[hits] = q.zs[k + std::uint32_t(lane)];
             hits += std::uint32_t(mask >> lane) & 1u;
         }
     }
@@ -289,9 +283,6 @@ size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_
         d2 += dz * dz;
         out.d2s[hits] = d2;
         out.copies[hits] = k;
-        out.xs[hits] = q.xs[k];
-        out.ys[hits] = q.ys[k];
-        out.zs[hits] = q.zs[k];
         hits += d2 < q.squared_radius ? 1u : 0u;
     }
     return hits;
@@ -327,9 +318,6 @@ __attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQue
         _mm256_storeu_ps(out.d2s + hits, _mm256_permutevar8x32_ps(d2, permutation));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.copies + hits),
                             _mm256_permutevar8x32_epi32(index, permutation));
-        _mm256_storeu_ps(out.xs + hits, _mm256_permutevar8x32_ps(x, permutation));
-        _mm256_storeu_ps(out.ys + hits, _mm256_permutevar8x32_ps(y, permutation));
-        _mm256_storeu_ps(out.zs + hits, _mm256_permutevar8x32_ps(z, permutation));
         hits += size_t(__builtin_popcount(mask));
     }
     return hits;
@@ -1050,11 +1038,10 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     size_t total = 0;
     for (const auto& range : ws.ranges)
         total += range.second - range.first;
-    for (auto* v : {&ws.scan_d2, &ws.scan_x, &ws.scan_y, &ws.scan_z})
-        v->resize(total + 8);
+    ws.scan_d2.resize(total + 8);
     ws.scan_slots.resize(total + 8);
     const ScanQuery q{sp->x.data(), sp->y.data(), sp->z.data(), query[0], query[1], query[2], squared_radius};
-    const ScanOut out{ws.scan_d2.data(), ws.scan_slots.data(), ws.scan_x.data(), ws.scan_y.data(), ws.scan_z.data()};
+    const ScanOut out{ws.scan_d2.data(), ws.scan_slots.data()};
     const bool vectorised = processor_has_avx2();
     size_t hits = 0;
     for (const auto& range : ws.ranges)
@@ -1267,8 +1254,9 @@ bool GridNormals::smoothing_from_copy() const
 
 namespace {
 
-// Where gather_hits reads the ranked hits (per hit in scan order, and per rank its hit) and
-// where it writes the neighbourhood (per neighbour).
+// Where gather_hits reads the ranked hits (per hit in scan order its key and copy position, and
+// per rank its hit), the bucketed copy's arrays, and where it writes the neighbourhood (per
+// neighbour).
 template <class Pose>
 struct RankedGather
 {
@@ -1298,8 +1286,8 @@ struct RankedGather
 
 // Neighbour k < taken is the hit of rank (k * stride) mod count (stride 1 for all hits in rank
 // order): its cloud index, copy position, position and, as asked, capture vector and the
-// smoothing's copy. The hits' data lies in the workspace, so the reads in rank order stay in
-// the first-level cache.
+// smoothing's copy. Coordinates, poses and intensities come from the bucketed copy at the hit's
+// copy position: the search has just read those lines, and its hits carry no copies of them.
 template <bool Orient, bool Smooth, bool Values, class Pose>
 void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
 {
@@ -1330,10 +1318,11 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
         rank = rank >= count ? rank - count : rank;
         neighborhood[k] = keys[h] & 0xFFFFFFFFu;
         neighborhood_copies[k] = copies[h];
-        const float x = xs[h], y = ys[h], z = zs[h];
+        const std::uint32_t at = copies[h];
+        const float x = xs[at], y = ys[at], z = zs[at];
         points[k] = Vec3d(x, y, z);
         if constexpr (Orient) {
-            const Vec3d& origin = trajectory[poses ? poses[copies[h]] : 0].position;
+            const Vec3d& origin = trajectory[poses ? poses[at] : 0].position;
             const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
             views[k] = view;
             if constexpr (Smooth) {
@@ -1347,7 +1336,7 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
             near_y[k] = y;
             near_z[k] = z;
             if constexpr (Values)
-                near_values[k] = values[copies[h]];
+                near_values[k] = values[at];
         }
     }
 }
@@ -1429,11 +1418,10 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         const __m256i copy = lanes_i(hit, copies, 1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), copy);
         alignas(32) std::uint32_t copy_of[8];
-        if constexpr (Orient || Values)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(copy_of), copy);
-        const __m256 x = lanes_f(hit, g.xs);
-        const __m256 y = lanes_f(hit, g.ys);
-        const __m256 z = lanes_f(hit, g.zs);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(copy_of), copy);
+        const __m256 x = lanes_f(copy_of, g.xs);
+        const __m256 y = lanes_f(copy_of, g.ys);
+        const __m256 z = lanes_f(copy_of, g.zs);
         const __m256d x0 = _mm256_cvtps_pd(_mm256_castps256_ps128(x)), x1 = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
         const __m256d y0 = _mm256_cvtps_pd(_mm256_castps256_ps128(y)), y1 = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
         const __m256d z0 = _mm256_cvtps_pd(_mm256_castps256_ps128(z)), z1 = _mm256_cvtps_pd(_mm256_extractf128_ps(z, 1));
@@ -1522,9 +1510,9 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
     const RankedGather<Pose> g{ws.hit_of_rank.data(),
                                ws.scan_keys.data(),
                                ws.scan_slots.data(),
-                               ws.scan_x.data(),
-                               ws.scan_y.data(),
-                               ws.scan_z.data(),
+                               m_sorted->x.data(),
+                               m_sorted->y.data(),
+                               m_sorted->z.data(),
                                m_sorted->value.data(),
                                (m_orient && !m_sorted->pose.empty()) ? m_sorted->pose.data() : nullptr,
                                trajectory.poses().data(),

@@ -170,10 +170,10 @@ public:
             std::uint32_t slot;  // copy position
         };
         std::vector<Hit> found;  // what order_hits orders
-        // The search's hits in scan order: squared distances, copy positions, coordinates,
-        // order keys (as in Hit), and the capture poses and intensities the neighbourhood takes.
-        std::vector<float> scan_d2, scan_x, scan_y, scan_z, scan_values;
-        std::vector<std::uint32_t> scan_slots, scan_poses;
+        // The search's hits in scan order: squared distances, copy positions and order keys
+        // (as in Hit).
+        std::vector<float> scan_d2;
+        std::vector<std::uint32_t> scan_slots;
         std::vector<std::uint64_t> scan_keys;
         // The ranking's scratch: per distance bucket its first position; per hit its bucket and
         // place there; per position in bucket order the key (with a margin after them) and the
