@@ -1085,8 +1085,8 @@ namespace {
 // ranks[lane] for the (up to) eight keys keys[p] .. keys[p + 7] of consecutive positions in
 // bucket order: `begin` plus the number of keys among keys[begin] .. keys[end - 1] smaller than
 // the lane's key, where [begin, end) covers the whole buckets of those positions.
-__attribute__((target("avx2"))) void block_ranks_avx2(const std::int64_t* keys, size_t p, size_t begin, size_t end,
-                                                      std::uint32_t* ranks)
+__attribute__((target("avx2"), always_inline)) inline void block_ranks_avx2(const std::int64_t* keys, size_t p,
+                                                                          size_t begin, size_t end, std::uint32_t* ranks)
 {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p + 4));
@@ -1112,6 +1112,54 @@ void block_ranks_scalar(const std::int64_t* keys, size_t p, size_t begin, size_t
         for (size_t w = begin; w < end; ++w)
             smaller += keys[w] < keys[p + lane] ? 1u : 0u;
         ranks[lane] = std::uint32_t(begin + smaller);
+    }
+}
+
+// The positions [begin, end) of the whole buckets of the positions p .. p + lanes - 1 in bucket
+// order: the buckets of the first and last from their distances (as the counting pass), and
+// the buckets' first positions `starts` (with the end).
+struct BlockSpan
+{
+    size_t begin, end;
+};
+
+inline BlockSpan block_span(const std::int64_t* ordered, const std::uint32_t* starts, size_t p, size_t lanes,
+                            float scale, float last_bucket, std::uint32_t buckets)
+{
+    const std::uint32_t first = distance_bucket(key_distance(std::uint64_t(ordered[p])), scale, last_bucket, buckets);
+    const std::uint32_t last =
+        distance_bucket(key_distance(std::uint64_t(ordered[p + lanes - 1])), scale, last_bucket, buckets);
+    return BlockSpan{starts[first], starts[last + 1]};
+}
+
+// The ranks of the `count` keys in bucket order (see rank_counted), eight positions at a time:
+// hit_of_rank[rank] is the hit at that rank.
+__attribute__((target("avx2"))) void rank_blocks_avx2(const std::int64_t* ordered, const std::uint32_t* hit_at,
+                                                      const std::uint32_t* starts, size_t count, float scale,
+                                                      std::uint32_t* hit_of_rank)
+{
+    const float last_bucket = float(count - 1);
+    for (size_t p = 0; p < count; p += 8) {
+        const size_t lanes = std::min<size_t>(8, count - p);
+        const BlockSpan span = block_span(ordered, starts, p, lanes, scale, last_bucket, std::uint32_t(count));
+        alignas(16) std::uint32_t ranks[8];
+        block_ranks_avx2(ordered, p, span.begin, span.end, ranks);
+        for (size_t lane = 0; lane < lanes; ++lane)
+            hit_of_rank[ranks[lane]] = hit_at[p + lane];
+    }
+}
+
+void rank_blocks_scalar(const std::int64_t* ordered, const std::uint32_t* hit_at, const std::uint32_t* starts,
+                        size_t count, float scale, std::uint32_t* hit_of_rank)
+{
+    const float last_bucket = float(count - 1);
+    for (size_t p = 0; p < count; p += 8) {
+        const size_t lanes = std::min<size_t>(8, count - p);
+        const BlockSpan span = block_span(ordered, starts, p, lanes, scale, last_bucket, std::uint32_t(count));
+        std::uint32_t ranks[8];
+        block_ranks_scalar(ordered, p, span.begin, span.end, ranks);
+        for (size_t lane = 0; lane < lanes; ++lane)
+            hit_of_rank[ranks[lane]] = hit_at[p + lane];
     }
 }
 
@@ -1146,7 +1194,6 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly,
     // done by the caller), then the exact rank within the buckets.
     const size_t buckets = count;
-    const float last_bucket = float(buckets - 1);
     const std::uint64_t* keys = ws.scan_keys.data();
     std::vector<std::uint32_t>& counts = ws.counts;
     const std::vector<std::uint32_t>& bucket = ws.hit_buckets;
@@ -1192,24 +1239,10 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     // is the first position of the first one's bucket plus the number of smaller keys from
     // there to the end of the last one's bucket. No branch depends on the keys, which on a
     // regular lattice come in crowds of nearly equal distances.
-    const bool vectorised = processor_has_avx2();
-    for (size_t p = 0; p < count; p += 8) {
-        const size_t lanes = std::min<size_t>(8, count - p);
-        // The buckets of the first and last, from their distances (as the counting pass).
-        const std::uint32_t first_bucket = distance_bucket(key_distance(std::uint64_t(ordered[p])), scale,
-                                                           last_bucket, std::uint32_t(buckets));
-        const std::uint32_t last_of_block = distance_bucket(key_distance(std::uint64_t(ordered[p + lanes - 1])), scale,
-                                                            last_bucket, std::uint32_t(buckets));
-        const size_t begin = counts[first_bucket];
-        const size_t end = counts[last_of_block + 1];
-        alignas(16) std::uint32_t ranks[8];
-        if (vectorised)
-            block_ranks_avx2(ordered.data(), p, begin, end, ranks);
-        else
-            block_ranks_scalar(ordered.data(), p, begin, end, ranks);
-        for (size_t lane = 0; lane < lanes; ++lane)
-            hit_of_rank[ranks[lane]] = hit_at[p + lane];
-    }
+    if (processor_has_avx2())
+        rank_blocks_avx2(ordered.data(), hit_at.data(), counts.data(), count, scale, hit_of_rank);
+    else
+        rank_blocks_scalar(ordered.data(), hit_at.data(), counts.data(), count, scale, hit_of_rank);
 }
 
 namespace {
