@@ -273,7 +273,7 @@ private:
     void gather_neighborhood(Workspace& ws) const;
     // The neighbourhood of `count` ranked hits of the bucketed search (as select_positions
     // picks it from the hits in rank order) with what gather_neighborhood gathers, read from
-    // the search's hits.
+    // the bucketed copy at the hits' copy positions.
     void gather_ranked(Workspace& ws, size_t count) const;
     // Whether the smoothing reads the neighbours' colours and intensities from the bucketed copy.
     bool smoothing_from_copy() const;
