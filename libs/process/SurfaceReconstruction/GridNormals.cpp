@@ -1197,7 +1197,6 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     const std::uint64_t* keys = ws.scan_keys.data();
     std::vector<std::uint32_t>& counts = ws.counts;
     const std::vector<std::uint32_t>& bucket = ws.hit_buckets;
-    const std::vector<std::uint32_t>& offset = ws.hit_offsets;
     // counts[b] becomes the first position of bucket b, counts[buckets] the end (the running
     // sum in a register, not read back from the entry just written).
     std::uint32_t largest = 0;
@@ -1216,8 +1215,12 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     ordered.resize(count + 8);
     hit_at.resize(count + 8);
     std::fill(ordered.begin() + std::ptrdiff_t(count), ordered.end(), std::numeric_limits<std::int64_t>::max());
+    // Every hit's position first, then the stores: no load of the positions waits behind them.
+    std::vector<std::uint32_t>& position = ws.hit_offsets;
+    for (size_t h = 0; h < count; ++h)
+        position[h] += counts[bucket[h]];
     for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t at = counts[bucket[h]] + offset[h];
+        const std::uint32_t at = position[h];
         ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
         hit_at[at] = std::uint32_t(h);
     }
