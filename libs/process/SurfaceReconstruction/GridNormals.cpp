@@ -323,6 +323,50 @@ __attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQue
     return hits;
 }
 
+// The order keys of the hits 0 .. count - 1 of a search (squared distance d2s[h] above the
+// cloud index index[copies[h]]) and the ranking's counting pass over them (count_hit, `count`
+// buckets), from hit `first` on.
+void key_and_count_scalar(const float* d2s, const std::uint32_t* copies, const std::uint32_t* index, size_t count,
+                          float scale, std::uint64_t* keys, std::uint32_t* counts, std::uint32_t* buckets,
+                          std::uint32_t* offsets, size_t first = 0)
+{
+    const float last_bucket = float(count - 1);
+    for (size_t h = first; h < count; ++h) {
+        keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[copies[h]];
+        count_hit(d2s[h], scale, last_bucket, std::uint32_t(count), counts, buckets[h], offsets[h]);
+    }
+}
+
+// The same, keys and buckets eight at a time (the buckets as distance_bucket gives them).
+__attribute__((target("avx2"))) void key_and_count_avx2(const float* d2s, const std::uint32_t* copies,
+                                                        const std::uint32_t* index, size_t count, float scale,
+                                                        std::uint64_t* keys, std::uint32_t* counts,
+                                                        std::uint32_t* buckets, std::uint32_t* offsets)
+{
+    const __m256 vscale = _mm256_set1_ps(scale);
+    const __m256 vlast = _mm256_set1_ps(float(count - 1));
+    const __m256i beyond = _mm256_set1_epi32(int(count - 1));
+    size_t h = 0;
+    for (; h + 8 <= count; h += 8) {
+        const __m256 d2 = _mm256_loadu_ps(d2s + h);
+        const __m256 f = _mm256_mul_ps(d2, vscale);
+        const __m256i bucket = _mm256_castps_si256(_mm256_blendv_ps(
+            _mm256_castsi256_ps(beyond), _mm256_castsi256_ps(_mm256_cvttps_epi32(f)), _mm256_cmp_ps(f, vlast, _CMP_LT_OQ)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(buckets + h), bucket);
+        const std::uint32_t* at = copies + h;
+        const __m256i cloud = _mm256_setr_epi32(int(index[at[0]]), int(index[at[1]]), int(index[at[2]]), int(index[at[3]]),
+                                                int(index[at[4]]), int(index[at[5]]), int(index[at[6]]), int(index[at[7]]));
+        const __m256i bits = _mm256_castps_si256(d2);
+        const __m256i low = _mm256_unpacklo_epi32(cloud, bits);   // lanes 0, 1 | 4, 5
+        const __m256i high = _mm256_unpackhi_epi32(cloud, bits);  // lanes 2, 3 | 6, 7
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + h), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + h + 4), _mm256_permute2x128_si256(low, high, 0x31));
+        for (size_t lane = 0; lane < 8; ++lane)
+            offsets[h + lane] = counts[buckets[h + lane]]++;
+    }
+    key_and_count_scalar(d2s, copies, index, count, scale, keys, counts, buckets, offsets, h);
+}
+
 // The stride through a hit list of `count` > 0 entries: 288199 modulo the count, or the next
 // value coprime to the count, so that no position comes twice.
 size_t neighbour_stride(size_t count)
@@ -1059,23 +1103,15 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     float scale = 0.0f;
     if (!ranking_scale(hits, squared_radius, scale))
         return false;
-    const float last_bucket = float(hits - 1);
     ws.counts.assign(hits + 1, 0);
     ws.hit_buckets.resize(hits);
     ws.hit_offsets.resize(hits);
-    {
-        const std::uint32_t* const index = sp->index.data();
-        const float* const d2s = ws.scan_d2.data();
-        const std::uint32_t* const hit_copies = ws.scan_slots.data();
-        std::uint64_t* const keys = ws.scan_keys.data();
-        std::uint32_t* const counts = ws.counts.data();
-        std::uint32_t* const hit_buckets = ws.hit_buckets.data();
-        std::uint32_t* const hit_offsets = ws.hit_offsets.data();
-        for (size_t h = 0; h < hits; ++h) {
-            keys[h] = (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index[hit_copies[h]];
-            count_hit(d2s[h], scale, last_bucket, std::uint32_t(hits), counts, hit_buckets[h], hit_offsets[h]);
-        }
-    }
+    if (vectorised)
+        key_and_count_avx2(ws.scan_d2.data(), ws.scan_slots.data(), sp->index.data(), hits, scale, ws.scan_keys.data(),
+                           ws.counts.data(), ws.hit_buckets.data(), ws.hit_offsets.data());
+    else
+        key_and_count_scalar(ws.scan_d2.data(), ws.scan_slots.data(), sp->index.data(), hits, scale,
+                             ws.scan_keys.data(), ws.counts.data(), ws.hit_buckets.data(), ws.hit_offsets.data());
     rank_counted(ws, hits, scale);
     return true;
 }
