@@ -114,6 +114,11 @@ inline void count_hit(float d2, float scale, float last_bucket, std::uint32_t bu
     offset = counts[bucket]++;
 }
 
+// Entries of the counting pass's table for `buckets` buckets: one more than buckets (the end),
+// rounded up to a multiple of 8 (zeros past the end), so that the starts can be summed eight
+// at a time.
+inline size_t count_entries(size_t buckets) { return (buckets + 8) & ~size_t(7); }
+
 int floor_div(int a, int b)
 {
     const int q = a / b;
@@ -1103,7 +1108,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     float scale = 0.0f;
     if (!ranking_scale(hits, squared_radius, scale))
         return false;
-    ws.counts.assign(hits + 1, 0);
+    ws.counts.assign(count_entries(hits), 0);
     ws.hit_buckets.resize(hits);
     ws.hit_offsets.resize(hits);
     if (vectorised)
@@ -1117,6 +1122,45 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
 }
 
 namespace {
+
+// Replaces the counts of `entries` (a multiple of 8) buckets by the positions of the buckets'
+// first hits (the sums of the counts before them); the largest count.
+std::uint32_t bucket_starts_scalar(std::uint32_t* counts, size_t entries)
+{
+    // The running sum in a register, not read back from the entry just written.
+    std::uint32_t largest = 0;
+    std::uint32_t running = 0;
+    for (size_t k = 0; k < entries; ++k) {
+        const std::uint32_t c = counts[k];
+        largest = std::max(largest, c);
+        counts[k] = running;
+        running += c;
+    }
+    return largest;
+}
+
+// The same eight at a time: the sums within each half of a vector, the lower half's total
+// added to the upper half, then the total so far.
+__attribute__((target("avx2"))) std::uint32_t bucket_starts_avx2(std::uint32_t* counts, size_t entries)
+{
+    __m256i carry = _mm256_setzero_si256(), largest = _mm256_setzero_si256();
+    const __m256i last = _mm256_set1_epi32(7);
+    for (size_t k = 0; k < entries; k += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(counts + k));
+        largest = _mm256_max_epu32(largest, v);
+        __m256i x = _mm256_add_epi32(v, _mm256_slli_si256(v, 4));
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 8));
+        const __m256i low_total = _mm256_shuffle_epi32(x, 0xFF);
+        x = _mm256_add_epi32(x, _mm256_permute2x128_si256(low_total, low_total, 0x08));
+        const __m256i inclusive = _mm256_add_epi32(x, carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(counts + k), _mm256_sub_epi32(inclusive, v));
+        carry = _mm256_permutevar8x32_epi32(inclusive, last);
+    }
+    __m128i m = _mm_max_epu32(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
+    m = _mm_max_epu32(m, _mm_shuffle_epi32(m, 0x4E));
+    m = _mm_max_epu32(m, _mm_shuffle_epi32(m, 0xB1));
+    return std::uint32_t(_mm_cvtsi128_si32(m));
+}
 
 // ranks[lane] for the (up to) eight keys keys[p] .. keys[p + 7] of consecutive positions in
 // bucket order: `begin` plus the number of keys among keys[begin] .. keys[end - 1] smaller than
@@ -1213,7 +1257,7 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     // Each hit's bucket, and its place among the hits of its bucket so far: the scatter into
     // bucket order then needs no counter of its own.
     std::vector<std::uint32_t>& counts = ws.counts;
-    counts.assign(count + 1, 0);
+    counts.assign(count_entries(count), 0);
     ws.hit_buckets.resize(count);
     ws.hit_offsets.resize(count);
     const float last_bucket = float(count - 1);
@@ -1233,17 +1277,9 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     const std::uint64_t* keys = ws.scan_keys.data();
     std::vector<std::uint32_t>& counts = ws.counts;
     const std::vector<std::uint32_t>& bucket = ws.hit_buckets;
-    // counts[b] becomes the first position of bucket b, counts[buckets] the end (the running
-    // sum in a register, not read back from the entry just written).
-    std::uint32_t largest = 0;
-    std::uint32_t running = 0;
-    for (size_t k = 0; k < buckets; ++k) {
-        const std::uint32_t c = counts[k];
-        largest = std::max(largest, c);
-        counts[k] = running;
-        running += c;
-    }
-    counts[buckets] = running;
+    // counts[b] becomes the first position of bucket b, counts[buckets] the end.
+    const std::uint32_t largest = processor_has_avx2() ? bucket_starts_avx2(counts.data(), counts.size())
+                                                       : bucket_starts_scalar(counts.data(), counts.size());
     // The keys in bucket order, with their hits and buckets; the keys past the end stand in for
     // greater ones.
     std::vector<std::int64_t>& ordered = ws.ordered_keys;
