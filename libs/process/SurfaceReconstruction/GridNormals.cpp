@@ -1449,10 +1449,13 @@ const SplatDataKDTree* GridNormals::search_tree() const
 
 void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
 {
+    // The cells lie in the table in hash order, so the next ones are fetched early, four at a
+    // time, so that their fetches overlap.
+    constexpr size_t kAhead = 4;
     for (size_t i = first; i < last; ++i) {
-        // The cells lie in the table in hash order, so the next ones are fetched early.
-        if (i + 4 < m_cell_list.size())
-            __builtin_prefetch(m_cell_list[i + 4]);
+        if ((i - first) % kAhead == 0)
+            for (size_t j = i + kAhead; j < std::min(i + 2 * kAhead, m_cell_list.size()); ++j)
+                __builtin_prefetch(m_cell_list[j]);
         process_cell(ws, *m_cell_list[i]);
     }
 }

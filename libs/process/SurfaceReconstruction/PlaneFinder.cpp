@@ -270,7 +270,7 @@ constexpr int kPairs[6][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 2}};
 
 // The last step of point_moments: the scatter of the points after the blocks added to the
 // lanes' totals, the covariance filled symmetrically.
-void finish_moments(const Vec3d* points, size_t count, size_t first, const double (*lanes)[4],
+inline __attribute__((always_inline)) void finish_moments(const Vec3d* points, size_t count, size_t first, const double (*lanes)[4],
                     const Vec3d& mean, Matrix3x3d& covariance)
 {
     double scatter[6];
@@ -293,7 +293,7 @@ void finish_moments(const Vec3d* points, size_t count, size_t first, const doubl
 }
 
 // The mean of point_moments from the twelve lanes of the block sums and the points after them.
-Vec3d moments_mean(const Vec3d* points, size_t count, size_t first, const double* lanes)
+inline __attribute__((always_inline)) Vec3d moments_mean(const Vec3d* points, size_t count, size_t first, const double* lanes)
 {
     double sum[3] = {lane_total(lanes, 0), lane_total(lanes, 1), lane_total(lanes, 2)};
     for (size_t k = first; k < count; ++k)
