@@ -461,201 +461,6 @@ __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const Neighbo
     return taken;
 }
 
-// Welford's running mean and scatter of one point list, in registers: the operations of
-// CovarianceAccumulator::add_point in its order.
-struct RunningMoments
-{
-    __m128d mean_xy = _mm_setzero_pd(), scatter_xx_yx = _mm_setzero_pd(), scatter_xy_yy = _mm_setzero_pd(),
-            scatter_xz_yz = _mm_setzero_pd();
-    double mean_z = 0.0, scatter_zx = 0.0, scatter_zy = 0.0, scatter_zz = 0.0;
-    std::uint64_t count = 0;
-
-    void start(const Vec3d& p)
-    {
-        count = 1;
-        mean_xy = _mm_set_pd(p[1], p[0]);
-        mean_z = p[2];
-        scatter_xx_yx = scatter_xy_yy = scatter_xz_yz = _mm_setzero_pd();
-        scatter_zx = scatter_zy = scatter_zz = 0.0;
-    }
-    void add(const Vec3d& p)
-    {
-        count += 1;
-        const double n = static_cast<double>(count);
-        const __m128d p_xy = _mm_set_pd(p[1], p[0]);
-        const __m128d before_xy = _mm_sub_pd(p_xy, mean_xy);
-        const double before_z = p[2] - mean_z;
-        const __m128d new_xy = _mm_add_pd(mean_xy, _mm_div_pd(before_xy, _mm_set1_pd(n)));
-        const double new_z = mean_z + before_z / n;
-        const __m128d after_xy = _mm_sub_pd(p_xy, new_xy);
-        const double after_z = p[2] - new_z;
-        // scatter[3 c + r] += before[r] * after[c], rows x, y in the vector, z alone.
-        const __m128d after_x = _mm_unpacklo_pd(after_xy, after_xy);
-        const __m128d after_y = _mm_unpackhi_pd(after_xy, after_xy);
-        scatter_xx_yx = _mm_add_pd(scatter_xx_yx, _mm_mul_pd(before_xy, after_x));
-        scatter_xy_yy = _mm_add_pd(scatter_xy_yy, _mm_mul_pd(before_xy, after_y));
-        scatter_xz_yz = _mm_add_pd(scatter_xz_yz, _mm_mul_pd(before_xy, _mm_set1_pd(after_z)));
-        scatter_zx += before_z * _mm_cvtsd_f64(after_xy);
-        scatter_zy += before_z * _mm_cvtsd_f64(after_y);
-        scatter_zz += before_z * after_z;
-        mean_xy = new_xy;
-        mean_z = new_z;
-    }
-    // As compute_mean_and_covariance: the mean, and the scatter over count - 1 (zero for one
-    // point); for no points the outputs stay zero.
-    void store(GridNormals::Workspace::Moments& m) const
-    {
-        m.valid = true;
-        m.accumulated = count > 0;
-        m.mean = Vec3d(0.0, 0.0, 0.0);
-        m.covariance = Matrix3x3d{};
-        if (count == 0)
-            return;
-        alignas(16) double v[2];
-        _mm_store_pd(v, mean_xy);
-        m.mean = Vec3d(v[0], v[1], mean_z);
-        if (count < 2)
-            return;
-        const double div = static_cast<double>(count - 1);
-        double scatter[9];
-        _mm_store_pd(v, scatter_xx_yx);
-        scatter[0] = v[0];
-        scatter[1] = v[1];
-        scatter[2] = scatter_zx;
-        _mm_store_pd(v, scatter_xy_yy);
-        scatter[3] = v[0];
-        scatter[4] = v[1];
-        scatter[5] = scatter_zy;
-        _mm_store_pd(v, scatter_xz_yz);
-        scatter[6] = v[0];
-        scatter[7] = v[1];
-        scatter[8] = scatter_zz;
-        for (int i = 0; i < 9; ++i)
-            m.covariance[size_t(i)] = scatter[i] / div;
-    }
-};
-
-// compute_mean_and_covariance of two point lists at once, each with its own running moments
-// in its own order; the two running means do not depend on each other.
-void accumulate_moments_pair(const std::vector<Vec3d>& a, const std::vector<Vec3d>& b,
-                             GridNormals::Workspace::Moments& ma, GridNormals::Workspace::Moments& mb)
-{
-    RunningMoments ra, rb;
-    if (!a.empty())
-        ra.start(a[0]);
-    if (!b.empty())
-        rb.start(b[0]);
-    const size_t both = std::min(a.size(), b.size());
-    for (size_t k = 1; k < both; ++k) {
-        ra.add(a[k]);
-        rb.add(b[k]);
-    }
-    for (size_t k = std::max<size_t>(both, 1); k < a.size(); ++k)
-        ra.add(a[k]);
-    for (size_t k = std::max<size_t>(both, 1); k < b.size(); ++k)
-        rb.add(b[k]);
-    ra.store(ma);
-    rb.store(mb);
-}
-
-// Running moments of one point list in AVX registers: the operations of RunningMoments, one
-// point's x, y and z in one vector.
-struct RunningMoments4
-{
-    __m256d mean, col_x, col_y, col_z;
-};
-
-__attribute__((target("avx2"), always_inline)) inline void running_moments_start(RunningMoments4& r,
-                                                                                 const std::vector<Vec3d>& list)
-{
-    const __m256i xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
-    r.mean = list.empty() ? _mm256_setzero_pd() : _mm256_maskload_pd(list.front().data(), xyz);
-    r.col_x = r.col_y = r.col_z = _mm256_setzero_pd();
-}
-
-__attribute__((target("avx2"), always_inline)) inline void running_moments_add(RunningMoments4& r, const Vec3d& point,
-                                                                               __m256d n)
-{
-    const __m256i xyz = _mm256_setr_epi64x(-1, -1, -1, 0);
-    const __m256d p = _mm256_maskload_pd(point.data(), xyz);
-    const __m256d before = _mm256_sub_pd(p, r.mean);
-    const __m256d next = _mm256_add_pd(r.mean, _mm256_div_pd(before, n));
-    const __m256d after = _mm256_sub_pd(p, next);
-    // scatter[3 c + r] += before[r] * after[c]: column c is before times after[c].
-    const __m128d after_xy = _mm256_castpd256_pd128(after);
-    const __m128d after_zw = _mm256_extractf128_pd(after, 1);
-    r.col_x = _mm256_add_pd(r.col_x, _mm256_mul_pd(before, _mm256_broadcastsd_pd(after_xy)));
-    r.col_y = _mm256_add_pd(r.col_y, _mm256_mul_pd(before, _mm256_broadcastsd_pd(_mm_unpackhi_pd(after_xy, after_xy))));
-    r.col_z = _mm256_add_pd(r.col_z, _mm256_mul_pd(before, _mm256_broadcastsd_pd(after_zw)));
-    r.mean = next;
-}
-
-// As RunningMoments::store, for a list of `size` points.
-__attribute__((target("avx2"))) void running_moments_store(const RunningMoments4& r, size_t size,
-                                                           GridNormals::Workspace::Moments& m)
-{
-    m.valid = true;
-    m.accumulated = size > 0;
-    m.mean = Vec3d(0.0, 0.0, 0.0);
-    m.covariance = Matrix3x3d{};
-    if (size == 0)
-        return;
-    alignas(32) double v[4];
-    _mm256_store_pd(v, r.mean);
-    m.mean = Vec3d(v[0], v[1], v[2]);
-    if (size < 2)
-        return;
-    const double div = static_cast<double>(size - 1);
-    const __m256d columns[3] = {r.col_x, r.col_y, r.col_z};
-    for (int c = 0; c < 3; ++c) {
-        _mm256_store_pd(v, columns[c]);
-        for (int row = 0; row < 3; ++row)
-            m.covariance[size_t(3 * c + row)] = v[row] / div;
-    }
-}
-
-// compute_mean_and_covariance of four point lists at once, each with its own running moments
-// in its own order; the running means of the lists do not depend on each other, so their
-// divisions overlap.
-__attribute__((target("avx2"))) void accumulate_moments_four(const std::vector<Vec3d>* const* lists,
-                                                             GridNormals::Workspace::Moments* const* out)
-{
-    RunningMoments4 r0, r1, r2, r3;
-    const std::vector<Vec3d>& a = *lists[0];
-    const std::vector<Vec3d>& b = *lists[1];
-    const std::vector<Vec3d>& c = *lists[2];
-    const std::vector<Vec3d>& d = *lists[3];
-    running_moments_start(r0, a);
-    running_moments_start(r1, b);
-    running_moments_start(r2, c);
-    running_moments_start(r3, d);
-    const size_t all = std::min(std::min(a.size(), b.size()), std::min(c.size(), d.size()));
-    size_t k = 1;
-    for (; k < all; ++k) {
-        const __m256d n = _mm256_set1_pd(static_cast<double>(k + 1));
-        running_moments_add(r0, a[k], n);
-        running_moments_add(r1, b[k], n);
-        running_moments_add(r2, c[k], n);
-        running_moments_add(r3, d[k], n);
-    }
-    const size_t longest = std::max(std::max(a.size(), b.size()), std::max(c.size(), d.size()));
-    for (; k < longest; ++k) {
-        const __m256d n = _mm256_set1_pd(static_cast<double>(k + 1));
-        if (k < a.size())
-            running_moments_add(r0, a[k], n);
-        if (k < b.size())
-            running_moments_add(r1, b[k], n);
-        if (k < c.size())
-            running_moments_add(r2, c[k], n);
-        if (k < d.size())
-            running_moments_add(r3, d[k], n);
-    }
-    running_moments_store(r0, a.size(), *out[0]);
-    running_moments_store(r1, b.size(), *out[1]);
-    running_moments_store(r2, c.size(), *out[2]);
-    running_moments_store(r3, d.size(), *out[3]);
-}
-
 }  // namespace
 
 // A copy of the cloud's positions sorted by buckets of m x m x m cells (m a little over the
@@ -1727,48 +1532,14 @@ const SplatDataKDTree* GridNormals::search_tree() const
 
 void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
 {
-    // Four cells at a time: the running mean of the principal fit divides by the count at
-    // every point, so one cell's accumulation waits on its divisions; four cells' interleaved
-    // fill those waits. Each cell's own sums are those of a cell alone.
-    constexpr size_t kGroup = 4;
-    Workspace* group[kGroup] = {&ws, nullptr, nullptr, nullptr};
-    for (size_t j = 1; j < kGroup; ++j) {
-        if (!group[j - 1]->partner)
-            group[j - 1]->partner = std::make_unique<Workspace>();
-        group[j] = group[j - 1]->partner.get();
-    }
-    const bool vectorised = processor_has_avx2();
-    for (size_t i = first; i < last; i += kGroup) {
-        const size_t count = std::min(kGroup, last - i);
-        if (count == 1) {
-            process_cell(ws, *m_cell_list[i]);
-            break;
-        }
-        // The cells lie in the table in hash order, so the next ones are fetched early.
-        for (size_t j = i + kGroup; j < std::min(i + 2 * kGroup, m_cell_list.size()); ++j)
-            __builtin_prefetch(m_cell_list[j]);
-        bool with[kGroup] = {false, false, false, false};
-        const std::vector<Vec3d>* lists[kGroup];
-        Workspace::Moments* moments[kGroup];
-        size_t ready = 0;
-        for (size_t j = 0; j < count; ++j) {
-            with[j] = prepare_cell(*group[j], *m_cell_list[i + j]);
-            group[j]->fit.valid = false;
-            if (with[j]) {
-                lists[ready] = &group[j]->finder.points;
-                moments[ready] = &group[j]->fit;
-                ++ready;
-            }
-        }
-        if (vectorised && ready == kGroup) {
-            accumulate_moments_four(lists, moments);
-        } else {
-            for (size_t j = 0; j + 1 < ready; j += 2)
-                accumulate_moments_pair(*lists[j], *lists[j + 1], *moments[j], *moments[j + 1]);
-        }
-        for (size_t j = 0; j < count; ++j)
-            if (with[j])
-                finish_cell(*group[j], *m_cell_list[i + j]);
+    // The cells lie in the table in hash order, so the next ones are fetched early, four at a
+    // time, so that their fetches overlap.
+    constexpr size_t kAhead = 4;
+    for (size_t i = first; i < last; ++i) {
+        if ((i - first) % kAhead == 0)
+            for (size_t j = i + kAhead; j < std::min(i + 2 * kAhead, m_cell_list.size()); ++j)
+                __builtin_prefetch(m_cell_list[j]);
+        process_cell(ws, *m_cell_list[i]);
     }
 }
 
@@ -1936,7 +1707,6 @@ void GridNormals::process_cell(Workspace& ws, Cell& cell) const
 {
     if (!prepare_cell(ws, cell))
         return;
-    ws.fit.valid = false;
     finish_cell(ws, cell);
 }
 
@@ -2040,15 +1810,11 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
         plane_finder_restart(*seed ^ static_cast<std::uint32_t>(CellKeyHash{}(cell.key)));
     PlaneFinder& finder = ws.finder;
 
-    // Principal plane and its relative smallest eigenvalue (the mean and covariance may
-    // have been accumulated already, side by side with another cell's).
+    // Principal plane and its relative smallest eigenvalue.
     CellPlane principal;
     Vec3d ratios(0.0, 0.0, 1.0);
     PointsFit all;
-    if (ws.fit.valid)
-        finder.fit_plane_to_moments(ws.fit.covariance, ws.fit.mean, ws.fit.accumulated, ratios, principal, &all);
-    else
-        finder.fit_plane_to_points(ratios, principal, &all);
+    finder.fit_plane_to_points(ratios, principal, &all);
     ws.rest.clear();
     // The central point's capture vector: that of the first neighbour when the central point
     // leads the neighbourhood (the same values), else from the cloud.

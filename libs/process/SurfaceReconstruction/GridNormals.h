@@ -183,19 +183,8 @@ public:
         std::vector<std::uint32_t> ordered_hits, hit_of_rank;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit in rank order
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
-        // The cell between prepare_cell and finish_cell: its central point, and the mean and
-        // covariance of the neighbourhood when they were accumulated beforehand.
-        struct Moments
-        {
-            Matrix3x3d covariance{};
-            Vec3d mean{0.0, 0.0, 0.0};
-            bool accumulated = false;
-            bool valid = false;
-        };
+        // The cell's central point between prepare_cell and finish_cell.
         std::int64_t central = -1;
-        Moments fit;
-        // The next cell's scratch when cells are processed several at a time (a chain).
-        std::unique_ptr<Workspace> partner;
     };
 
     // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most

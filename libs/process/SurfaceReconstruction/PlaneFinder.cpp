@@ -258,6 +258,148 @@ struct LocalMoments
 
 namespace {
 
+// The moments of point_moments from its sums: the four lanes of a block sum of coordinate c
+// sit at the flat positions c, c + 3, c + 6 and c + 9 of the twelve, added in that order.
+inline double lane_total(const double* lanes, int c)
+{
+    return ((lanes[c] + lanes[c + 3]) + lanes[c + 6]) + lanes[c + 9];
+}
+
+// Scatter entries in the order xx, xy, xz, yy, yz, zz, each from four lanes.
+constexpr int kPairs[6][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 2}};
+
+// The last step of point_moments: the scatter of the points after the blocks added to the
+// lanes' totals, the covariance filled symmetrically.
+inline __attribute__((always_inline)) void finish_moments(const Vec3d* points, size_t count, size_t first, const double (*lanes)[4],
+                    const Vec3d& mean, Matrix3x3d& covariance)
+{
+    double scatter[6];
+    for (int e = 0; e < 6; ++e)
+        scatter[e] = ((lanes[e][0] + lanes[e][1]) + lanes[e][2]) + lanes[e][3];
+    for (size_t k = first; k < count; ++k) {
+        const double d[3] = {points[k][0] - mean[0], points[k][1] - mean[1], points[k][2] - mean[2]};
+        for (int e = 0; e < 6; ++e)
+            scatter[e] += d[kPairs[e][0]] * d[kPairs[e][1]];
+    }
+    covariance = Matrix3x3d{};
+    if (count < 2)
+        return;
+    const double div = static_cast<double>(count - 1);
+    for (int e = 0; e < 6; ++e) {
+        const double value = scatter[e] / div;
+        covariance[size_t(3 * kPairs[e][1] + kPairs[e][0])] = value;
+        covariance[size_t(3 * kPairs[e][0] + kPairs[e][1])] = value;
+    }
+}
+
+// The mean of point_moments from the twelve lanes of the block sums and the points after them.
+inline __attribute__((always_inline)) Vec3d moments_mean(const Vec3d* points, size_t count, size_t first, const double* lanes)
+{
+    double sum[3] = {lane_total(lanes, 0), lane_total(lanes, 1), lane_total(lanes, 2)};
+    for (size_t k = first; k < count; ++k)
+        for (int c = 0; c < 3; ++c)
+            sum[c] += points[k][c];
+    const double n = static_cast<double>(count);
+    return Vec3d(sum[0] / n, sum[1] / n, sum[2] / n);
+}
+
+bool moments_have_avx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// point_moments with AVX: the blocks of four points as twelve contiguous doubles for the
+// sums, turned into x, y and z vectors for the scatter (no fused multiply-add, which would
+// round differently from the scalar form).
+__attribute__((target("avx2"))) bool point_moments_avx2(const Vec3d* points, size_t count, Matrix3x3d& covariance,
+                                                        Vec3d& mean)
+{
+    static_assert(sizeof(Vec3d) == 3 * sizeof(double));
+    const size_t blocks = count / 4;
+    const double* flat = points[0].data();
+    __m256d s0 = _mm256_setzero_pd(), s1 = _mm256_setzero_pd(), s2 = _mm256_setzero_pd();
+    for (size_t b = 0; b < blocks; ++b) {
+        const double* f = flat + 12 * b;
+        s0 = _mm256_add_pd(s0, _mm256_loadu_pd(f));
+        s1 = _mm256_add_pd(s1, _mm256_loadu_pd(f + 4));
+        s2 = _mm256_add_pd(s2, _mm256_loadu_pd(f + 8));
+    }
+    alignas(32) double lanes[12];
+    _mm256_store_pd(lanes, s0);
+    _mm256_store_pd(lanes + 4, s1);
+    _mm256_store_pd(lanes + 8, s2);
+    mean = moments_mean(points, count, 4 * blocks, lanes);
+    const __m256d mx = _mm256_set1_pd(mean[0]), my = _mm256_set1_pd(mean[1]), mz = _mm256_set1_pd(mean[2]);
+    __m256d xx = _mm256_setzero_pd(), xy = xx, xz = xx, yy = xx, yz = xx, zz = xx;
+    for (size_t b = 0; b < blocks; ++b) {
+        const double* f = flat + 12 * b;
+        const __m256d a0 = _mm256_loadu_pd(f);      // x0 y0 z0 x1
+        const __m256d a1 = _mm256_loadu_pd(f + 4);  // y1 z1 x2 y2
+        const __m256d a2 = _mm256_loadu_pd(f + 8);  // z2 x3 y3 z3
+        const __m256d t0 = _mm256_blend_pd(a0, a1, 0b1100);           // x0 y0 x2 y2
+        const __m256d t1 = _mm256_permute2f128_pd(a0, a2, 0x21);      // z0 x1 z2 x3
+        const __m256d t2 = _mm256_blend_pd(a1, a2, 0b1100);           // y1 z1 y3 z3
+        const __m256d dx = _mm256_sub_pd(_mm256_shuffle_pd(t0, t1, 0b1010), mx);
+        const __m256d dy = _mm256_sub_pd(_mm256_shuffle_pd(t0, t2, 0b0101), my);
+        const __m256d dz = _mm256_sub_pd(_mm256_shuffle_pd(t1, t2, 0b1010), mz);
+        xx = _mm256_add_pd(xx, _mm256_mul_pd(dx, dx));
+        xy = _mm256_add_pd(xy, _mm256_mul_pd(dx, dy));
+        xz = _mm256_add_pd(xz, _mm256_mul_pd(dx, dz));
+        yy = _mm256_add_pd(yy, _mm256_mul_pd(dy, dy));
+        yz = _mm256_add_pd(yz, _mm256_mul_pd(dy, dz));
+        zz = _mm256_add_pd(zz, _mm256_mul_pd(dz, dz));
+    }
+    alignas(32) double scatter[6][4];
+    _mm256_store_pd(scatter[0], xx);
+    _mm256_store_pd(scatter[1], xy);
+    _mm256_store_pd(scatter[2], xz);
+    _mm256_store_pd(scatter[3], yy);
+    _mm256_store_pd(scatter[4], yz);
+    _mm256_store_pd(scatter[5], zz);
+    finish_moments(points, count, 4 * blocks, scatter, mean, covariance);
+    return true;
+}
+
+}  // namespace
+
+bool point_moments_scalar(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean)
+{
+    mean = Vec3d(0.0, 0.0, 0.0);
+    covariance = Matrix3x3d{};
+    if (count == 0)
+        return false;
+    const size_t blocks = count / 4;
+    const double* flat = points[0].data();
+    double lanes[12] = {};
+    for (size_t b = 0; b < blocks; ++b)
+        for (int j = 0; j < 12; ++j)
+            lanes[j] += flat[12 * b + size_t(j)];
+    mean = moments_mean(points, count, 4 * blocks, lanes);
+    double scatter[6][4] = {};
+    for (size_t b = 0; b < blocks; ++b)
+        for (int l = 0; l < 4; ++l) {
+            const Vec3d& p = points[4 * b + size_t(l)];
+            const double d[3] = {p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]};
+            for (int e = 0; e < 6; ++e)
+                scatter[e][l] += d[kPairs[e][0]] * d[kPairs[e][1]];
+        }
+    finish_moments(points, count, 4 * blocks, scatter, mean, covariance);
+    return true;
+}
+
+bool point_moments(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean)
+{
+    if (count == 0 || !moments_have_avx2())
+        return point_moments_scalar(points, count, covariance, mean);
+    return point_moments_avx2(points, count, covariance, mean);
+}
+
+namespace {
+
 // The seed of a restart not yet applied to the thread's engine.
 thread_local std::optional<std::uint32_t> pending_restart;
 
@@ -333,7 +475,7 @@ void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit
 {
     Matrix3x3d cov{};
     Vec3d mean(0.0, 0.0, 0.0);
-    const bool accumulated = compute_mean_and_covariance(points, cov, mean);
+    const bool accumulated = point_moments(points.data(), points.size(), cov, mean);
     fit_plane_to_moments(cov, mean, accumulated, ratios, plane, fit);
 }
 
@@ -590,7 +732,7 @@ void facing_plane(const std::vector<Vec3d>* facing, const PointsFit* all, const 
         plane_from_eigen_decomposition(all->eigen, plane.normal, 1.0, 0.0);
     } else {
         Matrix3x3d cov{};
-        compute_mean_and_covariance(*facing, cov, plane.centroid);
+        point_moments(facing->data(), facing->size(), cov, plane.centroid);
         plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
     }
     if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;

@@ -49,6 +49,14 @@ std::optional<std::uint32_t> plane_finder_fixed_seed();
 // n must be at least 1.
 std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n);
 
+// The mean and covariance (scatter over count - 1, zero for one point) of `count` points,
+// in two passes: the mean from the coordinate sums, then the scatter about it. Points are
+// taken in blocks of four, point k in lane k mod 4, the lanes added last and the points
+// after the last whole block after them. False (all zero) for no points.
+bool point_moments(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean);
+// The same without vector instructions: the same operations, so the same values.
+bool point_moments_scalar(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean);
+
 // The mean and the decomposed covariance of a fit over all points of a PlaneFinder.
 struct PointsFit
 {
@@ -69,8 +77,8 @@ public:
     // 1e-10 is left unnormalised with a warning, the ratios untouched.
     // With `fit` its mean and decomposition go there as well.
     void fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit* fit = nullptr) const;
-    // The same from the points' mean and covariance (compute_mean_and_covariance, whose result
-    // is `accumulated`), accumulated elsewhere.
+    // The same from the points' mean and covariance (point_moments, whose result is
+    // `accumulated`), accumulated elsewhere.
     void fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean, bool accumulated, Vec3d& ratios,
                               CellPlane& plane, PointsFit* fit = nullptr) const;
 

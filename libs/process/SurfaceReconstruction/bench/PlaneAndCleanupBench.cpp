@@ -5,6 +5,7 @@
 #include "SurfaceReconstruction/ProcessingParameters.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 
+#include "Geometry/VectorGeometry.h"
 #include "PointCloud/PointData.h"
 
 #include <benchmark/benchmark.h>
@@ -50,6 +51,29 @@ void BM_FindPlaneMsac(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FindPlaneMsac)->Unit(benchmark::kMillisecond);
+
+// The principal fit's mean and covariance of one cell's neighbourhood (512 points of a noisy
+// plane): in two passes (arg 1) and by the running update (arg 0), which the two passes
+// should beat severalfold.
+void BM_NeighbourhoodMoments(benchmark::State& state)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-0.05, 0.05), noise(-0.002, 0.002);
+    std::vector<Vec3d> points;
+    for (int i = 0; i < 512; ++i) points.emplace_back(12.0 + u(rng), -3.0 + u(rng), 1.5 + noise(rng));
+    Matrix3x3d cov{};
+    Vec3d mean;
+    const bool two_pass = state.range(0) != 0;
+    for (auto _ : state) {
+        if (two_pass) {
+            benchmark::DoNotOptimize(point_moments(points.data(), points.size(), cov, mean));
+        } else {
+            benchmark::DoNotOptimize(compute_mean_and_covariance(points, cov, mean));
+        }
+        benchmark::DoNotOptimize(cov);
+    }
+}
+BENCHMARK(BM_NeighbourhoodMoments)->Arg(0)->Arg(1);
 
 // Points of a 10 x 10 m floor on a 4.5 mm jittered grid (n points).
 void fill_floor(PointData& cloud, size_t n)

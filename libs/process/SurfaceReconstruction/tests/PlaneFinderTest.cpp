@@ -333,6 +333,51 @@ TEST(PlaneFinderFits, FacingFitOverAllPointsWithOnePointBehind)
     }
 }
 
+// The mean and covariance of every count of points around the block size of four, far from
+// the origin: the vector form gives the values of the scalar form bit for bit, and both agree
+// with the running (Welford) accumulation to rounding; no points give false and zeros, one
+// point itself and a zero covariance.
+TEST(PlaneFinderFits, PointMomentsMatchTheScalarFormAndTheRunningAccumulation)
+{
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<double> spread(-0.05, 0.05);
+    const Vec3d offset(35120.25, -8123.5, 412.75);
+    for (const size_t count : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 13u, 255u, 512u}) {
+        std::vector<Vec3d> points;
+        for (size_t k = 0; k < count; ++k)
+            points.push_back(offset + Vec3d(spread(engine), spread(engine), 0.01 * spread(engine)));
+        Matrix3x3d fast{}, plain{};
+        Vec3d fast_mean, plain_mean;
+        const bool fast_ok = point_moments(points.data(), count, fast, fast_mean);
+        const bool plain_ok = point_moments_scalar(points.data(), count, plain, plain_mean);
+        EXPECT_EQ(fast_ok, count > 0) << count;
+        EXPECT_EQ(plain_ok, count > 0) << count;
+        EXPECT_EQ(fast_mean, plain_mean) << count;
+        EXPECT_EQ(fast, plain) << count;
+        if (count == 0) {
+            EXPECT_EQ(fast_mean, Vec3d(0, 0, 0));
+            EXPECT_EQ(fast, Matrix3x3d{});
+            continue;
+        }
+        if (count == 1) {
+            EXPECT_EQ(fast_mean, points[0]);
+            EXPECT_EQ(fast, Matrix3x3d{});
+            continue;
+        }
+        CovarianceAccumulator running;
+        for (const Vec3d& p : points) running.add_point(p);
+        const Matrix3x3d expected = running.covariance();
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(fast_mean[c], running.mean()[c], 1e-9) << count;
+        double scale = 0.0;
+        for (const double v : expected) scale = std::max(scale, std::fabs(v));
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_NEAR(fast[size_t(i)], expected[size_t(i)], 1e-9 * scale + 1e-18) << count << " " << i;
+            EXPECT_EQ(fast[size_t(i)], fast[size_t(3 * (i % 3) + i / 3)]) << "symmetric " << count;
+        }
+    }
+}
+
 TEST(PlaneFinderFits, FarthestPointsNeedAStrictlyGreaterDistance)
 {
     PlaneFinder f;
