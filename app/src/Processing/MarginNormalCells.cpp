@@ -13,7 +13,8 @@ constexpr double kTolerance = 1e-4;
 }  // namespace
 
 MarginNormalCells::MarginNormalCells(const Vec3f& low, const Vec3f& high, float cellSize, double reach)
-    : m_low(low[0], low[1], low[2]), m_high(high[0], high[1], high[2]), m_size(cellSize), m_reach(reach)
+    : m_low(low[0], low[1], low[2]), m_high(high[0], high[1], high[2]), m_size(cellSize), m_reach(reach),
+      m_threshold(std::max(reach * double(cellSize), 0.0) + kTolerance)
 {
 }
 
@@ -30,7 +31,7 @@ double MarginNormalCells::gap(const Vec3i& cell) const
 
 void MarginNormalCells::sort(const Vec3i& cell)
 {
-    if (gap(cell) <= std::max(m_reach * m_size, 0.0) + kTolerance || m_putOff.contains(cell))
+    if (gap(cell) <= m_threshold || m_putOff.contains(cell))
         return;
     m_putOff.emplace(cell, 1);
     m_deferred.push_back(cell);

@@ -32,7 +32,11 @@ public:
 
     // Puts the cell off when it lies in the margin more than the reach beyond the border.
     void sort(const Vec3i& cell);
-    bool putOff(const Vec3i& cell) const { return m_putOff.contains(cell); }
+    // Only cells beyond the reach are put off: the gap spares the look-up for all others.
+    bool putOff(const Vec3i& cell) const
+    {
+        return !m_putOff.empty() && !(gap(cell) <= m_threshold) && m_putOff.contains(cell);
+    }
     const std::vector<Vec3i>& deferred() const { return m_deferred; }
 
     // The largest d(p) - t(p) over the points, from their positions and the squared distances
@@ -48,6 +52,7 @@ private:
     Vec3d m_low, m_high;
     double m_size;
     double m_reach;
+    double m_threshold;  // the least gap of a cell that is put off (exclusive)
     std::vector<Vec3i> m_deferred;
     CellMap3<char> m_putOff;
 };

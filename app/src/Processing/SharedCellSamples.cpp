@@ -52,20 +52,36 @@ SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, cons
     for (const auto& entry : normals.cells())
         if (crosses(entry.first, plan.cellSize, low, high))
             crossing.push_back(entry.first);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const Vec3i& key : crossing) {
-        if (m_entries.contains(key))
-            plan.taken.push_back(key);
-        else if (m_claims.contains(key))
-            plan.pending.push_back(key);
-        else {
-            m_claims.emplace(key, 1);
-            plan.estimated.emplace(key, 1);
-            continue;
+    // Sorted under the lock; the plan's own sets are filled after it, each sized once.
+    std::vector<Vec3i> claimed;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_claims.reserve(m_claims.size() + crossing.size());
+        for (const Vec3i& key : crossing) {
+            if (m_entries.contains(key))
+                plan.taken.push_back(key);
+            else if (m_claims.contains(key))
+                plan.pending.push_back(key);
+            else {
+                m_claims.emplace(key, 1);
+                claimed.push_back(key);
+            }
         }
-        plan.elsewhere.emplace(key, 1);
     }
+    plan.estimated.reserve(claimed.size());
+    for (const Vec3i& key : claimed)
+        plan.estimated.emplace(key, 1);
+    plan.elsewhere.reserve(plan.taken.size() + plan.pending.size());
+    for (const std::vector<Vec3i>* keys : {&plan.taken, &plan.pending})
+        for (const Vec3i& key : *keys)
+            plan.elsewhere.emplace(key, 1);
     return plan;
+}
+
+bool SharedCellSamples::Plan::fromElsewhere(const Vec3i& cell) const
+{
+    // Only cells crossing the border are planned: the box test spares most look-ups.
+    return !elsewhere.empty() && crosses(cell, cellSize, low, high) && elsewhere.contains(cell);
 }
 
 void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
@@ -76,6 +92,7 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     const size_t n = points ? std::min(points->size(), samples.size()) : 0;
     std::vector<unsigned char> mask(samples.size(), 0);
     CellMap3<std::vector<std::uint32_t>> byCell;  // rows of every cell in the block
+    byCell.reserve(plan.estimated.size());
     std::uint32_t next = 0;
     // A sample lies in its cell's box (up to rounding), and a crossing cell's box overlaps the
     // border: a sample farther than a cell size from every face, inside or outside the box, is
@@ -93,8 +110,9 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     };
     for (size_t i = 0; i < n; ++i) {
         Vec3i key;
+        // Every estimated cell crosses the border: the box test spares most look-ups.
         if (!nearBorder((*points)[i]) || !cell_key((*points)[i], plan.cellSize, key) ||
-            !plan.estimated.contains(key))
+            !crosses(key, plan.cellSize, plan.low, plan.high) || !plan.estimated.contains(key))
             continue;
         mask[i] = 1;
         byCell[key].push_back(next++);

@@ -35,6 +35,9 @@ public:
         CellMap3<char> estimated;     // claimed: to be estimated by this processor and left here
         float cellSize = 0.0f;
         Vec3f low{0.0f, 0.0f, 0.0f}, high{0.0f, 0.0f, 0.0f};  // the store cell box
+
+        // elsewhere.contains(cell), cheaper for the many cells that do not cross the border.
+        bool fromElsewhere(const Vec3i& cell) const;
     };
 
     void clear();
