@@ -236,6 +236,47 @@ TEST(StageTwoPreFilter, CoincidentBlocksKeepOnePointPerCellEachAndCroppedPointsN
     EXPECT_TRUE(std::any_of(perCell.begin(), perCell.end(), [](const auto& e) { return e.second == 2; }));
 }
 
+// The mask form of the pre-filter keeps exactly the points that the status-bit form leaves
+// undeleted: over coincident, empty, short and overrunning blocks, with and without cropping.
+TEST(StageTwoPreFilter, TheMaskKeepsThePointsTheStatusBitsKeep)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<size_t> blocks;
+        size_t croppedEvery;  // 0: nothing cropped
+    };
+    const Case cases[] = {
+        {"coincident blocks", {0, 40, 80}, 0},
+        {"coincident blocks, cropped", {0, 40, 80}, 3},
+        {"one block", {0, 80}, 0},
+        {"an empty block and a short one", {0, 0, 7, 80}, 5},
+        {"a block beyond the points", {0, 50, 120}, 0},
+        {"no blocks", {}, 0},
+    };
+    for (const Case& c : cases) {
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_status_bits();
+        cloud.resize(80);
+        for (size_t i = 0; i < 80; ++i)
+            (*cloud.points())[i] = Vec3f(0.0013f * float(i % 40), 0.0007f * float(i % 3), 0.0f);
+        cloud.set_status_all(PointStatusDeleted, true);
+        std::vector<unsigned char> keep(80, 1);
+        for (size_t i = 0; c.croppedEvery && i < 80; i += c.croppedEvery) keep[i] = 0;
+        std::vector<unsigned char> survive;
+        preFilterMask(cloud.points()->data(), cloud.size(), c.blocks, keep, 0.01, survive);
+        preFilterBlocks(cloud, c.blocks, keep, 0.01);
+        ASSERT_EQ(survive.size(), cloud.size()) << c.name;
+        size_t kept = 0;
+        for (size_t i = 0; i < cloud.size(); ++i) {
+            EXPECT_EQ(survive[i] != 0, !cloud.test_status(i, PointStatusDeleted)) << c.name << " point " << i;
+            kept += survive[i];
+        }
+        if (c.blocks.size() > 1) EXPECT_GT(kept, 0u) << c.name;
+    }
+}
+
 TEST(StageTwoRegionLists, ListsFollowTheLabelsInPointOrder)
 {
     PointData cloud;
