@@ -837,6 +837,13 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
     std::vector<Vec2uc> coded(source_normals->size());
     std::vector<unsigned char> done(source_normals->size(), 0);
     Vec2uc* target = normals()->data();
+    // point(i), decoded in place.
+    const Vec3us* own_codes = points() ? points()->data() : nullptr;
+    const Vec3f own_origin = origin;
+    const float own_extent = extent;
+    auto own_point = [own_codes, own_origin, own_extent](size_t i) {
+        return own_codes ? decode_point(own_codes[i], own_origin, own_extent) : own_origin;
+    };
     auto found = [&](size_t i, size_t k) {
         if (k >= coded.size())
             return;
@@ -846,7 +853,7 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
         }
         target[i] = coded[k];
         if (nearest_squared)
-            (*nearest_squared)[i] = ((*source_points)[k] - point(i)).sqrnorm();
+            (*nearest_squared)[i] = ((*source_points)[k] - own_point(i)).sqrnorm();
     };
     std::vector<size_t> undecided;
     auto leave = [&undecided](size_t i) { undecided.push_back(i); };
