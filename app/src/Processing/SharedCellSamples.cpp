@@ -101,7 +101,6 @@ SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, cons
     return plan;
 }
 
-
 void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
 {
     if (plan.estimated.empty())
