@@ -50,6 +50,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace Xol {
@@ -271,9 +272,21 @@ TEST(StageTwoPreFilter, TheMaskKeepsThePointsTheStatusBitsKeep)
         size_t kept = 0;
         for (size_t i = 0; i < cloud.size(); ++i) {
             EXPECT_EQ(survive[i] != 0, !cloud.test_status(i, PointStatusDeleted)) << c.name << " point " << i;
+            if (!keep[i]) EXPECT_EQ(survive[i], 0) << c.name << " a cropped point survives: " << i;
             kept += survive[i];
         }
         if (c.blocks.size() > 1) EXPECT_GT(kept, 0u) << c.name;
+        // Within a block, one point at most per occupied cell.
+        for (size_t b = 0; b + 1 < c.blocks.size(); ++b) {
+            std::map<std::tuple<int, int, int>, int> perCell;
+            for (size_t i = c.blocks[b]; i < std::min<size_t>(c.blocks[b + 1], 80); ++i) {
+                if (!survive[i]) continue;
+                const Vec3f& p = (*cloud.points())[i];
+                const int n = ++perCell[{int(std::floor(p[0] / 0.01f + 0.5f)), int(std::floor(p[1] / 0.01f + 0.5f)),
+                                         int(std::floor(p[2] / 0.01f + 0.5f))}];
+                EXPECT_EQ(n, 1) << c.name << " block " << b;
+            }
+        }
     }
 }
 
