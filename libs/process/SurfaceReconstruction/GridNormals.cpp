@@ -909,6 +909,21 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         order.push_back(static_cast<std::uint32_t>(i));
     }
     radix_sort(sort_keys, order);
+    std::vector<Vec3i>().swap(keys);
+    // The cell key of a sort key: its bucket's cells from the base plus its cell in the bucket.
+    const std::uint64_t bucket_mask_x = (std::uint64_t(1) << sp.bits_x) - 1;
+    const std::uint64_t bucket_mask_y = (std::uint64_t(1) << sp.bits_y) - 1;
+    const std::uint64_t within_mask = (std::uint64_t(1) << bits_cell) - 1;
+    auto key_of = [&](std::uint64_t sort_key) {
+        const std::uint64_t packed = sort_key >> bits_cell;
+        const std::uint64_t within = sort_key & within_mask;
+        const std::uint64_t um = std::uint64_t(m);
+        const int bucket[3] = {int(packed & bucket_mask_x), int((packed >> shift_y) & bucket_mask_y),
+                               int(packed >> shift_z)};
+        const int cell[3] = {int(within % um), int((within / um) % um), int(within / (um * um))};
+        return Vec3i(base[0] + bucket[0] * m + cell[0], base[1] + bucket[1] * m + cell[1],
+                     base[2] + bucket[2] * m + cell[2]);
+    };
 
     // Padding the scan may read (and ignores).
     sp.x.assign(valid + 8, 0.0f);
@@ -986,12 +1001,12 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     // while a cell is inserted (the reserved table does not move).
     constexpr size_t kAhead = 8;
     for (size_t c = 0; c < std::min(kAhead, cells); ++c)
-        m_cells.prefetch(keys[order[cell_starts[c]]]);
+        m_cells.prefetch(key_of(sort_keys[cell_starts[c]]));
     for (size_t c = 0; c < cells; ++c) {
         if (c + kAhead < cells)
-            m_cells.prefetch(keys[order[cell_starts[c + kAhead]]]);
+            m_cells.prefetch(key_of(sort_keys[cell_starts[c + kAhead]]));
         const size_t first = cell_starts[c], last = cell_starts[c + 1];
-        const Vec3i& key = keys[order[first]];
+        const Vec3i key = key_of(sort_keys[first]);
         Cell& cell = m_cells[key];
         cell.key = key;
         cell.point_indices = PointIndices(sp.index.data() + first, last - first);
