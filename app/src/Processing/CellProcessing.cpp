@@ -298,8 +298,8 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         std::vector<float> nearest;
         if (cloud.size() > 0) compact->set_normals(cloud, margin ? &nearest : nullptr);
         if (margin) {
-            std::vector<Vec3f> positions(compact->size());
-            for (size_t i = 0; i < positions.size(); ++i) positions[i] = compact->point(i);
+            std::vector<Vec3f> positions;
+            compact->decode_points(positions);
             const std::vector<Vec3i> needed = margin->needed(margin->overshoot(positions, nearest));
             if (!needed.empty()) {
                 if (mp_queue->lateMarginCells) *mp_queue->lateMarginCells += needed.size();

@@ -1114,9 +1114,8 @@ void CompactPointData::grid_subsample(float s)
         }
     }
     if (!done) {
-        std::vector<Vec3f> decoded(n);
-        for (size_t i = 0; i < n; ++i)
-            decoded[i] = point(i);
+        std::vector<Vec3f> decoded;
+        decode_points(decoded);
         selectRepresentativesPerCell(decoded.data(), n, static_cast<double>(s), keep);
     }
     keep_points(keep);
