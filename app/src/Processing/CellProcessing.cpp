@@ -96,28 +96,38 @@ bool concatPosesAndTrajectories()
     return target.serialize_begin();
 }
 
+void preFilterMask(const Vec3f* positions, size_t count, const std::vector<size_t>& blocks,
+                   const std::vector<unsigned char>& keep, double cellSize, std::vector<unsigned char>& survive)
+{
+    survive.assign(count, 0);
+    if (!positions) return;
+    const size_t n = std::min(count, keep.size());
+    std::vector<std::uint8_t> reps;
+    for (size_t b = 0; b + 1 < blocks.size(); ++b) {
+        const size_t first = blocks[b];
+        const size_t last = std::min(blocks[b + 1], n);
+        if (last <= first) continue;
+        selectRepresentativesPerCell(positions + first, last - first, cellSize, reps);
+        const size_t marked = std::min(reps.size(), last - first);
+        for (size_t j = 0; j < marked; ++j)
+            survive[first + j] |= static_cast<unsigned char>(reps[j] && keep[first + j] ? 1 : 0);
+    }
+}
+
 void preFilterBlocks(PointData& cloud, const std::vector<size_t>& blocks, const std::vector<unsigned char>& keep,
                      double cellSize)
 {
     const std::vector<Vec3f>* positions = cloud.points();
     std::vector<unsigned char>* status = cloud.status_bits();
     if (!positions || !status) return;
-    const size_t count = std::min(positions->size(), keep.size());
+    std::vector<unsigned char> survive;
+    preFilterMask(positions->data(), positions->size(), blocks, keep, cellSize, survive);
+    // A representative inside the crop loses its deleted bit; the others keep theirs.
     const auto clear = static_cast<unsigned char>(~static_cast<unsigned char>(PointStatusDeleted));
+    const size_t marked = std::min(survive.size(), status->size());
     unsigned char* bits = status->data();
-    std::vector<std::uint8_t> reps;
-    for (size_t b = 0; b + 1 < blocks.size(); ++b) {
-        const size_t first = blocks[b];
-        const size_t last = std::min(blocks[b + 1], count);
-        if (last <= first) continue;
-        selectRepresentativesPerCell(positions->data() + first, last - first, cellSize, reps);
-        // A representative inside the crop loses its deleted bit; the others keep theirs.
-        const size_t marked = std::min(reps.size(), status->size() > first ? status->size() - first : 0);
-        for (size_t j = 0; j < marked; ++j) {
-            const bool survives = reps[j] && keep[first + j];
-            bits[first + j] &= survives ? clear : static_cast<unsigned char>(0xFF);
-        }
-    }
+    for (size_t i = 0; i < marked; ++i)
+        if (survive[i]) bits[i] &= clear;
 }
 
 namespace {
@@ -195,25 +205,27 @@ bool ImportTaskProcess::readCellCloud(const Vec3i& key, PointDataOOC::CompactPoi
     if (!compact) return false;
     if (!TrajectoryTools::remap_pose_indices(data->poseRegistry, *compact)) return false;
 
-    compact->to_point_data(cloud);
-    cloud.request_status_bits();
-    cloud.set_status_all(PointStatusDeleted, true);
+    // The cloud is made of the pre-filter's survivors only, from the positions decoded once.
     const size_t count = compact->size();
+    std::vector<Vec3f> positions;
+    compact->decode_points(positions);
     std::vector<unsigned char> keep(count, 1);
+    bool outside = false;
     if (mp_crop) {
-        bool outside = false;
         for (size_t i = 0; i < count; ++i) {
-            const Vec3f p = compact->point(i);
+            const Vec3f p = positions[i];
             if (!mp_crop->isInside(SelectionDataInterfaceSimple(&p))) {
                 keep[i] = 0;
                 outside = true;
             }
         }
-        if (outside) compact->keep_points(keep);
     }
-
-    preFilterBlocks(cloud, blocks, keep, importParameters().pointFilter.cell_size_pre_filter);
-    cloud.remove_deleted_points();
+    std::vector<unsigned char> survive;
+    preFilterMask(positions.data(), count, blocks, keep, importParameters().pointFilter.cell_size_pre_filter,
+                  survive);
+    compact->to_point_data(cloud, survive);
+    cloud.request_status_bits();
+    if (outside) compact->keep_points(keep);
     cloud.trajectory() = data->poseRegistry.trajectory;
     cloud.request_normals();
     cloud.request_cliplines();
@@ -262,7 +274,7 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         }
         if (margin || !border.elsewhere.empty())
             normals->set_cell_filter([&border, &margin](const Vec3i& c) {
-                return !border.elsewhere.contains(c) && !(margin && margin->putOff(c));
+                return !border.fromElsewhere(c) && !(margin && margin->putOff(c));
             });
         // The processors estimate side by side, each with a thread per usable CPU: a cell's
         // cells are independent of every other cell's, so no estimation waits for another, and
@@ -286,8 +298,8 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
         std::vector<float> nearest;
         if (cloud.size() > 0) compact->set_normals(cloud, margin ? &nearest : nullptr);
         if (margin) {
-            std::vector<Vec3f> positions(compact->size());
-            for (size_t i = 0; i < positions.size(); ++i) positions[i] = compact->point(i);
+            std::vector<Vec3f> positions;
+            compact->decode_points(positions);
             const std::vector<Vec3i> needed = margin->needed(margin->overshoot(positions, nearest));
             if (!needed.empty()) {
                 if (mp_queue->lateMarginCells) *mp_queue->lateMarginCells += needed.size();

@@ -40,6 +40,10 @@ PointDataOOC::FootprintTest cropFootprintTest(const ExtrudedPolygonSelection& cr
 // point each.
 void preFilterBlocks(PointData& cloud, const std::vector<size_t>& blocks, const std::vector<unsigned char>& keep,
                      double cellSize);
+// The same selection as a mask over `count` positions: 1 for the points that preFilterBlocks
+// would leave undeleted.
+void preFilterMask(const Vec3f* positions, size_t count, const std::vector<size_t>& blocks,
+                   const std::vector<unsigned char>& keep, double cellSize, std::vector<unsigned char>& survive);
 
 // One processor thread of stage 2.
 class ImportTaskProcess : public QObject

@@ -13,8 +13,17 @@ constexpr double kTolerance = 1e-4;
 }  // namespace
 
 MarginNormalCells::MarginNormalCells(const Vec3f& low, const Vec3f& high, float cellSize, double reach)
-    : m_low(low[0], low[1], low[2]), m_high(high[0], high[1], high[2]), m_size(cellSize), m_reach(reach)
+    : m_low(low[0], low[1], low[2]), m_high(high[0], high[1], high[2]), m_size(cellSize), m_reach(reach),
+      m_threshold(std::max(reach * double(cellSize), 0.0) + kTolerance)
 {
+    if (!(std::isfinite(m_size) && m_size > 0.0 && std::isfinite(m_threshold)))
+        return;
+    auto clamped = [](double k) { return static_cast<int>(std::clamp(k, -2147483000.0, 2147483000.0)); };
+    for (int a = 0; a < 3; ++a) {
+        // The cell's gap on this axis stays at or below the threshold from here to there.
+        m_nearLower[a] = clamped(std::ceil((m_low[a] - m_threshold) / m_size - 0.5) + 1.0);
+        m_nearUpper[a] = clamped(std::floor((m_high[a] + m_threshold) / m_size + 0.5) - 1.0);
+    }
 }
 
 double MarginNormalCells::gap(const Vec3i& cell) const
@@ -30,7 +39,7 @@ double MarginNormalCells::gap(const Vec3i& cell) const
 
 void MarginNormalCells::sort(const Vec3i& cell)
 {
-    if (gap(cell) <= std::max(m_reach * m_size, 0.0) + kTolerance || m_putOff.contains(cell))
+    if (gap(cell) <= m_threshold || m_putOff.contains(cell))
         return;
     m_putOff.emplace(cell, 1);
     m_deferred.push_back(cell);

@@ -32,7 +32,16 @@ public:
 
     // Puts the cell off when it lies in the margin more than the reach beyond the border.
     void sort(const Vec3i& cell);
-    bool putOff(const Vec3i& cell) const { return m_putOff.contains(cell); }
+    // Only cells beyond the reach are put off: the gap spares the look-up for all others.
+    bool putOff(const Vec3i& cell) const
+    {
+        if (m_putOff.empty())
+            return false;
+        bool near = true;
+        for (int a = 0; a < 3; ++a)
+            near = near && cell[a] >= m_nearLower[a] && cell[a] <= m_nearUpper[a];
+        return !near && !(gap(cell) <= m_threshold) && m_putOff.contains(cell);
+    }
     const std::vector<Vec3i>& deferred() const { return m_deferred; }
 
     // The largest d(p) - t(p) over the points, from their positions and the squared distances
@@ -48,6 +57,10 @@ private:
     Vec3d m_low, m_high;
     double m_size;
     double m_reach;
+    double m_threshold;  // the least gap of a cell that is put off (exclusive)
+    // Keys whose cells lie within the reach on every axis with a cell size to spare (far
+    // beyond rounding): they are never put off. Empty when lower > upper.
+    Vec3i m_nearLower{1, 1, 1}, m_nearUpper{0, 0, 0};
     std::vector<Vec3i> m_deferred;
     CellMap3<char> m_putOff;
 };

@@ -25,11 +25,20 @@ void SharedCellSamples::abandon()
     m_published.notify_all();
 }
 
+namespace {
+// A point's cell key rounds in single precision, so a point may lie a rounding step outside
+// its cell's box: the box is widened by a tolerance far above that step.
+constexpr double kTolerance = 1e-5;
+
+int clampedKey(double k)
+{
+    return static_cast<int>(std::clamp(k, -2147483000.0, 2147483000.0));
+}
+}  // namespace
+
 bool SharedCellSamples::crosses(const Vec3i& cell, float s, const Vec3f& low, const Vec3f& high)
 {
-    // A point's cell key rounds in single precision, so a point may lie a rounding step
-    // outside its cell's box: the box is widened by a tolerance far above that step.
-    const double tolerance = 1e-5;
+    const double tolerance = kTolerance;
     bool inside = true;
     for (int a = 0; a < 3; ++a) {
         const double centre = double(cell[a]) * double(s);
@@ -48,23 +57,47 @@ SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, cons
     plan.cellSize = normals.cell_size();
     plan.low = low;
     plan.high = high;
+    // A key a whole cell inside the range where its box keeps off the widened faces.
+    if (const double size = double(plan.cellSize); std::isfinite(size) && size > 0.0)
+        for (int a = 0; a < 3; ++a) {
+            plan.safeLower[a] = clampedKey(std::ceil((double(low[a]) + kTolerance) / size + 0.5) + 1.0);
+            plan.safeUpper[a] = clampedKey(std::floor((double(high[a]) - kTolerance) / size - 0.5) - 1.0);
+        }
     std::vector<Vec3i> crossing;
     for (const auto& entry : normals.cells())
         if (crosses(entry.first, plan.cellSize, low, high))
             crossing.push_back(entry.first);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const Vec3i& key : crossing) {
-        if (m_entries.contains(key))
-            plan.taken.push_back(key);
-        else if (m_claims.contains(key))
-            plan.pending.push_back(key);
-        else {
-            m_claims.emplace(key, 1);
-            plan.estimated.emplace(key, 1);
-            continue;
+    // Sorted under the lock; the plan's own sets are filled after it, each sized once.
+    std::vector<Vec3i> claimed;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_claims.reserve(m_claims.size() + crossing.size());
+        // The samples left here are many and their table far larger than the caches: the
+        // slots of a few keys ahead are fetched while one is looked up.
+        constexpr size_t kAhead = 8;
+        for (size_t k = 0; k < std::min(kAhead, crossing.size()); ++k)
+            m_entries.prefetch(crossing[k]);
+        for (size_t k = 0; k < crossing.size(); ++k) {
+            if (k + kAhead < crossing.size())
+                m_entries.prefetch(crossing[k + kAhead]);
+            const Vec3i& key = crossing[k];
+            if (m_entries.contains(key))
+                plan.taken.push_back(key);
+            else if (m_claims.contains(key))
+                plan.pending.push_back(key);
+            else {
+                m_claims.emplace(key, 1);
+                claimed.push_back(key);
+            }
         }
-        plan.elsewhere.emplace(key, 1);
     }
+    plan.estimated.reserve(claimed.size());
+    for (const Vec3i& key : claimed)
+        plan.estimated.emplace(key, 1);
+    plan.elsewhere.reserve(plan.taken.size() + plan.pending.size());
+    for (const std::vector<Vec3i>* keys : {&plan.taken, &plan.pending})
+        for (const Vec3i& key : *keys)
+            plan.elsewhere.emplace(key, 1);
     return plan;
 }
 
@@ -76,6 +109,7 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     const size_t n = points ? std::min(points->size(), samples.size()) : 0;
     std::vector<unsigned char> mask(samples.size(), 0);
     CellMap3<std::vector<std::uint32_t>> byCell;  // rows of every cell in the block
+    byCell.reserve(plan.estimated.size());
     std::uint32_t next = 0;
     // A sample lies in its cell's box (up to rounding), and a crossing cell's box overlaps the
     // border: a sample farther than a cell size from every face, inside or outside the box, is
@@ -93,8 +127,9 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     };
     for (size_t i = 0; i < n; ++i) {
         Vec3i key;
+        // Every estimated cell crosses the border: the box test spares most look-ups.
         if (!nearBorder((*points)[i]) || !cell_key((*points)[i], plan.cellSize, key) ||
-            !plan.estimated.contains(key))
+            !crosses(key, plan.cellSize, plan.low, plan.high) || !plan.estimated.contains(key))
             continue;
         mask[i] = 1;
         byCell[key].push_back(next++);
@@ -107,9 +142,10 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
         for (const auto& entry : plan.estimated) {
             const Vec3i& key = entry.first;
             m_claims.erase(key);
-            if (m_entries.contains(key))
+            const auto [at, fresh] = m_entries.try_emplace(key);
+            if (!fresh)
                 continue;  // left here before (a plan made without claiming it)
-            Entry& e = m_entries[key];
+            Entry& e = at->second;
             e.block = shared;
             if (auto it = byCell.find(key); it != byCell.end())
                 e.rows = std::move(it->second);

@@ -35,6 +35,21 @@ public:
         CellMap3<char> estimated;     // claimed: to be estimated by this processor and left here
         float cellSize = 0.0f;
         Vec3f low{0.0f, 0.0f, 0.0f}, high{0.0f, 0.0f, 0.0f};  // the store cell box
+
+        // Keys whose cells lie well inside the box on every axis (a cell size away from the
+        // faces, far beyond rounding): they cross no border. Empty when lower > upper.
+        Vec3i safeLower{1, 1, 1}, safeUpper{0, 0, 0};
+
+        // elsewhere.contains(cell), cheaper for the many cells that do not cross the border.
+        bool fromElsewhere(const Vec3i& cell) const
+        {
+            if (elsewhere.empty())
+                return false;
+            bool inner = true;
+            for (int a = 0; a < 3; ++a)
+                inner = inner && cell[a] >= safeLower[a] && cell[a] <= safeUpper[a];
+            return !inner && crosses(cell, cellSize, low, high) && elsewhere.contains(cell);
+        }
     };
 
     void clear();

@@ -717,7 +717,7 @@ bool CompactPointData::read_arrays(std::istream& in, std::uint64_t n)
     return copy_in(bytes, 0, static_cast<size_t>(n));
 }
 
-void CompactPointData::to_point_data(PointData& out) const
+void CompactPointData::prepare_point_data(PointData& out, size_t n) const
 {
     out.clear();
     out.remove_all_properties();
@@ -732,8 +732,65 @@ void CompactPointData::to_point_data(PointData& out) const
         request_cloud_indices(out);
     if (pose_indices())
         out.ensure_pose_indices();
+    out.resize(n);
+}
+
+void CompactPointData::decode_points(std::vector<Vec3f>& out) const
+{
     const size_t n = static_cast<size_t>(m_num_points);
     out.resize(n);
+    if (const std::vector<Vec3us>* codes = points()) {
+        const Vec3us* q = codes->data();
+        const Vec3f o = origin;
+        const float e = extent;
+        for (size_t i = 0; i < n; ++i)
+            out[i] = decode_point(q[i], o, e);
+    } else {
+        std::fill(out.begin(), out.end(), origin);
+    }
+}
+
+void CompactPointData::to_point_data(PointData& out, const std::vector<unsigned char>& keep) const
+{
+    const size_t n = std::min(static_cast<size_t>(m_num_points), keep.size());
+    std::vector<size_t> rows;
+    rows.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        if (keep[i])
+            rows.push_back(i);
+    const size_t m = rows.size();
+    prepare_point_data(out, m);
+    std::vector<Vec3f>& p = *out.points();
+    if (const std::vector<Vec3us>* codes = points()) {
+        const Vec3us* q = codes->data();
+        const Vec3f o = origin;
+        const float e = extent;
+        for (size_t k = 0; k < m; ++k)
+            p[k] = decode_point(q[rows[k]], o, e);
+    } else {
+        std::fill(p.begin(), p.end(), origin);
+    }
+    if (normals()) {
+        std::vector<Vec3f>& v = *out.normals();
+        for (size_t k = 0; k < m; ++k)
+            v[k] = normal(rows[k]);
+    }
+    auto gather = [&rows, m](const auto* from, auto* to) {
+        if (!from || !to)
+            return;
+        for (size_t k = 0; k < m; ++k)
+            (*to)[k] = (*from)[rows[k]];
+    };
+    gather(colors(), out.rgb8());
+    gather(intensities(), out.intensities8());
+    gather(cloud_indices(), out.cloud_indices());
+    gather(pose_indices(), out.pose_indices());
+}
+
+void CompactPointData::to_point_data(PointData& out) const
+{
+    const size_t n = static_cast<size_t>(m_num_points);
+    prepare_point_data(out, n);
     std::vector<Vec3f>& p = *out.points();
     if (const std::vector<Vec3us>* codes = points()) {
         // point(i), decoded in place.
@@ -780,6 +837,13 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
     std::vector<Vec2uc> coded(source_normals->size());
     std::vector<unsigned char> done(source_normals->size(), 0);
     Vec2uc* target = normals()->data();
+    // point(i), decoded in place.
+    const Vec3us* own_codes = points() ? points()->data() : nullptr;
+    const Vec3f own_origin = origin;
+    const float own_extent = extent;
+    auto own_point = [own_codes, own_origin, own_extent](size_t i) {
+        return own_codes ? decode_point(own_codes[i], own_origin, own_extent) : own_origin;
+    };
     auto found = [&](size_t i, size_t k) {
         if (k >= coded.size())
             return;
@@ -789,7 +853,7 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
         }
         target[i] = coded[k];
         if (nearest_squared)
-            (*nearest_squared)[i] = ((*source_points)[k] - point(i)).sqrnorm();
+            (*nearest_squared)[i] = ((*source_points)[k] - own_point(i)).sqrnorm();
     };
     std::vector<size_t> undecided;
     auto leave = [&undecided](size_t i) { undecided.push_back(i); };
@@ -1050,9 +1114,8 @@ void CompactPointData::grid_subsample(float s)
         }
     }
     if (!done) {
-        std::vector<Vec3f> decoded(n);
-        for (size_t i = 0; i < n; ++i)
-            decoded[i] = point(i);
+        std::vector<Vec3f> decoded;
+        decode_points(decoded);
         selectRepresentativesPerCell(decoded.data(), n, static_cast<double>(s), keep);
     }
     keep_points(keep);

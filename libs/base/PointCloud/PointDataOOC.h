@@ -186,6 +186,10 @@ public:
     bool read_arrays(std::istream& in, std::uint64_t n);
 
     void to_point_data(PointData& out) const;
+    // As to_point_data, with only the points whose `keep` entry is set (in order).
+    void to_point_data(PointData& out, const std::vector<unsigned char>& keep) const;
+    // point(i) of every point.
+    void decode_points(std::vector<Vec3f>& out) const;
     // Normals from the nearest point of the source (which needs "Normals"). Its kd-tree, when
     // it has one, settles the rare points with two equally near source points; otherwise one
     // is built for them as PointData::build_kdtree(10) builds it. With `nearest_squared`, the
@@ -226,6 +230,8 @@ private:
     void add_compact_property(int slot, const T& fill);
     void remove_slot(int slot);
     bool copy_in(const std::vector<std::uint8_t>& bytes, size_t first, size_t n);
+    // The properties of to_point_data on `out`, emptied first, for n points.
+    void prepare_point_data(PointData& out, size_t n) const;
 
     int m_handles[NumSlots];
     void* m_data[NumSlots];

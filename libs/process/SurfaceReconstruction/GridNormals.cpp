@@ -133,30 +133,52 @@ int bits_for(std::uint64_t count)  // bits that hold the values 0 .. count - 1
     return bits;
 }
 
-// Stable least-significant-digit radix sort of (key, value) pairs by key, eight bits per pass;
-// passes over a byte that all keys share are skipped.
+// Stable least-significant-digit radix sort of (key, value) pairs by key. Only the bits in
+// which the keys differ are sorted, in as few passes of at most 11 bits as they need; the
+// counts of all passes come from one read of the keys, and a pass over a digit that all keys
+// share is skipped.
 void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& values)
 {
     const size_t n = keys.size();
-    std::vector<std::uint64_t> keys2(n);
-    std::vector<std::uint32_t> values2(n);
     std::uint64_t all_or = 0, all_and = ~std::uint64_t(0);
     for (std::uint64_t k : keys) {
         all_or |= k;
         all_and &= k;
     }
-    for (int shift = 0; shift < 64; shift += 8) {
-        if ((((all_or ^ all_and) >> shift) & 0xFFu) == 0)
+    const std::uint64_t differ = all_or ^ all_and;
+    if (n < 2 || differ == 0)
+        return;
+    constexpr int kMaxDigitBits = 11;
+    const int low = std::countr_zero(differ);
+    const int span = 64 - std::countl_zero(differ) - low;
+    const int passes = (span + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int width = (span + passes - 1) / passes;
+    const size_t buckets = size_t(1) << width;
+    const std::uint64_t digit = buckets - 1;
+    std::vector<std::uint32_t> counts(static_cast<size_t>(passes) * buckets, 0);
+    for (std::uint64_t k : keys) {
+        const std::uint64_t bits = k >> low;
+        for (int p = 0; p < passes; ++p)
+            ++counts[static_cast<size_t>(p) * buckets + ((bits >> (p * width)) & digit)];
+    }
+    std::vector<std::uint64_t> keys2(n);
+    std::vector<std::uint32_t> values2(n);
+    for (int p = 0; p < passes; ++p) {
+        std::uint32_t* count = counts.data() + static_cast<size_t>(p) * buckets;
+        const int shift = low + p * width;
+        if (count[(keys[0] >> shift) & digit] == n)
             continue;
-        size_t counts[257] = {};
-        for (std::uint64_t k : keys)
-            ++counts[((k >> shift) & 0xFFu) + 1];
-        for (int b = 1; b <= 256; ++b)
-            counts[b] += counts[b - 1];
+        // Counts to first positions.
+        std::uint32_t at = 0;
+        for (size_t b = 0; b < buckets; ++b) {
+            const std::uint32_t c = count[b];
+            count[b] = at;
+            at += c;
+        }
         for (size_t i = 0; i < n; ++i) {
-            const size_t at = counts[(keys[i] >> shift) & 0xFFu]++;
-            keys2[at] = keys[i];
-            values2[at] = values[i];
+            const size_t to = count[(keys[i] >> shift) & digit]++;
+            keys2[to] = keys[i];
+            values2[to] = values[i];
         }
         keys.swap(keys2);
         values.swap(values2);
@@ -729,20 +751,35 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         order.push_back(static_cast<std::uint32_t>(i));
     }
     radix_sort(sort_keys, order);
+    std::vector<Vec3i>().swap(keys);
+    // The cell key of a sort key: its bucket's cells from the base plus its cell in the bucket.
+    const std::uint64_t bucket_mask_x = (std::uint64_t(1) << sp.bits_x) - 1;
+    const std::uint64_t bucket_mask_y = (std::uint64_t(1) << sp.bits_y) - 1;
+    const std::uint64_t within_mask = (std::uint64_t(1) << bits_cell) - 1;
+    auto key_of = [&](std::uint64_t sort_key) {
+        const std::uint64_t packed = sort_key >> bits_cell;
+        const std::uint64_t within = sort_key & within_mask;
+        const std::uint64_t um = std::uint64_t(m);
+        const int bucket[3] = {int(packed & bucket_mask_x), int((packed >> shift_y) & bucket_mask_y),
+                               int(packed >> shift_z)};
+        const int cell[3] = {int(within % um), int((within / um) % um), int(within / (um * um))};
+        return Vec3i(base[0] + bucket[0] * m + cell[0], base[1] + bucket[1] * m + cell[1],
+                     base[2] + bucket[2] * m + cell[2]);
+    };
 
     // Padding the scan may read (and ignores).
     sp.x.assign(valid + 8, 0.0f);
     sp.y.assign(valid + 8, 0.0f);
     sp.z.assign(valid + 8, 0.0f);
     sp.index = order;
-    size_t cells = 0;
+    std::vector<std::uint32_t> cell_starts;  // the first copy of every cell
     for (size_t k = 0; k < valid; ++k) {
         const Vec3f& p = points[order[k]];
         sp.x[k] = p[0];
         sp.y[k] = p[1];
         sp.z[k] = p[2];
         if (k == 0 || sort_keys[k] != sort_keys[k - 1])
-            ++cells;
+            cell_starts.push_back(static_cast<std::uint32_t>(k));
         const std::uint64_t bucket = sort_keys[k] >> bits_cell;
         if (k == 0 || bucket != (sort_keys[k - 1] >> bits_cell)) {
             sp.bucket_keys.push_back(bucket);
@@ -797,20 +834,26 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
 
     // With room reserved for every cell the table never rehashes while they are inserted, so
     // the pointers to the cells stay valid.
+    const size_t cells = cell_starts.size();
     m_cells.reserve(cells);
     m_bucket_order.reserve(cells);
-    // The cells' points are ranges of the copy's order.
-    for (size_t first = 0; first < valid;) {
-        size_t last = first + 1;
-        while (last < valid && sort_keys[last] == sort_keys[first])
-            ++last;
-        const Vec3i& key = keys[order[first]];
+    cell_starts.push_back(static_cast<std::uint32_t>(valid));
+    // The cells' points are ranges of the copy's order. The table is far larger than the caches
+    // and the keys come in no order of its slots: the slots of a few cells ahead are fetched
+    // while a cell is inserted (the reserved table does not move).
+    constexpr size_t kAhead = 8;
+    for (size_t c = 0; c < std::min(kAhead, cells); ++c)
+        m_cells.prefetch(key_of(sort_keys[cell_starts[c]]));
+    for (size_t c = 0; c < cells; ++c) {
+        if (c + kAhead < cells)
+            m_cells.prefetch(key_of(sort_keys[cell_starts[c + kAhead]]));
+        const size_t first = cell_starts[c], last = cell_starts[c + 1];
+        const Vec3i key = key_of(sort_keys[first]);
         Cell& cell = m_cells[key];
         cell.key = key;
         cell.point_indices = PointIndices(sp.index.data() + first, last - first);
         cell.first_copy = static_cast<std::uint32_t>(first);
         m_bucket_order.push_back(&cell);
-        first = last;
     }
     m_sorted = std::move(sorted);
     return true;
@@ -2208,19 +2251,22 @@ void GridNormals::write_normals_and_cliplines()
         m_cloud->add_property<Vec3f>(handle, "Cliplines");
         std::fill(m_cloud->cliplines()->begin(), m_cloud->cliplines()->end(), Vec3f(1.0f, 0.0f, -FLT_MAX));
     }
-    // The keep mask: only samples survive; the status bits change only here, in one pass.
+    // The keep mask: only samples survive. Only the samples' status bits are set: every other
+    // point is removed.
+    m_cloud->request_status_bits();
     std::vector<unsigned char> keep(n, 0);
-    std::vector<unsigned char> flat(n, 0);
     auto& normals = *m_cloud->normals();
     auto& cliplines = *m_cloud->cliplines();
+    auto& status = *m_cloud->status_bits();
     auto* rgb8 = m_cloud->rgb8();
     auto* intensities32 = m_cloud->intensities32();
     auto* intensities8 = m_cloud->intensities8();
     for (const auto& entry : m_cells) {
+        const unsigned char flat = entry.second.planar ? kFlat : 0;
         for (const Sample& sample : entry.second.samples) {
             const size_t i = sample.point_index;
             keep[i] = 1;
-            flat[i] = entry.second.planar ? 1 : 0;
+            status[i] = static_cast<unsigned char>((status[i] & ~(kDeleted | kFlat)) | flat);
             normals[i] = sample.normal;
             cliplines[i] = sample.clip_line;
             if (rgb8)
@@ -2231,16 +2277,8 @@ void GridNormals::write_normals_and_cliplines()
                 (*intensities8)[i] = static_cast<unsigned char>(std::clamp(static_cast<int>(sample.intensity * 255.0f), 0, 255));
         }
     }
-    m_cloud->request_status_bits();
-    auto& status = *m_cloud->status_bits();
-    for (size_t i = 0; i < n; ++i) {
-        status[i] = static_cast<unsigned char>(status[i] & ~(kDeleted | kFlat));
-        if (!keep[i])
-            status[i] |= kDeleted;
-        if (flat[i])
-            status[i] |= kFlat;
-    }
-    m_cloud->remove_deleted_points();
+    // As remove_deleted_points removes them, the mask already made.
+    m_cloud->PointData::keep_points(keep);
 }
 
 }  // namespace Xol

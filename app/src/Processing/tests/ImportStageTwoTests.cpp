@@ -50,6 +50,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace Xol {
@@ -234,6 +235,59 @@ TEST(StageTwoPreFilter, CoincidentBlocksKeepOnePointPerCellEachAndCroppedPointsN
     EXPECT_GT(survivors, 4u);
     for (const auto& [cell, n] : perCell) EXPECT_LE(n, 2) << "cell " << cell;
     EXPECT_TRUE(std::any_of(perCell.begin(), perCell.end(), [](const auto& e) { return e.second == 2; }));
+}
+
+// The mask form of the pre-filter keeps exactly the points that the status-bit form leaves
+// undeleted: over coincident, empty, short and overrunning blocks, with and without cropping.
+TEST(StageTwoPreFilter, TheMaskKeepsThePointsTheStatusBitsKeep)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<size_t> blocks;
+        size_t croppedEvery;  // 0: nothing cropped
+    };
+    const Case cases[] = {
+        {"coincident blocks", {0, 40, 80}, 0},
+        {"coincident blocks, cropped", {0, 40, 80}, 3},
+        {"one block", {0, 80}, 0},
+        {"an empty block and a short one", {0, 0, 7, 80}, 5},
+        {"a block beyond the points", {0, 50, 120}, 0},
+        {"no blocks", {}, 0},
+    };
+    for (const Case& c : cases) {
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_status_bits();
+        cloud.resize(80);
+        for (size_t i = 0; i < 80; ++i)
+            (*cloud.points())[i] = Vec3f(0.0013f * float(i % 40), 0.0007f * float(i % 3), 0.0f);
+        cloud.set_status_all(PointStatusDeleted, true);
+        std::vector<unsigned char> keep(80, 1);
+        for (size_t i = 0; c.croppedEvery && i < 80; i += c.croppedEvery) keep[i] = 0;
+        std::vector<unsigned char> survive;
+        preFilterMask(cloud.points()->data(), cloud.size(), c.blocks, keep, 0.01, survive);
+        preFilterBlocks(cloud, c.blocks, keep, 0.01);
+        ASSERT_EQ(survive.size(), cloud.size()) << c.name;
+        size_t kept = 0;
+        for (size_t i = 0; i < cloud.size(); ++i) {
+            EXPECT_EQ(survive[i] != 0, !cloud.test_status(i, PointStatusDeleted)) << c.name << " point " << i;
+            if (!keep[i]) EXPECT_EQ(survive[i], 0) << c.name << " a cropped point survives: " << i;
+            kept += survive[i];
+        }
+        if (c.blocks.size() > 1) EXPECT_GT(kept, 0u) << c.name;
+        // Within a block, one point at most per occupied cell.
+        for (size_t b = 0; b + 1 < c.blocks.size(); ++b) {
+            std::map<std::tuple<int, int, int>, int> perCell;
+            for (size_t i = c.blocks[b]; i < std::min<size_t>(c.blocks[b + 1], 80); ++i) {
+                if (!survive[i]) continue;
+                const Vec3f& p = (*cloud.points())[i];
+                const int n = ++perCell[{int(std::floor(p[0] / 0.01f + 0.5f)), int(std::floor(p[1] / 0.01f + 0.5f)),
+                                         int(std::floor(p[2] / 0.01f + 0.5f))}];
+                EXPECT_EQ(n, 1) << c.name << " block " << b;
+            }
+        }
+    }
 }
 
 TEST(StageTwoRegionLists, ListsFollowTheLabelsInPointOrder)

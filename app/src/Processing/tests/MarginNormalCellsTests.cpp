@@ -60,6 +60,30 @@ TEST(MarginNormalCells, OnlyCellsBeyondTheReachWait)
     }
 }
 
+// Over every key of a range reaching past the margin on all sides, a cell is put off exactly
+// when sorting deferred it, whatever the reach.
+TEST(MarginNormalCells, PutOffIsExactlyTheDeferredCellsAcrossTheRange)
+{
+    for (double reach : {0.0, 0.5, 1.0, 3.0}) {
+        MarginNormalCells margin(kLow, kHigh, kSize, reach);
+        std::vector<Vec3i> keys;
+        for (int x = -8; x <= 40; ++x)
+            for (int y = -8; y <= 40; y += 3)
+                for (int z : {-6, -1, 0, 1, 5, 31, 32, 33, 38}) keys.emplace_back(x, y, z);
+        for (const Vec3i& key : keys) margin.sort(key);
+        ASSERT_FALSE(margin.deferred().empty());
+        CellMap3<char> deferred;
+        for (const Vec3i& key : margin.deferred()) deferred.emplace(key, 1);
+        size_t putOff = 0;
+        for (const Vec3i& key : keys) {
+            EXPECT_EQ(margin.putOff(key), deferred.contains(key)) << "reach " << reach;
+            putOff += margin.putOff(key) ? 1 : 0;
+        }
+        EXPECT_EQ(putOff, deferred.size());
+        EXPECT_LT(putOff, keys.size());
+    }
+}
+
 TEST(MarginNormalCells, TheOvershootIsTheLargestNearestDistanceBeyondThePointsDepth)
 {
     const std::vector<Vec3f> points = {{1.5f, 1.5f, 1.5f}, {1.5f, 0.01f, 1.5f}, {2.98f, 1.0f, 1.0f}};

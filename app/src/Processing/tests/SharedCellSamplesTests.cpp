@@ -154,6 +154,37 @@ TEST(SharedCellSamplesHandOver, TheFirstEstimateIsTakenByTheOthersWithAllItsProp
     EXPECT_TRUE(shared.plan(*four.normals, low, high).taken.empty());
 }
 
+// The plan's quick membership test agrees with its set of cells taken or pending, for every
+// cell of the estimate and the keys around them.
+TEST(SharedCellSamplesHandOver, FromElsewhereIsMembershipOfTheCellsTakenOrPending)
+{
+    SharedCellSamples shared;
+    const Vec3f low(0.0f, 0.0f, 0.0f), high(1.0f, 1.0f, 1.0f);
+    PointData first = patch(-0.1f, 0.3f, 0.2f, 0.4f, 0.5f, 0.005f);
+    Estimate one(first);
+    const SharedCellSamples::Plan planOne = shared.plan(*one.normals, low, high);
+    EXPECT_FALSE(planOne.fromElsewhere(planOne.estimated.begin()->first)) << "claimed here";
+    one.normals->process_cells(0);
+    one.normals->write_normals_and_cliplines();
+    shared.publish(first, planOne);
+    // A patch over the same border and beyond it, on another level: some cells taken, some
+    // new, some far inside the box.
+    PointData second = patch(-0.2f, 0.6f, 0.1f, 0.4f, 0.5f, 0.005f);
+    Estimate two(second);
+    const SharedCellSamples::Plan planTwo = shared.plan(*two.normals, low, high);
+    ASSERT_FALSE(planTwo.elsewhere.empty());
+    size_t elsewhere = 0;
+    for (const auto& entry : two.normals->cells())
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                const Vec3i key = entry.first + Vec3i(dx, 0, dz);
+                EXPECT_EQ(planTwo.fromElsewhere(key), planTwo.elsewhere.contains(key));
+                elsewhere += planTwo.fromElsewhere(key) ? 1 : 0;
+            }
+    EXPECT_GT(elsewhere, 0u);
+    EXPECT_FALSE(SharedCellSamples::Plan().fromElsewhere(Vec3i(0, 0, 0)));
+}
+
 TEST(SharedCellSamplesHandOver, ACellClaimedElsewhereIsWaitedForUntilItIsLeftOrTheStageIsAbandoned)
 {
     const Vec3f low(0.0f, 0.0f, 0.0f), high(1.0f, 1.0f, 1.0f);

@@ -118,6 +118,71 @@ TEST(CompactPointDataTest, DefaultsOfResizeAndOfAddedProperties)
     EXPECT_EQ(c.properties().entries.size(), 7u);  // six compact arrays and "Extra"
 }
 
+// Converting with a mask gives the points of the whole conversion that the mask keeps, with
+// every property, in order; a mask shorter than the cell keeps none of the points beyond it.
+TEST(CompactPointDataTest, MaskedConversionKeepsTheMaskedPointsOfTheWholeOne)
+{
+    struct Case
+    {
+        const char* name;
+        int mask;
+        size_t maskLength;  // of 10 points
+        std::vector<size_t> kept;
+    };
+    const Case cases[] = {
+        {"every property, some points", 63, 10, {0, 3, 4, 9}},
+        {"every property, all points", 63, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"positions only, no point", 1, 10, {}},
+        {"without positions", 2 | 4 | 8, 10, {1, 8}},
+        {"a short mask", 1 | 4 | 32, 6, {2, 5}},
+    };
+    for (const Case& c : cases) {
+        CompactPointData cell(Vec3f(1.0f, -2.0f, 0.5f), 3.0f, c.mask);
+        cell.resize(10);
+        for (size_t i = 0; i < 10; ++i) {
+            const float t = float(i);
+            cell.set_point(i, Vec3f(1.1f + 0.27f * t, -1.9f + 0.13f * t, 0.6f + 0.2f * t));
+            if (cell.normals()) cell.set_normal(i, Vec3f(0.1f * t, 1.0f, -0.3f).normalized());
+            if (cell.colors()) (*cell.colors())[i] = Vec3uc(std::uint8_t(i), std::uint8_t(2 * i), 7);
+            if (cell.intensities()) (*cell.intensities())[i] = std::uint8_t(20 * i);
+            if (cell.cloud_indices()) (*cell.cloud_indices())[i] = std::uint16_t(100 + i);
+            if (cell.pose_indices()) (*cell.pose_indices())[i] = std::uint32_t(1000 + i);
+        }
+        std::vector<unsigned char> keep(c.maskLength, 0);
+        std::vector<unsigned char> whole(10, 0);
+        for (size_t i : c.kept) keep[i] = whole[i] = 1;
+        PointData expected;
+        cell.to_point_data(expected);
+        expected.keep_points(whole);
+        PointData masked;
+        masked.request_labels();  // whatever the cloud held before goes
+        cell.to_point_data(masked, keep);
+        ASSERT_EQ(masked.size(), c.kept.size()) << c.name;
+        ASSERT_EQ(masked.properties().entries.size(), expected.properties().entries.size()) << c.name;
+        for (size_t h = 0; h < expected.properties().entries.size(); ++h) {
+            const auto* a = masked.properties().entries[h];
+            const auto* b = expected.properties().entries[h];
+            ASSERT_EQ(a == nullptr, b == nullptr) << c.name;
+            if (a) EXPECT_EQ(a->name(), b->name()) << c.name;
+        }
+        EXPECT_EQ(masked.labels(), nullptr) << c.name;
+        EXPECT_EQ(*masked.points(), *expected.points()) << c.name;
+        auto same = [&c](const auto* a, const auto* b) {
+            ASSERT_EQ(a == nullptr, b == nullptr) << c.name;
+            if (a) EXPECT_EQ(*a, *b) << c.name;
+        };
+        same(masked.normals(), expected.normals());
+        same(masked.rgb8(), expected.rgb8());
+        same(masked.intensities8(), expected.intensities8());
+        same(masked.cloud_indices(), expected.cloud_indices());
+        same(masked.pose_indices(), expected.pose_indices());
+        std::vector<Vec3f> decoded;
+        cell.decode_points(decoded);
+        ASSERT_EQ(decoded.size(), 10u) << c.name;
+        for (size_t i = 0; i < 10; ++i) EXPECT_EQ(decoded[i], cell.point(i)) << c.name;
+    }
+}
+
 // A cell without positions (a container index may ask for any properties) behaves as if
 // every point had the code (0, 0, 0) instead of crashing.
 TEST(CompactPointDataTest, CellWithoutPositions)

@@ -266,6 +266,46 @@ TEST(GridNormalsTest, CellsListEveryPointOnceInAscendingOrder)
     }
 }
 
+// The bucketed copy sorts the points by a key whose width grows with the extent of the cloud
+// in cells: from narrow to wide boxes it gives the same cells, with the same points in the same
+// order, as one table look-up per point.
+TEST(GridNormalsTest, BucketedCellsEqualLookedUpCellsFromNarrowToWideBoxes)
+{
+    struct Case
+    {
+        float extent;  // of the box in metres (cells of 0.1)
+        float z_share; // the box's height as a share of its extent
+    };
+    const Case cases[] = {{0.5f, 1.0f}, {40.0f, 1.0f}, {3000.0f, 0.01f}, {3000.0f, 1.0f}};
+    for (const Case& c : cases) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<Vec3f> points;
+        for (int k = 0; k < 1500; ++k) {
+            const Vec3f centre(c.extent * unit(random), c.extent * unit(random), c.z_share * c.extent * unit(random));
+            // A few points close together: cells of several points, some split between cells.
+            for (int j = 0; j < 3; ++j)
+                points.push_back(centre + Vec3f(0.03f * unit(random), 0.03f * unit(random), 0.03f * unit(random)));
+        }
+        std::shuffle(points.begin(), points.end(), random);
+        std::map<std::tuple<int, int, int>, std::vector<size_t>> cells[2];
+        for (bool bucketed : {true, false}) {
+            PointData cloud = cloud_of(points);
+            GridNormals estimator(&cloud, test_params(), nullptr, false);
+            estimator.set_bucketed_search(bucketed);
+            estimator.build_cells();
+            for (const auto& [key, cell] : estimator.cells()) {
+                EXPECT_EQ(cell.key, key);
+                EXPECT_EQ(cell.first_copy != 0xFFFFFFFFu, bucketed) << "the copy is made when asked for";
+                auto& listed = cells[bucketed ? 1 : 0][{key[0], key[1], key[2]}];
+                listed.assign(cell.point_indices.begin(), cell.point_indices.end());
+            }
+        }
+        EXPECT_GT(cells[1].size(), 100u) << c.extent;
+        EXPECT_TRUE(cells[0] == cells[1]) << "extent " << c.extent;
+    }
+}
+
 TEST(GridNormalsTest, FlatSquareKeepsOneFlatSamplePerSubCell)
 {
     PointData cloud = cloud_of(flat_square());
