@@ -11,6 +11,7 @@
 #include "PointCloud/GridFilter.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 #include "Utils/LogStream.h"
+#include "Utils/MemoryInfo.h"
 
 #include <algorithm>
 #include <array>
@@ -338,7 +339,9 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
     // The lists are copied on all threads, so only when every point has one (a missing list
     // is reported by the flood itself, outside the parallel loop).
     m_floodRows = data->cached_rows() >= total && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
-    m_flood.resize(total);
+    // Huge pages: the flood reads the records all over the cloud, and with small pages nearly
+    // every read would also miss the address translation cache.
+    resize_with_huge_pages(m_flood, total);
     FloodPoint* out = m_flood.data();
     const bool rows = m_floodRows;
     const Vec3f* p = m_floodPositions ? positions->data() : nullptr;
