@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <cstring>
 #include <new>
+#include <omp.h>
 #include <unordered_map>
 #include <utility>
 
@@ -609,19 +610,84 @@ void VarShapeApproxT<Data, Graph>::flood()
     store_flood_points();
 
     PointData* cloud = data->cloud();
-    graph->collect_points_from_labels(*cloud);
-    for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
+    // Every node lists the points of its label, in point order; nodes whose seed another took
+    // go, and the labels name the remaining nodes' new indices (as the graph's own collection
+    // and labelling would do, on all threads).
+    std::vector<int>& labels = *cloud->labels();
+    collect_labelled_points(labels);
+    const std::uint64_t nodeTotal = graph->nodes.size();
+    std::vector<int> renumbered(nodeTotal, -1);
+    int kept = 0;
+    for (std::uint64_t j = 0; j < nodeTotal; ++j) {
         const std::uint64_t seed = graph->nodes[j]->seed;
-        if (seed >= total || data->label(seed) != int(j)) graph->delete_node(j);
+        if (seed >= total || data->label(seed) != int(j))
+            graph->delete_node(j);
+        else
+            renumbered[j] = kept++;
     }
     const int removed = graph->remove_deleted().first;
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << removed << " conquered seeds removed." << std::endl);
-    graph->assign_labels(*cloud);
+    {
+        const std::int64_t count = std::int64_t(labels.size());
+        int* l = labels.data();
+        const int* to = renumbered.data();
+#pragma omp parallel for schedule(static, 16384)
+        for (std::int64_t i = 0; i < count; ++i) l[i] = l[i] >= 0 && std::uint64_t(l[i]) < nodeTotal ? to[l[i]] : -1;
+    }
     update_region_edges();
     if (verbose)
         LOG_DEBUG_STREAM("\tFlooding: New number of seeds: " << graph->nodes.size() << " seeds. Time: "
                   << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " sec."
                   << std::endl);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::collect_labelled_points(const std::vector<int>& labels)
+{
+    const std::uint64_t nodeCount = graph->nodes.size();
+    const std::uint64_t n = labels.size();
+    const std::size_t ways = std::size_t(std::max(1, omp_get_max_threads()));
+    // A count per node and thread: only where that is small against the cloud.
+    if (nodeCount == 0 || nodeCount * ways > n) {
+        graph->collect_points_from_labels(*data->cloud());
+        return;
+    }
+    // Each thread takes a contiguous range of points: counting, then the starts of every
+    // (node, thread) in point order, then each thread writes its range's points in order.
+    std::vector<std::uint64_t> counts(nodeCount * ways, 0);
+    const int* l = labels.data();
+    std::uint64_t* c = counts.data();
+    std::vector<VSASplatRegion*> lists(nodeCount);
+    for (std::uint64_t r = 0; r < nodeCount; ++r) lists[r] = graph->nodes[r].get();
+    VSASplatRegion* const* nodes = lists.data();
+#pragma omp parallel num_threads(int(ways))
+    {
+        const std::size_t threads = std::size_t(omp_get_num_threads());
+        const std::size_t t = std::size_t(omp_get_thread_num());
+        const std::uint64_t first = n * t / threads;
+        const std::uint64_t end = n * (t + 1) / threads;
+        std::uint64_t* mine = c + t * nodeCount;
+        for (std::uint64_t i = first; i < end; ++i)
+            if (l[i] >= 0 && std::uint64_t(l[i]) < nodeCount) ++mine[l[i]];
+#pragma omp barrier
+#pragma omp for schedule(dynamic, 16)
+        for (std::int64_t r = 0; r < std::int64_t(nodeCount); ++r) {
+            std::uint64_t at = 0;
+            for (std::size_t u = 0; u < threads; ++u) {
+                const std::uint64_t k = c[u * nodeCount + std::size_t(r)];
+                c[u * nodeCount + std::size_t(r)] = at;
+                at += k;
+            }
+            if (nodes[r]) {
+                std::vector<std::uint64_t>().swap(nodes[r]->points);
+                nodes[r]->points.resize(at);
+            }
+        }
+        // The loop's barrier: every list is sized and every start known.
+        for (std::uint64_t i = first; i < end; ++i)
+            if (l[i] >= 0 && std::uint64_t(l[i]) < nodeCount && nodes[l[i]])
+                nodes[l[i]]->points[mine[l[i]]++] = i;
+    }
 }
 
 template <class Data, class Graph>

@@ -250,6 +250,9 @@ private:
     void load_flood_points(bool reset);
     // Writes the labels (and, when the data has them, the queued errors) back to the data.
     void store_flood_points();
+    // Fills every node's point list with the points carrying its label, in point order (as
+    // the graph's collect_points_from_labels), on all threads.
+    void collect_labelled_points(const std::vector<int>& labels);
     // flood_labels on m_flood.
     void flood_points(FloodQueue& queue, bool stopAtFeatures);
     // Queues the entry and records its error as the point's best.
