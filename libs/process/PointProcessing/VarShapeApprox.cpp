@@ -709,6 +709,9 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
     const std::int64_t blocks = std::int64_t((total + kBlock - 1) / kBlock);
     std::vector<std::vector<PairCount>> found(static_cast<std::size_t>(blocks));
     const Data& points = *data;
+    // The labels are read straight from the cloud when it has one for every point.
+    const std::vector<int>* cloudLabels = data->cloud()->labels();
+    const int* labels = cloudLabels && cloudLabels->size() >= total ? cloudLabels->data() : nullptr;
 #pragma omp parallel
     {
         std::vector<std::uint32_t> scratch;
@@ -723,14 +726,14 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
             const std::uint64_t first = std::uint64_t(block) * kBlock;
             const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
             for (std::uint64_t p = first; p < end; ++p) {
-                const int a = points.label(p);
+                const int a = labels ? labels[p] : points.label(p);
                 if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
                 std::uint64_t count = 0;
                 const std::uint32_t* list = points.neighbor_list(p, scratch, count);
                 for (std::uint64_t i = 0; i < count; ++i) {
                     const std::uint64_t q = list[i];
                     if (q >= total) continue;
-                    const int b = points.label(q);
+                    const int b = labels ? labels[q] : points.label(q);
                     if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
                     const std::uint64_t key = (std::uint64_t(std::max(a, b)) << 32) | std::uint64_t(std::min(a, b));
                     if (key != lastKey) {
@@ -1010,8 +1013,6 @@ bool VarShapeApproxT<Data, Graph>::finish_collapse(CollapseTrial& trial)
     }
     if (trial.fitted) {
         if (graph->merge_nodes(trial.kept, trial.absorbed)) {
-            for (std::uint64_t i = trial.before; i < node.points.size(); ++i)
-                data->set_label(node.points[i], int(trial.kept));
             node.merged = true;
             trial.pending = false;
             return true;
@@ -1144,6 +1145,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         if (m_fits.size() < graph->nodes.size()) m_fits.resize(graph->nodes.size());
 #pragma omp parallel for schedule(dynamic, 1)
         for (std::int64_t t = 0; t < std::int64_t(trials.size()); ++t) try_collapse(trials[std::size_t(t)]);
+        std::vector<std::size_t> relabel;  // the trials finished by the walk
         for (const auto& [key, id] : queue) {
             const auto& e = graph->edges[id];
             const std::uint64_t a = e.first();
@@ -1154,7 +1156,10 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
             const std::int64_t t = trialOf[a];
             if (t >= 0 && trials[std::size_t(t)].pending && trials[std::size_t(t)].kept == a &&
                 trials[std::size_t(t)].absorbed == b) {
-                if (finish_collapse(trials[std::size_t(t)])) ++merges;
+                if (finish_collapse(trials[std::size_t(t)])) {
+                    ++merges;
+                    relabel.push_back(std::size_t(t));
+                }
                 continue;
             }
             for (const std::uint64_t node : {a, b})
@@ -1164,6 +1169,26 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         }
         for (CollapseTrial& trial : trials)
             if (trial.pending) undo_collapse(trial);
+        // The points the finished trials' kept nodes took over get their labels on all threads
+        // (nothing in the walk reads labels, and each point is taken over once a pass).
+        {
+            std::vector<int>* labels = data->cloud()->labels();
+            const std::uint64_t labelCount = labels ? labels->size() : 0;
+            int* l = labels ? labels->data() : nullptr;
+            bool past = false;
+#pragma omp parallel for schedule(dynamic, 1) reduction(|| : past)
+            for (std::int64_t i = 0; i < std::int64_t(relabel.size()); ++i) {
+                const CollapseTrial& trial = trials[relabel[std::size_t(i)]];
+                const std::vector<std::uint64_t>& points = graph->nodes[trial.kept]->points;
+                for (std::size_t k = trial.before; k < points.size(); ++k) {
+                    if (points[k] < labelCount)
+                        l[points[k]] = int(trial.kept);
+                    else
+                        past = true;
+                }
+            }
+            if (past) throw std::out_of_range("VarShapeApproxT::merge_regions: merged point without a label");
+        }
         stats.stop(mergeTimer);
         const auto graphDone = Clock::now();
         const double ratio = reference ? double(merges) / double(reference) : 0.0;
