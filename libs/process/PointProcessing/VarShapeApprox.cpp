@@ -11,6 +11,7 @@
 #include "PointCloud/GridFilter.h"
 #include "SurfaceReconstruction/VSASplatDataInterface.h"
 #include "Utils/LogStream.h"
+#include "Utils/MemoryInfo.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@
 #include <stdexcept>
 #include <cstring>
 #include <new>
+#include <omp.h>
 #include <unordered_map>
 #include <utility>
 
@@ -338,7 +340,9 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
     // The lists are copied on all threads, so only when every point has one (a missing list
     // is reported by the flood itself, outside the parallel loop).
     m_floodRows = data->cached_rows() >= total && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
-    m_flood.resize(total);
+    // Huge pages: the flood reads the records all over the cloud, and with small pages nearly
+    // every read would also miss the address translation cache.
+    resize_with_huge_pages(m_flood, total);
     FloodPoint* out = m_flood.data();
     const bool rows = m_floodRows;
     const Vec3f* p = m_floodPositions ? positions->data() : nullptr;
@@ -606,19 +610,84 @@ void VarShapeApproxT<Data, Graph>::flood()
     store_flood_points();
 
     PointData* cloud = data->cloud();
-    graph->collect_points_from_labels(*cloud);
-    for (std::uint64_t j = 0; j < graph->nodes.size(); ++j) {
+    // Every node lists the points of its label, in point order; nodes whose seed another took
+    // go, and the labels name the remaining nodes' new indices (as the graph's own collection
+    // and labelling would do, on all threads).
+    std::vector<int>& labels = *cloud->labels();
+    collect_labelled_points(labels);
+    const std::uint64_t nodeTotal = graph->nodes.size();
+    std::vector<int> renumbered(nodeTotal, -1);
+    int kept = 0;
+    for (std::uint64_t j = 0; j < nodeTotal; ++j) {
         const std::uint64_t seed = graph->nodes[j]->seed;
-        if (seed >= total || data->label(seed) != int(j)) graph->delete_node(j);
+        if (seed >= total || data->label(seed) != int(j))
+            graph->delete_node(j);
+        else
+            renumbered[j] = kept++;
     }
     const int removed = graph->remove_deleted().first;
     if (verbose) LOG_DEBUG_STREAM("\tFlooding: " << removed << " conquered seeds removed." << std::endl);
-    graph->assign_labels(*cloud);
+    {
+        const std::int64_t count = std::int64_t(labels.size());
+        int* l = labels.data();
+        const int* to = renumbered.data();
+#pragma omp parallel for schedule(static, 16384)
+        for (std::int64_t i = 0; i < count; ++i) l[i] = l[i] >= 0 && std::uint64_t(l[i]) < nodeTotal ? to[l[i]] : -1;
+    }
     update_region_edges();
     if (verbose)
         LOG_DEBUG_STREAM("\tFlooding: New number of seeds: " << graph->nodes.size() << " seeds. Time: "
                   << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " sec."
                   << std::endl);
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::collect_labelled_points(const std::vector<int>& labels)
+{
+    const std::uint64_t nodeCount = graph->nodes.size();
+    const std::uint64_t n = labels.size();
+    const std::size_t ways = std::size_t(std::max(1, omp_get_max_threads()));
+    // A count per node and thread: only where that is small against the cloud.
+    if (nodeCount == 0 || nodeCount * ways > n) {
+        graph->collect_points_from_labels(*data->cloud());
+        return;
+    }
+    // Each thread takes a contiguous range of points: counting, then the starts of every
+    // (node, thread) in point order, then each thread writes its range's points in order.
+    std::vector<std::uint64_t> counts(nodeCount * ways, 0);
+    const int* l = labels.data();
+    std::uint64_t* c = counts.data();
+    std::vector<VSASplatRegion*> lists(nodeCount);
+    for (std::uint64_t r = 0; r < nodeCount; ++r) lists[r] = graph->nodes[r].get();
+    VSASplatRegion* const* nodes = lists.data();
+#pragma omp parallel num_threads(int(ways))
+    {
+        const std::size_t threads = std::size_t(omp_get_num_threads());
+        const std::size_t t = std::size_t(omp_get_thread_num());
+        const std::uint64_t first = n * t / threads;
+        const std::uint64_t end = n * (t + 1) / threads;
+        std::uint64_t* mine = c + t * nodeCount;
+        for (std::uint64_t i = first; i < end; ++i)
+            if (l[i] >= 0 && std::uint64_t(l[i]) < nodeCount) ++mine[l[i]];
+#pragma omp barrier
+#pragma omp for schedule(dynamic, 16)
+        for (std::int64_t r = 0; r < std::int64_t(nodeCount); ++r) {
+            std::uint64_t at = 0;
+            for (std::size_t u = 0; u < threads; ++u) {
+                const std::uint64_t k = c[u * nodeCount + std::size_t(r)];
+                c[u * nodeCount + std::size_t(r)] = at;
+                at += k;
+            }
+            if (nodes[r]) {
+                std::vector<std::uint64_t>().swap(nodes[r]->points);
+                nodes[r]->points.resize(at);
+            }
+        }
+        // The loop's barrier: every list is sized and every start known.
+        for (std::uint64_t i = first; i < end; ++i)
+            if (l[i] >= 0 && std::uint64_t(l[i]) < nodeCount && nodes[l[i]])
+                nodes[l[i]]->points[mine[l[i]]++] = i;
+    }
 }
 
 template <class Data, class Graph>
@@ -640,6 +709,9 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
     const std::int64_t blocks = std::int64_t((total + kBlock - 1) / kBlock);
     std::vector<std::vector<PairCount>> found(static_cast<std::size_t>(blocks));
     const Data& points = *data;
+    // The labels are read straight from the cloud when it has one for every point.
+    const std::vector<int>* cloudLabels = data->cloud()->labels();
+    const int* labels = cloudLabels && cloudLabels->size() >= total ? cloudLabels->data() : nullptr;
 #pragma omp parallel
     {
         std::vector<std::uint32_t> scratch;
@@ -654,14 +726,14 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
             const std::uint64_t first = std::uint64_t(block) * kBlock;
             const std::uint64_t end = std::min<std::uint64_t>(first + kBlock, total);
             for (std::uint64_t p = first; p < end; ++p) {
-                const int a = points.label(p);
+                const int a = labels ? labels[p] : points.label(p);
                 if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
                 std::uint64_t count = 0;
                 const std::uint32_t* list = points.neighbor_list(p, scratch, count);
                 for (std::uint64_t i = 0; i < count; ++i) {
                     const std::uint64_t q = list[i];
                     if (q >= total) continue;
-                    const int b = points.label(q);
+                    const int b = labels ? labels[q] : points.label(q);
                     if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
                     const std::uint64_t key = (std::uint64_t(std::max(a, b)) << 32) | std::uint64_t(std::min(a, b));
                     if (key != lastKey) {
@@ -941,8 +1013,6 @@ bool VarShapeApproxT<Data, Graph>::finish_collapse(CollapseTrial& trial)
     }
     if (trial.fitted) {
         if (graph->merge_nodes(trial.kept, trial.absorbed)) {
-            for (std::uint64_t i = trial.before; i < node.points.size(); ++i)
-                data->set_label(node.points[i], int(trial.kept));
             node.merged = true;
             trial.pending = false;
             return true;
@@ -1075,6 +1145,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         if (m_fits.size() < graph->nodes.size()) m_fits.resize(graph->nodes.size());
 #pragma omp parallel for schedule(dynamic, 1)
         for (std::int64_t t = 0; t < std::int64_t(trials.size()); ++t) try_collapse(trials[std::size_t(t)]);
+        std::vector<std::size_t> relabel;  // the trials finished by the walk
         for (const auto& [key, id] : queue) {
             const auto& e = graph->edges[id];
             const std::uint64_t a = e.first();
@@ -1085,7 +1156,10 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
             const std::int64_t t = trialOf[a];
             if (t >= 0 && trials[std::size_t(t)].pending && trials[std::size_t(t)].kept == a &&
                 trials[std::size_t(t)].absorbed == b) {
-                if (finish_collapse(trials[std::size_t(t)])) ++merges;
+                if (finish_collapse(trials[std::size_t(t)])) {
+                    ++merges;
+                    relabel.push_back(std::size_t(t));
+                }
                 continue;
             }
             for (const std::uint64_t node : {a, b})
@@ -1095,6 +1169,26 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         }
         for (CollapseTrial& trial : trials)
             if (trial.pending) undo_collapse(trial);
+        // The points the finished trials' kept nodes took over get their labels on all threads
+        // (nothing in the walk reads labels, and each point is taken over once a pass).
+        {
+            std::vector<int>* labels = data->cloud()->labels();
+            const std::uint64_t labelCount = labels ? labels->size() : 0;
+            int* l = labels ? labels->data() : nullptr;
+            bool past = false;
+#pragma omp parallel for schedule(dynamic, 1) reduction(|| : past)
+            for (std::int64_t i = 0; i < std::int64_t(relabel.size()); ++i) {
+                const CollapseTrial& trial = trials[relabel[std::size_t(i)]];
+                const std::vector<std::uint64_t>& points = graph->nodes[trial.kept]->points;
+                for (std::size_t k = trial.before; k < points.size(); ++k) {
+                    if (points[k] < labelCount)
+                        l[points[k]] = int(trial.kept);
+                    else
+                        past = true;
+                }
+            }
+            if (past) throw std::out_of_range("VarShapeApproxT::merge_regions: merged point without a label");
+        }
         stats.stop(mergeTimer);
         const auto graphDone = Clock::now();
         const double ratio = reference ? double(merges) / double(reference) : 0.0;

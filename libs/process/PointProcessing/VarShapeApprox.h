@@ -250,6 +250,9 @@ private:
     void load_flood_points(bool reset);
     // Writes the labels (and, when the data has them, the queued errors) back to the data.
     void store_flood_points();
+    // Fills every node's point list with the points carrying its label, in point order (as
+    // the graph's collect_points_from_labels), on all threads.
+    void collect_labelled_points(const std::vector<int>& labels);
     // flood_labels on m_flood.
     void flood_points(FloodQueue& queue, bool stopAtFeatures);
     // Queues the entry and records its error as the point's best.
@@ -282,8 +285,9 @@ private:
     // The first half of collapse_edge (points, fit, seed) on the trial's nodes; touches only the
     // kept node and its sums, so trials of distinct nodes may run at the same time.
     void try_collapse(CollapseTrial& trial);
-    // The second half: the graph merge and the labels, or the kept node put back when the fit,
-    // the seed choice or the graph refused; as collapse_edge.
+    // The second half: the graph merge, or the kept node put back when the fit, the seed choice
+    // or the graph refused; as collapse_edge but for the labels of the absorbed points (from
+    // trial.before on in the kept node's list), which are left to the caller.
     bool finish_collapse(CollapseTrial& trial);
     void undo_collapse(CollapseTrial& trial);
     // The regions split_by_normal_clusters makes, counted in the given histogram; the node

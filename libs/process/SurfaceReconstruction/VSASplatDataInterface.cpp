@@ -246,7 +246,8 @@ void VSASplatDataInterface::compute_cache()
     const std::uint64_t n = m_cloud->size();
     const std::uint64_t k = max_neighbors;
     // Rows are first written with a fixed stride of k, then closed up in place.
-    m_indices.resize(n * k);
+    // Huge pages for the rows: the region growing reads them all over the cloud.
+    resize_with_huge_pages(m_indices, n * k);
     std::vector<std::uint32_t> counts(n, 0);
     const std::int64_t sn = static_cast<std::int64_t>(n);
 #pragma omp parallel
@@ -259,7 +260,7 @@ void VSASplatDataInterface::compute_cache()
             counts[i] = std::uint32_t(row.size());
         }
     }
-    m_offsets.resize(n + 1);
+    resize_with_huge_pages(m_offsets, n + 1);
     std::uint64_t w = 0;
     for (std::uint64_t i = 0; i < n; ++i) {
         m_offsets[i] = w;

@@ -6,6 +6,7 @@
 #include "VarShapeApproxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <vector>
@@ -265,6 +266,66 @@ TEST(VarShapeApproxFlood, GridSeedsAreCellCentresInCellOrder)
     EXPECT_EQ(s.graph.nodes[1]->seed, 2u);
     vsa.flood();
     for (const int label : *s.cloud.labels()) EXPECT_GE(label, 0);
+}
+
+TEST(VarShapeApproxFlood, MemberListsAndLabelsAgreeOnAnyThreadCount)
+{
+    // A 30 x 20 floor (a few millimetres rough) and a 20 x 10 wall on unit grids, regions on
+    // both and two floor seeds whose planes lie well above the floor, so that other regions
+    // take them: every node lists exactly the points of its (renumbered) label, in point
+    // order, and the same ones whatever the threads.
+    struct Outcome
+    {
+        std::vector<int> labels;
+        std::vector<std::vector<std::uint64_t>> members;
+    };
+    Outcome outcome[2];
+    const int threads[2] = {1, 4};
+    const int before = omp_get_max_threads();
+    for (int run = 0; run < 2; ++run) {
+        omp_set_num_threads(threads[run]);
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_normals();
+        cloud.resize(800);
+        for (int i = 0; i < 600; ++i) {
+            const int x = i % 30, y = i / 30;
+            (*cloud.points())[i] = Vec3f(float(x), float(y), 0.002f * float((7 * x + 3 * y) % 5));
+            (*cloud.normals())[i] = Vec3f(0, 0, 1);
+        }
+        for (int i = 0; i < 200; ++i) {
+            (*cloud.points())[600 + i] = Vec3f(30.0f, float(i % 20), float(1 + i / 20));
+            (*cloud.normals())[600 + i] = Vec3f(-1, 0, 0);
+        }
+        VSASplatDataInterface data(&cloud);
+        VSARegionGraph graph;
+        Params params = VSATest::params(8, 1.5);
+        VSATest::init_neighbours(data, params);
+        VarShapeApprox vsa(&data, &graph, &params, 0, nullptr, false);
+        for (const std::uint64_t seed : {0u, 250u, 95u, 599u, 700u, 433u}) vsa.add_region_at_seed(seed, false);
+        graph.nodes[2]->centroid = Vec3d(5.0, 3.0, 0.1);
+        graph.nodes[5]->centroid = Vec3d(13.0, 14.0, 0.2);
+        vsa.flood();
+
+        Outcome& o = outcome[run];
+        o.labels = *cloud.labels();
+        // The two raised seeds are taken, at least.
+        EXPECT_LE(graph.nodes.size(), 4u) << threads[run];
+        EXPECT_GE(graph.nodes.size(), 2u) << threads[run];
+        std::vector<int> expected(800, -1);
+        for (std::size_t j = 0; j < graph.nodes.size(); ++j) {
+            const std::vector<std::uint64_t>& points = graph.nodes[j]->points;
+            EXPECT_TRUE(std::is_sorted(points.begin(), points.end())) << j;
+            EXPECT_FALSE(points.empty()) << j;
+            for (const std::uint64_t p : points) expected[p] = int(j);
+            o.members.push_back(points);
+        }
+        EXPECT_EQ(o.labels, expected) << threads[run];
+        EXPECT_EQ(graph.nodes.back()->seed, 700u);
+    }
+    omp_set_num_threads(before);
+    EXPECT_EQ(outcome[1].labels, outcome[0].labels);
+    EXPECT_EQ(outcome[1].members, outcome[0].members);
 }
 
 }  // namespace
