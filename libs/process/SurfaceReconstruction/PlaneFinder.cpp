@@ -210,50 +210,6 @@ inline bool sample_plane(const Vec3d* points, const Vec3d* views, std::uint64_t 
     return true;
 }
 
-// CovarianceAccumulator's running mean and scatter (the same operations in the same order),
-// held in locals so that the update stays in registers.
-struct LocalMoments
-{
-    std::uint64_t count = 0;
-    double mean[3] = {0.0, 0.0, 0.0};
-    double scatter[9] = {};
-
-    inline void add(const Vec3d& p)
-    {
-        count += 1;
-        if (count == 1) {
-            mean[0] = p[0];
-            mean[1] = p[1];
-            mean[2] = p[2];
-            return;
-        }
-        const double n = static_cast<double>(count);
-        double before[3], after[3];
-#pragma GCC unroll 3
-        for (int r = 0; r < 3; ++r) {
-            before[r] = p[r] - mean[r];
-            mean[r] = mean[r] + before[r] / n;
-            after[r] = p[r] - mean[r];
-        }
-#pragma GCC unroll 3
-        for (int c = 0; c < 3; ++c)
-#pragma GCC unroll 3
-            for (int r = 0; r < 3; ++r) scatter[3 * c + r] += before[r] * after[c];
-    }
-    // covariance_plane of the accumulated points.
-    bool plane(Vec3d& centroid, Vec3d& normal) const
-    {
-        centroid = count == 0 ? Vec3d(0.0, 0.0, 0.0) : Vec3d(mean[0], mean[1], mean[2]);
-        Matrix3x3d cov{};
-        if (count >= 2) {
-            const double div = static_cast<double>(count - 1);
-            for (int i = 0; i < 9; ++i) cov[size_t(i)] = scatter[i] / div;
-        }
-        const Eigen::Map<const Eigen::Matrix3d> m(cov.data());
-        return plane_from_point_covariance_matrix(m, normal, 1.0, 0.0);
-    }
-};
-
 }  // namespace
 
 namespace {
@@ -634,13 +590,18 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         }
     }
     inlier_flags.assign(m, false);
-    LocalMoments acc;
+    m_inlier_points.resize(selected->size());
+    Vec3d* gathered = m_inlier_points.data();
     for (const std::uint64_t j : *selected) {
         inlier_flags[j] = true;
-        acc.add(points[list[j]]);
+        *gathered++ = points[list[j]];
     }
+    // The refit: the inliers' mean and covariance in two passes (no division per point).
+    Matrix3x3d cov{};
+    point_moments(m_inlier_points.data(), m_inlier_points.size(), cov, centroid);
     Vec3d refined;
-    if (!acc.plane(centroid, refined)) return false;
+    if (!plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), refined, 1.0, 0.0))
+        return false;
     if ((best_normal | refined) < 0.0) refined = -refined;
     normal = refined;
     return true;

@@ -137,6 +137,8 @@ private:
     mutable std::vector<Vec3d> m_facing;
     // The inliers and the rest of a plane extraction before they are copied out.
     std::vector<std::uint64_t> m_inside, m_outside;
+    // The positions of the search's inliers, for their refit.
+    std::vector<Vec3d> m_inlier_points;
 };
 
 }  // namespace Xol
