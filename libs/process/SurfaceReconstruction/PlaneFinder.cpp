@@ -24,6 +24,21 @@ namespace Xol {
 
 namespace {
 
+// Four consecutive double points (x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3) as their x, y and z
+// lanes.
+__attribute__((target("avx2"))) inline void load_four_points(const double* at, __m256d& x, __m256d& y, __m256d& z)
+{
+    const __m256d a = _mm256_loadu_pd(at);
+    const __m256d b = _mm256_loadu_pd(at + 4);
+    const __m256d c = _mm256_loadu_pd(at + 8);
+    const __m256d xy = _mm256_blend_pd(a, b, 0b1100);       // x0 y0 x2 y2
+    const __m256d zx = _mm256_permute2f128_pd(a, c, 0x21);  // z0 x1 z2 x3
+    const __m256d yz = _mm256_blend_pd(b, c, 0b1100);       // y1 z1 y3 z3
+    x = _mm256_shuffle_pd(xy, zx, 0b1010);
+    y = _mm256_shuffle_pd(xy, yz, 0b0101);
+    z = _mm256_shuffle_pd(zx, yz, 0b1010);
+}
+
 std::optional<std::uint32_t> seed_override()
 {
     static const std::optional<std::uint32_t> seed = []() -> std::optional<std::uint32_t> {
@@ -292,16 +307,11 @@ __attribute__((target("avx2"))) bool point_moments_avx2(const Vec3d* points, siz
     const __m256d mx = _mm256_set1_pd(mean[0]), my = _mm256_set1_pd(mean[1]), mz = _mm256_set1_pd(mean[2]);
     __m256d xx = _mm256_setzero_pd(), xy = xx, xz = xx, yy = xx, yz = xx, zz = xx;
     for (size_t b = 0; b < blocks; ++b) {
-        const double* f = flat + 12 * b;
-        const __m256d a0 = _mm256_loadu_pd(f);      // x0 y0 z0 x1
-        const __m256d a1 = _mm256_loadu_pd(f + 4);  // y1 z1 x2 y2
-        const __m256d a2 = _mm256_loadu_pd(f + 8);  // z2 x3 y3 z3
-        const __m256d t0 = _mm256_blend_pd(a0, a1, 0b1100);           // x0 y0 x2 y2
-        const __m256d t1 = _mm256_permute2f128_pd(a0, a2, 0x21);      // z0 x1 z2 x3
-        const __m256d t2 = _mm256_blend_pd(a1, a2, 0b1100);           // y1 z1 y3 z3
-        const __m256d dx = _mm256_sub_pd(_mm256_shuffle_pd(t0, t1, 0b1010), mx);
-        const __m256d dy = _mm256_sub_pd(_mm256_shuffle_pd(t0, t2, 0b0101), my);
-        const __m256d dz = _mm256_sub_pd(_mm256_shuffle_pd(t1, t2, 0b1010), mz);
+        __m256d px, py, pz;
+        load_four_points(flat + 12 * b, px, py, pz);
+        const __m256d dx = _mm256_sub_pd(px, mx);
+        const __m256d dy = _mm256_sub_pd(py, my);
+        const __m256d dz = _mm256_sub_pd(pz, mz);
         xx = _mm256_add_pd(xx, _mm256_mul_pd(dx, dx));
         xy = _mm256_add_pd(xy, _mm256_mul_pd(dx, dy));
         xz = _mm256_add_pd(xz, _mm256_mul_pd(dx, dz));
@@ -854,16 +864,8 @@ __attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, con
     const __m256d zero = _mm256_setzero_pd();
     size_t k = 0;
     for (; k + 4 <= count; k += 4) {
-        const double* at = views[k].data();
-        const __m256d a = _mm256_loadu_pd(at);      // x0 y0 z0 x1
-        const __m256d b = _mm256_loadu_pd(at + 4);  // y1 z1 x2 y2
-        const __m256d c = _mm256_loadu_pd(at + 8);  // z2 x3 y3 z3
-        const __m256d m1 = _mm256_blend_pd(a, b, 0xC);             // x0 y0 x2 y2
-        const __m256d m2 = _mm256_permute2f128_pd(a, c, 0x21);     // z0 x1 z2 x3
-        const __m256d m3 = _mm256_blend_pd(b, c, 0xC);             // y1 z1 y3 z3
-        const __m256d x = _mm256_shuffle_pd(m1, m2, 0xA);
-        const __m256d y = _mm256_shuffle_pd(m1, m3, 0x5);
-        const __m256d z = _mm256_shuffle_pd(m2, m3, 0xA);
+        __m256d x, y, z;
+        load_four_points(views[k].data(), x, y, z);
         const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r0, x), _mm256_mul_pd(r1, y)), _mm256_mul_pd(r2, z));
         const unsigned facing = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dot, zero, _CMP_GT_OQ)));
         if (facing != 0xFu) return k + size_t(__builtin_ctz(~facing & 0xFu));
