@@ -18,11 +18,10 @@ MarginNormalCells::MarginNormalCells(const Vec3f& low, const Vec3f& high, float 
 {
     if (!(std::isfinite(m_size) && m_size > 0.0 && std::isfinite(m_threshold)))
         return;
-    auto clamped = [](double k) { return static_cast<int>(std::clamp(k, -2147483000.0, 2147483000.0)); };
     for (int a = 0; a < 3; ++a) {
         // The cell's gap on this axis stays at or below the threshold from here to there.
-        m_nearLower[a] = clamped(std::ceil((m_low[a] - m_threshold) / m_size - 0.5) + 1.0);
-        m_nearUpper[a] = clamped(std::floor((m_high[a] + m_threshold) / m_size + 0.5) - 1.0);
+        m_nearLower[a] = clamped_key_bound(std::ceil((m_low[a] - m_threshold) / m_size - 0.5) + 1.0);
+        m_nearUpper[a] = clamped_key_bound(std::floor((m_high[a] + m_threshold) / m_size + 0.5) - 1.0);
     }
 }
 

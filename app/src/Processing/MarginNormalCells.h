@@ -37,10 +37,7 @@ public:
     {
         if (m_putOff.empty())
             return false;
-        bool near = true;
-        for (int a = 0; a < 3; ++a)
-            near = near && cell[a] >= m_nearLower[a] && cell[a] <= m_nearUpper[a];
-        return !near && !(gap(cell) <= m_threshold) && m_putOff.contains(cell);
+        return !key_within(cell, m_nearLower, m_nearUpper) && !(gap(cell) <= m_threshold) && m_putOff.contains(cell);
     }
     const std::vector<Vec3i>& deferred() const { return m_deferred; }
 

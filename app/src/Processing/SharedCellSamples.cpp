@@ -29,23 +29,17 @@ namespace {
 // A point's cell key rounds in single precision, so a point may lie a rounding step outside
 // its cell's box: the box is widened by a tolerance far above that step.
 constexpr double kTolerance = 1e-5;
-
-int clampedKey(double k)
-{
-    return static_cast<int>(std::clamp(k, -2147483000.0, 2147483000.0));
-}
 }  // namespace
 
 bool SharedCellSamples::crosses(const Vec3i& cell, float s, const Vec3f& low, const Vec3f& high)
 {
-    const double tolerance = kTolerance;
     bool inside = true;
     for (int a = 0; a < 3; ++a) {
         const double centre = double(cell[a]) * double(s);
         const double lo = centre - 0.5 * double(s), hi = centre + 0.5 * double(s);
-        if (hi < double(low[a]) - tolerance || lo > double(high[a]) + tolerance)
+        if (hi < double(low[a]) - kTolerance || lo > double(high[a]) + kTolerance)
             return false;
-        if (lo <= double(low[a]) + tolerance || hi >= double(high[a]) - tolerance)
+        if (lo <= double(low[a]) + kTolerance || hi >= double(high[a]) - kTolerance)
             inside = false;
     }
     return !inside;
@@ -60,8 +54,8 @@ SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, cons
     // A key a whole cell inside the range where its box keeps off the widened faces.
     if (const double size = double(plan.cellSize); std::isfinite(size) && size > 0.0)
         for (int a = 0; a < 3; ++a) {
-            plan.safeLower[a] = clampedKey(std::ceil((double(low[a]) + kTolerance) / size + 0.5) + 1.0);
-            plan.safeUpper[a] = clampedKey(std::floor((double(high[a]) - kTolerance) / size - 0.5) - 1.0);
+            plan.safeLower[a] = clamped_key_bound(std::ceil((double(low[a]) + kTolerance) / size + 0.5) + 1.0);
+            plan.safeUpper[a] = clamped_key_bound(std::floor((double(high[a]) - kTolerance) / size - 0.5) - 1.0);
         }
     std::vector<Vec3i> crossing;
     for (const auto& entry : normals.cells())

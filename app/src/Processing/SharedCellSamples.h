@@ -45,10 +45,8 @@ public:
         {
             if (elsewhere.empty())
                 return false;
-            bool inner = true;
-            for (int a = 0; a < 3; ++a)
-                inner = inner && cell[a] >= safeLower[a] && cell[a] <= safeUpper[a];
-            return !inner && crosses(cell, cellSize, low, high) && elsewhere.contains(cell);
+            return !key_within(cell, safeLower, safeUpper) && crosses(cell, cellSize, low, high) &&
+                   elsewhere.contains(cell);
         }
     };
 

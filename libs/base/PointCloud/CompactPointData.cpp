@@ -750,6 +750,38 @@ void CompactPointData::decode_points(std::vector<Vec3f>& out) const
     }
 }
 
+template <class Row>
+void CompactPointData::fill_point_data(PointData& out, size_t m, Row row) const
+{
+    prepare_point_data(out, m);
+    std::vector<Vec3f>& p = *out.points();
+    if (const std::vector<Vec3us>* codes = points()) {
+        // point(i), decoded in place.
+        const Vec3us* q = codes->data();
+        const Vec3f o = origin;
+        const float e = extent;
+        for (size_t k = 0; k < m; ++k)
+            p[k] = decode_point(q[row(k)], o, e);
+    } else {
+        std::fill(p.begin(), p.end(), origin);
+    }
+    if (normals()) {
+        std::vector<Vec3f>& v = *out.normals();
+        for (size_t k = 0; k < m; ++k)
+            v[k] = normal(row(k));
+    }
+    auto gather = [&row, m](const auto* from, auto* to) {
+        if (!from || !to)
+            return;
+        for (size_t k = 0; k < m; ++k)
+            (*to)[k] = (*from)[row(k)];
+    };
+    gather(colors(), out.rgb8());
+    gather(intensities(), out.intensities8());
+    gather(cloud_indices(), out.cloud_indices());
+    gather(pose_indices(), out.pose_indices());
+}
+
 void CompactPointData::to_point_data(PointData& out, const std::vector<unsigned char>& keep) const
 {
     const size_t n = std::min(static_cast<size_t>(m_num_points), keep.size());
@@ -758,63 +790,12 @@ void CompactPointData::to_point_data(PointData& out, const std::vector<unsigned 
     for (size_t i = 0; i < n; ++i)
         if (keep[i])
             rows.push_back(i);
-    const size_t m = rows.size();
-    prepare_point_data(out, m);
-    std::vector<Vec3f>& p = *out.points();
-    if (const std::vector<Vec3us>* codes = points()) {
-        const Vec3us* q = codes->data();
-        const Vec3f o = origin;
-        const float e = extent;
-        for (size_t k = 0; k < m; ++k)
-            p[k] = decode_point(q[rows[k]], o, e);
-    } else {
-        std::fill(p.begin(), p.end(), origin);
-    }
-    if (normals()) {
-        std::vector<Vec3f>& v = *out.normals();
-        for (size_t k = 0; k < m; ++k)
-            v[k] = normal(rows[k]);
-    }
-    auto gather = [&rows, m](const auto* from, auto* to) {
-        if (!from || !to)
-            return;
-        for (size_t k = 0; k < m; ++k)
-            (*to)[k] = (*from)[rows[k]];
-    };
-    gather(colors(), out.rgb8());
-    gather(intensities(), out.intensities8());
-    gather(cloud_indices(), out.cloud_indices());
-    gather(pose_indices(), out.pose_indices());
+    fill_point_data(out, rows.size(), [&rows](size_t k) { return rows[k]; });
 }
 
 void CompactPointData::to_point_data(PointData& out) const
 {
-    const size_t n = static_cast<size_t>(m_num_points);
-    prepare_point_data(out, n);
-    std::vector<Vec3f>& p = *out.points();
-    if (const std::vector<Vec3us>* codes = points()) {
-        // point(i), decoded in place.
-        const Vec3us* q = codes->data();
-        const Vec3f o = origin;
-        const float e = extent;
-        for (size_t i = 0; i < n; ++i)
-            p[i] = decode_point(q[i], o, e);
-    } else {
-        std::fill(p.begin(), p.end(), origin);
-    }
-    if (normals()) {
-        std::vector<Vec3f>& v = *out.normals();
-        for (size_t i = 0; i < n; ++i)
-            v[i] = normal(i);
-    }
-    if (colors())
-        std::copy(colors()->begin(), colors()->end(), out.rgb8()->begin());
-    if (intensities())
-        std::copy(intensities()->begin(), intensities()->end(), out.intensities8()->begin());
-    if (cloud_indices())
-        std::copy(cloud_indices()->begin(), cloud_indices()->end(), out.cloud_indices()->begin());
-    if (pose_indices())
-        std::copy(pose_indices()->begin(), pose_indices()->end(), out.pose_indices()->begin());
+    fill_point_data(out, static_cast<size_t>(m_num_points), [](size_t k) { return k; });
 }
 
 void CompactPointData::set_normals(const PointData& source, std::vector<float>* nearest_squared)

@@ -11,6 +11,8 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -104,6 +106,22 @@ inline bool cell_key(const Vec3f& p, float s, Vec3i& key)
             return false;
     }
     return true;
+}
+
+// Whether every coordinate of the key lies in [lower, upper] (no key does where lower > upper).
+inline bool key_within(const Vec3i& key, const Vec3i& lower, const Vec3i& upper)
+{
+    bool within = true;
+    for (int a = 0; a < 3; ++a)
+        within = within && key[a] >= lower[a] && key[a] <= upper[a];
+    return within;
+}
+
+// A bound on keys computed in double, clamped into the int range (a bound far out stays far
+// out, a NaN becomes 0).
+inline int clamped_key_bound(double k)
+{
+    return static_cast<int>(std::clamp(k, -2147483000.0, 2147483000.0));
 }
 
 // The point of a cell nearest to the cell centre so far.

@@ -232,6 +232,9 @@ private:
     bool copy_in(const std::vector<std::uint8_t>& bytes, size_t first, size_t n);
     // The properties of to_point_data on `out`, emptied first, for n points.
     void prepare_point_data(PointData& out, size_t n) const;
+    // to_point_data of the m points row(0), ..., row(m - 1).
+    template <class Row>
+    void fill_point_data(PointData& out, size_t m, Row row) const;
 
     int m_handles[NumSlots];
     void* m_data[NumSlots];

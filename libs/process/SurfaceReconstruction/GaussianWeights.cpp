@@ -1,5 +1,7 @@
 #include "GaussianWeights.h"
 
+#include "Utils/CpuFeatures.h"
+
 #include <immintrin.h>
 
 #include <bit>
@@ -98,11 +100,7 @@ __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const T* d2, std::
 
 bool gaussian_weights_vectorised()
 {
-    static const bool vectorised = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    }();
-    return vectorised;
+    return cpu_has_avx2_fma();
 }
 
 void gaussian_weights(const float* d2, std::size_t n, double width2, float* w)

@@ -8,6 +8,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/CpuFeatures.h"
 #include "Utils/LogStream.h"
 
 #include <QHash>
@@ -187,16 +188,6 @@ void radix_sort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& va
 
 // Buckets of the hit ordering with more hits than this are sorted on their own.
 constexpr size_t kMaxOrderWindow = 64;
-
-// Whether the processor runs the AVX2 forms of the hit ranking and the smoothing.
-bool processor_has_avx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
 
 // The neighbours of a sample's smoothing, one array per coordinate (padded to a multiple of 8
 // entries); values (intensities) and the capture vectors only where they are used.
@@ -939,7 +930,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     ws.scan_slots.resize(total + 8);
     const ScanQuery q{sp->x.data(), sp->y.data(), sp->z.data(), query[0], query[1], query[2], squared_radius};
     const ScanOut out{ws.scan_d2.data(), ws.scan_slots.data()};
-    const bool vectorised = processor_has_avx2();
+    const bool vectorised = cpu_has_avx2();
     size_t hits = 0;
     for (const auto& range : ws.ranges)
         hits += vectorised ? scan_candidates_avx2(q, range.first, range.second, out.advanced(hits))
@@ -1126,7 +1117,7 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     std::vector<std::uint32_t>& counts = ws.counts;
     const std::vector<std::uint32_t>& bucket = ws.hit_buckets;
     // counts[b] becomes the first position of bucket b, counts[buckets] the end.
-    const std::uint32_t largest = processor_has_avx2() ? bucket_starts_avx2(counts.data(), counts.size())
+    const std::uint32_t largest = cpu_has_avx2() ? bucket_starts_avx2(counts.data(), counts.size())
                                                        : bucket_starts_scalar(counts.data(), counts.size());
     // The keys in bucket order, with their hits and buckets; the keys past the end stand in for
     // greater ones.
@@ -1162,7 +1153,7 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     // is the first position of the first one's bucket plus the number of smaller keys from
     // there to the end of the last one's bucket. No branch depends on the keys, which on a
     // regular lattice come in crowds of nearly equal distances.
-    if (processor_has_avx2())
+    if (cpu_has_avx2())
         rank_blocks_avx2(ordered.data(), hit_at.data(), counts.data(), count, scale, hit_of_rank);
     else
         rank_blocks_scalar(ordered.data(), hit_at.data(), counts.data(), count, scale, hit_of_rank);
@@ -1485,7 +1476,7 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                ws.capture_z.data()};
     const size_t stride = count > kMaxNeighbors ? neighbour_stride(count) : 1;
     // The vector gathers take 32-bit offsets.
-    if (processor_has_avx2() && count < (size_t(1) << 29)) {
+    if (cpu_has_avx2() && count < (size_t(1) << 29)) {
         if (m_orient) {
             if (smoothing)
                 intensities ? gather_hits_avx2<true, true, true>(g, count, n, stride)
@@ -2161,7 +2152,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     ws.taken_index.resize(padded + 8);
     ws.taken_d2.resize(padded + 8);
     ws.weights.resize(padded + 8);
-    const bool vectorised = processor_has_avx2();
+    const bool vectorised = cpu_has_avx2();
     for (Sample& q : cell.samples) {
         const Vec3f pq = (*m_cloud->points())[q.point_index];
         // The neighbours that take part, with their squared distances: beyond `far` the

@@ -3,6 +3,7 @@
 #include "BivariatePolynomial.h"
 #include "GaussianWeights.h"
 #include "Geometry/NormalGeometry.h"
+#include "Utils/CpuFeatures.h"
 
 #include <Eigen/Dense>
 
@@ -197,22 +198,13 @@ __attribute__((target("avx2"))) void accumulate_cubic_normal_equations(const Loc
     _mm256_storeu_pd(b + 8, rhs2);
 }
 
-bool fast_fit_has_avx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 }  // namespace
 
 bool fit_local_polynomial(const LocalFrame& frame, const std::vector<Vec3d>& positions, BivariatePolynomial& poly)
 {
     const size_t m = static_cast<size_t>(poly.coefficient_count);
     const size_t degree = static_cast<size_t>(poly.degree);
-    if (m > kFastRows || !fast_fit_has_avx2())
+    if (m > kFastRows || !cpu_has_avx2())
         return fit_local_polynomial_generic(frame, positions, poly);
     if (positions.size() < m)
         return false;

@@ -5,6 +5,7 @@
 #include "Geometry/VectorGeometry.h"
 #include "PointCloud/PointData.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
+#include "Utils/CpuFeatures.h"
 #include "Utils/LogStream.h"
 
 #include <Eigen/Core>
@@ -177,15 +178,6 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
     return score;
 }
 
-bool msac_has_avx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 double ordered_sum(const double* values, std::uint64_t count)
 {
     double sum = 0.0;
@@ -274,15 +266,6 @@ inline __attribute__((always_inline)) Vec3d moments_mean(const Vec3d* points, si
     return Vec3d(sum[0] / n, sum[1] / n, sum[2] / n);
 }
 
-bool moments_have_avx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 // point_moments with AVX: the blocks of four points as twelve contiguous doubles for the
 // sums, turned into x, y and z vectors for the scatter (no fused multiply-add, which would
 // round differently from the scalar form).
@@ -359,7 +342,7 @@ bool point_moments_scalar(const Vec3d* points, size_t count, Matrix3x3d& covaria
 
 bool point_moments(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean)
 {
-    if (count == 0 || !moments_have_avx2())
+    if (count == 0 || !cpu_has_avx2())
         return point_moments_scalar(points, count, covariance, mean);
     return point_moments_avx2(points, count, covariance, mean);
 }
@@ -515,7 +498,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     bool best_exact = true;
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
-    const bool vectorised = msac_has_avx2();
+    const bool vectorised = cpu_has_avx2();
     const Vec3d* views = view_vectors.empty() ? nullptr : view_vectors.data();
     for (std::int64_t it = 0; it < iterations; ++it) {
         // Three distinct draws in ascending order (a repeated draw is drawn again).
@@ -873,15 +856,6 @@ __attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, con
     return first_not_facing_scalar(r, views, k, count);
 }
 
-bool farthest_has_avx2()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 }  // namespace
 
 bool PlaneFinder::fit_plane_facing_all(const Vec3d& reference, CellPlane& plane, const PointsFit* all) const
@@ -890,7 +864,7 @@ bool PlaneFinder::fit_plane_facing_all(const Vec3d& reference, CellPlane& plane,
     const size_t count = points.size();
     const Vec3d* views = view_vectors.data();
     // Mostly every point faces; the first that does not tells otherwise.
-    const size_t first_behind = farthest_has_avx2() ? first_not_facing_avx2(reference, views, count)
+    const size_t first_behind = cpu_has_avx2() ? first_not_facing_avx2(reference, views, count)
                                                     : first_not_facing_scalar(reference, views, 0, count);
     const bool every = first_behind == count;
     std::vector<Vec3d>& local = m_facing;
@@ -923,7 +897,7 @@ bool PlaneFinder::farthest_points_from_intersection(const CellPlanes& planes) co
         return false;
     const double length = direction.norm();
     const Vec3d unit = direction / length;
-    const bool vectorised = farthest_has_avx2();
+    const bool vectorised = cpu_has_avx2();
     for (int k = 0; k < 2; ++k) {
         CellPlane& plane = *planes[k];
         if (length < 1e-8) {
