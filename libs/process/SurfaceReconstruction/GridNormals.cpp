@@ -940,7 +940,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     // reads of the copy beside the coordinates, here in memory order rather than later in the
     // order of the neighbourhood.
     ws.scan_keys.resize(hits);
-    ws.hit_of_rank.resize(hits);
+    ws.slot_of_rank.resize(hits);
     if (hits == 0)
         return true;
     // The ranking's counting pass on the way (see rank_found).
@@ -1052,10 +1052,10 @@ inline BlockSpan block_span(const std::int64_t* ordered, const std::uint32_t* st
 }
 
 // The ranks of the `count` keys in bucket order (see rank_counted), eight positions at a time:
-// hit_of_rank[rank] is the hit at that rank.
-__attribute__((target("avx2"))) void rank_blocks_avx2(const std::int64_t* ordered, const std::uint32_t* hit_at,
+// slot_of_rank[rank] is the copy position slot_at[p] of the key at that rank.
+__attribute__((target("avx2"))) void rank_blocks_avx2(const std::int64_t* ordered, const std::uint32_t* slot_at,
                                                       const std::uint32_t* starts, size_t count, float scale,
-                                                      std::uint32_t* hit_of_rank)
+                                                      std::uint32_t* slot_of_rank)
 {
     const float last_bucket = float(count - 1);
     for (size_t p = 0; p < count; p += 8) {
@@ -1064,12 +1064,12 @@ __attribute__((target("avx2"))) void rank_blocks_avx2(const std::int64_t* ordere
         alignas(16) std::uint32_t ranks[8];
         block_ranks_avx2(ordered, p, span.begin, span.end, ranks);
         for (size_t lane = 0; lane < lanes; ++lane)
-            hit_of_rank[ranks[lane]] = hit_at[p + lane];
+            slot_of_rank[ranks[lane]] = slot_at[p + lane];
     }
 }
 
-void rank_blocks_scalar(const std::int64_t* ordered, const std::uint32_t* hit_at, const std::uint32_t* starts,
-                        size_t count, float scale, std::uint32_t* hit_of_rank)
+void rank_blocks_scalar(const std::int64_t* ordered, const std::uint32_t* slot_at, const std::uint32_t* starts,
+                        size_t count, float scale, std::uint32_t* slot_of_rank)
 {
     const float last_bucket = float(count - 1);
     for (size_t p = 0; p < count; p += 8) {
@@ -1078,7 +1078,7 @@ void rank_blocks_scalar(const std::int64_t* ordered, const std::uint32_t* hit_at
         std::uint32_t ranks[8];
         block_ranks_scalar(ordered, p, span.begin, span.end, ranks);
         for (size_t lane = 0; lane < lanes; ++lane)
-            hit_of_rank[ranks[lane]] = hit_at[p + lane];
+            slot_of_rank[ranks[lane]] = slot_at[p + lane];
     }
 }
 
@@ -1086,7 +1086,7 @@ void rank_blocks_scalar(const std::int64_t* ordered, const std::uint32_t* hit_at
 
 bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
 {
-    ws.hit_of_rank.resize(count);
+    ws.slot_of_rank.resize(count);
     if (count == 0)
         return true;
     float scale = 0.0f;
@@ -1119,12 +1119,13 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     // counts[b] becomes the first position of bucket b, counts[buckets] the end.
     const std::uint32_t largest = cpu_has_avx2() ? bucket_starts_avx2(counts.data(), counts.size())
                                                        : bucket_starts_scalar(counts.data(), counts.size());
-    // The keys in bucket order, with their hits and buckets; the keys past the end stand in for
-    // greater ones.
+    // The keys in bucket order, with their hits' copy positions; the keys past the end stand in
+    // for greater ones.
     std::vector<std::int64_t>& ordered = ws.ordered_keys;
-    std::vector<std::uint32_t>& hit_at = ws.ordered_hits;
+    std::vector<std::uint32_t>& slot_at = ws.ordered_slots;
+    const std::uint32_t* copies = ws.scan_slots.data();
     ordered.resize(count + 8);
-    hit_at.resize(count + 8);
+    slot_at.resize(count + 8);
     std::fill(ordered.begin() + std::ptrdiff_t(count), ordered.end(), std::numeric_limits<std::int64_t>::max());
     // Every hit's position first, then the stores: no load of the positions waits behind them.
     std::vector<std::uint32_t>& position = ws.hit_offsets;
@@ -1133,19 +1134,19 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     for (size_t h = 0; h < count; ++h) {
         const std::uint32_t at = position[h];
         ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
-        hit_at[at] = std::uint32_t(h);
+        slot_at[at] = copies[h];
     }
-    std::uint32_t* hit_of_rank = ws.hit_of_rank.data();
+    std::uint32_t* slot_of_rank = ws.slot_of_rank.data();
     if (largest > kMaxOrderWindow) {
         // Crowded buckets: each sorted on its own, so that every hit stands at its rank.
         std::vector<Workspace::Hit> sorted(count);
         for (size_t p = 0; p < count; ++p)
-            sorted[p] = Workspace::Hit{std::uint64_t(ordered[p]), hit_at[p]};
+            sorted[p] = Workspace::Hit{std::uint64_t(ordered[p]), slot_at[p]};
         for (size_t b = 0; b < buckets; ++b)
             std::sort(sorted.begin() + std::ptrdiff_t(counts[b]), sorted.begin() + std::ptrdiff_t(counts[b + 1]),
                       [](const Workspace::Hit& x, const Workspace::Hit& y) { return x.key < y.key; });
         for (size_t p = 0; p < count; ++p)
-            hit_of_rank[p] = sorted[p].slot;
+            slot_of_rank[p] = sorted[p].slot;
         return;
     }
     // A bucket holds the keys of one range of distances, so every key before a hit's bucket is
@@ -1154,40 +1155,30 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     // there to the end of the last one's bucket. No branch depends on the keys, which on a
     // regular lattice come in crowds of nearly equal distances.
     if (cpu_has_avx2())
-        rank_blocks_avx2(ordered.data(), hit_at.data(), counts.data(), count, scale, hit_of_rank);
+        rank_blocks_avx2(ordered.data(), slot_at.data(), counts.data(), count, scale, slot_of_rank);
     else
-        rank_blocks_scalar(ordered.data(), hit_at.data(), counts.data(), count, scale, hit_of_rank);
+        rank_blocks_scalar(ordered.data(), slot_at.data(), counts.data(), count, scale, slot_of_rank);
 }
-
-namespace {
-
-// The ranked hits of rank_found in rank order: ws.hits (cloud index, squared distance) and
-// ws.hit_slots.
-void place_ranked(GridNormals::Workspace& ws, size_t count)
-{
-    ws.hits.resize(count);
-    ws.hit_slots.resize(count);
-    for (size_t rank = 0; rank < count; ++rank) {
-        const std::uint32_t h = ws.hit_of_rank[rank];
-        const std::uint64_t key = ws.scan_keys[h];
-        ws.hits[rank] = std::pair<size_t, float>(size_t(key & 0xFFFFFFFFu), std::bit_cast<float>(std::uint32_t(key >> 32)));
-        ws.hit_slots[rank] = ws.scan_slots[h];
-    }
-}
-
-}  // namespace
 
 bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
 {
+    // Ranked with every hit's own number in place of its copy position, so that the ranks lead
+    // back to the hits.
     ws.scan_keys.resize(count);
     ws.scan_slots.resize(count);
     for (size_t h = 0; h < count; ++h) {
         ws.scan_keys[h] = ws.found[h].key;
-        ws.scan_slots[h] = ws.found[h].slot;
+        ws.scan_slots[h] = std::uint32_t(h);
     }
     if (!rank_found(ws, count, squared_radius))
         return false;
-    place_ranked(ws, count);
+    ws.hits.resize(count);
+    ws.hit_slots.resize(count);
+    for (size_t rank = 0; rank < count; ++rank) {
+        const Workspace::Hit& hit = ws.found[ws.slot_of_rank[rank]];
+        ws.hits[rank] = std::pair<size_t, float>(size_t(hit.key & 0xFFFFFFFFu), key_distance(hit.key));
+        ws.hit_slots[rank] = hit.slot;
+    }
     return true;
 }
 
@@ -1201,15 +1192,13 @@ bool GridNormals::smoothing_from_copy() const
 
 namespace {
 
-// Where gather_hits reads the ranked hits (per hit in scan order its key and copy position, and
-// per rank its hit), the bucketed copy's arrays, and where it writes the neighbourhood (per
-// neighbour).
+// Where gather_hits reads the ranked hits (per rank the copy position of its hit), the bucketed
+// copy's arrays, and where it writes the neighbourhood (per neighbour).
 template <class Pose>
 struct RankedGather
 {
-    const std::uint32_t* hit_of_rank;
-    const std::uint64_t* keys;
-    const std::uint32_t* copies;
+    const std::uint32_t* slot_of_rank;
+    const std::uint32_t* index;  // per copy position its cloud index
     const float* xs;
     const float* ys;
     const float* zs;
@@ -1238,9 +1227,8 @@ struct RankedGather
 template <bool Orient, bool Smooth, bool Values, class Pose>
 void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
 {
-    const std::uint32_t* const hit_of_rank = g.hit_of_rank;
-    const std::uint64_t* const keys = g.keys;
-    const std::uint32_t* const copies = g.copies;
+    const std::uint32_t* const slot_of_rank = g.slot_of_rank;
+    const std::uint32_t* const index = g.index;
     const float* const xs = g.xs;
     const float* const ys = g.ys;
     const float* const zs = g.zs;
@@ -1260,12 +1248,11 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
     float* const capture_z = g.capture_z;
     size_t rank = first;
     for (size_t k = 0; k < taken; ++k) {
-        const std::uint32_t h = hit_of_rank[rank];
+        const std::uint32_t at = slot_of_rank[rank];
         rank += stride;
         rank = rank >= count ? rank - count : rank;
-        neighborhood[k] = keys[h] & 0xFFFFFFFFu;
-        neighborhood_copies[k] = copies[h];
-        const std::uint32_t at = copies[h];
+        neighborhood[k] = index[at];
+        neighborhood_copies[k] = at;
         const float x = xs[at], y = ys[at], z = zs[at];
         points[k] = Vec3d(x, y, z);
         if constexpr (Orient) {
@@ -1325,8 +1312,7 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
                                                       size_t stride)
 {
     static_assert(sizeof(Vec3d) == 3 * sizeof(double) && sizeof(Pose) % sizeof(double) == 0);
-    const int* const key_words = reinterpret_cast<const int*>(g.keys);  // low word: the cloud index
-    const int* const copies = reinterpret_cast<const int*>(g.copies);
+    const int* const cloud_index = reinterpret_cast<const int*>(g.index);
     const int* const poses = reinterpret_cast<const int*>(g.poses);
     // Ranks (k + lane) * stride mod count of the eight lanes, moved on by 8 * stride mod count
     // per block (one subtraction wraps it, both terms being below the count): no chain from
@@ -1354,18 +1340,16 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         _mm256_store_si256(reinterpret_cast<__m256i*>(rank), ranks);
         ranks = _mm256_add_epi32(ranks, step);
         ranks = _mm256_sub_epi32(ranks, _mm256_and_si256(wrap, _mm256_cmpgt_epi32(ranks, below)));
-        std::uint32_t hit[8];
+        alignas(32) std::uint32_t copy_of[8];
         for (int lane = 0; lane < 8; ++lane)
-            hit[lane] = g.hit_of_rank[rank[lane]];
-        const __m256i index = lanes_i(hit, key_words, 2);
+            copy_of[lane] = g.slot_of_rank[rank[lane]];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(copy_of)));
+        const __m256i index = lanes_i(copy_of, cloud_index, 1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
                             _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k + 4),
                             _mm256_cvtepu32_epi64(_mm256_extracti128_si256(index, 1)));
-        const __m256i copy = lanes_i(hit, copies, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), copy);
-        alignas(32) std::uint32_t copy_of[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(copy_of), copy);
         const __m256 x = lanes_f(copy_of, g.xs);
         const __m256 y = lanes_f(copy_of, g.ys);
         const __m256 z = lanes_f(copy_of, g.zs);
@@ -1454,9 +1438,8 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
         prepare_near(ws, n, false);
     const auto& trajectory = m_cloud->trajectory();
     using Pose = std::decay_t<decltype(trajectory[0])>;
-    const RankedGather<Pose> g{ws.hit_of_rank.data(),
-                               ws.scan_keys.data(),
-                               ws.scan_slots.data(),
+    const RankedGather<Pose> g{ws.slot_of_rank.data(),
+                               m_sorted->index.data(),
                                m_sorted->x.data(),
                                m_sorted->y.data(),
                                m_sorted->z.data(),
@@ -1804,8 +1787,12 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
         for (size_t k = 0; k < taken; ++k)
             ws.neighborhood[k] = ws.hits[positions[k]].first;
     } else {
-        if (bucketed)
-            place_ranked(ws, hit_count);
+        if (bucketed) {
+            // Only the hits' cloud indices matter here (the list is sorted by index).
+            ws.hits.resize(hit_count);
+            for (size_t h = 0; h < hit_count; ++h)
+                ws.hits[h] = std::pair<size_t, float>(size_t(ws.scan_keys[h] & 0xFFFFFFFFu), key_distance(ws.scan_keys[h]));
+        }
         std::vector<std::uint64_t>& joined = ws.rest;
         joined.clear();
         std::vector<size_t> nearest;

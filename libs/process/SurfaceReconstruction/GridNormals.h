@@ -177,10 +177,10 @@ public:
         std::vector<std::uint64_t> scan_keys;
         // The ranking's scratch: per distance bucket its first position; per hit its bucket and
         // place there; per position in bucket order the key (with a margin after them) and the
-        // hit; and per rank the hit.
+        // hit's copy position (scan_slots); and per rank that copy position.
         std::vector<std::uint32_t> counts, hit_buckets, hit_offsets;
         std::vector<std::int64_t> ordered_keys;
-        std::vector<std::uint32_t> ordered_hits, hit_of_rank;
+        std::vector<std::uint32_t> ordered_slots, slot_of_rank;
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit in rank order
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
         // The cell's central point between prepare_cell and finish_cell.
@@ -247,8 +247,9 @@ private:
     // index. False when the copy cannot answer (no copy).
     bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
     // The ranks of the first `count` hits of ws.scan_keys (distinct keys, squared distances in
-    // [0, squared_radius)) as order_hits orders them: ws.hit_of_rank[rank] is the hit of that
-    // rank. False (nothing ranked) when the radius gives no finite distance scale.
+    // [0, squared_radius)) as order_hits orders them: ws.slot_of_rank[rank] is the copy position
+    // (ws.scan_slots) of the hit of that rank. False (nothing ranked) when the radius gives no
+    // finite distance scale.
     static bool rank_found(Workspace& ws, size_t count, float squared_radius);
     // rank_found after its counting pass (ws.counts, ws.hit_buckets, ws.hit_offsets) over
     // `count` buckets, scale = count / squared_radius.
