@@ -1003,18 +1003,31 @@ __attribute__((target("avx2"))) std::uint32_t bucket_starts_avx2(std::uint32_t* 
 
 // ranks[lane] for the (up to) eight keys keys[p] .. keys[p + 7] of consecutive positions in
 // bucket order: `begin` plus the number of keys among keys[begin] .. keys[end - 1] smaller than
-// the lane's key, where [begin, end) covers the whole buckets of those positions.
+// the lane's key, where [begin, end) covers the whole buckets of those positions and the keys
+// are followed by at least 8 of the greatest value.
 __attribute__((target("avx2"), always_inline)) inline void block_ranks_avx2(const std::int64_t* keys, size_t p,
                                                                           size_t begin, size_t end, std::uint32_t* ranks)
 {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p + 4));
     __m256i smaller_low = _mm256_setzero_si256(), smaller_high = _mm256_setzero_si256();
-    for (size_t w = begin; w < end; ++w) {
-        const __m256i other = _mm256_set1_epi64x(keys[w]);
-        smaller_low = _mm256_sub_epi64(smaller_low, _mm256_cmpgt_epi64(low, other));
-        smaller_high = _mm256_sub_epi64(smaller_high, _mm256_cmpgt_epi64(high, other));
+    __m256i other_low = _mm256_setzero_si256(), other_high = _mm256_setzero_si256();
+    // Eight keys a step, up to seven past `end`: those lie in later buckets (or are the margin
+    // after the keys) and are greater than every lane's key, so they count for none; the few
+    // different step counts keep the loop's exit predictable, where the span's length is not.
+    const size_t stop = begin + ((end - begin + 7) & ~size_t(7));
+    for (size_t w = begin; w < stop; w += 8) {
+        for (size_t j = 0; j < 8; j += 2) {
+            const __m256i a = _mm256_set1_epi64x(keys[w + j]);
+            const __m256i b = _mm256_set1_epi64x(keys[w + j + 1]);
+            smaller_low = _mm256_sub_epi64(smaller_low, _mm256_cmpgt_epi64(low, a));
+            smaller_high = _mm256_sub_epi64(smaller_high, _mm256_cmpgt_epi64(high, a));
+            other_low = _mm256_sub_epi64(other_low, _mm256_cmpgt_epi64(low, b));
+            other_high = _mm256_sub_epi64(other_high, _mm256_cmpgt_epi64(high, b));
+        }
     }
+    smaller_low = _mm256_add_epi64(smaller_low, other_low);
+    smaller_high = _mm256_add_epi64(smaller_high, other_high);
     // The counts fit in 32 bits: the even halves of the lanes, in lane order.
     const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     const __m128i a = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(smaller_low, pick));
