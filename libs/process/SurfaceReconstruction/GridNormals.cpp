@@ -1321,9 +1321,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256 narrow(__m256d a, _
 // gather_hits eight neighbours at a time (the same values: the conversions and differences
 // are those of one neighbour alone), the rest one by one.
 template <bool Orient, bool Smooth, bool Values, class Pose>
-__attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& g, size_t count, size_t taken,
+__attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& given, size_t count, size_t taken,
                                                       size_t stride)
 {
+    // A copy the vector stores (which may alias anything) cannot change: its pointers stay in
+    // registers.
+    const RankedGather<Pose> g = given;
     static_assert(sizeof(Vec3d) == 3 * sizeof(double) && sizeof(Pose) % sizeof(double) == 0);
     const int* const cloud_index = reinterpret_cast<const int*>(g.index);
     const int* const poses = reinterpret_cast<const int*>(g.poses);
