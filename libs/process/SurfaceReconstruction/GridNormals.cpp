@@ -250,12 +250,15 @@ const LeftPackTable& left_pack_table()
 // The candidates first .. last - 1 of the bucketed copy strictly within the squared radius of
 // the query: their squared distances as the kd-tree computes them, ((0 + dx^2) + dy^2) + dz^2
 // in float (adding the first square to zero changes nothing), query minus point, their copy
-// positions, appended at the outputs (room for the hits plus 8); their number.
+// positions and (the vector scan only) their order keys (squared distance bits above the cloud
+// index), appended at the outputs (room for the hits plus 8); their number.
 struct ScanQuery
 {
     const float* xs;
     const float* ys;
     const float* zs;
+    const std::uint32_t* index;  // cloud index per copy position, `copies` of them (no padding)
+    size_t copies;
     float qx, qy, qz, squared_radius;
 };
 
@@ -263,7 +266,8 @@ struct ScanOut
 {
     float* d2s;
     std::uint32_t* copies;
-    ScanOut advanced(size_t n) const { return ScanOut{d2s + n, copies + n}; }
+    std::uint64_t* keys;
+    ScanOut advanced(size_t n) const { return ScanOut{d2s + n, copies + n, keys + n}; }
 };
 
 size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_t last, const ScanOut& out)
@@ -333,9 +337,24 @@ __attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQue
         const __m256i permutation =
             _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[mask])), shifts), nibble);
         const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
-        _mm256_storeu_ps(out.d2s + hits, _mm256_permutevar8x32_ps(d2, permutation));
+        const __m256 packed = _mm256_permutevar8x32_ps(d2, permutation);
+        _mm256_storeu_ps(out.d2s + hits, packed);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.copies + hits),
                             _mm256_permutevar8x32_epi32(index, permutation));
+        // The cloud indices beside them (the index array ends with the copy: a masked load at
+        // its end).
+        const std::uint32_t* at = q.index + k;
+        const __m256i cloud =
+            k + 8 <= q.copies
+                ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                : _mm256_maskload_epi32(reinterpret_cast<const int*>(at),
+                                        _mm256_cmpgt_epi32(_mm256_set1_epi32(int(q.copies - k)), lanes));
+        const __m256i ordered = _mm256_permutevar8x32_epi32(cloud, permutation);
+        const __m256i bits = _mm256_castps_si256(packed);
+        const __m256i low = _mm256_unpacklo_epi32(ordered, bits);   // lanes 0, 1 | 4, 5
+        const __m256i high = _mm256_unpackhi_epi32(ordered, bits);  // lanes 2, 3 | 6, 7
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.keys + hits), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.keys + hits + 4), _mm256_permute2x128_si256(low, high, 0x31));
         hits += size_t(__builtin_popcount(mask));
     }
     return hits;
@@ -355,34 +374,28 @@ void key_and_count_scalar(const float* d2s, const std::uint32_t* copies, const s
     }
 }
 
-// The same, keys and buckets eight at a time (the buckets as distance_bucket gives them).
-__attribute__((target("avx2"))) void key_and_count_avx2(const float* d2s, const std::uint32_t* copies,
-                                                        const std::uint32_t* index, size_t count, float scale,
-                                                        std::uint64_t* keys, std::uint32_t* counts,
-                                                        std::uint32_t* buckets, std::uint32_t* offsets)
+// The counting pass alone over the hits of the vector scan (which made their keys): the
+// buckets eight at a time as distance_bucket gives them, then the counts (the buckets read back
+// long after they were stored).
+__attribute__((target("avx2"))) void count_hits_avx2(const float* d2s, size_t count, float scale,
+                                                     std::uint32_t* counts, std::uint32_t* buckets,
+                                                     std::uint32_t* offsets)
 {
     const __m256 vscale = _mm256_set1_ps(scale);
     const __m256 vlast = _mm256_set1_ps(float(count - 1));
     const __m256i beyond = _mm256_set1_epi32(int(count - 1));
     size_t h = 0;
     for (; h + 8 <= count; h += 8) {
-        const __m256 d2 = _mm256_loadu_ps(d2s + h);
-        const __m256 f = _mm256_mul_ps(d2, vscale);
+        const __m256 f = _mm256_mul_ps(_mm256_loadu_ps(d2s + h), vscale);
         const __m256i bucket = _mm256_castps_si256(_mm256_blendv_ps(
             _mm256_castsi256_ps(beyond), _mm256_castsi256_ps(_mm256_cvttps_epi32(f)), _mm256_cmp_ps(f, vlast, _CMP_LT_OQ)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(buckets + h), bucket);
-        const std::uint32_t* at = copies + h;
-        const __m256i cloud = _mm256_setr_epi32(int(index[at[0]]), int(index[at[1]]), int(index[at[2]]), int(index[at[3]]),
-                                                int(index[at[4]]), int(index[at[5]]), int(index[at[6]]), int(index[at[7]]));
-        const __m256i bits = _mm256_castps_si256(d2);
-        const __m256i low = _mm256_unpacklo_epi32(cloud, bits);   // lanes 0, 1 | 4, 5
-        const __m256i high = _mm256_unpackhi_epi32(cloud, bits);  // lanes 2, 3 | 6, 7
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + h), _mm256_permute2x128_si256(low, high, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + h + 4), _mm256_permute2x128_si256(low, high, 0x31));
-        for (size_t lane = 0; lane < 8; ++lane)
-            offsets[h + lane] = counts[buckets[h + lane]]++;
     }
-    key_and_count_scalar(d2s, copies, index, count, scale, keys, counts, buckets, offsets, h);
+    const float last_bucket = float(count - 1);
+    for (; h < count; ++h)
+        buckets[h] = distance_bucket(d2s[h], scale, last_bucket, std::uint32_t(count));
+    for (h = 0; h < count; ++h)
+        offsets[h] = counts[buckets[h]]++;
 }
 
 // The stride through a hit list of `count` > 0 entries: 288199 modulo the count, or the next
@@ -926,19 +939,20 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     size_t total = 0;
     for (const auto& range : ws.ranges)
         total += range.second - range.first;
+    const bool vectorised = cpu_has_avx2();
     ws.scan_d2.resize(total + 8);
     ws.scan_slots.resize(total + 8);
-    const ScanQuery q{sp->x.data(), sp->y.data(), sp->z.data(), query[0], query[1], query[2], squared_radius};
-    const ScanOut out{ws.scan_d2.data(), ws.scan_slots.data()};
-    const bool vectorised = cpu_has_avx2();
+    ws.scan_keys.resize(total + 8);
+    const ScanQuery q{sp->x.data(), sp->y.data(), sp->z.data(), sp->index.data(), sp->index.size(),
+                      query[0], query[1], query[2], squared_radius};
+    const ScanOut out{ws.scan_d2.data(), ws.scan_slots.data(), ws.scan_keys.data()};
     size_t hits = 0;
     for (const auto& range : ws.ranges)
         hits += vectorised ? scan_candidates_avx2(q, range.first, range.second, out.advanced(hits))
                            : scan_candidates_sse(q, range.first, range.second, out.advanced(hits));
     // Every hit as one 64-bit order key, the bits of its squared distance above its cloud
-    // index (non-negative floats order as their bit patterns); and what the neighbourhood
-    // reads of the copy beside the coordinates, here in memory order rather than later in the
-    // order of the neighbourhood.
+    // index (non-negative floats order as their bit patterns): made by the vector scan, else
+    // with the counting pass below.
     ws.scan_keys.resize(hits);
     ws.slot_of_rank.resize(hits);
     if (hits == 0)
@@ -951,8 +965,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     ws.hit_buckets.resize(hits);
     ws.hit_offsets.resize(hits);
     if (vectorised)
-        key_and_count_avx2(ws.scan_d2.data(), ws.scan_slots.data(), sp->index.data(), hits, scale, ws.scan_keys.data(),
-                           ws.counts.data(), ws.hit_buckets.data(), ws.hit_offsets.data());
+        count_hits_avx2(ws.scan_d2.data(), hits, scale, ws.counts.data(), ws.hit_buckets.data(), ws.hit_offsets.data());
     else
         key_and_count_scalar(ws.scan_d2.data(), ws.scan_slots.data(), sp->index.data(), hits, scale,
                              ws.scan_keys.data(), ws.counts.data(), ws.hit_buckets.data(), ws.hit_offsets.data());
@@ -1329,6 +1342,7 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
     const RankedGather<Pose> g = given;
     static_assert(sizeof(Vec3d) == 3 * sizeof(double) && sizeof(Pose) % sizeof(double) == 0);
     const int* const cloud_index = reinterpret_cast<const int*>(g.index);
+    const int* const slot_of_rank = reinterpret_cast<const int*>(g.slot_of_rank);
     const int* const poses = reinterpret_cast<const int*>(g.poses);
     // Ranks (k + lane) * stride mod count of the eight lanes, moved on by 8 * stride mod count
     // per block (one subtraction wraps it, both terms being below the count): no chain from
@@ -1356,11 +1370,12 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         _mm256_store_si256(reinterpret_cast<__m256i*>(rank), ranks);
         ranks = _mm256_add_epi32(ranks, step);
         ranks = _mm256_sub_epi32(ranks, _mm256_and_si256(wrap, _mm256_cmpgt_epi32(ranks, below)));
+        // Loaded into the lanes and stored once as a vector (which the scalar loads below read
+        // back), not stored lane by lane and loaded as a vector, which waits for the stores.
+        const __m256i copy = lanes_i(rank, slot_of_rank, 1);
         alignas(32) std::uint32_t copy_of[8];
-        for (int lane = 0; lane < 8; ++lane)
-            copy_of[lane] = g.slot_of_rank[rank[lane]];
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k),
-                            _mm256_load_si256(reinterpret_cast<const __m256i*>(copy_of)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(copy_of), copy);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), copy);
         const __m256i index = lanes_i(copy_of, cloud_index, 1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
                             _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
