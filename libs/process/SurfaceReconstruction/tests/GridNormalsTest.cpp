@@ -952,18 +952,21 @@ struct GridNormalsSearchProbe
 TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
 {
     // Random points in a block, a lattice whose points lie on the cells' faces, and a radius of
-    // many cells over sparse points (where the search reads whole buckets).
+    // many cells over sparse points (where the search reads whole buckets), also with a number
+    // of points that leaves the copy's last block of eight short.
     struct Case
     {
         const char* name;
         int kind;  // 0 random, 1 lattice on the faces, 2 sparse with a wide radius
         double spacing;
         float radius;  // 0: the default for the spacing
+        size_t count = 0;  // random points; 0: the kind's own number
     };
     const Case cases[] = {
         {"random", 0, 0.015, 0.0f},
         {"lattice on the faces", 1, 0.015, 0.0f},
         {"wide radius", 2, 0.015, 0.4f},
+        {"wide radius, last block short", 2, 0.015, 0.4f, 5997},
     };
     for (const Case& c : cases) {
         NormalAndClipline params;
@@ -982,7 +985,7 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
                         positions.push_back(Vec3f(x * cell * 0.5f, y * cell * 0.5f, z * cell * 0.5f));
         } else {
             // A block, so that the sphere's caps hold points along every axis.
-            const size_t n = c.kind == 0 ? 60000 : 6000;
+            const size_t n = c.count > 0 ? c.count : c.kind == 0 ? 60000 : 6000;
             const float side = c.kind == 0 ? 0.3f : 1.2f;
             for (size_t i = 0; i < n; ++i)
                 positions.push_back(Vec3f(unit(engine) * side - 0.1f, unit(engine) * side - 0.2f, unit(engine) * side + 1.0f));
