@@ -474,6 +474,40 @@ __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const Neighbo
     return taken;
 }
 
+// The smoothing's weighted sums of the `taken` neighbours' colours (lanes 0 to 2, with Tints)
+// and intensities (lane 3, with Values), zero where there are none, and of their weights, in
+// the order taken, the attributes read from the bucketed copy at the neighbours' copy
+// positions: the sums of the plain loop (no fused multiply-add), with fewer steps per
+// neighbour.
+template <bool Tints, bool Values>
+__attribute__((target("avx2"))) void copied_sums_avx2(const float* weights, const std::uint32_t* taken_index,
+                                                      size_t taken, const std::uint32_t* copy_slots,
+                                                      const Vec3f* tints, const float* values, __m128& sums_out,
+                                                      float& weight_sum_out)
+{
+    static_assert(sizeof(Vec3f) == 3 * sizeof(float));
+    __m128 sums = _mm_setzero_ps();
+    float weight_sum = 0.0f;
+    for (size_t t = 0; t < taken; ++t) {
+        const size_t a = copy_slots[taken_index[t]];
+        __m128 attributes;
+        if constexpr (Tints) {
+            const float* tint = tints[a].data();
+            const __m128 red_green = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tint)));
+            __m128 blue_value = _mm_load_ss(tint + 2);
+            if constexpr (Values)
+                blue_value = _mm_unpacklo_ps(blue_value, _mm_load_ss(values + a));
+            attributes = _mm_movelh_ps(red_green, blue_value);
+        } else {
+            attributes = _mm_setr_ps(0.0f, 0.0f, 0.0f, values[a]);
+        }
+        sums = _mm_add_ps(sums, _mm_mul_ps(_mm_broadcast_ss(weights + t), attributes));
+        weight_sum += weights[t];
+    }
+    sums_out = sums;
+    weight_sum_out = weight_sum;
+}
+
 }  // namespace
 
 // A copy of the cloud's positions sorted by buckets of m x m x m cells (m a little over the
@@ -2149,9 +2183,13 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     }
     data.count = count;
     const float far = width2 == m_zero_weight_width2 ? m_zero_weight_d2 : zero_weight_distance(width2);
-    ws.taken_index.resize(padded + 8);
-    ws.taken_d2.resize(padded + 8);
-    ws.weights.resize(padded + 8);
+    // Room only grows: every entry used is written first, and shrinking would have a larger
+    // neighbourhood after it fill the room again.
+    if (ws.taken_index.size() < padded + 8) {
+        ws.taken_index.resize(padded + 8);
+        ws.taken_d2.resize(padded + 8);
+        ws.weights.resize(padded + 8);
+    }
     const bool vectorised = cpu_has_avx2();
     for (Sample& q : cell.samples) {
         const Vec3f pq = (*m_cloud->points())[q.point_index];
@@ -2177,6 +2215,16 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                 sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), _mm_loadu_ps(attributes + 4 * size_t(taken_index[t]))));
                 weight_sum += w;
             }
+        } else if (vectorised) {
+            const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
+            const Vec3f* tints = sp->tint.data();
+            const float* values = sp->value.data();
+            if (colors && intensities)
+                copied_sums_avx2<true, true>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+            else if (colors)
+                copied_sums_avx2<true, false>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+            else
+                copied_sums_avx2<false, true>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
         } else {
             const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
             const Vec3f* tints = colors ? sp->tint.data() : nullptr;

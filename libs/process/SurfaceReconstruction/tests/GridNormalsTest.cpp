@@ -945,6 +945,12 @@ struct GridNormalsSearchProbe
     {
         return normals.prepare_cell(ws, cell);
     }
+    // The smoothing of the cell's samples over the workspace's neighbourhood, as the cell's
+    // processing does it after prepare.
+    static void smooth(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
+    {
+        normals.smooth_attributes(ws, cell, ws.neighborhood, nullptr);
+    }
 };
 
 }  // namespace Xol
@@ -1012,6 +1018,73 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
             ++checked;
         }
         EXPECT_GE(checked, 500u) << c.name;
+    }
+}
+
+// After the bucketed search the smoothing reads the neighbours' colours and intensities from
+// the bucketed copy; its means are those of the smoothing that reads them from the cloud, bit
+// for bit, with colours and intensities, colours only and intensities only.
+TEST(GridNormalsTest, SmoothingFromTheBucketedCopyIsTheSmoothingFromTheCloud)
+{
+    struct Case { bool colors; bool intensities; };
+    const Case cases[] = {{true, true}, {true, false}, {false, true}};
+    for (const Case& c : cases) {
+        std::mt19937 engine(11);
+        std::uniform_real_distribution<float> unit(-0.1f, 0.1f);
+        std::normal_distribution<float> noise(0.0f, 0.001f);
+        PointData cloud;
+        cloud.request_points();
+        int handle = -1;
+        if (c.colors)
+            cloud.request_colors();
+        if (c.intensities)
+            cloud.add_property<float>(handle, "Intensities32");
+        const size_t n = 20000;
+        cloud.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            (*cloud.points())[i] = Vec3f(unit(engine), unit(engine), noise(engine));
+            if (c.colors)
+                (*cloud.rgb8())[i] = Vec3uc(engine() & 255u, engine() & 255u, engine() & 255u);
+            if (c.intensities)
+                (*cloud.intensities32())[i] = float(engine() % 1000u) / 999.0f;
+        }
+        NormalAndClipline params;
+        params.set_defaults(0.005);
+        params.orient_normals = false;
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+
+        size_t checked = 0;
+        for (const auto& entry : estimator.cells()) {
+            if (checked == 40)
+                break;
+            GridNormals::Cell cell;
+            cell.key = entry.second.key;
+            cell.point_indices = entry.second.point_indices;
+            cell.first_copy = entry.second.first_copy;
+            GridNormals::Workspace ws;
+            if (!GridNormalsSearchProbe::prepare(estimator, ws, cell) ||
+                ws.neighborhood_slots.size() != ws.neighborhood.size())
+                continue;
+            for (size_t i : cell.point_indices) {
+                GridNormals::Sample sample;
+                sample.point_index = i;
+                sample.normal = Vec3f(0.0f, 0.0f, 1.0f);
+                cell.samples.push_back(sample);
+            }
+            GridNormals::Cell plain;
+            plain.samples = cell.samples;
+            GridNormalsSearchProbe::smooth(estimator, ws, cell);
+            estimator.smooth_attributes(plain, ws.neighborhood);
+            for (size_t k = 0; k < cell.samples.size(); ++k) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(cell.samples[k].intensity),
+                          std::bit_cast<std::uint32_t>(plain.samples[k].intensity))
+                    << c.colors << c.intensities;
+                EXPECT_EQ(cell.samples[k].color, plain.samples[k].color) << c.colors << c.intensities;
+            }
+            ++checked;
+        }
+        EXPECT_EQ(checked, 40u) << c.colors << c.intensities;
     }
 }
 
