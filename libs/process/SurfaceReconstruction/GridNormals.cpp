@@ -2002,13 +2002,26 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     ws.best_point.assign(slot_count, -1);
     ws.best_distance.assign(slot_count, 0.0);
     const auto& trajectory = m_cloud->trajectory();
+    const double inverse_sub = 1.0 / sub;
     for (size_t t = 0; t < cell.point_indices.size(); ++t) {
         const size_t i = cell.point_indices[t];
         const Vec3d p = cell_point(t);
         size_t index = 0;
         Vec3d sub_centre;
         for (int a = 0; a < 3; ++a) {
-            const int k = std::clamp(static_cast<int>(std::floor((p[a] - lower[a]) / sub)), 0, g - 1);
+            // The sub-cell floor(offset / sub), clamped (always 0 for one sub-cell). The product
+            // with the reciprocal lies within a few units in the last place of the quotient, so
+            // its floor is the quotient's unless it lies near a whole number, where the division
+            // decides.
+            int k = 0;
+            if (g > 1) {
+                const double offset = p[a] - lower[a];
+                double q = offset * inverse_sub;
+                const double fraction = q - std::floor(q);
+                if (!(fraction > 1e-9 && fraction < 1.0 - 1e-9 && std::fabs(q) < 1e6))
+                    q = offset / sub;
+                k = std::clamp(static_cast<int>(std::floor(q)), 0, g - 1);
+            }
             index = index * size_t(g) + size_t(k);
             sub_centre[a] = lower[a] + (k + 0.5) * sub;
         }
@@ -2043,11 +2056,14 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
                 continue;
             projected = p - signed_best * to_d(cell.planes[plane_number].normal);
         }
+        // A strictly smaller distance replaces the kept point. The kept squared distance is
+        // compared first: one not below it cannot have a smaller root.
         const size_t slot = index * planes + plane_number;
-        const double distance = (projected - sub_centre).norm();
-        if (ws.best_point[slot] < 0 || distance < ws.best_distance[slot]) {
+        const double squared = (projected - sub_centre).sqrnorm();
+        if (ws.best_point[slot] < 0 ||
+            (squared < ws.best_distance[slot] && std::sqrt(squared) < std::sqrt(ws.best_distance[slot]))) {
             ws.best_point[slot] = static_cast<std::int64_t>(i);
-            ws.best_distance[slot] = distance;
+            ws.best_distance[slot] = squared;
         }
     }
     cell.samples.reserve(size_t(std::count_if(ws.best_point.begin(), ws.best_point.end(),

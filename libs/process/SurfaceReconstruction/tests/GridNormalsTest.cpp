@@ -326,6 +326,76 @@ TEST(GridNormalsTest, FlatSquareKeepsOneFlatSamplePerSubCell)
     EXPECT_EQ(sub_cells.size(), 16u);
 }
 
+// The sample of every sub-cell is the point whose projection onto the cell's plane lies
+// strictly nearest to the sub-cell centre (the first of equally near ones), the sub-cell found
+// by dividing the offset from the cell's lower corner by the sub-cell size: checked against
+// that choice written out here, on points in the plane z = 0 that lie exactly on the sub-cell
+// faces (binary fractions of power-of-two cells), on points at equal distances around the
+// sub-cell centres, and on random points.
+TEST(GridNormalsTest, SamplesAreTheNearestPointsOfTheDividedSubCells)
+{
+    enum Kind { kOnFaces, kTies, kRandom };
+    struct Case { Kind kind; int subdivisions; };
+    const Case cases[] = {{kOnFaces, 4}, {kTies, 4}, {kRandom, 4}, {kOnFaces, 3}, {kRandom, 1}};
+    for (const Case& c : cases) {
+        const float s = 0.0625f;
+        std::vector<Vec3f> points;
+        std::mt19937 engine(4);
+        std::uniform_real_distribution<float> unit(-0.09375f, 0.09375f);
+        const float shift = c.kind == kTies ? 0.5f : 0.0f;
+        for (int i = -24; i < 24; ++i)
+            for (int j = -24; j < 24; ++j)
+                points.emplace_back(c.kind == kRandom ? unit(engine) : (float(i) + shift) / 256.0f,
+                                    c.kind == kRandom ? unit(engine) : (float(j) + shift) / 256.0f, 0.0f);
+        PointData cloud = cloud_of(points);
+        NormalAndClipline params = test_params();
+        params.computation_grid_size = s;
+        params.grid_subdivisions = c.subdivisions;
+        params.neighborhood_size = 0.1f;
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+        estimator.process_cells(0);
+        const int g = c.subdivisions;
+        const double sub = double(s) / g;
+        size_t cells = 0;
+        for (const auto& entry : estimator.cells()) {
+            const GridNormals::Cell& cell = entry.second;
+            ASSERT_EQ(cell.planes.size(), 1u);
+            const Vec3f centre(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
+            const Vec3f corner = centre - Vec3f(s * 0.5f, s * 0.5f, s * 0.5f);
+            const Vec3d lower(corner[0], corner[1], corner[2]);
+            const Vec3f& nf = cell.planes[0].normal;
+            const Vec3f& of = cell.planes[0].point;
+            const Vec3d normal(nf[0], nf[1], nf[2]), origin(of[0], of[1], of[2]);
+            std::map<size_t, std::pair<size_t, double>> nearest;  // sub-cell: point, distance
+            for (size_t i : cell.point_indices) {
+                const Vec3f& pf = (*cloud.points())[i];
+                const Vec3d p(pf[0], pf[1], pf[2]);
+                size_t index = 0;
+                Vec3d sub_centre;
+                for (int a = 0; a < 3; ++a) {
+                    const int k = std::clamp(int(std::floor((p[a] - lower[a]) / sub)), 0, g - 1);
+                    index = index * size_t(g) + size_t(k);
+                    sub_centre[a] = lower[a] + (k + 0.5) * sub;
+                }
+                const Vec3d projected = p - (p - origin).dot(normal) * normal;
+                const double distance = (projected - sub_centre).norm();
+                const auto it = nearest.find(index);
+                if (it == nearest.end() || distance < it->second.second)
+                    nearest[index] = {i, distance};
+            }
+            std::set<std::uint64_t> expected, kept;
+            for (const auto& chosen : nearest)
+                expected.insert(chosen.second.first);
+            for (const GridNormals::Sample& sample : cell.samples)
+                kept.insert(sample.point_index);
+            EXPECT_EQ(kept, expected) << c.kind << " " << g;
+            ++cells;
+        }
+        EXPECT_EQ(cells, 9u) << c.kind << " " << g;
+    }
+}
+
 TEST(GridNormalsTest, CornerCellGetsTwoPlanesAndNoFlatBit)
 {
     PointData cloud = cloud_of(corner());
