@@ -2199,8 +2199,8 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     }
     data.count = count;
     const float far = width2 == m_zero_weight_width2 ? m_zero_weight_d2 : zero_weight_distance(width2);
-    // Room only grows: every entry used is written first, and shrinking would have a larger
-    // neighbourhood after it fill the room again.
+    // The room only grows (every entry read is written first): shrinking it would have the
+    // next larger neighbourhood clear the room again.
     if (ws.taken_index.size() < padded + 8) {
         ws.taken_index.resize(padded + 8);
         ws.taken_d2.resize(padded + 8);
