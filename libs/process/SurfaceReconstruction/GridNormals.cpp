@@ -487,6 +487,40 @@ __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const Neighbo
     return taken;
 }
 
+// The smoothing's weighted sums of the `taken` neighbours' colours (lanes 0 to 2, with Tints)
+// and intensities (lane 3, with Values), zero where there are none, and of their weights, in
+// the order taken, the attributes read from the bucketed copy at the neighbours' copy
+// positions: the sums of the plain loop (no fused multiply-add), with fewer steps per
+// neighbour.
+template <bool Tints, bool Values>
+__attribute__((target("avx2"))) void copied_sums_avx2(const float* weights, const std::uint32_t* taken_index,
+                                                      size_t taken, const std::uint32_t* copy_slots,
+                                                      const Vec3f* tints, const float* values, __m128& sums_out,
+                                                      float& weight_sum_out)
+{
+    static_assert(sizeof(Vec3f) == 3 * sizeof(float));
+    __m128 sums = _mm_setzero_ps();
+    float weight_sum = 0.0f;
+    for (size_t t = 0; t < taken; ++t) {
+        const size_t a = copy_slots[taken_index[t]];
+        __m128 attributes;
+        if constexpr (Tints) {
+            const float* tint = tints[a].data();
+            const __m128 red_green = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tint)));
+            __m128 blue_value = _mm_load_ss(tint + 2);
+            if constexpr (Values)
+                blue_value = _mm_unpacklo_ps(blue_value, _mm_load_ss(values + a));
+            attributes = _mm_movelh_ps(red_green, blue_value);
+        } else {
+            attributes = _mm_setr_ps(0.0f, 0.0f, 0.0f, values[a]);
+        }
+        sums = _mm_add_ps(sums, _mm_mul_ps(_mm_broadcast_ss(weights + t), attributes));
+        weight_sum += weights[t];
+    }
+    sums_out = sums;
+    weight_sum_out = weight_sum;
+}
+
 }  // namespace
 
 // A copy of the cloud's positions sorted by buckets of m x m x m cells (m a little over the
@@ -1986,13 +2020,26 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     ws.best_point.assign(slot_count, -1);
     ws.best_distance.assign(slot_count, 0.0);
     const auto& trajectory = m_cloud->trajectory();
+    const double inverse_sub = 1.0 / sub;
     for (size_t t = 0; t < cell.point_indices.size(); ++t) {
         const size_t i = cell.point_indices[t];
         const Vec3d p = cell_point(t);
         size_t index = 0;
         Vec3d sub_centre;
         for (int a = 0; a < 3; ++a) {
-            const int k = std::clamp(static_cast<int>(std::floor((p[a] - lower[a]) / sub)), 0, g - 1);
+            // The sub-cell floor(offset / sub), clamped (always 0 for one sub-cell). The product
+            // with the reciprocal lies within a few units in the last place of the quotient, so
+            // its floor is the quotient's unless it lies near a whole number, where the division
+            // decides.
+            int k = 0;
+            if (g > 1) {
+                const double offset = p[a] - lower[a];
+                double q = offset * inverse_sub;
+                const double fraction = q - std::floor(q);
+                if (!(fraction > 1e-9 && fraction < 1.0 - 1e-9 && std::fabs(q) < 1e6))
+                    q = offset / sub;
+                k = std::clamp(static_cast<int>(std::floor(q)), 0, g - 1);
+            }
             index = index * size_t(g) + size_t(k);
             sub_centre[a] = lower[a] + (k + 0.5) * sub;
         }
@@ -2027,11 +2074,14 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
                 continue;
             projected = p - signed_best * to_d(cell.planes[plane_number].normal);
         }
+        // A strictly smaller distance replaces the kept point. The kept squared distance is
+        // compared first: one not below it cannot have a smaller root.
         const size_t slot = index * planes + plane_number;
-        const double distance = (projected - sub_centre).norm();
-        if (ws.best_point[slot] < 0 || distance < ws.best_distance[slot]) {
+        const double squared = (projected - sub_centre).sqrnorm();
+        if (ws.best_point[slot] < 0 ||
+            (squared < ws.best_distance[slot] && std::sqrt(squared) < std::sqrt(ws.best_distance[slot]))) {
             ws.best_point[slot] = static_cast<std::int64_t>(i);
-            ws.best_distance[slot] = distance;
+            ws.best_distance[slot] = squared;
         }
     }
     cell.samples.reserve(size_t(std::count_if(ws.best_point.begin(), ws.best_point.end(),
@@ -2167,9 +2217,13 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     }
     data.count = count;
     const float far = width2 == m_zero_weight_width2 ? m_zero_weight_d2 : zero_weight_distance(width2);
-    ws.taken_index.resize(padded + 8);
-    ws.taken_d2.resize(padded + 8);
-    ws.weights.resize(padded + 8);
+    // The room only grows (every entry read is written first): shrinking it would have the
+    // next larger neighbourhood clear the room again.
+    if (ws.taken_index.size() < padded + 8) {
+        ws.taken_index.resize(padded + 8);
+        ws.taken_d2.resize(padded + 8);
+        ws.weights.resize(padded + 8);
+    }
     const bool vectorised = cpu_has_avx2();
     for (Sample& q : cell.samples) {
         const Vec3f pq = (*m_cloud->points())[q.point_index];
@@ -2195,6 +2249,16 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                 sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), _mm_loadu_ps(attributes + 4 * size_t(taken_index[t]))));
                 weight_sum += w;
             }
+        } else if (vectorised) {
+            const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
+            const Vec3f* tints = sp->tint.data();
+            const float* values = sp->value.data();
+            if (colors && intensities)
+                copied_sums_avx2<true, true>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+            else if (colors)
+                copied_sums_avx2<true, false>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+            else
+                copied_sums_avx2<false, true>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
         } else {
             const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
             const Vec3f* tints = colors ? sp->tint.data() : nullptr;

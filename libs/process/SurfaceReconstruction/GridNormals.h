@@ -142,7 +142,7 @@ public:
         CellPlane front;  // the facing plane of a flat cell
         LocalFrame frame;
         std::vector<std::int64_t> best_point;  // per sub-cell (and plane)
-        std::vector<double> best_distance;
+        std::vector<double> best_distance;     // its squared distance
         // The neighbours' data gathered for smoothing, one array per coordinate (padded to
         // a multiple of 8), and colour and intensity as four floats per neighbour.
         std::vector<float> near_x, near_y, near_z, capture_x, capture_y, capture_z, near_values;

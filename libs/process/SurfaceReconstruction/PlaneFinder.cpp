@@ -501,21 +501,16 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     const bool vectorised = cpu_has_avx2();
     const Vec3d* views = view_vectors.empty() ? nullptr : view_vectors.data();
     for (std::int64_t it = 0; it < iterations; ++it) {
-        // Three distinct draws in ascending order (a repeated draw is drawn again).
-        std::uint64_t picked[3];
-        int drawn = 0;
-        while (drawn < 3) {
-            const std::uint64_t v = uniform_below(engine, n);
-            int at = 0;
-            while (at < drawn && picked[at] < v) ++at;
-            if (at < drawn && picked[at] == v) continue;
-            for (int k = drawn; k > at; --k) picked[k] = picked[k - 1];
-            picked[at] = v;
-            ++drawn;
-        }
-        const std::uint64_t k0 = picked[0];
-        const std::uint64_t k1 = picked[1];
-        const std::uint64_t k2 = picked[2];
+        // Three distinct draws (a repeated draw is drawn again), in ascending order.
+        const std::uint64_t a = uniform_below(engine, n);
+        std::uint64_t b = uniform_below(engine, n);
+        while (b == a) b = uniform_below(engine, n);
+        std::uint64_t c = uniform_below(engine, n);
+        while (c == a || c == b) c = uniform_below(engine, n);
+        const std::uint64_t smaller = std::min(a, b), larger = std::max(a, b);
+        const std::uint64_t k0 = std::min(smaller, c);
+        const std::uint64_t k1 = std::max(smaller, std::min(larger, c));
+        const std::uint64_t k2 = std::max(larger, c);
         Vec3d hypothesis;
         if (!sample_plane(points.data(), views, list[k0], list[k1], list[k2], hypothesis)) continue;
         const Vec3d anchor = points[list[k0]];

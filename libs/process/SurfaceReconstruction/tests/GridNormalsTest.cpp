@@ -326,6 +326,76 @@ TEST(GridNormalsTest, FlatSquareKeepsOneFlatSamplePerSubCell)
     EXPECT_EQ(sub_cells.size(), 16u);
 }
 
+// The sample of every sub-cell is the point whose projection onto the cell's plane lies
+// strictly nearest to the sub-cell centre (the first of equally near ones), the sub-cell found
+// by dividing the offset from the cell's lower corner by the sub-cell size: checked against
+// that choice written out here, on points in the plane z = 0 that lie exactly on the sub-cell
+// faces (binary fractions of power-of-two cells), on points at equal distances around the
+// sub-cell centres, and on random points.
+TEST(GridNormalsTest, SamplesAreTheNearestPointsOfTheDividedSubCells)
+{
+    enum Kind { kOnFaces, kTies, kRandom };
+    struct Case { Kind kind; int subdivisions; };
+    const Case cases[] = {{kOnFaces, 4}, {kTies, 4}, {kRandom, 4}, {kOnFaces, 3}, {kRandom, 1}};
+    for (const Case& c : cases) {
+        const float s = 0.0625f;
+        std::vector<Vec3f> points;
+        std::mt19937 engine(4);
+        std::uniform_real_distribution<float> unit(-0.09375f, 0.09375f);
+        const float shift = c.kind == kTies ? 0.5f : 0.0f;
+        for (int i = -24; i < 24; ++i)
+            for (int j = -24; j < 24; ++j)
+                points.emplace_back(c.kind == kRandom ? unit(engine) : (float(i) + shift) / 256.0f,
+                                    c.kind == kRandom ? unit(engine) : (float(j) + shift) / 256.0f, 0.0f);
+        PointData cloud = cloud_of(points);
+        NormalAndClipline params = test_params();
+        params.computation_grid_size = s;
+        params.grid_subdivisions = c.subdivisions;
+        params.neighborhood_size = 0.1f;
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+        estimator.process_cells(0);
+        const int g = c.subdivisions;
+        const double sub = double(s) / g;
+        size_t cells = 0;
+        for (const auto& entry : estimator.cells()) {
+            const GridNormals::Cell& cell = entry.second;
+            ASSERT_EQ(cell.planes.size(), 1u);
+            const Vec3f centre(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
+            const Vec3f corner = centre - Vec3f(s * 0.5f, s * 0.5f, s * 0.5f);
+            const Vec3d lower(corner[0], corner[1], corner[2]);
+            const Vec3f& nf = cell.planes[0].normal;
+            const Vec3f& of = cell.planes[0].point;
+            const Vec3d normal(nf[0], nf[1], nf[2]), origin(of[0], of[1], of[2]);
+            std::map<size_t, std::pair<size_t, double>> nearest;  // sub-cell: point, distance
+            for (size_t i : cell.point_indices) {
+                const Vec3f& pf = (*cloud.points())[i];
+                const Vec3d p(pf[0], pf[1], pf[2]);
+                size_t index = 0;
+                Vec3d sub_centre;
+                for (int a = 0; a < 3; ++a) {
+                    const int k = std::clamp(int(std::floor((p[a] - lower[a]) / sub)), 0, g - 1);
+                    index = index * size_t(g) + size_t(k);
+                    sub_centre[a] = lower[a] + (k + 0.5) * sub;
+                }
+                const Vec3d projected = p - (p - origin).dot(normal) * normal;
+                const double distance = (projected - sub_centre).norm();
+                const auto it = nearest.find(index);
+                if (it == nearest.end() || distance < it->second.second)
+                    nearest[index] = {i, distance};
+            }
+            std::set<std::uint64_t> expected, kept;
+            for (const auto& chosen : nearest)
+                expected.insert(chosen.second.first);
+            for (const GridNormals::Sample& sample : cell.samples)
+                kept.insert(sample.point_index);
+            EXPECT_EQ(kept, expected) << c.kind << " " << g;
+            ++cells;
+        }
+        EXPECT_EQ(cells, 9u) << c.kind << " " << g;
+    }
+}
+
 TEST(GridNormalsTest, CornerCellGetsTwoPlanesAndNoFlatBit)
 {
     PointData cloud = cloud_of(corner());
@@ -945,6 +1015,12 @@ struct GridNormalsSearchProbe
     {
         return normals.prepare_cell(ws, cell);
     }
+    // The smoothing of the cell's samples over the workspace's neighbourhood, as the cell's
+    // processing does it after prepare.
+    static void smooth(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
+    {
+        normals.smooth_attributes(ws, cell, ws.neighborhood, nullptr);
+    }
 };
 
 }  // namespace Xol
@@ -1015,6 +1091,73 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
             ++checked;
         }
         EXPECT_GE(checked, 500u) << c.name;
+    }
+}
+
+// After the bucketed search the smoothing reads the neighbours' colours and intensities from
+// the bucketed copy; its means are those of the smoothing that reads them from the cloud, bit
+// for bit, with colours and intensities, colours only and intensities only.
+TEST(GridNormalsTest, SmoothingFromTheBucketedCopyIsTheSmoothingFromTheCloud)
+{
+    struct Case { bool colors; bool intensities; };
+    const Case cases[] = {{true, true}, {true, false}, {false, true}};
+    for (const Case& c : cases) {
+        std::mt19937 engine(11);
+        std::uniform_real_distribution<float> unit(-0.1f, 0.1f);
+        std::normal_distribution<float> noise(0.0f, 0.001f);
+        PointData cloud;
+        cloud.request_points();
+        int handle = -1;
+        if (c.colors)
+            cloud.request_colors();
+        if (c.intensities)
+            cloud.add_property<float>(handle, "Intensities32");
+        const size_t n = 20000;
+        cloud.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            (*cloud.points())[i] = Vec3f(unit(engine), unit(engine), noise(engine));
+            if (c.colors)
+                (*cloud.rgb8())[i] = Vec3uc(engine() & 255u, engine() & 255u, engine() & 255u);
+            if (c.intensities)
+                (*cloud.intensities32())[i] = float(engine() % 1000u) / 999.0f;
+        }
+        NormalAndClipline params;
+        params.set_defaults(0.005);
+        params.orient_normals = false;
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+
+        size_t checked = 0;
+        for (const auto& entry : estimator.cells()) {
+            if (checked == 40)
+                break;
+            GridNormals::Cell cell;
+            cell.key = entry.second.key;
+            cell.point_indices = entry.second.point_indices;
+            cell.first_copy = entry.second.first_copy;
+            GridNormals::Workspace ws;
+            if (!GridNormalsSearchProbe::prepare(estimator, ws, cell) ||
+                ws.neighborhood_slots.size() != ws.neighborhood.size())
+                continue;
+            for (size_t i : cell.point_indices) {
+                GridNormals::Sample sample;
+                sample.point_index = i;
+                sample.normal = Vec3f(0.0f, 0.0f, 1.0f);
+                cell.samples.push_back(sample);
+            }
+            GridNormals::Cell plain;
+            plain.samples = cell.samples;
+            GridNormalsSearchProbe::smooth(estimator, ws, cell);
+            estimator.smooth_attributes(plain, ws.neighborhood);
+            for (size_t k = 0; k < cell.samples.size(); ++k) {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(cell.samples[k].intensity),
+                          std::bit_cast<std::uint32_t>(plain.samples[k].intensity))
+                    << c.colors << c.intensities;
+                EXPECT_EQ(cell.samples[k].color, plain.samples[k].color) << c.colors << c.intensities;
+            }
+            ++checked;
+        }
+        EXPECT_EQ(checked, 40u) << c.colors << c.intensities;
     }
 }
 

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Core>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -107,6 +110,84 @@ TEST(PlaneFinderMsac, EqualScannerSidesKeepTheBackSet)
     for (size_t i = 0; i < 36; ++i) EXPECT_EQ(f.inlier_flags[i], upper);
     for (size_t i = 36; i < 72; ++i) EXPECT_EQ(f.inlier_flags[i], !upper);
     EXPECT_NEAR(normal[2], upper ? 1.0 : -1.0, 1e-9);
+}
+
+// The search against a plain one written out here on the same draws (a fresh engine of the
+// restart's seed, three distinct positions sorted by insertion): the first hypothesis of least
+// truncated cost summed in list order, its inliers refitted. Two crossing sheets with noise, a
+// short list, a long one with a remainder after the scoring blocks, a list that skips points,
+// and single iterations of many seeds (whose result is that of their one sample).
+TEST(PlaneFinderMsac, SearchIsThePlainSearchOfTheSameDraws)
+{
+    struct Case { size_t points; size_t step; std::uint32_t first_seed; std::uint32_t seeds; int iterations; };
+    const Case cases[] = {{40, 1, 3, 1, 50}, {517, 1, 8, 1, 50}, {300, 3, 21, 1, 50}, {12, 1, 100, 40, 1},
+                          {90, 2, 200, 20, 2}};
+    for (const Case& c : cases)
+        for (std::uint32_t seed = c.first_seed; seed < c.first_seed + c.seeds; ++seed) {
+            std::mt19937 shape(seed);
+            std::uniform_real_distribution<double> unit(-0.05, 0.05);
+            std::normal_distribution<double> noise(0.0, 0.002);
+            PlaneFinder f;
+            for (size_t i = 0; i < c.points; ++i)
+                f.points.push_back(i % 5 < 3 ? Vec3d(unit(shape), unit(shape), noise(shape))
+                                             : Vec3d(noise(shape), unit(shape), unit(shape)));
+            std::vector<std::uint64_t> list;
+            for (size_t i = 0; i < c.points; i += c.step)
+                list.push_back(i);
+            const NormalAndClipline params = msac_params(0.004f, c.iterations);
+            const double t = double(params.inlier_threshold);
+            plane_finder_restart(seed);
+            Vec3d normal, centroid;
+            const bool found = f.find_plane_msac(list, normal, centroid, params);
+
+            std::mt19937 engine(seed);
+            const std::uint32_t n = std::uint32_t(list.size());
+            double best = std::numeric_limits<double>::infinity();
+            Vec3d best_normal, best_anchor;
+            for (int it = 0; it < params.msac_iterations; ++it) {
+                std::vector<std::uint64_t> picked;
+                while (picked.size() < 3) {
+                    const std::uint64_t v = uniform_below(engine, n);
+                    const auto at = std::lower_bound(picked.begin(), picked.end(), v);
+                    if (at != picked.end() && *at == v)
+                        continue;
+                    picked.insert(at, v);
+                }
+                Vec3d hypothesis;
+                if (!f.plane_from_sample(list[picked[0]], list[picked[1]], list[picked[2]], hypothesis))
+                    continue;
+                const Vec3d anchor = f.points[list[picked[0]]];
+                double cost = 0.0;
+                for (const std::uint64_t e : list) {
+                    const double d = std::fabs(hypothesis | (f.points[e] - anchor));
+                    cost += d < t ? d : t;
+                }
+                if (cost < best) {
+                    best = cost;
+                    best_normal = hypothesis;
+                    best_anchor = anchor;
+                }
+            }
+            ASSERT_EQ(found, best < std::numeric_limits<double>::infinity()) << c.points << " " << seed;
+            if (!found)
+                continue;
+            std::vector<Vec3d> inliers;
+            for (size_t j = 0; j < list.size(); ++j) {
+                const bool inside = std::fabs(best_normal | (f.points[list[j]] - best_anchor)) < t;
+                EXPECT_EQ(f.inlier_flags[j], inside) << c.points << " " << j;
+                if (inside)
+                    inliers.push_back(f.points[list[j]]);
+            }
+            Matrix3x3d cov{};
+            Vec3d mean;
+            ASSERT_TRUE(point_moments(inliers.data(), inliers.size(), cov, mean));
+            Vec3d refined;
+            ASSERT_TRUE(plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), refined, 1.0, 0.0));
+            if ((best_normal | refined) < 0.0)
+                refined = -refined;
+            EXPECT_EQ(normal, refined) << c.points << " " << seed;
+            EXPECT_EQ(centroid, mean) << c.points << " " << seed;
+        }
 }
 
 TEST(PlaneFinderMsac, RefusedInputs)
