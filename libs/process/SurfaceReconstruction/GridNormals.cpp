@@ -1609,8 +1609,21 @@ void GridNormals::process_cells(int mode)
         });
     }
 
-    if (m_cell_filter)
-        std::erase_if(m_cell_list, [this](const Cell* cell) { return !m_cell_filter(cell->key); });
+    if (m_cell_filter) {
+        // The cells lie in the table in hash order: the keys of a few cells ahead are fetched
+        // while one is tested.
+        constexpr size_t kAhead = 8;
+        const size_t count = m_cell_list.size();
+        size_t kept = 0;
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kAhead < count)
+                __builtin_prefetch(&m_cell_list[k + kAhead]->key);
+            Cell* cell = m_cell_list[k];
+            if (m_cell_filter(cell->key))
+                m_cell_list[kept++] = cell;
+        }
+        m_cell_list.resize(kept);
+    }
 
     const auto jobs = split_jobs(m_cell_list.size(), size_t(1) << 5);
     if (m_verbose)
