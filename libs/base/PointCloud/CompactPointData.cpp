@@ -744,14 +744,13 @@ void CompactPointData::prepare_point_data(PointData& out, size_t n) const
         request_cloud_indices(out);
     if (pose_indices())
         out.ensure_pose_indices();
-    // fill_point_data writes every element of the arrays it reads from this cell: those are
-    // not filled with defaults first.
-    std::vector<int> written;
+    // fill_point_data writes every element of the positions (decoded, or the origin without
+    // codes) and of the arrays it reads from this cell: those are not filled with defaults first.
+    std::vector<int> written{out.points_handle()};
     auto take = [&written](const void* from, int handle) {
         if (from && handle >= 0)
             written.push_back(handle);
     };
-    take(&origin, out.points_handle());
     take(normals(), out.normals_handle());
     take(colors(), out.rgb8_handle());
     take(intensities(), out.intensities8_handle());
