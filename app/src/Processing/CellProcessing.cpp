@@ -272,9 +272,11 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
             for (const auto& entry : normals->cells()) margin->sort(entry.first);
             if (margin->deferred().empty()) margin.reset();
         }
+        // Every cell of the estimator went through the margin's sort, so the ones put off are
+        // those beyond the reach: no look-up needed.
         if (margin || !border.elsewhere.empty())
             normals->set_cell_filter([&border, &margin](const Vec3i& c) {
-                return !border.fromElsewhere(c) && !(margin && margin->putOff(c));
+                return !border.fromElsewhere(c) && !(margin && margin->beyondReach(c));
             });
         // The processors estimate side by side, each with a thread per usable CPU: a cell's
         // cells are independent of every other cell's, so no estimation waits for another, and

@@ -38,10 +38,10 @@ double MarginNormalCells::gap(const Vec3i& cell) const
 
 void MarginNormalCells::sort(const Vec3i& cell)
 {
-    if (gap(cell) <= m_threshold || m_putOff.contains(cell))
+    if (gap(cell) <= m_threshold)
         return;
-    m_putOff.emplace(cell, 1);
-    m_deferred.push_back(cell);
+    if (m_putOff.emplace(cell, 1).second)
+        m_deferred.push_back(cell);
 }
 
 double MarginNormalCells::overshoot(const std::vector<Vec3f>& points, const std::vector<float>& nearestSquared) const

@@ -32,12 +32,18 @@ public:
 
     // Puts the cell off when it lies in the margin more than the reach beyond the border.
     void sort(const Vec3i& cell);
-    // Only cells beyond the reach are put off: the gap spares the look-up for all others.
+    // Whether sort puts the cell off: it lies more than the reach beyond the border.
+    bool beyondReach(const Vec3i& cell) const
+    {
+        return !key_within(cell, m_nearLower, m_nearUpper) && !(gap(cell) <= m_threshold);
+    }
+    // Only cells beyond the reach are put off: the gap spares the look-up for all others. For a
+    // cell that went through sort this is beyondReach.
     bool putOff(const Vec3i& cell) const
     {
         if (m_putOff.empty())
             return false;
-        return !key_within(cell, m_nearLower, m_nearUpper) && !(gap(cell) <= m_threshold) && m_putOff.contains(cell);
+        return beyondReach(cell) && m_putOff.contains(cell);
     }
     const std::vector<Vec3i>& deferred() const { return m_deferred; }
 

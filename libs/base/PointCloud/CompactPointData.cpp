@@ -561,6 +561,18 @@ void CompactPointData::resize(size_t n)
         std::fill(v->begin() + old, v->end(), 0xFFFFFFFFu);
 }
 
+void CompactPointData::resize_for_overwrite(size_t n)
+{
+    if (n <= m_num_points) {
+        resize(n);
+        return;
+    }
+    for (PointPropertyBase* p : m_properties.entries)
+        if (p)
+            p->resize_for_overwrite(n);
+    m_num_points = n;
+}
+
 void CompactPointData::update_property_handles()
 {
     auto look_up = [this](int slot, const std::type_info& type) {
@@ -732,7 +744,19 @@ void CompactPointData::prepare_point_data(PointData& out, size_t n) const
         request_cloud_indices(out);
     if (pose_indices())
         out.ensure_pose_indices();
-    out.resize(n);
+    // fill_point_data writes every element of the positions (decoded, or the origin without
+    // codes) and of the arrays it reads from this cell: those are not filled with defaults first.
+    std::vector<int> written{out.points_handle()};
+    auto take = [&written](const void* from, int handle) {
+        if (from && handle >= 0)
+            written.push_back(handle);
+    };
+    take(normals(), out.normals_handle());
+    take(colors(), out.rgb8_handle());
+    take(intensities(), out.intensities8_handle());
+    take(cloud_indices(), out.cloud_indices_handle());
+    take(pose_indices(), out.pose_indices_handle());
+    out.resize_for_overwrite_slots(n, written);
 }
 
 void CompactPointData::decode_points(std::vector<Vec3f>& out) const
@@ -1125,7 +1149,7 @@ void CompactPointData::append_cells(std::vector<std::shared_ptr<CompactPointData
                                                static_cast<float>(iz) * u);
                 const size_t k = static_cast<size_t>(ix + 3 * iy + 9 * iz);
                 auto cell = std::make_shared<CompactPointData>(o, u, mask);
-                cell->resize(counts[k]);
+                cell->resize_for_overwrite(counts[k]);
                 out[k] = std::move(cell);
             }
     // Every array is spread over the sub-cells in point order; positions are coded anew in

@@ -230,6 +230,9 @@ private:
     void add_compact_property(int slot, const T& fill);
     void remove_slot(int slot);
     bool copy_in(const std::vector<std::uint8_t>& bytes, size_t first, size_t n);
+    // resize for a caller that writes every new element of every array itself: when growing,
+    // the new elements are left as they come.
+    void resize_for_overwrite(size_t n);
     // The properties of to_point_data on `out`, emptied first, for n points.
     void prepare_point_data(PointData& out, size_t n) const;
     // to_point_data of the m points row(0), ..., row(m - 1).

@@ -191,12 +191,23 @@ public:
     {
         size_t w = 0;
         const size_t n = data.size() < keep.size() ? data.size() : keep.size();
-        for (size_t r = 0; r < n; ++r) {
-            if (!keep[r])
-                continue;
-            if (r != w)
-                std::swap(data[w], data[r]);
-            ++w;
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            // Every element is written to the next free place, which then moves on only when it
+            // is kept: no branch on the mask. What lies past the kept ones is left over.
+            T* d = data.data();
+            const unsigned char* k = keep.data();
+            for (size_t r = 0; r < n; ++r) {
+                d[w] = d[r];
+                w += k[r] != 0 ? 1 : 0;
+            }
+        } else {
+            for (size_t r = 0; r < n; ++r) {
+                if (!keep[r])
+                    continue;
+                if (r != w)
+                    std::swap(data[w], data[r]);
+                ++w;
+            }
         }
     }
     bool type_code(int& code) const override

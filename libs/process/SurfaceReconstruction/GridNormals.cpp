@@ -809,10 +809,10 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     sp.x.assign(valid + 8, 0.0f);
     sp.y.assign(valid + 8, 0.0f);
     sp.z.assign(valid + 8, 0.0f);
-    sp.index = order;
+    sp.index = std::move(order);  // the copies' cloud indices, in copy order
     std::vector<std::uint32_t> cell_starts;  // the first copy of every cell
     for (size_t k = 0; k < valid; ++k) {
-        const Vec3f& p = points[order[k]];
+        const Vec3f& p = points[sp.index[k]];
         sp.x[k] = p[0];
         sp.y[k] = p[1];
         sp.z[k] = p[2];
@@ -847,17 +847,17 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         // Converted once here rather than once per cell that has the point as a neighbour.
         sp.tint.resize(valid);
         for (size_t k = 0; k < valid; ++k)
-            sp.tint[k] = rgb8_to_float((*rgb8)[order[k]]);
+            sp.tint[k] = rgb8_to_float((*rgb8)[sp.index[k]]);
     }
     // PointData::intensity of every copy: "Intensities32" as it is, else "Intensities8" / 255.
     if (const auto* values = m_cloud->intensities32()) {
         sp.value.resize(valid);
         for (size_t k = 0; k < valid; ++k)
-            sp.value[k] = (*values)[order[k]];
+            sp.value[k] = (*values)[sp.index[k]];
     } else if (const auto* bytes = m_cloud->intensities8()) {
         sp.value.resize(valid);
         for (size_t k = 0; k < valid; ++k)
-            sp.value[k] = static_cast<float>((*bytes)[order[k]]) / 255.0f;
+            sp.value[k] = static_cast<float>((*bytes)[sp.index[k]]) / 255.0f;
     }
     // The pose of every copy as PointData::vector_to_capture_origin picks it: an index that
     // names no pose means the first one.
@@ -865,7 +865,7 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         const size_t pose_count = m_cloud->trajectory().size();
         sp.pose.resize(valid);
         for (size_t k = 0; k < valid; ++k) {
-            const size_t i = order[k];
+            const size_t i = sp.index[k];
             sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
         }
     }
@@ -1657,8 +1657,21 @@ void GridNormals::process_cells(int mode)
         });
     }
 
-    if (m_cell_filter)
-        std::erase_if(m_cell_list, [this](const Cell* cell) { return !m_cell_filter(cell->key); });
+    if (m_cell_filter) {
+        // The cells lie in the table in hash order: the keys of a few cells ahead are fetched
+        // while one is tested.
+        constexpr size_t kAhead = 8;
+        const size_t count = m_cell_list.size();
+        size_t kept = 0;
+        for (size_t k = 0; k < count; ++k) {
+            if (k + kAhead < count)
+                __builtin_prefetch(&m_cell_list[k + kAhead]->key);
+            Cell* cell = m_cell_list[k];
+            if (m_cell_filter(cell->key))
+                m_cell_list[kept++] = cell;
+        }
+        m_cell_list.resize(kept);
+    }
 
     const auto jobs = split_jobs(m_cell_list.size(), size_t(1) << 5);
     if (m_verbose)

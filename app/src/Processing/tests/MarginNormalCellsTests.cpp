@@ -77,9 +77,14 @@ TEST(MarginNormalCells, PutOffIsExactlyTheDeferredCellsAcrossTheRange)
         size_t putOff = 0;
         for (const Vec3i& key : keys) {
             EXPECT_EQ(margin.putOff(key), deferred.contains(key)) << "reach " << reach;
+            // The cell filter's test without the look-up, for sorted cells.
+            EXPECT_EQ(margin.beyondReach(key), margin.putOff(key)) << "reach " << reach;
             putOff += margin.putOff(key) ? 1 : 0;
         }
         EXPECT_EQ(putOff, deferred.size());
+        // Sorting the keys again defers none twice.
+        for (const Vec3i& key : keys) margin.sort(key);
+        EXPECT_EQ(margin.deferred().size(), deferred.size()) << "reach " << reach;
         EXPECT_LT(putOff, keys.size());
     }
 }

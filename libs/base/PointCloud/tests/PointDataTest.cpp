@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace Xol;
 
@@ -264,6 +265,50 @@ TEST(PointDataTest, KeepPointsChecksMaskSize)
     EXPECT_EQ(c.keep_points({0, 2, 0, 1}), 2u);
     EXPECT_EQ(labels_of(c), (std::vector<int>{1, 3}));
     EXPECT_FALSE(c.has_kdtree());
+}
+
+// Every array keeps exactly the masked elements in order, whatever the pattern of the mask.
+TEST(PointDataTest, KeepPointsPacksEveryArrayForAnyMask)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<unsigned char(size_t)> keep;
+    };
+    std::uint32_t state = 12345;
+    std::vector<unsigned char> random(257);
+    for (unsigned char& b : random) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>((state >> 24) % 3);  // 0, 1 or 2: non-zero keeps
+    }
+    const Case cases[] = {
+        {"none", [](size_t) { return static_cast<unsigned char>(0); }},
+        {"all but the first", [](size_t i) { return static_cast<unsigned char>(i > 0); }},
+        {"only the last", [](size_t i) { return static_cast<unsigned char>(i == 256); }},
+        {"every eighth", [](size_t i) { return static_cast<unsigned char>(i % 8 == 3); }},
+        {"random", [&random](size_t i) { return random[i]; }},
+    };
+    for (const Case& c : cases) {
+        PointData cloud = make_cloud(257);
+        cloud.request_status_bits();
+        for (size_t i = 0; i < cloud.size(); ++i)
+            (*cloud.status_bits())[i] = static_cast<unsigned char>(i * 7);
+        std::vector<unsigned char> mask(cloud.size());
+        std::vector<int> expected;
+        for (size_t i = 0; i < mask.size(); ++i) {
+            mask[i] = c.keep(i);
+            if (mask[i])
+                expected.push_back(int(i));
+        }
+        const size_t removed = cloud.keep_points(mask);
+        EXPECT_EQ(removed, expected.size() == mask.size() ? 0u : mask.size() - expected.size()) << c.name;
+        ASSERT_EQ(cloud.size(), expected.size()) << c.name;
+        EXPECT_EQ(labels_of(cloud), expected) << c.name;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ((*cloud.points())[k], Vec3f(float(expected[k]), 0, 0)) << c.name;
+            ASSERT_EQ((*cloud.status_bits())[k], static_cast<unsigned char>(expected[k] * 7)) << c.name;
+        }
+    }
 }
 
 TEST(PointDataTest, RemoveFilteredByMaskAndBits)
