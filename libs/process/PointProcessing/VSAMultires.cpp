@@ -469,13 +469,16 @@ bool VSAMultires::run(int step)
     // cloud's kd-tree, level 0's points, cloud, tree and neighbour lists, and the cloud's
     // neighbour lists. They are prepared on a thread of their own while the coarser levels
     // run, whose region growing leaves most cores idle. Until level 0 the coarser levels
-    // only read the cloud's points and normals and write its labels.
+    // only read the cloud's points and normals and write its labels. The preparation takes
+    // one thread fewer than the caller has, so that the coarser levels' sequential flooding
+    // keeps a core of its own (its lists do not depend on the thread count, and they are
+    // ready long before level 0 needs them).
     ZeroLevel zero;
     {
         const int threads = omp_get_max_threads();
         zero.preparer = std::thread([this, &zero, &zeroRecord, &finalRecord, &finalData, threads] {
             try {
-                omp_set_num_threads(threads);
+                omp_set_num_threads(std::max(1, threads - 1));
                 seeds_from_flat_regions(zero.points);
                 zero.cloud = std::make_unique<PointData>();
                 std::vector<std::int32_t> noMap;
