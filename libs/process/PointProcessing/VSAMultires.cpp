@@ -367,7 +367,7 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t k = 0; k < nodes; ++k) {
         const VSASplatRegion& region = *graph->nodes[k];
-        typename VSASplatDataInterface::IterSlot neighbours;
+        std::vector<std::uint32_t> scratch;
         std::deque<std::uint64_t> queue;
         for (const std::uint64_t m : region.points) {
             if (fine->label(m) != int(k)) LOG_WARNING_STREAM("This should not happen. a" << std::endl);
@@ -379,9 +379,10 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
                 queue.pop_front();
                 inQueue[p] = 0;
                 component[p] = pieces[k];
-                fine->neighbor_iter(p, neighbours);
-                for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
-                    const std::uint64_t q = neighbours->current();
+                std::uint64_t count = 0;
+                const std::uint32_t* list = fine->neighbor_list(p, scratch, count);
+                for (std::uint64_t i = 0; i < count; ++i) {
+                    const std::uint64_t q = list[i];
                     if (q >= std::uint64_t(fineCount) || !fine->is_available(q) || fine->label(q) != int(k) ||
                         component[q] != -1 || inQueue[q])
                         continue;
