@@ -367,7 +367,7 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
 #pragma omp parallel for schedule(dynamic, 1)
     for (std::int64_t k = 0; k < nodes; ++k) {
         const VSASplatRegion& region = *graph->nodes[k];
-        typename VSASplatDataInterface::IterSlot neighbours;
+        std::vector<std::uint32_t> scratch;
         std::deque<std::uint64_t> queue;
         for (const std::uint64_t m : region.points) {
             if (fine->label(m) != int(k)) LOG_WARNING_STREAM("This should not happen. a" << std::endl);
@@ -379,9 +379,10 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
                 queue.pop_front();
                 inQueue[p] = 0;
                 component[p] = pieces[k];
-                fine->neighbor_iter(p, neighbours);
-                for (neighbours->reset(); neighbours->valid(); neighbours->next()) {
-                    const std::uint64_t q = neighbours->current();
+                std::uint64_t count = 0;
+                const std::uint32_t* list = fine->neighbor_list(p, scratch, count);
+                for (std::uint64_t i = 0; i < count; ++i) {
+                    const std::uint64_t q = list[i];
                     if (q >= std::uint64_t(fineCount) || !fine->is_available(q) || fine->label(q) != int(k) ||
                         component[q] != -1 || inQueue[q])
                         continue;
@@ -469,13 +470,16 @@ bool VSAMultires::run(int step)
     // cloud's kd-tree, level 0's points, cloud, tree and neighbour lists, and the cloud's
     // neighbour lists. They are prepared on a thread of their own while the coarser levels
     // run, whose region growing leaves most cores idle. Until level 0 the coarser levels
-    // only read the cloud's points and normals and write its labels.
+    // only read the cloud's points and normals and write its labels. The preparation takes
+    // one thread fewer than the caller has, so that the coarser levels' sequential flooding
+    // keeps a core of its own (its lists do not depend on the thread count, and they are
+    // ready long before level 0 needs them).
     ZeroLevel zero;
     {
         const int threads = omp_get_max_threads();
         zero.preparer = std::thread([this, &zero, &zeroRecord, &finalRecord, &finalData, threads] {
             try {
-                omp_set_num_threads(threads);
+                omp_set_num_threads(std::max(1, threads - 1));
                 seeds_from_flat_regions(zero.points);
                 zero.cloud = std::make_unique<PointData>();
                 std::vector<std::int32_t> noMap;

@@ -755,9 +755,71 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
                 graph->edges[it->second].count += pair.count;
                 continue;
             }
-            const std::uint64_t id = graph->add_edge(VSASplatEdge(pair.key >> 32, pair.key & 0xFFFFFFFFu, pair.count));
-            if (id < graph->edges.size()) ids.emplace(pair.key, id);
+            // The graph has no edges left and every pair comes once here: the edge is new.
+            ids.emplace(pair.key, append_new_edge(pair.key >> 32, pair.key & 0xFFFFFFFFu, pair.count));
         }
+}
+
+template <class Data, class Graph>
+std::uint64_t VarShapeApproxT<Data, Graph>::append_new_edge(std::uint64_t a, std::uint64_t b, std::uint64_t count)
+{
+    const std::uint64_t id = graph->edges.size();
+    const VSASplatEdge edge(a, b, count);
+    // Every id in the nodes' sets is smaller than the new one.
+    auto& first = graph->nodes[edge.first()]->edges;
+    first.insert(first.end(), id);
+    auto& second = graph->nodes[edge.second()]->edges;
+    second.insert(second.end(), id);
+    graph->edges.push_back(edge);
+    return id;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::index_edges()
+{
+    m_edgeIds.clear();
+    m_edgeIdsValid = graph->nodes.size() < (std::uint64_t(1) << 32);
+    if (!m_edgeIdsValid) return;
+    m_edgeIds.reserve(graph->edges.size() * 2);
+    // The first edge of a pair is the one the graph's search finds.
+    for (std::uint64_t i = 0; i < graph->edges.size(); ++i)
+        m_edgeIds.emplace((graph->edges[i].first() << 32) | graph->edges[i].second(), i);
+}
+
+template <class Data, class Graph>
+bool VarShapeApproxT<Data, Graph>::merge_graph_nodes(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t nodeCount = graph->nodes.size();
+    if (!m_edgeIdsValid || a >= nodeCount || b >= nodeCount || a == b) return graph->merge_nodes(a, b);
+    auto key = [](std::uint64_t x, std::uint64_t y) { return (std::max(x, y) << 32) | std::min(x, y); };
+    auto find = [&](std::uint64_t x, std::uint64_t y) {
+        const auto it = m_edgeIds.find(key(x, y));
+        return it == m_edgeIds.end() ? graph->edges.size() : std::size_t(it->second);
+    };
+    const std::uint64_t joining = find(a, b);
+    if (joining >= graph->edges.size() || graph->edges[joining].deleted) return false;
+    // As the graph's merge: b's live edges go, and each other neighbour n of b gets an edge
+    // (n, a) unless one exists. The new edges touch neither b nor its set, which is walked
+    // in place.
+    for (const std::uint64_t id : graph->nodes[b]->edges) {
+        if (id >= graph->edges.size() || graph->edges[id].deleted) continue;
+        VSASplatEdge& e = graph->edges[id];
+        if (e.first() != b && e.second() != b) {
+            graph->print();
+            e.deleted = true;
+            continue;
+        }
+        const std::uint64_t n = e.other_node(b);
+        e.deleted = true;
+        if (n == a || find(n, a) < graph->edges.size()) continue;
+        if (n >= nodeCount) {
+            graph->add_edge(VSASplatEdge(n, a, 1));  // refused with the graph's warning
+            continue;
+        }
+        m_edgeIds.emplace(key(n, a), append_new_edge(n, a, 1));
+    }
+    graph->delete_node(b);
+    return true;
 }
 
 template <class Data, class Graph>
@@ -1012,7 +1074,7 @@ bool VarShapeApproxT<Data, Graph>::finish_collapse(CollapseTrial& trial)
         std::rethrow_exception(std::exchange(trial.failure, nullptr));
     }
     if (trial.fitted) {
-        if (graph->merge_nodes(trial.kept, trial.absorbed)) {
+        if (merge_graph_nodes(trial.kept, trial.absorbed)) {
             node.merged = true;
             trial.pending = false;
             return true;
@@ -1055,7 +1117,7 @@ bool VarShapeApproxT<Data, Graph>::collapse_edge(std::uint64_t kept, std::uint64
     if (sums->count != before) *sums = VSASplatRegion::FitSums{};
     const VSASplatRegion::FitSums previous = *sums;
     if (node.refit_members_continued(*sums) && node.choose_seed(measure() == Parameters::L21, unoriented)) {
-        if (graph->merge_nodes(kept, absorbed)) {
+        if (merge_graph_nodes(kept, absorbed)) {
             for (std::uint64_t i = before; i < node.points.size(); ++i) data->set_label(node.points[i], int(kept));
             node.merged = true;
             return true;
@@ -1081,6 +1143,18 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     const std::size_t mergeTimer = stats.add("Merge regions");
     stats.start(totalTimer);
     update_region_edges();
+    // Node ids past 32 bits do not fit the pair keys: the graph searches its sets then. The
+    // lookup lasts while the passes run, however they end.
+    struct EdgeIdsReset
+    {
+        VarShapeApproxT& owner;
+        ~EdgeIdsReset()
+        {
+            owner.m_edgeIds.clear();
+            owner.m_edgeIdsValid = false;
+        }
+    } edgeIdsReset{*this};
+    index_edges();
     m_moments.clear();
     m_fits.assign(graph->nodes.size(), VSASplatRegion::FitSums{});
     std::vector<MergeCandidate> cache;
@@ -1088,8 +1162,8 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
     int pass = 0;
     for (;; ++pass) {
         for (auto& node : graph->nodes) node->merged = false;
-        // Keyed by (error, edge) so that candidates of equal error are all queued.
-        std::map<std::pair<double, std::uint64_t>, std::uint64_t> queue;
+        // Ordered by (error, edge) so that candidates of equal error are all queued.
+        std::vector<std::pair<double, std::uint64_t>> queue;
         const std::int64_t edgeCount = std::int64_t(graph->edges.size());
         cache.resize(edgeCount);
         const auto start = Clock::now();
@@ -1116,7 +1190,8 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         }
         stats.stop(errorTimer);
         for (std::int64_t i = 0; i < edgeCount; ++i)
-            if (!graph->edges[i].deleted && cache[i].valid) queue.emplace(std::make_pair(cache[i].error, i), i);
+            if (!graph->edges[i].deleted && cache[i].valid) queue.emplace_back(cache[i].error, std::uint64_t(i));
+        std::sort(queue.begin(), queue.end());
         const auto initDone = Clock::now();
         const std::uint64_t queued = queue.size();
         if (pass == 0) reference = queued;
@@ -1129,7 +1204,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
         // were. A pair the walk does not reach so is put back as it was.
         std::vector<CollapseTrial> trials;
         std::vector<std::int64_t> trialOf(graph->nodes.size(), -1);
-        for (const auto& [key, id] : queue) {
+        for (const auto& [cost, id] : queue) {
             const auto& e = graph->edges[id];
             const std::uint64_t a = e.first();
             const std::uint64_t b = e.second();
@@ -1146,7 +1221,7 @@ int VarShapeApproxT<Data, Graph>::merge_regions()
 #pragma omp parallel for schedule(dynamic, 1)
         for (std::int64_t t = 0; t < std::int64_t(trials.size()); ++t) try_collapse(trials[std::size_t(t)]);
         std::vector<std::size_t> relabel;  // the trials finished by the walk
-        for (const auto& [key, id] : queue) {
+        for (const auto& [cost, id] : queue) {
             const auto& e = graph->edges[id];
             const std::uint64_t a = e.first();
             const std::uint64_t b = e.second();

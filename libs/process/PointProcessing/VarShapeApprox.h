@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Xol {
@@ -143,6 +144,12 @@ public:
     // Node `kept` absorbs node `absorbed` (refit, new seed, labels); the kept node is
     // restored when the fit, the seed choice or the graph refuse.
     bool collapse_edge(std::uint64_t kept, std::uint64_t absorbed);
+    // The graph's merge_nodes(a, b), with the same outcome. Once index_edges has listed the
+    // graph's edges by their node pairs, and until merge_regions ends, its edge searches go
+    // through that list instead of walking the nodes' edge sets; the graph must then change
+    // only through this merge and delete_node.
+    bool merge_graph_nodes(std::uint64_t a, std::uint64_t b);
+    void index_edges();
     // Merge passes, cheapest candidate first, each region at most once a pass, until 75
     // passes or a pass merging no more than 0.005 of the first pass's candidates. Leaves
     // the graph without edges. Returns the number of passes.
@@ -296,6 +303,13 @@ private:
     // The region's moments, from the cache of the running merge when they are current.
     InlierMoments cached_moments(std::uint64_t node) const;
     std::vector<InlierMoments> m_moments;  // per node while merging
+    // While merging: every edge's id by its node pair (larger << 32 | smaller), the answer of
+    // the graph's edge search without walking a node's edge set.
+    std::unordered_map<std::uint64_t, std::uint64_t> m_edgeIds;
+    bool m_edgeIdsValid = false;
+    // Appends the edge (a, b) as the graph's add_edge does, for an edge known not to exist
+    // between two existing nodes.
+    std::uint64_t append_new_edge(std::uint64_t a, std::uint64_t b, std::uint64_t count);
     std::vector<VSASplatRegion::FitSums> m_fits;  // per node while merging: sums of its last fit
 
     int m_distanceMeasure = 0;

@@ -55,6 +55,55 @@ void flat(int x, int y, Vec3f& p, Vec3f& n)
     n = Vec3f(0, 0, 1);
 }
 
+TEST(VarShapeApproxMerge, IndexedNodeMergesMatchTheGraphsOwn)
+{
+    // Two equal random graphs, one merged through the graph's merge_nodes, the other through
+    // the shape approximation's indexed merge, pair by pair (joined, unjoined, already merged
+    // and equal nodes): the same answers, edges (ends, counts, deleted marks), edge sets and
+    // deleted nodes after every step.
+    for (const std::uint32_t start : {3u, 17u}) {
+        VSARegionGraph plain, indexed;
+        PointData cloud;
+        VSASplatDataInterface data(&cloud);
+        Params params = VSATest::params(10, 1.5);
+        const int nodes = 60;
+        for (VSARegionGraph* g : {&plain, &indexed})
+            for (int i = 0; i < nodes; ++i) g->add_node(std::make_shared<VSASplatRegion>(&cloud));
+        std::uint32_t seed = start;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        for (int i = 0; i < 240; ++i) {
+            const std::uint64_t a = next() % nodes, b = next() % nodes, count = next() % 5 + 1;
+            if (a == b || plain.find_edge(VSASplatEdge(a, b)) < plain.edges.size()) continue;
+            plain.add_edge(VSASplatEdge(a, b, count));
+            indexed.add_edge(VSASplatEdge(a, b, count));
+        }
+        VarShapeApprox vsa(&data, &indexed, &params, 0, nullptr, false);
+        vsa.index_edges();
+        for (int step = 0; step < 150; ++step) {
+            std::uint64_t a = next() % nodes, b = next() % nodes;
+            if (step % 4 == 0 && !plain.edges.empty()) {
+                const VSASplatEdge& e = plain.edges[next() % plain.edges.size()];
+                a = e.first();
+                b = e.second();
+                if (step % 8 == 0) std::swap(a, b);
+            }
+            if (step % 37 == 0) b = a;
+            ASSERT_EQ(vsa.merge_graph_nodes(a, b), plain.merge_nodes(a, b)) << start << " step " << step;
+            ASSERT_EQ(indexed.edges.size(), plain.edges.size()) << start << " step " << step;
+            for (std::size_t k = 0; k < plain.edges.size(); ++k) {
+                ASSERT_EQ(indexed.edges[k].first(), plain.edges[k].first()) << k;
+                ASSERT_EQ(indexed.edges[k].second(), plain.edges[k].second()) << k;
+                ASSERT_EQ(indexed.edges[k].count, plain.edges[k].count) << k;
+                ASSERT_EQ(indexed.edges[k].deleted, plain.edges[k].deleted) << k;
+            }
+            for (int k = 0; k < nodes; ++k) {
+                ASSERT_EQ(indexed.nodes[k]->edges, plain.nodes[k]->edges) << start << " step " << step << " node " << k;
+                ASSERT_EQ(indexed.nodes[k]->deleted, plain.nodes[k]->deleted) << k;
+            }
+        }
+    }
+}
+
 TEST(VarShapeApproxMerge, ChainOfThreeCoplanarRegionsNeedsTwoPasses)
 {
     MergeScene s(12, [](int x) { return x / 4; }, flat);
