@@ -97,6 +97,8 @@ inline std::uint32_t distance_bucket(float d2, float scale, float last_bucket, s
 }
 
 inline float key_distance(std::uint64_t key) { return std::bit_cast<float>(std::uint32_t(key >> 32)); }
+// The (cloud index, squared distance) pair of an order key.
+inline std::pair<size_t, float> key_hit(std::uint64_t key) { return {size_t(key & 0xFFFFFFFFu), key_distance(key)}; }
 
 // The scale of the ranking's `count` distance buckets over [0, r^2); false when the radius
 // gives no finite scale.
@@ -1236,7 +1238,7 @@ bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
     ws.hit_slots.resize(count);
     for (size_t rank = 0; rank < count; ++rank) {
         const Workspace::Hit& hit = ws.found[ws.slot_of_rank[rank]];
-        ws.hits[rank] = std::pair<size_t, float>(size_t(hit.key & 0xFFFFFFFFu), key_distance(hit.key));
+        ws.hits[rank] = key_hit(hit.key);
         ws.hit_slots[rank] = hit.slot;
     }
     return true;
@@ -1869,7 +1871,7 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
             // Only the hits' cloud indices matter here (the list is sorted by index).
             ws.hits.resize(hit_count);
             for (size_t h = 0; h < hit_count; ++h)
-                ws.hits[h] = std::pair<size_t, float>(size_t(ws.scan_keys[h] & 0xFFFFFFFFu), key_distance(ws.scan_keys[h]));
+                ws.hits[h] = key_hit(ws.scan_keys[h]);
         }
         std::vector<std::uint64_t>& joined = ws.rest;
         joined.clear();

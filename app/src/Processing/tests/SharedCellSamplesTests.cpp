@@ -77,6 +77,12 @@ struct Estimate
         normals = std::make_unique<GridNormals>(&cloud, params, nullptr, false);
         normals->build_cells();
     }
+    // Estimates every cell and writes the samples back into the cloud.
+    void run()
+    {
+        normals->process_cells(0);
+        normals->write_normals_and_cliplines();
+    }
     NormalAndClipline params;
     std::unique_ptr<GridNormals> normals;
 };
@@ -92,8 +98,7 @@ TEST(SharedCellSamplesHandOver, TheFirstEstimateIsTakenByTheOthersWithAllItsProp
     const SharedCellSamples::Plan planOne = shared.plan(*one.normals, low, high);
     EXPECT_TRUE(planOne.taken.empty());
     ASSERT_FALSE(planOne.estimated.empty());
-    one.normals->process_cells(0);
-    one.normals->write_normals_and_cliplines();
+    one.run();
     shared.publish(first, planOne);
     size_t onBorder = 0;
     for (size_t i = 0; i < first.size(); ++i) {
@@ -113,8 +118,7 @@ TEST(SharedCellSamplesHandOver, TheFirstEstimateIsTakenByTheOthersWithAllItsProp
     CellMap3<char> taken;
     for (const Vec3i& c : planTwo.taken) taken.emplace(c, 1);
     two.normals->set_cell_filter([&taken](const Vec3i& c) { return !taken.contains(c); });
-    two.normals->process_cells(0);
-    two.normals->write_normals_and_cliplines();
+    two.run();
     const size_t own = second.size();
     for (size_t i = 0; i < own; ++i) {
         Vec3i key;
@@ -138,8 +142,7 @@ TEST(SharedCellSamplesHandOver, TheFirstEstimateIsTakenByTheOthersWithAllItsProp
     // A processor that estimated the same cells at the same time leaves nothing of its own.
     PointData late = patch(-0.1f, 0.3f, 0.2f, 0.4f, 0.5f, 0.005f);
     Estimate three(late);
-    three.normals->process_cells(0);
-    three.normals->write_normals_and_cliplines();
+    three.run();
     shared.publish(late, planOne);
     PointData taker = patch(-0.1f, 0.3f, 0.2f, 0.4f, 0.5f, 0.005f);
     Estimate four(taker);
@@ -164,8 +167,7 @@ TEST(SharedCellSamplesHandOver, FromElsewhereIsMembershipOfTheCellsTakenOrPendin
     Estimate one(first);
     const SharedCellSamples::Plan planOne = shared.plan(*one.normals, low, high);
     EXPECT_FALSE(planOne.fromElsewhere(planOne.estimated.begin()->first)) << "claimed here";
-    one.normals->process_cells(0);
-    one.normals->write_normals_and_cliplines();
+    one.run();
     shared.publish(first, planOne);
     // A patch over the same border and beyond it, on another level: some cells taken, some
     // new, some far inside the box.
@@ -207,8 +209,7 @@ TEST(SharedCellSamplesHandOver, ACellClaimedElsewhereIsWaitedForUntilItIsLeftOrT
         std::thread waiter([&] { result = shared.wait_for_pending(waiting) ? 1 : 0; });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(result.load(), -1) << "nothing was left yet";
-        one.normals->process_cells(0);
-        one.normals->write_normals_and_cliplines();
+        one.run();
         if (abandon)
             shared.abandon();
         else
