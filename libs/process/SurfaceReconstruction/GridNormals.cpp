@@ -540,11 +540,13 @@ struct GridNormals::SortedPoints
     int bits_x = 0, bits_y = 0;
     std::vector<std::uint64_t> bucket_keys;     // ascending
     std::vector<std::uint32_t> bucket_starts;   // one more than buckets
-    // Within bucket b, the cells lie in order of (z, y, x) within the bucket: the copy position
-    // of the first point of row (z, y) (z m + y) is row_starts[b (m^2 + 1) + z m + y], and
-    // row_starts[b (m^2 + 1) + m^2] is the bucket's end (empty when too large, see
-    // build_sorted_cells).
-    std::vector<std::uint32_t> row_starts;
+    // Within bucket b, the cells lie in order of (z, y, x) within the bucket. With w = m (a
+    // start per cell) or w = 1 (a start per row of cells), the copy position of the first point
+    // of cell (x, y, z) (w = m) or of row (y, z) is cell_starts[b (m^2 w + 1) + (z m + y) w + x]
+    // (x = 0 for rows), and cell_starts[b (m^2 w + 1) + m^2 w] is the bucket's end. Empty
+    // (w = 0) when even the rows would take too much room, see build_sorted_cells.
+    std::vector<std::uint32_t> cell_starts;
+    int starts_per_row = 0;  // w
     std::vector<float> x, y, z;                 // with 8 entries of padding after the points
     std::vector<std::uint32_t> index;           // cloud index of every copy
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
@@ -827,21 +829,32 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
-    // The row index costs m^2 + 1 entries per bucket, which for radii of many cells and sparse
-    // points would outgrow the copy; the search then reads whole buckets.
-    if (const size_t rows = size_t(m) * size_t(m); sp.bucket_keys.size() * (rows + 1) <= valid + (size_t(1) << 20)) {
+    // The start index costs m^3 + 1 entries per bucket with a start per cell, m^2 + 1 with one
+    // per row, which for radii of many cells and sparse points would outgrow the copy: then the
+    // rows, or else whole buckets are read.
+    const size_t rows = size_t(m) * size_t(m);
+    const size_t buckets = sp.bucket_keys.size();
+    if (buckets * (rows * size_t(m) + 1) <= 2 * valid + (size_t(1) << 20))
+        sp.starts_per_row = m;
+    else if (buckets * (rows + 1) <= valid + (size_t(1) << 20))
+        sp.starts_per_row = 1;
+    if (sp.starts_per_row > 0) {
         const std::uint64_t cell_mask = (std::uint64_t(1) << bits_cell) - 1;
-        sp.row_starts.resize(sp.bucket_keys.size() * (rows + 1));
-        for (size_t b = 0; b < sp.bucket_keys.size(); ++b) {
-            std::uint32_t* starts = sp.row_starts.data() + b * (rows + 1);
+        // Entry e of a bucket starts the cells whose place (z m + y) m + x in the bucket, divided
+        // by m for rows, is e.
+        const size_t entries = rows * size_t(sp.starts_per_row);
+        const std::uint64_t divisor = sp.starts_per_row == m ? 1u : std::uint64_t(m);
+        sp.cell_starts.resize(buckets * (entries + 1));
+        for (size_t b = 0; b < buckets; ++b) {
+            std::uint32_t* starts = sp.cell_starts.data() + b * (entries + 1);
             size_t k = sp.bucket_starts[b];
             const size_t end = sp.bucket_starts[b + 1];
-            for (size_t row = 0; row < rows; ++row) {
-                while (k < end && (sort_keys[k] & cell_mask) / std::uint64_t(m) < row)
+            for (size_t e = 0; e < entries; ++e) {
+                while (k < end && (sort_keys[k] & cell_mask) / divisor < e)
                     ++k;
-                starts[row] = static_cast<std::uint32_t>(k);
+                starts[e] = static_cast<std::uint32_t>(k);
             }
-            starts[rows] = static_cast<std::uint32_t>(end);
+            starts[entries] = static_cast<std::uint32_t>(end);
         }
     }
     // The attributes the smoothing reads, in the same order.
@@ -962,14 +975,25 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         const int z0 = std::max(lowest[2] - cz, 0), z1 = std::min(highest[2] - cz, m - 1);
         if (y0 > y1 || z0 > z1)
             continue;
-        if (sp->row_starts.empty()) {
+        const int w = sp->starts_per_row;
+        if (w == 0) {
             add_range(sp->bucket_starts[near.index], sp->bucket_starts[near.index + 1]);
             continue;
         }
-        const std::uint32_t* starts = sp->row_starts.data() + size_t(near.index) * (rows + 1);
-        for (int z = z0; z <= z1; ++z) {
-            add_range(starts[z * m + y0], starts[z * m + y1 + 1]);
+        const std::uint32_t* starts = sp->cell_starts.data() + size_t(near.index) * (rows * size_t(w) + 1);
+        if (w == 1) {
+            for (int z = z0; z <= z1; ++z)
+                add_range(starts[z * m + y0], starts[z * m + y1 + 1]);
+            continue;
         }
+        // With a start per cell, only the cells within the bounds along x too (a whole row
+        // joins the next).
+        const int x0 = std::max(lowest[0] - cx, 0), x1 = std::min(highest[0] - cx, m - 1);
+        for (int z = z0; z <= z1; ++z)
+            for (int y = y0; y <= y1; ++y) {
+                const std::uint32_t* row = starts + (z * m + y) * m;
+                add_range(row[x0], row[x1 + 1]);
+            }
     }
 
     size_t total = 0;
@@ -1050,12 +1074,12 @@ __attribute__((target("avx2"))) std::uint32_t bucket_starts_avx2(std::uint32_t* 
     return std::uint32_t(_mm_cvtsi128_si32(m));
 }
 
-// ranks[lane] for the (up to) eight keys keys[p] .. keys[p + 7] of consecutive positions in
-// bucket order: `begin` plus the number of keys among keys[begin] .. keys[end - 1] smaller than
-// the lane's key, where [begin, end) covers the whole buckets of those positions and the keys
-// are followed by at least 8 of the greatest value.
-__attribute__((target("avx2"), always_inline)) inline void block_ranks_avx2(const std::int64_t* keys, size_t p,
-                                                                          size_t begin, size_t end, std::uint32_t* ranks)
+// The ranks (lane by lane) of the (up to) eight keys keys[p] .. keys[p + 7] of consecutive
+// positions in bucket order: `begin` plus the number of keys among keys[begin] .. keys[end - 1]
+// smaller than the lane's key, where [begin, end) covers the whole buckets of those positions
+// and the keys are followed by at least 8 of the greatest value.
+__attribute__((target("avx2"), always_inline)) inline __m256i block_ranks_avx2(const std::int64_t* keys, size_t p,
+                                                                             size_t begin, size_t end)
 {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p + 4));
@@ -1077,13 +1101,11 @@ __attribute__((target("avx2"), always_inline)) inline void block_ranks_avx2(cons
     }
     smaller_low = _mm256_add_epi64(smaller_low, other_low);
     smaller_high = _mm256_add_epi64(smaller_high, other_high);
-    // The counts fit in 32 bits: the even halves of the lanes, in lane order.
-    const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    const __m128i a = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(smaller_low, pick));
-    const __m128i b = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(smaller_high, pick));
-    const __m128i base = _mm_set1_epi32(int(begin));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ranks), _mm_add_epi32(a, base));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ranks + 4), _mm_add_epi32(b, base));
+    // The counts fit in 32 bits: the even halves of the lanes (0 1 4 5 | 2 3 6 7 after the
+    // shuffle), in lane order.
+    const __m256 even = _mm256_shuffle_ps(_mm256_castsi256_ps(smaller_low), _mm256_castsi256_ps(smaller_high), 0x88);
+    const __m256i ordered = _mm256_permute4x64_epi64(_mm256_castps_si256(even), 0xD8);
+    return _mm256_add_epi32(ordered, _mm256_set1_epi32(int(begin)));
 }
 
 void block_ranks_scalar(const std::int64_t* keys, size_t p, size_t begin, size_t end, std::uint32_t* ranks)
@@ -1123,10 +1145,30 @@ __attribute__((target("avx2"))) void rank_blocks_avx2(const std::int64_t* ordere
     for (size_t p = 0; p < count; p += 8) {
         const size_t lanes = std::min<size_t>(8, count - p);
         const BlockSpan span = block_span(ordered, starts, p, lanes, scale, last_bucket, std::uint32_t(count));
-        alignas(16) std::uint32_t ranks[8];
-        block_ranks_avx2(ordered, p, span.begin, span.end, ranks);
+        const __m256i ranks = block_ranks_avx2(ordered, p, span.begin, span.end);
+        const std::uint32_t* slot = slot_at + p;
+        if (lanes == 8) {
+            // The ranks straight from the register, two at a time: reading them back from a
+            // vector store waits for the store.
+            const __m128i low = _mm256_castsi256_si128(ranks), high = _mm256_extracti128_si256(ranks, 1);
+            const std::uint64_t r01 = std::uint64_t(_mm_cvtsi128_si64(low));
+            const std::uint64_t r23 = std::uint64_t(_mm_extract_epi64(low, 1));
+            const std::uint64_t r45 = std::uint64_t(_mm_cvtsi128_si64(high));
+            const std::uint64_t r67 = std::uint64_t(_mm_extract_epi64(high, 1));
+            slot_of_rank[std::uint32_t(r01)] = slot[0];
+            slot_of_rank[r01 >> 32] = slot[1];
+            slot_of_rank[std::uint32_t(r23)] = slot[2];
+            slot_of_rank[r23 >> 32] = slot[3];
+            slot_of_rank[std::uint32_t(r45)] = slot[4];
+            slot_of_rank[r45 >> 32] = slot[5];
+            slot_of_rank[std::uint32_t(r67)] = slot[6];
+            slot_of_rank[r67 >> 32] = slot[7];
+            continue;
+        }
+        alignas(32) std::uint32_t rank[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rank), ranks);
         for (size_t lane = 0; lane < lanes; ++lane)
-            slot_of_rank[ranks[lane]] = slot_at[p + lane];
+            slot_of_rank[rank[lane]] = slot[lane];
     }
 }
 
