@@ -955,10 +955,32 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         lowest[a] = grid_detail::round_to_cell(below / m_cell_size);
         highest[a] = grid_detail::round_to_cell(above / m_cell_size);
     }
-    // Per bucket, its rows (z, y) of cells within those bounds: consecutive y of one z lie side
-    // by side; ranges that meet are joined.
+    // Rows of cells that lie too far from the query along y and z hold no hit: a point of key c
+    // along an axis lies within (c - 1/2 - e, c + 1/2 + e) cells, e = (|c| + 2) 2^-23 the
+    // rounding of the key (taken twice over), and a hit's exact squared distance stays below
+    // r^2 (1 + 1e-6) (the float sum of rounded squares below r^2 bounds it). Per key along y
+    // and z the squared gap from the query to that interval (none for too many keys).
+    constexpr int kMaxGapKeys = 64;
+    double gap_y[kMaxGapKeys], gap_z[kMaxGapKeys];
+    const bool gaps = highest[1] - lowest[1] < kMaxGapKeys && highest[2] - lowest[2] < kMaxGapKeys;
+    const double reach2 = double(squared_radius) * (1.0 + 2e-6) + 1e-40;
+    if (gaps) {
+        const double s = m_cell_size;
+        auto gap = [s](int c, float q) {
+            const double e = (std::fabs(double(c)) + 4.0) * 0x1p-22;
+            const double lo = (double(c) - 0.5 - e) * s, hi = (double(c) + 0.5 + e) * s;
+            const double d = std::max({0.0, lo - double(q), double(q) - hi});
+            return d * d;
+        };
+        for (int c = lowest[1]; c <= highest[1]; ++c)
+            gap_y[c - lowest[1]] = gap(c, query[1]);
+        for (int c = lowest[2]; c <= highest[2]; ++c)
+            gap_z[c - lowest[2]] = gap(c, query[2]);
+    }
+    // Per bucket, its rows (z, y) of cells within those bounds (and within the x bounds with a
+    // start per cell): the rows of one z lie side by side; ranges that meet are joined.
     ws.ranges.clear();
-    auto add_range = [&ws](std::uint32_t first, std::uint32_t last) {
+    auto add_range = [&ws](std::uint32_t first, std::uint32_t last) __attribute__((always_inline)) {
         if (first == last)
             return;
         if (!ws.ranges.empty() && ws.ranges.back().second == first)
@@ -967,6 +989,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
             ws.ranges.emplace_back(first, last);
     };
     const size_t rows = size_t(m) * size_t(m);
+    const int w = sp->starts_per_row;
     for (const Workspace::NearBucket& near : ws.near_buckets) {
         const int cx = near.x * m, cy = near.y * m, cz = near.z * m;
         if (highest[0] < cx || lowest[0] >= cx + m)
@@ -975,25 +998,23 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         const int z0 = std::max(lowest[2] - cz, 0), z1 = std::min(highest[2] - cz, m - 1);
         if (y0 > y1 || z0 > z1)
             continue;
-        const int w = sp->starts_per_row;
         if (w == 0) {
             add_range(sp->bucket_starts[near.index], sp->bucket_starts[near.index + 1]);
             continue;
         }
         const std::uint32_t* starts = sp->cell_starts.data() + size_t(near.index) * (rows * size_t(w) + 1);
-        if (w == 1) {
-            for (int z = z0; z <= z1; ++z)
-                add_range(starts[z * m + y0], starts[z * m + y1 + 1]);
-            continue;
-        }
-        // With a start per cell, only the cells within the bounds along x too (a whole row
-        // joins the next).
-        const int x0 = std::max(lowest[0] - cx, 0), x1 = std::min(highest[0] - cx, m - 1);
-        for (int z = z0; z <= z1; ++z)
+        // The cells of a row within the x bounds: a whole row with a start per row.
+        const int x0 = w == 1 ? 0 : std::max(lowest[0] - cx, 0);
+        const int x1 = w == 1 ? 0 : std::min(highest[0] - cx, m - 1);
+        for (int z = z0; z <= z1; ++z) {
+            const double gz = gaps ? gap_z[cz + z - lowest[2]] : 0.0;
             for (int y = y0; y <= y1; ++y) {
-                const std::uint32_t* row = starts + (z * m + y) * m;
+                if (gaps && gz + gap_y[cy + y - lowest[1]] >= reach2)
+                    continue;
+                const std::uint32_t* row = starts + (z * m + y) * w;
                 add_range(row[x0], row[x1 + 1]);
             }
+        }
     }
 
     size_t total = 0;

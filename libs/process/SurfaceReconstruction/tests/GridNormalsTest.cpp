@@ -1027,9 +1027,11 @@ struct GridNormalsSearchProbe
 
 TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
 {
-    // Random points in a block, a lattice whose points lie on the cells' faces, and a radius of
-    // many cells over sparse points (where the search reads whole buckets), also with a number
-    // of points that leaves the copy's last block of eight short.
+    // Random points in a block, a lattice whose points lie on the cells' faces, and radii of
+    // many cells over sparse points, also with a number of points that leaves the copy's last
+    // block of eight short. The copy keeps a start per cell of its buckets for the default and
+    // the wide radius (13 cells), a start per row for radii of 27 cells and of 60 cells over a
+    // few buckets, and none over hundreds of buckets of 60 cells (the search reads them whole).
     struct Case
     {
         const char* name;
@@ -1037,12 +1039,15 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
         double spacing;
         float radius;  // 0: the default for the spacing
         size_t count = 0;  // random points; 0: the kind's own number
+        float side = 0.0f;  // of the block of random points; 0: the kind's own
     };
     const Case cases[] = {
         {"random", 0, 0.015, 0.0f},
         {"lattice on the faces", 1, 0.015, 0.0f},
-        {"wide radius", 2, 0.015, 0.4f},
-        {"wide radius, last block short", 2, 0.015, 0.4f, 5997},
+        {"wide radius", 2, 0.015, 0.2f},
+        {"radius of 27 cells, last block short", 2, 0.015, 0.4f, 5997},
+        {"radius of 60 cells, a start per row", 2, 0.015, 0.9f},
+        {"radius of 60 cells, whole buckets", 2, 0.015, 0.9f, 6000, 6.4f},
     };
     for (const Case& c : cases) {
         NormalAndClipline params;
@@ -1062,7 +1067,7 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
         } else {
             // A block, so that the sphere's caps hold points along every axis.
             const size_t n = c.count > 0 ? c.count : c.kind == 0 ? 60000 : 6000;
-            const float side = c.kind == 0 ? 0.3f : 1.2f;
+            const float side = c.side > 0.0f ? c.side : c.kind == 0 ? 0.3f : 1.2f;
             for (size_t i = 0; i < n; ++i)
                 positions.push_back(Vec3f(unit(engine) * side - 0.1f, unit(engine) * side - 0.2f, unit(engine) * side + 1.0f));
         }
