@@ -547,6 +547,8 @@ struct GridNormals::SortedPoints
     // (w = 0) when even the rows would take too much room, see build_sorted_cells.
     std::vector<std::uint32_t> cell_starts;
     int starts_per_row = 0;  // w
+    // With starts and m^2 <= 64: per bucket the rows (bit z m + y) that hold points.
+    std::vector<std::uint64_t> row_masks;
     std::vector<float> x, y, z;                 // with 8 entries of padding after the points
     std::vector<std::uint32_t> index;           // cloud index of every copy
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
@@ -856,6 +858,17 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
             }
             starts[entries] = static_cast<std::uint32_t>(end);
         }
+        if (rows <= 64) {
+            const size_t w = size_t(sp.starts_per_row);
+            sp.row_masks.assign(buckets, 0);
+            for (size_t b = 0; b < buckets; ++b) {
+                const std::uint32_t* starts = sp.cell_starts.data() + b * (entries + 1);
+                std::uint64_t mask = 0;
+                for (size_t row = 0; row < rows; ++row)
+                    mask |= std::uint64_t(starts[row * w] != starts[(row + 1) * w]) << row;
+                sp.row_masks[b] = mask;
+            }
+        }
     }
     // The attributes the smoothing reads, in the same order.
     if (const auto* rgb8 = m_cloud->rgb8()) {
@@ -977,6 +990,20 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         for (int c = lowest[2]; c <= highest[2]; ++c)
             gap_z[c - lowest[2]] = gap(c, query[2]);
     }
+    // Per key along z, the keys along y (a run: the gaps fall, then grow) of the rows within
+    // reach; all within the bounds without gaps.
+    std::pair<int, int> run_y[kMaxGapKeys];
+    if (gaps) {
+        for (int c = lowest[2]; c <= highest[2]; ++c) {
+            const double gz = gap_z[c - lowest[2]];
+            int first = lowest[1], last = highest[1];
+            while (first <= last && gz + gap_y[first - lowest[1]] >= reach2)
+                ++first;
+            while (last >= first && gz + gap_y[last - lowest[1]] >= reach2)
+                --last;
+            run_y[c - lowest[2]] = {first, last};
+        }
+    }
     // Per bucket, its rows (z, y) of cells within those bounds (and within the x bounds with a
     // start per cell): the rows of one z lie side by side; ranges that meet are joined.
     ws.ranges.clear();
@@ -1006,6 +1033,22 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         // The cells of a row within the x bounds: a whole row with a start per row.
         const int x0 = w == 1 ? 0 : std::max(lowest[0] - cx, 0);
         const int x1 = w == 1 ? 0 : std::min(highest[0] - cx, m - 1);
+        if (gaps && !sp->row_masks.empty()) {
+            // Only the rows that hold points, of each z those of its run of y within reach.
+            const std::uint64_t occupied = sp->row_masks[near.index];
+            for (int z = z0; z <= z1; ++z) {
+                const int ya = std::max(y0, run_y[cz + z - lowest[2]].first - cy);
+                const int yb = std::min(y1, run_y[cz + z - lowest[2]].second - cy);
+                if (ya > yb)
+                    continue;
+                const std::uint64_t window = ((std::uint64_t(2) << (yb - ya)) - 1) << (z * m + ya);
+                for (std::uint64_t bits = occupied & window; bits != 0; bits &= bits - 1) {
+                    const std::uint32_t* row = starts + std::countr_zero(bits) * w;
+                    add_range(row[x0], row[x1 + 1]);
+                }
+            }
+            continue;
+        }
         for (int z = z0; z <= z1; ++z) {
             const double gz = gaps ? gap_z[cz + z - lowest[2]] : 0.0;
             for (int y = y0; y <= y1; ++y) {
