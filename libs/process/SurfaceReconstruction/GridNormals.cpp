@@ -969,8 +969,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
         highest[a] = grid_detail::round_to_cell(above / m_cell_size);
     }
     // Rows of cells that lie too far from the query along y and z hold no hit: a point of key c
-    // along an axis lies within (c - 1/2 - e, c + 1/2 + e) cells, e = (|c| + 2) 2^-23 the
-    // rounding of the key (taken twice over), and a hit's exact squared distance stays below
+    // along an axis lies within (c - 1/2 - e, c + 1/2 + e) cells, e = (|c| + 4) 2^-22 (twice
+    // what the rounding of the key can shift it by), and a hit's exact squared distance stays below
     // r^2 (1 + 1e-6) (the float sum of rounded squares below r^2 bounds it). Per key along y
     // and z the squared gap from the query to that interval (none for too many keys).
     constexpr int kMaxGapKeys = 64;
