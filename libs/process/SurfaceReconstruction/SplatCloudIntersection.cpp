@@ -14,9 +14,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <iostream>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
+
+#include <sched.h>
 
 namespace Xol {
 
@@ -35,8 +40,66 @@ struct ProjectionCell
     float best_d2 = kIntersectionLargestFloat;
     float weight = 0.0f;
     Vec2f best{0.0f, 0.0f};
-    Vec2i key{0, 0};
+    size_t first = 0;  // the first point in the cell
 };
+
+// The projection of one point: its plane position, cell key (x in the high half), weight, and
+// whether it has a cell.
+struct ProjectedPoint
+{
+    std::uint64_t key;
+    float x, y, w;
+    bool ok;
+};
+
+std::uint64_t pack_key(int kx, int ky)
+{
+    return (std::uint64_t(std::uint32_t(kx)) << 32) | std::uint64_t(std::uint32_t(ky));
+}
+
+// The part of the cell table (of `parts`) a key belongs to.
+size_t key_part(std::uint64_t key, size_t parts)
+{
+    return size_t(((key * 0x9E3779B97F4A7C15ull) >> 32) % parts);
+}
+
+size_t usable_cpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return size_t(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Runs job(t) for t = 1 .. count - 1 on threads of their own and job(0) on the caller, and
+// rethrows the first exception after all joined.
+template <class Job>
+void run_parts(size_t count, Job job)
+{
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> errors(count);
+    threads.reserve(count > 0 ? count - 1 : 0);
+    for (size_t t = 1; t < count; ++t)
+        threads.emplace_back([&job, &errors, t] {
+            try {
+                job(t);
+            } catch (...) {
+                errors[t] = std::current_exception();
+            }
+        });
+    try {
+        if (count > 0)
+            job(0);
+    } catch (...) {
+        errors[0] = std::current_exception();
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
 
 // The points one out-of-core cell contributes to a clipped cloud.
 struct CellResult
@@ -351,49 +414,96 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
     if (m_progress)
         m_progress->start(count, 10000, QT_TRANSLATE_NOOP("Progress", "Project Points"));
 
-    CellMap2<ProjectionCell> cells;
-    ProjectionCell* last = nullptr;
-    Vec2i last_key(0, 0);
-    for (size_t i = 0; i < count; ++i) {
-        const Vec3f& p = (*points)[i];
-        const float w = static_cast<float>(1.0 - std::fabs(Vec3d((*normals)[i]) | N));
-        const Vec2d local = frame.to_local(Vec3d(p));
-        const float x = static_cast<float>(local[0]);
-        const float y = static_cast<float>(local[1]);
-        bool ok_x = true, ok_y = true;
-        const Vec2i key(grid_detail::round_to_cell(x / s, &ok_x), grid_detail::round_to_cell(y / s, &ok_y));
-        if (ok_x && ok_y) {
-            if (!last || key != last_key) {
+    // Large clouds are projected on several threads: first every point's plane position and
+    // cell, then each part of the cell table by a thread of its own, which visits its cells'
+    // points in cloud order. Each cell thus sees its points in the same order as on one
+    // thread, and the cells are listed by their first point whatever the number of threads.
+    constexpr size_t kPointsPerThread = 32768;
+    const size_t threads = std::clamp<size_t>(count / kPointsPerThread, 1, std::min<size_t>(usable_cpus(), 8));
+    std::vector<ProjectedPoint> projected(count);
+    {
+        constexpr size_t kChunk = 8192;
+        const size_t chunks = (count + kChunk - 1) / kChunk;
+        std::atomic<size_t> next{0}, done{0};
+        size_t reported = 0;
+        run_parts(threads, [&](size_t t) {
+            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
+                const size_t last = std::min(count, (c + 1) * kChunk);
+                for (size_t i = c * kChunk; i < last; ++i) {
+                    const Vec3f& p = (*points)[i];
+                    ProjectedPoint& q = projected[i];
+                    q.w = static_cast<float>(1.0 - std::fabs(Vec3d((*normals)[i]) | N));
+                    const Vec2d local = frame.to_local(Vec3d(p));
+                    q.x = static_cast<float>(local[0]);
+                    q.y = static_cast<float>(local[1]);
+                    bool ok_x = true, ok_y = true;
+                    const int kx = grid_detail::round_to_cell(q.x / s, &ok_x);
+                    const int ky = grid_detail::round_to_cell(q.y / s, &ok_y);
+                    q.ok = ok_x && ok_y;
+                    q.key = pack_key(kx, ky);
+                }
+                const size_t total = done.fetch_add(last - c * kChunk) + (last - c * kChunk);
+                // Only the calling thread reports.
+                if (t == 0 && m_progress) {
+                    m_progress->advance(total - reported);
+                    reported = total;
+                }
+            }
+        });
+        if (m_progress && reported < count)
+            m_progress->advance(count - reported);
+    }
+
+    std::vector<CellMap2<ProjectionCell>> parts(threads);
+    run_parts(threads, [&](size_t t) {
+        CellMap2<ProjectionCell>& cells = parts[t];
+        ProjectionCell* last = nullptr;
+        std::uint64_t last_key = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const ProjectedPoint& q = projected[i];
+            if (!q.ok || (threads > 1 && key_part(q.key, threads) != t))
+                continue;
+            if (!last || q.key != last_key) {
+                const Vec2i key(int(std::uint32_t(q.key >> 32)), int(std::uint32_t(q.key)));
                 auto [it, fresh] = cells.try_emplace(key);
                 if (fresh)
-                    it->second.key = key;
+                    it->second.first = i;
                 last = &it->second;
-                last_key = key;
+                last_key = q.key;
             }
-            const float dx = x - static_cast<float>(key[0]) * s;
-            const float dy = y - static_cast<float>(key[1]) * s;
+            const Vec2i key(int(std::uint32_t(q.key >> 32)), int(std::uint32_t(q.key)));
+            const float dx = q.x - static_cast<float>(key[0]) * s;
+            const float dy = q.y - static_cast<float>(key[1]) * s;
             const float d2 = dx * dx + dy * dy;
             if (d2 < last->best_d2) {
                 last->best_d2 = d2;
-                last->best = Vec2f(x, y);
+                last->best = Vec2f(q.x, q.y);
             }
-            last->weight = static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(w));
+            last->weight = static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(q.w));
         }
-        if (m_progress)
-            m_progress->advance(1);
-    }
+    });
+    projected = std::vector<ProjectedPoint>();
 
     const double thickness = m_intersection.thickness();
-    for (auto& entry : cells)
-        entry.second.weight = static_cast<float>(static_cast<double>(entry.second.weight) / thickness);
+    std::vector<const ProjectionCell*> cells;
+    size_t cell_count = 0;
+    for (const auto& part : parts)
+        cell_count += part.size();
+    cells.reserve(cell_count);
+    for (auto& part : parts)
+        for (auto& entry : part) {
+            entry.second.weight = static_cast<float>(static_cast<double>(entry.second.weight) / thickness);
+            cells.push_back(&entry.second);
+        }
+    std::sort(cells.begin(), cells.end(),
+              [](const ProjectionCell* a, const ProjectionCell* b) { return a->first < b->first; });
 
     if (m_progress)
         m_progress->start(cells.size(), 1000, QT_TRANSLATE_NOOP("Progress", "Filtering"));
     init_sketch2d(sketch);
     sketch.density_points.reserve(cells.size());
-    for (const auto& entry : cells) {
-        const ProjectionCell& c = entry.second;
-        sketch.density_points.emplace_back(c.best[0], c.best[1], c.weight);
+    for (const ProjectionCell* c : cells) {
+        sketch.density_points.emplace_back(c->best[0], c->best[1], c->weight);
         if (m_progress)
             m_progress->advance(1);
     }
