@@ -48,8 +48,8 @@ struct ProjectionCell
 struct ProjectedPoint
 {
     std::uint64_t key;
+    size_t index;
     float x, y, w;
-    bool ok;
 };
 
 std::uint64_t pack_key(int kx, int ky)
@@ -420,18 +420,23 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
     // thread, and the cells are listed by their first point whatever the number of threads.
     constexpr size_t kPointsPerThread = 32768;
     const size_t threads = std::clamp<size_t>(count / kPointsPerThread, 1, std::min<size_t>(usable_cpus(), 8));
-    std::vector<ProjectedPoint> projected(count);
+    // The points of every chunk that have a cell, one list per part of the table.
+    constexpr size_t kChunk = 8192;
+    const size_t chunks = (count + kChunk - 1) / kChunk;
+    std::vector<std::vector<ProjectedPoint>> lists(chunks * threads);
     {
-        constexpr size_t kChunk = 8192;
-        const size_t chunks = (count + kChunk - 1) / kChunk;
         std::atomic<size_t> next{0}, done{0};
         size_t reported = 0;
         run_parts(threads, [&](size_t t) {
             for (size_t c; (c = next.fetch_add(1)) < chunks;) {
-                const size_t last = std::min(count, (c + 1) * kChunk);
-                for (size_t i = c * kChunk; i < last; ++i) {
+                const size_t first = c * kChunk, last = std::min(count, first + kChunk);
+                std::vector<ProjectedPoint>* chunk_lists = lists.data() + c * threads;
+                if (threads == 1)
+                    chunk_lists[0].reserve(last - first);
+                for (size_t i = first; i < last; ++i) {
                     const Vec3f& p = (*points)[i];
-                    ProjectedPoint& q = projected[i];
+                    ProjectedPoint q;
+                    q.index = i;
                     q.w = static_cast<float>(1.0 - std::fabs(Vec3d((*normals)[i]) | N));
                     const Vec2d local = frame.to_local(Vec3d(p));
                     q.x = static_cast<float>(local[0]);
@@ -439,10 +444,12 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
                     bool ok_x = true, ok_y = true;
                     const int kx = grid_detail::round_to_cell(q.x / s, &ok_x);
                     const int ky = grid_detail::round_to_cell(q.y / s, &ok_y);
-                    q.ok = ok_x && ok_y;
+                    if (!ok_x || !ok_y)
+                        continue;
                     q.key = pack_key(kx, ky);
+                    chunk_lists[threads > 1 ? key_part(q.key, threads) : 0].push_back(q);
                 }
-                const size_t total = done.fetch_add(last - c * kChunk) + (last - c * kChunk);
+                const size_t total = done.fetch_add(last - first) + (last - first);
                 // Only the calling thread reports.
                 if (t == 0 && m_progress) {
                     m_progress->advance(total - reported);
@@ -459,30 +466,29 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
         CellMap2<ProjectionCell>& cells = parts[t];
         ProjectionCell* last = nullptr;
         std::uint64_t last_key = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const ProjectedPoint& q = projected[i];
-            if (!q.ok || (threads > 1 && key_part(q.key, threads) != t))
-                continue;
-            if (!last || q.key != last_key) {
-                const Vec2i key(int(std::uint32_t(q.key >> 32)), int(std::uint32_t(q.key)));
-                auto [it, fresh] = cells.try_emplace(key);
-                if (fresh)
-                    it->second.first = i;
-                last = &it->second;
-                last_key = q.key;
+        Vec2i key(0, 0);
+        for (size_t c = 0; c < chunks; ++c) {
+            for (const ProjectedPoint& q : lists[c * threads + t]) {
+                if (!last || q.key != last_key) {
+                    key = Vec2i(int(std::uint32_t(q.key >> 32)), int(std::uint32_t(q.key)));
+                    auto [it, fresh] = cells.try_emplace(key);
+                    if (fresh)
+                        it->second.first = q.index;
+                    last = &it->second;
+                    last_key = q.key;
+                }
+                const float dx = q.x - static_cast<float>(key[0]) * s;
+                const float dy = q.y - static_cast<float>(key[1]) * s;
+                const float d2 = dx * dx + dy * dy;
+                if (d2 < last->best_d2) {
+                    last->best_d2 = d2;
+                    last->best = Vec2f(q.x, q.y);
+                }
+                last->weight = static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(q.w));
             }
-            const Vec2i key(int(std::uint32_t(q.key >> 32)), int(std::uint32_t(q.key)));
-            const float dx = q.x - static_cast<float>(key[0]) * s;
-            const float dy = q.y - static_cast<float>(key[1]) * s;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 < last->best_d2) {
-                last->best_d2 = d2;
-                last->best = Vec2f(q.x, q.y);
-            }
-            last->weight = static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(q.w));
+            lists[c * threads + t] = std::vector<ProjectedPoint>();
         }
     });
-    projected = std::vector<ProjectedPoint>();
 
     const double thickness = m_intersection.thickness();
     std::vector<const ProjectionCell*> cells;
@@ -527,17 +533,44 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
     if (m_progress)
         m_progress->start(n, 10000, QT_TRANSLATE_NOOP("Progress", "Clipping"));
     const std::vector<Vec3f>* points = cloud.points();
+    const std::vector<Vec3f>* normals = cloud.normals();
     const std::vector<int>* labels = cloud.labels();
-    size_t kept = 0;
-    for (size_t i = 0; i < n && points; ++i) {
-        const Vec3f& p = (*points)[i];
-        if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i)))) {
-            keep[i] = 1;
-            ++kept;
-        }
-        if (m_progress)
-            m_progress->advance(1);
+    // The slab test of a large cloud in chunks on several threads; a cleanup test is asked on
+    // the calling thread only, in cloud order.
+    constexpr size_t kChunk = 8192;
+    constexpr size_t kPointsPerThread = 65536;
+    const size_t chunks = points ? (n + kChunk - 1) / kChunk : 0;
+    const size_t threads =
+        cleanup ? 1 : std::clamp<size_t>(n / kPointsPerThread, 1, std::min<size_t>(usable_cpus(), 8));
+    std::vector<size_t> offsets(chunks + 1, 0);  // kept points before each chunk
+    {
+        std::atomic<size_t> next{0}, done{0};
+        size_t reported = 0;
+        run_parts(threads, [&](size_t t) {
+            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
+                const size_t first = c * kChunk, last = std::min(n, first + kChunk);
+                size_t kept = 0;
+                for (size_t i = first; i < last; ++i) {
+                    const Vec3f& p = (*points)[i];
+                    if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i)))) {
+                        keep[i] = 1;
+                        ++kept;
+                    }
+                }
+                offsets[c + 1] = kept;
+                const size_t total = done.fetch_add(last - first) + (last - first);
+                if (t == 0 && m_progress) {
+                    m_progress->advance(total - reported);
+                    reported = total;
+                }
+            }
+        });
+        if (m_progress && reported < n)
+            m_progress->advance(n - reported);
     }
+    for (size_t c = 0; c < chunks; ++c)
+        offsets[c + 1] += offsets[c];
+    const size_t kept = offsets[chunks];
     LOG_DEBUG_STREAM("Removed points: " << n - kept << " / " << n << std::endl);
 
     // The projection reads positions and normals only: the clipped copy holds just those,
@@ -546,16 +579,24 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
     PointData clipped;
     if (points)
         clipped.request_points();
-    if (cloud.normals())
+    if (normals)
         clipped.request_normals();
     clipped.resize(kept);
-    for (size_t i = 0, k = 0; i < n && k < kept; ++i) {
-        if (!keep[i])
-            continue;
-        (*clipped.points())[k] = (*points)[i];
-        if (cloud.normals())
-            (*clipped.normals())[k] = (*cloud.normals())[i];
-        ++k;
+    if (kept > 0) {
+        std::atomic<size_t> next{0};
+        run_parts(threads, [&](size_t) {
+            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
+                const size_t last = std::min(n, (c + 1) * kChunk);
+                for (size_t i = c * kChunk, k = offsets[c]; i < last; ++i) {
+                    if (!keep[i])
+                        continue;
+                    (*clipped.points())[k] = (*points)[i];
+                    if (normals)
+                        (*clipped.normals())[k] = (*normals)[i];
+                    ++k;
+                }
+            }
+        });
     }
     return project_points(clipped, cell_size, sketch);
 }

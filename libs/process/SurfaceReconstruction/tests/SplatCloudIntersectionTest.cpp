@@ -397,6 +397,21 @@ TEST(SplatCloudIntersectionTest, LargeCloudProjectsAsOnePassInCloudOrder)
     ASSERT_EQ(progress.reached.size(), 2u);
     EXPECT_EQ(progress.reached[1], points.size());
     EXPECT_EQ(progress.current(), expected.size());
+
+    // Clipping the large cloud keeps the points of the slab in order, as a plain filter does.
+    SplatCloudIntersection thin(slab(0.25, 0.75), nullptr);
+    std::vector<Vec3f> inside_points, inside_normals;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (thin.is_inside(Vec3d(points[i]))) {
+            inside_points.push_back(points[i]);
+            inside_normals.push_back(normals[i]);
+        }
+    ASSERT_GT(inside_points.size(), 100000u);
+    ASSERT_LT(inside_points.size(), points.size() / 2 + 10000);
+    Sketch2D clipped, filtered;
+    ASSERT_TRUE(thin.remove_points_outside(cloud, size, clipped));
+    ASSERT_TRUE(thin.project_points(cloud_with(inside_points, inside_normals), size, filtered));
+    EXPECT_EQ(clipped.density_points, filtered.density_points);
 }
 
 TEST(SplatCloudIntersectionTest, ProgressRunsOfTheProjection)
