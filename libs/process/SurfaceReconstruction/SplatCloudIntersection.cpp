@@ -7,6 +7,7 @@
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "Utils/Logger.h"
+#include "Utils/ThreadParts.h"
 #include "Utils/LogStream.h"
 
 #include <QCoreApplication>
@@ -14,14 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <exception>
 #include <iostream>
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <thread>
-
-#include <sched.h>
 
 namespace Xol {
 
@@ -61,44 +58,6 @@ std::uint64_t pack_key(int kx, int ky)
 size_t key_part(std::uint64_t key, size_t parts)
 {
     return size_t(((key * 0x9E3779B97F4A7C15ull) >> 32) % parts);
-}
-
-size_t usable_cpus()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return size_t(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Runs job(t) for t = 1 .. count - 1 on threads of their own and job(0) on the caller, and
-// rethrows the first exception after all joined.
-template <class Job>
-void run_parts(size_t count, Job job)
-{
-    std::vector<std::thread> threads;
-    std::vector<std::exception_ptr> errors(count);
-    threads.reserve(count > 0 ? count - 1 : 0);
-    for (size_t t = 1; t < count; ++t)
-        threads.emplace_back([&job, &errors, t] {
-            try {
-                job(t);
-            } catch (...) {
-                errors[t] = std::current_exception();
-            }
-        });
-    try {
-        if (count > 0)
-            job(0);
-    } catch (...) {
-        errors[0] = std::current_exception();
-    }
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& error : errors)
-        if (error)
-            std::rethrow_exception(error);
 }
 
 // The points one out-of-core cell contributes to a clipped cloud.
@@ -419,7 +378,7 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
     // points in cloud order. Each cell thus sees its points in the same order as on one
     // thread, and the cells are listed by their first point whatever the number of threads.
     constexpr size_t kPointsPerThread = 32768;
-    const size_t threads = std::clamp<size_t>(count / kPointsPerThread, 1, std::min<size_t>(usable_cpus(), 8));
+    const size_t threads = thread_parts_for(count, kPointsPerThread);
     // The points of every chunk that have a cell, one list per part of the table.
     constexpr size_t kChunk = 8192;
     const size_t chunks = (count + kChunk - 1) / kChunk;
@@ -427,7 +386,7 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
     {
         std::atomic<size_t> next{0}, done{0};
         size_t reported = 0;
-        run_parts(threads, [&](size_t t) {
+        run_thread_parts(threads, [&](size_t t) {
             for (size_t c; (c = next.fetch_add(1)) < chunks;) {
                 const size_t first = c * kChunk, last = std::min(count, first + kChunk);
                 std::vector<ProjectedPoint>* chunk_lists = lists.data() + c * threads;
@@ -462,7 +421,7 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
     }
 
     std::vector<CellMap2<ProjectionCell>> parts(threads);
-    run_parts(threads, [&](size_t t) {
+    run_thread_parts(threads, [&](size_t t) {
         CellMap2<ProjectionCell>& cells = parts[t];
         ProjectionCell* last = nullptr;
         std::uint64_t last_key = 0;
@@ -540,13 +499,12 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
     constexpr size_t kChunk = 8192;
     constexpr size_t kPointsPerThread = 65536;
     const size_t chunks = points ? (n + kChunk - 1) / kChunk : 0;
-    const size_t threads =
-        cleanup ? 1 : std::clamp<size_t>(n / kPointsPerThread, 1, std::min<size_t>(usable_cpus(), 8));
+    const size_t threads = cleanup ? 1 : thread_parts_for(n, kPointsPerThread);
     std::vector<size_t> offsets(chunks + 1, 0);  // kept points before each chunk
     {
         std::atomic<size_t> next{0}, done{0};
         size_t reported = 0;
-        run_parts(threads, [&](size_t t) {
+        run_thread_parts(threads, [&](size_t t) {
             for (size_t c; (c = next.fetch_add(1)) < chunks;) {
                 const size_t first = c * kChunk, last = std::min(n, first + kChunk);
                 size_t kept = 0;
@@ -584,7 +542,7 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
     clipped.resize(kept);
     if (kept > 0) {
         std::atomic<size_t> next{0};
-        run_parts(threads, [&](size_t) {
+        run_thread_parts(threads, [&](size_t) {
             for (size_t c; (c = next.fetch_add(1)) < chunks;) {
                 const size_t last = std::min(n, (c + 1) * kChunk);
                 for (size_t i = c * kChunk, k = offsets[c]; i < last; ++i) {
