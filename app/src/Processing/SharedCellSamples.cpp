@@ -110,9 +110,12 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     const std::vector<Vec3f>* points = samples.points();
     const size_t n = points ? std::min(points->size(), samples.size()) : 0;
     std::vector<unsigned char> mask(samples.size(), 0);
-    // Every kept sample's cell, as a number in the order the cells first come up.
+    // The estimated cells numbered, so that one look-up tells whether a sample is kept and where
+    // its row goes.
     CellMap3<std::uint32_t> numbers;
     numbers.reserve(plan.estimated.size());
+    for (const auto& entry : plan.estimated)
+        numbers.emplace(entry.first, std::uint32_t(numbers.size()));
     std::vector<std::uint32_t> cellOfRow;
     // A sample lies in its cell's box (up to rounding), and a crossing cell's box overlaps the
     // border: a sample farther than a cell size from every face, inside or outside the box, is
@@ -132,10 +135,12 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
         Vec3i key;
         // Every estimated cell crosses the border: the box test spares most look-ups.
         if (!nearBorder((*points)[i]) || !cell_key((*points)[i], plan.cellSize, key) ||
-            !crosses(key, plan.cellSize, plan.low, plan.high) || !plan.estimated.contains(key))
+            !crosses(key, plan.cellSize, plan.low, plan.high))
+            continue;
+        const auto at = numbers.find(key);
+        if (at == numbers.end())
             continue;
         mask[i] = 1;
-        const auto [at, fresh] = numbers.try_emplace(key, std::uint32_t(numbers.size()));
         cellOfRow.push_back(at->second);
     }
     // The rows of every cell side by side, each cell's ascending (as the block keeps them).
@@ -156,18 +161,15 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto index = std::uint32_t(m_blocks.size());
         m_blocks.push_back(std::move(block));
-        for (const auto& entry : plan.estimated) {
-            const Vec3i& key = entry.first;
+        for (const auto& [key, number] : numbers) {
             m_claims.erase(key);
             const auto [at, fresh] = m_entries.try_emplace(key);
             if (!fresh)
                 continue;  // left here before (a plan made without claiming it)
             Entry& e = at->second;
             e.block = index;
-            if (auto it = numbers.find(key); it != numbers.end()) {
-                e.first = starts[it->second];
-                e.count = starts[it->second + 1] - starts[it->second];
-            }
+            e.first = starts[number];
+            e.count = starts[number + 1] - starts[number];
         }
     }
     m_published.notify_all();
