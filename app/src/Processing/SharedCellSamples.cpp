@@ -194,26 +194,38 @@ void SharedCellSamples::append_taken(const Plan& plan, PointData& samples) const
     // The rows wanted from each publisher's block, the blocks in the order the planned cells
     // first name them (so one processor appends in the same order on every run).
     std::vector<std::pair<std::shared_ptr<const Block>, std::vector<unsigned char>>> wanted;
+    constexpr size_t kNoSlot = ~size_t(0);
+    std::vector<size_t> slotOfBlock;  // per block its place in `wanted`
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The table is far larger than the caches (see plan): the slots of a few keys ahead are
+        // fetched while one is looked up.
+        constexpr size_t kAhead = 8;
         for (const std::vector<Vec3i>* keys : {&plan.taken, &plan.pending})
-            for (const Vec3i& key : *keys) {
+            for (size_t k = 0; k < std::min(kAhead, keys->size()); ++k)
+                m_entries.prefetch((*keys)[k]);
+        for (const std::vector<Vec3i>* keys : {&plan.taken, &plan.pending})
+            for (size_t k = 0; k < keys->size(); ++k) {
+                if (k + kAhead < keys->size())
+                    m_entries.prefetch((*keys)[k + kAhead]);
+                const Vec3i& key = (*keys)[k];
                 const auto it = m_entries.find(key);
                 if (it == m_entries.end() || it->second.count == 0)
                     continue;
                 const Entry& e = it->second;
-                const std::shared_ptr<const Block>& block = m_blocks[e.block];
-                auto at = std::find_if(wanted.begin(), wanted.end(),
-                                       [&block](const auto& w) { return w.first.get() == block.get(); });
-                if (at == wanted.end()) {
+                if (slotOfBlock.size() <= e.block)
+                    slotOfBlock.resize(m_blocks.size(), kNoSlot);
+                if (slotOfBlock[e.block] == kNoSlot) {
+                    const std::shared_ptr<const Block>& block = m_blocks[e.block];
+                    slotOfBlock[e.block] = wanted.size();
                     wanted.emplace_back(block, std::vector<unsigned char>(block->samples.size(), 0));
-                    at = wanted.end() - 1;
                 }
-                std::vector<unsigned char>& mask = at->second;
-                const std::uint32_t* rows = block->rows.data() + e.first;
-                for (std::uint32_t k = 0; k < e.count; ++k)
-                    if (rows[k] < mask.size())
-                        mask[rows[k]] = 1;
+                const Block& block = *m_blocks[e.block];
+                std::vector<unsigned char>& mask = wanted[slotOfBlock[e.block]].second;
+                const std::uint32_t* rows = block.rows.data() + e.first;
+                for (std::uint32_t r = 0; r < e.count; ++r)
+                    if (rows[r] < mask.size())
+                        mask[rows[r]] = 1;
             }
     }
     for (const auto& [block, mask] : wanted) {
