@@ -7,16 +7,16 @@
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "Utils/Logger.h"
-#include "Utils/ThreadParts.h"
 #include "Utils/LogStream.h"
+#include "Utils/ThreadParts.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iostream>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -40,8 +40,8 @@ struct ProjectionCell
     size_t first = 0;  // the first point in the cell
 };
 
-// The projection of one point: its plane position, cell key (x in the high half), weight, and
-// whether it has a cell.
+// The projection of a point that has a cell: its cloud index, plane position, weight and cell
+// key (x in the high half).
 struct ProjectedPoint
 {
     std::uint64_t key;
@@ -377,19 +377,26 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
     // cell, then each part of the cell table by a thread of its own, which visits its cells'
     // points in cloud order. Each cell thus sees its points in the same order as on one
     // thread, and the cells are listed by their first point whatever the number of threads.
+    // The cloud goes through in windows, which bounds the memory of the projected points.
     constexpr size_t kPointsPerThread = 32768;
-    const size_t threads = thread_parts_for(count, kPointsPerThread);
-    // The points of every chunk that have a cell, one list per part of the table.
     constexpr size_t kChunk = 8192;
-    const size_t chunks = (count + kChunk - 1) / kChunk;
-    std::vector<std::vector<ProjectedPoint>> lists(chunks * threads);
-    {
+    constexpr size_t kWindow = 32 * kChunk;
+    const size_t threads = thread_parts_for(count, kPointsPerThread);
+    std::vector<CellMap2<ProjectionCell>> parts(threads);
+    // The points of every chunk of the window that have a cell, one list per part of the table.
+    std::vector<std::vector<ProjectedPoint>> lists;
+    size_t reported = 0;
+    for (size_t window = 0; window < count; window += kWindow) {
+        const size_t window_end = std::min(count, window + kWindow);
+        const size_t chunks = (window_end - window + kChunk - 1) / kChunk;
+        lists.resize(chunks * threads);
         std::atomic<size_t> next{0}, done{0};
-        size_t reported = 0;
         run_thread_parts(threads, [&](size_t t) {
             for (size_t c; (c = next.fetch_add(1)) < chunks;) {
-                const size_t first = c * kChunk, last = std::min(count, first + kChunk);
+                const size_t first = window + c * kChunk, last = std::min(window_end, first + kChunk);
                 std::vector<ProjectedPoint>* chunk_lists = lists.data() + c * threads;
+                for (size_t part = 0; part < threads; ++part)
+                    chunk_lists[part].clear();
                 if (threads == 1)
                     chunk_lists[0].reserve(last - first);
                 for (size_t i = first; i < last; ++i) {
@@ -408,46 +415,48 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
                     q.key = pack_key(kx, ky);
                     chunk_lists[threads > 1 ? key_part(q.key, threads) : 0].push_back(q);
                 }
-                const size_t total = done.fetch_add(last - first) + (last - first);
+                const size_t total = window + done.fetch_add(last - first) + (last - first);
                 // Only the calling thread reports.
-                if (t == 0 && m_progress) {
+                if (t == 0 && m_progress && total > reported) {
                     m_progress->advance(total - reported);
                     reported = total;
                 }
             }
         });
-        if (m_progress && reported < count)
-            m_progress->advance(count - reported);
-    }
-
-    std::vector<CellMap2<ProjectionCell>> parts(threads);
-    run_thread_parts(threads, [&](size_t t) {
-        CellMap2<ProjectionCell>& cells = parts[t];
-        ProjectionCell* last = nullptr;
-        std::uint64_t last_key = 0;
-        Vec2i key(0, 0);
-        for (size_t c = 0; c < chunks; ++c) {
-            for (const ProjectedPoint& q : lists[c * threads + t]) {
-                if (!last || q.key != last_key) {
-                    key = Vec2i(int(std::uint32_t(q.key >> 32)), int(std::uint32_t(q.key)));
-                    auto [it, fresh] = cells.try_emplace(key);
-                    if (fresh)
-                        it->second.first = q.index;
-                    last = &it->second;
-                    last_key = q.key;
-                }
-                const float dx = q.x - static_cast<float>(key[0]) * s;
-                const float dy = q.y - static_cast<float>(key[1]) * s;
-                const float d2 = dx * dx + dy * dy;
-                if (d2 < last->best_d2) {
-                    last->best_d2 = d2;
-                    last->best = Vec2f(q.x, q.y);
-                }
-                last->weight = static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(q.w));
-            }
-            lists[c * threads + t] = std::vector<ProjectedPoint>();
+        if (m_progress && reported < window_end) {
+            m_progress->advance(window_end - reported);
+            reported = window_end;
         }
-    });
+
+        run_thread_parts(threads, [&](size_t t) {
+            CellMap2<ProjectionCell>& cells = parts[t];
+            ProjectionCell* last = nullptr;
+            std::uint64_t last_key = 0;
+            Vec2i key(0, 0);
+            for (size_t c = 0; c < chunks; ++c) {
+                for (const ProjectedPoint& q : lists[c * threads + t]) {
+                    if (!last || q.key != last_key) {
+                        key = Vec2i(int(std::uint32_t(q.key >> 32)), int(std::uint32_t(q.key)));
+                        auto [it, fresh] = cells.try_emplace(key);
+                        if (fresh)
+                            it->second.first = q.index;
+                        last = &it->second;
+                        last_key = q.key;
+                    }
+                    const float dx = q.x - static_cast<float>(key[0]) * s;
+                    const float dy = q.y - static_cast<float>(key[1]) * s;
+                    const float d2 = dx * dx + dy * dy;
+                    if (d2 < last->best_d2) {
+                        last->best_d2 = d2;
+                        last->best = Vec2f(q.x, q.y);
+                    }
+                    last->weight =
+                        static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(q.w));
+                }
+            }
+        });
+    }
+    lists = std::vector<std::vector<ProjectedPoint>>();
 
     const double thickness = m_intersection.thickness();
     std::vector<const ProjectionCell*> cells;

@@ -324,8 +324,8 @@ TEST(SplatCloudIntersectionTest, EmptySlabAndBadInputGiveNoSketch)
     }
 }
 
-// A cloud large enough to be projected on several threads gives what one pass over the points
-// in cloud order gives: per cell the first of its nearest points to the centre and the weights
+// A cloud large enough to be projected on several threads, in more than one window, gives what
+// one pass over the points in cloud order gives: per cell the first of its nearest points to the centre and the weights
 // summed in cloud order, the cells in the order of their first points. Points without a cell
 // (not finite) are skipped; the progress reaches every point.
 TEST(SplatCloudIntersectionTest, LargeCloudProjectsAsOnePassInCloudOrder)
