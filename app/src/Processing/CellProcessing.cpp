@@ -16,6 +16,7 @@
 #include "Processing/WorkerError.h"
 #include "SurfaceReconstruction/GridNormals.h"
 #include "Utils/Logger.h"
+#include "Utils/ThreadParts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -102,16 +103,25 @@ void preFilterMask(const Vec3f* positions, size_t count, const std::vector<size_
     survive.assign(count, 0);
     if (!positions) return;
     const size_t n = std::min(count, keep.size());
-    std::vector<std::uint8_t> reps;
-    for (size_t b = 0; b + 1 < blocks.size(); ++b) {
-        const size_t first = blocks[b];
-        const size_t last = std::min(blocks[b + 1], n);
-        if (last <= first) continue;
-        selectRepresentativesPerCell(positions + first, last - first, cellSize, reps);
-        const size_t marked = std::min(reps.size(), last - first);
-        for (size_t j = 0; j < marked; ++j)
-            survive[first + j] |= static_cast<unsigned char>(reps[j] && keep[first + j] ? 1 : 0);
-    }
+    const size_t blockCount = blocks.size() > 1 ? blocks.size() - 1 : 0;
+    // The blocks of a large chunk side by side: ascending block starts give ranges that do not
+    // overlap.
+    constexpr size_t kPointsPerThread = 65536;
+    const bool apart = std::is_sorted(blocks.begin(), blocks.end());
+    const size_t threads = apart ? std::clamp<size_t>(thread_parts_for(n, kPointsPerThread), 1, std::max<size_t>(blockCount, 1)) : 1;
+    std::atomic<size_t> next{0};
+    run_thread_parts(threads, [&](size_t) {
+        std::vector<std::uint8_t> reps;
+        for (size_t b; (b = next.fetch_add(1)) < blockCount;) {
+            const size_t first = blocks[b];
+            const size_t last = std::min(blocks[b + 1], n);
+            if (last <= first) continue;
+            selectRepresentativesPerCell(positions + first, last - first, cellSize, reps);
+            const size_t marked = std::min(reps.size(), last - first);
+            for (size_t j = 0; j < marked; ++j)
+                survive[first + j] |= static_cast<unsigned char>(reps[j] && keep[first + j] ? 1 : 0);
+        }
+    });
 }
 
 void preFilterBlocks(PointData& cloud, const std::vector<size_t>& blocks, const std::vector<unsigned char>& keep,

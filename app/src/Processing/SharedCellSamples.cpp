@@ -8,10 +8,18 @@
 
 namespace Xol {
 
+struct SharedCellSamples::Block
+{
+    explicit Block(const PointData& all) : samples(all) {}
+    PointData samples;
+    std::vector<std::uint32_t> rows;
+};
+
 void SharedCellSamples::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.clear();
+    m_blocks.clear();
     m_claims.clear();
     m_abandoned = false;
 }
@@ -102,9 +110,13 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
     const std::vector<Vec3f>* points = samples.points();
     const size_t n = points ? std::min(points->size(), samples.size()) : 0;
     std::vector<unsigned char> mask(samples.size(), 0);
-    CellMap3<std::vector<std::uint32_t>> byCell;  // rows of every cell in the block
-    byCell.reserve(plan.estimated.size());
-    std::uint32_t next = 0;
+    // The estimated cells numbered, so that one look-up tells whether a sample is kept and where
+    // its row goes.
+    CellMap3<std::uint32_t> numbers;
+    numbers.reserve(plan.estimated.size());
+    for (const auto& entry : plan.estimated)
+        numbers.emplace(entry.first, std::uint32_t(numbers.size()));
+    std::vector<std::uint32_t> cellOfRow;
     // A sample lies in its cell's box (up to rounding), and a crossing cell's box overlaps the
     // border: a sample farther than a cell size from every face, inside or outside the box, is
     // in no crossing cell and needs no look-up.
@@ -123,26 +135,41 @@ void SharedCellSamples::publish(const PointData& samples, const Plan& plan)
         Vec3i key;
         // Every estimated cell crosses the border: the box test spares most look-ups.
         if (!nearBorder((*points)[i]) || !cell_key((*points)[i], plan.cellSize, key) ||
-            !crosses(key, plan.cellSize, plan.low, plan.high) || !plan.estimated.contains(key))
+            !crosses(key, plan.cellSize, plan.low, plan.high))
+            continue;
+        const auto at = numbers.find(key);
+        if (at == numbers.end())
             continue;
         mask[i] = 1;
-        byCell[key].push_back(next++);
+        cellOfRow.push_back(at->second);
     }
-    auto block = std::make_shared<PointData>(samples);
-    block->keep_points(mask);
-    std::shared_ptr<const PointData> shared = std::move(block);
+    // The rows of every cell side by side, each cell's ascending (as the block keeps them).
+    std::vector<std::uint32_t> starts(numbers.size() + 1, 0);
+    for (const std::uint32_t c : cellOfRow)
+        ++starts[c + 1];
+    for (size_t c = 0; c < numbers.size(); ++c)
+        starts[c + 1] += starts[c];
+    auto block = std::make_shared<Block>(samples);
+    block->samples.keep_points(mask);
+    block->rows.resize(cellOfRow.size());
+    {
+        std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+        for (size_t row = 0; row < cellOfRow.size(); ++row)
+            block->rows[fill[cellOfRow[row]]++] = std::uint32_t(row);
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (const auto& entry : plan.estimated) {
-            const Vec3i& key = entry.first;
+        const auto index = std::uint32_t(m_blocks.size());
+        m_blocks.push_back(std::move(block));
+        for (const auto& [key, number] : numbers) {
             m_claims.erase(key);
             const auto [at, fresh] = m_entries.try_emplace(key);
             if (!fresh)
                 continue;  // left here before (a plan made without claiming it)
             Entry& e = at->second;
-            e.block = shared;
-            if (auto it = byCell.find(key); it != byCell.end())
-                e.rows = std::move(it->second);
+            e.block = index;
+            e.first = starts[number];
+            e.count = starts[number + 1] - starts[number];
         }
     }
     m_published.notify_all();
@@ -166,29 +193,43 @@ void SharedCellSamples::append_taken(const Plan& plan, PointData& samples) const
         return;
     // The rows wanted from each publisher's block, the blocks in the order the planned cells
     // first name them (so one processor appends in the same order on every run).
-    std::vector<std::pair<std::shared_ptr<const PointData>, std::vector<unsigned char>>> wanted;
+    std::vector<std::pair<std::shared_ptr<const Block>, std::vector<unsigned char>>> wanted;
+    constexpr size_t kNoSlot = ~size_t(0);
+    std::vector<size_t> slotOfBlock;  // per block its place in `wanted`
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The table is far larger than the caches (see plan): the slots of a few keys ahead are
+        // fetched while one is looked up.
+        constexpr size_t kAhead = 8;
         for (const std::vector<Vec3i>* keys : {&plan.taken, &plan.pending})
-            for (const Vec3i& key : *keys) {
+            for (size_t k = 0; k < std::min(kAhead, keys->size()); ++k)
+                m_entries.prefetch((*keys)[k]);
+        for (const std::vector<Vec3i>* keys : {&plan.taken, &plan.pending})
+            for (size_t k = 0; k < keys->size(); ++k) {
+                if (k + kAhead < keys->size())
+                    m_entries.prefetch((*keys)[k + kAhead]);
+                const Vec3i& key = (*keys)[k];
                 const auto it = m_entries.find(key);
-                if (it == m_entries.end() || !it->second.block || it->second.rows.empty())
+                if (it == m_entries.end() || it->second.count == 0)
                     continue;
                 const Entry& e = it->second;
-                auto at = std::find_if(wanted.begin(), wanted.end(),
-                                       [&e](const auto& w) { return w.first.get() == e.block.get(); });
-                if (at == wanted.end()) {
-                    wanted.emplace_back(e.block, std::vector<unsigned char>(e.block->size(), 0));
-                    at = wanted.end() - 1;
+                if (slotOfBlock.size() <= e.block)
+                    slotOfBlock.resize(m_blocks.size(), kNoSlot);
+                if (slotOfBlock[e.block] == kNoSlot) {
+                    const std::shared_ptr<const Block>& block = m_blocks[e.block];
+                    slotOfBlock[e.block] = wanted.size();
+                    wanted.emplace_back(block, std::vector<unsigned char>(block->samples.size(), 0));
                 }
-                std::vector<unsigned char>& mask = at->second;
-                for (const std::uint32_t row : e.rows)
-                    if (row < mask.size())
-                        mask[row] = 1;
+                const Block& block = *m_blocks[e.block];
+                std::vector<unsigned char>& mask = wanted[slotOfBlock[e.block]].second;
+                const std::uint32_t* rows = block.rows.data() + e.first;
+                for (std::uint32_t r = 0; r < e.count; ++r)
+                    if (rows[r] < mask.size())
+                        mask[rows[r]] = 1;
             }
     }
     for (const auto& [block, mask] : wanted) {
-        PointData part(*block);
+        PointData part(block->samples);
         part.keep_points(mask);
         samples.append(part, false);
     }

@@ -76,13 +76,20 @@ public:
     static bool crosses(const Vec3i& cell, float s, const Vec3f& low, const Vec3f& high);
 
 private:
+    // What one publisher leaves: its samples of all its cells, and the rows of each cell in
+    // it, cell after cell.
+    struct Block;
+    // A cell's samples: rows [first, first + count) of block's row list. Plain numbers, so
+    // the table of the many cells needs no allocation per cell and frees nothing per cell.
     struct Entry
     {
-        std::shared_ptr<const PointData> block;  // the publisher's samples of all its cells
-        std::vector<std::uint32_t> rows;         // this cell's samples in the block
+        std::uint32_t block = 0;  // in m_blocks
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
     };
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_published;
+    std::vector<std::shared_ptr<const Block>> m_blocks;
     CellMap3<Entry> m_entries;
     CellMap3<char> m_claims;  // planned, not yet published
     bool m_abandoned = false;

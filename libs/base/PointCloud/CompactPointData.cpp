@@ -6,10 +6,12 @@
 #include "PointCloud/StreamIO.h"
 #include "File/ByteArray.h"
 #include "Utils/Logger.h"
+#include "Utils/ThreadParts.h"
 
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -165,18 +167,22 @@ public:
     };
 
     // nearest() for the queries 0 .. m - 1: found(i, index) for every query whose nearest point
-    // is clear, undecided(i) for the others. block_of(i, grid) gives the query's block (as
-    // block_at or block_at_cells do) and position(i) its position. The queries are sorted by block, each block's points gathered
-    // once for all of its queries (the 2 x 2 x 2 cells whose centres surround them, so that the
-    // block reaches at least about half a cell beyond every query); a query that its block does
-    // not settle goes through nearest(). Which block a query is sorted into does not change the
-    // outcome, only the work: the block's own bounds decide whether it settles the query.
-    template <class BlockOf, class Position, class Found, class Undecided>
-    void nearest_all(size_t m, BlockOf&& block_of, Position&& position, Found&& found, Undecided&& undecided) const
+    // is clear; the others are appended to `undecided` (in no particular order). block_of(i,
+    // grid) gives the query's block (as block_at or block_at_cells do) and position(i) its
+    // position. The queries are sorted by block, each block's points gathered once for all of
+    // its queries (the 2 x 2 x 2 cells whose centres surround them, so that the block reaches at
+    // least about half a cell beyond every query); a query that its block does not settle goes
+    // through nearest(). Which block a query is sorted into does not change the outcome, only
+    // the work: the block's own bounds decide whether it settles the query. With several
+    // threads the blocks are shared out among them: found is then called from all of them
+    // (for distinct queries).
+    template <class BlockOf, class Position, class Found>
+    void nearest_all(size_t m, BlockOf&& block_of, Position&& position, Found&& found, std::vector<size_t>& undecided,
+                     size_t threads = 1) const
     {
         if (m_points.empty()) {
             for (size_t i = 0; i < m; ++i)
-                undecided(i);
+                undecided.push_back(i);
             return;
         }
         const size_t cells = m_starts.size() - 1;  // built with the points
@@ -200,81 +206,22 @@ public:
             }
         }
         std::vector<std::uint32_t>().swap(block);
-        std::vector<float> xs, ys, zs, d2;
-        std::vector<std::uint32_t> slots;
-        for (const std::uint32_t here : occupied) {
-            const size_t end = first[here + 1];
-            int b[3];
-            b[0] = static_cast<int>(here % static_cast<std::uint32_t>(m_dims[0]));
-            b[1] = static_cast<int>((here / static_cast<std::uint32_t>(m_dims[0])) % static_cast<std::uint32_t>(m_dims[1]));
-            b[2] = static_cast<int>(here / (static_cast<std::uint32_t>(m_dims[0]) * static_cast<std::uint32_t>(m_dims[1])));
-            int e[3];
-            for (int a = 0; a < 3; ++a)
-                e[a] = std::min(b[a] + 1, m_dims[a] - 1);
-            xs.clear();
-            ys.clear();
-            zs.clear();
-            slots.clear();
-            for (int z = b[2]; z <= e[2]; ++z)
-                for (int y = b[1]; y <= e[1]; ++y) {
-                    // The cells of one row are neighbours in the arrays.
-                    const std::uint32_t from = m_starts[linear(b[0], y, z)], to = m_starts[linear(e[0], y, z) + 1];
-                    for (std::uint32_t k = from; k < to; ++k) {
-                        xs.push_back(m_points[k][0]);
-                        ys.push_back(m_points[k][1]);
-                        zs.push_back(m_points[k][2]);
-                        slots.push_back(k);
-                    }
-                }
-            const size_t count = slots.size();
-            // Padded to whole groups of four with points that are not a number (passed over).
-            while (xs.size() % 4 != 0) {
-                xs.push_back(std::numeric_limits<float>::quiet_NaN());
-                ys.push_back(std::numeric_limits<float>::quiet_NaN());
-                zs.push_back(std::numeric_limits<float>::quiet_NaN());
+        threads = std::clamp<size_t>(threads, 1, std::max<size_t>(occupied.size(), 1));
+        std::vector<std::vector<size_t>> left(threads);
+        std::atomic<size_t> next{0};
+        // Blocks are taken a few at a time: their work varies widely.
+        constexpr size_t kBlocksPerTake = 8;
+        run_thread_parts(threads, [&](size_t t) {
+            BlockScratch scratch;
+            std::vector<size_t>& leave = t == 0 ? undecided : left[t];
+            for (size_t from; (from = next.fetch_add(kBlocksPerTake)) < occupied.size();) {
+                const size_t to = std::min(occupied.size(), from + kBlocksPerTake);
+                for (size_t o = from; o < to; ++o)
+                    settle_block(occupied[o], first, sorted, scratch, found, leave);
             }
-            // The faces of the block with cells beyond them.
-            double low[3], high[3];
-            for (int a = 0; a < 3; ++a) {
-                low[a] = b[a] > 0 ? m_lo[a] + b[a] * m_h : -std::numeric_limits<double>::infinity();
-                high[a] = e[a] < m_dims[a] - 1 ? m_lo[a] + (e[a] + 1) * m_h : std::numeric_limits<double>::infinity();
-            }
-            d2.resize(xs.size());
-            for (size_t at = first[here]; at < end; ++at) {
-                const Query& q = sorted[at];
-                const Vec3f qp(q.x, q.y, q.z);
-                // Crowded blocks (clustered points) are left to the kd-tree.
-                if (count > kMaxBlockPoints) {
-                    undecided(q.index);
-                    continue;
-                }
-                float best = std::numeric_limits<float>::infinity();
-                float second = best;
-                const size_t chosen = nearest_two(q, xs.data(), ys.data(), zs.data(), d2.data(), count, best, second);
-                const double tolerance = static_cast<double>(best) * (1.0 + 1e-5) + 1e-14;
-                // Settled when nothing outside the block can come within the tolerance.
-                double outer = std::numeric_limits<double>::max();
-                const double v[3] = {static_cast<double>(q.x), static_cast<double>(q.y), static_cast<double>(q.z)};
-                for (int a = 0; a < 3; ++a) {
-                    outer = std::min(outer, v[a] - low[a]);
-                    outer = std::min(outer, high[a] - v[a]);
-                }
-                outer -= m_slack;
-                const bool settled = count > 0 && outer > 0.0 && outer * outer > tolerance;
-                if (settled) {
-                    if (chosen < count && second > tolerance)
-                        found(q.index, m_indices[slots[chosen]]);
-                    else
-                        undecided(q.index);
-                } else {
-                    size_t nearest_index = 0;
-                    if (nearest(qp, nearest_index))
-                        found(q.index, nearest_index);
-                    else
-                        undecided(q.index);
-                }
-            }
-        }
+        });
+        for (size_t t = 1; t < threads; ++t)
+            undecided.insert(undecided.end(), left[t].begin(), left[t].end());
     }
 
     // The block of a query at p (see nearest_all).
@@ -308,6 +255,96 @@ public:
 private:
     static constexpr size_t kMaxBlockPoints = 1024;
     static constexpr int kMaxRings = 4;
+
+    // A block's points, one array per coordinate, and its queries' distances.
+    struct BlockScratch
+    {
+        std::vector<float> xs, ys, zs, d2;
+        std::vector<std::uint32_t> slots;
+    };
+
+    // The queries of block `here` (see nearest_all).
+    template <class Found>
+    void settle_block(std::uint32_t here, const std::vector<std::uint32_t>& first, const std::vector<Query>& sorted,
+                      BlockScratch& scratch, Found& found, std::vector<size_t>& undecided) const
+    {
+        std::vector<float>& xs = scratch.xs;
+        std::vector<float>& ys = scratch.ys;
+        std::vector<float>& zs = scratch.zs;
+        std::vector<float>& d2 = scratch.d2;
+        std::vector<std::uint32_t>& slots = scratch.slots;
+        const size_t end = first[here + 1];
+        int b[3];
+        b[0] = static_cast<int>(here % static_cast<std::uint32_t>(m_dims[0]));
+        b[1] = static_cast<int>((here / static_cast<std::uint32_t>(m_dims[0])) % static_cast<std::uint32_t>(m_dims[1]));
+        b[2] = static_cast<int>(here / (static_cast<std::uint32_t>(m_dims[0]) * static_cast<std::uint32_t>(m_dims[1])));
+        int e[3];
+        for (int a = 0; a < 3; ++a)
+            e[a] = std::min(b[a] + 1, m_dims[a] - 1);
+        xs.clear();
+        ys.clear();
+        zs.clear();
+        slots.clear();
+        for (int z = b[2]; z <= e[2]; ++z)
+            for (int y = b[1]; y <= e[1]; ++y) {
+                // The cells of one row are neighbours in the arrays.
+                const std::uint32_t from = m_starts[linear(b[0], y, z)], to = m_starts[linear(e[0], y, z) + 1];
+                for (std::uint32_t k = from; k < to; ++k) {
+                    xs.push_back(m_points[k][0]);
+                    ys.push_back(m_points[k][1]);
+                    zs.push_back(m_points[k][2]);
+                    slots.push_back(k);
+                }
+            }
+        const size_t count = slots.size();
+        // Padded to whole groups of four with points that are not a number (passed over).
+        while (xs.size() % 4 != 0) {
+            xs.push_back(std::numeric_limits<float>::quiet_NaN());
+            ys.push_back(std::numeric_limits<float>::quiet_NaN());
+            zs.push_back(std::numeric_limits<float>::quiet_NaN());
+        }
+        // The faces of the block with cells beyond them.
+        double low[3], high[3];
+        for (int a = 0; a < 3; ++a) {
+            low[a] = b[a] > 0 ? m_lo[a] + b[a] * m_h : -std::numeric_limits<double>::infinity();
+            high[a] = e[a] < m_dims[a] - 1 ? m_lo[a] + (e[a] + 1) * m_h : std::numeric_limits<double>::infinity();
+        }
+        d2.resize(xs.size());
+        for (size_t at = first[here]; at < end; ++at) {
+            const Query& q = sorted[at];
+            const Vec3f qp(q.x, q.y, q.z);
+            // Crowded blocks (clustered points) are left to the kd-tree.
+            if (count > kMaxBlockPoints) {
+                undecided.push_back(q.index);
+                continue;
+            }
+            float best = std::numeric_limits<float>::infinity();
+            float second = best;
+            const size_t chosen = nearest_two(q, xs.data(), ys.data(), zs.data(), d2.data(), count, best, second);
+            const double tolerance = static_cast<double>(best) * (1.0 + 1e-5) + 1e-14;
+            // Settled when nothing outside the block can come within the tolerance.
+            double outer = std::numeric_limits<double>::max();
+            const double v[3] = {static_cast<double>(q.x), static_cast<double>(q.y), static_cast<double>(q.z)};
+            for (int a = 0; a < 3; ++a) {
+                outer = std::min(outer, v[a] - low[a]);
+                outer = std::min(outer, high[a] - v[a]);
+            }
+            outer -= m_slack;
+            const bool settled = count > 0 && outer > 0.0 && outer * outer > tolerance;
+            if (settled) {
+                if (chosen < count && second > tolerance)
+                    found(q.index, m_indices[slots[chosen]]);
+                else
+                    undecided.push_back(q.index);
+            } else {
+                size_t nearest_index = 0;
+                if (nearest(qp, nearest_index))
+                    found(q.index, nearest_index);
+                else
+                    undecided.push_back(q.index);
+            }
+        }
+    }
 
     struct Search
     {
@@ -838,30 +875,18 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
     // The grid decides almost every point; the few with two (nearly) equally near source
     // points take the kd-tree's choice, the source's own or one built as PointData builds it.
     const NearestPointGrid grid(*source_points);
-    // Many points share their nearest source point: each source normal is coded once.
-    std::vector<Vec2uc> coded(source_normals->size());
-    std::vector<unsigned char> done(source_normals->size(), 0);
-    Vec2uc* target = normals()->data();
-    // point(i), decoded in place.
-    const Vec3us* own_codes = points() ? points()->data() : nullptr;
-    const Vec3f own_origin = origin;
-    const float own_extent = extent;
-    auto own_point = [own_codes, own_origin, own_extent](size_t i) {
-        return own_codes ? decode_point(own_codes[i], own_origin, own_extent) : own_origin;
-    };
-    auto found = [&](size_t i, size_t k) {
-        if (k >= coded.size())
-            return;
-        if (!done[k]) {
-            compress_normal_to_bytes((*source_normals)[k], coded[k].data());
-            done[k] = 1;
-        }
-        target[i] = coded[k];
-        if (nearest_squared)
-            (*nearest_squared)[i] = ((*source_points)[k] - own_point(i)).sqrnorm();
+    // The searches of a large cell on several threads; each point's source point is noted
+    // first, then the normals are coded and copied.
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    constexpr size_t kPointsPerThread = 65536;
+    const size_t threads = thread_parts_for(n, kPointsPerThread);
+    std::vector<std::uint32_t> nearest_of(n, kNone);
+    const size_t sources = source_normals->size();
+    auto found = [&nearest_of, sources](size_t i, size_t k) {
+        if (k < sources)
+            nearest_of[i] = static_cast<std::uint32_t>(k);
     };
     std::vector<size_t> undecided;
-    auto leave = [&undecided](size_t i) { undecided.push_back(i); };
     const std::vector<Vec3us>* codes = points();
     if (codes) {
         double first[3], step[3];
@@ -875,12 +900,44 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
         const Vec3f o = origin;
         const float e = extent;
         auto position = [q, o, e](size_t i) { return decode_point(q[i], o, e); };
-        grid.nearest_all(n, block_of, position, found, leave);
+        grid.nearest_all(n, block_of, position, found, undecided, threads);
     } else {
         auto block_of = [&](size_t i, const NearestPointGrid& g) { return g.block_at(point(i)); };
         auto position = [&](size_t i) { return point(i); };
-        grid.nearest_all(n, block_of, position, found, leave);
+        grid.nearest_all(n, block_of, position, found, undecided, threads);
     }
+    // Many points share their nearest source point: each source normal that is taken is coded
+    // once.
+    std::vector<unsigned char> taken(sources, 0);
+    for (const std::uint32_t k : nearest_of)
+        if (k != kNone)
+            taken[k] = 1;
+    std::vector<Vec2uc> coded(sources);
+    Vec2uc* target = normals()->data();
+    // point(i), decoded in place.
+    const Vec3us* own_codes = points() ? points()->data() : nullptr;
+    const Vec3f own_origin = origin;
+    const float own_extent = extent;
+    auto own_point = [own_codes, own_origin, own_extent](size_t i) {
+        return own_codes ? decode_point(own_codes[i], own_origin, own_extent) : own_origin;
+    };
+    run_thread_parts(threads, [&](size_t t) {
+        const size_t from = sources * t / threads, to = sources * (t + 1) / threads;
+        for (size_t k = from; k < to; ++k)
+            if (taken[k])
+                compress_normal_to_bytes((*source_normals)[k], coded[k].data());
+    });
+    run_thread_parts(threads, [&](size_t t) {
+        const size_t from = n * t / threads, to = n * (t + 1) / threads;
+        for (size_t i = from; i < to; ++i) {
+            const std::uint32_t k = nearest_of[i];
+            if (k == kNone)
+                continue;
+            target[i] = coded[k];
+            if (nearest_squared)
+                (*nearest_squared)[i] = ((*source_points)[k] - own_point(i)).sqrnorm();
+        }
+    });
     if (undecided.empty())
         return;
     std::sort(undecided.begin(), undecided.end());

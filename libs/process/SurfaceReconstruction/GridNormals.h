@@ -8,6 +8,7 @@
 // Usage, all from one thread and once: construct, build_cells, process_cells, then
 // write_normals_and_cliplines. The cloud is only changed by write_normals_and_cliplines.
 
+#include "InlineVector.h"
 #include "ProcessingParameters.h"
 #include "LocalFrame.h"
 #include "PlaneFinder.h"
@@ -118,11 +119,12 @@ public:
         bool m_narrow : 1 = false;
     };
 
+    // Most cells keep one sample and fit one plane: those stay in the cell itself.
     struct Cell
     {
-        std::vector<Sample> samples;
+        InlineVector<Sample, 1> samples;
         PointIndices point_indices;  // ascending cloud order
-        std::vector<Plane> planes;
+        InlineVector<Plane, 1> planes;
         Vec3i key{0, 0, 0};
         bool planar = false;  // samples get the flat status bit
         // Position of the cell's first point in the bucketed copy, where its points follow in

@@ -8,10 +8,12 @@
 #include "PointCloud/PointData.h"
 #include "Utils/Logger.h"
 #include "Utils/LogStream.h"
+#include "Utils/ThreadParts.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -35,8 +37,28 @@ struct ProjectionCell
     float best_d2 = kIntersectionLargestFloat;
     float weight = 0.0f;
     Vec2f best{0.0f, 0.0f};
-    Vec2i key{0, 0};
+    size_t first = 0;  // the first point in the cell
 };
+
+// The projection of a point that has a cell: its cloud index, plane position, weight and cell
+// key (x in the high half).
+struct ProjectedPoint
+{
+    std::uint64_t key;
+    size_t index;
+    float x, y, w;
+};
+
+std::uint64_t pack_key(int kx, int ky)
+{
+    return (std::uint64_t(std::uint32_t(kx)) << 32) | std::uint64_t(std::uint32_t(ky));
+}
+
+// The part of the cell table (of `parts`) a key belongs to.
+size_t key_part(std::uint64_t key, size_t parts)
+{
+    return size_t(((key * 0x9E3779B97F4A7C15ull) >> 32) % parts);
+}
 
 // The points one out-of-core cell contributes to a clipped cloud.
 struct CellResult
@@ -351,49 +373,111 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
     if (m_progress)
         m_progress->start(count, 10000, QT_TRANSLATE_NOOP("Progress", "Project Points"));
 
-    CellMap2<ProjectionCell> cells;
-    ProjectionCell* last = nullptr;
-    Vec2i last_key(0, 0);
-    for (size_t i = 0; i < count; ++i) {
-        const Vec3f& p = (*points)[i];
-        const float w = static_cast<float>(1.0 - std::fabs(Vec3d((*normals)[i]) | N));
-        const Vec2d local = frame.to_local(Vec3d(p));
-        const float x = static_cast<float>(local[0]);
-        const float y = static_cast<float>(local[1]);
-        bool ok_x = true, ok_y = true;
-        const Vec2i key(grid_detail::round_to_cell(x / s, &ok_x), grid_detail::round_to_cell(y / s, &ok_y));
-        if (ok_x && ok_y) {
-            if (!last || key != last_key) {
-                auto [it, fresh] = cells.try_emplace(key);
-                if (fresh)
-                    it->second.key = key;
-                last = &it->second;
-                last_key = key;
+    // Large clouds are projected on several threads: first every point's plane position and
+    // cell, then each part of the cell table by a thread of its own, which visits its cells'
+    // points in cloud order. Each cell thus sees its points in the same order as on one
+    // thread, and the cells are listed by their first point whatever the number of threads.
+    // The cloud goes through in windows, which bounds the memory of the projected points.
+    constexpr size_t kPointsPerThread = 32768;
+    constexpr size_t kChunk = 8192;
+    constexpr size_t kWindow = 32 * kChunk;
+    const size_t threads = thread_parts_for(count, kPointsPerThread);
+    std::vector<CellMap2<ProjectionCell>> parts(threads);
+    // The points of every chunk of the window that have a cell, one list per part of the table.
+    std::vector<std::vector<ProjectedPoint>> lists;
+    size_t reported = 0;
+    for (size_t window = 0; window < count; window += kWindow) {
+        const size_t window_end = std::min(count, window + kWindow);
+        const size_t chunks = (window_end - window + kChunk - 1) / kChunk;
+        lists.resize(chunks * threads);
+        std::atomic<size_t> next{0}, done{0};
+        run_thread_parts(threads, [&](size_t t) {
+            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
+                const size_t first = window + c * kChunk, last = std::min(window_end, first + kChunk);
+                std::vector<ProjectedPoint>* chunk_lists = lists.data() + c * threads;
+                for (size_t part = 0; part < threads; ++part)
+                    chunk_lists[part].clear();
+                if (threads == 1)
+                    chunk_lists[0].reserve(last - first);
+                for (size_t i = first; i < last; ++i) {
+                    const Vec3f& p = (*points)[i];
+                    ProjectedPoint q;
+                    q.index = i;
+                    q.w = static_cast<float>(1.0 - std::fabs(Vec3d((*normals)[i]) | N));
+                    const Vec2d local = frame.to_local(Vec3d(p));
+                    q.x = static_cast<float>(local[0]);
+                    q.y = static_cast<float>(local[1]);
+                    bool ok_x = true, ok_y = true;
+                    const int kx = grid_detail::round_to_cell(q.x / s, &ok_x);
+                    const int ky = grid_detail::round_to_cell(q.y / s, &ok_y);
+                    if (!ok_x || !ok_y)
+                        continue;
+                    q.key = pack_key(kx, ky);
+                    chunk_lists[threads > 1 ? key_part(q.key, threads) : 0].push_back(q);
+                }
+                const size_t total = window + done.fetch_add(last - first) + (last - first);
+                // Only the calling thread reports.
+                if (t == 0 && m_progress && total > reported) {
+                    m_progress->advance(total - reported);
+                    reported = total;
+                }
             }
-            const float dx = x - static_cast<float>(key[0]) * s;
-            const float dy = y - static_cast<float>(key[1]) * s;
-            const float d2 = dx * dx + dy * dy;
-            if (d2 < last->best_d2) {
-                last->best_d2 = d2;
-                last->best = Vec2f(x, y);
-            }
-            last->weight = static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(w));
+        });
+        if (m_progress && reported < window_end) {
+            m_progress->advance(window_end - reported);
+            reported = window_end;
         }
-        if (m_progress)
-            m_progress->advance(1);
+
+        run_thread_parts(threads, [&](size_t t) {
+            CellMap2<ProjectionCell>& cells = parts[t];
+            ProjectionCell* last = nullptr;
+            std::uint64_t last_key = 0;
+            Vec2i key(0, 0);
+            for (size_t c = 0; c < chunks; ++c) {
+                for (const ProjectedPoint& q : lists[c * threads + t]) {
+                    if (!last || q.key != last_key) {
+                        key = Vec2i(int(std::uint32_t(q.key >> 32)), int(std::uint32_t(q.key)));
+                        auto [it, fresh] = cells.try_emplace(key);
+                        if (fresh)
+                            it->second.first = q.index;
+                        last = &it->second;
+                        last_key = q.key;
+                    }
+                    const float dx = q.x - static_cast<float>(key[0]) * s;
+                    const float dy = q.y - static_cast<float>(key[1]) * s;
+                    const float d2 = dx * dx + dy * dy;
+                    if (d2 < last->best_d2) {
+                        last->best_d2 = d2;
+                        last->best = Vec2f(q.x, q.y);
+                    }
+                    last->weight =
+                        static_cast<float>(static_cast<double>(last->weight) + static_cast<double>(q.w));
+                }
+            }
+        });
     }
+    lists = std::vector<std::vector<ProjectedPoint>>();
 
     const double thickness = m_intersection.thickness();
-    for (auto& entry : cells)
-        entry.second.weight = static_cast<float>(static_cast<double>(entry.second.weight) / thickness);
+    std::vector<const ProjectionCell*> cells;
+    size_t cell_count = 0;
+    for (const auto& part : parts)
+        cell_count += part.size();
+    cells.reserve(cell_count);
+    for (auto& part : parts)
+        for (auto& entry : part) {
+            entry.second.weight = static_cast<float>(static_cast<double>(entry.second.weight) / thickness);
+            cells.push_back(&entry.second);
+        }
+    std::sort(cells.begin(), cells.end(),
+              [](const ProjectionCell* a, const ProjectionCell* b) { return a->first < b->first; });
 
     if (m_progress)
         m_progress->start(cells.size(), 1000, QT_TRANSLATE_NOOP("Progress", "Filtering"));
     init_sketch2d(sketch);
     sketch.density_points.reserve(cells.size());
-    for (const auto& entry : cells) {
-        const ProjectionCell& c = entry.second;
-        sketch.density_points.emplace_back(c.best[0], c.best[1], c.weight);
+    for (const ProjectionCell* c : cells) {
+        sketch.density_points.emplace_back(c->best[0], c->best[1], c->weight);
         if (m_progress)
             m_progress->advance(1);
     }
@@ -417,17 +501,43 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
     if (m_progress)
         m_progress->start(n, 10000, QT_TRANSLATE_NOOP("Progress", "Clipping"));
     const std::vector<Vec3f>* points = cloud.points();
+    const std::vector<Vec3f>* normals = cloud.normals();
     const std::vector<int>* labels = cloud.labels();
-    size_t kept = 0;
-    for (size_t i = 0; i < n && points; ++i) {
-        const Vec3f& p = (*points)[i];
-        if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i)))) {
-            keep[i] = 1;
-            ++kept;
-        }
-        if (m_progress)
-            m_progress->advance(1);
+    // The slab test of a large cloud in chunks on several threads; a cleanup test is asked on
+    // the calling thread only, in cloud order.
+    constexpr size_t kChunk = 8192;
+    constexpr size_t kPointsPerThread = 65536;
+    const size_t chunks = points ? (n + kChunk - 1) / kChunk : 0;
+    const size_t threads = cleanup ? 1 : thread_parts_for(n, kPointsPerThread);
+    std::vector<size_t> offsets(chunks + 1, 0);  // kept points before each chunk
+    {
+        std::atomic<size_t> next{0}, done{0};
+        size_t reported = 0;
+        run_thread_parts(threads, [&](size_t t) {
+            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
+                const size_t first = c * kChunk, last = std::min(n, first + kChunk);
+                size_t kept = 0;
+                for (size_t i = first; i < last; ++i) {
+                    const Vec3f& p = (*points)[i];
+                    if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i)))) {
+                        keep[i] = 1;
+                        ++kept;
+                    }
+                }
+                offsets[c + 1] = kept;
+                const size_t total = done.fetch_add(last - first) + (last - first);
+                if (t == 0 && m_progress) {
+                    m_progress->advance(total - reported);
+                    reported = total;
+                }
+            }
+        });
+        if (m_progress && reported < n)
+            m_progress->advance(n - reported);
     }
+    for (size_t c = 0; c < chunks; ++c)
+        offsets[c + 1] += offsets[c];
+    const size_t kept = offsets[chunks];
     LOG_DEBUG_STREAM("Removed points: " << n - kept << " / " << n << std::endl);
 
     // The projection reads positions and normals only: the clipped copy holds just those,
@@ -436,16 +546,24 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
     PointData clipped;
     if (points)
         clipped.request_points();
-    if (cloud.normals())
+    if (normals)
         clipped.request_normals();
     clipped.resize(kept);
-    for (size_t i = 0, k = 0; i < n && k < kept; ++i) {
-        if (!keep[i])
-            continue;
-        (*clipped.points())[k] = (*points)[i];
-        if (cloud.normals())
-            (*clipped.normals())[k] = (*cloud.normals())[i];
-        ++k;
+    if (kept > 0) {
+        std::atomic<size_t> next{0};
+        run_thread_parts(threads, [&](size_t) {
+            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
+                const size_t last = std::min(n, (c + 1) * kChunk);
+                for (size_t i = c * kChunk, k = offsets[c]; i < last; ++i) {
+                    if (!keep[i])
+                        continue;
+                    (*clipped.points())[k] = (*points)[i];
+                    if (normals)
+                        (*clipped.normals())[k] = (*normals)[i];
+                    ++k;
+                }
+            }
+        });
     }
     return project_points(clipped, cell_size, sketch);
 }

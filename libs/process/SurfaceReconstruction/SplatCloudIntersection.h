@@ -14,7 +14,8 @@
 // whose record was never set successfully (error line, result false).
 //
 // Threads: an object is used by one thread (the job's). clip_cloud_from_ooc_data decodes the
-// cells in parallel; loading goes through the store's cache one cell at a time.
+// cells in parallel; loading goes through the store's cache one cell at a time. project_points
+// spreads a large cloud over threads of its own; progress is reported from the calling thread.
 
 #include "PointCloud/PointDataOOC.h"
 #include "Utils/VectorTypes.h"
@@ -96,7 +97,8 @@ public:
     void init_sketch2d(Sketch2D& sketch) const;
     // One projected point per occupied cell of the plane grid: the position of the point
     // nearest to the cell centre (lowest index on ties) and the sum of the points' weights
-    // 1 - |n . N| per unit of slab thickness. Needs "Points" and "Normals". False after a
+    // 1 - |n . N| per unit of slab thickness, the cells in the order of their first points
+    // in the cloud. Needs "Points" and "Normals". False after a
     // warning when no point was projected (the sketch frame is set, its lists are empty).
     bool project_points(const PointData& cloud, double cell_size, Sketch2D& sketch);
     // Clips a copy of the cloud (the caller's cloud is not changed) and projects it.

@@ -8,6 +8,7 @@
 //   XolAppProcessingBench --benchmark_filter=BM_ImportStageOne
 #include "Data/AppData.h"
 #include "Geometry/Matrix4x4.h"
+#include "PointCloud/PointData.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
@@ -137,6 +138,44 @@ BENCHMARK(BM_ImportStageOne)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+// The thumbnail's top view over the previews of a stage (500 k points: walls of a 10 x 8 x 3 m
+// room at 1 cm cells, side-facing normals), as stage 1 adds it on the Worker's thread after
+// its pause. Goal: at most 40 ms wall on 4 cores.
+void BM_ThumbnailTopView(benchmark::State& state)
+{
+    PointData previews;
+    previews.request_points();
+    previews.request_colors();
+    previews.request_normals();
+    const size_t n = 500000;
+    previews.resize(n);
+    std::uint32_t seed = 7u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const float t = next() * 36.0f, z = next() * 3.0f;
+        // Around the four walls, 10 + 8 + 10 + 8 m.
+        Vec3f p = t < 10.0f ? Vec3f(t, 0.0f, z)
+                  : t < 18.0f ? Vec3f(10.0f, t - 10.0f, z)
+                  : t < 28.0f ? Vec3f(28.0f - t, 8.0f, z)
+                              : Vec3f(0.0f, 36.0f - t, z);
+        (*previews.points())[i] = p;
+        (*previews.rgb8())[i] = Vec3uc(128, 128, 128);
+        (*previews.normals())[i] = Vec3f(1.0f, 0.0f, 0.0f);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        PointData thumbnail = previews;
+        state.ResumeTiming();
+        addThumbnailTopView(thumbnail, 0.01);
+        benchmark::DoNotOptimize(thumbnail.size());
+        state.counters["top_view_points"] = double(thumbnail.size() - n);
+    }
+}
+BENCHMARK(BM_ThumbnailTopView)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 }  // namespace Xol

@@ -7,6 +7,7 @@
 #include "Geometry/Polygon2D.h"
 #include "Image/ProgressBase.h"
 #include "Interaction/SelectionBase.h"
+#include "PointCloud/GridFilter.h"
 #include "PointCloud/IO/E57Writer.h"
 #include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
@@ -288,6 +289,43 @@ TEST(StageTwoPreFilter, TheMaskKeepsThePointsTheStatusBitsKeep)
             }
         }
     }
+}
+
+// A large chunk's blocks, filtered side by side, keep what filtering one block after the other
+// keeps: per block the representatives of its own points, cropped points never.
+TEST(StageTwoPreFilter, ALargeChunkKeepsWhatEachBlockKeepsOnItsOwn)
+{
+    const size_t n = 400000;
+    const std::vector<size_t> blocks = {0, 150000, 150000, 260000, 399990, n};
+    std::vector<Vec3f> points(n);
+    std::uint32_t seed = 99u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (Vec3f& p : points) p = Vec3f(next(), next(), 0.05f * next());
+    std::vector<unsigned char> keep(n, 1);
+    for (size_t i = 0; i < n; i += 7) keep[i] = 0;
+    std::vector<unsigned char> survive;
+    preFilterMask(points.data(), n, blocks, keep, 0.01, survive);
+    ASSERT_EQ(survive.size(), n);
+
+    std::vector<unsigned char> expected(n, 0);
+    std::vector<std::uint8_t> reps;
+    for (size_t b = 0; b + 1 < blocks.size(); ++b) {
+        const size_t first = blocks[b], count = blocks[b + 1] - first;
+        selectRepresentativesPerCell(points.data() + first, count, 0.01, reps);
+        for (size_t j = 0; j < std::min(count, reps.size()); ++j)
+            expected[first + j] = reps[j] && keep[first + j] ? 1 : 0;
+    }
+    size_t differ = 0, kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        differ += survive[i] != expected[i] ? 1 : 0;
+        kept += survive[i];
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(kept, 10000u);
+    EXPECT_LT(kept, n / 2);
 }
 
 TEST(StageTwoRegionLists, ListsFollowTheLabelsInPointOrder)

@@ -600,6 +600,8 @@ TEST(CompactPointDataTest, SetNormalsMatchesTheKdTreeNearestPoint)
         {"clustered sources", 3000, 1.0f, 1000, false, false, 0.001f},
         {"a source point that is not a number", 500, 1.0f, 500, false, false, 0.0f, true},
         {"lattices", 0, 1.0f, 0, false, false, 0.0f, false, true},
+        // Enough queries for the search to be shared out among threads.
+        {"many queries", 20000, 1.0f, 300000, true, false},
     };
     for (const Case& c : cases) {
         TestRandom random;

@@ -16,10 +16,13 @@ public:
     bool start(std::uint64_t total, std::uint64_t step, const std::string& caption) override
     {
         runs.push_back({total, step, caption});
+        reached.push_back(current());
         return ProgressBase::start(total, step, caption);
     }
     // (total, step, caption) of every start, in order.
     std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>> runs;
+    // The value the run before each start had come to.
+    std::vector<std::uint64_t> reached;
 };
 
 }  // namespace Xol::ProcessingTest

@@ -1,9 +1,11 @@
 #include "SurfaceReconstruction/SplatCloudIntersection.h"
 
 #include "Data/Sketch2D.h"
+#include "Geometry/Plane.h"
 #include "Image/OrthoTileStore.h"
 #include "Image/ProgressBase.h"
 #include "Interaction/CleanupPointTest.h"
+#include "PointCloud/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/tests/ToolsTestSupport.h"
@@ -320,6 +322,96 @@ TEST(SplatCloudIntersectionTest, EmptySlabAndBadInputGiveNoSketch)
         EXPECT_FALSE(inside.project_points(cloud, size, sketch)) << size;
         EXPECT_TRUE(log.contains(kWarning, "Unable to generate sketch: invalid cell size"));
     }
+}
+
+// A cloud large enough to be projected on several threads, in more than one window, gives what
+// one pass over the points in cloud order gives: per cell the first of its nearest points to the centre and the weights
+// summed in cloud order, the cells in the order of their first points. Points without a cell
+// (not finite) are skipped; the progress reaches every point.
+TEST(SplatCloudIntersectionTest, LargeCloudProjectsAsOnePassInCloudOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Vec3f> points, normals;
+    std::uint32_t state = 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    for (size_t i = 0; i < 300000; ++i) {
+        if (i % 50000 == 7) {
+            points.emplace_back(nan, 0.0f, 0.0f);
+        } else if (i % 97 == 3 && i > 0) {
+            points.push_back(points[i / 2]);  // equal distances: the earlier point stays
+        } else {
+            points.emplace_back(next() * 3.0f - 1.0f, next() * 2.0f, next());
+        }
+        normals.emplace_back(next() - 0.5f, next() - 0.5f, next() - 0.5f);
+    }
+    const PointData cloud = cloud_with(points, normals);
+    const Intersection s = slab(-2, 3);
+    const double size = 0.05;
+
+    // The plain pass.
+    PlaneFrame frame;
+    frame.set_frame_from_axes(s.base, s.u, s.v, false);
+    struct Expected
+    {
+        float d2 = std::numeric_limits<float>::max();
+        float weight = 0.0f;
+        Vec2f best{0.0f, 0.0f};
+    };
+    std::map<std::pair<int, int>, size_t> slot;
+    std::vector<Expected> expected;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec2d local = frame.to_local(Vec3d(points[i]));
+        const float x = float(local[0]), y = float(local[1]);
+        bool ok_x = true, ok_y = true;
+        const int kx = grid_detail::round_to_cell(x / float(size), &ok_x);
+        const int ky = grid_detail::round_to_cell(y / float(size), &ok_y);
+        if (!ok_x || !ok_y)
+            continue;
+        const auto [at, fresh] = slot.try_emplace({kx, ky}, expected.size());
+        if (fresh)
+            expected.emplace_back();
+        Expected& e = expected[at->second];
+        const float dx = x - float(kx) * float(size), dy = y - float(ky) * float(size);
+        if (dx * dx + dy * dy < e.d2) {
+            e.d2 = dx * dx + dy * dy;
+            e.best = Vec2f(x, y);
+        }
+        e.weight = float(double(e.weight) + double(float(1.0 - std::fabs(Vec3d(normals[i]) | frame.normal()))));
+    }
+    ASSERT_GT(expected.size(), 1000u);
+
+    RecordingProgress progress;
+    SplatCloudIntersection cut(s, &progress);
+    Sketch2D sketch;
+    ASSERT_TRUE(cut.project_points(cloud, size, sketch));
+    ASSERT_EQ(sketch.density_points.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        const Vec3f& got = sketch.density_points[k];
+        ASSERT_EQ(got[0], expected[k].best[0]) << k;
+        ASSERT_EQ(got[1], expected[k].best[1]) << k;
+        ASSERT_EQ(got[2], float(double(expected[k].weight) / s.thickness())) << k;
+    }
+    ASSERT_EQ(progress.reached.size(), 2u);
+    EXPECT_EQ(progress.reached[1], points.size());
+    EXPECT_EQ(progress.current(), expected.size());
+
+    // Clipping the large cloud keeps the points of the slab in order, as a plain filter does.
+    SplatCloudIntersection thin(slab(0.25, 0.75), nullptr);
+    std::vector<Vec3f> inside_points, inside_normals;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (thin.is_inside(Vec3d(points[i]))) {
+            inside_points.push_back(points[i]);
+            inside_normals.push_back(normals[i]);
+        }
+    ASSERT_GT(inside_points.size(), 100000u);
+    ASSERT_LT(inside_points.size(), points.size() / 2 + 10000);
+    Sketch2D clipped, filtered;
+    ASSERT_TRUE(thin.remove_points_outside(cloud, size, clipped));
+    ASSERT_TRUE(thin.project_points(cloud_with(inside_points, inside_normals), size, filtered));
+    EXPECT_EQ(clipped.density_points, filtered.density_points);
 }
 
 TEST(SplatCloudIntersectionTest, ProgressRunsOfTheProjection)
