@@ -178,6 +178,77 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
     return score;
 }
 
+// A screening of an MSAC hypothesis in single precision: the point costs min(|h . (p - a)|, t)
+// from coordinates relative to a point o of the list (xs, ys, zs: p - o rounded to float) and
+// the anchor's (a - o), the points of whole vectors of 8 only, their sum checked after every
+// block of 32. Each float cost lies within `point_error` of the double cost of the scoring
+// above, and the float sum of k costs within (k / 16 + 8) units in the last place of their
+// exact sum, so the sum less these errors is a lower bound of the double costs of the points
+// seen. True (beaten) once that bound, less `slack` times itself, reaches `bound`: the cost
+// in list order is then not below the bound. False when it cannot tell.
+struct ScreenQuery
+{
+    __m256 t, magnitude, ax, ay, az, hx, hy, hz;
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256 screen_costs(const ScreenQuery& q, const float* xs,
+                                                                         const float* ys, const float* zs,
+                                                                         std::uint64_t at)
+{
+    const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(xs + at), q.ax);
+    const __m256 dy = _mm256_sub_ps(_mm256_loadu_ps(ys + at), q.ay);
+    const __m256 dz = _mm256_sub_ps(_mm256_loadu_ps(zs + at), q.az);
+    const __m256 dot =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(q.hx, dx), _mm256_mul_ps(q.hy, dy)), _mm256_mul_ps(q.hz, dz));
+    return _mm256_min_ps(_mm256_and_ps(dot, q.magnitude), q.t);
+}
+
+// Whether the float sums of `seen` costs tell that the hypothesis is beaten.
+__attribute__((target("avx2"), always_inline)) inline bool screen_beaten(__m256 sum0, __m256 sum1, std::uint64_t seen,
+                                                                        double point_error, double bound,
+                                                                        double slack)
+{
+    constexpr double unit = 1.0 / 16777216.0;  // 2^-24
+    const __m256 both = _mm256_add_ps(sum0, sum1);
+    __m128 half = _mm_add_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1));
+    half = _mm_add_ps(half, _mm_movehl_ps(half, half));
+    half = _mm_add_ss(half, _mm_movehdup_ps(half));
+    const double partial = double(_mm_cvtss_f32(half));
+    const double low = partial - partial * (double(seen / 16 + 8) * unit) - double(seen) * point_error;
+    return low - low * slack >= bound;
+}
+
+__attribute__((target("avx2"))) bool screen_hypothesis_avx2(const float* xs, const float* ys, const float* zs,
+                                                           std::uint64_t m, const float* anchor,
+                                                           const float* hypothesis, float t, double point_error,
+                                                           double bound, double slack)
+{
+    ScreenQuery q;
+    q.t = _mm256_set1_ps(t);
+    q.magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    q.ax = _mm256_set1_ps(anchor[0]);
+    q.ay = _mm256_set1_ps(anchor[1]);
+    q.az = _mm256_set1_ps(anchor[2]);
+    q.hx = _mm256_set1_ps(hypothesis[0]);
+    q.hy = _mm256_set1_ps(hypothesis[1]);
+    q.hz = _mm256_set1_ps(hypothesis[2]);
+    __m256 sum0 = _mm256_setzero_ps(), sum1 = _mm256_setzero_ps();
+    std::uint64_t j = 0;
+    for (; j + 32 <= m; j += 32) {
+        sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j));
+        sum1 = _mm256_add_ps(sum1, screen_costs(q, xs, ys, zs, j + 8));
+        sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j + 16));
+        sum1 = _mm256_add_ps(sum1, screen_costs(q, xs, ys, zs, j + 24));
+        if (screen_beaten(sum0, sum1, j + 32, point_error, bound, slack))
+            return true;
+    }
+    if (j + 8 > m)
+        return false;
+    for (; j + 8 <= m; j += 8)
+        sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j));
+    return screen_beaten(sum0, sum1, j, point_error, bound, slack);
+}
+
 double ordered_sum(const double* values, std::uint64_t count)
 {
     double sum = 0.0;
@@ -473,14 +544,25 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     // The listed points in list order, so the scoring loop reads them contiguously.
     // Coordinate by coordinate, so that several points are scored per vector operation.
     thread_local std::vector<double> lx, ly, lz;
+    // And in single precision relative to the first listed point, for the screening.
+    thread_local std::vector<float> fx, fy, fz;
     lx.resize(m);
     ly.resize(m);
     lz.resize(m);
+    fx.resize(m);
+    fy.resize(m);
+    fz.resize(m);
+    const Vec3d origin = points[list[0]];
+    double extent = 0.0;
     for (std::uint64_t j = 0; j < m; ++j) {
         const Vec3d& p = points[list[j]];
         lx[j] = p[0];
         ly[j] = p[1];
         lz[j] = p[2];
+        fx[j] = float(p[0] - origin[0]);
+        fy[j] = float(p[1] - origin[1]);
+        fz[j] = float(p[2] - origin[2]);
+        extent = std::max(extent, (std::fabs(double(fx[j])) + std::fabs(double(fy[j]))) + std::fabs(double(fz[j])));
     }
     // The current hypothesis' and the best one's point costs; a new best swaps them.
     point_costs.resize(m);
@@ -499,6 +581,12 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
     const bool vectorised = cpu_has_avx2();
+    // A float cost is within 13 units in the last place (of float) of `extent` of the double
+    // cost: the offsets' rounding, the differences, the products and the sums, each at most
+    // half a unit of terms bounded by the extent of the anchor plus that of the point; the
+    // bound taken here is 2.5 times that. Without a finite extent there is no screening.
+    const double point_error = extent * (32.0 / 16777216.0);
+    const bool screened = vectorised && std::isfinite(extent) && extent < 1e30;
     const Vec3d* views = view_vectors.empty() ? nullptr : view_vectors.data();
     for (std::int64_t it = 0; it < iterations; ++it) {
         // Three distinct draws (a repeated draw is drawn again), in ascending order.
@@ -514,6 +602,15 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         Vec3d hypothesis;
         if (!sample_plane(points.data(), views, list[k0], list[k1], list[k2], hypothesis)) continue;
         const Vec3d anchor = points[list[k0]];
+        // Most hypotheses lose clearly to the best one so far: the single-precision screening
+        // tells them apart at half the work.
+        if (screened && best_high < std::numeric_limits<double>::max()) {
+            const float a[3] = {fx[k0], fy[k0], fz[k0]};
+            const float h[3] = {float(hypothesis[0]), float(hypothesis[1]), float(hypothesis[2])};
+            if (screen_hypothesis_avx2(fx.data(), fy.data(), fz.data(), m, a, h, float(t), point_error, best_high,
+                                       relative_slack))
+                continue;
+        }
         // The cost only grows, so a hypothesis beaten after a block cannot win.
         const MsacScore score =
             vectorised ? score_hypothesis_avx2(lx.data(), ly.data(), lz.data(), m, anchor, hypothesis, t, best_high,
