@@ -249,6 +249,64 @@ __attribute__((target("avx2"))) bool screen_hypothesis_avx2(const float* xs, con
     return screen_beaten(sum0, sum1, j, point_error, bound, slack);
 }
 
+// The listed points' coordinates into xs, ys, zs, and relative to `origin` in float into fx,
+// fy, fz; the greatest sum of the float offsets' magnitudes (in double) is returned. A point
+// with a coordinate that is not a number is passed over there: its cost is t in either
+// precision.
+double copy_listed_scalar(const Vec3d* points, const std::uint64_t* list, std::uint64_t first, std::uint64_t m,
+                          const Vec3d& origin, double* xs, double* ys, double* zs, float* fx, float* fy, float* fz,
+                          double extent)
+{
+    for (std::uint64_t j = first; j < m; ++j) {
+        const Vec3d& p = points[list[j]];
+        xs[j] = p[0];
+        ys[j] = p[1];
+        zs[j] = p[2];
+        fx[j] = float(p[0] - origin[0]);
+        fy[j] = float(p[1] - origin[1]);
+        fz[j] = float(p[2] - origin[2]);
+        extent = std::max(extent, (std::fabs(double(fx[j])) + std::fabs(double(fy[j]))) + std::fabs(double(fz[j])));
+    }
+    return extent;
+}
+
+// The same four points at a time (the same values; the maximum of the lanes is the maximum).
+__attribute__((target("avx2"))) double copy_listed_avx2(const Vec3d* points, const std::uint64_t* list,
+                                                       std::uint64_t m, const Vec3d& origin, double* xs, double* ys,
+                                                       double* zs, float* fx, float* fy, float* fz)
+{
+    const double* base = points[0].data();
+    const __m256d ox = _mm256_set1_pd(origin[0]), oy = _mm256_set1_pd(origin[1]), oz = _mm256_set1_pd(origin[2]);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    __m256d widest = _mm256_setzero_pd();
+    std::uint64_t j = 0;
+    for (; j + 4 <= m; j += 4) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(list + j));
+        const __m256i offset = _mm256_add_epi64(at, _mm256_slli_epi64(at, 1));  // 3 per point
+        const __m256d x = _mm256_i64gather_pd(base, offset, 8);
+        const __m256d y = _mm256_i64gather_pd(base + 1, offset, 8);
+        const __m256d z = _mm256_i64gather_pd(base + 2, offset, 8);
+        _mm256_storeu_pd(xs + j, x);
+        _mm256_storeu_pd(ys + j, y);
+        _mm256_storeu_pd(zs + j, z);
+        const __m128 rx = _mm256_cvtpd_ps(_mm256_sub_pd(x, ox));
+        const __m128 ry = _mm256_cvtpd_ps(_mm256_sub_pd(y, oy));
+        const __m128 rz = _mm256_cvtpd_ps(_mm256_sub_pd(z, oz));
+        _mm_storeu_ps(fx + j, rx);
+        _mm_storeu_ps(fy + j, ry);
+        _mm_storeu_ps(fz + j, rz);
+        const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_andnot_pd(sign, _mm256_cvtps_pd(rx)),
+                                                        _mm256_andnot_pd(sign, _mm256_cvtps_pd(ry))),
+                                          _mm256_andnot_pd(sign, _mm256_cvtps_pd(rz)));
+        // As std::max(widest, sum): a sum that is not a number is passed over.
+        widest = _mm256_max_pd(sum, widest);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, widest);
+    const double extent = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    return copy_listed_scalar(points, list, j, m, origin, xs, ys, zs, fx, fy, fz, extent);
+}
+
 double ordered_sum(const double* values, std::uint64_t count)
 {
     double sum = 0.0;
@@ -553,17 +611,12 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     fy.resize(m);
     fz.resize(m);
     const Vec3d origin = points[list[0]];
-    double extent = 0.0;
-    for (std::uint64_t j = 0; j < m; ++j) {
-        const Vec3d& p = points[list[j]];
-        lx[j] = p[0];
-        ly[j] = p[1];
-        lz[j] = p[2];
-        fx[j] = float(p[0] - origin[0]);
-        fy[j] = float(p[1] - origin[1]);
-        fz[j] = float(p[2] - origin[2]);
-        extent = std::max(extent, (std::fabs(double(fx[j])) + std::fabs(double(fy[j]))) + std::fabs(double(fz[j])));
-    }
+    const double extent =
+        cpu_has_avx2()
+            ? copy_listed_avx2(points.data(), list.data(), m, origin, lx.data(), ly.data(), lz.data(), fx.data(),
+                               fy.data(), fz.data())
+            : copy_listed_scalar(points.data(), list.data(), 0, m, origin, lx.data(), ly.data(), lz.data(), fx.data(),
+                                 fy.data(), fz.data(), 0.0);
     // The current hypothesis' and the best one's point costs; a new best swaps them.
     point_costs.resize(m);
     best_costs.resize(m);
@@ -659,14 +712,23 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
 
     const std::vector<std::uint64_t>* selected = &best_inliers;
     if (!view_vectors.empty()) {
-        front_inliers.clear();
-        back_inliers.clear();
-        for (const std::uint64_t j : best_inliers) {
-            if ((best_normal | view_vectors[list[j]]) > 0.0)
-                front_inliers.push_back(j);
-            else
-                back_inliers.push_back(j);
+        // Every inlier is written to both lists, each list moves on only for its own.
+        const size_t count = best_inliers.size();
+        front_inliers.resize(count + 1);
+        back_inliers.resize(count + 1);
+        std::uint64_t* front = front_inliers.data();
+        std::uint64_t* back = back_inliers.data();
+        size_t facing = 0, behind = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const std::uint64_t j = best_inliers[k];
+            const bool ahead = (best_normal | views[list[j]]) > 0.0;
+            front[facing] = j;
+            back[behind] = j;
+            facing += ahead ? 1u : 0u;
+            behind += ahead ? 0u : 1u;
         }
+        front_inliers.resize(facing);
+        back_inliers.resize(behind);
         if (front_inliers.size() > back_inliers.size()) {
             selected = &front_inliers;
         } else {
