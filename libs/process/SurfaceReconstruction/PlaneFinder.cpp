@@ -346,6 +346,59 @@ inline bool sample_plane(const Vec3d* points, const Vec3d* views, std::uint64_t 
     return true;
 }
 
+// sample_plane of four samples at once (positions in the point array, anchors first), with the
+// same operations per sample: the normals into normals[0 .. 3], and whether each sample is not
+// degenerate into valid[0 .. 3].
+__attribute__((target("avx2"), always_inline)) inline __m256d coordinate_lanes(const Vec3d* points,
+                                                                              const std::uint64_t* at,
+                                                                              int coordinate)
+{
+    return _mm256_setr_pd(points[at[0]][coordinate], points[at[1]][coordinate], points[at[2]][coordinate],
+                          points[at[3]][coordinate]);
+}
+
+__attribute__((target("avx2"))) void sample_planes_avx2(const Vec3d* points, const Vec3d* views,
+                                                       const std::uint64_t* a, const std::uint64_t* b,
+                                                       const std::uint64_t* c, Vec3d* normals, bool* valid)
+{
+    const __m256d hundred = _mm256_set1_pd(100.0);
+    const __m256d ax = coordinate_lanes(points, a, 0), ay = coordinate_lanes(points, a, 1), az = coordinate_lanes(points, a, 2);
+    const __m256d u0 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, b, 0), ax));
+    const __m256d u1 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, b, 1), ay));
+    const __m256d u2 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, b, 2), az));
+    const __m256d w0 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, c, 0), ax));
+    const __m256d w1 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, c, 1), ay));
+    const __m256d w2 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, c, 2), az));
+    __m256d n0 = _mm256_sub_pd(_mm256_mul_pd(u1, w2), _mm256_mul_pd(u2, w1));
+    __m256d n1 = _mm256_sub_pd(_mm256_mul_pd(u2, w0), _mm256_mul_pd(u0, w2));
+    __m256d n2 = _mm256_sub_pd(_mm256_mul_pd(u0, w1), _mm256_mul_pd(u1, w0));
+    const __m256d squared =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(n0, n0), _mm256_mul_pd(n1, n1)), _mm256_mul_pd(n2, n2));
+    // Not below 1e-12 (a sum that is not a number included, as in the scalar test).
+    const int usable = _mm256_movemask_pd(_mm256_cmp_pd(squared, _mm256_set1_pd(1e-12), _CMP_NLT_UQ));
+    const __m256d length = _mm256_sqrt_pd(squared);
+    n0 = _mm256_div_pd(n0, length);
+    n1 = _mm256_div_pd(n1, length);
+    n2 = _mm256_div_pd(n2, length);
+    if (views) {
+        const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(coordinate_lanes(views, a, 0), n0),
+                                                        _mm256_mul_pd(coordinate_lanes(views, a, 1), n1)),
+                                          _mm256_mul_pd(coordinate_lanes(views, a, 2), n2));
+        const __m256d flip = _mm256_and_pd(_mm256_cmp_pd(dot, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(-0.0));
+        n0 = _mm256_xor_pd(n0, flip);
+        n1 = _mm256_xor_pd(n1, flip);
+        n2 = _mm256_xor_pd(n2, flip);
+    }
+    alignas(32) double x[4], y[4], z[4];
+    _mm256_store_pd(x, n0);
+    _mm256_store_pd(y, n1);
+    _mm256_store_pd(z, n2);
+    for (int k = 0; k < 4; ++k) {
+        valid[k] = (usable >> k) & 1;
+        normals[k] = Vec3d(x[k], y[k], z[k]);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -641,7 +694,20 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     const double point_error = extent * (32.0 / 16777216.0);
     const bool screened = vectorised && std::isfinite(extent) && extent < 1e30;
     const Vec3d* views = view_vectors.empty() ? nullptr : view_vectors.data();
-    for (std::int64_t it = 0; it < iterations; ++it) {
+    // The draws do not depend on the scores: all samples first (as cloud positions, the anchor
+    // first), then their planes, four at a time where the processor allows it.
+    thread_local std::vector<std::uint64_t> first_draw, second_draw, third_draw, anchors;
+    thread_local std::vector<Vec3d> hypotheses;
+    thread_local std::vector<char> usable;
+    const size_t draw_count = iterations > 0 ? size_t(iterations) : 0;
+    const size_t draw_room = (draw_count + 3) & ~size_t(3);
+    first_draw.resize(draw_room);
+    second_draw.resize(draw_room);
+    third_draw.resize(draw_room);
+    anchors.resize(draw_room);
+    hypotheses.resize(draw_room);
+    usable.resize(draw_room);
+    for (size_t it = 0; it < draw_count; ++it) {
         // Three distinct draws (a repeated draw is drawn again), in ascending order.
         const std::uint64_t a = uniform_below(engine, n);
         std::uint64_t b = uniform_below(engine, n);
@@ -649,11 +715,28 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         std::uint64_t c = uniform_below(engine, n);
         while (c == a || c == b) c = uniform_below(engine, n);
         const std::uint64_t smaller = std::min(a, b), larger = std::max(a, b);
-        const std::uint64_t k0 = std::min(smaller, c);
-        const std::uint64_t k1 = std::max(smaller, std::min(larger, c));
-        const std::uint64_t k2 = std::max(larger, c);
-        Vec3d hypothesis;
-        if (!sample_plane(points.data(), views, list[k0], list[k1], list[k2], hypothesis)) continue;
+        anchors[it] = std::min(smaller, c);
+        first_draw[it] = list[anchors[it]];
+        second_draw[it] = list[std::max(smaller, std::min(larger, c))];
+        third_draw[it] = list[std::max(larger, c)];
+    }
+    size_t planned = 0;
+    if (vectorised) {
+        for (; planned + 4 <= draw_count; planned += 4) {
+            bool valid[4];
+            sample_planes_avx2(points.data(), views, first_draw.data() + planned, second_draw.data() + planned,
+                               third_draw.data() + planned, hypotheses.data() + planned, valid);
+            for (int k = 0; k < 4; ++k)
+                usable[planned + size_t(k)] = valid[k];
+        }
+    }
+    for (; planned < draw_count; ++planned)
+        usable[planned] = sample_plane(points.data(), views, first_draw[planned], second_draw[planned],
+                                       third_draw[planned], hypotheses[planned]);
+    for (size_t it = 0; it < draw_count; ++it) {
+        if (!usable[it]) continue;
+        const Vec3d& hypothesis = hypotheses[it];
+        const std::uint64_t k0 = anchors[it];
         const Vec3d anchor = points[list[k0]];
         // Most hypotheses lose clearly to the best one so far: the single-precision screening
         // tells them apart at half the work.

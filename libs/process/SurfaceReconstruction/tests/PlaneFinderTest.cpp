@@ -10,6 +10,7 @@
 #include <Eigen/Core>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -187,9 +188,14 @@ TEST(PlaneFinderMsac, SearchIsThePlainSearchOfTheSameDraws)
             if (!found)
                 continue;
             std::vector<Vec3d> inliers;
+            ASSERT_EQ(f.best_costs.size(), list.size());
             for (size_t j = 0; j < list.size(); ++j) {
-                const bool inside = std::fabs(best_normal | (f.points[list[j]] - best_anchor)) < t;
+                const double d = std::fabs(best_normal | (f.points[list[j]] - best_anchor));
+                const bool inside = d < t;
                 EXPECT_EQ(f.inlier_flags[j], inside) << c.points << " " << j;
+                // The winner's point costs, bit for bit: the same hypothesis to the last bit.
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(f.best_costs[j]), std::bit_cast<std::uint64_t>(inside ? d : t))
+                    << c.points << " " << seed << " " << j;
                 if (inside)
                     inliers.push_back(f.points[list[j]]);
             }
