@@ -307,6 +307,57 @@ __attribute__((target("avx2"))) double copy_listed_avx2(const Vec3d* points, con
     return copy_listed_scalar(points, list, j, m, origin, xs, ys, zs, fx, fy, fz, extent);
 }
 
+// The positions j in [first, m) whose cost is below t, appended at out[found]; their number
+// with the `found` before them.
+std::uint64_t inliers_below_scalar(const double* costs, std::uint64_t first, std::uint64_t m, double t,
+                                   std::uint64_t* out, std::uint64_t found)
+{
+    for (std::uint64_t j = first; j < m; ++j) {
+        out[found] = j;
+        found += costs[j] < t ? 1u : 0u;
+    }
+    return found;
+}
+
+// The same four at a time, the positions of a block packed to the front (room for four past
+// the last one found).
+__attribute__((target("avx2,popcnt"))) std::uint64_t inliers_below_avx2(const double* costs, std::uint64_t m,
+                                                                       double t, std::uint64_t* out)
+{
+    // Per 4-bit mask the dword pairs of its set lanes, lowest first.
+    static const struct PairTable
+    {
+        std::int32_t order[16][8];
+        PairTable()
+        {
+            for (int mask = 0; mask < 16; ++mask) {
+                int at = 0;
+                for (int lane = 0; lane < 4; ++lane)
+                    if (mask & (1 << lane)) {
+                        order[mask][2 * at] = 2 * lane;
+                        order[mask][2 * at + 1] = 2 * lane + 1;
+                        ++at;
+                    }
+                for (; at < 4; ++at)
+                    order[mask][2 * at] = order[mask][2 * at + 1] = 0;
+            }
+        }
+    } table;
+    const __m256d vt = _mm256_set1_pd(t);
+    __m256i positions = _mm256_setr_epi64x(0, 1, 2, 3);
+    const __m256i four = _mm256_set1_epi64x(4);
+    std::uint64_t found = 0;
+    std::uint64_t j = 0;
+    for (; j + 4 <= m; j += 4) {
+        const unsigned mask = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(costs + j), vt, _CMP_LT_OQ)));
+        const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.order[mask]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), _mm256_permutevar8x32_epi32(positions, order));
+        found += std::uint64_t(__builtin_popcount(mask));
+        positions = _mm256_add_epi64(positions, four);
+    }
+    return inliers_below_scalar(costs, j, m, t, out, found);
+}
+
 double ordered_sum(const double* values, std::uint64_t count)
 {
     double sum = 0.0;
@@ -779,15 +830,11 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         have_hypothesis = true;
     }
     // The best hypothesis' inliers in list order: the positions whose cost is below t.
-    best_inliers.resize(have_hypothesis ? m : 0);
+    // Room for four positions past the last one found.
+    best_inliers.resize(have_hypothesis ? m + 4 : 0);
     if (have_hypothesis) {
-        std::uint64_t* inliers = best_inliers.data();
-        const double* costs = best_costs.data();
-        std::uint64_t found = 0;
-        for (std::uint64_t j = 0; j < m; ++j) {
-            inliers[found] = j;
-            found += costs[j] < t ? 1u : 0u;
-        }
+        const std::uint64_t found = vectorised ? inliers_below_avx2(best_costs.data(), m, t, best_inliers.data())
+                                               : inliers_below_scalar(best_costs.data(), 0, m, t, best_inliers.data(), 0);
         best_inliers.resize(found);
     }
     // No hypothesis (no iterations, or only degenerate samples): there is no plane to report.
