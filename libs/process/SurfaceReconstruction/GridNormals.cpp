@@ -1928,7 +1928,6 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     }
     if (m_orient && principal.normal.dot(capture_d) <= 0.0)
         principal.normal = -principal.normal;
-    ws.frame.set(2.0 * double(s), pd, principal.normal);
 
     auto add_plane = [&cell](const Vec3d& normal, const Vec3d& point) {
         Plane plane;
@@ -2013,9 +2012,12 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
         }
     }
 
-    // Fallback: the normal of a local cubic at the frame origin, else the frame's normal.
-    Vec3d fallback_normal = ws.frame.n;
+    // Fallback: the normal of a local cubic at the frame origin, else the frame's normal. Only
+    // a cell without planes needs the frame; the others take their planes' normals.
+    Vec3d fallback_normal(0.0, 0.0, 0.0);
     if (cell.planes.empty()) {
+        ws.frame.set(2.0 * double(s), pd, principal.normal);
+        fallback_normal = ws.frame.n;
         BivariatePolynomial poly(3);
         if (fit_local_polynomial(ws.frame, finder.points, poly)) {
             double local[3];
@@ -2063,7 +2065,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
         }
         return d;
     };
-    const double fn[3] = {ws.frame.n[0], ws.frame.n[1], ws.frame.n[2]};
+    const double fn[3] = {ws.frame.n[0], ws.frame.n[1], ws.frame.n[2]};  // read without planes only
     for (size_t t = 0; t < cell.point_indices.size(); ++t) {
         const size_t i = cell.point_indices[t];
         const Vec3d p = cell_point(t);
