@@ -743,7 +743,9 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     // half a unit of terms bounded by the extent of the anchor plus that of the point; the
     // bound taken here is 2.5 times that. Without a finite extent there is no screening.
     const double point_error = extent * (32.0 / 16777216.0);
-    const bool screened = vectorised && std::isfinite(extent) && extent < 1e30;
+    // Without a finite first point the offsets tell nothing either.
+    const bool screened = vectorised && std::isfinite(extent) && extent < 1e30 && std::isfinite(origin[0]) &&
+                          std::isfinite(origin[1]) && std::isfinite(origin[2]);
     const Vec3d* views = view_vectors.empty() ? nullptr : view_vectors.data();
     // The draws do not depend on the scores: all samples first (as cloud positions, the anchor
     // first), then their planes, four at a time where the processor allows it.

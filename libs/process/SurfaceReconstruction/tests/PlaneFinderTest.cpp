@@ -119,7 +119,8 @@ TEST(PlaneFinderMsac, EqualScannerSidesKeepTheBackSet)
 // short list, a long one with a remainder after the scoring blocks, a list that skips points,
 // and single iterations of many seeds (whose result is that of their one sample); sheets far
 // from the origin (where single precision is coarse), and exact sheets without noise, whose
-// hypotheses of one sheet have exactly equal costs (the first of them wins).
+// hypotheses of one sheet have exactly equal costs (the first of them wins), and a list whose
+// first point is not a number.
 TEST(PlaneFinderMsac, SearchIsThePlainSearchOfTheSameDraws)
 {
     struct Case
@@ -131,12 +132,13 @@ TEST(PlaneFinderMsac, SearchIsThePlainSearchOfTheSameDraws)
         int iterations;
         double offset = 0.0;  // added to every coordinate
         double noise = 1.0;   // scale of the noise
+        bool lost_first = false;  // the first point not a number
     };
     const Case cases[] = {{40, 1, 3, 1, 50},           {517, 1, 8, 1, 50},
                           {300, 3, 21, 1, 50},         {12, 1, 100, 40, 1},
                           {90, 2, 200, 20, 2},         {517, 1, 300, 4, 50, 4096.0},
                           {260, 1, 310, 4, 50, -1e6},  {517, 1, 320, 4, 50, 0.0, 0.0},
-                          {133, 1, 330, 4, 50, 100.0, 0.0}};
+                          {133, 1, 330, 4, 50, 100.0, 0.0}, {200, 1, 340, 4, 50, 0.0, 1.0, true}};
     for (const Case& c : cases)
         for (std::uint32_t seed = c.first_seed; seed < c.first_seed + c.seeds; ++seed) {
             std::mt19937 shape(seed);
@@ -147,6 +149,10 @@ TEST(PlaneFinderMsac, SearchIsThePlainSearchOfTheSameDraws)
                 f.points.push_back((i % 5 < 3 ? Vec3d(unit(shape), unit(shape), c.noise * noise(shape))
                                               : Vec3d(c.noise * noise(shape), unit(shape), unit(shape))) +
                                    Vec3d(c.offset, c.offset, c.offset));
+            if (c.lost_first) {
+                const double lost = std::numeric_limits<double>::quiet_NaN();
+                f.points[0] = Vec3d(lost, lost, lost);
+            }
             std::vector<std::uint64_t> list;
             for (size_t i = 0; i < c.points; i += c.step)
                 list.push_back(i);
