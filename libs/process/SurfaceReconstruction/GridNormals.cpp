@@ -2034,7 +2034,6 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     }
     if (m_orient && principal.normal.dot(capture_d) <= 0.0)
         principal.normal = -principal.normal;
-    ws.frame.set(2.0 * double(s), pd, principal.normal);
 
     auto add_plane = [&cell](const Vec3d& normal, const Vec3d& point) {
         Plane plane;
@@ -2119,9 +2118,12 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
         }
     }
 
-    // Fallback: the normal of a local cubic at the frame origin, else the frame's normal.
-    Vec3d fallback_normal = ws.frame.n;
+    // Fallback: the normal of a local cubic at the frame origin, else the frame's normal. Only
+    // a cell without planes needs the frame; the others take their planes' normals.
+    Vec3d fallback_normal(0.0, 0.0, 0.0);
     if (cell.planes.empty()) {
+        ws.frame.set(2.0 * double(s), pd, principal.normal);
+        fallback_normal = ws.frame.n;
         BivariatePolynomial poly(3);
         if (fit_local_polynomial(ws.frame, finder.points, poly)) {
             double local[3];
@@ -2142,11 +2144,40 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     ws.best_distance.assign(slot_count, 0.0);
     const auto& trajectory = m_cloud->trajectory();
     const double inverse_sub = 1.0 / sub;
+    // The planes in double, once for all points. The vector expressions of the loop are
+    // written out per coordinate in the order the vector operations take (a dot product or a
+    // squared norm summed x, y, z; a scaled vector component by component).
+    struct PlaneD
+    {
+        double n[3];
+        double q[3];
+    };
+    constexpr size_t kPlaneRoom = 4;
+    PlaneD plane_d[kPlaneRoom];
+    const size_t plane_count = cell.planes.size();
+    const bool planes_held = plane_count <= kPlaneRoom;
+    for (size_t k = 0; k < plane_count && planes_held; ++k)
+        for (int a = 0; a < 3; ++a) {
+            plane_d[k].n[a] = double(cell.planes[k].normal[a]);
+            plane_d[k].q[a] = double(cell.planes[k].point[a]);
+        }
+    auto plane_at = [&](size_t k) {
+        if (planes_held)
+            return plane_d[k];
+        PlaneD d;
+        for (int a = 0; a < 3; ++a) {
+            d.n[a] = double(cell.planes[k].normal[a]);
+            d.q[a] = double(cell.planes[k].point[a]);
+        }
+        return d;
+    };
+    const double fn[3] = {ws.frame.n[0], ws.frame.n[1], ws.frame.n[2]};  // read without planes only
     for (size_t t = 0; t < cell.point_indices.size(); ++t) {
         const size_t i = cell.point_indices[t];
         const Vec3d p = cell_point(t);
+        const double px = p[0], py = p[1], pz = p[2];
         size_t index = 0;
-        Vec3d sub_centre;
+        double sub_centre[3];
         for (int a = 0; a < 3; ++a) {
             // The sub-cell floor(offset / sub), clamped (always 0 for one sub-cell). The product
             // with the reciprocal lies within a few units in the last place of the quotient, so
@@ -2165,40 +2196,57 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
             sub_centre[a] = lower[a] + (k + 0.5) * sub;
         }
         size_t plane_number = 0;
-        Vec3d projected;
-        if (cell.planes.empty()) {
-            projected = p - (p - pd).dot(ws.frame.n) * ws.frame.n;
+        double projected[3];
+        if (plane_count == 0) {
+            const double along = ((px - pd[0]) * fn[0] + (py - pd[1]) * fn[1]) + (pz - pd[2]) * fn[2];
+            projected[0] = px - fn[0] * along;
+            projected[1] = py - fn[1] * along;
+            projected[2] = pz - fn[2] * along;
         } else {
-            Vec3d capture(0, 0, 0);
+            double capture[3] = {0.0, 0.0, 0.0};
             if (m_orient) {
                 if (sp) {
                     const size_t at = cell.first_copy + t;
-                    capture = trajectory[sp->pose.empty() ? 0 : sp->pose[at]].position - p;
+                    const Vec3d& origin = trajectory[sp->pose.empty() ? 0 : sp->pose[at]].position;
+                    capture[0] = origin[0] - px;
+                    capture[1] = origin[1] - py;
+                    capture[2] = origin[2] - pz;
                 } else {
-                    capture = m_cloud->vector_to_capture_origin(i);
+                    const Vec3d c = m_cloud->vector_to_capture_origin(i);
+                    capture[0] = c[0];
+                    capture[1] = c[1];
+                    capture[2] = c[2];
                 }
             }
             double best = -1.0;
             double signed_best = 0.0;
-            for (size_t k = 0; k < cell.planes.size(); ++k) {
-                const Vec3d normal = to_d(cell.planes[k].normal);
-                if (m_orient && normal.dot(capture) < 0.0)
+            for (size_t k = 0; k < plane_count; ++k) {
+                const PlaneD plane = plane_at(k);
+                const double* n = plane.n;
+                if (m_orient && (n[0] * capture[0] + n[1] * capture[1]) + n[2] * capture[2] < 0.0)
                     continue;
-                const double t = (p - to_d(cell.planes[k].point)).dot(normal);
-                if (best < 0.0 || std::abs(t) < best) {
-                    best = std::abs(t);
-                    signed_best = t;
+                const double along =
+                    ((px - plane.q[0]) * n[0] + (py - plane.q[1]) * n[1]) + (pz - plane.q[2]) * n[2];
+                if (best < 0.0 || std::abs(along) < best) {
+                    best = std::abs(along);
+                    signed_best = along;
                     plane_number = k;
                 }
             }
             if (best < 0.0)
                 continue;
-            projected = p - signed_best * to_d(cell.planes[plane_number].normal);
+            const PlaneD chosen = plane_at(plane_number);
+            projected[0] = px - chosen.n[0] * signed_best;
+            projected[1] = py - chosen.n[1] * signed_best;
+            projected[2] = pz - chosen.n[2] * signed_best;
         }
         // A strictly smaller distance replaces the kept point. The kept squared distance is
         // compared first: one not below it cannot have a smaller root.
         const size_t slot = index * planes + plane_number;
-        const double squared = (projected - sub_centre).sqrnorm();
+        const double ex = projected[0] - sub_centre[0];
+        const double ey = projected[1] - sub_centre[1];
+        const double ez = projected[2] - sub_centre[2];
+        const double squared = (ex * ex + ey * ey) + ez * ez;
         if (ws.best_point[slot] < 0 ||
             (squared < ws.best_distance[slot] && std::sqrt(squared) < std::sqrt(ws.best_distance[slot]))) {
             ws.best_point[slot] = static_cast<std::int64_t>(i);

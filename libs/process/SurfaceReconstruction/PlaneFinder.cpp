@@ -178,6 +178,186 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
     return score;
 }
 
+// A screening of an MSAC hypothesis in single precision: the point costs min(|h . (p - a)|, t)
+// from coordinates relative to a point o of the list (xs, ys, zs: p - o rounded to float) and
+// the anchor's (a - o), the points of whole vectors of 8 only, their sum checked after every
+// block of 32. Each float cost lies within `point_error` of the double cost of the scoring
+// above, and the float sum of k costs within (k / 16 + 8) units in the last place of their
+// exact sum, so the sum less these errors is a lower bound of the double costs of the points
+// seen. True (beaten) once that bound, less `slack` times itself, reaches `bound`: the cost
+// in list order is then not below the bound. False when it cannot tell.
+struct ScreenQuery
+{
+    __m256 t, magnitude, ax, ay, az, hx, hy, hz;
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256 screen_costs(const ScreenQuery& q, const float* xs,
+                                                                         const float* ys, const float* zs,
+                                                                         std::uint64_t at)
+{
+    const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(xs + at), q.ax);
+    const __m256 dy = _mm256_sub_ps(_mm256_loadu_ps(ys + at), q.ay);
+    const __m256 dz = _mm256_sub_ps(_mm256_loadu_ps(zs + at), q.az);
+    const __m256 dot =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(q.hx, dx), _mm256_mul_ps(q.hy, dy)), _mm256_mul_ps(q.hz, dz));
+    return _mm256_min_ps(_mm256_and_ps(dot, q.magnitude), q.t);
+}
+
+// Whether the float sums of `seen` costs tell that the hypothesis is beaten.
+__attribute__((target("avx2"), always_inline)) inline bool screen_beaten(__m256 sum0, __m256 sum1, std::uint64_t seen,
+                                                                        double point_error, double bound,
+                                                                        double slack)
+{
+    constexpr double unit = 1.0 / 16777216.0;  // 2^-24
+    const __m256 both = _mm256_add_ps(sum0, sum1);
+    __m128 half = _mm_add_ps(_mm256_castps256_ps128(both), _mm256_extractf128_ps(both, 1));
+    half = _mm_add_ps(half, _mm_movehl_ps(half, half));
+    half = _mm_add_ss(half, _mm_movehdup_ps(half));
+    const double partial = double(_mm_cvtss_f32(half));
+    const double low = partial - partial * (double(seen / 16 + 8) * unit) - double(seen) * point_error;
+    return low - low * slack >= bound;
+}
+
+__attribute__((target("avx2"))) bool screen_hypothesis_avx2(const float* xs, const float* ys, const float* zs,
+                                                           std::uint64_t m, const float* anchor,
+                                                           const float* hypothesis, float t, double point_error,
+                                                           double bound, double slack)
+{
+    ScreenQuery q;
+    q.t = _mm256_set1_ps(t);
+    q.magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    q.ax = _mm256_set1_ps(anchor[0]);
+    q.ay = _mm256_set1_ps(anchor[1]);
+    q.az = _mm256_set1_ps(anchor[2]);
+    q.hx = _mm256_set1_ps(hypothesis[0]);
+    q.hy = _mm256_set1_ps(hypothesis[1]);
+    q.hz = _mm256_set1_ps(hypothesis[2]);
+    __m256 sum0 = _mm256_setzero_ps(), sum1 = _mm256_setzero_ps();
+    std::uint64_t j = 0;
+    for (; j + 32 <= m; j += 32) {
+        sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j));
+        sum1 = _mm256_add_ps(sum1, screen_costs(q, xs, ys, zs, j + 8));
+        sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j + 16));
+        sum1 = _mm256_add_ps(sum1, screen_costs(q, xs, ys, zs, j + 24));
+        if (screen_beaten(sum0, sum1, j + 32, point_error, bound, slack))
+            return true;
+    }
+    if (j + 8 > m)
+        return false;
+    for (; j + 8 <= m; j += 8)
+        sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j));
+    return screen_beaten(sum0, sum1, j, point_error, bound, slack);
+}
+
+// The listed points' coordinates into xs, ys, zs, and relative to `origin` in float into fx,
+// fy, fz; the greatest sum of the float offsets' magnitudes (in double) is returned. A point
+// with a coordinate that is not a number is passed over there: its cost is t in either
+// precision.
+double copy_listed_scalar(const Vec3d* points, const std::uint64_t* list, std::uint64_t first, std::uint64_t m,
+                          const Vec3d& origin, double* xs, double* ys, double* zs, float* fx, float* fy, float* fz,
+                          double extent)
+{
+    for (std::uint64_t j = first; j < m; ++j) {
+        const Vec3d& p = points[list[j]];
+        xs[j] = p[0];
+        ys[j] = p[1];
+        zs[j] = p[2];
+        fx[j] = float(p[0] - origin[0]);
+        fy[j] = float(p[1] - origin[1]);
+        fz[j] = float(p[2] - origin[2]);
+        extent = std::max(extent, (std::fabs(double(fx[j])) + std::fabs(double(fy[j]))) + std::fabs(double(fz[j])));
+    }
+    return extent;
+}
+
+// The same four points at a time (the same values; the maximum of the lanes is the maximum).
+__attribute__((target("avx2"))) double copy_listed_avx2(const Vec3d* points, const std::uint64_t* list,
+                                                       std::uint64_t m, const Vec3d& origin, double* xs, double* ys,
+                                                       double* zs, float* fx, float* fy, float* fz)
+{
+    const double* base = points[0].data();
+    const __m256d ox = _mm256_set1_pd(origin[0]), oy = _mm256_set1_pd(origin[1]), oz = _mm256_set1_pd(origin[2]);
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    __m256d widest = _mm256_setzero_pd();
+    std::uint64_t j = 0;
+    for (; j + 4 <= m; j += 4) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(list + j));
+        const __m256i offset = _mm256_add_epi64(at, _mm256_slli_epi64(at, 1));  // 3 per point
+        const __m256d x = _mm256_i64gather_pd(base, offset, 8);
+        const __m256d y = _mm256_i64gather_pd(base + 1, offset, 8);
+        const __m256d z = _mm256_i64gather_pd(base + 2, offset, 8);
+        _mm256_storeu_pd(xs + j, x);
+        _mm256_storeu_pd(ys + j, y);
+        _mm256_storeu_pd(zs + j, z);
+        const __m128 rx = _mm256_cvtpd_ps(_mm256_sub_pd(x, ox));
+        const __m128 ry = _mm256_cvtpd_ps(_mm256_sub_pd(y, oy));
+        const __m128 rz = _mm256_cvtpd_ps(_mm256_sub_pd(z, oz));
+        _mm_storeu_ps(fx + j, rx);
+        _mm_storeu_ps(fy + j, ry);
+        _mm_storeu_ps(fz + j, rz);
+        const __m256d sum = _mm256_add_pd(_mm256_add_pd(_mm256_andnot_pd(sign, _mm256_cvtps_pd(rx)),
+                                                        _mm256_andnot_pd(sign, _mm256_cvtps_pd(ry))),
+                                          _mm256_andnot_pd(sign, _mm256_cvtps_pd(rz)));
+        // As std::max(widest, sum): a sum that is not a number is passed over.
+        widest = _mm256_max_pd(sum, widest);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, widest);
+    const double extent = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+    return copy_listed_scalar(points, list, j, m, origin, xs, ys, zs, fx, fy, fz, extent);
+}
+
+// The positions j in [first, m) whose cost is below t, appended at out[found]; their number
+// with the `found` before them.
+std::uint64_t inliers_below_scalar(const double* costs, std::uint64_t first, std::uint64_t m, double t,
+                                   std::uint64_t* out, std::uint64_t found)
+{
+    for (std::uint64_t j = first; j < m; ++j) {
+        out[found] = j;
+        found += costs[j] < t ? 1u : 0u;
+    }
+    return found;
+}
+
+// The same four at a time, the positions of a block packed to the front (room for four past
+// the last one found).
+__attribute__((target("avx2,popcnt"))) std::uint64_t inliers_below_avx2(const double* costs, std::uint64_t m,
+                                                                       double t, std::uint64_t* out)
+{
+    // Per 4-bit mask the dword pairs of its set lanes, lowest first.
+    static const struct PairTable
+    {
+        std::int32_t order[16][8];
+        PairTable()
+        {
+            for (int mask = 0; mask < 16; ++mask) {
+                int at = 0;
+                for (int lane = 0; lane < 4; ++lane)
+                    if (mask & (1 << lane)) {
+                        order[mask][2 * at] = 2 * lane;
+                        order[mask][2 * at + 1] = 2 * lane + 1;
+                        ++at;
+                    }
+                for (; at < 4; ++at)
+                    order[mask][2 * at] = order[mask][2 * at + 1] = 0;
+            }
+        }
+    } table;
+    const __m256d vt = _mm256_set1_pd(t);
+    __m256i positions = _mm256_setr_epi64x(0, 1, 2, 3);
+    const __m256i four = _mm256_set1_epi64x(4);
+    std::uint64_t found = 0;
+    std::uint64_t j = 0;
+    for (; j + 4 <= m; j += 4) {
+        const unsigned mask = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(costs + j), vt, _CMP_LT_OQ)));
+        const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.order[mask]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + found), _mm256_permutevar8x32_epi32(positions, order));
+        found += std::uint64_t(__builtin_popcount(mask));
+        positions = _mm256_add_epi64(positions, four);
+    }
+    return inliers_below_scalar(costs, j, m, t, out, found);
+}
+
 double ordered_sum(const double* values, std::uint64_t count)
 {
     double sum = 0.0;
@@ -215,6 +395,59 @@ inline bool sample_plane(const Vec3d* points, const Vec3d* views, std::uint64_t 
     }
     normal = Vec3d(n0, n1, n2);
     return true;
+}
+
+// sample_plane of four samples at once (positions in the point array, anchors first), with the
+// same operations per sample: the normals into normals[0 .. 3], and whether each sample is not
+// degenerate into valid[0 .. 3].
+__attribute__((target("avx2"), always_inline)) inline __m256d coordinate_lanes(const Vec3d* points,
+                                                                              const std::uint64_t* at,
+                                                                              int coordinate)
+{
+    return _mm256_setr_pd(points[at[0]][coordinate], points[at[1]][coordinate], points[at[2]][coordinate],
+                          points[at[3]][coordinate]);
+}
+
+__attribute__((target("avx2"))) void sample_planes_avx2(const Vec3d* points, const Vec3d* views,
+                                                       const std::uint64_t* a, const std::uint64_t* b,
+                                                       const std::uint64_t* c, Vec3d* normals, bool* valid)
+{
+    const __m256d hundred = _mm256_set1_pd(100.0);
+    const __m256d ax = coordinate_lanes(points, a, 0), ay = coordinate_lanes(points, a, 1), az = coordinate_lanes(points, a, 2);
+    const __m256d u0 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, b, 0), ax));
+    const __m256d u1 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, b, 1), ay));
+    const __m256d u2 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, b, 2), az));
+    const __m256d w0 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, c, 0), ax));
+    const __m256d w1 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, c, 1), ay));
+    const __m256d w2 = _mm256_mul_pd(hundred, _mm256_sub_pd(coordinate_lanes(points, c, 2), az));
+    __m256d n0 = _mm256_sub_pd(_mm256_mul_pd(u1, w2), _mm256_mul_pd(u2, w1));
+    __m256d n1 = _mm256_sub_pd(_mm256_mul_pd(u2, w0), _mm256_mul_pd(u0, w2));
+    __m256d n2 = _mm256_sub_pd(_mm256_mul_pd(u0, w1), _mm256_mul_pd(u1, w0));
+    const __m256d squared =
+        _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(n0, n0), _mm256_mul_pd(n1, n1)), _mm256_mul_pd(n2, n2));
+    // Not below 1e-12 (a sum that is not a number included, as in the scalar test).
+    const int usable = _mm256_movemask_pd(_mm256_cmp_pd(squared, _mm256_set1_pd(1e-12), _CMP_NLT_UQ));
+    const __m256d length = _mm256_sqrt_pd(squared);
+    n0 = _mm256_div_pd(n0, length);
+    n1 = _mm256_div_pd(n1, length);
+    n2 = _mm256_div_pd(n2, length);
+    if (views) {
+        const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(coordinate_lanes(views, a, 0), n0),
+                                                        _mm256_mul_pd(coordinate_lanes(views, a, 1), n1)),
+                                          _mm256_mul_pd(coordinate_lanes(views, a, 2), n2));
+        const __m256d flip = _mm256_and_pd(_mm256_cmp_pd(dot, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(-0.0));
+        n0 = _mm256_xor_pd(n0, flip);
+        n1 = _mm256_xor_pd(n1, flip);
+        n2 = _mm256_xor_pd(n2, flip);
+    }
+    alignas(32) double x[4], y[4], z[4];
+    _mm256_store_pd(x, n0);
+    _mm256_store_pd(y, n1);
+    _mm256_store_pd(z, n2);
+    for (int k = 0; k < 4; ++k) {
+        valid[k] = (usable >> k) & 1;
+        normals[k] = Vec3d(x[k], y[k], z[k]);
+    }
 }
 
 }  // namespace
@@ -473,15 +706,21 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     // The listed points in list order, so the scoring loop reads them contiguously.
     // Coordinate by coordinate, so that several points are scored per vector operation.
     thread_local std::vector<double> lx, ly, lz;
+    // And in single precision relative to the first listed point, for the screening.
+    thread_local std::vector<float> fx, fy, fz;
     lx.resize(m);
     ly.resize(m);
     lz.resize(m);
-    for (std::uint64_t j = 0; j < m; ++j) {
-        const Vec3d& p = points[list[j]];
-        lx[j] = p[0];
-        ly[j] = p[1];
-        lz[j] = p[2];
-    }
+    fx.resize(m);
+    fy.resize(m);
+    fz.resize(m);
+    const Vec3d origin = points[list[0]];
+    const double extent =
+        cpu_has_avx2()
+            ? copy_listed_avx2(points.data(), list.data(), m, origin, lx.data(), ly.data(), lz.data(), fx.data(),
+                               fy.data(), fz.data())
+            : copy_listed_scalar(points.data(), list.data(), 0, m, origin, lx.data(), ly.data(), lz.data(), fx.data(),
+                                 fy.data(), fz.data(), 0.0);
     // The current hypothesis' and the best one's point costs; a new best swaps them.
     point_costs.resize(m);
     best_costs.resize(m);
@@ -499,8 +738,29 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     std::mt19937& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
     const bool vectorised = cpu_has_avx2();
+    // A float cost is within 13 units in the last place (of float) of `extent` of the double
+    // cost: the offsets' rounding, the differences, the products and the sums, each at most
+    // half a unit of terms bounded by the extent of the anchor plus that of the point; the
+    // bound taken here is 2.5 times that. Without a finite extent there is no screening.
+    const double point_error = extent * (32.0 / 16777216.0);
+    // Without a finite first point the offsets tell nothing either.
+    const bool screened = vectorised && std::isfinite(extent) && extent < 1e30 && std::isfinite(origin[0]) &&
+                          std::isfinite(origin[1]) && std::isfinite(origin[2]);
     const Vec3d* views = view_vectors.empty() ? nullptr : view_vectors.data();
-    for (std::int64_t it = 0; it < iterations; ++it) {
+    // The draws do not depend on the scores: all samples first (as cloud positions, the anchor
+    // first), then their planes, four at a time where the processor allows it.
+    thread_local std::vector<std::uint64_t> first_draw, second_draw, third_draw, anchors;
+    thread_local std::vector<Vec3d> hypotheses;
+    thread_local std::vector<char> usable;
+    const size_t draw_count = iterations > 0 ? size_t(iterations) : 0;
+    const size_t draw_room = (draw_count + 3) & ~size_t(3);
+    first_draw.resize(draw_room);
+    second_draw.resize(draw_room);
+    third_draw.resize(draw_room);
+    anchors.resize(draw_room);
+    hypotheses.resize(draw_room);
+    usable.resize(draw_room);
+    for (size_t it = 0; it < draw_count; ++it) {
         // Three distinct draws (a repeated draw is drawn again), in ascending order.
         const std::uint64_t a = uniform_below(engine, n);
         std::uint64_t b = uniform_below(engine, n);
@@ -508,12 +768,38 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         std::uint64_t c = uniform_below(engine, n);
         while (c == a || c == b) c = uniform_below(engine, n);
         const std::uint64_t smaller = std::min(a, b), larger = std::max(a, b);
-        const std::uint64_t k0 = std::min(smaller, c);
-        const std::uint64_t k1 = std::max(smaller, std::min(larger, c));
-        const std::uint64_t k2 = std::max(larger, c);
-        Vec3d hypothesis;
-        if (!sample_plane(points.data(), views, list[k0], list[k1], list[k2], hypothesis)) continue;
+        anchors[it] = std::min(smaller, c);
+        first_draw[it] = list[anchors[it]];
+        second_draw[it] = list[std::max(smaller, std::min(larger, c))];
+        third_draw[it] = list[std::max(larger, c)];
+    }
+    size_t planned = 0;
+    if (vectorised) {
+        for (; planned + 4 <= draw_count; planned += 4) {
+            bool valid[4];
+            sample_planes_avx2(points.data(), views, first_draw.data() + planned, second_draw.data() + planned,
+                               third_draw.data() + planned, hypotheses.data() + planned, valid);
+            for (int k = 0; k < 4; ++k)
+                usable[planned + size_t(k)] = valid[k];
+        }
+    }
+    for (; planned < draw_count; ++planned)
+        usable[planned] = sample_plane(points.data(), views, first_draw[planned], second_draw[planned],
+                                       third_draw[planned], hypotheses[planned]);
+    for (size_t it = 0; it < draw_count; ++it) {
+        if (!usable[it]) continue;
+        const Vec3d& hypothesis = hypotheses[it];
+        const std::uint64_t k0 = anchors[it];
         const Vec3d anchor = points[list[k0]];
+        // Most hypotheses lose clearly to the best one so far: the single-precision screening
+        // tells them apart at half the work.
+        if (screened && best_high < std::numeric_limits<double>::max()) {
+            const float a[3] = {fx[k0], fy[k0], fz[k0]};
+            const float h[3] = {float(hypothesis[0]), float(hypothesis[1]), float(hypothesis[2])};
+            if (screen_hypothesis_avx2(fx.data(), fy.data(), fz.data(), m, a, h, float(t), point_error, best_high,
+                                       relative_slack))
+                continue;
+        }
         // The cost only grows, so a hypothesis beaten after a block cannot win.
         const MsacScore score =
             vectorised ? score_hypothesis_avx2(lx.data(), ly.data(), lz.data(), m, anchor, hypothesis, t, best_high,
@@ -546,15 +832,11 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
         have_hypothesis = true;
     }
     // The best hypothesis' inliers in list order: the positions whose cost is below t.
-    best_inliers.resize(have_hypothesis ? m : 0);
+    // Room for four positions past the last one found.
+    best_inliers.resize(have_hypothesis ? m + 4 : 0);
     if (have_hypothesis) {
-        std::uint64_t* inliers = best_inliers.data();
-        const double* costs = best_costs.data();
-        std::uint64_t found = 0;
-        for (std::uint64_t j = 0; j < m; ++j) {
-            inliers[found] = j;
-            found += costs[j] < t ? 1u : 0u;
-        }
+        const std::uint64_t found = vectorised ? inliers_below_avx2(best_costs.data(), m, t, best_inliers.data())
+                                               : inliers_below_scalar(best_costs.data(), 0, m, t, best_inliers.data(), 0);
         best_inliers.resize(found);
     }
     // No hypothesis (no iterations, or only degenerate samples): there is no plane to report.
@@ -562,14 +844,23 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
 
     const std::vector<std::uint64_t>* selected = &best_inliers;
     if (!view_vectors.empty()) {
-        front_inliers.clear();
-        back_inliers.clear();
-        for (const std::uint64_t j : best_inliers) {
-            if ((best_normal | view_vectors[list[j]]) > 0.0)
-                front_inliers.push_back(j);
-            else
-                back_inliers.push_back(j);
+        // Every inlier is written to both lists, each list moves on only for its own.
+        const size_t count = best_inliers.size();
+        front_inliers.resize(count + 1);
+        back_inliers.resize(count + 1);
+        std::uint64_t* front = front_inliers.data();
+        std::uint64_t* back = back_inliers.data();
+        size_t facing = 0, behind = 0;
+        for (size_t k = 0; k < count; ++k) {
+            const std::uint64_t j = best_inliers[k];
+            const bool ahead = (best_normal | views[list[j]]) > 0.0;
+            front[facing] = j;
+            back[behind] = j;
+            facing += ahead ? 1u : 0u;
+            behind += ahead ? 0u : 1u;
         }
+        front_inliers.resize(facing);
+        back_inliers.resize(behind);
         if (front_inliers.size() > back_inliers.size()) {
             selected = &front_inliers;
         } else {

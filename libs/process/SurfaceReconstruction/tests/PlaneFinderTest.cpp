@@ -10,6 +10,7 @@
 #include <Eigen/Core>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -116,12 +117,28 @@ TEST(PlaneFinderMsac, EqualScannerSidesKeepTheBackSet)
 // restart's seed, three distinct positions sorted by insertion): the first hypothesis of least
 // truncated cost summed in list order, its inliers refitted. Two crossing sheets with noise, a
 // short list, a long one with a remainder after the scoring blocks, a list that skips points,
-// and single iterations of many seeds (whose result is that of their one sample).
+// and single iterations of many seeds (whose result is that of their one sample); sheets far
+// from the origin (where single precision is coarse), and exact sheets without noise, whose
+// hypotheses of one sheet have exactly equal costs (the first of them wins), and a list whose
+// first point is not a number.
 TEST(PlaneFinderMsac, SearchIsThePlainSearchOfTheSameDraws)
 {
-    struct Case { size_t points; size_t step; std::uint32_t first_seed; std::uint32_t seeds; int iterations; };
-    const Case cases[] = {{40, 1, 3, 1, 50}, {517, 1, 8, 1, 50}, {300, 3, 21, 1, 50}, {12, 1, 100, 40, 1},
-                          {90, 2, 200, 20, 2}};
+    struct Case
+    {
+        size_t points;
+        size_t step;
+        std::uint32_t first_seed;
+        std::uint32_t seeds;
+        int iterations;
+        double offset = 0.0;  // added to every coordinate
+        double noise = 1.0;   // scale of the noise
+        bool lost_first = false;  // the first point not a number
+    };
+    const Case cases[] = {{40, 1, 3, 1, 50},           {517, 1, 8, 1, 50},
+                          {300, 3, 21, 1, 50},         {12, 1, 100, 40, 1},
+                          {90, 2, 200, 20, 2},         {517, 1, 300, 4, 50, 4096.0},
+                          {260, 1, 310, 4, 50, -1e6},  {517, 1, 320, 4, 50, 0.0, 0.0},
+                          {133, 1, 330, 4, 50, 100.0, 0.0}, {200, 1, 340, 4, 50, 0.0, 1.0, true}};
     for (const Case& c : cases)
         for (std::uint32_t seed = c.first_seed; seed < c.first_seed + c.seeds; ++seed) {
             std::mt19937 shape(seed);
@@ -129,8 +146,13 @@ TEST(PlaneFinderMsac, SearchIsThePlainSearchOfTheSameDraws)
             std::normal_distribution<double> noise(0.0, 0.002);
             PlaneFinder f;
             for (size_t i = 0; i < c.points; ++i)
-                f.points.push_back(i % 5 < 3 ? Vec3d(unit(shape), unit(shape), noise(shape))
-                                             : Vec3d(noise(shape), unit(shape), unit(shape)));
+                f.points.push_back((i % 5 < 3 ? Vec3d(unit(shape), unit(shape), c.noise * noise(shape))
+                                              : Vec3d(c.noise * noise(shape), unit(shape), unit(shape))) +
+                                   Vec3d(c.offset, c.offset, c.offset));
+            if (c.lost_first) {
+                const double lost = std::numeric_limits<double>::quiet_NaN();
+                f.points[0] = Vec3d(lost, lost, lost);
+            }
             std::vector<std::uint64_t> list;
             for (size_t i = 0; i < c.points; i += c.step)
                 list.push_back(i);
@@ -172,9 +194,14 @@ TEST(PlaneFinderMsac, SearchIsThePlainSearchOfTheSameDraws)
             if (!found)
                 continue;
             std::vector<Vec3d> inliers;
+            ASSERT_EQ(f.best_costs.size(), list.size());
             for (size_t j = 0; j < list.size(); ++j) {
-                const bool inside = std::fabs(best_normal | (f.points[list[j]] - best_anchor)) < t;
+                const double d = std::fabs(best_normal | (f.points[list[j]] - best_anchor));
+                const bool inside = d < t;
                 EXPECT_EQ(f.inlier_flags[j], inside) << c.points << " " << j;
+                // The winner's point costs, bit for bit: the same hypothesis to the last bit.
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(f.best_costs[j]), std::bit_cast<std::uint64_t>(inside ? d : t))
+                    << c.points << " " << seed << " " << j;
                 if (inside)
                     inliers.push_back(f.points[list[j]]);
             }
