@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <iostream>
@@ -31,8 +33,9 @@ namespace {
 
 const char* kNoPartition = "No space partition available to compute multires VSA.";
 
-// Level 0's cloud and neighbour lists, prepared on their own thread; the thread is always
-// joined before these go, and a failure there is raised again on the caller's thread.
+// Level 0's cloud and neighbour lists, prepared on their own thread, which then goes on with
+// the whole cloud's neighbour lists for the final pass. The thread is always joined before
+// these go, and a failure there is raised again on the caller's thread.
 struct ZeroLevel
 {
     std::vector<std::uint64_t> points;
@@ -40,12 +43,45 @@ struct ZeroLevel
     std::unique_ptr<VSASplatDataInterface> data;
     // The nearest level 0 point of every point of the whole cloud, for the final transfer.
     std::vector<std::uint32_t> nearest;
+    // The points of the level before level 0 and the nearest of them to every level 0 point,
+    // for the transfer into level 0 (empty without such a level).
+    std::vector<std::uint64_t> coarserPoints;
+    std::vector<std::uint32_t> coarserNearest;
     std::thread preparer;
-    std::exception_ptr failure;
+    std::exception_ptr failure;  // of the final lists; read after the join
+    // Set by the preparer once everything above is done, or has failed with levelFailure.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool levelReady = false;
+    std::exception_ptr levelFailure;
 
     ~ZeroLevel()
     {
         if (preparer.joinable()) preparer.join();
+    }
+    // Called by the preparer: level 0's part is done, or failed (then the thread ends).
+    void announce_level(std::exception_ptr failed)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            levelReady = true;
+            levelFailure = std::move(failed);
+        }
+        changed.notify_all();
+    }
+    // Waits for level 0's part; raises its failure.
+    void wait_level()
+    {
+        std::exception_ptr failed;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return levelReady; });
+            failed = std::exchange(levelFailure, nullptr);
+        }
+        if (failed) {
+            if (preparer.joinable()) preparer.join();
+            std::rethrow_exception(failed);
+        }
     }
     void finish()
     {
@@ -169,7 +205,7 @@ void VSAMultires::seeds_from_flat_regions(std::vector<std::uint64_t>& out)
 #pragma omp parallel
         {
             std::vector<SplatDataKDTree::Match> matches;
-#pragma omp for schedule(dynamic, 1)
+#pragma omp for schedule(dynamic, 256)
             for (std::int64_t c = 0; c < n; ++c) {
                 if (!cloud->test_status(std::size_t(c), PointStatusNormalCell)) continue;
                 tree->radius_search(points[c], searchRadius2, matches);
@@ -299,7 +335,7 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
     const bool unoriented = parameters.vsa_assume_unoriented_normals;
     const double featureCos = parameters.vsa_feature_angle_cos;
     const std::uint64_t nodeCount = graph->nodes.size();
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for schedule(static, 16384)
     for (std::int64_t c = 0; c < fineCount; ++c) {
         fine->set_label(std::uint64_t(c), -1);
         const std::uint32_t near = (*nearest)[std::size_t(c)];
@@ -472,22 +508,39 @@ bool VSAMultires::run(int step)
     // run, whose region growing leaves most cores idle. Until level 0 the coarser levels
     // only read the cloud's points and normals and write its labels. The preparation takes
     // one thread fewer than the caller has, so that the coarser levels' sequential flooding
-    // keeps a core of its own (its lists do not depend on the thread count, and they are
-    // ready long before level 0 needs them).
+    // keeps a core of its own (its lists do not depend on the thread count). The cloud's own
+    // lists are needed only by the final pass: they are made after level 0's part, while
+    // level 0 runs, so that the coarser levels share the cores with less. Level 0 changes
+    // neither the cloud's points nor its kd-tree, and the final pass starts only after the
+    // thread has ended.
     ZeroLevel zero;
+    if (levels.size() >= 2) zero.coarserPoints = levelPoints[levels.size() - 2];
     {
         const int threads = omp_get_max_threads();
         zero.preparer = std::thread([this, &zero, &zeroRecord, &finalRecord, &finalData, threads] {
+            omp_set_num_threads(std::max(1, threads - 1));
             try {
-                omp_set_num_threads(std::max(1, threads - 1));
                 seeds_from_flat_regions(zero.points);
                 zero.cloud = std::make_unique<PointData>();
                 std::vector<std::int32_t> noMap;
                 make_level_cloud(*zero.cloud, noMap, zero.points);
                 zero.data = std::make_unique<VSASplatDataInterface>(zero.cloud.get());
                 zero.data->init_cached_neighbors(zeroRecord);
-                finalData->init_cached_neighbors(finalRecord);
                 nearest_coarse_points(*zero.cloud, *cloud, zero.nearest);
+                // A cloud of the same points in the same order as the coarser level's own, and
+                // so a kd-tree of the same shape: its nearest points are the transfer's.
+                if (!zero.coarserPoints.empty()) {
+                    PointData coarser;
+                    make_level_cloud(coarser, noMap, zero.coarserPoints);
+                    nearest_coarse_points(coarser, *zero.cloud, zero.coarserNearest);
+                }
+            } catch (...) {
+                zero.announce_level(std::current_exception());
+                return;
+            }
+            zero.announce_level(nullptr);
+            try {
+                finalData->init_cached_neighbors(finalRecord);
             } catch (...) {
                 zero.failure = std::current_exception();
             }
@@ -514,7 +567,7 @@ bool VSAMultires::run(int step)
             levelData = std::make_unique<VSASplatDataInterface>(levelCloud.get());
             levelData->init_cached_neighbors(record);
         } else {
-            zero.finish();
+            zero.wait_level();
             points = std::move(zero.points);
             levelCloud = std::move(zero.cloud);
             levelData = std::move(zero.data);
@@ -529,7 +582,9 @@ bool VSAMultires::run(int step)
             if (!previous) {
                 vsa.place_grid_seeds();
             } else {
-                transfer_seeds_from_coarse_to_fine(previous.get(), levelData.get());
+                // Into level 0 from the level before it, whose points the preparer copied.
+                transfer_seeds_from_coarse_to_fine(previous.get(), levelData.get(),
+                                                   level == 0 ? &zero.coarserNearest : nullptr);
                 write_transfer_debug();
             }
             vsa.run(true);

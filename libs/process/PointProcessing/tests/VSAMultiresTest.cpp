@@ -389,6 +389,39 @@ void make_room(PointData& cloud, float step)
     ASSERT_TRUE(cloud.build_space_partition(sp));
 }
 
+TEST(VSAMultires, NearestPointsInACopiedLevelCloudAreTheLevelsOwn)
+{
+    // A level's cloud whose kd-tree its neighbour lists built, against a second cloud of the
+    // same points: every point of the room's grid (equally near to several coarse points
+    // all over) finds the same nearest point in both, for the coarser levels and level 0.
+    PointData room;
+    make_room(room, 0.04f);
+    Params p;
+    p.set_defaults(0.04);
+    VSARegionGraph graph;
+    VSAMultires multires(&room, &graph, &p, nullptr);
+    std::vector<std::int32_t> noMap;
+    for (const int level : {1, 2}) {
+        std::vector<std::uint64_t> points;
+        multires.level_representatives(level, points);
+        ASSERT_GT(points.size(), 10u) << level;
+        ASSERT_LT(points.size(), room.size()) << level;
+        PointData own, copy;
+        multires.make_level_cloud(own, noMap, points);
+        multires.make_level_cloud(copy, noMap, points);
+        VSASplatDataInterface ownData(&own);
+        {
+            Quiet quiet;
+            ownData.init_cached_neighbors(multires.level_parameters(level, 2));
+        }
+        std::vector<std::uint32_t> fromOwn, fromCopy;
+        VSAMultires::nearest_coarse_points(own, room, fromOwn);
+        VSAMultires::nearest_coarse_points(copy, room, fromCopy);
+        ASSERT_EQ(fromOwn.size(), room.size()) << level;
+        EXPECT_EQ(fromOwn, fromCopy) << level;
+    }
+}
+
 TEST(VSAMultires, BoxRoomGivesSixRegions)
 {
     PointData cloud;
