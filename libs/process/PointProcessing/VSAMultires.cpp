@@ -195,33 +195,48 @@ void VSAMultires::seeds_from_flat_regions(std::vector<std::uint64_t>& out)
     const SplatDataKDTree* tree = cloud->kdtree();
     const std::vector<Vec3f>& points = *cloud->points();
     const double limit = r * r * 0.5 * 0.25;
+    // A point is kept when it is flat or no flat point lies within the limit of it. The
+    // searches go around the smaller of the two sets: around every flat point, marking the
+    // points it reaches, or around every other point until it meets a flat one (distances
+    // are symmetric to the last bit, so both find the same points).
+    std::vector<std::uint8_t> flat(static_cast<std::size_t>(n));
+    std::int64_t flatCount = 0;
+    for (std::int64_t c = 0; c < n; ++c) {
+        flat[std::size_t(c)] = cloud->test_status(std::size_t(c), PointStatusNormalCell) ? 1 : 0;
+        flatCount += flat[std::size_t(c)];
+    }
     // Written from several threads (always the value 1), hence atomic.
     std::vector<std::atomic<std::uint8_t>> marks(static_cast<std::size_t>(n));
     for (auto& mark : marks) mark.store(0, std::memory_order_relaxed);
-    if (tree && limit > 0.0) {
+    if (tree && limit > 0.0 && flatCount > 0 && flatCount < n) {
         // Only points within r / sqrt(8) are marked; the search radius is a hair larger so
         // that single-precision rounding loses none of them.
         const float searchRadius2 = float(limit) * 1.0001f;
+        const bool aroundFlat = flatCount <= n - flatCount;
 #pragma omp parallel
         {
             std::vector<SplatDataKDTree::Match> matches;
 #pragma omp for schedule(dynamic, 256)
             for (std::int64_t c = 0; c < n; ++c) {
-                if (!cloud->test_status(std::size_t(c), PointStatusNormalCell)) continue;
+                if ((flat[std::size_t(c)] != 0) != aroundFlat) continue;
                 tree->radius_search(points[c], searchRadius2, matches);
                 const Vec3d pc(points[c][0], points[c][1], points[c][2]);
                 for (const auto& match : matches) {
                     const Vec3f& q = points[match.first];
                     const Vec3d d = Vec3d(q[0], q[1], q[2]) - pc;
-                    if ((d | d) < limit) marks[match.first].store(1, std::memory_order_relaxed);
+                    if (!((d | d) < limit)) continue;
+                    if (aroundFlat) {
+                        marks[match.first].store(1, std::memory_order_relaxed);
+                    } else if (flat[match.first]) {
+                        marks[c].store(1, std::memory_order_relaxed);
+                        break;
+                    }
                 }
             }
         }
     }
     for (std::int64_t c = 0; c < n; ++c)
-        if (cloud->test_status(std::size_t(c), PointStatusNormalCell)) marks[c].store(0, std::memory_order_relaxed);
-    for (std::int64_t c = 0; c < n; ++c)
-        if (marks[c].load(std::memory_order_relaxed) == 0) out.push_back(std::uint64_t(c));
+        if (flat[std::size_t(c)] || marks[c].load(std::memory_order_relaxed) == 0) out.push_back(std::uint64_t(c));
 }
 
 void VSAMultires::make_level_cloud(PointData& levelCloud, std::vector<std::int32_t>& map,
