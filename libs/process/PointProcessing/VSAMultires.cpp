@@ -12,12 +12,19 @@
 
 #include <QDir>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -89,6 +96,18 @@ struct ZeroLevel
         if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
     }
 };
+
+// Lowers the calling thread's priority a little below its siblings'. On Linux the nice value
+// belongs to the thread and passes to the threads it starts (its OpenMP team).
+void lower_thread_priority()
+{
+#ifdef __linux__
+    const id_t self = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, self);
+    if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(current + 10, 19));
+#endif
+}
 
 int top_level(const PointData* cloud)
 {
@@ -534,6 +553,7 @@ bool VSAMultires::run(int step)
         const int threads = omp_get_max_threads();
         zero.preparer = std::thread([this, &zero, &zeroRecord, &finalRecord, &finalData, threads] {
             omp_set_num_threads(std::max(1, threads - 1));
+            lower_thread_priority();
             try {
                 seeds_from_flat_regions(zero.points);
                 zero.cloud = std::make_unique<PointData>();
