@@ -12,15 +12,24 @@
 
 #include <QDir>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <iostream>
@@ -31,8 +40,9 @@ namespace {
 
 const char* kNoPartition = "No space partition available to compute multires VSA.";
 
-// Level 0's cloud and neighbour lists, prepared on their own thread; the thread is always
-// joined before these go, and a failure there is raised again on the caller's thread.
+// Level 0's cloud and neighbour lists, prepared on their own thread, which then goes on with
+// the whole cloud's neighbour lists for the final pass. The thread is always joined before
+// these go, and a failure there is raised again on the caller's thread.
 struct ZeroLevel
 {
     std::vector<std::uint64_t> points;
@@ -40,12 +50,45 @@ struct ZeroLevel
     std::unique_ptr<VSASplatDataInterface> data;
     // The nearest level 0 point of every point of the whole cloud, for the final transfer.
     std::vector<std::uint32_t> nearest;
+    // The points of the level before level 0 and the nearest of them to every level 0 point,
+    // for the transfer into level 0 (empty without such a level).
+    std::vector<std::uint64_t> coarserPoints;
+    std::vector<std::uint32_t> coarserNearest;
     std::thread preparer;
-    std::exception_ptr failure;
+    std::exception_ptr failure;  // of the final lists; read after the join
+    // Set by the preparer once everything above is done, or has failed with levelFailure.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool levelReady = false;
+    std::exception_ptr levelFailure;
 
     ~ZeroLevel()
     {
         if (preparer.joinable()) preparer.join();
+    }
+    // Called by the preparer: level 0's part is done, or failed (then the thread ends).
+    void announce_level(std::exception_ptr failed)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            levelReady = true;
+            levelFailure = std::move(failed);
+        }
+        changed.notify_all();
+    }
+    // Waits for level 0's part; raises its failure.
+    void wait_level()
+    {
+        std::exception_ptr failed;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return levelReady; });
+            failed = std::exchange(levelFailure, nullptr);
+        }
+        if (failed) {
+            if (preparer.joinable()) preparer.join();
+            std::rethrow_exception(failed);
+        }
     }
     void finish()
     {
@@ -53,6 +96,18 @@ struct ZeroLevel
         if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
     }
 };
+
+// Lowers the calling thread's priority a little below its siblings'. On Linux the nice value
+// belongs to the thread and passes to the threads it starts (its OpenMP team).
+void lower_thread_priority()
+{
+#ifdef __linux__
+    const id_t self = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, self);
+    if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(current + 10, 19));
+#endif
+}
 
 int top_level(const PointData* cloud)
 {
@@ -159,33 +214,48 @@ void VSAMultires::seeds_from_flat_regions(std::vector<std::uint64_t>& out)
     const SplatDataKDTree* tree = cloud->kdtree();
     const std::vector<Vec3f>& points = *cloud->points();
     const double limit = r * r * 0.5 * 0.25;
+    // A point is kept when it is flat or no flat point lies within the limit of it. The
+    // searches go around the smaller of the two sets: around every flat point, marking the
+    // points it reaches, or around every other point until it meets a flat one (distances
+    // are symmetric to the last bit, so both find the same points).
+    std::vector<std::uint8_t> flat(static_cast<std::size_t>(n));
+    std::int64_t flatCount = 0;
+    for (std::int64_t c = 0; c < n; ++c) {
+        flat[std::size_t(c)] = cloud->test_status(std::size_t(c), PointStatusNormalCell) ? 1 : 0;
+        flatCount += flat[std::size_t(c)];
+    }
     // Written from several threads (always the value 1), hence atomic.
     std::vector<std::atomic<std::uint8_t>> marks(static_cast<std::size_t>(n));
     for (auto& mark : marks) mark.store(0, std::memory_order_relaxed);
-    if (tree && limit > 0.0) {
+    if (tree && limit > 0.0 && flatCount > 0 && flatCount < n) {
         // Only points within r / sqrt(8) are marked; the search radius is a hair larger so
         // that single-precision rounding loses none of them.
         const float searchRadius2 = float(limit) * 1.0001f;
+        const bool aroundFlat = flatCount <= n - flatCount;
 #pragma omp parallel
         {
             std::vector<SplatDataKDTree::Match> matches;
-#pragma omp for schedule(dynamic, 1)
+#pragma omp for schedule(dynamic, 256)
             for (std::int64_t c = 0; c < n; ++c) {
-                if (!cloud->test_status(std::size_t(c), PointStatusNormalCell)) continue;
+                if ((flat[std::size_t(c)] != 0) != aroundFlat) continue;
                 tree->radius_search(points[c], searchRadius2, matches);
                 const Vec3d pc(points[c][0], points[c][1], points[c][2]);
                 for (const auto& match : matches) {
                     const Vec3f& q = points[match.first];
                     const Vec3d d = Vec3d(q[0], q[1], q[2]) - pc;
-                    if ((d | d) < limit) marks[match.first].store(1, std::memory_order_relaxed);
+                    if (!((d | d) < limit)) continue;
+                    if (aroundFlat) {
+                        marks[match.first].store(1, std::memory_order_relaxed);
+                    } else if (flat[match.first]) {
+                        marks[c].store(1, std::memory_order_relaxed);
+                        break;
+                    }
                 }
             }
         }
     }
     for (std::int64_t c = 0; c < n; ++c)
-        if (cloud->test_status(std::size_t(c), PointStatusNormalCell)) marks[c].store(0, std::memory_order_relaxed);
-    for (std::int64_t c = 0; c < n; ++c)
-        if (marks[c].load(std::memory_order_relaxed) == 0) out.push_back(std::uint64_t(c));
+        if (flat[std::size_t(c)] || marks[c].load(std::memory_order_relaxed) == 0) out.push_back(std::uint64_t(c));
 }
 
 void VSAMultires::make_level_cloud(PointData& levelCloud, std::vector<std::int32_t>& map,
@@ -299,7 +369,7 @@ void VSAMultires::transfer_seeds_from_coarse_to_fine(VSASplatDataInterface* coar
     const bool unoriented = parameters.vsa_assume_unoriented_normals;
     const double featureCos = parameters.vsa_feature_angle_cos;
     const std::uint64_t nodeCount = graph->nodes.size();
-#pragma omp parallel for schedule(dynamic, 1)
+#pragma omp parallel for schedule(static, 16384)
     for (std::int64_t c = 0; c < fineCount; ++c) {
         fine->set_label(std::uint64_t(c), -1);
         const std::uint32_t near = (*nearest)[std::size_t(c)];
@@ -472,22 +542,40 @@ bool VSAMultires::run(int step)
     // run, whose region growing leaves most cores idle. Until level 0 the coarser levels
     // only read the cloud's points and normals and write its labels. The preparation takes
     // one thread fewer than the caller has, so that the coarser levels' sequential flooding
-    // keeps a core of its own (its lists do not depend on the thread count, and they are
-    // ready long before level 0 needs them).
+    // keeps a core of its own (its lists do not depend on the thread count). The cloud's own
+    // lists are needed only by the final pass: they are made after level 0's part, while
+    // level 0 runs, so that the coarser levels share the cores with less. Level 0 changes
+    // neither the cloud's points nor its kd-tree, and the final pass starts only after the
+    // thread has ended.
     ZeroLevel zero;
+    if (levels.size() >= 2) zero.coarserPoints = levelPoints[levels.size() - 2];
     {
         const int threads = omp_get_max_threads();
         zero.preparer = std::thread([this, &zero, &zeroRecord, &finalRecord, &finalData, threads] {
+            omp_set_num_threads(std::max(1, threads - 1));
+            lower_thread_priority();
             try {
-                omp_set_num_threads(std::max(1, threads - 1));
                 seeds_from_flat_regions(zero.points);
                 zero.cloud = std::make_unique<PointData>();
                 std::vector<std::int32_t> noMap;
                 make_level_cloud(*zero.cloud, noMap, zero.points);
                 zero.data = std::make_unique<VSASplatDataInterface>(zero.cloud.get());
                 zero.data->init_cached_neighbors(zeroRecord);
-                finalData->init_cached_neighbors(finalRecord);
                 nearest_coarse_points(*zero.cloud, *cloud, zero.nearest);
+                // A cloud of the same points in the same order as the coarser level's own, and
+                // so a kd-tree of the same shape: its nearest points are the transfer's.
+                if (!zero.coarserPoints.empty()) {
+                    PointData coarser;
+                    make_level_cloud(coarser, noMap, zero.coarserPoints);
+                    nearest_coarse_points(coarser, *zero.cloud, zero.coarserNearest);
+                }
+            } catch (...) {
+                zero.announce_level(std::current_exception());
+                return;
+            }
+            zero.announce_level(nullptr);
+            try {
+                finalData->init_cached_neighbors(finalRecord);
             } catch (...) {
                 zero.failure = std::current_exception();
             }
@@ -514,7 +602,7 @@ bool VSAMultires::run(int step)
             levelData = std::make_unique<VSASplatDataInterface>(levelCloud.get());
             levelData->init_cached_neighbors(record);
         } else {
-            zero.finish();
+            zero.wait_level();
             points = std::move(zero.points);
             levelCloud = std::move(zero.cloud);
             levelData = std::move(zero.data);
@@ -529,7 +617,9 @@ bool VSAMultires::run(int step)
             if (!previous) {
                 vsa.place_grid_seeds();
             } else {
-                transfer_seeds_from_coarse_to_fine(previous.get(), levelData.get());
+                // Into level 0 from the level before it, whose points the preparer copied.
+                transfer_seeds_from_coarse_to_fine(previous.get(), levelData.get(),
+                                                   level == 0 ? &zero.coarserNearest : nullptr);
                 write_transfer_debug();
             }
             vsa.run(true);

@@ -210,6 +210,52 @@ TEST(VSAMultires, FlatSeeds)
     EXPECT_EQ(out, expected);
 }
 
+TEST(VSAMultires, FlatSeedsMatchTheirDefinitionForAnyShareOfFlatPoints)
+{
+    // Scattered points, few to most of them flat (the search goes around the smaller set):
+    // kept are the flat points and those no flat point is closer to than r / sqrt(8).
+    PointData cloud;
+    cloud.request_points();
+    cloud.request_normals();
+    cloud.request_status_bits();
+    const int n = 800;
+    cloud.resize(n);
+    std::uint32_t state = 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < n; ++i) (*cloud.points())[i] = Vec3f(next(), next(), 0.3f * next());
+    Params p = defaults();
+    p.vsa_max_neighbor_radius = 0.1;
+    const double limit = 0.1 * 0.1 * 0.5 * 0.25;
+    VSAMultires multires(&cloud, nullptr, &p, nullptr);
+    for (const int everyTenth : {1, 3, 5, 7, 9}) {
+        for (int i = 0; i < n; ++i) cloud.set_status(std::size_t(i), PointStatusNormalCell, (i * 7) % 10 < everyTenth);
+        std::vector<std::uint64_t> expected;
+        for (int i = 0; i < n; ++i) {
+            bool keep = cloud.test_status(std::size_t(i), PointStatusNormalCell);
+            if (!keep) {
+                keep = true;
+                const Vec3f& a = (*cloud.points())[i];
+                for (int j = 0; j < n && keep; ++j) {
+                    if (!cloud.test_status(std::size_t(j), PointStatusNormalCell)) continue;
+                    const Vec3f& b = (*cloud.points())[j];
+                    const Vec3d d = Vec3d(a[0], a[1], a[2]) - Vec3d(b[0], b[1], b[2]);
+                    if ((d | d) < limit) keep = false;
+                }
+            }
+            if (keep) expected.push_back(std::uint64_t(i));
+        }
+        ASSERT_GT(expected.size(), 0u);
+        ASSERT_LT(expected.size(), std::size_t(n)) << everyTenth;
+        std::vector<std::uint64_t> out;
+        Quiet quiet;
+        multires.seeds_from_flat_regions(out);
+        EXPECT_EQ(out, expected) << everyTenth;
+    }
+}
+
 // A coarse cloud: node 0 = three points far away at x = -10 (nothing fine is near them),
 // node 1 = a 10 x 10 grid on z = 0 (spacing 0.1). The fine cloud: a row of 10 points on the
 // plane, one 0.03 above it, one with its normal 40 degrees off, and a separate row of 3.
@@ -387,6 +433,39 @@ void make_room(PointData& cloud, float step)
     sp.levels = 3;
     sp.cell_size = 1.0f;
     ASSERT_TRUE(cloud.build_space_partition(sp));
+}
+
+TEST(VSAMultires, NearestPointsInACopiedLevelCloudAreTheLevelsOwn)
+{
+    // A level's cloud whose kd-tree its neighbour lists built, against a second cloud of the
+    // same points: every point of the room's grid (equally near to several coarse points
+    // all over) finds the same nearest point in both, for the coarser levels and level 0.
+    PointData room;
+    make_room(room, 0.04f);
+    Params p;
+    p.set_defaults(0.04);
+    VSARegionGraph graph;
+    VSAMultires multires(&room, &graph, &p, nullptr);
+    std::vector<std::int32_t> noMap;
+    for (const int level : {1, 2}) {
+        std::vector<std::uint64_t> points;
+        multires.level_representatives(level, points);
+        ASSERT_GT(points.size(), 10u) << level;
+        ASSERT_LT(points.size(), room.size()) << level;
+        PointData own, copy;
+        multires.make_level_cloud(own, noMap, points);
+        multires.make_level_cloud(copy, noMap, points);
+        VSASplatDataInterface ownData(&own);
+        {
+            Quiet quiet;
+            ownData.init_cached_neighbors(multires.level_parameters(level, 2));
+        }
+        std::vector<std::uint32_t> fromOwn, fromCopy;
+        VSAMultires::nearest_coarse_points(own, room, fromOwn);
+        VSAMultires::nearest_coarse_points(copy, room, fromCopy);
+        ASSERT_EQ(fromOwn.size(), room.size()) << level;
+        EXPECT_EQ(fromOwn, fromCopy) << level;
+    }
 }
 
 TEST(VSAMultires, BoxRoomGivesSixRegions)
