@@ -450,6 +450,25 @@ __attribute__((target("avx2"))) void sample_planes_avx2(const Vec3d* points, con
     }
 }
 
+// Splits `count` entries into those whose flag is set and the others, each in order, without
+// branches: every entry is written to both lists, each list moves on only for its own. Both
+// lists need room for count + 1 entries; returns the two lengths.
+template <class Entry, class Flag>
+inline std::pair<size_t, size_t> split_by_flag(size_t count, Entry entry, Flag flag, std::uint64_t* yes,
+                                               std::uint64_t* no)
+{
+    size_t taken = 0, left = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const std::uint64_t e = entry(k);
+        const bool f = flag(k, e);
+        yes[taken] = e;
+        no[left] = e;
+        taken += f ? 1u : 0u;
+        left += f ? 0u : 1u;
+    }
+    return {taken, left};
+}
+
 }  // namespace
 
 namespace {
@@ -844,21 +863,14 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
 
     const std::vector<std::uint64_t>* selected = &best_inliers;
     if (!view_vectors.empty()) {
-        // Every inlier is written to both lists, each list moves on only for its own.
+        // The inliers on the scanner's side of the plane and the others.
         const size_t count = best_inliers.size();
         front_inliers.resize(count + 1);
         back_inliers.resize(count + 1);
-        std::uint64_t* front = front_inliers.data();
-        std::uint64_t* back = back_inliers.data();
-        size_t facing = 0, behind = 0;
-        for (size_t k = 0; k < count; ++k) {
-            const std::uint64_t j = best_inliers[k];
-            const bool ahead = (best_normal | views[list[j]]) > 0.0;
-            front[facing] = j;
-            back[behind] = j;
-            facing += ahead ? 1u : 0u;
-            behind += ahead ? 0u : 1u;
-        }
+        const auto [facing, behind] = split_by_flag(
+            count, [this](size_t k) { return best_inliers[k]; },
+            [&](size_t, std::uint64_t j) { return (best_normal | views[list[j]]) > 0.0; }, front_inliers.data(),
+            back_inliers.data());
         front_inliers.resize(facing);
         back_inliers.resize(behind);
         if (front_inliers.size() > back_inliers.size()) {
@@ -897,26 +909,17 @@ std::unique_ptr<CellPlane> PlaneFinder::extract_plane(const std::vector<std::uin
     auto plane = std::make_unique<CellPlane>();
     plane->normal = normal;
     plane->centroid = centroid;
-    // Every entry is written to both scratch lists, each list moves on only for its own
-    // entries; the scratch only grows, so it is not cleared from call to call.
+    // The scratch lists only grow, so they are not cleared from call to call.
     const size_t count = list.size();
     if (m_inside.size() < count + 1) {
         m_inside.resize(count + 1);
         m_outside.resize(count + 1);
     }
-    std::uint64_t* members = m_inside.data();
-    std::uint64_t* others = m_outside.data();
-    size_t inside = 0, outside = 0;
-    for (size_t j = 0; j < count; ++j) {
-        const std::uint64_t e = list[j];
-        const bool flag = inlier_flags[j];
-        members[inside] = e;
-        others[outside] = e;
-        inside += flag ? 1u : 0u;
-        outside += flag ? 0u : 1u;
-    }
-    plane->members.assign(members, members + inside);
-    rest.assign(others, others + outside);
+    const auto [inside, outside] = split_by_flag(
+        count, [&list](size_t j) { return list[j]; }, [this](size_t j, std::uint64_t) { return bool(inlier_flags[j]); },
+        m_inside.data(), m_outside.data());
+    plane->members.assign(m_inside.data(), m_inside.data() + inside);
+    rest.assign(m_outside.data(), m_outside.data() + outside);
     return plane;
 }
 
