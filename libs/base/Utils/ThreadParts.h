@@ -8,17 +8,22 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
 #include <sched.h>
+#endif
 
 namespace Xol {
 
-// The CPUs this process may run on (its affinity mask), at least 1.
+// The CPUs this process may run on (on Linux its affinity mask, elsewhere all of them), at
+// least 1.
 inline size_t usable_cpu_count()
 {
+#ifdef __linux__
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0)
         return size_t(std::max(1, CPU_COUNT(&set)));
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -10,6 +10,7 @@
 #include "Utils/ColorConversion.h"
 #include "Utils/CpuFeatures.h"
 #include "Utils/LogStream.h"
+#include "Utils/ThreadParts.h"
 
 #include <QHash>
 #include <QMutex>
@@ -18,7 +19,6 @@
 
 #include <omp.h>
 #include <immintrin.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <bit>
@@ -44,15 +44,6 @@ constexpr unsigned char kDeleted = 1;
 constexpr unsigned char kFlat = 32;
 // exp(x) of a float x below this is +0 (it lies beyond the smallest subnormal).
 constexpr float kZeroWeightExponent = -104.0f;
-
-size_t usable_cpus()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // Keeps the first exception thrown by any worker, to be rethrown by the caller after joining.
 class FirstError
@@ -1843,7 +1834,7 @@ void GridNormals::process_cells(int mode)
         }
         pool.waitForDone();
     } else {
-        const size_t workers = m_thread_count > 0 ? m_thread_count : usable_cpus();
+        const size_t workers = m_thread_count > 0 ? m_thread_count : usable_cpu_count();
         if (m_verbose) {
             LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << workers
                       << "\n\tn jobs         : " << jobs.size() << std::endl);
