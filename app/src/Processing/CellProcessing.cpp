@@ -109,18 +109,15 @@ void preFilterMask(const Vec3f* positions, size_t count, const std::vector<size_
     constexpr size_t kPointsPerThread = 65536;
     const bool apart = std::is_sorted(blocks.begin(), blocks.end());
     const size_t threads = apart ? std::clamp<size_t>(thread_parts_for(n, kPointsPerThread), 1, std::max<size_t>(blockCount, 1)) : 1;
-    std::atomic<size_t> next{0};
-    run_thread_parts(threads, [&](size_t) {
-        std::vector<std::uint8_t> reps;
-        for (size_t b; (b = next.fetch_add(1)) < blockCount;) {
-            const size_t first = blocks[b];
-            const size_t last = std::min(blocks[b + 1], n);
-            if (last <= first) continue;
-            selectRepresentativesPerCell(positions + first, last - first, cellSize, reps);
-            const size_t marked = std::min(reps.size(), last - first);
-            for (size_t j = 0; j < marked; ++j)
-                survive[first + j] |= static_cast<unsigned char>(reps[j] && keep[first + j] ? 1 : 0);
-        }
+    std::vector<std::vector<std::uint8_t>> reps(threads);
+    run_thread_items(threads, blockCount, [&](size_t t, size_t b) {
+        const size_t first = blocks[b];
+        const size_t last = std::min(blocks[b + 1], n);
+        if (last <= first) return;
+        selectRepresentativesPerCell(positions + first, last - first, cellSize, reps[t]);
+        const size_t marked = std::min(reps[t].size(), last - first);
+        for (size_t j = 0; j < marked; ++j)
+            survive[first + j] |= static_cast<unsigned char>(reps[t][j] && keep[first + j] ? 1 : 0);
     });
 }
 

@@ -11,7 +11,6 @@
 #include <absl/container/flat_hash_map.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #if defined(__SSE2__)
@@ -208,18 +207,15 @@ public:
         std::vector<std::uint32_t>().swap(block);
         threads = std::clamp<size_t>(threads, 1, std::max<size_t>(occupied.size(), 1));
         std::vector<std::vector<size_t>> left(threads);
-        std::atomic<size_t> next{0};
+        std::vector<BlockScratch> scratch(threads);
         // Blocks are taken a few at a time: their work varies widely.
         constexpr size_t kBlocksPerTake = 8;
-        run_thread_parts(threads, [&](size_t t) {
-            BlockScratch scratch;
-            std::vector<size_t>& leave = t == 0 ? undecided : left[t];
-            for (size_t from; (from = next.fetch_add(kBlocksPerTake)) < occupied.size();) {
-                const size_t to = std::min(occupied.size(), from + kBlocksPerTake);
-                for (size_t o = from; o < to; ++o)
-                    settle_block(occupied[o], first, sorted, scratch, found, leave);
-            }
-        });
+        run_thread_items(
+            threads, occupied.size(),
+            [&](size_t t, size_t o) {
+                settle_block(occupied[o], first, sorted, scratch[t], found, t == 0 ? undecided : left[t]);
+            },
+            kBlocksPerTake);
         for (size_t t = 1; t < threads; ++t)
             undecided.insert(undecided.end(), left[t].begin(), left[t].end());
     }
@@ -921,14 +917,12 @@ void CompactPointData::set_normals(const PointData& source, std::vector<float>* 
     auto own_point = [own_codes, own_origin, own_extent](size_t i) {
         return own_codes ? decode_point(own_codes[i], own_origin, own_extent) : own_origin;
     };
-    run_thread_parts(threads, [&](size_t t) {
-        const size_t from = sources * t / threads, to = sources * (t + 1) / threads;
+    run_thread_ranges(threads, sources, [&](size_t, size_t from, size_t to) {
         for (size_t k = from; k < to; ++k)
             if (taken[k])
                 compress_normal_to_bytes((*source_normals)[k], coded[k].data());
     });
-    run_thread_parts(threads, [&](size_t t) {
-        const size_t from = n * t / threads, to = n * (t + 1) / threads;
+    run_thread_ranges(threads, n, [&](size_t, size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const std::uint32_t k = nearest_of[i];
             if (k == kNone)

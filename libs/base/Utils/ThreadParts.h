@@ -3,6 +3,7 @@
 // would keep spinning after the job, taking CPU from the threads that follow it).
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <thread>
@@ -62,6 +63,28 @@ void run_thread_parts(size_t count, Job&& job)
     for (const auto& error : errors)
         if (error)
             std::rethrow_exception(error);
+}
+
+// run_thread_parts over the items 0 .. items - 1, which the parts take `take` at a time as they
+// go (for items whose work varies): job(t, item) on part t.
+template <class Job>
+void run_thread_items(size_t count, size_t items, Job&& job, size_t take = 1)
+{
+    std::atomic<size_t> next{0};
+    take = std::max<size_t>(take, 1);
+    run_thread_parts(count, [&](size_t t) {
+        for (size_t from; (from = next.fetch_add(take)) < items;)
+            for (size_t item = from, to = std::min(items, from + take); item < to; ++item)
+                job(t, item);
+    });
+}
+
+// run_thread_parts over 0 .. n - 1 in `count` equal ranges: job(t, first, last) on part t.
+template <class Job>
+void run_thread_ranges(size_t count, size_t n, Job&& job)
+{
+    const size_t parts = std::max<size_t>(count, 1);
+    run_thread_parts(parts, [&](size_t t) { job(t, n * t / parts, n * (t + 1) / parts); });
 }
 
 }  // namespace Xol

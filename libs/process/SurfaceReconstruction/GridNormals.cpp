@@ -2147,14 +2147,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     PlaneD plane_d[kPlaneRoom];
     const size_t plane_count = cell.planes.size();
     const bool planes_held = plane_count <= kPlaneRoom;
-    for (size_t k = 0; k < plane_count && planes_held; ++k)
-        for (int a = 0; a < 3; ++a) {
-            plane_d[k].n[a] = double(cell.planes[k].normal[a]);
-            plane_d[k].q[a] = double(cell.planes[k].point[a]);
-        }
-    auto plane_at = [&](size_t k) {
-        if (planes_held)
-            return plane_d[k];
+    auto convert = [&cell](size_t k) {
         PlaneD d;
         for (int a = 0; a < 3; ++a) {
             d.n[a] = double(cell.planes[k].normal[a]);
@@ -2162,6 +2155,9 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
         }
         return d;
     };
+    for (size_t k = 0; k < plane_count && planes_held; ++k)
+        plane_d[k] = convert(k);
+    auto plane_at = [&](size_t k) { return planes_held ? plane_d[k] : convert(k); };
     const double fn[3] = {ws.frame.n[0], ws.frame.n[1], ws.frame.n[2]};  // read without planes only
     for (size_t t = 0; t < cell.point_indices.size(); ++t) {
         const size_t i = cell.point_indices[t];

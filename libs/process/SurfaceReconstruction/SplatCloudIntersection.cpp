@@ -390,37 +390,35 @@ bool SplatCloudIntersection::project_points(const PointData& cloud, double cell_
         const size_t window_end = std::min(count, window + kWindow);
         const size_t chunks = (window_end - window + kChunk - 1) / kChunk;
         lists.resize(chunks * threads);
-        std::atomic<size_t> next{0}, done{0};
-        run_thread_parts(threads, [&](size_t t) {
-            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
-                const size_t first = window + c * kChunk, last = std::min(window_end, first + kChunk);
-                std::vector<ProjectedPoint>* chunk_lists = lists.data() + c * threads;
-                for (size_t part = 0; part < threads; ++part)
-                    chunk_lists[part].clear();
-                if (threads == 1)
-                    chunk_lists[0].reserve(last - first);
-                for (size_t i = first; i < last; ++i) {
-                    const Vec3f& p = (*points)[i];
-                    ProjectedPoint q;
-                    q.index = i;
-                    q.w = static_cast<float>(1.0 - std::fabs(Vec3d((*normals)[i]) | N));
-                    const Vec2d local = frame.to_local(Vec3d(p));
-                    q.x = static_cast<float>(local[0]);
-                    q.y = static_cast<float>(local[1]);
-                    bool ok_x = true, ok_y = true;
-                    const int kx = grid_detail::round_to_cell(q.x / s, &ok_x);
-                    const int ky = grid_detail::round_to_cell(q.y / s, &ok_y);
-                    if (!ok_x || !ok_y)
-                        continue;
-                    q.key = pack_key(kx, ky);
-                    chunk_lists[threads > 1 ? key_part(q.key, threads) : 0].push_back(q);
-                }
-                const size_t total = window + done.fetch_add(last - first) + (last - first);
-                // Only the calling thread reports.
-                if (t == 0 && m_progress && total > reported) {
-                    m_progress->advance(total - reported);
-                    reported = total;
-                }
+        std::atomic<size_t> done{0};
+        run_thread_items(threads, chunks, [&](size_t t, size_t c) {
+            const size_t first = window + c * kChunk, last = std::min(window_end, first + kChunk);
+            std::vector<ProjectedPoint>* chunk_lists = lists.data() + c * threads;
+            for (size_t part = 0; part < threads; ++part)
+                chunk_lists[part].clear();
+            if (threads == 1)
+                chunk_lists[0].reserve(last - first);
+            for (size_t i = first; i < last; ++i) {
+                const Vec3f& p = (*points)[i];
+                ProjectedPoint q;
+                q.index = i;
+                q.w = static_cast<float>(1.0 - std::fabs(Vec3d((*normals)[i]) | N));
+                const Vec2d local = frame.to_local(Vec3d(p));
+                q.x = static_cast<float>(local[0]);
+                q.y = static_cast<float>(local[1]);
+                bool ok_x = true, ok_y = true;
+                const int kx = grid_detail::round_to_cell(q.x / s, &ok_x);
+                const int ky = grid_detail::round_to_cell(q.y / s, &ok_y);
+                if (!ok_x || !ok_y)
+                    continue;
+                q.key = pack_key(kx, ky);
+                chunk_lists[threads > 1 ? key_part(q.key, threads) : 0].push_back(q);
+            }
+            const size_t total = window + done.fetch_add(last - first) + (last - first);
+            // Only the calling thread reports.
+            if (t == 0 && m_progress && total > reported) {
+                m_progress->advance(total - reported);
+                reported = total;
             }
         });
         if (m_progress && reported < window_end) {
@@ -511,25 +509,23 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
     const size_t threads = cleanup ? 1 : thread_parts_for(n, kPointsPerThread);
     std::vector<size_t> offsets(chunks + 1, 0);  // kept points before each chunk
     {
-        std::atomic<size_t> next{0}, done{0};
+        std::atomic<size_t> done{0};
         size_t reported = 0;
-        run_thread_parts(threads, [&](size_t t) {
-            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
-                const size_t first = c * kChunk, last = std::min(n, first + kChunk);
-                size_t kept = 0;
-                for (size_t i = first; i < last; ++i) {
-                    const Vec3f& p = (*points)[i];
-                    if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i)))) {
-                        keep[i] = 1;
-                        ++kept;
-                    }
+        run_thread_items(threads, chunks, [&](size_t t, size_t c) {
+            const size_t first = c * kChunk, last = std::min(n, first + kChunk);
+            size_t kept = 0;
+            for (size_t i = first; i < last; ++i) {
+                const Vec3f& p = (*points)[i];
+                if (is_inside(Vec3d(p)) && !(cleanup && cleanup(p, label_of(labels, i)))) {
+                    keep[i] = 1;
+                    ++kept;
                 }
-                offsets[c + 1] = kept;
-                const size_t total = done.fetch_add(last - first) + (last - first);
-                if (t == 0 && m_progress) {
-                    m_progress->advance(total - reported);
-                    reported = total;
-                }
+            }
+            offsets[c + 1] = kept;
+            const size_t total = done.fetch_add(last - first) + (last - first);
+            if (t == 0 && m_progress) {
+                m_progress->advance(total - reported);
+                reported = total;
             }
         });
         if (m_progress && reported < n)
@@ -550,18 +546,15 @@ bool SplatCloudIntersection::remove_points_outside(const PointData& cloud, doubl
         clipped.request_normals();
     clipped.resize(kept);
     if (kept > 0) {
-        std::atomic<size_t> next{0};
-        run_thread_parts(threads, [&](size_t) {
-            for (size_t c; (c = next.fetch_add(1)) < chunks;) {
-                const size_t last = std::min(n, (c + 1) * kChunk);
-                for (size_t i = c * kChunk, k = offsets[c]; i < last; ++i) {
-                    if (!keep[i])
-                        continue;
-                    (*clipped.points())[k] = (*points)[i];
-                    if (normals)
-                        (*clipped.normals())[k] = (*normals)[i];
-                    ++k;
-                }
+        run_thread_items(threads, chunks, [&](size_t, size_t c) {
+            const size_t last = std::min(n, (c + 1) * kChunk);
+            for (size_t i = c * kChunk, k = offsets[c]; i < last; ++i) {
+                if (!keep[i])
+                    continue;
+                (*clipped.points())[k] = (*points)[i];
+                if (normals)
+                    (*clipped.normals())[k] = (*normals)[i];
+                ++k;
             }
         });
     }
