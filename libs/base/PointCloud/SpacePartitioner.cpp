@@ -7,6 +7,8 @@
 
 #include <absl/container/flat_hash_map.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -24,6 +26,8 @@ const char* const kBitmaskName = "SpacePartitionerBitmask";
 // Cell keys stay well inside int so that grid extents and linear indices never overflow.
 constexpr float kMaxCellKey = 536870912.0f;  // 2^29
 constexpr std::int64_t kMaxGridPositions = SpacePartition::kMaxGridPositions;
+// Cells of at least this many points are worked on by all threads together.
+constexpr size_t kSharedCellPoints = 65536;
 // Largest number of finest voxels along a cell edge.
 constexpr double kMaxVoxelsPerCellEdge = 1048576.0;  // 2^20
 
@@ -80,6 +84,56 @@ struct SelectionScratch
     std::vector<Voxel> voxels;
 };
 
+// A voxel's state after its first point j (squared distance u to the voxel centre, normal n).
+Voxel new_voxel(std::int64_t j, float u, const Vec3f& n)
+{
+    Voxel vx;
+    vx.rep[0] = j;
+    vx.dist[0] = u;
+    vx.normal_sum[0] = n;
+    return vx;
+}
+
+// A further point j of the voxel: it joins the side whose normals it agrees with, opens the
+// second side when it agrees with none, or marks the voxel as mixed.
+void absorb(Voxel& vx, std::int64_t j, float u, const Vec3f& n)
+{
+    int agree = 0, side = -1;
+    for (int s = 0; s < 2; ++s)
+        if (vx.rep[s] >= 0 && dot(vx.normal_sum[s], n) > 0.0f) {
+            ++agree;
+            side = s;
+        }
+    if (agree == 1) {
+        vx.normal_sum[side] += n;
+        if (vx.dist[side] > u) {
+            vx.rep[side] = j;
+            vx.dist[side] = u;
+        }
+    } else if (agree == 0 && vx.rep[1] < 0) {
+        vx.rep[1] = j;
+        vx.dist[1] = u;
+        vx.normal_sum[1] = n;
+    } else {
+        vx.single = false;
+    }
+}
+
+// The voxel's representatives, in the order they are emitted.
+template <class Take>
+void for_each_rep(const Voxel& vx, Take&& take)
+{
+    if (vx.single) {
+        take(vx.rep[0]);
+        if (vx.rep[1] >= 0)
+            take(vx.rep[1]);
+    } else if (vx.rep[1] < 0 || vx.dist[0] < vx.dist[1]) {
+        take(vx.rep[0]);
+    } else {
+        take(vx.rep[1]);
+    }
+}
+
 // The selection of one level inside one cell. `input` and `output` index `points` and
 // `normals`; `ids` (when given) maps those indices to the cloud's point numbers for `mask`.
 void select_representatives(const Vec3f* points, const Vec3f* normals, const size_t* ids, unsigned char* mask,
@@ -102,51 +156,104 @@ void select_representatives(const Vec3f* points, const Vec3f* normals, const siz
         const float u = dot(d, d);
         auto [it, inserted] = map.try_emplace(pack_voxel_key(kx, ky, kz), static_cast<std::uint32_t>(voxels.size()));
         if (inserted) {
-            Voxel vx;
-            vx.rep[0] = static_cast<std::int64_t>(j);
-            vx.dist[0] = u;
-            vx.normal_sum[0] = n;
-            voxels.push_back(vx);
+            voxels.push_back(new_voxel(j, u, n));
             continue;
         }
-        Voxel& vx = voxels[it->second];
-        int agree = 0, side = -1;
-        for (int s = 0; s < 2; ++s)
-            if (vx.rep[s] >= 0 && dot(vx.normal_sum[s], n) > 0.0f) {
-                ++agree;
-                side = s;
-            }
-        if (agree == 1) {
-            vx.normal_sum[side] += n;
-            if (vx.dist[side] > u) {
-                vx.rep[side] = static_cast<std::int64_t>(j);
-                vx.dist[side] = u;
-            }
-        } else if (agree == 0 && vx.rep[1] < 0) {
-            vx.rep[1] = static_cast<std::int64_t>(j);
-            vx.dist[1] = u;
-            vx.normal_sum[1] = n;
-        } else {
-            vx.single = false;
-        }
+        absorb(voxels[it->second], j, u, n);
     }
     const unsigned char bit = static_cast<unsigned char>(1u << level);
-    auto emit_rep = [&](std::int64_t rep) {
-        const size_t point = input[rep];
-        output.push_back(point);
-        mask[ids ? ids[point] : point] |= bit;
-    };
-    for (const Voxel& vx : voxels) {
-        if (vx.single) {
-            emit_rep(vx.rep[0]);
-            if (vx.rep[1] >= 0)
-                emit_rep(vx.rep[1]);
-        } else if (vx.rep[1] < 0 || vx.dist[0] < vx.dist[1]) {
-            emit_rep(vx.rep[0]);
-        } else {
-            emit_rep(vx.rep[1]);
-        }
+    for (const Voxel& vx : voxels)
+        for_each_rep(vx, [&](std::int64_t rep) {
+            const size_t point = input[rep];
+            output.push_back(point);
+            mask[ids ? ids[point] : point] |= bit;
+        });
+}
+
+// The same selection on one large cell with all threads of the caller's team: each thread
+// takes the voxels whose key hashes to it and goes through the cell's points in their order,
+// so every voxel sees its points as above. The voxels are then emitted in the order their
+// first points come, as above. Called by every thread of the team.
+void select_representatives_shared(const Vec3f* points, const Vec3f* normals, const size_t* ids, unsigned char* mask,
+                                   const size_t* input, size_t count, std::vector<size_t>& output, float v, int level,
+                                   SelectionScratch& scratch, std::vector<std::uint64_t>& keys,
+                                   std::vector<std::uint8_t>& owners, std::vector<std::uint32_t>& starts)
+{
+    const size_t threads = static_cast<size_t>(omp_get_num_threads());
+    const size_t t = static_cast<size_t>(omp_get_thread_num());
+#pragma omp single
+    {
+        keys.resize(count);
+        owners.resize(count);
+        starts.assign(count + 1, 0);
     }
+    // Every point's voxel key and the thread that owns the voxel.
+#pragma omp for schedule(static)
+    for (std::int64_t j = 0; j < static_cast<std::int64_t>(count); ++j) {
+        const Vec3f& p = points[input[j]];
+        const std::int64_t kx = static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f));
+        const std::int64_t ky = static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f));
+        const std::int64_t kz = static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f));
+        const std::uint64_t key = pack_voxel_key(kx, ky, kz);
+        const std::uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> 32;
+        keys[size_t(j)] = key;
+        owners[size_t(j)] = static_cast<std::uint8_t>((h * threads) >> 32);
+    }
+    auto& map = scratch.map;
+    auto& voxels = scratch.voxels;
+    map.clear();
+    voxels.clear();
+    map.reserve(count / 4 / threads + 1);
+    std::vector<std::int64_t> firsts;  // the first point of each of this thread's voxels
+    for (size_t j = 0; j < count; ++j) {
+        if (owners[j] != t)
+            continue;
+        const Vec3f& p = points[input[j]];
+        const Vec3f& n = normals[input[j]];
+        const std::int64_t kx = static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f));
+        const std::int64_t ky = static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f));
+        const std::int64_t kz = static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f));
+        const Vec3f centre(static_cast<float>(kx) * v, static_cast<float>(ky) * v, static_cast<float>(kz) * v);
+        const Vec3f d = centre - p;
+        const float u = dot(d, d);
+        auto [it, inserted] = map.try_emplace(keys[j], static_cast<std::uint32_t>(voxels.size()));
+        if (inserted) {
+            voxels.push_back(new_voxel(static_cast<std::int64_t>(j), u, n));
+            firsts.push_back(static_cast<std::int64_t>(j));
+            continue;
+        }
+        absorb(voxels[it->second], static_cast<std::int64_t>(j), u, n);
+    }
+#pragma omp barrier
+    // Each voxel's number of representatives at its first point, then their places in the
+    // output by a running sum in point order.
+    for (size_t k = 0; k < voxels.size(); ++k) {
+        std::uint32_t reps = 0;
+        for_each_rep(voxels[k], [&](std::int64_t) { ++reps; });
+        starts[size_t(firsts[k])] = reps;
+    }
+#pragma omp barrier
+#pragma omp single
+    {
+        std::uint32_t at = 0;
+        for (size_t j = 0; j < count; ++j) {
+            const std::uint32_t reps = starts[j];
+            starts[j] = at;
+            at += reps;
+        }
+        starts[count] = at;
+        output.resize(at);
+    }
+    const unsigned char bit = static_cast<unsigned char>(1u << level);
+    for (size_t k = 0; k < voxels.size(); ++k) {
+        std::uint32_t place = starts[size_t(firsts[k])];
+        for_each_rep(voxels[k], [&](std::int64_t rep) {
+            const size_t point = input[rep];
+            output[place++] = point;
+            mask[ids ? ids[point] : point] |= bit;
+        });
+    }
+#pragma omp barrier
 }
 
 // Removes the transient mask property however the computation ends.
@@ -378,6 +485,41 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
         const Vec3f* nrm = cloud.normals()->data();
         const bool from_all = params.filter_mode == SpacePartitionParams::BASE;
         const std::int64_t cells = static_cast<std::int64_t>(num_cells);
+        // A cell of many points (a whole building often lies in one) is worked on by all threads
+        // together, one after the other; the other cells go to one thread each.
+        const int threads = std::min(omp_get_max_threads(), 255);
+        std::vector<std::uint8_t> shared(num_cells, 0);
+        for (size_t k = 0; k < num_cells; ++k)
+            shared[k] = threads > 1 && cell_counts[k] >= kSharedCellPoints &&
+                        cell_counts[k] < std::numeric_limits<std::uint32_t>::max() / 2;
+        for (size_t k = 0; k < num_cells; ++k) {
+            if (!shared[k])
+                continue;
+            const size_t* ids = new_order.data() + first[k];
+            const size_t count = cell_counts[k];
+            std::vector<size_t> all(count), previous, output;
+            std::vector<Vec3f> cell_points(count), cell_normals(count);
+            std::vector<std::uint64_t> keys;
+            std::vector<std::uint8_t> owners;
+            std::vector<std::uint32_t> starts;
+#pragma omp parallel num_threads(threads)
+            {
+                SelectionScratch scratch;
+#pragma omp for schedule(static)
+                for (std::int64_t j = 0; j < static_cast<std::int64_t>(count); ++j) {
+                    cell_points[size_t(j)] = pts[ids[j]];
+                    cell_normals[size_t(j)] = nrm[ids[j]];
+                    all[size_t(j)] = size_t(j);
+                }
+                for (int l = 1; l < L; ++l) {
+                    const std::vector<size_t>& in = (from_all || l == 1) ? all : previous;
+                    select_representatives_shared(cell_points.data(), cell_normals.data(), ids, mask, in.data(),
+                                                  in.size(), output, voxel[l], l, scratch, keys, owners, starts);
+#pragma omp single
+                    previous.swap(output);
+                }
+            }
+        }
 #pragma omp parallel
         {
             std::vector<size_t> all, previous, output;
@@ -385,6 +527,8 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
             SelectionScratch scratch;
 #pragma omp for schedule(dynamic, 1)
             for (std::int64_t k = 0; k < cells; ++k) {
+                if (shared[size_t(k)])
+                    continue;
                 // The cell's points and normals side by side, read once for all levels.
                 const size_t* ids = new_order.data() + first[k];
                 const size_t count = cell_counts[k];
@@ -418,23 +562,35 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
     for (size_t k = 0; k < num_cells; ++k)
         records[k] = partition.add_cell(keys[k].x - lo.x, keys[k].y - lo.y, keys[k].z - lo.z);
 
-    // 8. Ranges: each slice sorted by mask value (ties by point index), one range per run.
+    // 8. Ranges: each slice sorted by mask value (ties by point index), one range per run. The
+    // slices hold their points in ascending order (pass 2), so a stable counting sort by mask
+    // value gives that order.
     {
         const std::int64_t cells = static_cast<std::int64_t>(num_cells);
-#pragma omp parallel for schedule(dynamic, 1)
-        for (std::int64_t k = 0; k < cells; ++k) {
-            size_t* b = new_order.data() + first[k];
-            size_t* e = b + cell_counts[k];
-            std::sort(b, e, [mask](size_t a, size_t bb) {
-                return mask[a] != mask[bb] ? mask[a] < mask[bb] : a < bb;
-            });
-            size_t run = 0;
-            const size_t len = cell_counts[k];
-            for (size_t i = 1; i <= len; ++i)
-                if (i == len || mask[b[i]] != mask[b[run]]) {
-                    records[k]->add_range(first[k] + run, first[k] + i, mask[b[run]]);
-                    run = i;
-                }
+#pragma omp parallel
+        {
+            std::vector<size_t> sorted;
+            size_t at[257];
+#pragma omp for schedule(dynamic, 1)
+            for (std::int64_t k = 0; k < cells; ++k) {
+                size_t* b = new_order.data() + first[k];
+                const size_t len = cell_counts[k];
+                std::fill(at, at + 257, size_t(0));
+                for (size_t i = 0; i < len; ++i)
+                    ++at[size_t(mask[b[i]]) + 1];
+                for (size_t m = 1; m < 257; ++m)
+                    at[m] += at[m - 1];
+                sorted.resize(len);
+                for (size_t i = 0; i < len; ++i)
+                    sorted[at[mask[b[i]]]++] = b[i];
+                std::copy(sorted.begin(), sorted.end(), b);
+                size_t run = 0;
+                for (size_t i = 1; i <= len; ++i)
+                    if (i == len || mask[b[i]] != mask[b[run]]) {
+                        records[k]->add_range(first[k] + run, first[k] + i, mask[b[run]]);
+                        run = i;
+                    }
+            }
         }
     }
     if (verbose) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -435,4 +437,51 @@ TEST(SpacePartitionerTest, VerboseReportLinesInOrder)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(compute_space_partition(params, c, p, order, true));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("\tFilter mode            : BASE\n"), std::string::npos);
+}
+
+// A cell of many points is worked on by all threads together: the order and the ranges must
+// be those of one thread, in both filter modes, with thin walls (two-sided voxels), mixed
+// voxels and several cells of which one is large.
+TEST(SpacePartitionerTest, LargeCellSharedByThreadsGivesTheOneThreadResult)
+{
+    const int threads = omp_get_max_threads();
+    for (int mode : {int(SpacePartitionParams::BASE), int(SpacePartitionParams::PREVIOUS)}) {
+        PointData c = random_part_cloud(150000, 3.0f, 11);
+        // A thin wall with both faces, and a few points in further cells.
+        for (size_t i = 0; i < 40000; ++i) {
+            (*c.points())[i][2] = 0.001f * float(i % 3);
+            (*c.normals())[i] = Vec3f(0.0f, 0.0f, i % 2 ? 1.0f : -1.0f);
+        }
+        for (size_t i = 40000; i < 40100; ++i)
+            (*c.points())[i] += Vec3f(20.0f, 0.0f, 0.0f);
+        SpacePartitionParams params;
+        params.levels = 4;
+        params.cell_size = 20.0f;
+        params.base_voxel_size = 0.04f;
+        params.filter_mode = mode;
+        SpacePartition one, many;
+        std::vector<size_t> oneOrder, manyOrder;
+        omp_set_num_threads(1);
+        ASSERT_TRUE(compute_space_partition(params, c, one, oneOrder));
+        omp_set_num_threads(4);
+        ASSERT_TRUE(compute_space_partition(params, c, many, manyOrder));
+        omp_set_num_threads(threads);
+        ASSERT_EQ(one.cells.size(), 2u);
+        EXPECT_EQ(oneOrder, manyOrder) << "mode " << mode;
+        ASSERT_EQ(one.cells.size(), many.cells.size());
+        for (size_t k = 0; k < one.cells.size(); ++k) {
+            const auto& a = one.cells[k]->ranges;
+            const auto& b = many.cells[k]->ranges;
+            ASSERT_EQ(a.size(), b.size()) << "mode " << mode << " cell " << k;
+            for (size_t r = 0; r < a.size(); ++r) {
+                EXPECT_EQ(a[r].first, b[r].first);
+                EXPECT_EQ(a[r].last, b[r].last);
+                EXPECT_EQ(a[r].mask, b[r].mask);
+            }
+        }
+        for (int l = 1; l < 4; ++l) {
+            EXPECT_EQ(one.level_point_count(l), many.level_point_count(l)) << "mode " << mode << " level " << l;
+            EXPECT_LT(one.level_point_count(l), one.level_point_count(l - 1));
+        }
+    }
 }
