@@ -194,14 +194,6 @@ namespace {
 constexpr float kNoError = std::numeric_limits<float>::max();
 const double kSharpSeedCos = std::cos(0.05 * 3.14159265358979323846 / 180.0);
 
-template <class Entry>
-bool comes_later(const Entry& a, const Entry& b)
-{
-    if (a.error != b.error) return a.error > b.error;
-    if (a.region != b.region) return a.region > b.region;
-    return a.point > b.point;
-}
-
 // Adds the products xx, yy, zz, xy, xz, yz to p, in this order.
 inline void add_products(double* p, double x, double y, double z)
 {
@@ -221,15 +213,39 @@ float queue_error(double e)
 }  // namespace
 
 template <class Data, class Graph>
-std::uint32_t VarShapeApproxT<Data, Graph>::FloodQueue::bucket(float error)
+std::uint32_t VarShapeApproxT<Data, Graph>::FloodQueue::ordered_bits(float error)
 {
-    // -0 and +0 compare equal and so share the bucket of +0.
+    // -0 and +0 compare equal and so share the bits of +0.
     const float e = error == 0.0f ? 0.0f : error;
     std::uint32_t bits;
     std::memcpy(&bits, &e, sizeof(bits));
-    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
-    return bits >> kBucketShift;
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
+
+template <class Data, class Graph>
+float VarShapeApproxT<Data, Graph>::FloodQueue::error_of(std::uint32_t ordered)
+{
+    const std::uint32_t bits = (ordered & 0x80000000u) ? (ordered & 0x7FFFFFFFu) : ~ordered;
+    float e;
+    std::memcpy(&e, &bits, sizeof(e));
+    return e;
+}
+
+namespace {
+
+// The heaps' order: the entry that leaves later is the larger (key, point).
+struct LeavesLater
+{
+    template <class Packed>
+    bool operator()(const Packed& x, const Packed& y) const
+    {
+        const unsigned __int128 a = (static_cast<unsigned __int128>(x.key) << 64) | x.point;
+        const unsigned __int128 b = (static_cast<unsigned __int128>(y.key) << 64) | y.point;
+        return a > b;
+    }
+};
+
+}  // namespace
 
 template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
@@ -239,30 +255,41 @@ void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& ent
     if (queue.m_buckets.empty()) {
         queue.m_buckets.resize(FloodQueue::kBuckets);
         queue.m_occupied.assign(FloodQueue::kBuckets / 64, 0);
+        queue.m_heaped.assign(FloodQueue::kBuckets, 0);
     }
-    const std::uint32_t b = FloodQueue::bucket(entry.error);
-    std::vector<FloodEntry>& heap = queue.m_buckets[b];
+    const std::uint32_t bits = FloodQueue::ordered_bits(entry.error);
+    const std::uint32_t b = FloodQueue::bucket(bits);
+    auto& heap = queue.m_buckets[b];
     if (heap.empty()) queue.m_occupied[b / 64] |= std::uint64_t(1) << (b % 64);
-    heap.push_back(entry);
-    std::push_heap(heap.begin(), heap.end(), [](const FloodEntry& x, const FloodEntry& y) { return comes_later(x, y); });
-    if (queue.m_size == 0 || b < queue.m_first) queue.m_first = b;
+    heap.push_back(typename FloodQueue::Packed{entry.point, (std::uint64_t(bits) << 32) | entry.region});
+    // Only the first occupied bucket is kept as a heap; a later one is put in order when it
+    // becomes the first. A bucket before the first was empty, so its one entry is a heap.
+    if (queue.m_size == 0 || b < queue.m_first) {
+        queue.m_first = b;
+        queue.m_heaped[b] = std::uint32_t(heap.size());
+    } else if (b == queue.m_first) {
+        std::push_heap(heap.begin(), heap.end(), LeavesLater{});
+        queue.m_heaped[b] = std::uint32_t(heap.size());
+    }
     ++queue.m_size;
 }
 
 template <class Data, class Graph>
-const typename VarShapeApproxT<Data, Graph>::FloodEntry& VarShapeApproxT<Data, Graph>::peek(const FloodQueue& queue)
+typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::peek(const FloodQueue& queue)
 {
-    return queue.m_buckets[queue.m_first].front();
+    const auto& top = queue.m_buckets[queue.m_first].front();
+    return FloodEntry{top.point, FloodQueue::error_of(std::uint32_t(top.key >> 32)), std::uint32_t(top.key)};
 }
 
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
     const std::size_t b = queue.m_first;
-    std::vector<FloodEntry>& heap = queue.m_buckets[b];
-    std::pop_heap(heap.begin(), heap.end(), [](const FloodEntry& x, const FloodEntry& y) { return comes_later(x, y); });
-    const FloodEntry top = heap.back();
+    auto& heap = queue.m_buckets[b];
+    std::pop_heap(heap.begin(), heap.end(), LeavesLater{});
+    const auto packed = heap.back();
     heap.pop_back();
+    queue.m_heaped[b] = std::uint32_t(heap.size());
     --queue.m_size;
     if (heap.empty()) {
         std::size_t word = b / 64;
@@ -271,9 +298,19 @@ typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::
         if (queue.m_size > 0) {
             while (bits == 0) bits = queue.m_occupied[++word];
             queue.m_first = word * 64 + std::size_t(__builtin_ctzll(bits));
+            // The entries appended since the bucket was last the first join its heap.
+            auto& next = queue.m_buckets[queue.m_first];
+            std::uint32_t& heaped = queue.m_heaped[queue.m_first];
+            if ((next.size() - heaped) * 8 > next.size()) {
+                std::make_heap(next.begin(), next.end(), LeavesLater{});
+            } else {
+                for (std::size_t k = heaped + 1; k <= next.size(); ++k)
+                    std::push_heap(next.begin(), next.begin() + std::ptrdiff_t(k), LeavesLater{});
+            }
+            heaped = std::uint32_t(next.size());
         }
     }
-    return top;
+    return FloodEntry{packed.point, FloodQueue::error_of(std::uint32_t(packed.key >> 32)), std::uint32_t(packed.key)};
 }
 
 template <class Data, class Graph>
@@ -497,7 +534,7 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
             // The pops after the next take the top's children and grandchildren, unless pushes
             // come first: their lines are requested, and the children's neighbours' lines (the
             // children's own lines were mostly requested a pop before).
-            const std::vector<FloodEntry>& heap = queue.m_buckets[queue.m_first];
+            const auto& heap = queue.m_buckets[queue.m_first];
             for (std::size_t k = 1; k < 7 && k < heap.size(); ++k)
                 if (heap[k].point < total) __builtin_prefetch(&points[heap[k].point]);
             for (std::size_t k = 1; k < 3 && k < heap.size(); ++k)

@@ -97,9 +97,10 @@ public:
         std::uint32_t region = 0;
     };
     // The flooding's queue. Entries are kept in buckets by their error, 256 buckets for every
-    // power of two, each bucket a heap in the (error, region, point) order; a bit per bucket
-    // tells the occupied ones, so a pop takes the first occupied bucket's top. Most entries
-    // of a flood sit near the current smallest error, which keeps every heap short.
+    // power of two; a bit per bucket tells the occupied ones, so a pop takes the first
+    // occupied bucket's top. That bucket is a heap in the (error, region, point) order, the
+    // others are put in that order only when they become the first. Most entries of a flood
+    // sit near the current smallest error, which keeps every heap short.
     class FloodQueue
     {
     public:
@@ -110,17 +111,29 @@ public:
         friend class VarShapeApproxT;
         static constexpr unsigned kBucketShift = 15;
         static constexpr std::size_t kBuckets = std::size_t(1) << (32 - kBucketShift);
-        // The bucket of an error: its bits turned so that they order as the numbers do.
-        static std::uint32_t bucket(float error);
-        std::vector<std::vector<FloodEntry>> m_buckets;
+        // An entry as the heaps hold it: the error's bits turned so that they order as the
+        // numbers do (both zeros as +0) above the region, and the point, so that one unsigned
+        // comparison of (key, point) gives the queue's order.
+        struct Packed
+        {
+            std::uint64_t point;
+            std::uint64_t key;
+        };
+        static std::uint32_t ordered_bits(float error);
+        static float error_of(std::uint32_t bits);
+        // The bucket of an error's ordered bits.
+        static std::uint32_t bucket(std::uint32_t bits) { return bits >> kBucketShift; }
+        std::vector<std::vector<Packed>> m_buckets;
         std::vector<std::uint64_t> m_occupied;  // a bit per bucket
+        // Per bucket: its first entries that form a heap (all of the first bucket's).
+        std::vector<std::uint32_t> m_heaped;
         std::size_t m_size = 0;
         std::size_t m_first = 0;  // the first occupied bucket while not empty
     };
     static void push(FloodQueue& queue, const FloodEntry& entry);
     static FloodEntry pop(FloodQueue& queue);
     // The entry pop would give; the queue must not be empty.
-    static const FloodEntry& peek(const FloodQueue& queue);
+    static FloodEntry peek(const FloodQueue& queue);
     // Drains the queue, labelling each popped unlabelled point with the entry's region and
     // queueing its available unlabelled neighbours whose error improves. With
     // `stopAtFeatures` a neighbour also needs an error of at most 10 x vsa_max_plane_error

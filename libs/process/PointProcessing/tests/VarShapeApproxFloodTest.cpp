@@ -139,6 +139,51 @@ TEST(VarShapeApproxFlood, QueueOrdersErrorsOfEveryMagnitudeAndSign)
     EXPECT_TRUE(queue.empty());
 }
 
+TEST(VarShapeApproxFlood, QueueKeepsTheOrderOfABucketThatLosesAndRegainsTheFront)
+{
+    // Only the front bucket is kept in heap order: a bucket that loses the front to a smaller
+    // error and gains a few or many entries meanwhile must still give them all in order when
+    // it is the front again, also when that happens several times.
+    using Entry = VarShapeApprox::FloodEntry;
+    for (const std::size_t appended : {std::size_t(1), std::size_t(3), std::size_t(40), std::size_t(700)}) {
+        VarShapeApprox::FloodQueue queue;
+        std::vector<Entry> queued;
+        std::uint32_t seed = 5u + std::uint32_t(appended);
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        // Errors within one bucket (256 per power of two) near 1, a few exactly equal.
+        auto near_one = [&] { return 1.0f + float(1u + next() % 8u) * 1e-6f; };
+        auto add = [&](const Entry& e) {
+            VarShapeApprox::push(queue, e);
+            queued.push_back(e);
+        };
+        for (int i = 0; i < 200; ++i) add(Entry{next() % 1000u, near_one(), next() % 5u});
+        std::uint64_t popped = 0;
+        for (int round = 0; round < 4; ++round) {
+            std::sort(queued.begin(), queued.end(), before);
+            for (int i = 0; i < 20; ++i, ++popped) {
+                const Entry top = VarShapeApprox::pop(queue);
+                ASSERT_EQ(top.point, queued[std::size_t(i)].point) << appended << " pop " << popped;
+                ASSERT_EQ(top.region, queued[std::size_t(i)].region) << appended << " pop " << popped;
+            }
+            queued.erase(queued.begin(), queued.begin() + 20);
+            // A smaller error takes the front; the bucket near 1 grows behind it.
+            add(Entry{next() % 1000u, 0.5f, next() % 5u});
+            // Every other one below all entries queued there before.
+            for (std::size_t i = 0; i < appended; ++i)
+                add(Entry{next() % 1000u, i % 2 == 0 ? 1.0f : near_one(), next() % 5u});
+        }
+        std::sort(queued.begin(), queued.end(), before);
+        for (std::size_t i = 0; i < queued.size(); ++i, ++popped) {
+            ASSERT_FALSE(queue.empty());
+            const Entry top = VarShapeApprox::pop(queue);
+            ASSERT_EQ(top.point, queued[i].point) << appended << " pop " << popped;
+            ASSERT_EQ(top.error, queued[i].error) << appended << " pop " << popped;
+            ASSERT_EQ(top.region, queued[i].region) << appended << " pop " << popped;
+        }
+        EXPECT_TRUE(queue.empty());
+    }
+}
+
 TEST(VarShapeApproxFlood, TwoOrthogonalPatchesBecomeTwoRegions)
 {
     LScene s;
