@@ -865,6 +865,75 @@ VarShapeApproxT<Data, Graph>::inlier_moments(const VSASplatRegion& region) const
 {
     InlierMoments m;
     m.forCount = region.points.size();
+    const PointData* cloud = data->cloud();
+    const bool arrays = cloud && cloud->points() && cloud->normals();
+    const std::uint64_t limit = arrays ? std::min(cloud->points()->size(), cloud->normals()->size()) : 0;
+    // One pass over the cloud's arrays when the region lies on the data's cloud and every
+    // member lies within the arrays: each sum is taken in member order with the arithmetic of
+    // distance_error, position and normal, so the moments are bit for bit those of the two
+    // passes below.
+    if (arrays && region.cloud == cloud &&
+        std::all_of(region.points.begin(), region.points.end(), [limit](std::uint64_t h) { return h < limit; })) {
+        const Vec3f* points = cloud->points()->data();
+        const Vec3f* normals = cloud->normals()->data();
+        const double c0 = region.centroid[0], c1 = region.centroid[1], c2 = region.centroid[2];
+        const double n0 = region.normal[0], n1 = region.normal[1], n2 = region.normal[2];
+        const double tolerance = parameters->vsa_max_plane_error;
+        m.reference = region.centroid;
+        const double r0 = m.reference[0], r1 = m.reference[1], r2 = m.reference[2];
+        const bool sums = std::isfinite(r0) && std::isfinite(r1) && std::isfinite(r2);
+        CovarianceAccumulator acc;
+        double s[3] = {0.0, 0.0, 0.0}, pp[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, mm[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        double ns[3] = {0.0, 0.0, 0.0};
+        double longest = 0.0;
+        for (const std::uint64_t h : region.points) {
+            const Vec3f& p = points[h];
+            const Vec3f& q = normals[h];
+            const double px = p[0], py = p[1], pz = p[2];
+            const double a = q[0], b = q[1], c = q[2];
+            const double e = std::fabs(((px - c0) * n0 + (py - c1) * n1) + (pz - c2) * n2);
+            if (e <= tolerance) {
+                acc.add_point(Vec3d(px, py, pz));
+                m.normalSum += Vec3d(a, b, c);
+            }
+            if (!sums) continue;
+            const double x = px - r0, y = py - r1, z = pz - r2;
+            s[0] += x;
+            s[1] += y;
+            s[2] += z;
+            add_products(pp, x, y, z);
+            const double l2 = a * a + b * b + c * c;
+            longest = std::max(longest, l2);
+            add_products(mm, a, b, c);
+            ns[0] += a;
+            ns[1] += b;
+            ns[2] += c;
+        }
+        m.n = acc.count;
+        m.mean = acc.mean();
+        for (int i = 0; i < 9; ++i) m.scatter[i] = acc.scatter[i];
+        if (!sums) return m;
+        const double length2 = pp[0] + pp[1] + pp[2];
+        if (!(longest <= 1.000001) || !std::isfinite(length2) || !std::isfinite(mm[0] + mm[1] + mm[2])) return m;
+        m.offsetSum = Vec3d(s[0], s[1], s[2]);
+        for (int i = 0; i < 6; ++i) {
+            m.offsetProducts[i] = pp[i];
+            m.normalProducts[i] = mm[i];
+        }
+        m.offsetLength2 = length2;
+        m.memberNormalSum = Vec3d(ns[0], ns[1], ns[2]);
+        m.sumsUsable = std::isfinite(ns[0] + ns[1] + ns[2]);
+        return m;
+    }
+    return inlier_moments_plain(region);
+}
+
+template <class Data, class Graph>
+typename VarShapeApproxT<Data, Graph>::InlierMoments
+VarShapeApproxT<Data, Graph>::inlier_moments_plain(const VSASplatRegion& region) const
+{
+    InlierMoments m;
+    m.forCount = region.points.size();
     CovarianceAccumulator acc;
     for (const std::uint64_t p : region.points) {
         if (!(region.distance_error(p) <= parameters->vsa_max_plane_error)) continue;
@@ -1051,12 +1120,15 @@ bool VarShapeApproxT<Data, Graph>::compute_merge_candidate(std::uint64_t edge, M
     const VSASplatRegion& O = firstSmaller ? B : A;
     const std::uint64_t total = data->n_points();
     std::vector<std::uint32_t> scratch;
+    // The labels straight from the cloud when it has one for every point.
+    const std::vector<int>* cloudLabels = data->cloud()->labels();
+    const int* labels = cloudLabels && cloudLabels->size() >= total ? cloudLabels->data() : nullptr;
     auto first_neighbour_labelled = [&](std::uint64_t p, int label) -> std::int64_t {
         std::uint64_t count = 0;
         const std::uint32_t* list = data->neighbor_list(p, scratch, count);
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t q = list[i];
-            if (q < total && data->label(q) == label) return std::int64_t(q);
+            if (q < total && (labels ? labels[q] : data->label(q)) == label) return std::int64_t(q);
         }
         return -1;
     };

@@ -223,6 +223,8 @@ public:
                                     const InlierMoments& b) const;
     // The moments and sums of the region's current members.
     InlierMoments inlier_moments(const VSASplatRegion& region) const;
+    // The same, through distance_error and the data's position and normal, member by member.
+    InlierMoments inlier_moments_plain(const VSASplatRegion& region) const;
 
     // Largest number of entries the queue held in the last flood.
     std::uint64_t peak_queue_size = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace Xol {
@@ -272,6 +273,79 @@ TEST(VarShapeApproxMerge, MemberSumsSettleOnlyCandidatesWithinTheLimits)
             EXPECT_FALSE(l2 > 0.5 * params.vsa_max_allowed_outlier_portion_l2) << l2;
             EXPECT_FALSE(l21 > 0.5 * params.vsa_max_allowed_outlier_portion_l21) << l21;
         }
+    }
+}
+
+TEST(VarShapeApproxMerge, InlierMomentsOfOnePassEqualThePlainForm)
+{
+    // The one pass over the cloud's arrays against the member-by-member form, bit for bit:
+    // noisy members on and off the plane, a normal longer than 1 (no usable sums), a broken
+    // normal, a centroid that is not finite (no sums), an empty region, and a region of
+    // another cloud (the plain form itself).
+    struct Case
+    {
+        const char* name;
+        bool longNormal, brokenNormal, badCentroid, empty, otherCloud;
+    };
+    const Case cases[] = {{"plain", false, false, false, false, false}, {"long normal", true, false, false, false, false},
+                          {"broken normal", false, true, false, false, false},
+                          {"centroid not finite", false, false, true, false, false},
+                          {"empty", false, false, false, true, false}, {"other cloud", false, false, false, false, true}};
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    for (const Case& c : cases) {
+        PointData cloud, other;
+        for (PointData* each : {&cloud, &other}) {
+            each->request_points();
+            each->request_normals();
+            each->resize(500);
+        }
+        std::uint32_t seed = 9u;
+        auto uniform = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return double(seed >> 8) / double(1u << 24) * 2.0 - 1.0;
+        };
+        auto region = std::make_shared<VSASplatRegion>(c.otherCloud ? &other : &cloud);
+        for (int i = 0; i < 500; ++i) {
+            const Vec3f p(float(0.01 * (i % 25)), float(0.01 * (i / 25)), float(0.03 * uniform()));
+            Vec3d n(0.2 * uniform(), 0.2 * uniform(), 1.0);
+            n /= n.norm();
+            (*cloud.points())[i] = p;
+            (*other.points())[i] = p + Vec3f(0.0f, 0.0f, 0.01f);
+            (*cloud.normals())[i] = (*other.normals())[i] = Vec3f(float(n[0]), float(n[1]), float(n[2]));
+            if (!c.empty && i % 3 != 1) region->points.push_back(std::uint64_t(i));
+        }
+        if (c.longNormal) (*cloud.normals())[3] = Vec3f(0.0f, 0.0f, 1.5f);
+        if (c.brokenNormal) (*cloud.normals())[6] = Vec3f(0.0f, 0.0f, 0.0f);
+        region->centroid = c.badCentroid ? Vec3d(std::nan(""), 0.1, 0.0) : Vec3d(0.12, 0.1, 0.001);
+        region->normal = Vec3d(0.01, -0.02, 1.0).normalized();
+        VSARegionGraph graph;
+        graph.add_node(region);
+        Params params = VSATest::params(8, 0.1);
+        params.vsa_max_plane_error = 0.02;
+        VSASplatDataInterface data(&cloud);
+        VarShapeApprox vsa(&data, &graph, &params, 0, nullptr, false);
+        const auto a = vsa.inlier_moments(*region);
+        const auto b = vsa.inlier_moments_plain(*region);
+        EXPECT_EQ(a.forCount, b.forCount) << c.name;
+        EXPECT_EQ(a.n, b.n) << c.name;
+        EXPECT_EQ(a.sumsUsable, b.sumsUsable) << c.name;
+        if (!c.empty && !c.badCentroid) {
+            EXPECT_GT(a.n, 0u) << c.name;
+            EXPECT_LT(a.n, region->points.size()) << c.name;
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(same(a.mean[i], b.mean[i])) << c.name << " mean " << i;
+            EXPECT_TRUE(same(a.normalSum[i], b.normalSum[i])) << c.name << " normal sum " << i;
+            EXPECT_TRUE(same(a.reference[i], b.reference[i])) << c.name << " reference " << i;
+            EXPECT_TRUE(same(a.offsetSum[i], b.offsetSum[i])) << c.name << " offset sum " << i;
+            EXPECT_TRUE(same(a.memberNormalSum[i], b.memberNormalSum[i])) << c.name << " member normals " << i;
+        }
+        for (int i = 0; i < 9; ++i) EXPECT_TRUE(same(a.scatter[i], b.scatter[i])) << c.name << " scatter " << i;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_TRUE(same(a.offsetProducts[i], b.offsetProducts[i])) << c.name << " products " << i;
+            EXPECT_TRUE(same(a.normalProducts[i], b.normalProducts[i])) << c.name << " normal products " << i;
+        }
+        EXPECT_TRUE(same(a.offsetLength2, b.offsetLength2)) << c.name;
     }
 }
 
