@@ -25,7 +25,10 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <mutex>
@@ -64,6 +67,103 @@ public:
 private:
     std::mutex m_mutex;
     std::exception_ptr m_error;
+};
+
+// The estimator threads of the process, one per usable CPU, shared by all estimators that run
+// at the same time (the import runs one per processor). Each estimator hands its jobs in as a
+// batch and waits; the threads take the jobs of the oldest batch first, so that one estimator's
+// cells, and with them one working set, keep all CPUs busy until its last jobs are handed out,
+// instead of four times as many threads taking turns on the CPUs with four working sets.
+class SharedEstimatorThreads
+{
+public:
+    struct Batch
+    {
+        size_t jobs = 0;
+        // Runs job k with the workspace of the running thread, fresh for each batch.
+        std::function<void(GridNormals::Workspace&, size_t)> run;
+        FirstError* error = nullptr;
+        // Guarded by the pool's mutex.
+        std::uint64_t serial = 0;
+        size_t next = 0;
+        size_t done = 0;
+        std::condition_variable finished;
+    };
+
+    static SharedEstimatorThreads& instance()
+    {
+        static SharedEstimatorThreads threads(usable_cpu_count());
+        return threads;
+    }
+
+    // Runs every job of the batch on the shared threads and returns when all have run.
+    void run(Batch& batch)
+    {
+        if (batch.jobs == 0)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        batch.serial = ++m_serial;
+        m_queue.push_back(&batch);
+        m_work.notify_all();
+        batch.finished.wait(lock, [&batch] { return batch.done == batch.jobs; });
+    }
+
+    ~SharedEstimatorThreads()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (auto& thread : m_threads)
+            thread.join();
+    }
+
+private:
+    explicit SharedEstimatorThreads(size_t count)
+    {
+        m_threads.reserve(count);
+        for (size_t t = 0; t < count; ++t)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    void work()
+    {
+        std::unique_ptr<GridNormals::Workspace> ws;
+        std::uint64_t ws_serial = 0;  // the batch the workspace served
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            Batch& batch = *m_queue.front();
+            const size_t k = batch.next++;
+            if (batch.next == batch.jobs)
+                m_queue.pop_front();
+            if (!ws || ws_serial != batch.serial) {
+                // A workspace keeps state of its estimator's search between cells.
+                ws.reset();
+                ws = std::make_unique<GridNormals::Workspace>();
+                ws_serial = batch.serial;
+            }
+            lock.unlock();
+            try {
+                batch.run(*ws, k);
+            } catch (...) {
+                batch.error->capture();
+            }
+            lock.lock();
+            if (++batch.done == batch.jobs)
+                batch.finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::deque<Batch*> m_queue;  // batches with jobs left to hand out, oldest first
+    std::uint64_t m_serial = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
 };
 
 double elapsed_ms(std::chrono::steady_clock::time_point start)
@@ -1833,8 +1933,25 @@ void GridNormals::process_cells(int mode)
                 0);
         }
         pool.waitForDone();
+    } else if (m_thread_count == 0) {
+        if (m_verbose) {
+            LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << usable_cpu_count()
+                      << "\n\tn jobs         : " << jobs.size() << std::endl);
+        }
+        std::mutex progress_mutex;
+        SharedEstimatorThreads::Batch batch;
+        batch.jobs = jobs.size();
+        batch.error = &error;
+        batch.run = [&](Workspace& ws, size_t k) {
+            process_range(ws, jobs[k].first, jobs[k].second);
+            if (m_verbose) {
+                std::lock_guard<std::mutex> lock(progress_mutex);
+                progress->advance(1);
+            }
+        };
+        SharedEstimatorThreads::instance().run(batch);
     } else {
-        const size_t workers = m_thread_count > 0 ? m_thread_count : usable_cpu_count();
+        const size_t workers = m_thread_count;
         if (m_verbose) {
             LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << workers
                       << "\n\tn jobs         : " << jobs.size() << std::endl);

@@ -207,11 +207,12 @@ public:
     GridNormals& operator=(const GridNormals&) = delete;
 
     void build_cells();
-    // Mode 0: calling thread; 1: OpenMP loop; 3: Qt thread pool; any other value: one
-    // std::thread per usable CPU (or per set_thread_count). An exception of a worker is
-    // rethrown here after all joined.
+    // Mode 0: calling thread; 1: OpenMP loop; 3: Qt thread pool; any other value: the
+    // process's estimator threads, one per usable CPU, which the estimators running at the same
+    // time share (or set_thread_count threads of this call's own). An exception of a worker is
+    // rethrown here after all jobs ran.
     void process_cells(int mode);
-    // Threads of the std::thread mode; 0 (the default) means one per usable CPU.
+    // Threads of the std::thread mode; 0 (the default) means the shared ones.
     void set_thread_count(size_t count) { m_thread_count = count; }
     // Whether build_cells may make the bucketed copy for the radius searches (the default);
     // without it every search asks the kd-tree. The results are the same either way, but for
