@@ -908,11 +908,36 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     sp.z.assign(valid + 8, 0.0f);
     sp.index = std::move(order);  // the copies' cloud indices, in copy order
     std::vector<std::uint32_t> cell_starts;  // the first copy of every cell
+    // The attributes the smoothing reads, in the same order and in the same pass: the colour as
+    // rgb8_to_float gives it (converted once here rather than once per cell that has the point
+    // as a neighbour), PointData::intensity ("Intensities32" as it is, else "Intensities8" /
+    // 255), and the pose as PointData::vector_to_capture_origin picks it (an index that names
+    // no pose means the first one).
+    const auto* rgb8 = m_cloud->rgb8();
+    const auto* values = m_cloud->intensities32();
+    const auto* bytes = values ? nullptr : m_cloud->intensities8();
+    const auto* poses = m_cloud->trajectory().empty() ? nullptr : m_cloud->pose_indices();
+    const size_t pose_count = m_cloud->trajectory().size();
+    if (rgb8)
+        sp.tint.resize(valid);
+    if (values || bytes)
+        sp.value.resize(valid);
+    if (poses)
+        sp.pose.resize(valid);
     for (size_t k = 0; k < valid; ++k) {
-        const Vec3f& p = points[sp.index[k]];
+        const size_t i = sp.index[k];
+        const Vec3f& p = points[i];
         sp.x[k] = p[0];
         sp.y[k] = p[1];
         sp.z[k] = p[2];
+        if (rgb8)
+            sp.tint[k] = rgb8_to_float((*rgb8)[i]);
+        if (values)
+            sp.value[k] = (*values)[i];
+        else if (bytes)
+            sp.value[k] = static_cast<float>((*bytes)[i]) / 255.0f;
+        if (poses)
+            sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
         if (k == 0 || sort_keys[k] != sort_keys[k - 1])
             cell_starts.push_back(static_cast<std::uint32_t>(k));
         const std::uint64_t bucket = sort_keys[k] >> bits_cell;
@@ -937,13 +962,17 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         // by m for rows, is e.
         const size_t entries = rows * size_t(sp.starts_per_row);
         const std::uint64_t divisor = sp.starts_per_row == m ? 1u : std::uint64_t(m);
+        // The entry of every place in a bucket, looked up instead of divided per point.
+        std::vector<std::uint32_t> entry_of(rows * size_t(m));
+        for (size_t place = 0; place < entry_of.size(); ++place)
+            entry_of[place] = static_cast<std::uint32_t>(place / divisor);
         sp.cell_starts.resize(buckets * (entries + 1));
         for (size_t b = 0; b < buckets; ++b) {
             std::uint32_t* starts = sp.cell_starts.data() + b * (entries + 1);
             size_t k = sp.bucket_starts[b];
             const size_t end = sp.bucket_starts[b + 1];
             for (size_t e = 0; e < entries; ++e) {
-                while (k < end && (sort_keys[k] & cell_mask) / divisor < e)
+                while (k < end && entry_of[sort_keys[k] & cell_mask] < e)
                     ++k;
                 starts[e] = static_cast<std::uint32_t>(k);
             }
@@ -961,34 +990,6 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
             }
         }
     }
-    // The attributes the smoothing reads, in the same order.
-    if (const auto* rgb8 = m_cloud->rgb8()) {
-        // Converted once here rather than once per cell that has the point as a neighbour.
-        sp.tint.resize(valid);
-        for (size_t k = 0; k < valid; ++k)
-            sp.tint[k] = rgb8_to_float((*rgb8)[sp.index[k]]);
-    }
-    // PointData::intensity of every copy: "Intensities32" as it is, else "Intensities8" / 255.
-    if (const auto* values = m_cloud->intensities32()) {
-        sp.value.resize(valid);
-        for (size_t k = 0; k < valid; ++k)
-            sp.value[k] = (*values)[sp.index[k]];
-    } else if (const auto* bytes = m_cloud->intensities8()) {
-        sp.value.resize(valid);
-        for (size_t k = 0; k < valid; ++k)
-            sp.value[k] = static_cast<float>((*bytes)[sp.index[k]]) / 255.0f;
-    }
-    // The pose of every copy as PointData::vector_to_capture_origin picks it: an index that
-    // names no pose means the first one.
-    if (const auto* poses = m_cloud->pose_indices(); poses && !m_cloud->trajectory().empty()) {
-        const size_t pose_count = m_cloud->trajectory().size();
-        sp.pose.resize(valid);
-        for (size_t k = 0; k < valid; ++k) {
-            const size_t i = sp.index[k];
-            sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
-        }
-    }
-
     // With room reserved for every cell the table never rehashes while they are inserted, so
     // the pointers to the cells stay valid.
     const size_t cells = cell_starts.size();
