@@ -705,7 +705,8 @@ void GridNormals::build_cells()
     const auto start = std::chrono::steady_clock::now();
     if (m_verbose)
         LOG_DEBUG_STREAM("\tCell size: " << m_params.computation_grid_size << std::endl);
-    m_cells.clear();
+    m_cells.m_index.clear();
+    m_cells.m_cells.clear();
     m_narrow_indices.clear();
     m_wide_indices.clear();
     m_cell_size = m_params.computation_grid_size;
@@ -718,7 +719,7 @@ void GridNormals::build_cells()
     FirstError error;
     const std::vector<Vec3f>* points = m_cloud->points();
     m_sorted.reset();
-    m_bucket_order.clear();
+    m_bucket_order = false;
     m_tree_ready.store(false);
     // With the bucketed copy the searches need the kd-tree only for the k-nearest completion
     // (and radii too large for the buckets); it is then built on first use. Without the copy it
@@ -757,16 +758,19 @@ void GridNormals::build_cells()
 
 void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress)
 {
-    // Room for a cell per point: growing the map rehashes it again and again (and with room
-    // reserved the cells stay where they are while they are inserted).
-    m_cells.clear();
-    m_cells.reserve(n);
+    // Room for a cell per point in the key table: growing it rehashes it again and again.
+    CellTable::Index& index = m_cells.m_index;
+    std::vector<Cell>& cells = m_cells.m_cells;
+    index.clear();
+    index.reserve(n);
+    cells.clear();
     m_narrow_indices.clear();
     m_wide_indices.clear();
     if (!points)
         return;
     // The cell of every point, counted in the cell's index view.
-    std::vector<Cell*> owner(n, nullptr);
+    constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> owner(n, kNoCell);
     size_t valid = 0;
     for (size_t i = 0; i < n; ++i) {
         if (m_verbose)
@@ -775,10 +779,13 @@ void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t 
         // Non-finite points and keys beyond the int range belong to no cell.
         if (!cell_key((*points)[i], m_cell_size, key))
             continue;
-        Cell& cell = m_cells[key];
-        cell.key = key;
-        ++cell.point_indices.m_count;
-        owner[i] = &cell;
+        const auto [at, fresh] = index.try_emplace(key, static_cast<std::uint32_t>(cells.size()));
+        if (fresh) {
+            cells.emplace_back();
+            cells.back().key = key;
+        }
+        ++cells[at->second].point_indices.m_count;
+        owner[i] = at->second;
         ++valid;
     }
     const bool narrow = n <= size_t(0xFFFFFFFFu);
@@ -786,17 +793,18 @@ void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t 
         m_narrow_indices.resize(valid);
     else
         m_wide_indices.resize(valid);
-    // Each cell's range, then its indices (counted again in the view) in ascending order.
+    // Each cell's range, in table order, then its indices (counted again in the view) in
+    // ascending order.
     size_t offset = 0;
-    for (auto& entry : m_cells) {
-        PointIndices& indices = entry.second.point_indices;
+    for (const auto& entry : index) {
+        PointIndices& indices = cells[entry.second].point_indices;
         const size_t count = indices.m_count;
         indices = narrow ? PointIndices(m_narrow_indices.data() + offset, 0) : PointIndices(m_wide_indices.data() + offset, 0);
         offset += count;
     }
     for (size_t i = 0; i < n; ++i) {
-        if (Cell* cell = owner[i]) {
-            PointIndices& indices = cell->point_indices;
+        if (owner[i] != kNoCell) {
+            PointIndices& indices = cells[owner[i]].point_indices;
             const size_t t = indices.m_count;
             indices.m_count = t + 1;
             if (narrow)
@@ -990,29 +998,31 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
             }
         }
     }
-    // With room reserved for every cell the table never rehashes while they are inserted, so
-    // the pointers to the cells stay valid.
+    // The cells side by side in bucket order, their points ranges of the copy's order; the key
+    // table, sized once, holds their numbers. The table is far larger than the caches and the
+    // keys come in no order of its slots: the slots of a few cells ahead are fetched while a
+    // cell is inserted (the reserved table does not move).
     const size_t cells = cell_starts.size();
-    m_cells.reserve(cells);
-    m_bucket_order.reserve(cells);
+    CellTable::Index& index = m_cells.m_index;
+    std::vector<Cell>& table_cells = m_cells.m_cells;
+    index.reserve(cells);
+    table_cells.resize(cells);
     cell_starts.push_back(static_cast<std::uint32_t>(valid));
-    // The cells' points are ranges of the copy's order. The table is far larger than the caches
-    // and the keys come in no order of its slots: the slots of a few cells ahead are fetched
-    // while a cell is inserted (the reserved table does not move).
     constexpr size_t kAhead = 8;
     for (size_t c = 0; c < std::min(kAhead, cells); ++c)
-        m_cells.prefetch(key_of(sort_keys[cell_starts[c]]));
+        index.prefetch(key_of(sort_keys[cell_starts[c]]));
     for (size_t c = 0; c < cells; ++c) {
         if (c + kAhead < cells)
-            m_cells.prefetch(key_of(sort_keys[cell_starts[c + kAhead]]));
+            index.prefetch(key_of(sort_keys[cell_starts[c + kAhead]]));
         const size_t first = cell_starts[c], last = cell_starts[c + 1];
         const Vec3i key = key_of(sort_keys[first]);
-        Cell& cell = m_cells[key];
+        index.emplace(key, static_cast<std::uint32_t>(c));
+        Cell& cell = table_cells[c];
         cell.key = key;
         cell.point_indices = PointIndices(sp.index.data() + first, last - first);
         cell.first_copy = static_cast<std::uint32_t>(first);
-        m_bucket_order.push_back(&cell);
     }
+    m_bucket_order = true;
     m_sorted = std::move(sorted);
     return true;
 }
@@ -1846,12 +1856,10 @@ void GridNormals::process_cells(int mode)
     // overlapping neighbourhoods, which keeps the points they visit in cache instead of
     // jumping across the cloud in hash order.
     m_cell_list.clear();
-    if (m_sorted && m_bucket_order.size() == m_cells.size()) {
-        m_cell_list = m_bucket_order;
-    } else {
-        m_cell_list.reserve(m_cells.size());
-        for (auto& entry : m_cells)
-            m_cell_list.push_back(&entry.second);
+    m_cell_list.reserve(m_cells.size());
+    for (Cell& cell : m_cells.m_cells)
+        m_cell_list.push_back(&cell);
+    if (!(m_sorted && m_bucket_order)) {
         std::sort(m_cell_list.begin(), m_cell_list.end(), [](const Cell* a, const Cell* b) {
             return std::tie(a->key[2], a->key[1], a->key[0]) < std::tie(b->key[2], b->key[1], b->key[0]);
         });
@@ -2608,9 +2616,10 @@ void GridNormals::write_normals_and_cliplines()
     auto* rgb8 = m_cloud->rgb8();
     auto* intensities32 = m_cloud->intensities32();
     auto* intensities8 = m_cloud->intensities8();
-    for (const auto& entry : m_cells) {
-        const unsigned char flat = entry.second.planar ? kFlat : 0;
-        for (const Sample& sample : entry.second.samples) {
+    // Every point is the sample of at most one cell: the cells' order does not matter.
+    for (const Cell& cell : m_cells.m_cells) {
+        const unsigned char flat = cell.planar ? kFlat : 0;
+        for (const Sample& sample : cell.samples) {
             const size_t i = sample.point_index;
             keep[i] = 1;
             status[i] = static_cast<unsigned char>((status[i] & ~(kDeleted | kFlat)) | flat);

@@ -1052,7 +1052,7 @@ struct GridNormalsSearchProbe
     // The cells in the order of the bucketed copy (none without a copy).
     static std::vector<GridNormals::Cell*> bucketed_cells(const GridNormals& normals)
     {
-        return normals.m_sorted ? normals.m_bucket_order : std::vector<GridNormals::Cell*>{};
+        return normals.bucket_ordered_cells();
     }
     // The first half of the cell's processing: its neighbourhood into the workspace.
     static bool prepare(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
