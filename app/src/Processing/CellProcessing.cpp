@@ -285,10 +285,11 @@ bool ImportTaskProcess::processCellSteps(const ImportCellKey& k)
             normals->set_cell_filter([&border, &margin](const Vec3i& c) {
                 return !border.fromElsewhere(c) && !(margin && margin->beyondReach(c));
             });
-        // The processors estimate side by side, each with a thread per usable CPU: a cell's
-        // cells are independent of every other cell's, so no estimation waits for another, and
-        // the system shares the CPUs among all of them. A fixed share taken at the start would
-        // leave CPUs idle once the other processors are done with their last cells.
+        // The processors estimate side by side on the estimator's shared threads (one per
+        // usable CPU): a cell's cells are independent of every other cell's, so no estimation
+        // waits for another, and the oldest estimation gets all CPUs until its last cells are
+        // handed out. A fixed share taken at the start would leave CPUs idle once the other
+        // processors are done with their last cells.
         normals->process_cells(2);
         normals->write_normals_and_cliplines();
         if (shared) {

@@ -38,7 +38,8 @@ double MarginNormalCells::gap(const Vec3i& cell) const
 
 void MarginNormalCells::sort(const Vec3i& cell)
 {
-    if (gap(cell) <= m_threshold)
+    // Most cells lie within the reach with a cell size to spare: no gap to compute for them.
+    if (key_within(cell, m_nearLower, m_nearUpper) || gap(cell) <= m_threshold)
         return;
     if (m_putOff.emplace(cell, 1).second)
         m_deferred.push_back(cell);

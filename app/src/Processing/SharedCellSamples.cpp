@@ -66,8 +66,9 @@ SharedCellSamples::Plan SharedCellSamples::plan(const GridNormals& normals, cons
             plan.safeUpper[a] = clamped_key_bound(std::floor((double(high[a]) - kTolerance) / size - 0.5) - 1.0);
         }
     std::vector<Vec3i> crossing;
+    // The cells well inside the box, most of them, cross no border: their keys tell.
     for (const auto& entry : normals.cells())
-        if (crosses(entry.first, plan.cellSize, low, high))
+        if (!key_within(entry.first, plan.safeLower, plan.safeUpper) && crosses(entry.first, plan.cellSize, low, high))
             crossing.push_back(entry.first);
     // Sorted under the lock; the plan's own sets are filled after it, each sized once.
     std::vector<Vec3i> claimed;

@@ -25,7 +25,10 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <mutex>
@@ -64,6 +67,103 @@ public:
 private:
     std::mutex m_mutex;
     std::exception_ptr m_error;
+};
+
+// The estimator threads of the process, one per usable CPU, shared by all estimators that run
+// at the same time (the import runs one per processor). Each estimator hands its jobs in as a
+// batch and waits; the threads take the jobs of the oldest batch first, so that one estimator's
+// cells, and with them one working set, keep all CPUs busy until its last jobs are handed out,
+// instead of four times as many threads taking turns on the CPUs with four working sets.
+class SharedEstimatorThreads
+{
+public:
+    struct Batch
+    {
+        size_t jobs = 0;
+        // Runs job k with the workspace of the running thread, fresh for each batch.
+        std::function<void(GridNormals::Workspace&, size_t)> run;
+        FirstError* error = nullptr;
+        // Guarded by the pool's mutex.
+        std::uint64_t serial = 0;
+        size_t next = 0;
+        size_t done = 0;
+        std::condition_variable finished;
+    };
+
+    static SharedEstimatorThreads& instance()
+    {
+        static SharedEstimatorThreads threads(usable_cpu_count());
+        return threads;
+    }
+
+    // Runs every job of the batch on the shared threads and returns when all have run.
+    void run(Batch& batch)
+    {
+        if (batch.jobs == 0)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        batch.serial = ++m_serial;
+        m_queue.push_back(&batch);
+        m_work.notify_all();
+        batch.finished.wait(lock, [&batch] { return batch.done == batch.jobs; });
+    }
+
+    ~SharedEstimatorThreads()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (auto& thread : m_threads)
+            thread.join();
+    }
+
+private:
+    explicit SharedEstimatorThreads(size_t count)
+    {
+        m_threads.reserve(count);
+        for (size_t t = 0; t < count; ++t)
+            m_threads.emplace_back([this] { work(); });
+    }
+
+    void work()
+    {
+        std::unique_ptr<GridNormals::Workspace> ws;
+        std::uint64_t ws_serial = 0;  // the batch the workspace served
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            Batch& batch = *m_queue.front();
+            const size_t k = batch.next++;
+            if (batch.next == batch.jobs)
+                m_queue.pop_front();
+            if (!ws || ws_serial != batch.serial) {
+                // A workspace keeps state of its estimator's search between cells.
+                ws.reset();
+                ws = std::make_unique<GridNormals::Workspace>();
+                ws_serial = batch.serial;
+            }
+            lock.unlock();
+            try {
+                batch.run(*ws, k);
+            } catch (...) {
+                batch.error->capture();
+            }
+            lock.lock();
+            if (++batch.done == batch.jobs)
+                batch.finished.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::deque<Batch*> m_queue;  // batches with jobs left to hand out, oldest first
+    std::uint64_t m_serial = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
 };
 
 double elapsed_ms(std::chrono::steady_clock::time_point start)
@@ -605,7 +705,8 @@ void GridNormals::build_cells()
     const auto start = std::chrono::steady_clock::now();
     if (m_verbose)
         LOG_DEBUG_STREAM("\tCell size: " << m_params.computation_grid_size << std::endl);
-    m_cells.clear();
+    m_cells.m_index.clear();
+    m_cells.m_cells.clear();
     m_narrow_indices.clear();
     m_wide_indices.clear();
     m_cell_size = m_params.computation_grid_size;
@@ -618,7 +719,7 @@ void GridNormals::build_cells()
     FirstError error;
     const std::vector<Vec3f>* points = m_cloud->points();
     m_sorted.reset();
-    m_bucket_order.clear();
+    m_bucket_order = false;
     m_tree_ready.store(false);
     // With the bucketed copy the searches need the kd-tree only for the k-nearest completion
     // (and radii too large for the buckets); it is then built on first use. Without the copy it
@@ -657,16 +758,19 @@ void GridNormals::build_cells()
 
 void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t n, ProgressBase* progress)
 {
-    // Room for a cell per point: growing the map rehashes it again and again (and with room
-    // reserved the cells stay where they are while they are inserted).
-    m_cells.clear();
-    m_cells.reserve(n);
+    // Room for a cell per point in the key table: growing it rehashes it again and again.
+    CellTable::Index& index = m_cells.m_index;
+    std::vector<Cell>& cells = m_cells.m_cells;
+    index.clear();
+    index.reserve(n);
+    cells.clear();
     m_narrow_indices.clear();
     m_wide_indices.clear();
     if (!points)
         return;
     // The cell of every point, counted in the cell's index view.
-    std::vector<Cell*> owner(n, nullptr);
+    constexpr std::uint32_t kNoCell = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> owner(n, kNoCell);
     size_t valid = 0;
     for (size_t i = 0; i < n; ++i) {
         if (m_verbose)
@@ -675,10 +779,13 @@ void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t 
         // Non-finite points and keys beyond the int range belong to no cell.
         if (!cell_key((*points)[i], m_cell_size, key))
             continue;
-        Cell& cell = m_cells[key];
-        cell.key = key;
-        ++cell.point_indices.m_count;
-        owner[i] = &cell;
+        const auto [at, fresh] = index.try_emplace(key, static_cast<std::uint32_t>(cells.size()));
+        if (fresh) {
+            cells.emplace_back();
+            cells.back().key = key;
+        }
+        ++cells[at->second].point_indices.m_count;
+        owner[i] = at->second;
         ++valid;
     }
     const bool narrow = n <= size_t(0xFFFFFFFFu);
@@ -686,17 +793,18 @@ void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t 
         m_narrow_indices.resize(valid);
     else
         m_wide_indices.resize(valid);
-    // Each cell's range, then its indices (counted again in the view) in ascending order.
+    // Each cell's range, in table order, then its indices (counted again in the view) in
+    // ascending order.
     size_t offset = 0;
-    for (auto& entry : m_cells) {
-        PointIndices& indices = entry.second.point_indices;
+    for (const auto& entry : index) {
+        PointIndices& indices = cells[entry.second].point_indices;
         const size_t count = indices.m_count;
         indices = narrow ? PointIndices(m_narrow_indices.data() + offset, 0) : PointIndices(m_wide_indices.data() + offset, 0);
         offset += count;
     }
     for (size_t i = 0; i < n; ++i) {
-        if (Cell* cell = owner[i]) {
-            PointIndices& indices = cell->point_indices;
+        if (owner[i] != kNoCell) {
+            PointIndices& indices = cells[owner[i]].point_indices;
             const size_t t = indices.m_count;
             indices.m_count = t + 1;
             if (narrow)
@@ -808,11 +916,36 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     sp.z.assign(valid + 8, 0.0f);
     sp.index = std::move(order);  // the copies' cloud indices, in copy order
     std::vector<std::uint32_t> cell_starts;  // the first copy of every cell
+    // The attributes the smoothing reads, in the same order and in the same pass: the colour as
+    // rgb8_to_float gives it (converted once here rather than once per cell that has the point
+    // as a neighbour), PointData::intensity ("Intensities32" as it is, else "Intensities8" /
+    // 255), and the pose as PointData::vector_to_capture_origin picks it (an index that names
+    // no pose means the first one).
+    const auto* rgb8 = m_cloud->rgb8();
+    const auto* values = m_cloud->intensities32();
+    const auto* bytes = values ? nullptr : m_cloud->intensities8();
+    const auto* poses = m_cloud->trajectory().empty() ? nullptr : m_cloud->pose_indices();
+    const size_t pose_count = m_cloud->trajectory().size();
+    if (rgb8)
+        sp.tint.resize(valid);
+    if (values || bytes)
+        sp.value.resize(valid);
+    if (poses)
+        sp.pose.resize(valid);
     for (size_t k = 0; k < valid; ++k) {
-        const Vec3f& p = points[sp.index[k]];
+        const size_t i = sp.index[k];
+        const Vec3f& p = points[i];
         sp.x[k] = p[0];
         sp.y[k] = p[1];
         sp.z[k] = p[2];
+        if (rgb8)
+            sp.tint[k] = rgb8_to_float((*rgb8)[i]);
+        if (values)
+            sp.value[k] = (*values)[i];
+        else if (bytes)
+            sp.value[k] = static_cast<float>((*bytes)[i]) / 255.0f;
+        if (poses)
+            sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
         if (k == 0 || sort_keys[k] != sort_keys[k - 1])
             cell_starts.push_back(static_cast<std::uint32_t>(k));
         const std::uint64_t bucket = sort_keys[k] >> bits_cell;
@@ -837,13 +970,17 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         // by m for rows, is e.
         const size_t entries = rows * size_t(sp.starts_per_row);
         const std::uint64_t divisor = sp.starts_per_row == m ? 1u : std::uint64_t(m);
+        // The entry of every place in a bucket, looked up instead of divided per point.
+        std::vector<std::uint32_t> entry_of(rows * size_t(m));
+        for (size_t place = 0; place < entry_of.size(); ++place)
+            entry_of[place] = static_cast<std::uint32_t>(place / divisor);
         sp.cell_starts.resize(buckets * (entries + 1));
         for (size_t b = 0; b < buckets; ++b) {
             std::uint32_t* starts = sp.cell_starts.data() + b * (entries + 1);
             size_t k = sp.bucket_starts[b];
             const size_t end = sp.bucket_starts[b + 1];
             for (size_t e = 0; e < entries; ++e) {
-                while (k < end && (sort_keys[k] & cell_mask) / divisor < e)
+                while (k < end && entry_of[sort_keys[k] & cell_mask] < e)
                     ++k;
                 starts[e] = static_cast<std::uint32_t>(k);
             }
@@ -861,57 +998,31 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
             }
         }
     }
-    // The attributes the smoothing reads, in the same order.
-    if (const auto* rgb8 = m_cloud->rgb8()) {
-        // Converted once here rather than once per cell that has the point as a neighbour.
-        sp.tint.resize(valid);
-        for (size_t k = 0; k < valid; ++k)
-            sp.tint[k] = rgb8_to_float((*rgb8)[sp.index[k]]);
-    }
-    // PointData::intensity of every copy: "Intensities32" as it is, else "Intensities8" / 255.
-    if (const auto* values = m_cloud->intensities32()) {
-        sp.value.resize(valid);
-        for (size_t k = 0; k < valid; ++k)
-            sp.value[k] = (*values)[sp.index[k]];
-    } else if (const auto* bytes = m_cloud->intensities8()) {
-        sp.value.resize(valid);
-        for (size_t k = 0; k < valid; ++k)
-            sp.value[k] = static_cast<float>((*bytes)[sp.index[k]]) / 255.0f;
-    }
-    // The pose of every copy as PointData::vector_to_capture_origin picks it: an index that
-    // names no pose means the first one.
-    if (const auto* poses = m_cloud->pose_indices(); poses && !m_cloud->trajectory().empty()) {
-        const size_t pose_count = m_cloud->trajectory().size();
-        sp.pose.resize(valid);
-        for (size_t k = 0; k < valid; ++k) {
-            const size_t i = sp.index[k];
-            sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
-        }
-    }
-
-    // With room reserved for every cell the table never rehashes while they are inserted, so
-    // the pointers to the cells stay valid.
+    // The cells side by side in bucket order, their points ranges of the copy's order; the key
+    // table, sized once, holds their numbers. The table is far larger than the caches and the
+    // keys come in no order of its slots: the slots of a few cells ahead are fetched while a
+    // cell is inserted (the reserved table does not move).
     const size_t cells = cell_starts.size();
-    m_cells.reserve(cells);
-    m_bucket_order.reserve(cells);
+    CellTable::Index& index = m_cells.m_index;
+    std::vector<Cell>& table_cells = m_cells.m_cells;
+    index.reserve(cells);
+    table_cells.resize(cells);
     cell_starts.push_back(static_cast<std::uint32_t>(valid));
-    // The cells' points are ranges of the copy's order. The table is far larger than the caches
-    // and the keys come in no order of its slots: the slots of a few cells ahead are fetched
-    // while a cell is inserted (the reserved table does not move).
     constexpr size_t kAhead = 8;
     for (size_t c = 0; c < std::min(kAhead, cells); ++c)
-        m_cells.prefetch(key_of(sort_keys[cell_starts[c]]));
+        index.prefetch(key_of(sort_keys[cell_starts[c]]));
     for (size_t c = 0; c < cells; ++c) {
         if (c + kAhead < cells)
-            m_cells.prefetch(key_of(sort_keys[cell_starts[c + kAhead]]));
+            index.prefetch(key_of(sort_keys[cell_starts[c + kAhead]]));
         const size_t first = cell_starts[c], last = cell_starts[c + 1];
         const Vec3i key = key_of(sort_keys[first]);
-        Cell& cell = m_cells[key];
+        index.emplace(key, static_cast<std::uint32_t>(c));
+        Cell& cell = table_cells[c];
         cell.key = key;
         cell.point_indices = PointIndices(sp.index.data() + first, last - first);
         cell.first_copy = static_cast<std::uint32_t>(first);
-        m_bucket_order.push_back(&cell);
     }
+    m_bucket_order = true;
     m_sorted = std::move(sorted);
     return true;
 }
@@ -1745,12 +1856,10 @@ void GridNormals::process_cells(int mode)
     // overlapping neighbourhoods, which keeps the points they visit in cache instead of
     // jumping across the cloud in hash order.
     m_cell_list.clear();
-    if (m_sorted && m_bucket_order.size() == m_cells.size()) {
-        m_cell_list = m_bucket_order;
-    } else {
-        m_cell_list.reserve(m_cells.size());
-        for (auto& entry : m_cells)
-            m_cell_list.push_back(&entry.second);
+    m_cell_list.reserve(m_cells.size());
+    for (Cell& cell : m_cells.m_cells)
+        m_cell_list.push_back(&cell);
+    if (!(m_sorted && m_bucket_order)) {
         std::sort(m_cell_list.begin(), m_cell_list.end(), [](const Cell* a, const Cell* b) {
             return std::tie(a->key[2], a->key[1], a->key[0]) < std::tie(b->key[2], b->key[1], b->key[0]);
         });
@@ -1833,8 +1942,25 @@ void GridNormals::process_cells(int mode)
                 0);
         }
         pool.waitForDone();
+    } else if (m_thread_count == 0) {
+        if (m_verbose) {
+            LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << usable_cpu_count()
+                      << "\n\tn jobs         : " << jobs.size() << std::endl);
+        }
+        std::mutex progress_mutex;
+        SharedEstimatorThreads::Batch batch;
+        batch.jobs = jobs.size();
+        batch.error = &error;
+        batch.run = [&](Workspace& ws, size_t k) {
+            process_range(ws, jobs[k].first, jobs[k].second);
+            if (m_verbose) {
+                std::lock_guard<std::mutex> lock(progress_mutex);
+                progress->advance(1);
+            }
+        };
+        SharedEstimatorThreads::instance().run(batch);
     } else {
-        const size_t workers = m_thread_count > 0 ? m_thread_count : usable_cpu_count();
+        const size_t workers = m_thread_count;
         if (m_verbose) {
             LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << workers
                       << "\n\tn jobs         : " << jobs.size() << std::endl);
@@ -2490,9 +2616,10 @@ void GridNormals::write_normals_and_cliplines()
     auto* rgb8 = m_cloud->rgb8();
     auto* intensities32 = m_cloud->intensities32();
     auto* intensities8 = m_cloud->intensities8();
-    for (const auto& entry : m_cells) {
-        const unsigned char flat = entry.second.planar ? kFlat : 0;
-        for (const Sample& sample : entry.second.samples) {
+    // Every point is the sample of at most one cell: the cells' order does not matter.
+    for (const Cell& cell : m_cells.m_cells) {
+        const unsigned char flat = cell.planar ? kFlat : 0;
+        for (const Sample& sample : cell.samples) {
             const size_t i = sample.point_index;
             keep[i] = 1;
             status[i] = static_cast<unsigned char>((status[i] & ~(kDeleted | kFlat)) | flat);

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Xol {
@@ -132,6 +133,57 @@ public:
         std::uint32_t first_copy = 0xFFFFFFFFu;
     };
 
+    // The cell table: the cells side by side in the order build_cells made them (bucket order
+    // with the bucketed copy), and a table from key to cell. Iteration visits the cells in the
+    // table's slot order, as (key, cell) pairs.
+    class CellTable
+    {
+    public:
+        using Index = CellMap3<std::uint32_t>;
+        using value_type = std::pair<const Vec3i&, const Cell&>;
+        class const_iterator
+        {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = CellTable::value_type;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = value_type;
+            const_iterator() = default;
+            const_iterator(Index::const_iterator at, const Cell* cells) : m_at(at), m_cells(cells) {}
+            value_type operator*() const { return {m_at->first, m_cells[m_at->second]}; }
+            const_iterator& operator++()
+            {
+                ++m_at;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator old = *this;
+                ++m_at;
+                return old;
+            }
+            bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+        private:
+            Index::const_iterator m_at;
+            const Cell* m_cells = nullptr;
+        };
+
+        size_t size() const { return m_cells.size(); }
+        bool empty() const { return m_cells.empty(); }
+        const_iterator begin() const { return const_iterator(m_index.begin(), m_cells.data()); }
+        const_iterator end() const { return const_iterator(m_index.end(), m_cells.data()); }
+        // Throws std::out_of_range for a key without a cell.
+        const Cell& at(const Vec3i& key) const { return m_cells[m_index.at(key)]; }
+        bool contains(const Vec3i& key) const { return m_index.contains(key); }
+
+    private:
+        friend class GridNormals;
+        Index m_index;
+        std::vector<Cell> m_cells;
+    };
+
     // Scratch of one thread, reused from cell to cell.
     struct Workspace
     {
@@ -207,11 +259,12 @@ public:
     GridNormals& operator=(const GridNormals&) = delete;
 
     void build_cells();
-    // Mode 0: calling thread; 1: OpenMP loop; 3: Qt thread pool; any other value: one
-    // std::thread per usable CPU (or per set_thread_count). An exception of a worker is
-    // rethrown here after all joined.
+    // Mode 0: calling thread; 1: OpenMP loop; 3: Qt thread pool; any other value: the
+    // process's estimator threads, one per usable CPU, which the estimators running at the same
+    // time share (or set_thread_count threads of this call's own). An exception of a worker is
+    // rethrown here after all jobs ran.
     void process_cells(int mode);
-    // Threads of the std::thread mode; 0 (the default) means one per usable CPU.
+    // Threads of the std::thread mode; 0 (the default) means the shared ones.
     void set_thread_count(size_t count) { m_thread_count = count; }
     // Whether build_cells may make the bucketed copy for the radius searches (the default);
     // without it every search asks the kd-tree. The results are the same either way, but for
@@ -237,12 +290,21 @@ public:
     static bool compute_clip_line(const Vec3f& normal_a, const Vec3f& point, const Vec3f& far_a, const Vec3f& normal_b,
                                   const Vec3f& point_b, Vec3f& line);
 
-    const CellMap3<Cell>& cells() const { return m_cells; }
+    const CellTable& cells() const { return m_cells; }
     float cell_size() const { return m_cell_size; }
 
 private:
     friend struct GridNormalsSearchProbe;  // the tests' view of the bucketed search
     struct SortedPoints;
+    // The cells in bucket order, as build_cells made them (none without a bucketed copy).
+    std::vector<Cell*> bucket_ordered_cells() const
+    {
+        std::vector<Cell*> cells;
+        if (m_sorted && m_bucket_order)
+            for (const Cell& cell : m_cells.m_cells)
+                cells.push_back(const_cast<Cell*>(&cell));
+        return cells;
+    }
 
     // The radius search of the cell's central point `query` on the bucketed copy, its hits
     // ranked (rank_found) as the kd-tree orders them, equal distances by ascending cloud
@@ -297,14 +359,14 @@ private:
     // zero_weight_distance of the smoothing width of the cell size, set by process_cells.
     double m_zero_weight_width2 = -1.0;
     float m_zero_weight_d2 = 0.0f;
-    CellMap3<Cell> m_cells;
+    CellTable m_cells;
     // The cloud indices of all cells, 32-bit when they fit, a cell's point_indices a view of
     // its range (with a bucketed copy the copy's order until process_cells frees the copy).
     std::vector<std::uint32_t> m_narrow_indices;
     std::vector<size_t> m_wide_indices;
     std::vector<Cell*> m_cell_list;
-    // The cells in bucket order, as build_cells made them (empty without a bucketed copy).
-    std::vector<Cell*> m_bucket_order;
+    // Whether the table's cells lie in bucket order (made with the bucketed copy).
+    bool m_bucket_order = false;
     std::unique_ptr<SortedPoints> m_sorted;
     NormalAndClipline m_params;
     ProgressBase* m_progress;

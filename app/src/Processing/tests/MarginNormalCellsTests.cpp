@@ -76,6 +76,8 @@ TEST(MarginNormalCells, PutOffIsExactlyTheDeferredCellsAcrossTheRange)
         for (const Vec3i& key : margin.deferred()) deferred.emplace(key, 1);
         size_t putOff = 0;
         for (const Vec3i& key : keys) {
+            // Deferred are the cells more than the reach beyond the border, by their gap.
+            EXPECT_EQ(deferred.contains(key), margin.gap(key) > reach * kSize + 1e-4) << "reach " << reach;
             EXPECT_EQ(margin.putOff(key), deferred.contains(key)) << "reach " << reach;
             // The cell filter's test without the look-up, for sorted cells.
             EXPECT_EQ(margin.beyondReach(key), margin.putOff(key)) << "reach " << reach;

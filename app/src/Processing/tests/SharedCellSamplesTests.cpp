@@ -157,6 +157,31 @@ TEST(SharedCellSamplesHandOver, TheFirstEstimateIsTakenByTheOthersWithAllItsProp
     EXPECT_TRUE(shared.plan(*four.normals, low, high).taken.empty());
 }
 
+// A plan sorts exactly the estimate's cells that cross the border: from a patch reaching from
+// outside the box to deep inside it, on a face and on a cell edge.
+TEST(SharedCellSamplesHandOver, APlanHoldsExactlyTheCrossingCells)
+{
+    for (const float level : {0.5f, 0.015f, 0.0f}) {
+        SharedCellSamples shared;
+        const Vec3f low(0.0f, 0.0f, 0.0f), high(1.0f, 1.0f, 1.0f);
+        PointData cloud = patch(-0.2f, 0.7f, -0.1f, 0.45f, level, 0.006f);
+        Estimate one(cloud);
+        const SharedCellSamples::Plan plan = shared.plan(*one.normals, low, high);
+        size_t crossing = 0, inside = 0;
+        for (const auto& entry : one.normals->cells()) {
+            const bool crosses = SharedCellSamples::crosses(entry.first, plan.cellSize, low, high);
+            EXPECT_EQ(plan.estimated.contains(entry.first), crosses) << level;
+            crossing += crosses ? 1 : 0;
+            inside += key_within(entry.first, plan.safeLower, plan.safeUpper) ? 1 : 0;
+        }
+        EXPECT_EQ(plan.estimated.size(), crossing) << level;
+        EXPECT_GT(crossing, 0u) << level;
+        // Cells on the face's level lie on the border in z: none is well inside.
+        EXPECT_EQ(inside > 0, level > 0.1f) << level;
+        EXPECT_TRUE(plan.elsewhere.empty()) << level;
+    }
+}
+
 // The plan's quick membership test agrees with its set of cells taken or pending, for every
 // cell of the estimate and the keys around them.
 TEST(SharedCellSamplesHandOver, FromElsewhereIsMembershipOfTheCellsTakenOrPending)

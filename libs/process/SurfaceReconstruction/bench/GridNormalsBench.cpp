@@ -379,7 +379,7 @@ struct GridNormalsSearchProbe
     static size_t prepare_all(const GridNormals& normals, GridNormals::Workspace* workspaces)
     {
         size_t neighbours = 0, w = 0;
-        for (GridNormals::Cell* cell : normals.m_bucket_order) {
+        for (GridNormals::Cell* cell : normals.bucket_ordered_cells()) {
             GridNormals::Workspace& ws = workspaces[w++ % 4];
             if (normals.prepare_cell(ws, *cell))
                 neighbours += ws.neighborhood.size();

@@ -20,6 +20,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
@@ -576,6 +577,49 @@ TEST(GridNormalsTest, EqualDistancesGiveTheSameCloudInEveryMode)
     expect_every_mode_gives(original, params, reference, true);
 }
 
+// Estimators that run at the same time on threads of their own share the estimator threads;
+// each gives the cloud it gives alone on the calling thread, as does a thread count of its own.
+TEST(GridNormalsTest, EstimatorsRunningTogetherGiveTheirOwnClouds)
+{
+    NormalAndClipline params;
+    params.set_defaults(0.005);
+    params.orient_normals = true;
+    params.neighborhood_kmin = 30;
+    const size_t sizes[] = {20000, 35000, 50000, 8000};
+    std::vector<PointData> originals, references;
+    for (const size_t n : sizes) {
+        originals.push_back(scanned_corner(n, true));
+        references.push_back(originals.back());
+        run(references.back(), params, 0);
+        ASSERT_GT(references.back().size(), 100u) << n;
+    }
+    for (const size_t own_threads : {size_t(0), size_t(3)})
+        for (int round = 0; round < 2; ++round) {
+            std::vector<PointData> clouds = originals;
+            std::vector<std::thread> callers;
+            for (size_t c = 0; c < clouds.size(); ++c)
+                callers.emplace_back([&clouds, &params, own_threads, c] {
+                    GridNormals estimator(&clouds[c], params, nullptr, false);
+                    estimator.set_thread_count(own_threads);
+                    estimator.build_cells();
+                    estimator.process_cells(2);
+                    estimator.write_normals_and_cliplines();
+                });
+            for (auto& caller : callers)
+                caller.join();
+            for (size_t c = 0; c < clouds.size(); ++c) {
+                const PointData& cloud = clouds[c];
+                const PointData& reference = references[c];
+                ASSERT_EQ(cloud.size(), reference.size()) << c << " " << own_threads;
+                EXPECT_EQ(*cloud.points(), *reference.points()) << c << " " << own_threads;
+                EXPECT_EQ(*cloud.normals(), *reference.normals()) << c << " " << own_threads;
+                EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << c << " " << own_threads;
+                EXPECT_EQ(*cloud.status_bits(), *reference.status_bits()) << c << " " << own_threads;
+                EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << c << " " << own_threads;
+            }
+        }
+}
+
 TEST(GridNormalsTest, SmoothsColourAndWritesIntensities)
 {
     PointData cloud = cloud_of(flat_square());
@@ -1008,7 +1052,7 @@ struct GridNormalsSearchProbe
     // The cells in the order of the bucketed copy (none without a copy).
     static std::vector<GridNormals::Cell*> bucketed_cells(const GridNormals& normals)
     {
-        return normals.m_sorted ? normals.m_bucket_order : std::vector<GridNormals::Cell*>{};
+        return normals.bucket_ordered_cells();
     }
     // The first half of the cell's processing: its neighbourhood into the workspace.
     static bool prepare(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
