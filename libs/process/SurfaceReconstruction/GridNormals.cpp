@@ -1383,7 +1383,9 @@ struct RankedGather
 // order): its cloud index, copy position, position and, as asked, capture vector and the
 // smoothing's copy. Coordinates, poses and intensities come from the bucketed copy at the hit's
 // copy position: the search has just read those lines, and its hits carry no copies of them.
-template <bool Orient, bool Smooth, bool Values, class Pose>
+// With Doubles the positions and capture vectors in double as well (points, views); without,
+// the positions in float (near_x, near_y, near_z) even when not smoothing.
+template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
 void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
 {
     const std::uint32_t* const slot_of_rank = g.slot_of_rank;
@@ -1413,24 +1415,26 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
         neighborhood[k] = index[at];
         neighborhood_copies[k] = at;
         const float x = xs[at], y = ys[at], z = zs[at];
-        points[k] = Vec3d(x, y, z);
-        if constexpr (Orient) {
+        if constexpr (Doubles)
+            points[k] = Vec3d(x, y, z);
+        if constexpr (Orient && (Doubles || Smooth)) {
             const Vec3d& origin = trajectory[poses ? poses[at] : 0].position;
             const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
-            views[k] = view;
+            if constexpr (Doubles)
+                views[k] = view;
             if constexpr (Smooth) {
                 capture_x[k] = float(view[0]);
                 capture_y[k] = float(view[1]);
                 capture_z[k] = float(view[2]);
             }
         }
-        if constexpr (Smooth) {
+        if constexpr (Smooth || !Doubles) {
             near_x[k] = x;
             near_y[k] = y;
             near_z[k] = z;
-            if constexpr (Values)
-                near_values[k] = values[at];
         }
+        if constexpr (Smooth && Values)
+            near_values[k] = values[at];
     }
 }
 
@@ -1466,7 +1470,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256 narrow(__m256d a, _
 
 // gather_hits eight neighbours at a time (the same values: the conversions and differences
 // are those of one neighbour alone), the rest one by one.
-template <bool Orient, bool Smooth, bool Values, class Pose>
+template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
 __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& given, size_t count, size_t taken,
                                                       size_t stride)
 {
@@ -1490,7 +1494,7 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
     // The origin of the last block's pose, while all its lanes had one.
     int pose = -1;
     __m256d ox = _mm256_setzero_pd(), oy = ox, oz = ox;
-    if (Orient && !poses) {
+    if (Orient && (Doubles || Smooth) && !poses) {
         const Vec3d& origin = g.trajectory[0].position;
         ox = _mm256_set1_pd(origin[0]);
         oy = _mm256_set1_pd(origin[1]);
@@ -1520,10 +1524,12 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         const __m256d x0 = _mm256_cvtps_pd(_mm256_castps256_ps128(x)), x1 = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
         const __m256d y0 = _mm256_cvtps_pd(_mm256_castps256_ps128(y)), y1 = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
         const __m256d z0 = _mm256_cvtps_pd(_mm256_castps256_ps128(z)), z1 = _mm256_cvtps_pd(_mm256_extractf128_ps(z, 1));
-        double* const points = g.points[k].data();
-        store_points4(points, x0, y0, z0);
-        store_points4(points + 12, x1, y1, z1);
-        if constexpr (Orient) {
+        if constexpr (Doubles) {
+            double* const points = g.points[k].data();
+            store_points4(points, x0, y0, z0);
+            store_points4(points + 12, x1, y1, z1);
+        }
+        if constexpr (Orient && (Doubles || Smooth)) {
             __m256d ox0 = ox, oy0 = oy, oz0 = oz, ox1 = ox, oy1 = oy, oz1 = oz;
             if (poses) {
                 const __m256i p = lanes_i(copy_of, poses, 1);
@@ -1550,39 +1556,51 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
             const __m256d vx0 = _mm256_sub_pd(ox0, x0), vx1 = _mm256_sub_pd(ox1, x1);
             const __m256d vy0 = _mm256_sub_pd(oy0, y0), vy1 = _mm256_sub_pd(oy1, y1);
             const __m256d vz0 = _mm256_sub_pd(oz0, z0), vz1 = _mm256_sub_pd(oz1, z1);
-            double* const views = g.views[k].data();
-            store_points4(views, vx0, vy0, vz0);
-            store_points4(views + 12, vx1, vy1, vz1);
+            if constexpr (Doubles) {
+                double* const views = g.views[k].data();
+                store_points4(views, vx0, vy0, vz0);
+                store_points4(views + 12, vx1, vy1, vz1);
+            }
             if constexpr (Smooth) {
                 _mm256_storeu_ps(g.capture_x + k, narrow(vx0, vx1));
                 _mm256_storeu_ps(g.capture_y + k, narrow(vy0, vy1));
                 _mm256_storeu_ps(g.capture_z + k, narrow(vz0, vz1));
             }
         }
-        if constexpr (Smooth) {
+        if constexpr (Smooth || !Doubles) {
             _mm256_storeu_ps(g.near_x + k, x);
             _mm256_storeu_ps(g.near_y + k, y);
             _mm256_storeu_ps(g.near_z + k, z);
-            if constexpr (Values)
-                _mm256_storeu_ps(g.near_values + k, lanes_f(copy_of, g.values));
         }
+        if constexpr (Smooth && Values)
+            _mm256_storeu_ps(g.near_values + k, lanes_f(copy_of, g.values));
     }
     if (k < taken) {
         // The rest from position k * stride mod count on.
         RankedGather<Pose> rest = g;
         rest.neighborhood += k;
         rest.neighborhood_copies += k;
-        rest.points += k;
-        rest.views += Orient ? k : 0;
-        rest.near_x += Smooth ? k : 0;
-        rest.near_y += Smooth ? k : 0;
-        rest.near_z += Smooth ? k : 0;
+        rest.points += Doubles ? k : 0;
+        rest.views += (Orient && Doubles) ? k : 0;
+        rest.near_x += (Smooth || !Doubles) ? k : 0;
+        rest.near_y += (Smooth || !Doubles) ? k : 0;
+        rest.near_z += (Smooth || !Doubles) ? k : 0;
         rest.near_values += (Smooth && Values) ? k : 0;
         rest.capture_x += (Orient && Smooth) ? k : 0;
         rest.capture_y += (Orient && Smooth) ? k : 0;
         rest.capture_z += (Orient && Smooth) ? k : 0;
-        gather_hits<Orient, Smooth, Values>(rest, count, taken - k, stride, (k * stride) % count);
+        gather_hits<Orient, Smooth, Values, Doubles>(rest, count, taken - k, stride, (k * stride) % count);
     }
+}
+
+// gather_hits (with vector instructions when `vector`).
+template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
+void gather_hits_on(bool vector, const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride)
+{
+    if (vector)
+        gather_hits_avx2<Orient, Smooth, Values, Doubles>(g, count, taken, stride);
+    else
+        gather_hits<Orient, Smooth, Values, Doubles>(g, count, taken, stride);
 }
 
 }  // namespace
@@ -1593,12 +1611,15 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
     PlaneFinder& finder = ws.finder;
     const bool intensities = m_cloud->has_intensities();
     const bool smoothing = smoothing_from_copy();
+    // The neighbours' points in double wait for a cell that needs them (most need only the
+    // floats) where the smoothing reads nothing but the floats, or nothing at all.
+    const bool pending = smoothing || (!intensities && m_cloud->rgb8() == nullptr);
     ws.neighborhood.resize(n);
     ws.neighborhood_slots.resize(n);
     finder.points.resize(n);
     finder.view_vectors.resize(m_orient ? n : 0);
     ws.near_ready = false;
-    if (smoothing)
+    if (pending)
         prepare_near(ws, n, false);
     const auto& trajectory = m_cloud->trajectory();
     using Pose = std::decay_t<decltype(trajectory[0])>;
@@ -1623,34 +1644,51 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                ws.capture_z.data()};
     const size_t stride = count > kMaxNeighbors ? neighbour_stride(count) : 1;
     // The vector gathers take 32-bit offsets.
-    if (cpu_has_avx2() && count < (size_t(1) << 29)) {
-        if (m_orient) {
-            if (smoothing)
-                intensities ? gather_hits_avx2<true, true, true>(g, count, n, stride)
-                            : gather_hits_avx2<true, true, false>(g, count, n, stride);
-            else
-                gather_hits_avx2<true, false, false>(g, count, n, stride);
-        } else {
-            if (smoothing)
-                intensities ? gather_hits_avx2<false, true, true>(g, count, n, stride)
-                            : gather_hits_avx2<false, true, false>(g, count, n, stride);
-            else
-                gather_hits_avx2<false, false, false>(g, count, n, stride);
-        }
-    } else if (m_orient) {
-        if (smoothing)
-            intensities ? gather_hits<true, true, true>(g, count, n, stride)
-                        : gather_hits<true, true, false>(g, count, n, stride);
+    const bool vector = cpu_has_avx2() && count < (size_t(1) << 29);
+    auto gather = [&]<bool Orient>() {
+        if (!pending)
+            gather_hits_on<Orient, false, false, true>(vector, g, count, n, stride);
+        else if (!smoothing)
+            gather_hits_on<Orient, false, false, false>(vector, g, count, n, stride);
+        else if (intensities)
+            gather_hits_on<Orient, true, true, false>(vector, g, count, n, stride);
         else
-            gather_hits<true, false, false>(g, count, n, stride);
-    } else {
-        if (smoothing)
-            intensities ? gather_hits<false, true, true>(g, count, n, stride)
-                        : gather_hits<false, true, false>(g, count, n, stride);
-        else
-            gather_hits<false, false, false>(g, count, n, stride);
-    }
+            gather_hits_on<Orient, true, false, false>(vector, g, count, n, stride);
+    };
+    if (m_orient)
+        gather.template operator()<true>();
+    else
+        gather.template operator()<false>();
     ws.near_ready = smoothing;
+    ws.points_pending = pending;
+}
+
+FloatPoints GridNormals::near_points(const Workspace& ws) const
+{
+    FloatPoints source;
+    source.x = ws.near_x.data();
+    source.y = ws.near_y.data();
+    source.z = ws.near_z.data();
+    source.count = ws.neighborhood_slots.size();
+    if (m_orient) {
+        const auto& trajectory = m_cloud->trajectory();
+        using Pose = std::decay_t<decltype(trajectory[0])>;
+        source.origins = &trajectory.poses().data()->position;
+        source.origin_bytes = sizeof(Pose);
+        if (!m_sorted->pose.empty()) {
+            source.poses = m_sorted->pose.data();
+            source.entries = ws.neighborhood_slots.data();
+        }
+    }
+    return source;
+}
+
+void GridNormals::complete_neighborhood(Workspace& ws) const
+{
+    if (!ws.points_pending)
+        return;
+    ws.finder.set_points(near_points(ws));
+    ws.points_pending = false;
 }
 
 void GridNormals::gather_neighborhood(Workspace& ws) const
@@ -1658,6 +1696,7 @@ void GridNormals::gather_neighborhood(Workspace& ws) const
     // Neighbourhoods of the bucketed search are gathered by gather_ranked; these come from the
     // cloud, and so do the smoothing's neighbours then.
     ws.near_ready = false;
+    ws.points_pending = false;
     ws.finder.set_points(*m_cloud, ws.neighborhood, m_orient);
 }
 
@@ -2009,17 +2048,23 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     PlaneFinder& finder = ws.finder;
 
     // Principal plane and its relative smallest eigenvalue.
+    // The flat cells' fits read the gathered floats when the doubles are still pending.
+    const bool pending = ws.points_pending;
+    const FloatPoints near = pending ? near_points(ws) : FloatPoints{};
     CellPlane principal;
     Vec3d ratios(0.0, 0.0, 1.0);
     PointsFit all;
-    finder.fit_plane_to_points(ratios, principal, &all);
+    if (pending)
+        finder.fit_plane_to_points(near, ratios, principal, &all);
+    else
+        finder.fit_plane_to_points(ratios, principal, &all);
     ws.rest.clear();
     // The central point's capture vector: that of the first neighbour when the central point
     // leads the neighbourhood (the same values), else from the cloud.
     Vec3d capture_d(0, 0, 0);
     if (m_orient) {
         if (n > 0 && ws.neighborhood[0] == static_cast<std::uint64_t>(d) && finder.view_vectors.size() == n)
-            capture_d = finder.view_vectors[0];
+            capture_d = pending ? near.view(0) : finder.view_vectors[0];
         else
             capture_d = m_cloud->vector_to_capture_origin(static_cast<size_t>(d));
     }
@@ -2036,7 +2081,8 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     if (ratios[2] <= m_params.rel_smallest_ev_threshold) {
         cell.planar = true;
         CellPlane& front = ws.front;
-        if (m_orient && finder.fit_plane_facing_all(principal.normal, front, &all)) {
+        if (m_orient && (pending ? finder.fit_plane_facing_all(near, principal.normal, front, &all)
+                                 : finder.fit_plane_facing_all(principal.normal, front, &all))) {
             if (front.normal.dot(principal.normal) <= 0.0)
                 front.normal = -front.normal;
             add_plane(front.normal, front.centroid);
@@ -2044,6 +2090,8 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
             add_plane(principal.normal, principal.centroid);
         }
     } else {
+        // The plane search, the merge, the far points and the fallback read the doubles.
+        complete_neighborhood(ws);
         ws.candidates.resize(n);
         {
             // 0, 1, ..., n - 1, two at a time.
@@ -2113,6 +2161,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     // a cell without planes needs the frame; the others take their planes' normals.
     Vec3d fallback_normal(0.0, 0.0, 0.0);
     if (cell.planes.empty()) {
+        complete_neighborhood(ws);
         ws.frame.set(2.0 * double(s), pd, principal.normal);
         fallback_normal = ws.frame.n;
         BivariatePolynomial poly(3);
