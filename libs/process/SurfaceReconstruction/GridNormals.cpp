@@ -1383,8 +1383,9 @@ struct RankedGather
 // order): its cloud index, copy position, position and, as asked, capture vector and the
 // smoothing's copy. Coordinates, poses and intensities come from the bucketed copy at the hit's
 // copy position: the search has just read those lines, and its hits carry no copies of them.
-// With Doubles the positions and capture vectors in double as well (points, views); without,
-// the positions in float (near_x, near_y, near_z) even when not smoothing.
+// With Doubles the cloud indices and the positions and capture vectors in double as well
+// (neighborhood, points, views); without, the positions in float (near_x, near_y, near_z) even
+// when not smoothing.
 template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
 void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
 {
@@ -1412,7 +1413,8 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
         const std::uint32_t at = slot_of_rank[rank];
         rank += stride;
         rank = rank >= count ? rank - count : rank;
-        neighborhood[k] = index[at];
+        if constexpr (Doubles)
+            neighborhood[k] = index[at];
         neighborhood_copies[k] = at;
         const float x = xs[at], y = ys[at], z = zs[at];
         if constexpr (Doubles)
@@ -1513,11 +1515,13 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         alignas(32) std::uint32_t copy_of[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(copy_of), copy);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), copy);
-        const __m256i index = lanes_i(copy_of, cloud_index, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
-                            _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k + 4),
-                            _mm256_cvtepu32_epi64(_mm256_extracti128_si256(index, 1)));
+        if constexpr (Doubles) {
+            const __m256i index = lanes_i(copy_of, cloud_index, 1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
+                                _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k + 4),
+                                _mm256_cvtepu32_epi64(_mm256_extracti128_si256(index, 1)));
+        }
         const __m256 x = lanes_f(copy_of, g.xs);
         const __m256 y = lanes_f(copy_of, g.ys);
         const __m256 z = lanes_f(copy_of, g.zs);
@@ -1578,7 +1582,7 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
     if (k < taken) {
         // The rest from position k * stride mod count on.
         RankedGather<Pose> rest = g;
-        rest.neighborhood += k;
+        rest.neighborhood += Doubles ? k : 0;
         rest.neighborhood_copies += k;
         rest.points += Doubles ? k : 0;
         rest.views += (Orient && Doubles) ? k : 0;
@@ -1687,6 +1691,11 @@ void GridNormals::complete_neighborhood(Workspace& ws) const
 {
     if (!ws.points_pending)
         return;
+    const std::uint32_t* index = m_sorted->index.data();
+    const std::uint32_t* copies = ws.neighborhood_slots.data();
+    std::uint64_t* neighbours = ws.neighborhood.data();
+    for (size_t k = 0; k < ws.neighborhood.size(); ++k)
+        neighbours[k] = index[copies[k]];
     ws.finder.set_points(near_points(ws));
     ws.points_pending = false;
 }
@@ -2063,7 +2072,9 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     // leads the neighbourhood (the same values), else from the cloud.
     Vec3d capture_d(0, 0, 0);
     if (m_orient) {
-        if (n > 0 && ws.neighborhood[0] == static_cast<std::uint64_t>(d) && finder.view_vectors.size() == n)
+        const std::uint64_t first =
+            n == 0 ? 0 : pending ? std::uint64_t(m_sorted->index[ws.neighborhood_slots[0]]) : ws.neighborhood[0];
+        if (n > 0 && first == static_cast<std::uint64_t>(d) && finder.view_vectors.size() == n)
             capture_d = pending ? near.view(0) : finder.view_vectors[0];
         else
             capture_d = m_cloud->vector_to_capture_origin(static_cast<size_t>(d));

@@ -187,9 +187,9 @@ public:
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
         // The cell's central point between prepare_cell and finish_cell.
         std::int64_t central = -1;
-        // Whether the finder's points and view vectors have the neighbourhood's size but not yet
-        // its values (the neighbours being in neighborhood_slots and near_x, near_y, near_z):
-        // complete_neighborhood fills them.
+        // Whether neighborhood and the finder's points and view vectors have the neighbourhood's
+        // size but not yet its values (the neighbours being in neighborhood_slots and near_x,
+        // near_y, near_z): complete_neighborhood fills them.
         bool points_pending = false;
     };
 
@@ -274,7 +274,7 @@ private:
     // The neighbourhood gathered by gather_ranked as float points (with the capture origins
     // when orienting).
     FloatPoints near_points(const Workspace& ws) const;
-    // The finder's points and view vectors of a pending neighbourhood.
+    // The cloud indices and the finder's points and view vectors of a pending neighbourhood.
     void complete_neighborhood(Workspace& ws) const;
     // Whether the smoothing reads the neighbours' colours and intensities from the bucketed copy.
     bool smoothing_from_copy() const;

@@ -1164,6 +1164,8 @@ TEST(GridNormalsTest, SmoothingFromTheBucketedCopyIsTheSmoothingFromTheCloud)
             GridNormals::Cell plain;
             plain.samples = cell.samples;
             GridNormalsSearchProbe::smooth(estimator, ws, cell);
+            // The plain form reads the neighbours' cloud indices.
+            GridNormalsSearchProbe::complete(estimator, ws);
             estimator.smooth_attributes(plain, ws.neighborhood);
             for (size_t k = 0; k < cell.samples.size(); ++k) {
                 EXPECT_EQ(std::bit_cast<std::uint32_t>(cell.samples[k].intensity),
