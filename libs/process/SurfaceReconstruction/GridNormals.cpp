@@ -1351,6 +1351,16 @@ bool GridNormals::smoothing_from_copy() const
 
 namespace {
 
+// The capture pose shared by neighbours as the gathers report it: a pose number, kNoPose before
+// the first neighbour, kMixedPoses for several (or when not looked at).
+constexpr std::int64_t kNoPose = -2;
+constexpr std::int64_t kMixedPoses = -1;
+
+inline std::int64_t joined_pose(std::int64_t a, std::int64_t b)
+{
+    return a == kNoPose ? b : (b == kNoPose || a == b) ? a : kMixedPoses;
+}
+
 // Where gather_hits reads the ranked hits (per rank the copy position of its hit), the bucketed
 // copy's arrays, and where it writes the neighbourhood (per neighbour).
 template <class Pose>
@@ -1385,9 +1395,10 @@ struct RankedGather
 // copy position: the search has just read those lines, and its hits carry no copies of them.
 // With Doubles the cloud indices and the positions and capture vectors in double as well
 // (neighborhood, points, views); without, the positions in float (near_x, near_y, near_z) even
-// when not smoothing.
+// when not smoothing. Returns the neighbours' common capture pose (joined_pose) where it reads
+// the poses: with orientation and capture vectors in double or for the smoothing.
 template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
-void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
+std::int64_t gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
 {
     const std::uint32_t* const slot_of_rank = g.slot_of_rank;
     const std::uint32_t* const index = g.index;
@@ -1408,6 +1419,7 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
     float* const capture_x = g.capture_x;
     float* const capture_y = g.capture_y;
     float* const capture_z = g.capture_z;
+    std::int64_t common = (Orient && (Doubles || Smooth)) ? kNoPose : kMixedPoses;
     size_t rank = first;
     for (size_t k = 0; k < taken; ++k) {
         const std::uint32_t at = slot_of_rank[rank];
@@ -1420,7 +1432,9 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
         if constexpr (Doubles)
             points[k] = Vec3d(x, y, z);
         if constexpr (Orient && (Doubles || Smooth)) {
-            const Vec3d& origin = trajectory[poses ? poses[at] : 0].position;
+            const std::uint32_t pose = poses ? poses[at] : 0u;
+            common = joined_pose(common, pose);
+            const Vec3d& origin = trajectory[pose].position;
             const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
             if constexpr (Doubles)
                 views[k] = view;
@@ -1438,6 +1452,7 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
         if constexpr (Smooth && Values)
             near_values[k] = values[at];
     }
+    return common;
 }
 
 // Four points of x, y, z in lanes (double) as four Vec3d one after the other.
@@ -1473,7 +1488,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256 narrow(__m256d a, _
 // gather_hits eight neighbours at a time (the same values: the conversions and differences
 // are those of one neighbour alone), the rest one by one.
 template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
-__attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& given, size_t count, size_t taken,
+__attribute__((target("avx2"))) std::int64_t gather_hits_avx2(const RankedGather<Pose>& given, size_t count, size_t taken,
                                                       size_t stride)
 {
     // A copy the vector stores (which may alias anything) cannot change: its pointers stay in
@@ -1495,6 +1510,7 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
     const __m256i below = _mm256_set1_epi32(int(count) - 1);
     // The origin of the last block's pose, while all its lanes had one.
     int pose = -1;
+    std::int64_t common = (Orient && (Doubles || Smooth)) ? kNoPose : kMixedPoses;
     __m256d ox = _mm256_setzero_pd(), oy = ox, oz = ox;
     if (Orient && (Doubles || Smooth) && !poses) {
         const Vec3d& origin = g.trajectory[0].position;
@@ -1554,8 +1570,13 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
                     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(lane_pose[0]))) == -1) {
                         pose = lane_pose[0];
                         ox = ox0, oy = oy0, oz = oz0;
+                        common = joined_pose(common, pose);
+                    } else {
+                        common = kMixedPoses;
                     }
                 }
+            } else {
+                common = 0;
             }
             const __m256d vx0 = _mm256_sub_pd(ox0, x0), vx1 = _mm256_sub_pd(ox1, x1);
             const __m256d vy0 = _mm256_sub_pd(oy0, y0), vy1 = _mm256_sub_pd(oy1, y1);
@@ -1593,18 +1614,18 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         rest.capture_x += (Orient && Smooth) ? k : 0;
         rest.capture_y += (Orient && Smooth) ? k : 0;
         rest.capture_z += (Orient && Smooth) ? k : 0;
-        gather_hits<Orient, Smooth, Values, Doubles>(rest, count, taken - k, stride, (k * stride) % count);
+        common = joined_pose(common, gather_hits<Orient, Smooth, Values, Doubles>(rest, count, taken - k, stride,
+                                                                                  (k * stride) % count));
     }
+    return common;
 }
 
 // gather_hits (with vector instructions when `vector`).
 template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
-void gather_hits_on(bool vector, const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride)
+std::int64_t gather_hits_on(bool vector, const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride)
 {
-    if (vector)
-        gather_hits_avx2<Orient, Smooth, Values, Doubles>(g, count, taken, stride);
-    else
-        gather_hits<Orient, Smooth, Values, Doubles>(g, count, taken, stride);
+    return vector ? gather_hits_avx2<Orient, Smooth, Values, Doubles>(g, count, taken, stride)
+                  : gather_hits<Orient, Smooth, Values, Doubles>(g, count, taken, stride);
 }
 
 }  // namespace
@@ -1651,18 +1672,15 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
     const bool vector = cpu_has_avx2() && count < (size_t(1) << 29);
     auto gather = [&]<bool Orient>() {
         if (!pending)
-            gather_hits_on<Orient, false, false, true>(vector, g, count, n, stride);
-        else if (!smoothing)
-            gather_hits_on<Orient, false, false, false>(vector, g, count, n, stride);
-        else if (intensities)
-            gather_hits_on<Orient, true, true, false>(vector, g, count, n, stride);
-        else
-            gather_hits_on<Orient, true, false, false>(vector, g, count, n, stride);
+            return gather_hits_on<Orient, false, false, true>(vector, g, count, n, stride);
+        if (!smoothing)
+            return gather_hits_on<Orient, false, false, false>(vector, g, count, n, stride);
+        if (intensities)
+            return gather_hits_on<Orient, true, true, false>(vector, g, count, n, stride);
+        return gather_hits_on<Orient, true, false, false>(vector, g, count, n, stride);
     };
-    if (m_orient)
-        gather.template operator()<true>();
-    else
-        gather.template operator()<false>();
+    const std::int64_t pose = m_orient ? gather.template operator()<true>() : gather.template operator()<false>();
+    ws.near_pose = pose >= 0 ? std::int32_t(pose) : -1;
     ws.near_ready = smoothing;
     ws.points_pending = pending;
 }
@@ -1679,7 +1697,10 @@ FloatPoints GridNormals::near_points(const Workspace& ws) const
         using Pose = std::decay_t<decltype(trajectory[0])>;
         source.origins = &trajectory.poses().data()->position;
         source.origin_bytes = sizeof(Pose);
-        if (!m_sorted->pose.empty()) {
+        if (ws.near_pose >= 0) {
+            // All from one pose, as the gather saw.
+            source.origins = &trajectory.poses()[size_t(ws.near_pose)].position;
+        } else if (!m_sorted->pose.empty()) {
             source.poses = m_sorted->pose.data();
             source.entries = ws.neighborhood_slots.data();
         }

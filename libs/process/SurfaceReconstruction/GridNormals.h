@@ -191,6 +191,9 @@ public:
         // size but not yet its values (the neighbours being in neighborhood_slots and near_x,
         // near_y, near_z): complete_neighborhood fills them.
         bool points_pending = false;
+        // The capture pose of every gathered neighbour when they share one and the gather saw
+        // it, else -1.
+        std::int32_t near_pose = -1;
     };
 
     // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most

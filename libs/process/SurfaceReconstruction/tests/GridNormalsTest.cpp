@@ -1317,10 +1317,12 @@ TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePosit
 // A cell whose neighbourhood waits in float (the bucketed search's) gets what it gets from the
 // same neighbourhood in double: planes, flat status and samples to the bit, on a scanned corner
 // with and without orientation, and on a thin sheet far from the origin seen from both sides
-// (many neighbours behind the plane) and from one pose without pose indices.
+// (many neighbours behind the plane), from one pose without pose indices, and in halves of
+// one pose each (neither the first) with the first pose behind it.
 TEST(GridNormalsTest, PendingNeighbourhoodGivesTheResultOfItsDoubles)
 {
-    auto sheet = [](bool both_sides) {
+    // kind 0: one pose, no pose indices; 1: poses on both sides by point; 2: halves.
+    auto sheet = [](int kind) {
         std::mt19937 engine(23);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         const Vec3f offset(1200.0f, -800.0f, 35.0f);
@@ -1328,18 +1330,20 @@ TEST(GridNormalsTest, PendingNeighbourhoodGivesTheResultOfItsDoubles)
         cloud.request_points();
         cloud.request_colors();
         cloud.resize(40000);
-        if (both_sides)
+        if (kind > 0)
             cloud.ensure_pose_indices();
         for (size_t i = 0; i < cloud.size(); ++i) {
             (*cloud.points())[i] = offset + Vec3f(unit(engine), unit(engine), 0.002f * unit(engine));
             (*cloud.rgb8())[i] = Vec3uc(i & 255u, 9, 200);
-            if (both_sides)
+            if (kind == 1)
                 (*cloud.pose_indices())[i] = std::uint32_t(i % 7 < 3 ? 1u : (i % 7 == 6 ? 2u : 0u));
+            if (kind == 2)
+                (*cloud.pose_indices())[i] = (*cloud.points())[i][0] < offset[0] + 0.5f ? 1u : 2u;
         }
-        cloud.trajectory().resize(both_sides ? 3 : 1);
-        cloud.trajectory()[0].position = Vec3d(1200.4, -799.6, 36.5);
-        if (both_sides) {
-            cloud.trajectory()[1].position = Vec3d(1200.7, -799.2, 33.0);
+        cloud.trajectory().resize(kind > 0 ? 3 : 1);
+        cloud.trajectory()[0].position = Vec3d(1200.4, -799.6, kind == 2 ? 33.5 : 36.5);
+        if (kind > 0) {
+            cloud.trajectory()[1].position = Vec3d(1200.7, -799.2, kind == 2 ? 36.0 : 33.0);
             cloud.trajectory()[2].position = Vec3d(1199.0, -801.0, 35.8);
         }
         return cloud;
@@ -1347,16 +1351,17 @@ TEST(GridNormalsTest, PendingNeighbourhoodGivesTheResultOfItsDoubles)
     struct Case
     {
         const char* name;
-        int cloud;  // 0: scanned corner, 1: sheet seen from both sides, 2: sheet of one pose
+        int cloud;  // 0: scanned corner, else sheet of kind cloud - 1
         bool orient;
         double spacing;
     };
     const Case cases[] = {{"corner oriented", 0, true, 0.005},
                           {"corner", 0, false, 0.005},
-                          {"sheet both sides", 1, true, 0.004},
-                          {"sheet one pose", 2, true, 0.004}};
+                          {"sheet one pose", 1, true, 0.004},
+                          {"sheet both sides", 2, true, 0.004},
+                          {"sheet halves", 3, true, 0.004}};
     for (const Case& c : cases) {
-        PointData cloud = c.cloud == 0 ? scanned_corner(60000, false) : sheet(c.cloud == 1);
+        PointData cloud = c.cloud == 0 ? scanned_corner(60000, false) : sheet(c.cloud - 1);
         NormalAndClipline params;
         params.set_defaults(c.spacing);
         params.orient_normals = c.orient;
@@ -1365,7 +1370,7 @@ TEST(GridNormalsTest, PendingNeighbourhoodGivesTheResultOfItsDoubles)
         normals.build_cells();
         const std::vector<GridNormals::Cell*> cells = GridNormalsSearchProbe::bucketed_cells(normals);
         ASSERT_FALSE(cells.empty()) << c.name;
-        size_t flat = 0, other = 0;
+        size_t flat = 0, other = 0, one_pose = 0;
         for (size_t t = 0; t < cells.size(); t += 3) {
             GridNormals::Cell cell[2];
             for (GridNormals::Cell& copy : cell) {
@@ -1376,9 +1381,15 @@ TEST(GridNormalsTest, PendingNeighbourhoodGivesTheResultOfItsDoubles)
             GridNormals::Workspace pending;
             ASSERT_TRUE(GridNormalsSearchProbe::prepare(normals, pending, cell[0])) << c.name;
             ASSERT_TRUE(pending.points_pending) << c.name;
+            one_pose += pending.near_pose >= 0 ? 1u : 0u;
             GridNormals::Workspace eager = pending;
             GridNormalsSearchProbe::complete(normals, eager);
             ASSERT_FALSE(eager.points_pending);
+            // The doubles made are those of the cloud's points.
+            PlaneFinder plain;
+            plain.set_points(cloud, eager.neighborhood, c.orient);
+            ASSERT_EQ(eager.finder.points, plain.points) << c.name << " cell " << t;
+            ASSERT_EQ(eager.finder.view_vectors, plain.view_vectors) << c.name << " cell " << t;
             GridNormalsSearchProbe::finish(normals, pending, cell[0]);
             GridNormalsSearchProbe::finish(normals, eager, cell[1]);
             (cell[1].planar ? flat : other) += 1;
@@ -1403,5 +1414,13 @@ TEST(GridNormalsTest, PendingNeighbourhoodGivesTheResultOfItsDoubles)
         EXPECT_GT(flat, 50u) << c.name;
         if (c.cloud == 0)
             EXPECT_GT(other, 20u) << c.name;
+        // The gather tells neighbourhoods of one pose: every one of a single pose, none of the
+        // sheet seen from both sides, most of the halves.
+        if (c.cloud == 1)
+            EXPECT_EQ(one_pose, flat + other) << c.name;
+        if (c.cloud == 2)
+            EXPECT_EQ(one_pose, 0u) << c.name;
+        if (c.cloud == 3)
+            EXPECT_GT(one_pose, (flat + other) / 2) << c.name;
     }
 }
