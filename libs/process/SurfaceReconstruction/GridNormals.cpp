@@ -1697,6 +1697,12 @@ FloatPoints GridNormals::near_points(const Workspace& ws) const
         using Pose = std::decay_t<decltype(trajectory[0])>;
         source.origins = &trajectory.poses().data()->position;
         source.origin_bytes = sizeof(Pose);
+        if (ws.near_ready) {
+            // The smoothing's capture vectors are the view vectors rounded to float.
+            source.view_x = ws.capture_x.data();
+            source.view_y = ws.capture_y.data();
+            source.view_z = ws.capture_z.data();
+        }
         if (ws.near_pose >= 0) {
             // All from one pose, as the gather saw.
             source.origins = &trajectory.poses()[size_t(ws.near_pose)].position;

@@ -1308,10 +1308,31 @@ bool PlaneFinder::fit_plane_facing_all(const Vec3d& reference, CellPlane& plane,
 namespace {
 
 // first_not_facing over the view vectors of the float points.
+// The view vectors rounded to float settle whether a view faces r where their dot product
+// with r (in double) exceeds this share of the sum of the products' magnitudes (plus a margin
+// for float subnormals): the rounding moves each component by at most 2^-24 of it, far less,
+// and so the dot product of the view in double (rounded itself within 3 * 2^-53 of that sum)
+// is above zero as well. Elsewhere the view in double decides.
+constexpr double kRoundedShare = 0x1p-22;
+constexpr double kRoundedMargin = 0x1p-100;
+
+// Whether the view vector of point k faces r: (r | view) > 0 with the view in double.
+inline bool faces(const Vec3d& r, const FloatPoints& source, size_t k)
+{
+    if (source.view_x) {
+        const double cx = source.view_x[k], cy = source.view_y[k], cz = source.view_z[k];
+        const double dot = (r[0] * cx + r[1] * cy) + r[2] * cz;
+        const double size =
+            (std::fabs(r[0]) * std::fabs(cx) + std::fabs(r[1]) * std::fabs(cy)) + std::fabs(r[2]) * std::fabs(cz);
+        if (dot > size * kRoundedShare + kRoundedMargin) return true;
+    }
+    return (r | source.view(k)) > 0.0;
+}
+
 size_t first_not_facing_scalar(const Vec3d& r, const FloatPoints& source, size_t first)
 {
     for (size_t k = first; k < source.count; ++k)
-        if (!((r | source.view(k)) > 0.0)) return k;
+        if (!faces(r, source, k)) return k;
     return source.count;
 }
 
@@ -1331,8 +1352,25 @@ __attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, con
         ox = _mm256_set1_pd(o[0]), oy = _mm256_set1_pd(o[1]), oz = _mm256_set1_pd(o[2]);
         pose = 0;
     }
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m256d a0 = _mm256_and_pd(r0, magnitude), a1 = _mm256_and_pd(r1, magnitude),
+                  a2 = _mm256_and_pd(r2, magnitude);
+    const __m256d share = _mm256_set1_pd(kRoundedShare), margin = _mm256_set1_pd(kRoundedMargin);
     size_t k = 0;
     for (; k + 4 <= count; k += 4) {
+        if (source.view_x) {
+            // Blocks whose rounded views all face for sure need no origins.
+            const __m256d cx = _mm256_cvtps_pd(_mm_loadu_ps(source.view_x + k));
+            const __m256d cy = _mm256_cvtps_pd(_mm_loadu_ps(source.view_y + k));
+            const __m256d cz = _mm256_cvtps_pd(_mm_loadu_ps(source.view_z + k));
+            const __m256d dot =
+                _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r0, cx), _mm256_mul_pd(r1, cy)), _mm256_mul_pd(r2, cz));
+            const __m256d size = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a0, _mm256_and_pd(cx, magnitude)),
+                                                             _mm256_mul_pd(a1, _mm256_and_pd(cy, magnitude))),
+                                               _mm256_mul_pd(a2, _mm256_and_pd(cz, magnitude)));
+            const __m256d bound = _mm256_add_pd(_mm256_mul_pd(size, share), margin);
+            if (_mm256_movemask_pd(_mm256_cmp_pd(dot, bound, _CMP_GT_OQ)) == 0xF) continue;
+        }
         __m256d bx = ox, by = oy, bz = oz;
         if (source.poses) {
             const std::uint32_t* entries = source.entries + k;
@@ -1378,7 +1416,7 @@ bool PlaneFinder::fit_plane_facing_all(const FloatPoints& source, const Vec3d& r
         local.clear();
         for (size_t k = 0; k < first_behind; ++k) local.push_back(source.point(k));
         for (size_t k = first_behind + 1; k < count; ++k)
-            if ((reference | source.view(k)) > 0.0) local.push_back(source.point(k));
+            if (faces(reference, source, k)) local.push_back(source.point(k));
     }
     const size_t facing = every ? count : local.size();
     if (facing <= 2) return false;

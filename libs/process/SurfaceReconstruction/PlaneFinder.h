@@ -64,6 +64,11 @@ struct FloatPoints
     size_t origin_bytes = sizeof(Vec3d);
     const std::uint32_t* poses = nullptr;  // per entry its pose; null: the first pose for all
     const std::uint32_t* entries = nullptr;  // per point its entry in poses
+    // Optional, with origins: every view vector's components rounded to the nearest float, which
+    // settle most facing tests without the origins (the same results).
+    const float* view_x = nullptr;
+    const float* view_y = nullptr;
+    const float* view_z = nullptr;
 
     Vec3d point(size_t k) const { return Vec3d(double(x[k]), double(y[k]), double(z[k])); }
     const Vec3d& origin(size_t k) const

@@ -600,15 +600,90 @@ TEST(PlaneFinderFits, FloatPointsGiveTheFitsOfTheirDoubles)
         EXPECT_EQ(all_f.mean, all_d.mean) << c.name;
         EXPECT_TRUE(all_f.eigen.values == all_d.eigen.values && all_f.eigen.vectors == all_d.eigen.vectors) << c.name;
 
+        // The facing fits, also with the view vectors rounded to float at hand.
+        std::vector<float> vx, vy, vz;
+        for (const Vec3d& v : eager.view_vectors) {
+            vx.push_back(float(v[0]));
+            vy.push_back(float(v[1]));
+            vz.push_back(float(v[2]));
+        }
+        FloatPoints rounded = source;
+        rounded.view_x = vx.data();
+        rounded.view_y = vy.data();
+        rounded.view_z = vz.data();
         const Vec3d up = plane_d.normal[2] >= 0.0 ? plane_d.normal : -plane_d.normal;
-        for (const Vec3d& reference : {up, -up})
-            for (const PointsFit* fit : {static_cast<const PointsFit*>(nullptr), static_cast<const PointsFit*>(&all_d)}) {
-                CellPlane front_d, front_f;
-                const bool done_d = eager.fit_plane_facing_all(reference, front_d, fit);
-                EXPECT_EQ(fresh.fit_plane_facing_all(source, reference, front_f, fit), done_d) << c.name;
-                EXPECT_EQ(front_f.centroid, front_d.centroid) << c.name;
-                EXPECT_EQ(front_f.normal, front_d.normal) << c.name;
+        for (const Vec3d& reference : {up, -up, Vec3d(0.3, -0.9, 0.01)})
+            for (const PointsFit* fit : {static_cast<const PointsFit*>(nullptr), static_cast<const PointsFit*>(&all_d)})
+                for (const FloatPoints* given : {&source, &rounded}) {
+                    if (given == &rounded && c.poses == 0)
+                        continue;
+                    CellPlane front_d, front_f;
+                    const bool done_d = eager.fit_plane_facing_all(reference, front_d, fit);
+                    EXPECT_EQ(fresh.fit_plane_facing_all(*given, reference, front_f, fit), done_d) << c.name;
+                    EXPECT_EQ(front_f.centroid, front_d.centroid) << c.name;
+                    EXPECT_EQ(front_f.normal, front_d.normal) << c.name;
+                }
+    }
+}
+
+// Views whose rounding to float hides on which side they lie (the float components of two
+// views that differ by 2^-30 in double are equal): the doubles decide, in every lane of a
+// block and after the last block, so the facing fit is that of the doubles.
+TEST(PlaneFinderFits, RoundedViewsLeaveTheUnsettledFacingTestsToTheDoubles)
+{
+    const Vec3d origins[2] = {Vec3d(1.0 + 0x1p-30, 1.0, 0.5), Vec3d(1.0, 1.0 + 0x1p-30, 0.5)};
+    const Vec3d reference(1.0, -1.0, 0.0);  // faces the first origin only, by 2^-30
+    for (const size_t count : {9u, 16u, 23u}) {
+        std::vector<float> xs, ys, zs, vx, vy, vz;
+        std::vector<std::uint32_t> poses, entries;
+        PlaneFinder eager;
+        for (size_t k = 0; k < count; ++k) {
+            const float x = 0.0f, y = 0.0f, z = 0.01f * float(k);
+            xs.push_back(x);
+            ys.push_back(y);
+            zs.push_back(z);
+            // Mostly the first origin, the second at a few places within and after the blocks.
+            poses.push_back(k % 3 == 1 || k == count - 1 ? 1u : 0u);
+            entries.push_back(std::uint32_t(k));
+            const Vec3d& o = origins[poses.back()];
+            const Vec3d view(o[0] - double(x), o[1] - double(y), o[2] - double(z));
+            eager.points.push_back(Vec3d(x, y, z));
+            eager.view_vectors.push_back(view);
+            vx.push_back(float(view[0]));
+            vy.push_back(float(view[1]));
+            vz.push_back(float(view[2]));
+        }
+        ASSERT_EQ(vx[0], vy[0]);  // the rounding alone cannot tell
+        FloatPoints source;
+        source.x = xs.data();
+        source.y = ys.data();
+        source.z = zs.data();
+        source.count = count;
+        source.origins = origins;
+        source.poses = poses.data();
+        source.entries = entries.data();
+        source.view_x = vx.data();
+        source.view_y = vy.data();
+        source.view_z = vz.data();
+        for (const Vec3d& r : {reference, -reference}) {
+            CellPlane front_d, front_f;
+            const bool done_d = eager.fit_plane_facing_all(r, front_d);
+            ASSERT_TRUE(done_d) << count;
+            EXPECT_EQ(PlaneFinder().fit_plane_facing_all(source, r, front_f), done_d) << count;
+            EXPECT_EQ(front_f.centroid, front_d.centroid) << count;
+            EXPECT_EQ(front_f.normal, front_d.normal) << count;
+        }
+        // The facing points are those of the first origin.
+        CellPlane front;
+        ASSERT_TRUE(PlaneFinder().fit_plane_facing_all(source, reference, front));
+        double mean_z = 0.0;
+        size_t facing = 0;
+        for (size_t k = 0; k < count; ++k)
+            if (poses[k] == 0) {
+                mean_z += double(zs[k]);
+                ++facing;
             }
+        EXPECT_NEAR(front.centroid[2], mean_z / double(facing), 1e-12) << count;
     }
 }
 
