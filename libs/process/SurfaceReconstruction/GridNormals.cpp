@@ -1376,6 +1376,7 @@ struct RankedGather
     const float* values;
     const std::uint32_t* poses;
     const Pose* trajectory;
+    size_t pose_count;
     std::uint64_t* neighborhood;
     std::uint32_t* neighborhood_copies;
     Vec3d* points;
@@ -1479,6 +1480,14 @@ __attribute__((target("avx2"), always_inline)) inline __m256i lanes_i(const std:
                              a[scale * hit[4]], a[scale * hit[5]], a[scale * hit[6]], a[scale * hit[7]]);
 }
 
+// Coordinate c of the origins of poses pose[0 .. 3] in four lanes.
+template <class Pose>
+__attribute__((target("avx2"), always_inline)) inline __m256d origin_lanes(const Pose* t, const int* pose, int c)
+{
+    return _mm256_setr_pd(t[pose[0]].position[c], t[pose[1]].position[c], t[pose[2]].position[c],
+                          t[pose[3]].position[c]);
+}
+
 // Eight doubles in two vectors as eight floats.
 __attribute__((target("avx2"), always_inline)) inline __m256 narrow(__m256d a, __m256d b)
 {
@@ -1519,6 +1528,20 @@ __attribute__((target("avx2"))) std::int64_t gather_hits_avx2(const RankedGather
         oz = _mm256_set1_pd(origin[2]);
         pose = 0;
     }
+    // With at most eight poses their origins as tables in registers, per coordinate the poses
+    // 0 to 3 and 4 to 7, from which a permutation picks each lane's origin.
+    const bool tabled = Orient && (Doubles || Smooth) && poses && g.pose_count <= 8;
+    __m256d table[3][2];
+    if (tabled) {
+        alignas(32) double origins[3][8] = {};
+        for (size_t q = 0; q < g.pose_count; ++q)
+            for (int c = 0; c < 3; ++c)
+                origins[c][q] = g.trajectory[q].position[c];
+        for (int c = 0; c < 3; ++c) {
+            table[c][0] = _mm256_load_pd(origins[c]);
+            table[c][1] = _mm256_load_pd(origins[c] + 4);
+        }
+    }
     size_t k = 0;
     for (; k + 8 <= taken; k += 8) {
         // The hits of the eight ranks; scalar loads into lanes (hardware gathers are slower here).
@@ -1554,21 +1577,42 @@ __attribute__((target("avx2"))) std::int64_t gather_hits_avx2(const RankedGather
             if (poses) {
                 const __m256i p = lanes_i(copy_of, poses, 1);
                 if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(pose))) != -1) {
-                    // Not all from the pose of the last block: each lane's own origin.
-                    alignas(32) int lane_pose[8];
-                    alignas(32) double lx[8], ly[8], lz[8];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(lane_pose), p);
-                    for (int lane = 0; lane < 8; ++lane) {
-                        const Vec3d& origin = g.trajectory[lane_pose[lane]].position;
-                        lx[lane] = origin[0];
-                        ly[lane] = origin[1];
-                        lz[lane] = origin[2];
+                    // Not all from the pose of the last block: each lane's own origin, put
+                    // straight into the lanes (lane by lane through memory, the vector loads
+                    // would wait for the stores; hardware gathers are slower still).
+                    if (tabled) {
+                        const __m256i one = _mm256_set1_epi64x(1), three = _mm256_set1_epi64x(3);
+                        for (int half = 0; half < 2; ++half) {
+                            const __m256i q = _mm256_cvtepu32_epi64(half ? _mm256_extracti128_si256(p, 1)
+                                                                         : _mm256_castsi256_si128(p));
+                            // The two 32-bit halves of double q mod 4 of a table, and whether
+                            // q is in the second table.
+                            const __m256i twice = _mm256_slli_epi64(q, 1);
+                            const __m256i at = _mm256_or_si256(twice, _mm256_slli_epi64(_mm256_add_epi64(twice, one), 32));
+                            const __m256d upper = _mm256_castsi256_pd(_mm256_cmpgt_epi64(q, three));
+                            __m256d lane_origin[3];
+                            for (int c = 0; c < 3; ++c) {
+                                const __m256d low = _mm256_castsi256_pd(
+                                    _mm256_permutevar8x32_epi32(_mm256_castpd_si256(table[c][0]), at));
+                                const __m256d high = _mm256_castsi256_pd(
+                                    _mm256_permutevar8x32_epi32(_mm256_castpd_si256(table[c][1]), at));
+                                lane_origin[c] = _mm256_blendv_pd(low, high, upper);
+                            }
+                            (half ? ox1 : ox0) = lane_origin[0];
+                            (half ? oy1 : oy0) = lane_origin[1];
+                            (half ? oz1 : oz0) = lane_origin[2];
+                        }
+                    } else {
+                        alignas(32) int lane_pose[8];
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(lane_pose), p);
+                        const Pose* const t = g.trajectory;
+                        ox0 = origin_lanes(t, lane_pose, 0), ox1 = origin_lanes(t, lane_pose + 4, 0);
+                        oy0 = origin_lanes(t, lane_pose, 1), oy1 = origin_lanes(t, lane_pose + 4, 1);
+                        oz0 = origin_lanes(t, lane_pose, 2), oz1 = origin_lanes(t, lane_pose + 4, 2);
                     }
-                    ox0 = _mm256_load_pd(lx), ox1 = _mm256_load_pd(lx + 4);
-                    oy0 = _mm256_load_pd(ly), oy1 = _mm256_load_pd(ly + 4);
-                    oz0 = _mm256_load_pd(lz), oz1 = _mm256_load_pd(lz + 4);
-                    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(lane_pose[0]))) == -1) {
-                        pose = lane_pose[0];
+                    const int first_pose = _mm256_cvtsi256_si32(p);
+                    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(first_pose))) == -1) {
+                        pose = first_pose;
                         ox = ox0, oy = oy0, oz = oz0;
                         common = joined_pose(common, pose);
                     } else {
@@ -1656,6 +1700,7 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                m_sorted->value.data(),
                                (m_orient && !m_sorted->pose.empty()) ? m_sorted->pose.data() : nullptr,
                                trajectory.poses().data(),
+                               trajectory.size(),
                                ws.neighborhood.data(),
                                ws.neighborhood_slots.data(),
                                finder.points.data(),

@@ -1192,11 +1192,14 @@ TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePosit
         bool orient;
         bool intensities;
         bool cut;  // most cells have more than 512 hits, else none
+        std::uint32_t poses = 3;  // of the random points
     };
     const Case cases[] = {
         {"lattice, every hit", true, 0.09f, true, true, false},
         {"lattice, cut to 512", true, 0.16f, true, true, true},
         {"random, three poses", false, 0.2f, true, true, true},
+        {"random, seven poses", false, 0.2f, true, true, true, 7},
+        {"random, eleven poses", false, 0.2f, true, false, true, 11},
         {"random, colours only, not oriented", false, 0.2f, false, false, true},
         {"random, few hits", false, 0.06f, true, true, false},
     };
@@ -1227,16 +1230,18 @@ TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePosit
         cloud.ensure_pose_indices();
         cloud.resize(positions.size());
         std::copy(positions.begin(), positions.end(), cloud.points()->begin());
-        cloud.trajectory().resize(3);
+        cloud.trajectory().resize(c.poses);
         cloud.trajectory()[0].position = Vec3d(0.3, 0.3, 1.0);
         cloud.trajectory()[1].position = Vec3d(-0.5, 0.2, 0.4);
         cloud.trajectory()[2].position = Vec3d(0.1, 2.0, -0.3);
+        for (std::uint32_t q = 3; q < c.poses; ++q)
+            cloud.trajectory()[q].position = Vec3d(0.2 * q - 1.0, 0.7 - 0.1 * q, 0.05 * q * q - 1.5);
         for (size_t i = 0; i < positions.size(); ++i) {
             (*cloud.rgb8())[i] = Vec3uc(i & 255u, (i >> 8) & 255u, 7);
             if (c.intensities)
                 (*cloud.intensities8())[i] = static_cast<unsigned char>((i * 37u) & 255u);
             // Poses change from point to point, so that the lanes of one block differ.
-            (*cloud.pose_indices())[i] = c.lattice ? 0u : std::uint32_t((i * 7u / 3u) % 3u);
+            (*cloud.pose_indices())[i] = c.lattice ? 0u : std::uint32_t((i * 7u / 3u) % c.poses);
         }
         NormalAndClipline params = test_params();
         params.neighborhood_size = c.radius;
