@@ -1462,6 +1462,16 @@ bool GridNormals::smoothing_from_copy() const
 
 namespace {
 
+// The capture pose shared by neighbours as the gathers report it: a pose number, kNoPose before
+// the first neighbour, kMixedPoses for several (or when not looked at).
+constexpr std::int64_t kNoPose = -2;
+constexpr std::int64_t kMixedPoses = -1;
+
+inline std::int64_t joined_pose(std::int64_t a, std::int64_t b)
+{
+    return a == kNoPose ? b : (b == kNoPose || a == b) ? a : kMixedPoses;
+}
+
 // Where gather_hits reads the ranked hits (per rank the copy position of its hit), the bucketed
 // copy's arrays, and where it writes the neighbourhood (per neighbour).
 template <class Pose>
@@ -1477,6 +1487,7 @@ struct RankedGather
     const float* values;
     const std::uint32_t* poses;
     const Pose* trajectory;
+    size_t pose_count;
     std::uint64_t* neighborhood;
     std::uint32_t* neighborhood_copies;
     Vec3d* points;
@@ -1494,8 +1505,12 @@ struct RankedGather
 // order): its cloud index, copy position, position and, as asked, capture vector and the
 // smoothing's copy. Coordinates, poses and intensities come from the bucketed copy at the hit's
 // copy position: the search has just read those lines, and its hits carry no copies of them.
-template <bool Orient, bool Smooth, bool Values, class Pose>
-void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
+// With Doubles the cloud indices and the positions and capture vectors in double as well
+// (neighborhood, points, views); without, the positions in float (near_x, near_y, near_z) even
+// when not smoothing. Returns the neighbours' common capture pose (joined_pose) where it reads
+// the poses: with orientation and capture vectors in double or for the smoothing.
+template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
+std::int64_t gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride, size_t first = 0)
 {
     const std::uint32_t* const slot_of_rank = g.slot_of_rank;
     const std::uint32_t* const index = g.index;
@@ -1516,33 +1531,40 @@ void gather_hits(const RankedGather<Pose>& g, size_t count, size_t taken, size_t
     float* const capture_x = g.capture_x;
     float* const capture_y = g.capture_y;
     float* const capture_z = g.capture_z;
+    std::int64_t common = (Orient && (Doubles || Smooth)) ? kNoPose : kMixedPoses;
     size_t rank = first;
     for (size_t k = 0; k < taken; ++k) {
         const std::uint32_t at = slot_of_rank[rank];
         rank += stride;
         rank = rank >= count ? rank - count : rank;
-        neighborhood[k] = index[at];
+        if constexpr (Doubles)
+            neighborhood[k] = index[at];
         neighborhood_copies[k] = at;
         const float x = xs[at], y = ys[at], z = zs[at];
-        points[k] = Vec3d(x, y, z);
-        if constexpr (Orient) {
-            const Vec3d& origin = trajectory[poses ? poses[at] : 0].position;
+        if constexpr (Doubles)
+            points[k] = Vec3d(x, y, z);
+        if constexpr (Orient && (Doubles || Smooth)) {
+            const std::uint32_t pose = poses ? poses[at] : 0u;
+            common = joined_pose(common, pose);
+            const Vec3d& origin = trajectory[pose].position;
             const Vec3d view(origin[0] - x, origin[1] - y, origin[2] - z);
-            views[k] = view;
+            if constexpr (Doubles)
+                views[k] = view;
             if constexpr (Smooth) {
                 capture_x[k] = float(view[0]);
                 capture_y[k] = float(view[1]);
                 capture_z[k] = float(view[2]);
             }
         }
-        if constexpr (Smooth) {
+        if constexpr (Smooth || !Doubles) {
             near_x[k] = x;
             near_y[k] = y;
             near_z[k] = z;
-            if constexpr (Values)
-                near_values[k] = values[at];
         }
+        if constexpr (Smooth && Values)
+            near_values[k] = values[at];
     }
+    return common;
 }
 
 // Four points of x, y, z in lanes (double) as four Vec3d one after the other.
@@ -1569,6 +1591,14 @@ __attribute__((target("avx2"), always_inline)) inline __m256i lanes_i(const std:
                              a[scale * hit[4]], a[scale * hit[5]], a[scale * hit[6]], a[scale * hit[7]]);
 }
 
+// Coordinate c of the origins of poses pose[0 .. 3] in four lanes.
+template <class Pose>
+__attribute__((target("avx2"), always_inline)) inline __m256d origin_lanes(const Pose* t, const int* pose, int c)
+{
+    return _mm256_setr_pd(t[pose[0]].position[c], t[pose[1]].position[c], t[pose[2]].position[c],
+                          t[pose[3]].position[c]);
+}
+
 // Eight doubles in two vectors as eight floats.
 __attribute__((target("avx2"), always_inline)) inline __m256 narrow(__m256d a, __m256d b)
 {
@@ -1577,8 +1607,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256 narrow(__m256d a, _
 
 // gather_hits eight neighbours at a time (the same values: the conversions and differences
 // are those of one neighbour alone), the rest one by one.
-template <bool Orient, bool Smooth, bool Values, class Pose>
-__attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& given, size_t count, size_t taken,
+template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
+__attribute__((target("avx2"))) std::int64_t gather_hits_avx2(const RankedGather<Pose>& given, size_t count, size_t taken,
                                                       size_t stride)
 {
     // A copy the vector stores (which may alias anything) cannot change: its pointers stay in
@@ -1600,13 +1630,28 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
     const __m256i below = _mm256_set1_epi32(int(count) - 1);
     // The origin of the last block's pose, while all its lanes had one.
     int pose = -1;
+    std::int64_t common = (Orient && (Doubles || Smooth)) ? kNoPose : kMixedPoses;
     __m256d ox = _mm256_setzero_pd(), oy = ox, oz = ox;
-    if (Orient && !poses) {
+    if (Orient && (Doubles || Smooth) && !poses) {
         const Vec3d& origin = g.trajectory[0].position;
         ox = _mm256_set1_pd(origin[0]);
         oy = _mm256_set1_pd(origin[1]);
         oz = _mm256_set1_pd(origin[2]);
         pose = 0;
+    }
+    // With at most eight poses their origins as tables in registers, per coordinate the poses
+    // 0 to 3 and 4 to 7, from which a permutation picks each lane's origin.
+    const bool tabled = Orient && (Doubles || Smooth) && poses && g.pose_count <= 8;
+    __m256d table[3][2];
+    if (tabled) {
+        alignas(32) double origins[3][8] = {};
+        for (size_t q = 0; q < g.pose_count; ++q)
+            for (int c = 0; c < 3; ++c)
+                origins[c][q] = g.trajectory[q].position[c];
+        for (int c = 0; c < 3; ++c) {
+            table[c][0] = _mm256_load_pd(origins[c]);
+            table[c][1] = _mm256_load_pd(origins[c] + 4);
+        }
     }
     size_t k = 0;
     for (; k + 8 <= taken; k += 8) {
@@ -1620,80 +1665,122 @@ __attribute__((target("avx2"))) void gather_hits_avx2(const RankedGather<Pose>& 
         alignas(32) std::uint32_t copy_of[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(copy_of), copy);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood_copies + k), copy);
-        const __m256i index = lanes_i(copy_of, cloud_index, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
-                            _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k + 4),
-                            _mm256_cvtepu32_epi64(_mm256_extracti128_si256(index, 1)));
+        if constexpr (Doubles) {
+            const __m256i index = lanes_i(copy_of, cloud_index, 1);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k),
+                                _mm256_cvtepu32_epi64(_mm256_castsi256_si128(index)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(g.neighborhood + k + 4),
+                                _mm256_cvtepu32_epi64(_mm256_extracti128_si256(index, 1)));
+        }
         const __m256 x = lanes_f(copy_of, g.xs);
         const __m256 y = lanes_f(copy_of, g.ys);
         const __m256 z = lanes_f(copy_of, g.zs);
         const __m256d x0 = _mm256_cvtps_pd(_mm256_castps256_ps128(x)), x1 = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
         const __m256d y0 = _mm256_cvtps_pd(_mm256_castps256_ps128(y)), y1 = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
         const __m256d z0 = _mm256_cvtps_pd(_mm256_castps256_ps128(z)), z1 = _mm256_cvtps_pd(_mm256_extractf128_ps(z, 1));
-        double* const points = g.points[k].data();
-        store_points4(points, x0, y0, z0);
-        store_points4(points + 12, x1, y1, z1);
-        if constexpr (Orient) {
+        if constexpr (Doubles) {
+            double* const points = g.points[k].data();
+            store_points4(points, x0, y0, z0);
+            store_points4(points + 12, x1, y1, z1);
+        }
+        if constexpr (Orient && (Doubles || Smooth)) {
             __m256d ox0 = ox, oy0 = oy, oz0 = oz, ox1 = ox, oy1 = oy, oz1 = oz;
             if (poses) {
                 const __m256i p = lanes_i(copy_of, poses, 1);
                 if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(pose))) != -1) {
-                    // Not all from the pose of the last block: each lane's own origin.
-                    alignas(32) int lane_pose[8];
-                    alignas(32) double lx[8], ly[8], lz[8];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(lane_pose), p);
-                    for (int lane = 0; lane < 8; ++lane) {
-                        const Vec3d& origin = g.trajectory[lane_pose[lane]].position;
-                        lx[lane] = origin[0];
-                        ly[lane] = origin[1];
-                        lz[lane] = origin[2];
+                    // Not all from the pose of the last block: each lane's own origin, put
+                    // straight into the lanes (lane by lane through memory, the vector loads
+                    // would wait for the stores; hardware gathers are slower still).
+                    if (tabled) {
+                        const __m256i one = _mm256_set1_epi64x(1), three = _mm256_set1_epi64x(3);
+                        for (int half = 0; half < 2; ++half) {
+                            const __m256i q = _mm256_cvtepu32_epi64(half ? _mm256_extracti128_si256(p, 1)
+                                                                         : _mm256_castsi256_si128(p));
+                            // The two 32-bit halves of double q mod 4 of a table, and whether
+                            // q is in the second table.
+                            const __m256i twice = _mm256_slli_epi64(q, 1);
+                            const __m256i at = _mm256_or_si256(twice, _mm256_slli_epi64(_mm256_add_epi64(twice, one), 32));
+                            const __m256d upper = _mm256_castsi256_pd(_mm256_cmpgt_epi64(q, three));
+                            __m256d lane_origin[3];
+                            for (int c = 0; c < 3; ++c) {
+                                const __m256d low = _mm256_castsi256_pd(
+                                    _mm256_permutevar8x32_epi32(_mm256_castpd_si256(table[c][0]), at));
+                                const __m256d high = _mm256_castsi256_pd(
+                                    _mm256_permutevar8x32_epi32(_mm256_castpd_si256(table[c][1]), at));
+                                lane_origin[c] = _mm256_blendv_pd(low, high, upper);
+                            }
+                            (half ? ox1 : ox0) = lane_origin[0];
+                            (half ? oy1 : oy0) = lane_origin[1];
+                            (half ? oz1 : oz0) = lane_origin[2];
+                        }
+                    } else {
+                        alignas(32) int lane_pose[8];
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(lane_pose), p);
+                        const Pose* const t = g.trajectory;
+                        ox0 = origin_lanes(t, lane_pose, 0), ox1 = origin_lanes(t, lane_pose + 4, 0);
+                        oy0 = origin_lanes(t, lane_pose, 1), oy1 = origin_lanes(t, lane_pose + 4, 1);
+                        oz0 = origin_lanes(t, lane_pose, 2), oz1 = origin_lanes(t, lane_pose + 4, 2);
                     }
-                    ox0 = _mm256_load_pd(lx), ox1 = _mm256_load_pd(lx + 4);
-                    oy0 = _mm256_load_pd(ly), oy1 = _mm256_load_pd(ly + 4);
-                    oz0 = _mm256_load_pd(lz), oz1 = _mm256_load_pd(lz + 4);
-                    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(lane_pose[0]))) == -1) {
-                        pose = lane_pose[0];
+                    const int first_pose = _mm256_cvtsi256_si32(p);
+                    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(p, _mm256_set1_epi32(first_pose))) == -1) {
+                        pose = first_pose;
                         ox = ox0, oy = oy0, oz = oz0;
+                        common = joined_pose(common, pose);
+                    } else {
+                        common = kMixedPoses;
                     }
                 }
+            } else {
+                common = 0;
             }
             const __m256d vx0 = _mm256_sub_pd(ox0, x0), vx1 = _mm256_sub_pd(ox1, x1);
             const __m256d vy0 = _mm256_sub_pd(oy0, y0), vy1 = _mm256_sub_pd(oy1, y1);
             const __m256d vz0 = _mm256_sub_pd(oz0, z0), vz1 = _mm256_sub_pd(oz1, z1);
-            double* const views = g.views[k].data();
-            store_points4(views, vx0, vy0, vz0);
-            store_points4(views + 12, vx1, vy1, vz1);
+            if constexpr (Doubles) {
+                double* const views = g.views[k].data();
+                store_points4(views, vx0, vy0, vz0);
+                store_points4(views + 12, vx1, vy1, vz1);
+            }
             if constexpr (Smooth) {
                 _mm256_storeu_ps(g.capture_x + k, narrow(vx0, vx1));
                 _mm256_storeu_ps(g.capture_y + k, narrow(vy0, vy1));
                 _mm256_storeu_ps(g.capture_z + k, narrow(vz0, vz1));
             }
         }
-        if constexpr (Smooth) {
+        if constexpr (Smooth || !Doubles) {
             _mm256_storeu_ps(g.near_x + k, x);
             _mm256_storeu_ps(g.near_y + k, y);
             _mm256_storeu_ps(g.near_z + k, z);
-            if constexpr (Values)
-                _mm256_storeu_ps(g.near_values + k, lanes_f(copy_of, g.values));
         }
+        if constexpr (Smooth && Values)
+            _mm256_storeu_ps(g.near_values + k, lanes_f(copy_of, g.values));
     }
     if (k < taken) {
         // The rest from position k * stride mod count on.
         RankedGather<Pose> rest = g;
-        rest.neighborhood += k;
+        rest.neighborhood += Doubles ? k : 0;
         rest.neighborhood_copies += k;
-        rest.points += k;
-        rest.views += Orient ? k : 0;
-        rest.near_x += Smooth ? k : 0;
-        rest.near_y += Smooth ? k : 0;
-        rest.near_z += Smooth ? k : 0;
+        rest.points += Doubles ? k : 0;
+        rest.views += (Orient && Doubles) ? k : 0;
+        rest.near_x += (Smooth || !Doubles) ? k : 0;
+        rest.near_y += (Smooth || !Doubles) ? k : 0;
+        rest.near_z += (Smooth || !Doubles) ? k : 0;
         rest.near_values += (Smooth && Values) ? k : 0;
         rest.capture_x += (Orient && Smooth) ? k : 0;
         rest.capture_y += (Orient && Smooth) ? k : 0;
         rest.capture_z += (Orient && Smooth) ? k : 0;
-        gather_hits<Orient, Smooth, Values>(rest, count, taken - k, stride, (k * stride) % count);
+        common = joined_pose(common, gather_hits<Orient, Smooth, Values, Doubles>(rest, count, taken - k, stride,
+                                                                                  (k * stride) % count));
     }
+    return common;
+}
+
+// gather_hits (with vector instructions when `vector`).
+template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
+std::int64_t gather_hits_on(bool vector, const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride)
+{
+    return vector ? gather_hits_avx2<Orient, Smooth, Values, Doubles>(g, count, taken, stride)
+                  : gather_hits<Orient, Smooth, Values, Doubles>(g, count, taken, stride);
 }
 
 }  // namespace
@@ -1704,12 +1791,15 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
     PlaneFinder& finder = ws.finder;
     const bool intensities = m_cloud->has_intensities();
     const bool smoothing = smoothing_from_copy();
+    // The neighbours' points in double wait for a cell that needs them (most need only the
+    // floats) where the smoothing reads nothing but the floats, or nothing at all.
+    const bool pending = smoothing || (!intensities && m_cloud->rgb8() == nullptr);
     ws.neighborhood.resize(n);
     ws.neighborhood_slots.resize(n);
     finder.points.resize(n);
     finder.view_vectors.resize(m_orient ? n : 0);
     ws.near_ready = false;
-    if (smoothing)
+    if (pending)
         prepare_near(ws, n, false);
     const auto& trajectory = m_cloud->trajectory();
     using Pose = std::decay_t<decltype(trajectory[0])>;
@@ -1721,6 +1811,7 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                m_sorted->value.data(),
                                (m_orient && !m_sorted->pose.empty()) ? m_sorted->pose.data() : nullptr,
                                trajectory.poses().data(),
+                               trajectory.size(),
                                ws.neighborhood.data(),
                                ws.neighborhood_slots.data(),
                                finder.points.data(),
@@ -1734,34 +1825,62 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                ws.capture_z.data()};
     const size_t stride = count > kMaxNeighbors ? neighbour_stride(count) : 1;
     // The vector gathers take 32-bit offsets.
-    if (cpu_has_avx2() && count < (size_t(1) << 29)) {
-        if (m_orient) {
-            if (smoothing)
-                intensities ? gather_hits_avx2<true, true, true>(g, count, n, stride)
-                            : gather_hits_avx2<true, true, false>(g, count, n, stride);
-            else
-                gather_hits_avx2<true, false, false>(g, count, n, stride);
-        } else {
-            if (smoothing)
-                intensities ? gather_hits_avx2<false, true, true>(g, count, n, stride)
-                            : gather_hits_avx2<false, true, false>(g, count, n, stride);
-            else
-                gather_hits_avx2<false, false, false>(g, count, n, stride);
-        }
-    } else if (m_orient) {
-        if (smoothing)
-            intensities ? gather_hits<true, true, true>(g, count, n, stride)
-                        : gather_hits<true, true, false>(g, count, n, stride);
-        else
-            gather_hits<true, false, false>(g, count, n, stride);
-    } else {
-        if (smoothing)
-            intensities ? gather_hits<false, true, true>(g, count, n, stride)
-                        : gather_hits<false, true, false>(g, count, n, stride);
-        else
-            gather_hits<false, false, false>(g, count, n, stride);
-    }
+    const bool vector = cpu_has_avx2() && count < (size_t(1) << 29);
+    auto gather = [&]<bool Orient>() {
+        if (!pending)
+            return gather_hits_on<Orient, false, false, true>(vector, g, count, n, stride);
+        if (!smoothing)
+            return gather_hits_on<Orient, false, false, false>(vector, g, count, n, stride);
+        if (intensities)
+            return gather_hits_on<Orient, true, true, false>(vector, g, count, n, stride);
+        return gather_hits_on<Orient, true, false, false>(vector, g, count, n, stride);
+    };
+    const std::int64_t pose = m_orient ? gather.template operator()<true>() : gather.template operator()<false>();
+    ws.near_pose = pose >= 0 ? std::int32_t(pose) : -1;
     ws.near_ready = smoothing;
+    ws.points_pending = pending;
+}
+
+FloatPoints GridNormals::near_points(const Workspace& ws) const
+{
+    FloatPoints source;
+    source.x = ws.near_x.data();
+    source.y = ws.near_y.data();
+    source.z = ws.near_z.data();
+    source.count = ws.neighborhood_slots.size();
+    if (m_orient) {
+        const auto& trajectory = m_cloud->trajectory();
+        using Pose = std::decay_t<decltype(trajectory[0])>;
+        source.origins = &trajectory.poses().data()->position;
+        source.origin_bytes = sizeof(Pose);
+        if (ws.near_ready) {
+            // The smoothing's capture vectors are the view vectors rounded to float.
+            source.view_x = ws.capture_x.data();
+            source.view_y = ws.capture_y.data();
+            source.view_z = ws.capture_z.data();
+        }
+        if (ws.near_pose >= 0) {
+            // All from one pose, as the gather saw.
+            source.origins = &trajectory.poses()[size_t(ws.near_pose)].position;
+        } else if (!m_sorted->pose.empty()) {
+            source.poses = m_sorted->pose.data();
+            source.entries = ws.neighborhood_slots.data();
+        }
+    }
+    return source;
+}
+
+void GridNormals::complete_neighborhood(Workspace& ws) const
+{
+    if (!ws.points_pending)
+        return;
+    const std::uint32_t* index = m_sorted->index.data();
+    const std::uint32_t* copies = ws.neighborhood_slots.data();
+    std::uint64_t* neighbours = ws.neighborhood.data();
+    for (size_t k = 0; k < ws.neighborhood.size(); ++k)
+        neighbours[k] = index[copies[k]];
+    ws.finder.set_points(near_points(ws));
+    ws.points_pending = false;
 }
 
 void GridNormals::gather_neighborhood(Workspace& ws) const
@@ -1769,6 +1888,7 @@ void GridNormals::gather_neighborhood(Workspace& ws) const
     // Neighbourhoods of the bucketed search are gathered by gather_ranked; these come from the
     // cloud, and so do the smoothing's neighbours then.
     ws.near_ready = false;
+    ws.points_pending = false;
     ws.finder.set_points(*m_cloud, ws.neighborhood, m_orient);
 }
 
@@ -2135,17 +2255,25 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     PlaneFinder& finder = ws.finder;
 
     // Principal plane and its relative smallest eigenvalue.
+    // The flat cells' fits read the gathered floats when the doubles are still pending.
+    const bool pending = ws.points_pending;
+    const FloatPoints near = pending ? near_points(ws) : FloatPoints{};
     CellPlane principal;
     Vec3d ratios(0.0, 0.0, 1.0);
     PointsFit all;
-    finder.fit_plane_to_points(ratios, principal, &all);
+    if (pending)
+        finder.fit_plane_to_points(near, ratios, principal, &all);
+    else
+        finder.fit_plane_to_points(ratios, principal, &all);
     ws.rest.clear();
     // The central point's capture vector: that of the first neighbour when the central point
     // leads the neighbourhood (the same values), else from the cloud.
     Vec3d capture_d(0, 0, 0);
     if (m_orient) {
-        if (n > 0 && ws.neighborhood[0] == static_cast<std::uint64_t>(d) && finder.view_vectors.size() == n)
-            capture_d = finder.view_vectors[0];
+        const std::uint64_t first =
+            n == 0 ? 0 : pending ? std::uint64_t(m_sorted->index[ws.neighborhood_slots[0]]) : ws.neighborhood[0];
+        if (n > 0 && first == static_cast<std::uint64_t>(d) && finder.view_vectors.size() == n)
+            capture_d = pending ? near.view(0) : finder.view_vectors[0];
         else
             capture_d = m_cloud->vector_to_capture_origin(static_cast<size_t>(d));
     }
@@ -2162,7 +2290,8 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     if (ratios[2] <= m_params.rel_smallest_ev_threshold) {
         cell.planar = true;
         CellPlane& front = ws.front;
-        if (m_orient && finder.fit_plane_facing_all(principal.normal, front, &all)) {
+        if (m_orient && (pending ? finder.fit_plane_facing_all(near, principal.normal, front, &all)
+                                 : finder.fit_plane_facing_all(principal.normal, front, &all))) {
             if (front.normal.dot(principal.normal) <= 0.0)
                 front.normal = -front.normal;
             add_plane(front.normal, front.centroid);
@@ -2170,6 +2299,8 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
             add_plane(principal.normal, principal.centroid);
         }
     } else {
+        // The plane search, the merge, the far points and the fallback read the doubles.
+        complete_neighborhood(ws);
         ws.candidates.resize(n);
         {
             // 0, 1, ..., n - 1, two at a time.
@@ -2239,6 +2370,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     // a cell without planes needs the frame; the others take their planes' normals.
     Vec3d fallback_normal(0.0, 0.0, 0.0);
     if (cell.planes.empty()) {
+        complete_neighborhood(ws);
         ws.frame.set(2.0 * double(s), pd, principal.normal);
         fallback_normal = ws.frame.n;
         BivariatePolynomial poly(3);

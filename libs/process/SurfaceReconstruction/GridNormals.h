@@ -239,6 +239,13 @@ public:
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
         // The cell's central point between prepare_cell and finish_cell.
         std::int64_t central = -1;
+        // Whether neighborhood and the finder's points and view vectors have the neighbourhood's
+        // size but not yet its values (the neighbours being in neighborhood_slots and near_x,
+        // near_y, near_z): complete_neighborhood fills them.
+        bool points_pending = false;
+        // The capture pose of every gathered neighbour when they share one and the gather saw
+        // it, else -1.
+        std::int32_t near_pose = -1;
     };
 
     // Positions 0 .. count-1 chosen when a neighbourhood of `count` entries is cut to at most
@@ -329,6 +336,11 @@ private:
     // picks it from the hits in rank order) with what gather_neighborhood gathers, read from
     // the bucketed copy at the hits' copy positions.
     void gather_ranked(Workspace& ws, size_t count) const;
+    // The neighbourhood gathered by gather_ranked as float points (with the capture origins
+    // when orienting).
+    FloatPoints near_points(const Workspace& ws) const;
+    // The cloud indices and the finder's points and view vectors of a pending neighbourhood.
+    void complete_neighborhood(Workspace& ws) const;
     // Whether the smoothing reads the neighbours' colours and intensities from the bucketed copy.
     bool smoothing_from_copy() const;
     // Sizes the smoothing's copy of `count` neighbours (zero padding; with or without their

@@ -485,14 +485,28 @@ constexpr int kPairs[6][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 2}};
 
 // The last step of point_moments: the scatter of the points after the blocks added to the
 // lanes' totals, the covariance filled symmetrically.
-inline __attribute__((always_inline)) void finish_moments(const Vec3d* points, size_t count, size_t first, const double (*lanes)[4],
-                    const Vec3d& mean, Matrix3x3d& covariance)
+// `points` is a Vec3d array or a FloatPoints, point(points, k) point k in double.
+inline const Vec3d& point(const Vec3d* points, size_t k)
+{
+    return points[k];
+}
+
+inline Vec3d point(const FloatPoints& points, size_t k)
+{
+    return points.point(k);
+}
+
+template <class Points>
+inline __attribute__((always_inline)) void finish_moments(const Points& points, size_t count, size_t first,
+                                                          const double (*lanes)[4], const Vec3d& mean,
+                                                          Matrix3x3d& covariance)
 {
     double scatter[6];
     for (int e = 0; e < 6; ++e)
         scatter[e] = ((lanes[e][0] + lanes[e][1]) + lanes[e][2]) + lanes[e][3];
     for (size_t k = first; k < count; ++k) {
-        const double d[3] = {points[k][0] - mean[0], points[k][1] - mean[1], points[k][2] - mean[2]};
+        const Vec3d p = point(points, k);
+        const double d[3] = {p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]};
         for (int e = 0; e < 6; ++e)
             scatter[e] += d[kPairs[e][0]] * d[kPairs[e][1]];
     }
@@ -508,12 +522,16 @@ inline __attribute__((always_inline)) void finish_moments(const Vec3d* points, s
 }
 
 // The mean of point_moments from the twelve lanes of the block sums and the points after them.
-inline __attribute__((always_inline)) Vec3d moments_mean(const Vec3d* points, size_t count, size_t first, const double* lanes)
+template <class Points>
+inline __attribute__((always_inline)) Vec3d moments_mean(const Points& points, size_t count, size_t first,
+                                                         const double* lanes)
 {
     double sum[3] = {lane_total(lanes, 0), lane_total(lanes, 1), lane_total(lanes, 2)};
-    for (size_t k = first; k < count; ++k)
+    for (size_t k = first; k < count; ++k) {
+        const Vec3d p = point(points, k);
         for (int c = 0; c < 3; ++c)
-            sum[c] += points[k][c];
+            sum[c] += p[c];
+    }
     const double n = static_cast<double>(count);
     return Vec3d(sum[0] / n, sum[1] / n, sum[2] / n);
 }
@@ -601,6 +619,95 @@ bool point_moments(const Vec3d* points, size_t count, Matrix3x3d& covariance, Ve
 
 namespace {
 
+// point_moments_avx2 of the float points: block b's point 4 b + l in lane l as there, read as
+// four floats per coordinate and converted.
+__attribute__((target("avx2"))) bool point_moments_avx2(const FloatPoints& points, Matrix3x3d& covariance,
+                                                        Vec3d& mean)
+{
+    const size_t count = points.count;
+    const size_t blocks = count / 4;
+    const float* const xs = points.x;
+    const float* const ys = points.y;
+    const float* const zs = points.z;
+    __m256d sx = _mm256_setzero_pd(), sy = sx, sz = sx;
+    for (size_t b = 0; b < blocks; ++b) {
+        sx = _mm256_add_pd(sx, _mm256_cvtps_pd(_mm_loadu_ps(xs + 4 * b)));
+        sy = _mm256_add_pd(sy, _mm256_cvtps_pd(_mm_loadu_ps(ys + 4 * b)));
+        sz = _mm256_add_pd(sz, _mm256_cvtps_pd(_mm_loadu_ps(zs + 4 * b)));
+    }
+    alignas(32) double by_coordinate[3][4];
+    _mm256_store_pd(by_coordinate[0], sx);
+    _mm256_store_pd(by_coordinate[1], sy);
+    _mm256_store_pd(by_coordinate[2], sz);
+    // The lanes as the interleaved sums of point_moments_avx2 hold them.
+    double lanes[12];
+    for (int l = 0; l < 4; ++l)
+        for (int c = 0; c < 3; ++c)
+            lanes[3 * l + c] = by_coordinate[c][l];
+    mean = moments_mean(points, count, 4 * blocks, lanes);
+    const __m256d mx = _mm256_set1_pd(mean[0]), my = _mm256_set1_pd(mean[1]), mz = _mm256_set1_pd(mean[2]);
+    __m256d xx = _mm256_setzero_pd(), xy = xx, xz = xx, yy = xx, yz = xx, zz = xx;
+    for (size_t b = 0; b < blocks; ++b) {
+        const __m256d dx = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(xs + 4 * b)), mx);
+        const __m256d dy = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(ys + 4 * b)), my);
+        const __m256d dz = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(zs + 4 * b)), mz);
+        xx = _mm256_add_pd(xx, _mm256_mul_pd(dx, dx));
+        xy = _mm256_add_pd(xy, _mm256_mul_pd(dx, dy));
+        xz = _mm256_add_pd(xz, _mm256_mul_pd(dx, dz));
+        yy = _mm256_add_pd(yy, _mm256_mul_pd(dy, dy));
+        yz = _mm256_add_pd(yz, _mm256_mul_pd(dy, dz));
+        zz = _mm256_add_pd(zz, _mm256_mul_pd(dz, dz));
+    }
+    alignas(32) double scatter[6][4];
+    _mm256_store_pd(scatter[0], xx);
+    _mm256_store_pd(scatter[1], xy);
+    _mm256_store_pd(scatter[2], xz);
+    _mm256_store_pd(scatter[3], yy);
+    _mm256_store_pd(scatter[4], yz);
+    _mm256_store_pd(scatter[5], zz);
+    finish_moments(points, count, 4 * blocks, scatter, mean, covariance);
+    return true;
+}
+
+}  // namespace
+
+bool point_moments_scalar(const FloatPoints& points, Matrix3x3d& covariance, Vec3d& mean)
+{
+    mean = Vec3d(0.0, 0.0, 0.0);
+    covariance = Matrix3x3d{};
+    const size_t count = points.count;
+    if (count == 0)
+        return false;
+    const size_t blocks = count / 4;
+    double lanes[12] = {};
+    for (size_t b = 0; b < blocks; ++b)
+        for (int l = 0; l < 4; ++l) {
+            const Vec3d p = points.point(4 * b + size_t(l));
+            for (int c = 0; c < 3; ++c)
+                lanes[3 * l + c] += p[c];
+        }
+    mean = moments_mean(points, count, 4 * blocks, lanes);
+    double scatter[6][4] = {};
+    for (size_t b = 0; b < blocks; ++b)
+        for (int l = 0; l < 4; ++l) {
+            const Vec3d p = points.point(4 * b + size_t(l));
+            const double d[3] = {p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]};
+            for (int e = 0; e < 6; ++e)
+                scatter[e][l] += d[kPairs[e][0]] * d[kPairs[e][1]];
+        }
+    finish_moments(points, count, 4 * blocks, scatter, mean, covariance);
+    return true;
+}
+
+bool point_moments(const FloatPoints& points, Matrix3x3d& covariance, Vec3d& mean)
+{
+    if (points.count == 0 || !cpu_has_avx2())
+        return point_moments_scalar(points, covariance, mean);
+    return point_moments_avx2(points, covariance, mean);
+}
+
+namespace {
+
 // The seed of a restart not yet applied to the thread's engine.
 thread_local std::optional<std::uint32_t> pending_restart;
 
@@ -670,6 +777,36 @@ void PlaneFinder::set_points(const PointData& cloud, const std::vector<std::uint
             view_vectors[i] = Vec3d((*origin)[0] - v[0], (*origin)[1] - v[1], (*origin)[2] - v[2]);
         }
     }
+}
+
+void PlaneFinder::set_points(const FloatPoints& source)
+{
+    const size_t n = source.count;
+    points.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        points[k] = source.point(k);
+    view_vectors.resize(source.origins ? n : 0);
+    if (!source.origins)
+        return;
+    if (!source.poses) {
+        const Vec3d o = source.origin(0);
+        for (size_t k = 0; k < n; ++k)
+            view_vectors[k] = Vec3d(o[0] - points[k][0], o[1] - points[k][1], o[2] - points[k][2]);
+        return;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const Vec3d& o = source.origin(k);
+        view_vectors[k] = Vec3d(o[0] - points[k][0], o[1] - points[k][1], o[2] - points[k][2]);
+    }
+}
+
+void PlaneFinder::fit_plane_to_points(const FloatPoints& source, Vec3d& ratios, CellPlane& plane,
+                                      PointsFit* fit) const
+{
+    Matrix3x3d cov{};
+    Vec3d mean(0.0, 0.0, 0.0);
+    const bool accumulated = point_moments(source, cov, mean);
+    fit_plane_to_moments(cov, mean, accumulated, ratios, plane, fit);
 }
 
 void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit* fit) const
@@ -1165,6 +1302,125 @@ bool PlaneFinder::fit_plane_facing_all(const Vec3d& reference, CellPlane& plane,
     const size_t facing = every ? count : local.size();
     if (facing <= 2) return false;
     facing_plane(every && all && all->valid ? nullptr : every ? &points : &local, all, reference, plane);
+    return true;
+}
+
+namespace {
+
+// first_not_facing over the view vectors of the float points.
+// The view vectors rounded to float settle whether a view faces r where their dot product
+// with r (in double) exceeds this share of the sum of the products' magnitudes (plus a margin
+// for float subnormals): the rounding moves each component by at most 2^-24 of it, far less,
+// and so the dot product of the view in double (rounded itself within 3 * 2^-53 of that sum)
+// is above zero as well. Elsewhere the view in double decides.
+constexpr double kRoundedShare = 0x1p-22;
+constexpr double kRoundedMargin = 0x1p-100;
+
+// Whether the view vector of point k faces r: (r | view) > 0 with the view in double.
+inline bool faces(const Vec3d& r, const FloatPoints& source, size_t k)
+{
+    if (source.view_x) {
+        const double cx = source.view_x[k], cy = source.view_y[k], cz = source.view_z[k];
+        const double dot = (r[0] * cx + r[1] * cy) + r[2] * cz;
+        const double size =
+            (std::fabs(r[0]) * std::fabs(cx) + std::fabs(r[1]) * std::fabs(cy)) + std::fabs(r[2]) * std::fabs(cz);
+        if (dot > size * kRoundedShare + kRoundedMargin) return true;
+    }
+    return (r | source.view(k)) > 0.0;
+}
+
+size_t first_not_facing_scalar(const Vec3d& r, const FloatPoints& source, size_t first)
+{
+    for (size_t k = first; k < source.count; ++k)
+        if (!faces(r, source, k)) return k;
+    return source.count;
+}
+
+__attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, const FloatPoints& source)
+{
+    const __m256d r0 = _mm256_set1_pd(r[0]), r1 = _mm256_set1_pd(r[1]), r2 = _mm256_set1_pd(r[2]);
+    const __m256d zero = _mm256_setzero_pd();
+    const size_t count = source.count;
+    const float* const xs = source.x;
+    const float* const ys = source.y;
+    const float* const zs = source.z;
+    // The origin of the last block while all its points had one pose.
+    std::int64_t pose = -1;
+    __m256d ox = zero, oy = zero, oz = zero;
+    if (!source.poses) {
+        const Vec3d& o = source.origin(0);
+        ox = _mm256_set1_pd(o[0]), oy = _mm256_set1_pd(o[1]), oz = _mm256_set1_pd(o[2]);
+        pose = 0;
+    }
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m256d a0 = _mm256_and_pd(r0, magnitude), a1 = _mm256_and_pd(r1, magnitude),
+                  a2 = _mm256_and_pd(r2, magnitude);
+    const __m256d share = _mm256_set1_pd(kRoundedShare), margin = _mm256_set1_pd(kRoundedMargin);
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        if (source.view_x) {
+            // Blocks whose rounded views all face for sure need no origins.
+            const __m256d cx = _mm256_cvtps_pd(_mm_loadu_ps(source.view_x + k));
+            const __m256d cy = _mm256_cvtps_pd(_mm_loadu_ps(source.view_y + k));
+            const __m256d cz = _mm256_cvtps_pd(_mm_loadu_ps(source.view_z + k));
+            const __m256d dot =
+                _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r0, cx), _mm256_mul_pd(r1, cy)), _mm256_mul_pd(r2, cz));
+            const __m256d size = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a0, _mm256_and_pd(cx, magnitude)),
+                                                             _mm256_mul_pd(a1, _mm256_and_pd(cy, magnitude))),
+                                               _mm256_mul_pd(a2, _mm256_and_pd(cz, magnitude)));
+            const __m256d bound = _mm256_add_pd(_mm256_mul_pd(size, share), margin);
+            if (_mm256_movemask_pd(_mm256_cmp_pd(dot, bound, _CMP_GT_OQ)) == 0xF) continue;
+        }
+        __m256d bx = ox, by = oy, bz = oz;
+        if (source.poses) {
+            const std::uint32_t* entries = source.entries + k;
+            const std::uint32_t p0 = source.poses[entries[0]], p1 = source.poses[entries[1]];
+            const std::uint32_t p2 = source.poses[entries[2]], p3 = source.poses[entries[3]];
+            if (!(std::int64_t(p0) == pose && p1 == p0 && p2 == p0 && p3 == p0)) {
+                const Vec3d& a = source.origin(k);
+                const Vec3d& b = source.origin(k + 1);
+                const Vec3d& c = source.origin(k + 2);
+                const Vec3d& d = source.origin(k + 3);
+                bx = _mm256_setr_pd(a[0], b[0], c[0], d[0]);
+                by = _mm256_setr_pd(a[1], b[1], c[1], d[1]);
+                bz = _mm256_setr_pd(a[2], b[2], c[2], d[2]);
+                if (p1 == p0 && p2 == p0 && p3 == p0) {
+                    pose = p0;
+                    ox = bx, oy = by, oz = bz;
+                }
+            }
+        }
+        const __m256d x = _mm256_sub_pd(bx, _mm256_cvtps_pd(_mm_loadu_ps(xs + k)));
+        const __m256d y = _mm256_sub_pd(by, _mm256_cvtps_pd(_mm_loadu_ps(ys + k)));
+        const __m256d z = _mm256_sub_pd(bz, _mm256_cvtps_pd(_mm_loadu_ps(zs + k)));
+        const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r0, x), _mm256_mul_pd(r1, y)), _mm256_mul_pd(r2, z));
+        const unsigned facing = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dot, zero, _CMP_GT_OQ)));
+        if (facing != 0xFu) return k + size_t(__builtin_ctz(~facing & 0xFu));
+    }
+    return first_not_facing_scalar(r, source, k);
+}
+
+}  // namespace
+
+bool PlaneFinder::fit_plane_facing_all(const FloatPoints& source, const Vec3d& reference, CellPlane& plane,
+                                       const PointsFit* all) const
+{
+    if (!source.origins || source.count == 0) return false;
+    const size_t count = source.count;
+    const size_t first_behind =
+        cpu_has_avx2() ? first_not_facing_avx2(reference, source) : first_not_facing_scalar(reference, source, 0);
+    const bool every = first_behind == count;
+    const bool whole_fit = every && all && all->valid;
+    std::vector<Vec3d>& local = m_facing;
+    if (!whole_fit) {
+        local.clear();
+        for (size_t k = 0; k < first_behind; ++k) local.push_back(source.point(k));
+        for (size_t k = first_behind + 1; k < count; ++k)
+            if (faces(reference, source, k)) local.push_back(source.point(k));
+    }
+    const size_t facing = every ? count : local.size();
+    if (facing <= 2) return false;
+    facing_plane(whole_fit ? nullptr : &local, all, reference, plane);
     return true;
 }
 

@@ -49,6 +49,40 @@ std::optional<std::uint32_t> plane_finder_fixed_seed();
 // n must be at least 1.
 std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n);
 
+// Points in float, one array per coordinate, and optionally where each was captured from: the
+// position of pose poses[entries[k]] (or of the first pose for all points without poses) in a
+// table of poses that starts at `origins` and moves on by `origin_bytes` per pose. In double a
+// point is its floats converted and its view vector the origin less that point, as
+// PlaneFinder::set_points makes them from the cloud.
+struct FloatPoints
+{
+    const float* x = nullptr;
+    const float* y = nullptr;
+    const float* z = nullptr;
+    size_t count = 0;
+    const Vec3d* origins = nullptr;  // null: no view vectors
+    size_t origin_bytes = sizeof(Vec3d);
+    const std::uint32_t* poses = nullptr;  // per entry its pose; null: the first pose for all
+    const std::uint32_t* entries = nullptr;  // per point its entry in poses
+    // Optional, with origins: every view vector's components rounded to the nearest float, which
+    // settle most facing tests without the origins (the same results).
+    const float* view_x = nullptr;
+    const float* view_y = nullptr;
+    const float* view_z = nullptr;
+
+    Vec3d point(size_t k) const { return Vec3d(double(x[k]), double(y[k]), double(z[k])); }
+    const Vec3d& origin(size_t k) const
+    {
+        const size_t pose = poses ? poses[entries[k]] : 0;
+        return *reinterpret_cast<const Vec3d*>(reinterpret_cast<const char*>(origins) + pose * origin_bytes);
+    }
+    Vec3d view(size_t k) const
+    {
+        const Vec3d& o = origin(k);
+        return Vec3d(o[0] - double(x[k]), o[1] - double(y[k]), o[2] - double(z[k]));
+    }
+};
+
 // The mean and covariance (scatter over count - 1, zero for one point) of `count` points,
 // in two passes: the mean from the coordinate sums, then the scatter about it. Points are
 // taken in blocks of four, point k in lane k mod 4, the lanes added last and the points
@@ -56,6 +90,9 @@ std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n);
 bool point_moments(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean);
 // The same without vector instructions: the same operations, so the same values.
 bool point_moments_scalar(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean);
+// point_moments of the points in double (the same values), converted as they are read.
+bool point_moments(const FloatPoints& points, Matrix3x3d& covariance, Vec3d& mean);
+bool point_moments_scalar(const FloatPoints& points, Matrix3x3d& covariance, Vec3d& mean);
 
 // The mean and the decomposed covariance of a fit over all points of a PlaneFinder.
 struct PointsFit
@@ -71,12 +108,16 @@ public:
     // Positions (indices into points) of the listed cloud points, and with `view_vectors` their
     // vectors to the capture origin; otherwise view_vectors is emptied.
     void set_points(const PointData& cloud, const std::vector<std::uint64_t>& indices, bool with_view_vectors);
+    // The points in double, with view vectors when `source` has origins (else none).
+    void set_points(const FloatPoints& source);
 
     // Least-squares plane through all points: centroid = mean, normal = eigenvector of the
     // smallest eigenvalue; ratios = (largest, middle, smallest) / sum. A normal shorter than
     // 1e-10 is left unnormalised with a warning, the ratios untouched.
     // With `fit` its mean and decomposition go there as well.
     void fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit* fit = nullptr) const;
+    // The same fit of the points of `source` (as after set_points(source), which it leaves undone).
+    void fit_plane_to_points(const FloatPoints& source, Vec3d& ratios, CellPlane& plane, PointsFit* fit = nullptr) const;
     // The same from the points' mean and covariance (point_moments, whose result is
     // `accumulated`), accumulated elsewhere.
     void fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean, bool accumulated, Vec3d& ratios,
@@ -116,6 +157,9 @@ public:
     // fit_plane_facing of every position in order, with plane.members and rest left as they
     // are: the same plane and result.
     bool fit_plane_facing_all(const Vec3d& reference, CellPlane& plane, const PointsFit* all = nullptr) const;
+    // The same over the points of `source` (as after set_points(source), which it leaves undone).
+    bool fit_plane_facing_all(const FloatPoints& source, const Vec3d& reference, CellPlane& plane,
+                              const PointsFit* all = nullptr) const;
     // Covariance plane of the listed points (members untouched); false for at most two.
     bool fit_plane_to_positions(const std::vector<std::uint64_t>& list, CellPlane& plane) const;
 

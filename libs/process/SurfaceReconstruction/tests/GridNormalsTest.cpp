@@ -1059,6 +1059,17 @@ struct GridNormalsSearchProbe
     {
         return normals.prepare_cell(ws, cell);
     }
+    // The neighbourhood's points and view vectors in double, filled as a cell that needs them
+    // fills them.
+    static void complete(const GridNormals& normals, GridNormals::Workspace& ws)
+    {
+        normals.complete_neighborhood(ws);
+    }
+    // The second half of the cell's processing.
+    static void finish(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
+    {
+        normals.finish_cell(ws, cell);
+    }
     // The smoothing of the cell's samples over the workspace's neighbourhood, as the cell's
     // processing does it after prepare.
     static void smooth(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
@@ -1197,6 +1208,8 @@ TEST(GridNormalsTest, SmoothingFromTheBucketedCopyIsTheSmoothingFromTheCloud)
             GridNormals::Cell plain;
             plain.samples = cell.samples;
             GridNormalsSearchProbe::smooth(estimator, ws, cell);
+            // The plain form reads the neighbours' cloud indices.
+            GridNormalsSearchProbe::complete(estimator, ws);
             estimator.smooth_attributes(plain, ws.neighborhood);
             for (size_t k = 0; k < cell.samples.size(); ++k) {
                 EXPECT_EQ(std::bit_cast<std::uint32_t>(cell.samples[k].intensity),
@@ -1223,11 +1236,14 @@ TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePosit
         bool orient;
         bool intensities;
         bool cut;  // most cells have more than 512 hits, else none
+        std::uint32_t poses = 3;  // of the random points
     };
     const Case cases[] = {
         {"lattice, every hit", true, 0.09f, true, true, false},
         {"lattice, cut to 512", true, 0.16f, true, true, true},
         {"random, three poses", false, 0.2f, true, true, true},
+        {"random, seven poses", false, 0.2f, true, true, true, 7},
+        {"random, eleven poses", false, 0.2f, true, false, true, 11},
         {"random, colours only, not oriented", false, 0.2f, false, false, true},
         {"random, few hits", false, 0.06f, true, true, false},
     };
@@ -1258,16 +1274,18 @@ TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePosit
         cloud.ensure_pose_indices();
         cloud.resize(positions.size());
         std::copy(positions.begin(), positions.end(), cloud.points()->begin());
-        cloud.trajectory().resize(3);
+        cloud.trajectory().resize(c.poses);
         cloud.trajectory()[0].position = Vec3d(0.3, 0.3, 1.0);
         cloud.trajectory()[1].position = Vec3d(-0.5, 0.2, 0.4);
         cloud.trajectory()[2].position = Vec3d(0.1, 2.0, -0.3);
+        for (std::uint32_t q = 3; q < c.poses; ++q)
+            cloud.trajectory()[q].position = Vec3d(0.2 * q - 1.0, 0.7 - 0.1 * q, 0.05 * q * q - 1.5);
         for (size_t i = 0; i < positions.size(); ++i) {
             (*cloud.rgb8())[i] = Vec3uc(i & 255u, (i >> 8) & 255u, 7);
             if (c.intensities)
                 (*cloud.intensities8())[i] = static_cast<unsigned char>((i * 37u) & 255u);
             // Poses change from point to point, so that the lanes of one block differ.
-            (*cloud.pose_indices())[i] = c.lattice ? 0u : std::uint32_t((i * 7u / 3u) % 3u);
+            (*cloud.pose_indices())[i] = c.lattice ? 0u : std::uint32_t((i * 7u / 3u) % c.poses);
         }
         NormalAndClipline params = test_params();
         params.neighborhood_size = c.radius;
@@ -1307,6 +1325,10 @@ TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePosit
             ASSERT_EQ(ws.finder.points.size(), n) << c.name;
             ASSERT_EQ(ws.finder.view_vectors.size(), c.orient ? n : 0u) << c.name;
             ASSERT_TRUE(ws.near_ready) << c.name;
+            // The doubles wait for a cell that needs them; the floats are there already.
+            ASSERT_TRUE(ws.points_pending) << c.name;
+            GridNormalsSearchProbe::complete(normals, ws);
+            ASSERT_FALSE(ws.points_pending) << c.name;
             for (size_t k = 0; k < n; ++k) {
                 const size_t j = hits[chosen[k]].second;
                 ASSERT_EQ(ws.neighborhood[k], j) << c.name << " cell neighbour " << k;
@@ -1338,5 +1360,116 @@ TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePosit
             EXPECT_GT(cut, checked / 2) << c.name;
         else
             EXPECT_EQ(cut, 0u) << c.name;
+    }
+}
+
+// A cell whose neighbourhood waits in float (the bucketed search's) gets what it gets from the
+// same neighbourhood in double: planes, flat status and samples to the bit, on a scanned corner
+// with and without orientation, and on a thin sheet far from the origin seen from both sides
+// (many neighbours behind the plane), from one pose without pose indices, and in halves of
+// one pose each (neither the first) with the first pose behind it.
+TEST(GridNormalsTest, PendingNeighbourhoodGivesTheResultOfItsDoubles)
+{
+    // kind 0: one pose, no pose indices; 1: poses on both sides by point; 2: halves.
+    auto sheet = [](int kind) {
+        std::mt19937 engine(23);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const Vec3f offset(1200.0f, -800.0f, 35.0f);
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_colors();
+        cloud.resize(40000);
+        if (kind > 0)
+            cloud.ensure_pose_indices();
+        for (size_t i = 0; i < cloud.size(); ++i) {
+            (*cloud.points())[i] = offset + Vec3f(unit(engine), unit(engine), 0.002f * unit(engine));
+            (*cloud.rgb8())[i] = Vec3uc(i & 255u, 9, 200);
+            if (kind == 1)
+                (*cloud.pose_indices())[i] = std::uint32_t(i % 7 < 3 ? 1u : (i % 7 == 6 ? 2u : 0u));
+            if (kind == 2)
+                (*cloud.pose_indices())[i] = (*cloud.points())[i][0] < offset[0] + 0.5f ? 1u : 2u;
+        }
+        cloud.trajectory().resize(kind > 0 ? 3 : 1);
+        cloud.trajectory()[0].position = Vec3d(1200.4, -799.6, kind == 2 ? 33.5 : 36.5);
+        if (kind > 0) {
+            cloud.trajectory()[1].position = Vec3d(1200.7, -799.2, kind == 2 ? 36.0 : 33.0);
+            cloud.trajectory()[2].position = Vec3d(1199.0, -801.0, 35.8);
+        }
+        return cloud;
+    };
+    struct Case
+    {
+        const char* name;
+        int cloud;  // 0: scanned corner, else sheet of kind cloud - 1
+        bool orient;
+        double spacing;
+    };
+    const Case cases[] = {{"corner oriented", 0, true, 0.005},
+                          {"corner", 0, false, 0.005},
+                          {"sheet one pose", 1, true, 0.004},
+                          {"sheet both sides", 2, true, 0.004},
+                          {"sheet halves", 3, true, 0.004}};
+    for (const Case& c : cases) {
+        PointData cloud = c.cloud == 0 ? scanned_corner(60000, false) : sheet(c.cloud - 1);
+        NormalAndClipline params;
+        params.set_defaults(c.spacing);
+        params.orient_normals = c.orient;
+        params.neighborhood_kmin = -1;
+        GridNormals normals(&cloud, params, nullptr, false);
+        normals.build_cells();
+        const std::vector<GridNormals::Cell*> cells = GridNormalsSearchProbe::bucketed_cells(normals);
+        ASSERT_FALSE(cells.empty()) << c.name;
+        size_t flat = 0, other = 0, one_pose = 0;
+        for (size_t t = 0; t < cells.size(); t += 3) {
+            GridNormals::Cell cell[2];
+            for (GridNormals::Cell& copy : cell) {
+                copy.key = cells[t]->key;
+                copy.point_indices = cells[t]->point_indices;
+                copy.first_copy = cells[t]->first_copy;
+            }
+            GridNormals::Workspace pending;
+            ASSERT_TRUE(GridNormalsSearchProbe::prepare(normals, pending, cell[0])) << c.name;
+            ASSERT_TRUE(pending.points_pending) << c.name;
+            one_pose += pending.near_pose >= 0 ? 1u : 0u;
+            GridNormals::Workspace eager = pending;
+            GridNormalsSearchProbe::complete(normals, eager);
+            ASSERT_FALSE(eager.points_pending);
+            // The doubles made are those of the cloud's points.
+            PlaneFinder plain;
+            plain.set_points(cloud, eager.neighborhood, c.orient);
+            ASSERT_EQ(eager.finder.points, plain.points) << c.name << " cell " << t;
+            ASSERT_EQ(eager.finder.view_vectors, plain.view_vectors) << c.name << " cell " << t;
+            GridNormalsSearchProbe::finish(normals, pending, cell[0]);
+            GridNormalsSearchProbe::finish(normals, eager, cell[1]);
+            (cell[1].planar ? flat : other) += 1;
+            ASSERT_EQ(cell[0].planar, cell[1].planar) << c.name << " cell " << t;
+            ASSERT_EQ(cell[0].planes.size(), cell[1].planes.size()) << c.name << " cell " << t;
+            for (size_t k = 0; k < cell[0].planes.size(); ++k) {
+                EXPECT_EQ(cell[0].planes[k].normal, cell[1].planes[k].normal) << c.name << " cell " << t;
+                EXPECT_EQ(cell[0].planes[k].point, cell[1].planes[k].point) << c.name << " cell " << t;
+            }
+            ASSERT_EQ(cell[0].samples.size(), cell[1].samples.size()) << c.name << " cell " << t;
+            for (size_t k = 0; k < cell[0].samples.size(); ++k) {
+                const GridNormals::Sample& a = cell[0].samples[k];
+                const GridNormals::Sample& b = cell[1].samples[k];
+                EXPECT_EQ(a.point_index, b.point_index) << c.name << " cell " << t;
+                EXPECT_EQ(a.normal, b.normal) << c.name << " cell " << t;
+                EXPECT_EQ(a.clip_line, b.clip_line) << c.name << " cell " << t;
+                EXPECT_EQ(a.color, b.color) << c.name << " cell " << t;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(a.intensity), std::bit_cast<std::uint32_t>(b.intensity))
+                    << c.name << " cell " << t;
+            }
+        }
+        EXPECT_GT(flat, 50u) << c.name;
+        if (c.cloud == 0)
+            EXPECT_GT(other, 20u) << c.name;
+        // The gather tells neighbourhoods of one pose: every one of a single pose, none of the
+        // sheet seen from both sides, most of the halves.
+        if (c.cloud == 1)
+            EXPECT_EQ(one_pose, flat + other) << c.name;
+        if (c.cloud == 2)
+            EXPECT_EQ(one_pose, 0u) << c.name;
+        if (c.cloud == 3)
+            EXPECT_GT(one_pose, (flat + other) / 2) << c.name;
     }
 }

@@ -3,6 +3,7 @@
 #include "Geometry/PlaneIntersection.h"
 #include "Geometry/VectorGeometry.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
+#include "PointCloud/PointData.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>
@@ -483,6 +484,206 @@ TEST(PlaneFinderFits, PointMomentsMatchTheScalarFormAndTheRunningAccumulation)
             EXPECT_NEAR(fast[size_t(i)], expected[size_t(i)], 1e-9 * scale + 1e-18) << count << " " << i;
             EXPECT_EQ(fast[size_t(i)], fast[size_t(3 * (i % 3) + i / 3)]) << "symmetric " << count;
         }
+    }
+}
+
+// Points given in float (the listed cloud points, in list order): set_points makes the points
+// and view vectors the cloud gives, and the least-squares fit, the moments and the facing fit
+// over all points are those of the doubles bit for bit. Without views, with one pose (no pose
+// indices), with poses changing within blocks of four, in runs, and with points seen from
+// behind at block edges; near and far from the origin; counts around the block size.
+TEST(PlaneFinderFits, FloatPointsGiveTheFitsOfTheirDoubles)
+{
+    struct Case
+    {
+        const char* name;
+        size_t count;
+        int poses;      // 0: no view vectors, 1: one pose without pose indices, 3: three poses
+        int run;        // with three poses: points per run of one pose (1: a new pose every point)
+        double offset;  // of the sheet from the origin
+        std::vector<size_t> behind;  // positions whose pose lies behind the sheet
+    };
+    const Case cases[] = {
+        {"no views", 37, 0, 0, 0.0, {}},
+        {"one pose", 512, 1, 0, 0.0, {}},
+        {"one pose far", 510, 1, 0, 52000.0, {}},
+        {"one pose few", 3, 1, 0, 10.0, {}},
+        {"poses in runs", 255, 3, 5, 0.0, {}},
+        {"poses per point far", 512, 3, 1, 8000.0, {}},
+        {"behind at block edges", 255, 3, 4, 0.0, {0, 3, 4, 9, 250, 254}},
+        {"behind everywhere far", 509, 3, 1, 3000.0, {}},
+        {"all but two behind", 7, 3, 1, 0.0, {0, 1, 2, 3, 4}},
+        {"one point", 1, 3, 1, 0.0, {}},
+        {"no points", 0, 1, 0, 0.0, {}},
+    };
+    StreamCapture quiet;  // the warnings of the fits of fewer than two points
+    for (const Case& c : cases) {
+        std::mt19937 engine(5);
+        std::uniform_real_distribution<float> unit(-0.05f, 0.05f);
+        PointData cloud;
+        cloud.request_points();
+        const size_t total = 2 * c.count + 3;
+        cloud.resize(total);
+        const float o = float(c.offset);
+        for (size_t i = 0; i < total; ++i)
+            (*cloud.points())[i] = Vec3f(o + unit(engine), -0.5f * o + unit(engine), 0.25f * o + 0.02f * unit(engine));
+        // Poses 0 and 2 above the sheet, pose 1 below it.
+        cloud.trajectory().resize(c.poses == 0 ? 1 : size_t(c.poses));
+        const Vec3d above(c.offset + 0.3, -0.5 * c.offset + 0.1, 0.25 * c.offset + 1.5);
+        cloud.trajectory()[0].position = above;
+        if (c.poses == 3) {
+            cloud.trajectory()[1].position = Vec3d(c.offset - 0.2, -0.5 * c.offset, 0.25 * c.offset - 1.0);
+            cloud.trajectory()[2].position = above + Vec3d(-0.7, 0.4, 0.2);
+            cloud.ensure_pose_indices();
+        }
+        // The listed points: every other cloud point, backwards.
+        std::vector<std::uint64_t> listed;
+        for (size_t k = 0; k < c.count; ++k)
+            listed.push_back(total - 1 - 2 * k);
+        const bool everywhere = std::string(c.name) == "behind everywhere far";
+        for (size_t k = 0; k < c.count && c.poses == 3; ++k) {
+            const bool back = everywhere ? k % 3 == 1
+                                         : std::find(c.behind.begin(), c.behind.end(), k) != c.behind.end();
+            (*cloud.pose_indices())[listed[k]] = back ? 1u : std::uint32_t(2 * ((k / size_t(c.run)) % 2));
+        }
+        std::vector<float> xs, ys, zs;
+        for (const std::uint64_t i : listed) {
+            xs.push_back((*cloud.points())[i][0]);
+            ys.push_back((*cloud.points())[i][1]);
+            zs.push_back((*cloud.points())[i][2]);
+        }
+        // The pose table by list entry as a copy would hold it, read through the entries.
+        std::vector<std::uint32_t> entries(c.count), poses(c.count);
+        for (size_t k = 0; k < c.count; ++k) {
+            entries[k] = std::uint32_t(c.count - 1 - k);
+            poses[entries[k]] = c.poses == 3 ? (*cloud.pose_indices())[listed[k]] : 0u;
+        }
+        FloatPoints source;
+        source.x = xs.data();
+        source.y = ys.data();
+        source.z = zs.data();
+        source.count = c.count;
+        if (c.poses > 0) {
+            source.origins = &cloud.trajectory()[0].position;
+            source.origin_bytes = sizeof(cloud.trajectory()[0]);
+            if (c.poses == 3) {
+                source.poses = poses.data();
+                source.entries = entries.data();
+            }
+        }
+        PlaneFinder eager, pending;
+        eager.set_points(cloud, listed, c.poses > 0);
+        pending.set_points(source);
+        ASSERT_EQ(pending.points, eager.points) << c.name;
+        ASSERT_EQ(pending.view_vectors, eager.view_vectors) << c.name;
+
+        Matrix3x3d cov_d{}, cov_f{}, cov_s{};
+        Vec3d mean_d, mean_f, mean_s;
+        const bool ok_d = point_moments(eager.points.data(), c.count, cov_d, mean_d);
+        EXPECT_EQ(point_moments(source, cov_f, mean_f), ok_d) << c.name;
+        EXPECT_EQ(point_moments_scalar(source, cov_s, mean_s), ok_d) << c.name;
+        EXPECT_EQ(mean_f, mean_d) << c.name;
+        EXPECT_EQ(cov_f, cov_d) << c.name;
+        EXPECT_EQ(mean_s, mean_d) << c.name;
+        EXPECT_EQ(cov_s, cov_d) << c.name;
+
+        PlaneFinder fresh;  // no doubles at all
+        Vec3d ratios_d(0, 0, 1), ratios_f(0, 0, 1);
+        CellPlane plane_d, plane_f;
+        PointsFit all_d, all_f;
+        eager.fit_plane_to_points(ratios_d, plane_d, &all_d);
+        fresh.fit_plane_to_points(source, ratios_f, plane_f, &all_f);
+        EXPECT_EQ(ratios_f, ratios_d) << c.name;
+        EXPECT_EQ(plane_f.centroid, plane_d.centroid) << c.name;
+        EXPECT_EQ(plane_f.normal, plane_d.normal) << c.name;
+        EXPECT_EQ(all_f.valid, all_d.valid) << c.name;
+        EXPECT_EQ(all_f.mean, all_d.mean) << c.name;
+        EXPECT_TRUE(all_f.eigen.values == all_d.eigen.values && all_f.eigen.vectors == all_d.eigen.vectors) << c.name;
+
+        // The facing fits, also with the view vectors rounded to float at hand.
+        std::vector<float> vx, vy, vz;
+        for (const Vec3d& v : eager.view_vectors) {
+            vx.push_back(float(v[0]));
+            vy.push_back(float(v[1]));
+            vz.push_back(float(v[2]));
+        }
+        FloatPoints rounded = source;
+        rounded.view_x = vx.data();
+        rounded.view_y = vy.data();
+        rounded.view_z = vz.data();
+        const Vec3d up = plane_d.normal[2] >= 0.0 ? plane_d.normal : -plane_d.normal;
+        for (const Vec3d& reference : {up, -up, Vec3d(0.3, -0.9, 0.01)})
+            for (const PointsFit* fit : {static_cast<const PointsFit*>(nullptr), static_cast<const PointsFit*>(&all_d)})
+                for (const FloatPoints* given : {&source, &rounded}) {
+                    if (given == &rounded && c.poses == 0)
+                        continue;
+                    CellPlane front_d, front_f;
+                    const bool done_d = eager.fit_plane_facing_all(reference, front_d, fit);
+                    EXPECT_EQ(fresh.fit_plane_facing_all(*given, reference, front_f, fit), done_d) << c.name;
+                    EXPECT_EQ(front_f.centroid, front_d.centroid) << c.name;
+                    EXPECT_EQ(front_f.normal, front_d.normal) << c.name;
+                }
+    }
+}
+
+// Views whose rounding to float hides on which side they lie (the float components of two
+// views that differ by 2^-30 in double are equal): the doubles decide, in every lane of a
+// block and after the last block, so the facing fit is that of the doubles.
+TEST(PlaneFinderFits, RoundedViewsLeaveTheUnsettledFacingTestsToTheDoubles)
+{
+    const Vec3d origins[2] = {Vec3d(1.0 + 0x1p-30, 1.0, 0.5), Vec3d(1.0, 1.0 + 0x1p-30, 0.5)};
+    const Vec3d reference(1.0, -1.0, 0.0);  // faces the first origin only, by 2^-30
+    for (const size_t count : {9u, 16u, 23u}) {
+        std::vector<float> xs, ys, zs, vx, vy, vz;
+        std::vector<std::uint32_t> poses, entries;
+        PlaneFinder eager;
+        for (size_t k = 0; k < count; ++k) {
+            const float x = 0.0f, y = 0.0f, z = 0.01f * float(k);
+            xs.push_back(x);
+            ys.push_back(y);
+            zs.push_back(z);
+            // Mostly the first origin, the second at a few places within and after the blocks.
+            poses.push_back(k % 3 == 1 || k == count - 1 ? 1u : 0u);
+            entries.push_back(std::uint32_t(k));
+            const Vec3d& o = origins[poses.back()];
+            const Vec3d view(o[0] - double(x), o[1] - double(y), o[2] - double(z));
+            eager.points.push_back(Vec3d(x, y, z));
+            eager.view_vectors.push_back(view);
+            vx.push_back(float(view[0]));
+            vy.push_back(float(view[1]));
+            vz.push_back(float(view[2]));
+        }
+        ASSERT_EQ(vx[0], vy[0]);  // the rounding alone cannot tell
+        FloatPoints source;
+        source.x = xs.data();
+        source.y = ys.data();
+        source.z = zs.data();
+        source.count = count;
+        source.origins = origins;
+        source.poses = poses.data();
+        source.entries = entries.data();
+        source.view_x = vx.data();
+        source.view_y = vy.data();
+        source.view_z = vz.data();
+        for (const Vec3d& r : {reference, -reference}) {
+            CellPlane front_d, front_f;
+            const bool done_d = eager.fit_plane_facing_all(r, front_d);
+            ASSERT_TRUE(done_d) << count;
+            EXPECT_EQ(PlaneFinder().fit_plane_facing_all(source, r, front_f), done_d) << count;
+            EXPECT_EQ(front_f.centroid, front_d.centroid) << count;
+            EXPECT_EQ(front_f.normal, front_d.normal) << count;
+        }
+        // The facing points are those of the first origin.
+        CellPlane front;
+        ASSERT_TRUE(PlaneFinder().fit_plane_facing_all(source, reference, front));
+        double mean_z = 0.0;
+        size_t facing = 0;
+        for (size_t k = 0; k < count; ++k)
+            if (poses[k] == 0) {
+                mean_z += double(zs[k]);
+                ++facing;
+            }
+        EXPECT_NEAR(front.centroid[2], mean_z / double(facing), 1e-12) << count;
     }
 }
 
