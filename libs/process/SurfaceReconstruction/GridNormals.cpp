@@ -200,9 +200,10 @@ struct NeighbourData
 // squared distances, into taken_index and taken_d2 (room for count rounded up to 8, plus 8);
 // their number. A neighbour at least `far` away (with a finite intensity, where there are
 // intensities) has the weight zero and is left out, and so is, with capture vectors, one
-// seen from behind the normal.
+// seen from behind the normal. With `labels` (count of them) a taken neighbour's entry in
+// taken_index is its label, else k.
 size_t take_neighbours_scalar(const NeighbourData& data, const Vec3f& pq, const Vec3f& normal, float far,
-                              std::uint32_t* taken_index, float* taken_d2)
+                              std::uint32_t* taken_index, float* taken_d2, const std::uint32_t* labels = nullptr)
 {
     size_t taken = 0;
     for (size_t k = 0; k < data.count; ++k) {
@@ -210,7 +211,7 @@ size_t take_neighbours_scalar(const NeighbourData& data, const Vec3f& pq, const 
         const bool zero = d2 >= far && (!data.values || std::isfinite(data.values[k]));
         const bool behind =
             data.capture_x && normal.dot(Vec3f(data.capture_x[k], data.capture_y[k], data.capture_z[k])) < 0.0f;
-        taken_index[taken] = std::uint32_t(k);
+        taken_index[taken] = labels ? labels[k] : std::uint32_t(k);
         taken_d2[taken] = d2;
         taken += (zero || behind) ? 0u : 1u;
     }
@@ -437,9 +438,10 @@ void stride_positions(size_t count, size_t taken, Visit visit, size_t stride = 0
 // multiply-add, which would round differently).
 __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const NeighbourData& data, const Vec3f& pq,
                                                             const Vec3f& normal, float far,
-                                                            std::uint32_t* taken_index, float* taken_d2)
+                                                            std::uint32_t* taken_index, float* taken_d2,
+                                                            const std::uint32_t* order,
+                                                            const std::uint32_t* labels = nullptr)
 {
-    const std::uint32_t* order = left_pack_table().order;
     const __m256 px = _mm256_set1_ps(pq[0]), py = _mm256_set1_ps(pq[1]), pz = _mm256_set1_ps(pq[2]);
     const __m256 nx = _mm256_set1_ps(normal[0]), ny = _mm256_set1_ps(normal[1]), nz = _mm256_set1_ps(normal[2]);
     const __m256 limit = _mm256_set1_ps(far);
@@ -471,7 +473,14 @@ __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const Neighbo
             keep &= (1u << (data.count - k)) - 1u;
         const __m256i permutation =
             _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[keep])), shifts), nibble);
-        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
+        __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
+        if (labels) {
+            // The labels end with the neighbours: a masked load for the last block.
+            const int* at = reinterpret_cast<const int*>(labels + k);
+            index = data.count - k >= 8
+                        ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                        : _mm256_maskload_epi32(at, _mm256_cmpgt_epi32(_mm256_set1_epi32(int(data.count - k)), lanes));
+        }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(taken_index + taken),
                             _mm256_permutevar8x32_epi32(index, permutation));
         _mm256_storeu_ps(taken_d2 + taken, _mm256_permutevar8x32_ps(d2, permutation));
@@ -482,28 +491,33 @@ __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const Neighbo
 
 // The smoothing's weighted sums of the `taken` neighbours' colours (lanes 0 to 2, with Tints)
 // and intensities (lane 3, with Values), zero where there are none, and of their weights, in
-// the order taken, the attributes read from the bucketed copy at the neighbours' copy
-// positions: the sums of the plain loop (no fused multiply-add), with fewer steps per
-// neighbour.
+// the order taken, the attributes read from the bucketed copy (of `copies` entries) at the
+// neighbours' copy positions `taken_slot`: the sums of the plain loop (no fused multiply-add),
+// with fewer steps per neighbour.
 template <bool Tints, bool Values>
-__attribute__((target("avx2"))) void copied_sums_avx2(const float* weights, const std::uint32_t* taken_index,
-                                                      size_t taken, const std::uint32_t* copy_slots,
-                                                      const Vec3f* tints, const float* values, __m128& sums_out,
-                                                      float& weight_sum_out)
+__attribute__((target("avx2"))) void copied_sums_avx2(const float* weights, const std::uint32_t* taken_slot,
+                                                      size_t taken, size_t copies, const Vec3f* tints,
+                                                      const float* values, __m128& sums_out, float& weight_sum_out)
 {
     static_assert(sizeof(Vec3f) == 3 * sizeof(float));
     __m128 sums = _mm_setzero_ps();
     float weight_sum = 0.0f;
     for (size_t t = 0; t < taken; ++t) {
-        const size_t a = copy_slots[taken_index[t]];
+        const size_t a = taken_slot[t];
         __m128 attributes;
         if constexpr (Tints) {
+            // The colour and the next one's red in one load (but at the copy's end), the
+            // intensity (or zero) in the place of that red.
             const float* tint = tints[a].data();
-            const __m128 red_green = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tint)));
-            __m128 blue_value = _mm_load_ss(tint + 2);
+            if (a + 1 < copies) [[likely]]
+                attributes = _mm_loadu_ps(tint);
+            else
+                attributes = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tint))),
+                                           _mm_load_ss(tint + 2));
             if constexpr (Values)
-                blue_value = _mm_unpacklo_ps(blue_value, _mm_load_ss(values + a));
-            attributes = _mm_movelh_ps(red_green, blue_value);
+                attributes = _mm_insert_ps(attributes, _mm_load_ss(values + a), 0x30);
+            else
+                attributes = _mm_insert_ps(attributes, attributes, 0x08);
         } else {
             attributes = _mm_setr_ps(0.0f, 0.0f, 0.0f, values[a]);
         }
@@ -2381,16 +2395,19 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         ws.weights.resize(padded + 8);
     }
     const bool vectorised = cpu_has_avx2();
+    const std::uint32_t* order = vectorised ? left_pack_table().order : nullptr;
+    // From the bucketed copy the taken neighbours are listed by their copy positions.
+    const std::uint32_t* labels = ready ? ws.neighborhood_slots.data() : nullptr;
     for (Sample& q : cell.samples) {
         const Vec3f pq = (*m_cloud->points())[q.point_index];
         // The neighbours that take part, with their squared distances: beyond `far` the
         // weight is exactly zero, so a far neighbour adds nothing (unless its intensity is not
         // finite) and its slow underflowing exp is skipped; with orientation the neighbours
         // seen from behind the sample's normal are left out.
-        const size_t taken = vectorised
-                                 ? take_neighbours_avx2(data, pq, q.normal, far, ws.taken_index.data(), ws.taken_d2.data())
-                                 : take_neighbours_scalar(data, pq, q.normal, far, ws.taken_index.data(),
-                                                          ws.taken_d2.data());
+        const size_t taken = vectorised ? take_neighbours_avx2(data, pq, q.normal, far, ws.taken_index.data(),
+                                                               ws.taken_d2.data(), order, labels)
+                                        : take_neighbours_scalar(data, pq, q.normal, far, ws.taken_index.data(),
+                                                                 ws.taken_d2.data(), labels);
         gaussian_weights(ws.taken_d2.data(), taken, width2, ws.weights.data());
         // The weighted sums of colour (lanes 0 to 2) and intensity (lane 3) in neighbour order,
         // the attributes read from the copy gathered here, or else from the bucketed copy.
@@ -2406,22 +2423,21 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                 weight_sum += w;
             }
         } else if (vectorised) {
-            const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
             const Vec3f* tints = sp->tint.data();
             const float* values = sp->value.data();
+            const size_t copies = sp->tint.size();
             if (colors && intensities)
-                copied_sums_avx2<true, true>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+                copied_sums_avx2<true, true>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
             else if (colors)
-                copied_sums_avx2<true, false>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+                copied_sums_avx2<true, false>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
             else
-                copied_sums_avx2<false, true>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+                copied_sums_avx2<false, true>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
         } else {
-            const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
             const Vec3f* tints = colors ? sp->tint.data() : nullptr;
             const float* values = intensities ? sp->value.data() : nullptr;
             for (size_t t = 0; t < taken; ++t) {
                 const float w = weights[t];
-                const size_t a = copy_slots[taken_index[t]];
+                const size_t a = taken_index[t];
                 const Vec3f tint = tints ? tints[a] : Vec3f(0.0f, 0.0f, 0.0f);
                 const __m128 attributes = _mm_setr_ps(tint[0], tint[1], tint[2], values ? values[a] : 0.0f);
                 sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), attributes));

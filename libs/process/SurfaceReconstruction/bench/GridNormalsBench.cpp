@@ -389,9 +389,11 @@ struct GridNormalsSearchProbe
     // The smoothing alone: every cell's neighbourhood gathered again (untimed) and its samples,
     // as the cell's processing made them (`samples`, per cell in processing order), smoothed
     // over it; the seconds spent smoothing, and a digest of the smoothed colours and
-    // intensities.
+    // intensities. `again` adds the seconds of smoothing each cell once more right after (its
+    // neighbours in cache).
     static double smooth_all(const GridNormals& normals, GridNormals::Workspace& ws,
-                             const std::vector<std::vector<GridNormals::Sample>>& samples, std::uint64_t& digest)
+                             const std::vector<std::vector<GridNormals::Sample>>& samples, std::uint64_t& digest,
+                             double& again)
     {
         double seconds = 0.0;
         std::uint64_t h = 0xcbf29ce484222325ull;
@@ -404,7 +406,10 @@ struct GridNormalsSearchProbe
                 cell->samples.push_back(sample);
             const auto start = std::chrono::steady_clock::now();
             normals.smooth_attributes(ws, *cell, ws.neighborhood, normals.m_orient ? &ws.finder.view_vectors : nullptr);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const auto end = std::chrono::steady_clock::now();
+            seconds += std::chrono::duration<double>(end - start).count();
+            normals.smooth_attributes(ws, *cell, ws.neighborhood, normals.m_orient ? &ws.finder.view_vectors : nullptr);
+            again += std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
             for (const GridNormals::Sample& sample : cell->samples) {
                 const std::uint32_t bits[2] = {std::bit_cast<std::uint32_t>(sample.intensity),
                                                std::uint32_t(sample.color[0]) | std::uint32_t(sample.color[1]) << 8 |
@@ -454,7 +459,7 @@ void BM_LatticeNeighbourhoods(benchmark::State& state)
 
 // The smoothing of colours and intensities on the lattice (one sample per cell, as in the
 // import), and with three sub-cells along each axis (several samples per cell); the time per
-// cell is that of the smoothing alone.
+// cell is that of the smoothing alone ("cached": of smoothing the cell once more right after).
 void BM_LatticeSmoothing(benchmark::State& state)
 {
     static PointData room = make_lattice_room();
@@ -470,8 +475,10 @@ void BM_LatticeSmoothing(benchmark::State& state)
     for (const auto& cell : samples)
         count += cell.size();
     std::uint64_t digest = 0;
+    double again = 0.0;
     for (auto _ : state)
-        state.SetIterationTime(GridNormalsSearchProbe::smooth_all(estimator, ws, samples, digest));
+        state.SetIterationTime(GridNormalsSearchProbe::smooth_all(estimator, ws, samples, digest, again));
+    state.counters["cached ns/cell"] = again * 1e9 / (double(samples.size()) * double(state.iterations()));
     state.counters["cells"] = double(samples.size());
     state.counters["samples"] = double(count);
     state.counters["ns/cell"] = benchmark::Counter(double(samples.size()) * double(state.iterations()),
