@@ -10,6 +10,7 @@
 // 15 mm (about 650 neighbours per cell), with a digest of the written cloud;
 // BM_OrderLatticeHits orders one cell's radius hits of that case, BM_LatticeNeighbourhoods
 // finds, ranks and gathers the neighbourhoods of all its cells.
+#include "SurfaceReconstruction/GaussianWeights.h"
 #include "SurfaceReconstruction/GridNormals.h"
 
 #include "PointCloud/PointData.h"
@@ -488,8 +489,30 @@ void BM_LatticeSmoothing(benchmark::State& state)
     state.SetLabel(label);
 }
 
+// The smoothing weights of one sample's neighbours on the lattice: 240 squared distances below
+// the cut-off (3.4 cells of 15 mm), per weight.
+void BM_GaussianWeights(benchmark::State& state)
+{
+    const double width = 0.015 / 3.0;
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<float> distance(0.0f, 0.05f);
+    std::vector<float> d2(240), w(240);
+    for (float& v : d2) {
+        const float d = distance(engine);
+        v = d * d;
+    }
+    for (auto _ : state) {
+        gaussian_weights(d2.data(), d2.size(), width * width, w.data());
+        benchmark::DoNotOptimize(w.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/weight"] = benchmark::Counter(double(d2.size()) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_GaussianWeights);
 BENCHMARK(BM_LatticeSmoothing)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LatticeNeighbourhoods)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderLatticeHits);
