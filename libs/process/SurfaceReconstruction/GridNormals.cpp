@@ -2610,7 +2610,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         }
         const size_t taken = take_lane_neighbours_avx2(data, lanes, normal, far, ws.taken_index.data(),
                                                        ws.lane_d2.data(), labels);
-        gaussian_weights(ws.lane_d2.data(), 8 * taken, width2, ws.lane_weights.data());
+        gaussian_weights_with_zeros(ws.lane_d2.data(), 8 * taken, width2, ws.lane_weights.data());
         alignas(32) float sums[40];
         const float* weights = ws.lane_weights.data();
         const std::uint32_t* taken_index = ws.taken_index.data();
