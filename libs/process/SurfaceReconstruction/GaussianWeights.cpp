@@ -47,7 +47,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256d load_four(const do
     return _mm256_loadu_pd(d2);
 }
 
-template <class T>
+// With Zeros the lanes whose exponent lies below -104 (where the library's result is +0) are
+// set to zero without calling the library.
+template <class T, bool Zeros = false>
 __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const T* d2, std::size_t n, double width2, float* w)
 {
     const long long* table = reinterpret_cast<const long long*>(exp_table().bits);
@@ -63,6 +65,8 @@ __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const T* d2, std::
     // below -88 too, whose results are subnormal); the others (zero and infinite results,
     // non-finite exponents) take the library's own function.
     const __m128 lowest = _mm_set1_ps(-0x1.9fe368p6f);
+    // Below this the library's result is +0 (beyond half the smallest subnormal): no call.
+    const __m128 zero_below = _mm_set1_ps(-104.0f);
     const __m128 highest = _mm_set1_ps(0x1.62e42ep6f);
     const __m256i index_mask = _mm256_set1_epi64x(31);
     std::size_t i = 0;
@@ -70,7 +74,8 @@ __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const T* d2, std::
         const __m256d q = _mm256_div_pd(load_four(d2 + i), width);
         const __m128 x = _mm_xor_ps(_mm256_cvtpd_ps(q), sign);  // -float(d2 / width2)
         const __m128 inside = _mm_and_ps(_mm_cmpge_ps(x, lowest), _mm_cmple_ps(x, highest));
-        const int slow = ~_mm_movemask_ps(inside) & 0xF;
+        const __m128 zero = Zeros ? _mm_cmplt_ps(x, zero_below) : _mm_setzero_ps();
+        const int slow = ~(_mm_movemask_ps(inside) | (Zeros ? _mm_movemask_ps(zero) : 0)) & 0xF;
         const __m256d xd = _mm256_cvtps_pd(x);
         const __m256d kd_shifted = _mm256_fmadd_pd(inv_ln2_n, xd, shift);
         const __m256i ki = _mm256_castpd_si256(kd_shifted);
@@ -84,7 +89,8 @@ __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const T* d2, std::
         __m256d y = _mm256_fmadd_pd(r, c2, one);
         y = _mm256_fmadd_pd(z, r2, y);
         y = _mm256_mul_pd(y, s);
-        _mm_storeu_ps(w + i, _mm256_cvtpd_ps(y));
+        const __m128 weights = _mm256_cvtpd_ps(y);
+        _mm_storeu_ps(w + i, Zeros ? _mm_andnot_ps(zero, weights) : weights);
         if (slow != 0) {
             alignas(16) float lanes[4];
             _mm_store_ps(lanes, x);
@@ -107,6 +113,14 @@ void gaussian_weights(const float* d2, std::size_t n, double width2, float* w)
 {
     if (gaussian_weights_vectorised())
         gaussian_weights_fma(d2, n, width2, w);
+    else
+        gaussian_weights_scalar(d2, 0, n, width2, w);
+}
+
+void gaussian_weights_with_zeros(const float* d2, std::size_t n, double width2, float* w)
+{
+    if (gaussian_weights_vectorised())
+        gaussian_weights_fma<float, true>(d2, n, width2, w);
     else
         gaussian_weights_scalar(d2, 0, n, width2, w);
 }

@@ -11,6 +11,9 @@ namespace Xol {
 // exponential there (exponents whose result is zero or infinite, and non-finite ones, go
 // through std::exp itself).
 void gaussian_weights(const float* d2, std::size_t n, double width2, float* w);
+// The same for squared distances of which many have the weight zero (an exponent below -104,
+// whose exponential is +0): those are set without calling std::exp.
+void gaussian_weights_with_zeros(const float* d2, std::size_t n, double width2, float* w);
 // The same of squared distances in double: w[i] = std::exp(-float(d2[i] / width2)).
 void gaussian_weights(const double* d2, std::size_t n, double width2, float* w);
 

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -300,9 +301,10 @@ struct NeighbourData
 // squared distances, into taken_index and taken_d2 (room for count rounded up to 8, plus 8);
 // their number. A neighbour at least `far` away (with a finite intensity, where there are
 // intensities) has the weight zero and is left out, and so is, with capture vectors, one
-// seen from behind the normal.
+// seen from behind the normal. With `labels` (count of them) a taken neighbour's entry in
+// taken_index is its label, else k.
 size_t take_neighbours_scalar(const NeighbourData& data, const Vec3f& pq, const Vec3f& normal, float far,
-                              std::uint32_t* taken_index, float* taken_d2)
+                              std::uint32_t* taken_index, float* taken_d2, const std::uint32_t* labels = nullptr)
 {
     size_t taken = 0;
     for (size_t k = 0; k < data.count; ++k) {
@@ -310,7 +312,7 @@ size_t take_neighbours_scalar(const NeighbourData& data, const Vec3f& pq, const 
         const bool zero = d2 >= far && (!data.values || std::isfinite(data.values[k]));
         const bool behind =
             data.capture_x && normal.dot(Vec3f(data.capture_x[k], data.capture_y[k], data.capture_z[k])) < 0.0f;
-        taken_index[taken] = std::uint32_t(k);
+        taken_index[taken] = labels ? labels[k] : std::uint32_t(k);
         taken_d2[taken] = d2;
         taken += (zero || behind) ? 0u : 1u;
     }
@@ -537,9 +539,10 @@ void stride_positions(size_t count, size_t taken, Visit visit, size_t stride = 0
 // multiply-add, which would round differently).
 __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const NeighbourData& data, const Vec3f& pq,
                                                             const Vec3f& normal, float far,
-                                                            std::uint32_t* taken_index, float* taken_d2)
+                                                            std::uint32_t* taken_index, float* taken_d2,
+                                                            const std::uint32_t* order,
+                                                            const std::uint32_t* labels = nullptr)
 {
-    const std::uint32_t* order = left_pack_table().order;
     const __m256 px = _mm256_set1_ps(pq[0]), py = _mm256_set1_ps(pq[1]), pz = _mm256_set1_ps(pq[2]);
     const __m256 nx = _mm256_set1_ps(normal[0]), ny = _mm256_set1_ps(normal[1]), nz = _mm256_set1_ps(normal[2]);
     const __m256 limit = _mm256_set1_ps(far);
@@ -571,7 +574,14 @@ __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const Neighbo
             keep &= (1u << (data.count - k)) - 1u;
         const __m256i permutation =
             _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[keep])), shifts), nibble);
-        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
+        __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
+        if (labels) {
+            // The labels end with the neighbours: a masked load for the last block.
+            const int* at = reinterpret_cast<const int*>(labels + k);
+            index = data.count - k >= 8
+                        ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                        : _mm256_maskload_epi32(at, _mm256_cmpgt_epi32(_mm256_set1_epi32(int(data.count - k)), lanes));
+        }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(taken_index + taken),
                             _mm256_permutevar8x32_epi32(index, permutation));
         _mm256_storeu_ps(taken_d2 + taken, _mm256_permutevar8x32_ps(d2, permutation));
@@ -582,28 +592,33 @@ __attribute__((target("avx2,popcnt"))) size_t take_neighbours_avx2(const Neighbo
 
 // The smoothing's weighted sums of the `taken` neighbours' colours (lanes 0 to 2, with Tints)
 // and intensities (lane 3, with Values), zero where there are none, and of their weights, in
-// the order taken, the attributes read from the bucketed copy at the neighbours' copy
-// positions: the sums of the plain loop (no fused multiply-add), with fewer steps per
-// neighbour.
+// the order taken, the attributes read from the bucketed copy (of `copies` entries) at the
+// neighbours' copy positions `taken_slot`: the sums of the plain loop (no fused multiply-add),
+// with fewer steps per neighbour.
 template <bool Tints, bool Values>
-__attribute__((target("avx2"))) void copied_sums_avx2(const float* weights, const std::uint32_t* taken_index,
-                                                      size_t taken, const std::uint32_t* copy_slots,
-                                                      const Vec3f* tints, const float* values, __m128& sums_out,
-                                                      float& weight_sum_out)
+__attribute__((target("avx2"))) void copied_sums_avx2(const float* weights, const std::uint32_t* taken_slot,
+                                                      size_t taken, size_t copies, const Vec3f* tints,
+                                                      const float* values, __m128& sums_out, float& weight_sum_out)
 {
     static_assert(sizeof(Vec3f) == 3 * sizeof(float));
     __m128 sums = _mm_setzero_ps();
     float weight_sum = 0.0f;
     for (size_t t = 0; t < taken; ++t) {
-        const size_t a = copy_slots[taken_index[t]];
+        const size_t a = taken_slot[t];
         __m128 attributes;
         if constexpr (Tints) {
+            // The colour and the next one's red in one load (but at the copy's end), the
+            // intensity (or zero) in the place of that red.
             const float* tint = tints[a].data();
-            const __m128 red_green = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tint)));
-            __m128 blue_value = _mm_load_ss(tint + 2);
+            if (a + 1 < copies) [[likely]]
+                attributes = _mm_loadu_ps(tint);
+            else
+                attributes = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tint))),
+                                           _mm_load_ss(tint + 2));
             if constexpr (Values)
-                blue_value = _mm_unpacklo_ps(blue_value, _mm_load_ss(values + a));
-            attributes = _mm_movelh_ps(red_green, blue_value);
+                attributes = _mm_insert_ps(attributes, _mm_load_ss(values + a), 0x30);
+            else
+                attributes = _mm_insert_ps(attributes, attributes, 0x08);
         } else {
             attributes = _mm_setr_ps(0.0f, 0.0f, 0.0f, values[a]);
         }
@@ -612,6 +627,96 @@ __attribute__((target("avx2"))) void copied_sums_avx2(const float* weights, cons
     }
     sums_out = sums;
     weight_sum_out = weight_sum;
+}
+
+// Up to eight samples of one normal smoothed together, one per lane: their positions (lanes
+// without a sample repeat the first one).
+struct SampleLanes
+{
+    alignas(32) float x[8], y[8], z[8];
+};
+
+// The neighbours k that take part in the smoothing of any sample of `lanes` (all with
+// `normal`), in ascending order: their labels (or k) into taken_index (room for count) and the
+// lanes' squared distances into rows (eight per neighbour, room for 8 count); their number.
+// Each lane's squared distances are those of take_neighbours_avx2; a neighbour is left out when
+// it is seen from behind the normal (with capture vectors) or lies at least `far` away in every
+// lane (with a finite intensity, where there are intensities), so that a lane also gets
+// neighbours that are far for it: their weights are zero.
+__attribute__((target("avx2"))) size_t take_lane_neighbours_avx2(const NeighbourData& data, const SampleLanes& lanes,
+                                                                 const Vec3f& normal, float far,
+                                                                 std::uint32_t* taken_index, float* rows,
+                                                                 const std::uint32_t* labels)
+{
+    const __m256 px = _mm256_load_ps(lanes.x), py = _mm256_load_ps(lanes.y), pz = _mm256_load_ps(lanes.z);
+    const __m256 nx = _mm256_set1_ps(normal[0]), ny = _mm256_set1_ps(normal[1]), nz = _mm256_set1_ps(normal[2]);
+    const __m256 limit = _mm256_set1_ps(far);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    size_t taken = 0;
+    for (size_t first = 0; first < data.count; first += 8) {
+        // Per block of eight neighbours: those seen from behind, and those with a finite value.
+        unsigned behind = 0, finite = 0xFFu;
+        if (data.capture_x) {
+            const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(nx, _mm256_loadu_ps(data.capture_x + first)),
+                                                           _mm256_mul_ps(ny, _mm256_loadu_ps(data.capture_y + first))),
+                                             _mm256_mul_ps(nz, _mm256_loadu_ps(data.capture_z + first)));
+            behind = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(dot, _mm256_setzero_ps(), _CMP_LT_OQ)));
+        }
+        if (data.values) {
+            const __m256 v = _mm256_and_ps(_mm256_loadu_ps(data.values + first), magnitude);
+            finite = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(v, infinity, _CMP_LT_OQ)));
+        }
+        const size_t end = std::min<size_t>(8, data.count - first);
+        for (size_t e = 0; e < end; ++e) {
+            const size_t k = first + e;
+            const __m256 dx = _mm256_sub_ps(px, _mm256_broadcast_ss(data.x + k));
+            const __m256 dy = _mm256_sub_ps(py, _mm256_broadcast_ss(data.y + k));
+            const __m256 dz = _mm256_sub_ps(pz, _mm256_broadcast_ss(data.z + k));
+            const __m256 d2 =
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
+            // Not at least `far` away in some lane (a NaN distance counts as near).
+            const bool near = _mm256_movemask_ps(_mm256_cmp_ps(d2, limit, _CMP_NGE_UQ)) != 0;
+            const bool keep = !((behind >> e) & 1u) && (near || !((finite >> e) & 1u));
+            _mm256_storeu_ps(rows + 8 * taken, d2);
+            taken_index[taken] = labels ? labels[k] : std::uint32_t(k);
+            taken += keep ? 1u : 0u;
+        }
+    }
+    return taken;
+}
+
+// The lanes' weighted sums of the `taken` neighbours' colours (with Tints) and intensities
+// (with Values) and of their weights (`weights`, eight per neighbour), in the order taken:
+// out[0 .. 7] red, [8 .. 15] green, [16 .. 23] blue, [24 .. 31] intensity, [32 .. 39] weight,
+// each lane the sums of the plain loop (no fused multiply-add). The attributes are read from
+// the bucketed copy at the copy positions `taken_index` (Copied), else from `attributes` (four
+// per neighbour: colour and intensity).
+template <bool Tints, bool Values, bool Copied>
+__attribute__((target("avx2"))) void lane_sums_avx2(const float* weights, const std::uint32_t* taken_index,
+                                                    size_t taken, const float* attributes, const Vec3f* tints,
+                                                    const float* values, float* out)
+{
+    __m256 red = _mm256_setzero_ps(), green = red, blue = red, value = red, weight_sum = red;
+    for (size_t t = 0; t < taken; ++t) {
+        const __m256 w = _mm256_loadu_ps(weights + 8 * t);
+        const size_t a = taken_index[t];
+        const float* tint = Copied ? (Tints ? tints[a].data() : nullptr) : attributes + 4 * a;
+        const float* v = Copied ? values + a : attributes + 4 * a + 3;
+        if constexpr (Tints) {
+            red = _mm256_add_ps(red, _mm256_mul_ps(w, _mm256_broadcast_ss(tint)));
+            green = _mm256_add_ps(green, _mm256_mul_ps(w, _mm256_broadcast_ss(tint + 1)));
+            blue = _mm256_add_ps(blue, _mm256_mul_ps(w, _mm256_broadcast_ss(tint + 2)));
+        }
+        if constexpr (Values)
+            value = _mm256_add_ps(value, _mm256_mul_ps(w, _mm256_broadcast_ss(v)));
+        weight_sum = _mm256_add_ps(weight_sum, w);
+    }
+    _mm256_storeu_ps(out, red);
+    _mm256_storeu_ps(out + 8, green);
+    _mm256_storeu_ps(out + 16, blue);
+    _mm256_storeu_ps(out + 24, value);
+    _mm256_storeu_ps(out + 32, weight_sum);
 }
 
 }  // namespace
@@ -2639,16 +2744,35 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
         ws.weights.resize(padded + 8);
     }
     const bool vectorised = cpu_has_avx2();
-    for (Sample& q : cell.samples) {
+    const std::uint32_t* order = vectorised ? left_pack_table().order : nullptr;
+    // From the bucketed copy the taken neighbours are listed by their copy positions.
+    const std::uint32_t* labels = ready ? ws.neighborhood_slots.data() : nullptr;
+    // The sample's colour and intensity from the sums of its neighbours' weighted colours and
+    // intensities and of their weights.
+    auto finish = [&](Sample& q, float red, float green, float blue, float value, float weight_sum) {
+        if (weight_sum > 1e-8f) {
+            if (intensities)
+                q.intensity = value / weight_sum;
+            if (colors)
+                q.color = float_to_rgb8(Vec3f(red, green, blue) / weight_sum);
+        } else {
+            // Without weight the sample keeps its own colour and intensity.
+            if (intensities)
+                q.intensity = m_cloud->intensity(q.point_index);
+            if (colors)
+                q.color = (*m_cloud->rgb8())[q.point_index];
+        }
+    };
+    auto smooth_one = [&](Sample& q) {
         const Vec3f pq = (*m_cloud->points())[q.point_index];
         // The neighbours that take part, with their squared distances: beyond `far` the
         // weight is exactly zero, so a far neighbour adds nothing (unless its intensity is not
         // finite) and its slow underflowing exp is skipped; with orientation the neighbours
         // seen from behind the sample's normal are left out.
-        const size_t taken = vectorised
-                                 ? take_neighbours_avx2(data, pq, q.normal, far, ws.taken_index.data(), ws.taken_d2.data())
-                                 : take_neighbours_scalar(data, pq, q.normal, far, ws.taken_index.data(),
-                                                          ws.taken_d2.data());
+        const size_t taken = vectorised ? take_neighbours_avx2(data, pq, q.normal, far, ws.taken_index.data(),
+                                                               ws.taken_d2.data(), order, labels)
+                                        : take_neighbours_scalar(data, pq, q.normal, far, ws.taken_index.data(),
+                                                                 ws.taken_d2.data(), labels);
         gaussian_weights(ws.taken_d2.data(), taken, width2, ws.weights.data());
         // The weighted sums of colour (lanes 0 to 2) and intensity (lane 3) in neighbour order,
         // the attributes read from the copy gathered here, or else from the bucketed copy.
@@ -2664,42 +2788,112 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
                 weight_sum += w;
             }
         } else if (vectorised) {
-            const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
             const Vec3f* tints = sp->tint.data();
             const float* values = sp->value.data();
+            const size_t copies = sp->tint.size();
             if (colors && intensities)
-                copied_sums_avx2<true, true>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+                copied_sums_avx2<true, true>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
             else if (colors)
-                copied_sums_avx2<true, false>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+                copied_sums_avx2<true, false>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
             else
-                copied_sums_avx2<false, true>(weights, taken_index, taken, copy_slots, tints, values, sums, weight_sum);
+                copied_sums_avx2<false, true>(weights, taken_index, taken, copies, tints, values, sums, weight_sum);
         } else {
-            const std::uint32_t* copy_slots = ws.neighborhood_slots.data();
             const Vec3f* tints = colors ? sp->tint.data() : nullptr;
             const float* values = intensities ? sp->value.data() : nullptr;
             for (size_t t = 0; t < taken; ++t) {
                 const float w = weights[t];
-                const size_t a = copy_slots[taken_index[t]];
+                const size_t a = taken_index[t];
                 const Vec3f tint = tints ? tints[a] : Vec3f(0.0f, 0.0f, 0.0f);
                 const __m128 attributes = _mm_setr_ps(tint[0], tint[1], tint[2], values ? values[a] : 0.0f);
                 sums = _mm_add_ps(sums, _mm_mul_ps(_mm_set1_ps(w), attributes));
                 weight_sum += w;
             }
         }
-        if (weight_sum > 1e-8f) {
-            alignas(16) float lanes[4];
-            _mm_store_ps(lanes, sums);
-            if (intensities)
-                q.intensity = lanes[3] / weight_sum;
-            if (colors)
-                q.color = float_to_rgb8(Vec3f(lanes[0], lanes[1], lanes[2]) / weight_sum);
-        } else {
-            // Without weight the sample keeps its own colour and intensity.
-            if (intensities)
-                q.intensity = m_cloud->intensity(q.point_index);
-            if (colors)
-                q.color = (*m_cloud->rgb8())[q.point_index];
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, sums);
+        finish(q, lanes[0], lanes[1], lanes[2], lanes[3], weight_sum);
+    };
+    const size_t sample_count = cell.samples.size();
+    if (!vectorised || sample_count == 1) {
+        for (Sample& q : cell.samples)
+            smooth_one(q);
+        return;
+    }
+    // Several samples: those that leave out the same neighbours (all of them without capture
+    // vectors, else those with the same normal) up to eight at a time, one per lane; a sample
+    // left alone on its own. Every lane sums the neighbours its own smoothing takes, in the same
+    // order, and zero weights for the others, which change no sum (every attribute taking part
+    // with a zero weight is finite, and no sum is -0).
+    std::vector<std::uint32_t>& lane_order = ws.lane_order;
+    lane_order.clear();
+    if (!data.capture_x) {
+        for (size_t i = 0; i < sample_count; ++i)
+            lane_order.push_back(std::uint32_t(i));
+    } else {
+        // By normal (bit for bit), in order of first appearance; a cell has few normals.
+        auto same = [](const Vec3f& a, const Vec3f& b) { return std::memcmp(a.data(), b.data(), sizeof(Vec3f)) == 0; };
+        InlineVector<Vec3f, 4> normals;
+        for (const Sample& q : cell.samples)
+            if (std::none_of(normals.begin(), normals.end(), [&](const Vec3f& n) { return same(n, q.normal); }))
+                normals.push_back(q.normal);
+        for (const Vec3f& n : normals)
+            for (size_t i = 0; i < sample_count; ++i)
+                if (same(cell.samples[i].normal, n))
+                    lane_order.push_back(std::uint32_t(i));
+    }
+    if (ws.lane_d2.size() < 8 * padded + 8) {
+        ws.lane_d2.resize(8 * padded + 8);
+        ws.lane_weights.resize(8 * padded + 8);
+    }
+    for (size_t first = 0; first < sample_count;) {
+        const Vec3f normal = cell.samples[lane_order[first]].normal;
+        size_t last = first + 1;
+        while (last < sample_count && last - first < 8 &&
+               (!data.capture_x ||
+                std::memcmp(cell.samples[lane_order[last]].normal.data(), normal.data(), sizeof(Vec3f)) == 0))
+            ++last;
+        const size_t lanes_used = last - first;
+        if (lanes_used == 1) {
+            smooth_one(cell.samples[lane_order[first]]);
+            first = last;
+            continue;
         }
+        SampleLanes lanes;
+        for (size_t lane = 0; lane < 8; ++lane) {
+            const size_t pick = lane < lanes_used ? lane : 0;
+            const Vec3f& p = (*m_cloud->points())[cell.samples[lane_order[first + pick]].point_index];
+            lanes.x[lane] = p[0];
+            lanes.y[lane] = p[1];
+            lanes.z[lane] = p[2];
+        }
+        const size_t taken = take_lane_neighbours_avx2(data, lanes, normal, far, ws.taken_index.data(),
+                                                       ws.lane_d2.data(), labels);
+        gaussian_weights_with_zeros(ws.lane_d2.data(), 8 * taken, width2, ws.lane_weights.data());
+        alignas(32) float sums[40];
+        const float* weights = ws.lane_weights.data();
+        const std::uint32_t* taken_index = ws.taken_index.data();
+        const float* attributes = ws.near_attributes.data();
+        const Vec3f* tints = ready && colors ? sp->tint.data() : nullptr;
+        const float* values = ready && intensities ? sp->value.data() : nullptr;
+        if (ready) {
+            if (colors && intensities)
+                lane_sums_avx2<true, true, true>(weights, taken_index, taken, attributes, tints, values, sums);
+            else if (colors)
+                lane_sums_avx2<true, false, true>(weights, taken_index, taken, attributes, tints, values, sums);
+            else
+                lane_sums_avx2<false, true, true>(weights, taken_index, taken, attributes, tints, values, sums);
+        } else {
+            if (colors && intensities)
+                lane_sums_avx2<true, true, false>(weights, taken_index, taken, attributes, tints, values, sums);
+            else if (colors)
+                lane_sums_avx2<true, false, false>(weights, taken_index, taken, attributes, tints, values, sums);
+            else
+                lane_sums_avx2<false, true, false>(weights, taken_index, taken, attributes, tints, values, sums);
+        }
+        for (size_t lane = 0; lane < lanes_used; ++lane)
+            finish(cell.samples[lane_order[first + lane]], sums[lane], sums[8 + lane], sums[16 + lane], sums[24 + lane],
+                   sums[32 + lane]);
+        first = last;
     }
 }
 

@@ -207,6 +207,10 @@ public:
         // The neighbours of one sample that take part in its smoothing, and their weights.
         std::vector<std::uint32_t> taken_index;
         std::vector<float> taken_d2, weights;
+        // Samples smoothed together: the cell's samples grouped by normal, and the lanes'
+        // squared distances and weights (eight per neighbour).
+        std::vector<std::uint32_t> lane_order;
+        std::vector<float> lane_d2, lane_weights;
         // Radius search over the bucketed copy: the buckets of the 3 x 3 x 3 around the last
         // bucket asked for that hold points (coordinates and number), and the point ranges of
         // the last search.

@@ -10,6 +10,7 @@
 // 15 mm (about 650 neighbours per cell), with a digest of the written cloud;
 // BM_OrderLatticeHits orders one cell's radius hits of that case, BM_LatticeNeighbourhoods
 // finds, ranks and gathers the neighbourhoods of all its cells.
+#include "SurfaceReconstruction/GaussianWeights.h"
 #include "SurfaceReconstruction/GridNormals.h"
 
 #include "PointCloud/PointData.h"
@@ -386,6 +387,56 @@ struct GridNormalsSearchProbe
         }
         return neighbours;
     }
+    // The smoothing alone: every cell's neighbourhood gathered again (untimed) and its samples,
+    // as the cell's processing made them (`samples`, per cell in processing order), smoothed
+    // over it; the seconds spent smoothing, and a digest of the smoothed colours and
+    // intensities. `again` adds the seconds of smoothing each cell once more right after (its
+    // neighbours in cache).
+    static double smooth_all(const GridNormals& normals, GridNormals::Workspace& ws,
+                             const std::vector<std::vector<GridNormals::Sample>>& samples, std::uint64_t& digest,
+                             double& again)
+    {
+        double seconds = 0.0;
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        size_t c = 0;
+        for (GridNormals::Cell* cell : normals.m_bucket_order) {
+            const std::vector<GridNormals::Sample>& made = samples[c++];
+            if (!normals.prepare_cell(ws, *cell))
+                continue;
+            for (const GridNormals::Sample& sample : made)
+                cell->samples.push_back(sample);
+            const auto start = std::chrono::steady_clock::now();
+            normals.smooth_attributes(ws, *cell, ws.neighborhood, normals.m_orient ? &ws.finder.view_vectors : nullptr);
+            const auto end = std::chrono::steady_clock::now();
+            seconds += std::chrono::duration<double>(end - start).count();
+            normals.smooth_attributes(ws, *cell, ws.neighborhood, normals.m_orient ? &ws.finder.view_vectors : nullptr);
+            again += std::chrono::duration<double>(std::chrono::steady_clock::now() - end).count();
+            for (const GridNormals::Sample& sample : cell->samples) {
+                const std::uint32_t bits[2] = {std::bit_cast<std::uint32_t>(sample.intensity),
+                                               std::uint32_t(sample.color[0]) | std::uint32_t(sample.color[1]) << 8 |
+                                                   std::uint32_t(sample.color[2]) << 16};
+                for (std::uint32_t b : bits)
+                    h = (h ^ b) * 0x100000001b3ull;
+            }
+        }
+        digest = h;
+        return seconds;
+    }
+    // Every cell processed once (in processing order, with the smoothing width that
+    // process_cells sets), its samples kept.
+    static std::vector<std::vector<GridNormals::Sample>> samples_of_all(GridNormals& normals,
+                                                                       GridNormals::Workspace& ws)
+    {
+        const double width = normals.m_cell_size / 3.0;
+        normals.m_zero_weight_width2 = width * width;
+        normals.m_zero_weight_d2 = GridNormals::zero_weight_distance(normals.m_zero_weight_width2);
+        std::vector<std::vector<GridNormals::Sample>> samples;
+        for (GridNormals::Cell* cell : normals.m_bucket_order) {
+            normals.process_cell(ws, *cell);
+            samples.emplace_back(cell->samples.begin(), cell->samples.end());
+        }
+        return samples;
+    }
 };
 
 }  // namespace Xol
@@ -407,8 +458,62 @@ void BM_LatticeNeighbourhoods(benchmark::State& state)
     state.counters["neighbours"] = double(neighbours);
 }
 
+// The smoothing of colours and intensities on the lattice (one sample per cell, as in the
+// import), and with three sub-cells along each axis (several samples per cell); the time per
+// cell is that of the smoothing alone ("cached": of smoothing the cell once more right after).
+void BM_LatticeSmoothing(benchmark::State& state)
+{
+    static PointData room = make_lattice_room();
+    NormalAndClipline params;
+    params.set_defaults(0.015);
+    params.grid_subdivisions = int(state.range(0));
+    PointData cloud = room;
+    GridNormals estimator(&cloud, params, nullptr, false);
+    estimator.build_cells();
+    GridNormals::Workspace ws;
+    const auto samples = GridNormalsSearchProbe::samples_of_all(estimator, ws);
+    size_t count = 0;
+    for (const auto& cell : samples)
+        count += cell.size();
+    std::uint64_t digest = 0;
+    double again = 0.0;
+    for (auto _ : state)
+        state.SetIterationTime(GridNormalsSearchProbe::smooth_all(estimator, ws, samples, digest, again));
+    state.counters["cached ns/cell"] = again * 1e9 / (double(samples.size()) * double(state.iterations()));
+    state.counters["cells"] = double(samples.size());
+    state.counters["samples"] = double(count);
+    state.counters["ns/cell"] = benchmark::Counter(double(samples.size()) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    char label[32];
+    std::snprintf(label, sizeof(label), "digest %016llx", static_cast<unsigned long long>(digest));
+    state.SetLabel(label);
+}
+
+// The smoothing weights of one sample's neighbours on the lattice: 240 squared distances below
+// the cut-off (3.4 cells of 15 mm), per weight.
+void BM_GaussianWeights(benchmark::State& state)
+{
+    const double width = 0.015 / 3.0;
+    std::mt19937 engine(5);
+    std::uniform_real_distribution<float> distance(0.0f, 0.05f);
+    std::vector<float> d2(240), w(240);
+    for (float& v : d2) {
+        const float d = distance(engine);
+        v = d * d;
+    }
+    for (auto _ : state) {
+        gaussian_weights(d2.data(), d2.size(), width * width, w.data());
+        benchmark::DoNotOptimize(w.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/weight"] = benchmark::Counter(double(d2.size()) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_GaussianWeights);
+BENCHMARK(BM_LatticeSmoothing)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LatticeNeighbourhoods)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderLatticeHits);
 BENCHMARK(BM_GridNormalsBuildCells)->Unit(benchmark::kMillisecond);

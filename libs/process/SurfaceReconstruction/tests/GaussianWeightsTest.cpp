@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 using namespace Xol;
@@ -16,10 +17,17 @@ namespace {
 // Every weight against std::exp of the same exponent, compared bit for bit; squared distances
 // in float or double.
 template <class T>
-size_t weights_differing(const std::vector<T>& d2, double width2)
+size_t weights_differing(const std::vector<T>& d2, double width2, bool with_zeros = false)
 {
     std::vector<float> w(d2.size(), -1.0f);
-    gaussian_weights(d2.data(), d2.size(), width2, w.data());
+    if constexpr (std::is_same_v<T, float>) {
+        if (with_zeros)
+            gaussian_weights_with_zeros(d2.data(), d2.size(), width2, w.data());
+        else
+            gaussian_weights(d2.data(), d2.size(), width2, w.data());
+    } else {
+        gaussian_weights(d2.data(), d2.size(), width2, w.data());
+    }
     size_t differ = 0;
     for (size_t i = 0; i < d2.size(); ++i) {
         const float expected = std::exp(-static_cast<float>(double(d2[i]) / width2));
@@ -42,6 +50,7 @@ TEST(GaussianWeightsTest, WeightsAreTheLibraryExponentialBitForBit)
     sweep.push_back(std::numeric_limits<float>::infinity());
     sweep.push_back(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(weights_differing(sweep, 1.0), 0u);
+    EXPECT_EQ(weights_differing(sweep, 1.0, true), 0u);
 
     std::mt19937 engine(3);
     struct Case { double width; float radius; size_t count; };
@@ -58,7 +67,8 @@ TEST(GaussianWeightsTest, WeightsAreTheLibraryExponentialBitForBit)
     }
 }
 
-// The neighbourhood of the cut-off, where the exponent passes -88 and the weight underflows.
+// The neighbourhood of the cut-off, where the exponent passes -88 and the weight underflows,
+// also where the weights that are zero are set without the library.
 TEST(GaussianWeightsTest, UnderflowingWeightsMatchToo)
 {
     const double width2 = 0.005 * 0.005;
@@ -66,6 +76,7 @@ TEST(GaussianWeightsTest, UnderflowingWeightsMatchToo)
     for (float e = 80.0f; e < 110.0f; e += 0.0137f)
         d2.push_back(float(double(e) * width2));
     EXPECT_EQ(weights_differing(d2, width2), 0u);
+    EXPECT_EQ(weights_differing(d2, width2, true), 0u);
     std::vector<float> w(d2.size());
     gaussian_weights(d2.data(), d2.size(), width2, w.data());
     EXPECT_EQ(w.back(), 0.0f);

@@ -1031,6 +1031,118 @@ TEST(GridNormalsTest, SmoothingIsTheWeightedMeanOfTheNeighbours)
     }
 }
 
+// Several samples of a cell are smoothed together (up to eight at a time, by normal with
+// orientation); each gets the colour and intensity of the plain weighted mean and of its
+// smoothing alone, bit for bit: groups of 2 to 17 samples with one, two or three normals,
+// neighbours behind the normals and beyond the cut-off, with and without colours, with float,
+// 8-bit and no intensities, and a far neighbour with a NaN intensity.
+TEST(GridNormalsTest, SamplesSmoothedTogetherAreSmoothedAsAlone)
+{
+    enum Values { None, Float, Bytes };
+    struct Case { bool orient; bool colors; Values values; size_t samples; int normals; bool nan_far; };
+    const Case cases[] = {
+        {true, true, Float, 2, 1, false},   {true, true, Float, 17, 3, false},  {false, true, Float, 9, 2, false},
+        {true, true, None, 8, 1, false},    {true, false, Float, 11, 2, false}, {false, false, Bytes, 16, 1, false},
+        {true, true, Bytes, 5, 3, false},   {false, true, Float, 3, 1, true},   {true, false, Float, 12, 2, true},
+    };
+    const Vec3f normals[3] = {Vec3f(0.0f, 0.0f, 1.0f), Vec3f(0.0f, 0.0f, -1.0f), Vec3f(0.6f, 0.0f, 0.8f)};
+    for (const Case& c : cases) {
+        std::mt19937 engine(21);
+        std::uniform_real_distribution<float> unit(-0.09f, 0.09f);
+        PointData cloud;
+        cloud.request_points();
+        if (c.colors)
+            cloud.request_colors();
+        int handle = -1;
+        if (c.values == Float)
+            cloud.add_property<float>(handle, "Intensities32");
+        if (c.values == Bytes)
+            cloud.add_intensities8();
+        cloud.add_property<unsigned int>(handle, "PoseIndices");
+        const size_t n = 700;
+        cloud.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            (*cloud.points())[i] = Vec3f(unit(engine), unit(engine), 0.25f * unit(engine));
+            if (c.colors)
+                (*cloud.rgb8())[i] = Vec3uc(engine() & 255u, engine() & 255u, engine() & 255u);
+            if (c.values == Float)
+                (*cloud.intensities32())[i] = float(engine() % 1000u) / 999.0f;
+            if (c.values == Bytes)
+                (*cloud.intensities8())[i] = static_cast<unsigned char>(engine() & 255u);
+            (*cloud.pose_indices())[i] = i % 3 == 0 ? 1u : 0u;
+        }
+        (*cloud.points())[n - 1] = Vec3f(0.3f, 0.3f, 0.0f);  // far from every sample
+        if (c.nan_far)
+            (*cloud.intensities32())[n - 1] = std::numeric_limits<float>::quiet_NaN();
+        cloud.trajectory().resize(2);
+        cloud.trajectory()[0].position = Vec3d(0.0, 0.0, 1.0);
+        cloud.trajectory()[1].position = Vec3d(0.0, 0.0, -1.0);
+        NormalAndClipline params = test_params();
+        params.computation_grid_size = 0.03f;
+        params.orient_normals = c.orient;
+        GridNormals estimator(&cloud, params, nullptr, false);
+        estimator.build_cells();
+
+        std::vector<std::uint64_t> neighborhood;
+        for (size_t k = 0; k < 509; ++k)
+            neighborhood.push_back((k * 41) % (n - 1));
+        neighborhood.back() = n - 1;
+        GridNormals::Cell cell;
+        for (size_t k = 0; k < c.samples; ++k) {
+            GridNormals::Sample sample;
+            sample.point_index = (k * 13) % 60;
+            sample.normal = normals[(k * 7) % size_t(c.normals)];
+            cell.samples.push_back(sample);
+        }
+        estimator.smooth_attributes(cell, neighborhood);
+
+        const double width = double(params.computation_grid_size) / 3.0;
+        const std::string label = std::to_string(c.samples) + " samples, " + std::to_string(c.normals) + " normals";
+        size_t spoiled = 0;
+        for (const GridNormals::Sample& q : cell.samples) {
+            GridNormals::Cell alone;
+            alone.samples.push_back(GridNormals::Sample{q.point_index, q.normal});
+            estimator.smooth_attributes(alone, neighborhood);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(q.intensity), std::bit_cast<std::uint32_t>(alone.samples[0].intensity))
+                << label;
+            EXPECT_EQ(q.color, alone.samples[0].color) << label;
+
+            const Vec3f pq = (*cloud.points())[q.point_index];
+            float weight_sum = 0.0f, intensity_sum = 0.0f;
+            Vec3f color_sum(0.0f, 0.0f, 0.0f);
+            size_t zero = 0, behind = 0;
+            for (std::uint64_t j : neighborhood) {
+                const Vec3d view = cloud.vector_to_capture_origin(j);
+                if (c.orient && q.normal.dot(Vec3f(float(view[0]), float(view[1]), float(view[2]))) < 0.0f) {
+                    ++behind;
+                    continue;
+                }
+                const float d2 = (pq - (*cloud.points())[j]).sqrnorm();
+                const float w = std::exp(-static_cast<float>(double(d2) / (width * width)));
+                zero += w == 0.0f ? 1 : 0;
+                if (c.values != None)
+                    intensity_sum += w * cloud.intensity(j);
+                if (c.colors)
+                    color_sum += w * rgb8_to_float((*cloud.rgb8())[j]);
+                weight_sum += w;
+            }
+            EXPECT_GT(zero, 0u) << label;
+            EXPECT_TRUE(!c.orient || behind > 0) << label;
+            ASSERT_GT(weight_sum, 1e-8f);
+            // A NaN intensity of a neighbour taking part spoils the mean even with a zero weight.
+            const float intensity = intensity_sum / weight_sum;
+            spoiled += std::isnan(intensity) ? 1 : 0;
+            if (std::isnan(intensity))
+                EXPECT_TRUE(std::isnan(q.intensity)) << label;
+            else if (c.values != None)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(q.intensity), std::bit_cast<std::uint32_t>(intensity)) << label;
+            if (c.colors)
+                EXPECT_EQ(q.color, float_to_rgb8(color_sum / weight_sum)) << label;
+        }
+        EXPECT_EQ(spoiled > 0, c.nan_far) << label;
+    }
+}
+
 namespace Xol {
 
 // The bucketed radius search of an estimator after build_cells: the cloud indices of its hits,
@@ -1074,7 +1186,7 @@ struct GridNormalsSearchProbe
     // processing does it after prepare.
     static void smooth(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
     {
-        normals.smooth_attributes(ws, cell, ws.neighborhood, nullptr);
+        normals.smooth_attributes(ws, cell, ws.neighborhood, normals.m_orient ? &ws.finder.view_vectors : nullptr);
     }
 };
 
@@ -1156,11 +1268,12 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
 
 // After the bucketed search the smoothing reads the neighbours' colours and intensities from
 // the bucketed copy; its means are those of the smoothing that reads them from the cloud, bit
-// for bit, with colours and intensities, colours only and intensities only.
+// for bit, with colours and intensities, colours only and intensities only, and with
+// orientation (two normals); every sample alone on the copy gets the same.
 TEST(GridNormalsTest, SmoothingFromTheBucketedCopyIsTheSmoothingFromTheCloud)
 {
-    struct Case { bool colors; bool intensities; };
-    const Case cases[] = {{true, true}, {true, false}, {false, true}};
+    struct Case { bool colors; bool intensities; bool orient = false; };
+    const Case cases[] = {{true, true}, {true, false}, {false, true}, {true, true, true}};
     for (const Case& c : cases) {
         std::mt19937 engine(11);
         std::uniform_real_distribution<float> unit(-0.1f, 0.1f);
@@ -1181,9 +1294,17 @@ TEST(GridNormalsTest, SmoothingFromTheBucketedCopyIsTheSmoothingFromTheCloud)
             if (c.intensities)
                 (*cloud.intensities32())[i] = float(engine() % 1000u) / 999.0f;
         }
+        if (c.orient) {
+            cloud.add_property<unsigned int>(handle, "PoseIndices");
+            for (size_t i = 0; i < n; ++i)
+                (*cloud.pose_indices())[i] = i % 3 == 0 ? 1u : 0u;
+            cloud.trajectory().resize(2);
+            cloud.trajectory()[0].position = Vec3d(0.0, 0.0, 1.0);
+            cloud.trajectory()[1].position = Vec3d(0.0, 0.0, -1.0);
+        }
         NormalAndClipline params;
         params.set_defaults(0.005);
-        params.orient_normals = false;
+        params.orient_normals = c.orient;
         GridNormals estimator(&cloud, params, nullptr, false);
         estimator.build_cells();
 
@@ -1202,7 +1323,7 @@ TEST(GridNormalsTest, SmoothingFromTheBucketedCopyIsTheSmoothingFromTheCloud)
             for (size_t i : cell.point_indices) {
                 GridNormals::Sample sample;
                 sample.point_index = i;
-                sample.normal = Vec3f(0.0f, 0.0f, 1.0f);
+                sample.normal = Vec3f(0.0f, 0.0f, c.orient && i % 2 == 1 ? -1.0f : 1.0f);
                 cell.samples.push_back(sample);
             }
             GridNormals::Cell plain;
@@ -1214,8 +1335,15 @@ TEST(GridNormalsTest, SmoothingFromTheBucketedCopyIsTheSmoothingFromTheCloud)
             for (size_t k = 0; k < cell.samples.size(); ++k) {
                 EXPECT_EQ(std::bit_cast<std::uint32_t>(cell.samples[k].intensity),
                           std::bit_cast<std::uint32_t>(plain.samples[k].intensity))
-                    << c.colors << c.intensities;
-                EXPECT_EQ(cell.samples[k].color, plain.samples[k].color) << c.colors << c.intensities;
+                    << c.colors << c.intensities << c.orient;
+                EXPECT_EQ(cell.samples[k].color, plain.samples[k].color) << c.colors << c.intensities << c.orient;
+                GridNormals::Cell alone;
+                alone.samples.push_back(GridNormals::Sample{cell.samples[k].point_index, cell.samples[k].normal});
+                GridNormalsSearchProbe::smooth(estimator, ws, alone);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(cell.samples[k].intensity),
+                          std::bit_cast<std::uint32_t>(alone.samples[0].intensity))
+                    << c.colors << c.intensities << c.orient;
+                EXPECT_EQ(cell.samples[k].color, alone.samples[0].color) << c.colors << c.intensities << c.orient;
             }
             ++checked;
         }
