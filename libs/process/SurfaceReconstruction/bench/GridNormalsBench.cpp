@@ -399,7 +399,7 @@ struct GridNormalsSearchProbe
         double seconds = 0.0;
         std::uint64_t h = 0xcbf29ce484222325ull;
         size_t c = 0;
-        for (GridNormals::Cell* cell : normals.m_bucket_order) {
+        for (GridNormals::Cell* cell : normals.bucket_ordered_cells()) {
             const std::vector<GridNormals::Sample>& made = samples[c++];
             if (!normals.prepare_cell(ws, *cell))
                 continue;
@@ -431,7 +431,7 @@ struct GridNormalsSearchProbe
         normals.m_zero_weight_width2 = width * width;
         normals.m_zero_weight_d2 = GridNormals::zero_weight_distance(normals.m_zero_weight_width2);
         std::vector<std::vector<GridNormals::Sample>> samples;
-        for (GridNormals::Cell* cell : normals.m_bucket_order) {
+        for (GridNormals::Cell* cell : normals.bucket_ordered_cells()) {
             normals.process_cell(ws, *cell);
             samples.emplace_back(cell->samples.begin(), cell->samples.end());
         }
