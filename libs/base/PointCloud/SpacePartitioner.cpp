@@ -42,6 +42,25 @@ struct CellKey
     }
 };
 
+// The voxel of edge v that holds p (the nearest voxel centre), and the squared distance from p
+// to that centre.
+struct VoxelAt
+{
+    std::int64_t x, y, z;
+    float centre_distance2(const Vec3f& p, float v) const
+    {
+        const Vec3f centre(static_cast<float>(x) * v, static_cast<float>(y) * v, static_cast<float>(z) * v);
+        const Vec3f d = centre - p;
+        return dot(d, d);
+    }
+};
+
+inline VoxelAt voxel_at(const Vec3f& p, float v)
+{
+    return {static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f)), static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f)),
+            static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f))};
+}
+
 // Voxel keys of one cell span fewer than 2^21 voxels per axis (see kMaxVoxelsPerCellEdge), so
 // their low 21 bits per axis identify a voxel within the cell.
 std::uint64_t pack_voxel_key(std::int64_t x, std::int64_t y, std::int64_t z)
@@ -148,13 +167,9 @@ void select_representatives(const Vec3f* points, const Vec3f* normals, const siz
     for (size_t j = 0; j < count; ++j) {
         const Vec3f& p = points[input[j]];
         const Vec3f& n = normals[input[j]];
-        const std::int64_t kx = static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f));
-        const std::int64_t ky = static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f));
-        const std::int64_t kz = static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f));
-        const Vec3f centre(static_cast<float>(kx) * v, static_cast<float>(ky) * v, static_cast<float>(kz) * v);
-        const Vec3f d = centre - p;
-        const float u = dot(d, d);
-        auto [it, inserted] = map.try_emplace(pack_voxel_key(kx, ky, kz), static_cast<std::uint32_t>(voxels.size()));
+        const VoxelAt at = voxel_at(p, v);
+        const float u = at.centre_distance2(p, v);
+        auto [it, inserted] = map.try_emplace(pack_voxel_key(at.x, at.y, at.z), static_cast<std::uint32_t>(voxels.size()));
         if (inserted) {
             voxels.push_back(new_voxel(j, u, n));
             continue;
@@ -191,10 +206,8 @@ void select_representatives_shared(const Vec3f* points, const Vec3f* normals, co
 #pragma omp for schedule(static)
     for (std::int64_t j = 0; j < static_cast<std::int64_t>(count); ++j) {
         const Vec3f& p = points[input[j]];
-        const std::int64_t kx = static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f));
-        const std::int64_t ky = static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f));
-        const std::int64_t kz = static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f));
-        const std::uint64_t key = pack_voxel_key(kx, ky, kz);
+        const VoxelAt at = voxel_at(p, v);
+        const std::uint64_t key = pack_voxel_key(at.x, at.y, at.z);
         const std::uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> 32;
         keys[size_t(j)] = key;
         owners[size_t(j)] = static_cast<std::uint8_t>((h * threads) >> 32);
@@ -210,12 +223,8 @@ void select_representatives_shared(const Vec3f* points, const Vec3f* normals, co
             continue;
         const Vec3f& p = points[input[j]];
         const Vec3f& n = normals[input[j]];
-        const std::int64_t kx = static_cast<std::int64_t>(std::floor(p[0] / v + 0.5f));
-        const std::int64_t ky = static_cast<std::int64_t>(std::floor(p[1] / v + 0.5f));
-        const std::int64_t kz = static_cast<std::int64_t>(std::floor(p[2] / v + 0.5f));
-        const Vec3f centre(static_cast<float>(kx) * v, static_cast<float>(ky) * v, static_cast<float>(kz) * v);
-        const Vec3f d = centre - p;
-        const float u = dot(d, d);
+        const VoxelAt at = voxel_at(p, v);
+        const float u = at.centre_distance2(p, v);
         auto [it, inserted] = map.try_emplace(keys[j], static_cast<std::uint32_t>(voxels.size()));
         if (inserted) {
             voxels.push_back(new_voxel(static_cast<std::int64_t>(j), u, n));
