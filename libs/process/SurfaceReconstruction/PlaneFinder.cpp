@@ -536,6 +536,36 @@ inline __attribute__((always_inline)) Vec3d moments_mean(const Points& points, s
     return Vec3d(sum[0] / n, sum[1] / n, sum[2] / n);
 }
 
+// The lane sums of the products of the centred coordinates of `blocks` blocks of four points
+// (load(b, x, y, z) gives block b) as finish_moments takes them: xx, xy, xz, yy, yz, zz.
+template <class Load>
+__attribute__((target("avx2"), always_inline)) inline void centred_products_avx2(size_t blocks, const Vec3d& mean,
+                                                                                 const Load& load,
+                                                                                 double (&scatter)[6][4])
+{
+    const __m256d mx = _mm256_set1_pd(mean[0]), my = _mm256_set1_pd(mean[1]), mz = _mm256_set1_pd(mean[2]);
+    __m256d xx = _mm256_setzero_pd(), xy = xx, xz = xx, yy = xx, yz = xx, zz = xx;
+    for (size_t b = 0; b < blocks; ++b) {
+        __m256d px, py, pz;
+        load(b, px, py, pz);
+        const __m256d dx = _mm256_sub_pd(px, mx);
+        const __m256d dy = _mm256_sub_pd(py, my);
+        const __m256d dz = _mm256_sub_pd(pz, mz);
+        xx = _mm256_add_pd(xx, _mm256_mul_pd(dx, dx));
+        xy = _mm256_add_pd(xy, _mm256_mul_pd(dx, dy));
+        xz = _mm256_add_pd(xz, _mm256_mul_pd(dx, dz));
+        yy = _mm256_add_pd(yy, _mm256_mul_pd(dy, dy));
+        yz = _mm256_add_pd(yz, _mm256_mul_pd(dy, dz));
+        zz = _mm256_add_pd(zz, _mm256_mul_pd(dz, dz));
+    }
+    _mm256_store_pd(scatter[0], xx);
+    _mm256_store_pd(scatter[1], xy);
+    _mm256_store_pd(scatter[2], xz);
+    _mm256_store_pd(scatter[3], yy);
+    _mm256_store_pd(scatter[4], yz);
+    _mm256_store_pd(scatter[5], zz);
+}
+
 // point_moments with AVX: the blocks of four points as twelve contiguous doubles for the
 // sums, turned into x, y and z vectors for the scatter (no fused multiply-add, which would
 // round differently from the scalar form).
@@ -557,28 +587,10 @@ __attribute__((target("avx2"))) bool point_moments_avx2(const Vec3d* points, siz
     _mm256_store_pd(lanes + 4, s1);
     _mm256_store_pd(lanes + 8, s2);
     mean = moments_mean(points, count, 4 * blocks, lanes);
-    const __m256d mx = _mm256_set1_pd(mean[0]), my = _mm256_set1_pd(mean[1]), mz = _mm256_set1_pd(mean[2]);
-    __m256d xx = _mm256_setzero_pd(), xy = xx, xz = xx, yy = xx, yz = xx, zz = xx;
-    for (size_t b = 0; b < blocks; ++b) {
-        __m256d px, py, pz;
-        load_four_points(flat + 12 * b, px, py, pz);
-        const __m256d dx = _mm256_sub_pd(px, mx);
-        const __m256d dy = _mm256_sub_pd(py, my);
-        const __m256d dz = _mm256_sub_pd(pz, mz);
-        xx = _mm256_add_pd(xx, _mm256_mul_pd(dx, dx));
-        xy = _mm256_add_pd(xy, _mm256_mul_pd(dx, dy));
-        xz = _mm256_add_pd(xz, _mm256_mul_pd(dx, dz));
-        yy = _mm256_add_pd(yy, _mm256_mul_pd(dy, dy));
-        yz = _mm256_add_pd(yz, _mm256_mul_pd(dy, dz));
-        zz = _mm256_add_pd(zz, _mm256_mul_pd(dz, dz));
-    }
     alignas(32) double scatter[6][4];
-    _mm256_store_pd(scatter[0], xx);
-    _mm256_store_pd(scatter[1], xy);
-    _mm256_store_pd(scatter[2], xz);
-    _mm256_store_pd(scatter[3], yy);
-    _mm256_store_pd(scatter[4], yz);
-    _mm256_store_pd(scatter[5], zz);
+    centred_products_avx2(blocks, mean, [flat](size_t b, __m256d& x, __m256d& y, __m256d& z)
+                              __attribute__((target("avx2"), always_inline)) { load_four_points(flat + 12 * b, x, y, z); },
+                          scatter);
     finish_moments(points, count, 4 * blocks, scatter, mean, covariance);
     return true;
 }
@@ -645,26 +657,14 @@ __attribute__((target("avx2"))) bool point_moments_avx2(const FloatPoints& point
         for (int c = 0; c < 3; ++c)
             lanes[3 * l + c] = by_coordinate[c][l];
     mean = moments_mean(points, count, 4 * blocks, lanes);
-    const __m256d mx = _mm256_set1_pd(mean[0]), my = _mm256_set1_pd(mean[1]), mz = _mm256_set1_pd(mean[2]);
-    __m256d xx = _mm256_setzero_pd(), xy = xx, xz = xx, yy = xx, yz = xx, zz = xx;
-    for (size_t b = 0; b < blocks; ++b) {
-        const __m256d dx = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(xs + 4 * b)), mx);
-        const __m256d dy = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(ys + 4 * b)), my);
-        const __m256d dz = _mm256_sub_pd(_mm256_cvtps_pd(_mm_loadu_ps(zs + 4 * b)), mz);
-        xx = _mm256_add_pd(xx, _mm256_mul_pd(dx, dx));
-        xy = _mm256_add_pd(xy, _mm256_mul_pd(dx, dy));
-        xz = _mm256_add_pd(xz, _mm256_mul_pd(dx, dz));
-        yy = _mm256_add_pd(yy, _mm256_mul_pd(dy, dy));
-        yz = _mm256_add_pd(yz, _mm256_mul_pd(dy, dz));
-        zz = _mm256_add_pd(zz, _mm256_mul_pd(dz, dz));
-    }
     alignas(32) double scatter[6][4];
-    _mm256_store_pd(scatter[0], xx);
-    _mm256_store_pd(scatter[1], xy);
-    _mm256_store_pd(scatter[2], xz);
-    _mm256_store_pd(scatter[3], yy);
-    _mm256_store_pd(scatter[4], yz);
-    _mm256_store_pd(scatter[5], zz);
+    centred_products_avx2(blocks, mean, [xs, ys, zs](size_t b, __m256d& x, __m256d& y, __m256d& z)
+                              __attribute__((target("avx2"), always_inline)) {
+                                  x = _mm256_cvtps_pd(_mm_loadu_ps(xs + 4 * b));
+                                  y = _mm256_cvtps_pd(_mm_loadu_ps(ys + 4 * b));
+                                  z = _mm256_cvtps_pd(_mm_loadu_ps(zs + 4 * b));
+                              },
+                          scatter);
     finish_moments(points, count, 4 * blocks, scatter, mean, covariance);
     return true;
 }
