@@ -205,6 +205,47 @@ inline void add_products(double* p, double x, double y, double z)
     p[5] += y * z;
 }
 
+// The sums of a region's members relative to a reference point: offsets and their products,
+// normals and their products, and the longest squared normal.
+struct MemberSums
+{
+    double s[3] = {0.0, 0.0, 0.0}, pp[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, mm[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    double ns[3] = {0.0, 0.0, 0.0};
+    double longest = 0.0;
+
+    // Offset (x, y, z) from the reference and normal (a, b, c) of one member.
+    void add(double x, double y, double z, double a, double b, double c)
+    {
+        s[0] += x;
+        s[1] += y;
+        s[2] += z;
+        add_products(pp, x, y, z);
+        const double l2 = a * a + b * b + c * c;
+        longest = std::max(longest, l2);
+        add_products(mm, a, b, c);
+        ns[0] += a;
+        ns[1] += b;
+        ns[2] += c;
+    }
+
+    // Sets the sums of m, unless a normal is longer than unit length or a sum is not finite.
+    template <class Moments>
+    void store(Moments& m) const
+    {
+        const double length2 = pp[0] + pp[1] + pp[2];
+        // Non-finite sums (a broken point or normal) fail the tests below as well.
+        if (!(longest <= 1.000001) || !std::isfinite(length2) || !std::isfinite(mm[0] + mm[1] + mm[2])) return;
+        m.offsetSum = Vec3d(s[0], s[1], s[2]);
+        for (int i = 0; i < 6; ++i) {
+            m.offsetProducts[i] = pp[i];
+            m.normalProducts[i] = mm[i];
+        }
+        m.offsetLength2 = length2;
+        m.memberNormalSum = Vec3d(ns[0], ns[1], ns[2]);
+        m.sumsUsable = std::isfinite(ns[0] + ns[1] + ns[2]);
+    }
+};
+
 float queue_error(double e)
 {
     return std::isnan(e) ? kNoError : float(e);
@@ -883,9 +924,7 @@ VarShapeApproxT<Data, Graph>::inlier_moments(const VSASplatRegion& region) const
         const double r0 = m.reference[0], r1 = m.reference[1], r2 = m.reference[2];
         const bool sums = std::isfinite(r0) && std::isfinite(r1) && std::isfinite(r2);
         CovarianceAccumulator acc;
-        double s[3] = {0.0, 0.0, 0.0}, pp[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, mm[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        double ns[3] = {0.0, 0.0, 0.0};
-        double longest = 0.0;
+        MemberSums sums_of;
         for (const std::uint64_t h : region.points) {
             const Vec3f& p = points[h];
             const Vec3f& q = normals[h];
@@ -897,32 +936,12 @@ VarShapeApproxT<Data, Graph>::inlier_moments(const VSASplatRegion& region) const
                 m.normalSum += Vec3d(a, b, c);
             }
             if (!sums) continue;
-            const double x = px - r0, y = py - r1, z = pz - r2;
-            s[0] += x;
-            s[1] += y;
-            s[2] += z;
-            add_products(pp, x, y, z);
-            const double l2 = a * a + b * b + c * c;
-            longest = std::max(longest, l2);
-            add_products(mm, a, b, c);
-            ns[0] += a;
-            ns[1] += b;
-            ns[2] += c;
+            sums_of.add(px - r0, py - r1, pz - r2, a, b, c);
         }
         m.n = acc.count;
         m.mean = acc.mean();
         for (int i = 0; i < 9; ++i) m.scatter[i] = acc.scatter[i];
-        if (!sums) return m;
-        const double length2 = pp[0] + pp[1] + pp[2];
-        if (!(longest <= 1.000001) || !std::isfinite(length2) || !std::isfinite(mm[0] + mm[1] + mm[2])) return m;
-        m.offsetSum = Vec3d(s[0], s[1], s[2]);
-        for (int i = 0; i < 6; ++i) {
-            m.offsetProducts[i] = pp[i];
-            m.normalProducts[i] = mm[i];
-        }
-        m.offsetLength2 = length2;
-        m.memberNormalSum = Vec3d(ns[0], ns[1], ns[2]);
-        m.sumsUsable = std::isfinite(ns[0] + ns[1] + ns[2]);
+        if (sums) sums_of.store(m);
         return m;
     }
     return inlier_moments_plain(region);
@@ -952,37 +971,14 @@ VarShapeApproxT<Data, Graph>::inlier_moments_plain(const VSASplatRegion& region)
     m.reference = region.centroid;
     const double r0 = m.reference[0], r1 = m.reference[1], r2 = m.reference[2];
     if (!(std::isfinite(r0) && std::isfinite(r1) && std::isfinite(r2))) return m;
-    double s[3] = {0.0, 0.0, 0.0}, pp[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0}, mm[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    double ns[3] = {0.0, 0.0, 0.0};
-    double longest = 0.0;
+    MemberSums sums;
     for (const std::uint64_t h : region.points) {
         if (h >= limit) return m;
         const Vec3f& p = points[h];
-        const double x = double(p[0]) - r0, y = double(p[1]) - r1, z = double(p[2]) - r2;
-        s[0] += x;
-        s[1] += y;
-        s[2] += z;
-        add_products(pp, x, y, z);
         const Vec3f& q = normals[h];
-        const double a = q[0], b = q[1], c = q[2];
-        const double l2 = a * a + b * b + c * c;
-        longest = std::max(longest, l2);
-        add_products(mm, a, b, c);
-        ns[0] += a;
-        ns[1] += b;
-        ns[2] += c;
+        sums.add(double(p[0]) - r0, double(p[1]) - r1, double(p[2]) - r2, q[0], q[1], q[2]);
     }
-    const double length2 = pp[0] + pp[1] + pp[2];
-    // Non-finite sums (a broken point or normal) fail the tests below as well.
-    if (!(longest <= 1.000001) || !std::isfinite(length2) || !std::isfinite(mm[0] + mm[1] + mm[2])) return m;
-    m.offsetSum = Vec3d(s[0], s[1], s[2]);
-    for (int i = 0; i < 6; ++i) {
-        m.offsetProducts[i] = pp[i];
-        m.normalProducts[i] = mm[i];
-    }
-    m.offsetLength2 = length2;
-    m.memberNormalSum = Vec3d(ns[0], ns[1], ns[2]);
-    m.sumsUsable = std::isfinite(ns[0] + ns[1] + ns[2]);
+    sums.store(m);
     return m;
 }
 
