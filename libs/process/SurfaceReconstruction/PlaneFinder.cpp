@@ -597,29 +597,42 @@ __attribute__((target("avx2"))) bool point_moments_avx2(const Vec3d* points, siz
 
 }  // namespace
 
-bool point_moments_scalar(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean)
+namespace {
+
+// point_moments_scalar of a Vec3d array or of float points (point(points, k) in double).
+template <class Points>
+bool scalar_moments(const Points& points, size_t count, Matrix3x3d& covariance, Vec3d& mean)
 {
     mean = Vec3d(0.0, 0.0, 0.0);
     covariance = Matrix3x3d{};
     if (count == 0)
         return false;
     const size_t blocks = count / 4;
-    const double* flat = points[0].data();
     double lanes[12] = {};
     for (size_t b = 0; b < blocks; ++b)
-        for (int j = 0; j < 12; ++j)
-            lanes[j] += flat[12 * b + size_t(j)];
+        for (int l = 0; l < 4; ++l) {
+            const Vec3d p = point(points, 4 * b + size_t(l));
+            for (int c = 0; c < 3; ++c)
+                lanes[3 * l + c] += p[c];
+        }
     mean = moments_mean(points, count, 4 * blocks, lanes);
     double scatter[6][4] = {};
     for (size_t b = 0; b < blocks; ++b)
         for (int l = 0; l < 4; ++l) {
-            const Vec3d& p = points[4 * b + size_t(l)];
+            const Vec3d p = point(points, 4 * b + size_t(l));
             const double d[3] = {p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]};
             for (int e = 0; e < 6; ++e)
                 scatter[e][l] += d[kPairs[e][0]] * d[kPairs[e][1]];
         }
     finish_moments(points, count, 4 * blocks, scatter, mean, covariance);
     return true;
+}
+
+}  // namespace
+
+bool point_moments_scalar(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean)
+{
+    return scalar_moments(points, count, covariance, mean);
 }
 
 bool point_moments(const Vec3d* points, size_t count, Matrix3x3d& covariance, Vec3d& mean)
@@ -673,30 +686,7 @@ __attribute__((target("avx2"))) bool point_moments_avx2(const FloatPoints& point
 
 bool point_moments_scalar(const FloatPoints& points, Matrix3x3d& covariance, Vec3d& mean)
 {
-    mean = Vec3d(0.0, 0.0, 0.0);
-    covariance = Matrix3x3d{};
-    const size_t count = points.count;
-    if (count == 0)
-        return false;
-    const size_t blocks = count / 4;
-    double lanes[12] = {};
-    for (size_t b = 0; b < blocks; ++b)
-        for (int l = 0; l < 4; ++l) {
-            const Vec3d p = points.point(4 * b + size_t(l));
-            for (int c = 0; c < 3; ++c)
-                lanes[3 * l + c] += p[c];
-        }
-    mean = moments_mean(points, count, 4 * blocks, lanes);
-    double scatter[6][4] = {};
-    for (size_t b = 0; b < blocks; ++b)
-        for (int l = 0; l < 4; ++l) {
-            const Vec3d p = points.point(4 * b + size_t(l));
-            const double d[3] = {p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]};
-            for (int e = 0; e < 6; ++e)
-                scatter[e][l] += d[kPairs[e][0]] * d[kPairs[e][1]];
-        }
-    finish_moments(points, count, 4 * blocks, scatter, mean, covariance);
-    return true;
+    return scalar_moments(points, points.count, covariance, mean);
 }
 
 bool point_moments(const FloatPoints& points, Matrix3x3d& covariance, Vec3d& mean)
