@@ -2167,58 +2167,35 @@ void GridNormals::process_cells(int mode)
                 0);
         }
         pool.waitForDone();
-    } else if (m_thread_count == 0) {
+    } else {
+        // Without a thread count of its own the call shares the process's estimator threads.
+        const size_t workers = m_thread_count == 0 ? usable_cpu_count() : m_thread_count;
         if (m_verbose) {
-            LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << usable_cpu_count()
+            LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << workers
                       << "\n\tn jobs         : " << jobs.size() << std::endl);
         }
         std::mutex progress_mutex;
-        SharedEstimatorThreads::Batch batch;
-        batch.jobs = jobs.size();
-        batch.error = &error;
-        batch.run = [&](Workspace& ws, size_t k) {
+        auto run_job = [&](Workspace& ws, size_t k) {
             process_range(ws, jobs[k].first, jobs[k].second);
             if (m_verbose) {
                 std::lock_guard<std::mutex> lock(progress_mutex);
                 progress->advance(1);
             }
         };
-        SharedEstimatorThreads::instance().run(batch);
-    } else {
-        const size_t workers = m_thread_count;
-        if (m_verbose) {
-            LOG_DEBUG_STREAM("\tn mode         : thread\n\tn threads      : " << workers
-                      << "\n\tn jobs         : " << jobs.size() << std::endl);
+        if (m_thread_count == 0) {
+            SharedEstimatorThreads::Batch batch;
+            batch.jobs = jobs.size();
+            batch.error = &error;
+            batch.run = run_job;
+            SharedEstimatorThreads::instance().run(batch);
+        } else {
+            std::vector<Workspace> workspaces(workers);
+            try {
+                run_thread_items(workers, jobs.size(), [&](size_t t, size_t k) { run_job(workspaces[t], k); });
+            } catch (...) {
+                error.capture();
+            }
         }
-        std::mutex queue_mutex;
-        size_t next = 0;
-        std::vector<std::thread> threads;
-        threads.reserve(workers);
-        for (size_t t = 0; t < workers; ++t) {
-            threads.emplace_back([&] {
-                try {
-                    Workspace ws;
-                    for (;;) {
-                        size_t k;
-                        {
-                            std::lock_guard<std::mutex> lock(queue_mutex);
-                            if (next >= jobs.size())
-                                return;
-                            k = next++;
-                        }
-                        process_range(ws, jobs[k].first, jobs[k].second);
-                        if (m_verbose) {
-                            std::lock_guard<std::mutex> lock(queue_mutex);
-                            progress->advance(1);
-                        }
-                    }
-                } catch (...) {
-                    error.capture();
-                }
-            });
-        }
-        for (auto& thread : threads)
-            thread.join();
     }
     m_cell_list.clear();
     // Writing the samples needs no copy of the points; the cells' indices stay (the moved
