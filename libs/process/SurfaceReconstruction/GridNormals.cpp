@@ -728,6 +728,16 @@ __attribute__((target("avx2"))) void lane_sums_avx2(const float* weights, const 
 // low bits.
 static_assert(sizeof(GridNormals::PointIndices) == 16);
 
+// Per copy what a neighbourhood's gather reads of it, in one 32-byte load: the position, the
+// intensity (0 without), the vector to its capture origin rounded to float (0 when not
+// orienting) and the pose number (0 without pose indices or orientation).
+struct alignas(32) GridNearCopy
+{
+    float x, y, z, value;
+    float capture_x, capture_y, capture_z;
+    std::uint32_t pose;
+};
+
 struct GridNormals::SortedPoints
 {
     int m = 1;
@@ -750,6 +760,7 @@ struct GridNormals::SortedPoints
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
     std::vector<Vec3f> tint;                    // its colour as rgb8_to_float gives it, with "RGB8"
     std::vector<float> value;                   // its intensity, with intensities
+    std::unique_ptr<GridNearCopy[]> near;       // per copy its record, with vector instructions
 
     Vec3i bucket_of(const Vec3i& key) const
     {
@@ -1037,6 +1048,10 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         sp.value.resize(valid);
     if (poses)
         sp.pose.resize(valid);
+    // The capture vectors once per point, not once per neighbourhood the point is in.
+    if (cpu_has_avx2())
+        sp.near.reset(new GridNearCopy[valid]);
+    const Pose* const origins = m_cloud->trajectory().poses().data();
     for (size_t k = 0; k < valid; ++k) {
         const size_t i = sp.index[k];
         const Vec3f& p = points[i];
@@ -1051,6 +1066,22 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
             sp.value[k] = static_cast<float>((*bytes)[i]) / 255.0f;
         if (poses)
             sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
+        if (sp.near) {
+            GridNearCopy& near = sp.near[k];
+            near.x = p[0];
+            near.y = p[1];
+            near.z = p[2];
+            near.value = sp.value.empty() ? 0.0f : sp.value[k];
+            near.pose = (m_orient && poses) ? sp.pose[k] : 0u;
+            if (m_orient) {
+                const Vec3d& origin = origins[near.pose].position;
+                near.capture_x = float(origin[0] - double(p[0]));
+                near.capture_y = float(origin[1] - double(p[1]));
+                near.capture_z = float(origin[2] - double(p[2]));
+            } else {
+                near.capture_x = near.capture_y = near.capture_z = 0.0f;
+            }
+        }
         if (k == 0 || sort_keys[k] != sort_keys[k - 1])
             cell_starts.push_back(static_cast<std::uint32_t>(k));
         const std::uint64_t bucket = sort_keys[k] >> bits_cell;
@@ -1604,6 +1635,8 @@ struct RankedGather
     float* capture_x;
     float* capture_y;
     float* capture_z;
+    // Per copy position its GridNearCopy (null: none made).
+    const GridNearCopy* near;
 };
 
 // Neighbour k < taken is the hit of rank (k * stride) mod count (stride 1 for all hits in rank
@@ -1880,10 +1913,125 @@ __attribute__((target("avx2"))) std::int64_t gather_hits_avx2(const RankedGather
     return common;
 }
 
+// The four floats from `offset` on of the records of copy[0 .. 7] as four vectors a, b, c, d
+// (lane i from record i): a 4 x 4 transposition in each half, lanes 0 to 3 from records 0 to
+// 3, lanes 4 to 7 from records 4 to 7.
+__attribute__((target("avx2"), always_inline)) inline void transpose_quads(const GridNearCopy* near,
+                                                                          const std::uint32_t* copy, int offset,
+                                                                          __m256& a, __m256& b, __m256& c, __m256& d)
+{
+    auto at = [near, offset](std::uint32_t k) { return reinterpret_cast<const float*>(near + k) + offset; };
+    const __m256 q0 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(at(copy[0]))), _mm_load_ps(at(copy[4])), 1);
+    const __m256 q1 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(at(copy[1]))), _mm_load_ps(at(copy[5])), 1);
+    const __m256 q2 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(at(copy[2]))), _mm_load_ps(at(copy[6])), 1);
+    const __m256 q3 =
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(at(copy[3]))), _mm_load_ps(at(copy[7])), 1);
+    const __m256 t0 = _mm256_unpacklo_ps(q0, q1);  // a0 a1 b0 b1
+    const __m256 t1 = _mm256_unpackhi_ps(q0, q1);  // c0 c1 d0 d1
+    const __m256 t2 = _mm256_unpacklo_ps(q2, q3);  // a2 a3 b2 b3
+    const __m256 t3 = _mm256_unpackhi_ps(q2, q3);  // c2 c3 d2 d3
+    a = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    b = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    c = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    d = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// gather_hits without the doubles from the copies' GridNearCopy records: first the copy
+// positions of all neighbours (their records fetched meanwhile), then eight neighbours at a
+// time, a record's halves (position and intensity, capture vector and pose) of eight neighbours
+// transposed into lanes. The capture vectors are those gather_hits computes.
+template <bool Orient, bool Smooth, bool Values, class Pose>
+__attribute__((target("avx2"))) std::int64_t gather_near_avx2(const RankedGather<Pose>& given, size_t count,
+                                                              size_t taken, size_t stride)
+{
+    const RankedGather<Pose> g = given;
+    constexpr bool kPoses = Orient && Smooth;
+    if (taken == 0)
+        return kPoses ? kNoPose : kMixedPoses;
+    const GridNearCopy* const near = g.near;
+    const std::uint32_t* const slot_of_rank = g.slot_of_rank;
+    std::uint32_t* const copies = g.neighborhood_copies;
+    // The ranks k * stride mod count of four neighbours k in a row, each moved on by
+    // 4 * stride mod count (one subtraction wraps it, both terms being below the count): four
+    // short chains in registers.
+    const size_t step = (4 * stride) % count;
+    size_t r0 = 0, r1 = stride % count, r2 = (2 * stride) % count, r3 = (3 * stride) % count;
+    auto next = [count, step](size_t r) {
+        r += step;
+        return r >= count ? r - count : r;
+    };
+    const size_t quads = taken & ~size_t(3);
+    for (size_t k = 0; k < quads; k += 4) {
+        const std::uint32_t a0 = slot_of_rank[r0], a1 = slot_of_rank[r1], a2 = slot_of_rank[r2],
+                            a3 = slot_of_rank[r3];
+        copies[k] = a0;
+        copies[k + 1] = a1;
+        copies[k + 2] = a2;
+        copies[k + 3] = a3;
+        // The records lie scattered over the neighbouring buckets: fetched here, read below.
+        _mm_prefetch(reinterpret_cast<const char*>(near + a0), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(near + a1), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(near + a2), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(near + a3), _MM_HINT_T0);
+        r0 = next(r0);
+        r1 = next(r1);
+        r2 = next(r2);
+        r3 = next(r3);
+    }
+    const size_t rest[3] = {r0, r1, r2};
+    for (size_t k = quads; k < taken; ++k)
+        copies[k] = slot_of_rank[rest[k - quads]];
+    const size_t blocks = taken & ~size_t(7);
+    // The first neighbour's pose, and the bits in which any other differs from it.
+    const std::uint32_t first_pose = kPoses ? near[copies[0]].pose : 0u;
+    const __m256i first = _mm256_set1_epi32(int(first_pose));
+    __m256i differ = _mm256_setzero_si256();
+    for (size_t k = 0; k < blocks; k += 8) {
+        __m256 x, y, z, value;
+        transpose_quads(near, copies + k, 0, x, y, z, value);
+        _mm256_storeu_ps(g.near_x + k, x);
+        _mm256_storeu_ps(g.near_y + k, y);
+        _mm256_storeu_ps(g.near_z + k, z);
+        if constexpr (Smooth && Values)
+            _mm256_storeu_ps(g.near_values + k, value);
+        if constexpr (kPoses) {
+            __m256 cx, cy, cz, pose;
+            transpose_quads(near, copies + k, 4, cx, cy, cz, pose);
+            _mm256_storeu_ps(g.capture_x + k, cx);
+            _mm256_storeu_ps(g.capture_y + k, cy);
+            _mm256_storeu_ps(g.capture_z + k, cz);
+            differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_castps_si256(pose), first));
+        }
+    }
+    std::int64_t common = kMixedPoses;
+    if constexpr (kPoses)
+        common = _mm256_testz_si256(differ, differ) ? std::int64_t(first_pose) : kMixedPoses;
+    for (size_t k = blocks; k < taken; ++k) {
+        const GridNearCopy& c = near[copies[k]];
+        g.near_x[k] = c.x;
+        g.near_y[k] = c.y;
+        g.near_z[k] = c.z;
+        if constexpr (Smooth && Values)
+            g.near_values[k] = c.value;
+        if constexpr (kPoses) {
+            g.capture_x[k] = c.capture_x;
+            g.capture_y[k] = c.capture_y;
+            g.capture_z[k] = c.capture_z;
+            common = c.pose == first_pose ? common : kMixedPoses;
+        }
+    }
+    return common;
+}
+
 // gather_hits (with vector instructions when `vector`).
 template <bool Orient, bool Smooth, bool Values, bool Doubles, class Pose>
 std::int64_t gather_hits_on(bool vector, const RankedGather<Pose>& g, size_t count, size_t taken, size_t stride)
 {
+    if (vector && !Doubles && g.near)
+        return gather_near_avx2<Orient, Smooth, Values>(g, count, taken, stride);
     return vector ? gather_hits_avx2<Orient, Smooth, Values, Doubles>(g, count, taken, stride)
                   : gather_hits<Orient, Smooth, Values, Doubles>(g, count, taken, stride);
 }
@@ -1891,6 +2039,11 @@ std::int64_t gather_hits_on(bool vector, const RankedGather<Pose>& g, size_t cou
 }  // namespace
 
 void GridNormals::gather_ranked(Workspace& ws, size_t count) const
+{
+    gather_ranked(ws, count, cpu_has_avx2());
+}
+
+void GridNormals::gather_ranked(Workspace& ws, size_t count, bool vectors) const
 {
     const size_t n = std::min(count, kMaxNeighbors);
     PlaneFinder& finder = ws.finder;
@@ -1927,10 +2080,11 @@ void GridNormals::gather_ranked(Workspace& ws, size_t count) const
                                ws.near_values.data(),
                                ws.capture_x.data(),
                                ws.capture_y.data(),
-                               ws.capture_z.data()};
+                               ws.capture_z.data(),
+                               m_sorted->near.get()};
     const size_t stride = count > kMaxNeighbors ? neighbour_stride(count) : 1;
     // The vector gathers take 32-bit offsets.
-    const bool vector = cpu_has_avx2() && count < (size_t(1) << 29);
+    const bool vector = vectors && count < (size_t(1) << 29);
     auto gather = [&]<bool Orient>() {
         if (!pending)
             return gather_hits_on<Orient, false, false, true>(vector, g, count, n, stride);

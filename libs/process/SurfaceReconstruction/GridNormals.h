@@ -340,6 +340,8 @@ private:
     // picks it from the hits in rank order) with what gather_neighborhood gathers, read from
     // the bucketed copy at the hits' copy positions.
     void gather_ranked(Workspace& ws, size_t count) const;
+    // The same without vector instructions unless `vectors` (and the CPU has them).
+    void gather_ranked(Workspace& ws, size_t count, bool vectors) const;
     // The neighbourhood gathered by gather_ranked as float points (with the capture origins
     // when orienting).
     FloatPoints near_points(const Workspace& ws) const;

@@ -1177,6 +1177,11 @@ struct GridNormalsSearchProbe
     {
         normals.complete_neighborhood(ws);
     }
+    // The gather of the last search's `count` ranked hits, with or without vector instructions.
+    static void gather(const GridNormals& normals, GridNormals::Workspace& ws, size_t count, bool vectors)
+    {
+        normals.gather_ranked(ws, count, vectors);
+    }
     // The second half of the cell's processing.
     static void finish(const GridNormals& normals, GridNormals::Workspace& ws, GridNormals::Cell& cell)
     {
@@ -1488,6 +1493,135 @@ TEST(GridNormalsTest, BucketedNeighbourhoodIsTheRankedRadiusHitsAtTheStridePosit
             EXPECT_GT(cut, checked / 2) << c.name;
         else
             EXPECT_EQ(cut, 0u) << c.name;
+    }
+}
+
+TEST(GridNormalsTest, VectorGatherGivesWhatThePlainGatherGives)
+{
+    // The vector gather reads the records made with the bucketed copy, the plain one the copy's
+    // arrays (computing the capture vectors): the same neighbours, positions, intensities,
+    // capture vectors, common pose and padding, bit for bit, for all hits in order and cut to
+    // 512 at the stride, for neighbourhoods of fewer than eight and of no multiple of eight.
+    struct Case
+    {
+        const char* name;
+        float radius;
+        bool orient;
+        bool intensities;
+        bool colors;
+        int poses;  // 0: no pose indices, else poses from point to point (1: all the second pose)
+        bool halves = false;  // poses by side of the slab instead, so most neighbourhoods have one
+    };
+    const Case cases[] = {
+        {"cut to 512, eight poses", 0.2f, true, true, true, 8},
+        {"cut to 512, eleven poses", 0.2f, true, true, false, 11},
+        {"all hits, three poses", 0.05f, true, true, true, 3},
+        {"few hits, three poses", 0.012f, true, true, true, 3},
+        {"one pose of two", 0.09f, true, true, true, 1},
+        {"halves", 0.09f, true, true, true, 2, true},
+        {"no pose indices", 0.09f, true, true, true, 0},
+        {"colours only", 0.09f, true, false, true, 3},
+        {"no attributes", 0.09f, true, false, false, 3},
+        {"not oriented", 0.2f, false, true, true, 3},
+        {"not oriented, no attributes", 0.05f, false, false, false, 3},
+    };
+    auto same_bits = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](float u, float v) {
+                   return std::bit_cast<std::uint32_t>(u) == std::bit_cast<std::uint32_t>(v);
+               });
+    };
+    for (const Case& c : cases) {
+        std::mt19937 engine(29);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<Vec3f> positions;
+        for (int i = 0; i < 12000; ++i)
+            positions.emplace_back(unit(engine) * 0.6f + 40.0f, unit(engine) * 0.6f - 25.0f, unit(engine) * 0.02f);
+        for (int i = 0; i < 6000; ++i)
+            positions.emplace_back(unit(engine) * 0.6f + 40.0f, unit(engine) * 0.01f - 25.0f, unit(engine) * 0.3f);
+        PointData cloud;
+        cloud.request_points();
+        if (c.colors)
+            cloud.request_colors();
+        if (c.intensities)
+            cloud.add_intensities8();
+        if (c.poses > 0)
+            cloud.ensure_pose_indices();
+        cloud.resize(positions.size());
+        std::copy(positions.begin(), positions.end(), cloud.points()->begin());
+        const std::uint32_t poses = std::uint32_t(std::max(c.poses, 2));
+        cloud.trajectory().resize(poses);
+        for (std::uint32_t q = 0; q < poses; ++q)
+            cloud.trajectory()[q].position = Vec3d(40.3 + 0.21 * q, -24.7 - 0.13 * q * q, 1.0 - 0.4 * q);
+        for (size_t i = 0; i < positions.size(); ++i) {
+            if (c.colors)
+                (*cloud.rgb8())[i] = Vec3uc(i & 255u, (i >> 8) & 255u, 7);
+            if (c.intensities)
+                (*cloud.intensities8())[i] = static_cast<unsigned char>((i * 37u) & 255u);
+            if (c.poses > 0)
+                (*cloud.pose_indices())[i] = c.halves ? (positions[i][0] < 40.3f ? 0u : 1u)
+                                             : c.poses == 1 ? 1u
+                                                            : std::uint32_t((i * 7u / 3u) % poses);
+        }
+        NormalAndClipline params = test_params();
+        params.computation_grid_size = 0.05f;
+        params.neighborhood_size = c.radius;
+        params.orient_normals = c.orient;
+        GridNormals normals(&cloud, params, nullptr, false);
+        normals.build_cells();
+        const std::vector<GridNormals::Cell*> cells = GridNormalsSearchProbe::bucketed_cells(normals);
+        ASSERT_FALSE(cells.empty()) << c.name;
+        size_t checked = 0, cut = 0, short_blocks = 0, tiny = 0, one_pose = 0;
+        for (GridNormals::Cell* cell : cells) {
+            GridNormals::Workspace vector;
+            ASSERT_TRUE(GridNormalsSearchProbe::prepare(normals, vector, *cell)) << c.name;
+            const size_t count = vector.scan_keys.size();
+            GridNormals::Workspace plain = vector;
+            GridNormalsSearchProbe::gather(normals, vector, count, true);
+            GridNormalsSearchProbe::gather(normals, plain, count, false);
+            const size_t n = plain.neighborhood_slots.size();
+            cut += count > n ? 1u : 0u;
+            short_blocks += n % 8 != 0 ? 1u : 0u;
+            tiny += n < 8 ? 1u : 0u;
+            one_pose += plain.near_pose >= 0 ? 1u : 0u;
+            const std::string label = std::string(c.name) + " cell " + std::to_string(checked);
+            ASSERT_EQ(vector.neighborhood_slots, plain.neighborhood_slots) << label;
+            ASSERT_EQ(vector.near_pose, plain.near_pose) << label;
+            ASSERT_EQ(vector.near_ready, plain.near_ready) << label;
+            ASSERT_EQ(vector.points_pending, plain.points_pending) << label;
+            ASSERT_TRUE(same_bits(vector.near_x, plain.near_x)) << label;
+            ASSERT_TRUE(same_bits(vector.near_y, plain.near_y)) << label;
+            ASSERT_TRUE(same_bits(vector.near_z, plain.near_z)) << label;
+            if (c.intensities)
+                ASSERT_TRUE(same_bits(vector.near_values, plain.near_values)) << label;
+            ASSERT_TRUE(same_bits(vector.capture_x, plain.capture_x)) << label;
+            ASSERT_TRUE(same_bits(vector.capture_y, plain.capture_y)) << label;
+            ASSERT_TRUE(same_bits(vector.capture_z, plain.capture_z)) << label;
+            GridNormalsSearchProbe::complete(normals, vector);
+            GridNormalsSearchProbe::complete(normals, plain);
+            ASSERT_EQ(vector.neighborhood, plain.neighborhood) << label;
+            ASSERT_EQ(vector.finder.points, plain.finder.points) << label;
+            ASSERT_EQ(vector.finder.view_vectors, plain.finder.view_vectors) << label;
+            ++checked;
+        }
+        EXPECT_GE(checked, 100u) << c.name;
+        if (c.radius >= 0.09f) {
+            EXPECT_GT(cut, checked / 2) << c.name;
+        } else {
+            EXPECT_EQ(cut, 0u) << c.name;
+            EXPECT_GT(short_blocks, checked / 2) << c.name;
+        }
+        if (c.radius < 0.02f)
+            EXPECT_GT(tiny, 0u) << c.name;
+        // Mixed poses give (almost) no neighbourhood of one pose, a single pose (of the pose
+        // indices or the first origin) only such, the halves mostly such.
+        if (!c.orient)
+            EXPECT_EQ(one_pose, 0u) << c.name;
+        else if (c.poses <= 1)
+            EXPECT_EQ(one_pose, checked) << c.name;
+        else if (c.halves)
+            EXPECT_GT(one_pose, checked / 2) << c.name;
+        else
+            EXPECT_LT(one_pose, checked / 10) << c.name;
     }
 }
 
