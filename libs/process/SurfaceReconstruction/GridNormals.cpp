@@ -10,6 +10,7 @@
 #include "Utils/ColorConversion.h"
 #include "Utils/CpuFeatures.h"
 #include "Utils/LogStream.h"
+#include "Utils/MemoryInfo.h"
 #include "Utils/ThreadParts.h"
 
 #include <QHash>
@@ -931,6 +932,33 @@ void GridNormals::fill_cells_by_lookup(const std::vector<Vec3f>* points, size_t 
     }
 }
 
+namespace {
+
+// The records of the copy's `count` points in copy order (streamed past the caches, which the
+// records would only crowd), with their capture vectors from `origins` (null: not orienting).
+template <class Pose>
+__attribute__((target("avx2"))) void fill_near_records(GridNearCopy* near, size_t count, const float* x,
+                                                       const float* y, const float* z, const float* values,
+                                                       const std::uint32_t* poses, const Pose* origins)
+{
+    for (size_t k = 0; k < count; ++k) {
+        const std::uint32_t pose = (origins && poses) ? poses[k] : 0u;
+        float capture[3] = {0.0f, 0.0f, 0.0f};
+        if (origins) {
+            const Vec3d& origin = origins[pose].position;
+            capture[0] = float(origin[0] - double(x[k]));
+            capture[1] = float(origin[1] - double(y[k]));
+            capture[2] = float(origin[2] - double(z[k]));
+        }
+        const __m256 record = _mm256_setr_ps(x[k], y[k], z[k], values ? values[k] : 0.0f, capture[0], capture[1],
+                                             capture[2], std::bit_cast<float>(pose));
+        _mm256_stream_ps(reinterpret_cast<float*>(near + k), record);
+    }
+    _mm_sfence();
+}
+
+}  // namespace
+
 bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress)
 {
     const size_t n = points.size();
@@ -1048,10 +1076,6 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         sp.value.resize(valid);
     if (poses)
         sp.pose.resize(valid);
-    // The capture vectors once per point, not once per neighbourhood the point is in.
-    if (cpu_has_avx2())
-        sp.near.reset(new GridNearCopy[valid]);
-    const Pose* const origins = m_cloud->trajectory().poses().data();
     for (size_t k = 0; k < valid; ++k) {
         const size_t i = sp.index[k];
         const Vec3f& p = points[i];
@@ -1066,22 +1090,6 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
             sp.value[k] = static_cast<float>((*bytes)[i]) / 255.0f;
         if (poses)
             sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
-        if (sp.near) {
-            GridNearCopy& near = sp.near[k];
-            near.x = p[0];
-            near.y = p[1];
-            near.z = p[2];
-            near.value = sp.value.empty() ? 0.0f : sp.value[k];
-            near.pose = (m_orient && poses) ? sp.pose[k] : 0u;
-            if (m_orient) {
-                const Vec3d& origin = origins[near.pose].position;
-                near.capture_x = float(origin[0] - double(p[0]));
-                near.capture_y = float(origin[1] - double(p[1]));
-                near.capture_z = float(origin[2] - double(p[2]));
-            } else {
-                near.capture_x = near.capture_y = near.capture_z = 0.0f;
-            }
-        }
         if (k == 0 || sort_keys[k] != sort_keys[k - 1])
             cell_starts.push_back(static_cast<std::uint32_t>(k));
         const std::uint64_t bucket = sort_keys[k] >> bits_cell;
@@ -1091,6 +1099,14 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         }
     }
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
+    // The capture vectors once per point, not once per neighbourhood the point is in.
+    if (cpu_has_avx2()) {
+        sp.near.reset(new GridNearCopy[valid]);
+        advise_huge_pages(sp.near.get(), valid * sizeof(GridNearCopy));
+        fill_near_records(sp.near.get(), valid, sp.x.data(), sp.y.data(), sp.z.data(),
+                          sp.value.empty() ? nullptr : sp.value.data(), sp.pose.empty() ? nullptr : sp.pose.data(),
+                          m_orient ? m_cloud->trajectory().poses().data() : nullptr);
+    }
     // The start index costs m^3 + 1 entries per bucket with a start per cell, m^2 + 1 with one
     // per row, which for radii of many cells and sparse points would outgrow the copy: then the
     // rows, or else whole buckets are read.
