@@ -1547,12 +1547,11 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     ordered.resize(count + 8);
     slot_at.resize(count + 8);
     std::fill(ordered.begin() + std::ptrdiff_t(count), ordered.end(), std::numeric_limits<std::int64_t>::max());
-    // Every hit's position first, then the stores: no load of the positions waits behind them.
-    std::vector<std::uint32_t>& position = ws.hit_offsets;
-    for (size_t h = 0; h < count; ++h)
-        position[h] += counts[bucket[h]];
+    // Each hit's position (its bucket's start and its place there) as it is stored: one pass
+    // over the hits, nothing written back.
+    const std::vector<std::uint32_t>& offset = ws.hit_offsets;
     for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t at = position[h];
+        const std::uint32_t at = offset[h] + counts[bucket[h]];
         ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
         slot_at[at] = copies[h];
     }
