@@ -124,7 +124,10 @@ TEST(GridNormalsTest, NeighbourhoodPositionsFollowTheStride)
 
 // Radius hits come out by ascending squared distance, equal distances by ascending cloud
 // index, each with its copy position: spread distances, the crowds of nearly equal distances
-// of a lattice, small and large groups of equal distances, and the ends of the range.
+// of a lattice, small and large groups of equal distances, and the ends of the range; and for
+// counts around the multiples of 8 and beyond 512, distances in equal pairs, equal ones at
+// either end of the range and crowds just within and just beyond what is ranked without
+// sorting.
 TEST(GridNormalsTest, HitsAreOrderedByDistanceThenCloudIndex)
 {
     const float r2 = 0.075f * 0.075f;
@@ -134,7 +137,7 @@ TEST(GridNormalsTest, HitsAreOrderedByDistanceThenCloudIndex)
     auto hit = [](float d2, std::uint32_t index, std::uint32_t slot) {
         return Hit{(std::uint64_t(std::bit_cast<std::uint32_t>(d2)) << 32) | index, slot};
     };
-    struct Case { const char* name; std::vector<Hit> hits; };
+    struct Case { std::string name; std::vector<Hit> hits; };
     std::vector<Case> cases;
     {
         Case c{"spread", {}};
@@ -173,6 +176,35 @@ TEST(GridNormalsTest, HitsAreOrderedByDistanceThenCloudIndex)
     cases.push_back(Case{"nearest and farthest", {hit(std::nextafter(r2, 0.0f), 5, 1), hit(0.0f, 0, 2)}});
     cases.push_back(Case{"one", {hit(r2 * 0.25f, 42, 9)}});
     cases.push_back(Case{"none", {}});
+    enum Kind { distinct, pairs, ends, crowd64, crowd65 };
+    const std::pair<Kind, const char*> kinds[] = {
+        {distinct, "distinct"}, {pairs, "pairs"}, {ends, "equal at the ends"}, {crowd64, "crowd of 64"},
+        {crowd65, "crowd of 65"}};
+    for (const size_t count : {2u, 7u, 8u, 9u, 15u, 17u, 64u, 65u, 100u, 511u, 513u, 700u, 2051u})
+        for (const auto& [kind, label] : kinds) {
+            const size_t crowd = kind == crowd64 ? 64 : kind == crowd65 ? 65 : 0;
+            if (crowd > count)
+                continue;
+            Case c{std::string(label) + " " + std::to_string(count), {}};
+            std::vector<float> d2(count);
+            for (size_t k = 0; k < count; ++k)
+                d2[k] = unit(engine) * r2;
+            if (kind == pairs)
+                for (size_t k = 1; k < count; k += 2)
+                    d2[k] = d2[k - 1];
+            if (kind == ends)
+                for (size_t k = 0; k < std::min<size_t>(3, count / 2); ++k) {
+                    d2[k] = 0.0f;
+                    d2[count - 1 - k] = std::nextafter(r2, 0.0f);
+                }
+            for (size_t k = 0; k < crowd; ++k)
+                d2[k] = r2 * 0.375f;
+            // Distinct cloud indices, falling where the distances were drawn.
+            for (size_t k = 0; k < count; ++k)
+                c.hits.push_back(hit(d2[k], std::uint32_t(5 * (count - k)), std::uint32_t(k)));
+            std::shuffle(c.hits.begin(), c.hits.end(), engine);
+            cases.push_back(std::move(c));
+        }
 
     GridNormals::Workspace ws;
     for (const Case& c : cases) {
