@@ -1139,9 +1139,9 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     if (!sp)
         return false;
     const int m = sp->m;
+    // Compared as coordinates: a bucket outside the copy's buckets packs to no key of its own.
     const Vec3i b = sp->bucket_of(key);
-    const std::uint64_t bucket = sp->pack(b[0], b[1], b[2]);
-    if (bucket != ws.bucket) {
+    if (!ws.bucket_known || b != ws.bucket) {
         // Every hit lies in these buckets (see build_sorted_cells).
         ws.near_buckets.clear();
         const int x0 = std::max(b[0] - 1, sp->low[0]);
@@ -1160,7 +1160,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
                 }
             }
         }
-        ws.bucket = bucket;
+        ws.bucket = b;
+        ws.bucket_known = true;
     }
     // The cells a hit can lie in along each axis: a hit is less than R away from the query on
     // every axis (the float distance below r^2 bounds each rounded square, each rounded square
