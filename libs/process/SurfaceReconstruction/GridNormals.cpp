@@ -2253,14 +2253,19 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
     const Vec3f centre_f(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
     const Vec3d centre = to_d(centre_f);
 
+    // The central point from the bucketed copy when the cell has its points there (the same
+    // values, read in order rather than from all over the cloud).
+    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
     auto cell_point = [&](size_t t) { return point_of_cell(cell, t); };
     std::int64_t d = -1;
+    size_t central_t = 0;
     {
         double best_d = 0.0;
         for (size_t t = 0; t < cell.point_indices.size(); ++t) {
             const double dist = (cell_point(t) - centre).sqrnorm();
             if (d < 0 || dist < best_d) {
                 d = static_cast<std::int64_t>(cell.point_indices[t]);
+                central_t = t;
                 best_d = dist;
             }
         }
@@ -2270,7 +2275,8 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
         return false;
 
     // Neighbourhood of the central point.
-    const Vec3f query = (*m_cloud->points())[static_cast<size_t>(d)];
+    const size_t at = sp ? cell.first_copy + central_t : 0;
+    const Vec3f query = sp ? Vec3f(sp->x[at], sp->y[at], sp->z[at]) : (*m_cloud->points())[static_cast<size_t>(d)];
     const float r = m_params.neighborhood_size;
     const bool bucketed = bucket_radius_search(ws, cell.key, query, r * r);
     if (!bucketed)
