@@ -1326,30 +1326,42 @@ size_t first_not_facing_scalar(const Vec3d& r, const FloatPoints& source, size_t
     return source.count;
 }
 
-__attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, const FloatPoints& source)
+// The same test in single precision on eight rounded views at once settles them where the
+// float dot product exceeds this share of the float sum of the products' magnitudes (plus a
+// margin for float subnormals): r rounded to float and the float products and sums move the
+// dot product by at most about 5 * 2^-24 of that sum, the double form's own rounding far less.
+constexpr float kFloatRoundedShare = 0x1p-20f;
+constexpr float kFloatRoundedMargin = 0x1p-100f;
+
+// The facing test of four points at a time from k on, in double: the rounded views first,
+// then the views from the origins. Keeps the origin of the last block whose points had one
+// pose.
+struct FacingBlocks
 {
-    const __m256d r0 = _mm256_set1_pd(r[0]), r1 = _mm256_set1_pd(r[1]), r2 = _mm256_set1_pd(r[2]);
-    const __m256d zero = _mm256_setzero_pd();
-    const size_t count = source.count;
-    const float* const xs = source.x;
-    const float* const ys = source.y;
-    const float* const zs = source.z;
-    // The origin of the last block while all its points had one pose.
+    const FloatPoints& source;
+    __m256d r0, r1, r2, a0, a1, a2;
     std::int64_t pose = -1;
-    __m256d ox = zero, oy = zero, oz = zero;
-    if (!source.poses) {
-        const Vec3d& o = source.origin(0);
-        ox = _mm256_set1_pd(o[0]), oy = _mm256_set1_pd(o[1]), oz = _mm256_set1_pd(o[2]);
-        pose = 0;
+    __m256d ox, oy, oz;
+
+    __attribute__((target("avx2"))) FacingBlocks(const Vec3d& r, const FloatPoints& points) : source(points)
+    {
+        const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+        r0 = _mm256_set1_pd(r[0]), r1 = _mm256_set1_pd(r[1]), r2 = _mm256_set1_pd(r[2]);
+        a0 = _mm256_and_pd(r0, magnitude), a1 = _mm256_and_pd(r1, magnitude), a2 = _mm256_and_pd(r2, magnitude);
+        ox = oy = oz = _mm256_setzero_pd();
+        if (!source.poses) {
+            const Vec3d& o = source.origin(0);
+            ox = _mm256_set1_pd(o[0]), oy = _mm256_set1_pd(o[1]), oz = _mm256_set1_pd(o[2]);
+            pose = 0;
+        }
     }
-    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    const __m256d a0 = _mm256_and_pd(r0, magnitude), a1 = _mm256_and_pd(r1, magnitude),
-                  a2 = _mm256_and_pd(r2, magnitude);
-    const __m256d share = _mm256_set1_pd(kRoundedShare), margin = _mm256_set1_pd(kRoundedMargin);
-    size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
+
+    // The lanes of the four points from k that do not face, as a mask.
+    __attribute__((target("avx2"), always_inline)) inline unsigned behind(size_t k)
+    {
         if (source.view_x) {
             // Blocks whose rounded views all face for sure need no origins.
+            const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
             const __m256d cx = _mm256_cvtps_pd(_mm_loadu_ps(source.view_x + k));
             const __m256d cy = _mm256_cvtps_pd(_mm_loadu_ps(source.view_y + k));
             const __m256d cz = _mm256_cvtps_pd(_mm_loadu_ps(source.view_z + k));
@@ -1358,8 +1370,9 @@ __attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, con
             const __m256d size = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a0, _mm256_and_pd(cx, magnitude)),
                                                              _mm256_mul_pd(a1, _mm256_and_pd(cy, magnitude))),
                                                _mm256_mul_pd(a2, _mm256_and_pd(cz, magnitude)));
-            const __m256d bound = _mm256_add_pd(_mm256_mul_pd(size, share), margin);
-            if (_mm256_movemask_pd(_mm256_cmp_pd(dot, bound, _CMP_GT_OQ)) == 0xF) continue;
+            const __m256d bound =
+                _mm256_add_pd(_mm256_mul_pd(size, _mm256_set1_pd(kRoundedShare)), _mm256_set1_pd(kRoundedMargin));
+            if (_mm256_movemask_pd(_mm256_cmp_pd(dot, bound, _CMP_GT_OQ)) == 0xF) return 0u;
         }
         __m256d bx = ox, by = oy, bz = oz;
         if (source.poses) {
@@ -1380,13 +1393,46 @@ __attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, con
                 }
             }
         }
-        const __m256d x = _mm256_sub_pd(bx, _mm256_cvtps_pd(_mm_loadu_ps(xs + k)));
-        const __m256d y = _mm256_sub_pd(by, _mm256_cvtps_pd(_mm_loadu_ps(ys + k)));
-        const __m256d z = _mm256_sub_pd(bz, _mm256_cvtps_pd(_mm_loadu_ps(zs + k)));
+        const __m256d x = _mm256_sub_pd(bx, _mm256_cvtps_pd(_mm_loadu_ps(source.x + k)));
+        const __m256d y = _mm256_sub_pd(by, _mm256_cvtps_pd(_mm_loadu_ps(source.y + k)));
+        const __m256d z = _mm256_sub_pd(bz, _mm256_cvtps_pd(_mm_loadu_ps(source.z + k)));
         const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r0, x), _mm256_mul_pd(r1, y)), _mm256_mul_pd(r2, z));
-        const unsigned facing = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dot, zero, _CMP_GT_OQ)));
-        if (facing != 0xFu) return k + size_t(__builtin_ctz(~facing & 0xFu));
+        return ~unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dot, _mm256_setzero_pd(), _CMP_GT_OQ))) & 0xFu;
     }
+};
+
+__attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, const FloatPoints& source)
+{
+    const size_t count = source.count;
+    FacingBlocks blocks(r, source);
+    size_t k = 0;
+    // The bound holds for components of r that round to float within 2^-24 of themselves and
+    // whose products with a view's float rounding error stay below the margin.
+    const auto in_range = [](double c) { return c == 0.0 || (std::fabs(c) >= 0x1p-60 && std::fabs(c) <= 0x1p40); };
+    if (source.view_x && in_range(r[0]) && in_range(r[1]) && in_range(r[2])) {
+        const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        const __m256 f0 = _mm256_set1_ps(float(r[0])), f1 = _mm256_set1_ps(float(r[1])), f2 = _mm256_set1_ps(float(r[2]));
+        const __m256 g0 = _mm256_and_ps(f0, magnitude), g1 = _mm256_and_ps(f1, magnitude),
+                     g2 = _mm256_and_ps(f2, magnitude);
+        const __m256 share = _mm256_set1_ps(kFloatRoundedShare), margin = _mm256_set1_ps(kFloatRoundedMargin);
+        for (; k + 8 <= count; k += 8) {
+            const __m256 cx = _mm256_loadu_ps(source.view_x + k);
+            const __m256 cy = _mm256_loadu_ps(source.view_y + k);
+            const __m256 cz = _mm256_loadu_ps(source.view_z + k);
+            const __m256 dot =
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f0, cx), _mm256_mul_ps(f1, cy)), _mm256_mul_ps(f2, cz));
+            const __m256 size = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(g0, _mm256_and_ps(cx, magnitude)),
+                                                            _mm256_mul_ps(g1, _mm256_and_ps(cy, magnitude))),
+                                              _mm256_mul_ps(g2, _mm256_and_ps(cz, magnitude)));
+            const __m256 bound = _mm256_add_ps(_mm256_mul_ps(size, share), margin);
+            if (_mm256_movemask_ps(_mm256_cmp_ps(dot, bound, _CMP_GT_OQ)) == 0xFF) continue;
+            // Unsettled: the two halves in double.
+            for (const size_t at : {k, k + 4})
+                if (const unsigned behind = blocks.behind(at)) return at + size_t(__builtin_ctz(behind));
+        }
+    }
+    for (; k + 4 <= count; k += 4)
+        if (const unsigned behind = blocks.behind(k)) return k + size_t(__builtin_ctz(behind));
     return first_not_facing_scalar(r, source, k);
 }
 

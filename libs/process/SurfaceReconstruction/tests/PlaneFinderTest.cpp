@@ -687,6 +687,81 @@ TEST(PlaneFinderFits, RoundedViewsLeaveTheUnsettledFacingTestsToTheDoubles)
     }
 }
 
+// Views nearly orthogonal to the reference whose dot product with it, in float from the views
+// and the reference rounded to float, is above zero while that of the doubles is not: only
+// the doubles may decide them, wherever they lie in the blocks, and the facing fit is that
+// of the doubles.
+TEST(PlaneFinderFits, FloatDotProductsDoNotDecideNearlyOrthogonalViews)
+{
+    const Vec3d reference = Vec3d(0.3, -0.7, 0.2).normalized();
+    const float rx = float(reference[0]), ry = float(reference[1]), rz = float(reference[2]);
+    // Which of 40 points have deceptive views (the others face clearly).
+    const std::vector<size_t> cases[] = {{0}, {5}, {7}, {8, 9}, {13, 30}, {31}, {33, 39}, {39}};
+    std::mt19937 engine(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const std::vector<size_t>& deceptive : cases) {
+        constexpr size_t kCount = 40;
+        std::vector<float> xs, ys, zs, vx, vy, vz;
+        std::vector<std::uint32_t> poses, entries;
+        std::vector<Vec3d> origins;
+        PlaneFinder eager;
+        for (size_t k = 0; k < kCount; ++k) {
+            const Vec3f p(float(0.05 * unit(engine)), float(0.05 * unit(engine)), float(0.002 * unit(engine)));
+            const bool odd = std::find(deceptive.begin(), deceptive.end(), k) != deceptive.end();
+            Vec3d origin, view;
+            for (int attempt = 0;; ++attempt) {
+                ASSERT_LT(attempt, 100000);
+                Vec3d w(unit(engine), unit(engine), unit(engine));
+                if (odd)
+                    w -= (w | reference) * reference;  // orthogonal up to rounding
+                else
+                    w += 2.0 * reference;
+                origin = Vec3d(double(p[0]), double(p[1]), double(p[2])) + w;
+                view = Vec3d(origin[0] - double(p[0]), origin[1] - double(p[1]), origin[2] - double(p[2]));
+                if (!odd)
+                    break;
+                const float cx = float(view[0]), cy = float(view[1]), cz = float(view[2]);
+                const float rounded = (rx * cx + ry * cy) + rz * cz;
+                if (rounded > 0.0f && !((reference | view) > 0.0))
+                    break;
+            }
+            xs.push_back(p[0]);
+            ys.push_back(p[1]);
+            zs.push_back(p[2]);
+            origins.push_back(origin);
+            poses.push_back(std::uint32_t(k));
+            entries.push_back(std::uint32_t(k));
+            vx.push_back(float(view[0]));
+            vy.push_back(float(view[1]));
+            vz.push_back(float(view[2]));
+            eager.points.emplace_back(double(p[0]), double(p[1]), double(p[2]));
+            eager.view_vectors.push_back(view);
+        }
+        FloatPoints source;
+        source.x = xs.data();
+        source.y = ys.data();
+        source.z = zs.data();
+        source.count = kCount;
+        source.origins = origins.data();
+        source.poses = poses.data();
+        source.entries = entries.data();
+        source.view_x = vx.data();
+        source.view_y = vy.data();
+        source.view_z = vz.data();
+        CellPlane front_d, front_f;
+        ASSERT_TRUE(eager.fit_plane_facing_all(reference, front_d)) << deceptive[0];
+        ASSERT_TRUE(PlaneFinder().fit_plane_facing_all(source, reference, front_f)) << deceptive[0];
+        EXPECT_EQ(front_f.centroid, front_d.centroid) << deceptive[0];
+        EXPECT_EQ(front_f.normal, front_d.normal) << deceptive[0];
+        // The deceptive points are left out.
+        double mean_x = 0.0;
+        for (size_t k = 0; k < kCount; ++k)
+            if (std::find(deceptive.begin(), deceptive.end(), k) == deceptive.end())
+                mean_x += double(xs[k]);
+        EXPECT_NEAR(front_f.centroid[0], mean_x / double(kCount - deceptive.size()), 1e-12) << deceptive[0];
+    }
+}
+
 TEST(PlaneFinderFits, FarthestPointsNeedAStrictlyGreaterDistance)
 {
     PlaneFinder f;
