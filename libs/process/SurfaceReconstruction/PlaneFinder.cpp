@@ -77,6 +77,15 @@ struct MsacScore
 
 constexpr std::uint64_t kMsacBlock = 16;
 
+// How many points the costs of a hypothesis take at least to reach `bound` (each cost is at
+// most t), less a little: before that no partial sum can tell that it is beaten, and the
+// scoring and the screening skip their checks. All of m when the bound is out of reach.
+inline std::uint64_t points_below_reach(std::uint64_t m, double t, double bound)
+{
+    const double reach = bound / t * (1.0 - 0x1p-20);
+    return reach < double(m) ? std::uint64_t(std::max(reach, 0.0)) : m;
+}
+
 // The points [j, last) of a block one at a time, after the vector lanes.
 inline void score_tail(const double* xs, const double* ys, const double* zs, std::uint64_t j, std::uint64_t last,
                        const Vec3d& anchor, const Vec3d& hypothesis, double t, double* costs,
@@ -101,6 +110,7 @@ MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double
     MsacScore score;
     __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd();
     double tail = 0.0;
+    const std::uint64_t quiet = points_below_reach(m, t, bound);
 #define XOL_MSAC_SCORE_PAIR(at, sum)                                                                                  \
     {                                                                                                                  \
         const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + (at)), ax);                                                    \
@@ -123,6 +133,8 @@ MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double
         for (; j + 2 <= last; j += 2)
             XOL_MSAC_SCORE_PAIR(j, sum0)
         score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, tail);
+        if (last < quiet)
+            continue;
         const __m128d both = _mm_add_pd(sum0, sum1);
         score.partial = (_mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both))) + tail;
         score.beaten = score.partial - score.partial * slack >= bound;
@@ -146,6 +158,7 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
     MsacScore score;
     __m256d sum0 = _mm256_setzero_pd(), sum1 = _mm256_setzero_pd();
     double tail = 0.0;
+    const std::uint64_t quiet = points_below_reach(m, t, bound);
 #define XOL_MSAC_SCORE_QUAD(at, sum)                                                                                  \
     {                                                                                                                  \
         const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + (at)), ax);                                              \
@@ -169,6 +182,8 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
         for (; j + 4 <= last; j += 4)
             XOL_MSAC_SCORE_QUAD(j, sum0)
         score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, tail);
+        if (last < quiet)
+            continue;
         const __m256d both = _mm256_add_pd(sum0, sum1);
         const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
         score.partial = (_mm_cvtsd_f64(half) + _mm_cvtsd_f64(_mm_unpackhi_pd(half, half))) + tail;
@@ -233,13 +248,14 @@ __attribute__((target("avx2"))) bool screen_hypothesis_avx2(const float* xs, con
     q.hy = _mm256_set1_ps(hypothesis[1]);
     q.hz = _mm256_set1_ps(hypothesis[2]);
     __m256 sum0 = _mm256_setzero_ps(), sum1 = _mm256_setzero_ps();
+    const std::uint64_t quiet = points_below_reach(m, double(t), bound);
     std::uint64_t j = 0;
     for (; j + 32 <= m; j += 32) {
         sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j));
         sum1 = _mm256_add_ps(sum1, screen_costs(q, xs, ys, zs, j + 8));
         sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j + 16));
         sum1 = _mm256_add_ps(sum1, screen_costs(q, xs, ys, zs, j + 24));
-        if (screen_beaten(sum0, sum1, j + 32, point_error, bound, slack))
+        if (j + 32 >= quiet && screen_beaten(sum0, sum1, j + 32, point_error, bound, slack))
             return true;
     }
     if (j + 8 > m)
