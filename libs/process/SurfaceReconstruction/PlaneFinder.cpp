@@ -823,6 +823,35 @@ void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit
     fit_plane_to_moments(cov, mean, accumulated, ratios, plane, fit);
 }
 
+namespace {
+
+// principal_axes_from_eigen_decomposition without the scratch buffer of its stable sort: for
+// eigenvalues that are all numbers the order ascending by value, ties by index, is the one
+// any stable sort gives. Values that are not numbers take the plain form.
+void principal_axes(const SymmetricEigen3& eigen, Vec3d& values, Vec3d axes[3])
+{
+    const Eigen::Vector3d& l = eigen.values;
+    if (std::isnan(l[0]) || std::isnan(l[1]) || std::isnan(l[2])) {
+        principal_axes_from_eigen_decomposition(eigen, values, axes);
+        return;
+    }
+    int order[3] = {0, 1, 2};
+    for (int i = 1; i < 3; ++i) {
+        const int moved = order[i];
+        int at = i;
+        for (; at > 0 && l[moved] < l[order[at - 1]]; --at)
+            order[at] = order[at - 1];
+        order[at] = moved;
+    }
+    for (int n = 0; n < 3; ++n) {
+        const int i = order[n];
+        values[n] = l[i];
+        axes[n] = Vec3d(eigen.vectors(0, i), eigen.vectors(1, i), eigen.vectors(2, i));
+    }
+}
+
+}  // namespace
+
 void PlaneFinder::fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean, bool accumulated, Vec3d& ratios,
                                        CellPlane& plane, PointsFit* fit) const
 {
@@ -830,7 +859,7 @@ void PlaneFinder::fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean,
     Vec3d values;
     Vec3d axes[3];
     const SymmetricEigen3 eigen = symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(cov.data()));
-    principal_axes_from_eigen_decomposition(eigen, values, axes);
+    principal_axes(eigen, values, axes);
     if (fit) {
         fit->mean = mean;
         fit->eigen = eigen;

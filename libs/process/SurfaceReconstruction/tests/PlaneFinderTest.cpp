@@ -376,6 +376,56 @@ TEST(PlaneFinderFits, LeastSquaresFacingAndPositions)
               std::string::npos);
 }
 
+// The fit from given moments orders the decomposition as principal_axes_from_covariance does,
+// ties by index (equal eigenvalues keep their order), and with values that are not numbers.
+TEST(PlaneFinderFits, MomentsFitOrdersTheAxesAsThePrincipalAxes)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        Matrix3x3d cov;  // column-major, symmetric
+    };
+    const Case cases[] = {
+        {"isotropic", {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"two smallest equal", {1, 0, 0, 0, 1, 0, 0, 0, 4}},
+        {"two smallest equal, largest first", {4, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"outer ones equal", {2, 0, 0, 0, 3, 0, 0, 0, 2}},
+        {"two largest equal", {5, 0, 0, 0, 0.5, 0, 0, 0, 5}},
+        {"general", {2.0, 0.3, -0.1, 0.3, 1.0, 0.2, -0.1, 0.2, 0.01}},
+        {"flat and tilted", {1e-4, 2e-5, 3e-6, 2e-5, 1e-4, 1e-6, 3e-6, 1e-6, 1e-9}},
+        {"zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"not a number", {1, 0, 0, 0, nan, 0, 0, 0, 2}},
+        {"infinite", {inf, 0, 0, 0, 1, 0, 0, 0, 2}},
+    };
+    const auto same = [](const Vec3d& a, const Vec3d& b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::bit_cast<std::uint64_t>(a[c]) != std::bit_cast<std::uint64_t>(b[c])) return false;
+        return true;
+    };
+    StreamCapture quiet;  // the warnings of the fits without spread
+    for (const Case& c : cases) {
+        Vec3d values, axes[3];
+        principal_axes_from_covariance(Eigen::Map<const Eigen::Matrix3d>(c.cov.data()), values, axes);
+        Vec3d expected_ratios(-1.0, -1.0, -1.0);
+        Vec3d expected_normal = axes[0];
+        const double length = axes[0].norm();
+        const double sum = values[0] + values[1] + values[2];
+        if (!(length < 1e-10 || !(sum > 0.0))) {
+            expected_normal = axes[0] / length;
+            expected_ratios = Vec3d(values[2] / sum, values[1] / sum, values[0] / sum);
+        }
+        Vec3d ratios(-1.0, -1.0, -1.0);
+        CellPlane plane;
+        PointsFit fit;
+        PlaneFinder().fit_plane_to_moments(c.cov, Vec3d(1, 2, 3), true, ratios, plane, &fit);
+        EXPECT_TRUE(same(plane.normal, expected_normal)) << c.name << ": " << plane.normal << " " << expected_normal;
+        EXPECT_TRUE(same(ratios, expected_ratios)) << c.name << ": " << ratios << " " << expected_ratios;
+        EXPECT_EQ(plane.centroid, Vec3d(1, 2, 3)) << c.name;
+    }
+}
+
 // A facing fit handed the fit of all points gives exactly what it accumulates itself, both
 // when every point faces (the shared fit serves) and when some do not (it must not serve).
 TEST(PlaneFinderFits, FacingFitWithTheFitOfAllPointsEqualsItsOwn)
