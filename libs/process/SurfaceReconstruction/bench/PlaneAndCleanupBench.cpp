@@ -1,5 +1,7 @@
 // The plane search of one cell, the neighbour cache of the shape approximation and the
 // cleanup of a reconstructed mesh at the sizes the processing jobs meet.
+#include "SurfaceReconstruction/BivariatePolynomial.h"
+#include "SurfaceReconstruction/LocalFrame.h"
 #include "SurfaceReconstruction/PlaneFinder.h"
 #include "SurfaceReconstruction/PoissonMeshCleanup.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
@@ -127,6 +129,28 @@ void BM_FloatCellFits(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FloatCellFits)->Arg(0)->Arg(1);
+
+// The fallback of a cell without planes: the cubic height field through its 512 neighbours in
+// the local frame (weights, normal equations and their solution).
+void BM_CubicFallbackFit(benchmark::State& state)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(-0.075, 0.075), noise(-0.002, 0.002);
+    LocalFrame frame;
+    frame.set(0.03, Vec3d(12.0, -3.0, 1.5), Vec3d(0.3, -0.2, 0.93).normalize());
+    std::vector<Vec3d> positions;
+    for (int i = 0; i < 512; ++i) {
+        const double x = u(rng), y = u(rng);
+        const double z = 4.0 * x * x - 2.0 * x * y + noise(rng);
+        positions.push_back(frame.origin + x * frame.u + y * frame.v + z * frame.n);
+    }
+    for (auto _ : state) {
+        BivariatePolynomial poly(3);
+        benchmark::DoNotOptimize(fit_local_polynomial(frame, positions, poly));
+        benchmark::DoNotOptimize(poly.coefficients.data());
+    }
+}
+BENCHMARK(BM_CubicFallbackFit);
 
 // Points of a 10 x 10 m floor on a 4.5 mm jittered grid (n points).
 void fill_floor(PointData& cloud, size_t n)
