@@ -66,6 +66,23 @@ TEST(PlaneFinderDraw, BoundedDrawsStayInRangeAndCoverIt)
     }
 }
 
+// The plane finder's engine draws what std::mt19937 draws from the same seed, over several
+// renewals of its state, and again after a new seed in the middle of a state.
+TEST(PlaneFinderDraw, EngineDrawsTheStandardTwisterSequence)
+{
+    for (const std::uint32_t seed : {0u, 1u, 5u, 5489u, 0x9908B0DFu, 0xFFFFFFFFu}) {
+        PlaneFinderEngine engine(seed);
+        std::mt19937 standard(seed);
+        for (int k = 0; k < 3 * 624 + 5; ++k)
+            ASSERT_EQ(engine(), std::uint32_t(standard())) << seed << " " << k;
+        engine.seed(seed ^ 77u);
+        standard.seed(seed ^ 77u);
+        for (int k = 0; k < 2 * 624; ++k)
+            ASSERT_EQ(engine(), std::uint32_t(standard())) << seed << " reseeded " << k;
+    }
+    EXPECT_EQ(PlaneFinderEngine()(), std::uint32_t(std::mt19937()()));
+}
+
 // A restart takes effect at the next use of the engine, the last of several restarts before it
 // counting, and only once: the draws after it are those of a fresh engine with that seed.
 TEST(PlaneFinderDraw, RestartAppliesAtTheNextUse)
@@ -73,11 +90,11 @@ TEST(PlaneFinderDraw, RestartAppliesAtTheNextUse)
     plane_finder_restart(11);
     plane_finder_restart(42);
     std::mt19937 fresh(42);
-    std::mt19937& engine = plane_finder_engine();
+    PlaneFinderEngine& engine = plane_finder_engine();
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(engine(), fresh()) << k;
     // No restart pending: the engine goes on where it was.
-    std::mt19937& again = plane_finder_engine();
+    PlaneFinderEngine& again = plane_finder_engine();
     EXPECT_EQ(&again, &engine);
     EXPECT_EQ(again(), fresh());
 }
