@@ -746,8 +746,8 @@ inline void twist_scalar(std::uint32_t* x, size_t first, size_t last, size_t wor
         x[k] = twisted(x[k], x[(k + 1) % words], x[(k + kShift) % words]);
 }
 
-// The same eight words at a time: the words read from ahead are old and those from behind
-// (kShift on, wrapped) already renewed, as one at a time.
+// The same eight words at a time, the far words `far` on from each (kShift on, or that less
+// the state's length): those ahead are still old and those behind renewed, as one at a time.
 __attribute__((target("avx2"))) size_t twist_avx2(std::uint32_t* x, size_t first, size_t last, std::ptrdiff_t far)
 {
     const __m256i upper = _mm256_set1_epi32(std::int32_t(0x80000000u));
@@ -758,10 +758,10 @@ __attribute__((target("avx2"))) size_t twist_avx2(std::uint32_t* x, size_t first
     for (; k + 8 <= last; k += 8) {
         const __m256i word = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k + 1));
-        const __m256i ahead = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + std::ptrdiff_t(k) + far));
+        const __m256i distant = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + std::ptrdiff_t(k) + far));
         const __m256i y = _mm256_or_si256(_mm256_and_si256(word, upper), _mm256_and_si256(next, lower));
         const __m256i odd = _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(y, one));
-        const __m256i out = _mm256_xor_si256(_mm256_xor_si256(ahead, _mm256_srli_epi32(y, 1)), _mm256_and_si256(odd, matrix));
+        const __m256i out = _mm256_xor_si256(_mm256_xor_si256(distant, _mm256_srli_epi32(y, 1)), _mm256_and_si256(odd, matrix));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + k), out);
     }
     return k;
