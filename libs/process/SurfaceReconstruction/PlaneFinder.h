@@ -137,6 +137,11 @@ bool point_moments_scalar(const Vec3d* points, size_t count, Matrix3x3d& covaria
 bool point_moments(const FloatPoints& points, Matrix3x3d& covariance, Vec3d& mean);
 bool point_moments_scalar(const FloatPoints& points, Matrix3x3d& covariance, Vec3d& mean);
 
+// symmetric_eigen_decomposition of a symmetric covariance (its lower triangle read), the same
+// values: the self-adjoint solver's steps written out for three rows. Entries that are not
+// finite take the solver itself.
+SymmetricEigen3 decompose_covariance(const Matrix3x3d& covariance);
+
 // The mean and the decomposed covariance of a fit over all points of a PlaneFinder.
 struct PointsFit
 {

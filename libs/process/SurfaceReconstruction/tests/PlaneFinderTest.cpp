@@ -393,6 +393,65 @@ TEST(PlaneFinderFits, LeastSquaresFacingAndPositions)
               std::string::npos);
 }
 
+// The covariance decomposition written out for three rows gives the self-adjoint solver's
+// eigenvalues and eigenvectors bit for bit: point covariances of flat, thin, round and
+// degenerate neighbourhoods at several scales, matrices already tridiagonal or diagonal, with
+// equal eigenvalues, zero, and entries that are not finite.
+TEST(PlaneFinderFits, CovarianceDecompositionIsTheSolversBitForBit)
+{
+    const auto same = [](const SymmetricEigen3& a, const SymmetricEigen3& b) {
+        for (int i = 0; i < 3; ++i) {
+            if (std::bit_cast<std::uint64_t>(a.values[i]) != std::bit_cast<std::uint64_t>(b.values[i])) return false;
+            for (int j = 0; j < 3; ++j)
+                if (std::bit_cast<std::uint64_t>(a.vectors(i, j)) != std::bit_cast<std::uint64_t>(b.vectors(i, j)))
+                    return false;
+        }
+        return true;
+    };
+    const auto check = [&](const Matrix3x3d& cov, const std::string& name) {
+        const SymmetricEigen3 solver = symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(cov.data()));
+        EXPECT_TRUE(same(decompose_covariance(cov), solver)) << name;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<const char*, Matrix3x3d> fixed[] = {
+        {"zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"diagonal", {3, 0, 0, 0, 1, 0, 0, 0, 2}},
+        {"tridiagonal", {2, 1, 0, 1, 2, 1, 0, 1, 2}},
+        {"two equal", {2, 1, 1, 1, 2, 1, 1, 1, 2}},
+        {"one entry", {0, 0, 0, 0, 0, 0, 0, 0, 1e-300}},
+        {"subnormal corner", {1, 0.5, 1e-170, 0.5, 1, 0.25, 1e-170, 0.25, 1}},
+        {"negative", {-1, 0.2, 0.3, 0.2, -2, 0.1, 0.3, 0.1, -0.5}},
+        {"not a number", {1, 0, nan, 0, 1, 0, nan, 0, 1}},
+        {"infinite", {inf, 0, 0, 0, 1, 0, 0, 0, 1}},
+    };
+    for (const auto& [name, cov] : fixed)
+        check(cov, name);
+    // Covariances of point sets: flat sheets (the usual case), thin lines, round blobs, a few
+    // points, at scales from millimetres to kilometres, tilted every way.
+    std::mt19937 engine(13);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double spreads[][3] = {{1, 1, 1e-3}, {1, 1, 0}, {1, 1e-3, 1e-3}, {1, 1, 1}, {1, 0.5, 0.1}, {1, 1, 1e-8}};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const double* spread = spreads[trial % 6];
+        const double scale = std::pow(10.0, double(trial % 7) - 3.0);
+        const Vec3d a = Vec3d(unit(engine), unit(engine), unit(engine)).normalized();
+        Vec3d b = a % Vec3d(unit(engine), unit(engine), unit(engine));
+        b.normalize();
+        const Vec3d c = a % b;
+        std::vector<Vec3d> points;
+        const int count = 3 + trial % 40;
+        for (int k = 0; k < count; ++k)
+            points.push_back(Vec3d(5.0, -2.0, 1.0) + scale * (spread[0] * unit(engine) * a + spread[1] * unit(engine) * b +
+                                                           spread[2] * unit(engine) * c));
+        Matrix3x3d cov{};
+        Vec3d mean;
+        point_moments(points.data(), points.size(), cov, mean);
+        check(cov, "points " + std::to_string(trial));
+    }
+}
+
 // The fit from given moments orders the decomposition as principal_axes_from_covariance does,
 // ties by index (equal eigenvalues keep their order), and with values that are not numbers.
 TEST(PlaneFinderFits, MomentsFitOrdersTheAxesAsThePrincipalAxes)
