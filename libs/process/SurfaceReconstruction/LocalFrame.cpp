@@ -156,43 +156,134 @@ __attribute__((target("avx2"))) void accumulate_normal_equations(const LocalFram
 }
 
 // The same for degree 3 with the coefficients in the order 1, y, y^2, y^3, x, xy, xy^2, x^2,
-// x^2 y, x^3: the monomials stay in registers (x^i y^j w as (x^i y^j) w, x^i and y^j by
-// repeated multiplication from 1).
+// x^2 y, x^3 (x^i y^j w as (x^i y^j) w, x^i and y^j by repeated multiplication from 1, of
+// which the factors 1 change nothing). The frame coordinates and monomials of four points at
+// a time are formed lane by lane with the same operations, then each point's products are
+// added in point order; the sums stay in registers or on the stack, away from the points.
 __attribute__((target("avx2"))) void accumulate_cubic_normal_equations(const LocalFrame& frame,
                                                                        const std::vector<Vec3d>& positions,
                                                                        const float* weights, double* a, double* b)
 {
     const Vec3d o = frame.origin, u = frame.u, v = frame.v, n = frame.n;
+    // Column c, rows 0 .. c in blocks of four (the rows below the diagonal in the last block
+    // are not used): columns 0-3 one block, 4-7 two, 8-9 three.
+#define XOL_CUBIC_COLUMNS(apply)                                                                                       \
+    apply(c0, 0) apply(c1, 12) apply(c2, 24) apply(c3, 36) apply(c4a, 48) apply(c4b, 52) apply(c5a, 60)               \
+    apply(c5b, 64) apply(c6a, 72) apply(c6b, 76) apply(c7a, 84) apply(c7b, 88) apply(c8a, 96) apply(c8b, 100)          \
+    apply(c8c, 104) apply(c9a, 108) apply(c9b, 112) apply(c9c, 116)
+#define XOL_CUBIC_LOAD(name, at) __m256d name = _mm256_loadu_pd(a + (at));
+#define XOL_CUBIC_STORE(name, at) _mm256_storeu_pd(a + (at), name);
+    XOL_CUBIC_COLUMNS(XOL_CUBIC_LOAD)
     __m256d rhs0 = _mm256_loadu_pd(b), rhs1 = _mm256_loadu_pd(b + 4), rhs2 = _mm256_loadu_pd(b + 8);
-    for (size_t p = 0; p < positions.size(); ++p) {
+    // One point: its monomials m[0 .. 9] as v0 = m[0 .. 3], v1 = m[4 .. 7], v2 = (m[8], m[9], 0, 0),
+    // m[c] at m + c * stride and z w at m + 10 * stride.
+    const auto add = [&](__m256d v0, __m256d v1, __m256d v2, const double* m, size_t stride)
+                         __attribute__((target("avx2"), always_inline)) {
+        const __m256d vzw = _mm256_broadcast_sd(m + 10 * stride);
+        rhs0 = _mm256_add_pd(rhs0, _mm256_mul_pd(vzw, v0));
+        rhs1 = _mm256_add_pd(rhs1, _mm256_mul_pd(vzw, v1));
+        rhs2 = _mm256_add_pd(rhs2, _mm256_mul_pd(vzw, v2));
+        __m256d mc = _mm256_broadcast_sd(m + 0 * stride);
+        c0 = _mm256_add_pd(c0, _mm256_mul_pd(v0, mc));
+        mc = _mm256_broadcast_sd(m + 1 * stride);
+        c1 = _mm256_add_pd(c1, _mm256_mul_pd(v0, mc));
+        mc = _mm256_broadcast_sd(m + 2 * stride);
+        c2 = _mm256_add_pd(c2, _mm256_mul_pd(v0, mc));
+        mc = _mm256_broadcast_sd(m + 3 * stride);
+        c3 = _mm256_add_pd(c3, _mm256_mul_pd(v0, mc));
+        mc = _mm256_broadcast_sd(m + 4 * stride);
+        c4a = _mm256_add_pd(c4a, _mm256_mul_pd(v0, mc));
+        c4b = _mm256_add_pd(c4b, _mm256_mul_pd(v1, mc));
+        mc = _mm256_broadcast_sd(m + 5 * stride);
+        c5a = _mm256_add_pd(c5a, _mm256_mul_pd(v0, mc));
+        c5b = _mm256_add_pd(c5b, _mm256_mul_pd(v1, mc));
+        mc = _mm256_broadcast_sd(m + 6 * stride);
+        c6a = _mm256_add_pd(c6a, _mm256_mul_pd(v0, mc));
+        c6b = _mm256_add_pd(c6b, _mm256_mul_pd(v1, mc));
+        mc = _mm256_broadcast_sd(m + 7 * stride);
+        c7a = _mm256_add_pd(c7a, _mm256_mul_pd(v0, mc));
+        c7b = _mm256_add_pd(c7b, _mm256_mul_pd(v1, mc));
+        mc = _mm256_broadcast_sd(m + 8 * stride);
+        c8a = _mm256_add_pd(c8a, _mm256_mul_pd(v0, mc));
+        c8b = _mm256_add_pd(c8b, _mm256_mul_pd(v1, mc));
+        c8c = _mm256_add_pd(c8c, _mm256_mul_pd(v2, mc));
+        mc = _mm256_broadcast_sd(m + 9 * stride);
+        c9a = _mm256_add_pd(c9a, _mm256_mul_pd(v0, mc));
+        c9b = _mm256_add_pd(c9b, _mm256_mul_pd(v1, mc));
+        c9c = _mm256_add_pd(c9c, _mm256_mul_pd(v2, mc));
+    };
+    const size_t count = positions.size();
+    const double* flat = positions.empty() ? nullptr : positions[0].data();
+    const __m256d ox = _mm256_set1_pd(o[0]), oy = _mm256_set1_pd(o[1]), oz = _mm256_set1_pd(o[2]);
+    const __m256d u0 = _mm256_set1_pd(u[0]), u1 = _mm256_set1_pd(u[1]), u2 = _mm256_set1_pd(u[2]);
+    const __m256d w0 = _mm256_set1_pd(v[0]), w1 = _mm256_set1_pd(v[1]), w2 = _mm256_set1_pd(v[2]);
+    const __m256d n0 = _mm256_set1_pd(n[0]), n1 = _mm256_set1_pd(n[1]), n2 = _mm256_set1_pd(n[2]);
+    size_t p = 0;
+    for (; p + 4 <= count; p += 4) {
+        // Points p .. p + 3 as x, y, z lanes.
+        const double* at = flat + 3 * p;
+        const __m256d l0 = _mm256_loadu_pd(at), l1 = _mm256_loadu_pd(at + 4), l2 = _mm256_loadu_pd(at + 8);
+        const __m256d xy = _mm256_blend_pd(l0, l1, 0b1100);
+        const __m256d zx = _mm256_permute2f128_pd(l0, l2, 0x21);
+        const __m256d yz = _mm256_blend_pd(l1, l2, 0b1100);
+        const __m256d dx = _mm256_sub_pd(_mm256_shuffle_pd(xy, zx, 0b1010), ox);
+        const __m256d dy = _mm256_sub_pd(_mm256_shuffle_pd(xy, yz, 0b0101), oy);
+        const __m256d dz = _mm256_sub_pd(_mm256_shuffle_pd(zx, yz, 0b1010), oz);
+        const __m256d x = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, u0), _mm256_mul_pd(dy, u1)), _mm256_mul_pd(dz, u2));
+        const __m256d y = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, w0), _mm256_mul_pd(dy, w1)), _mm256_mul_pd(dz, w2));
+        const __m256d z = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, n0), _mm256_mul_pd(dy, n1)), _mm256_mul_pd(dz, n2));
+        const __m256d w = _mm256_cvtps_pd(_mm_loadu_ps(weights + p));
+        const __m256d x2 = _mm256_mul_pd(x, x), x3 = _mm256_mul_pd(x2, x);
+        const __m256d y2 = _mm256_mul_pd(y, y), y3 = _mm256_mul_pd(y2, y);
+        // The monomials lane by lane, m[c] of point p + l at lanes[c][l], z w at lanes[10][l].
+        const __m256d m0 = w, m1 = _mm256_mul_pd(y, w), m2 = _mm256_mul_pd(y2, w), m3 = _mm256_mul_pd(y3, w);
+        const __m256d m4 = _mm256_mul_pd(x, w), m5 = _mm256_mul_pd(_mm256_mul_pd(x, y), w);
+        const __m256d m6 = _mm256_mul_pd(_mm256_mul_pd(x, y2), w), m7 = _mm256_mul_pd(x2, w);
+        const __m256d m8 = _mm256_mul_pd(_mm256_mul_pd(x2, y), w), m9 = _mm256_mul_pd(x3, w);
+        alignas(32) double lanes[11][4];
+        _mm256_store_pd(lanes[0], m0);
+        _mm256_store_pd(lanes[1], m1);
+        _mm256_store_pd(lanes[2], m2);
+        _mm256_store_pd(lanes[3], m3);
+        _mm256_store_pd(lanes[4], m4);
+        _mm256_store_pd(lanes[5], m5);
+        _mm256_store_pd(lanes[6], m6);
+        _mm256_store_pd(lanes[7], m7);
+        _mm256_store_pd(lanes[8], m8);
+        _mm256_store_pd(lanes[9], m9);
+        _mm256_store_pd(lanes[10], _mm256_mul_pd(z, w));
+        // Each point's m[0 .. 3] and m[4 .. 7]: two 4 x 4 transposes; m[8], m[9] in pairs.
+        const __m256d a01 = _mm256_unpacklo_pd(m0, m1), b01 = _mm256_unpackhi_pd(m0, m1);
+        const __m256d a23 = _mm256_unpacklo_pd(m2, m3), b23 = _mm256_unpackhi_pd(m2, m3);
+        const __m256d a45 = _mm256_unpacklo_pd(m4, m5), b45 = _mm256_unpackhi_pd(m4, m5);
+        const __m256d a67 = _mm256_unpacklo_pd(m6, m7), b67 = _mm256_unpackhi_pd(m6, m7);
+        const __m256d a89 = _mm256_unpacklo_pd(m8, m9), b89 = _mm256_unpackhi_pd(m8, m9);
+        const __m256d zero = _mm256_setzero_pd();
+        add(_mm256_permute2f128_pd(a01, a23, 0x20), _mm256_permute2f128_pd(a45, a67, 0x20),
+            _mm256_permute2f128_pd(a89, zero, 0x20), &lanes[0][0], 4);
+        add(_mm256_permute2f128_pd(b01, b23, 0x20), _mm256_permute2f128_pd(b45, b67, 0x20),
+            _mm256_permute2f128_pd(b89, zero, 0x20), &lanes[0][1], 4);
+        add(_mm256_permute2f128_pd(a01, a23, 0x31), _mm256_permute2f128_pd(a45, a67, 0x31),
+            _mm256_permute2f128_pd(a89, zero, 0x31), &lanes[0][2], 4);
+        add(_mm256_permute2f128_pd(b01, b23, 0x31), _mm256_permute2f128_pd(b45, b67, 0x31),
+            _mm256_permute2f128_pd(b89, zero, 0x31), &lanes[0][3], 4);
+    }
+    for (; p < count; ++p) {
         const Vec3d& q = positions[p];
         const double w = weights[p];
         double x, y, z;
         frame_coordinates(q, o, u, v, n, x, y, z);
-        const double x1 = 1.0 * x, x2 = x1 * x, x3 = x2 * x;
-        const double y1 = 1.0 * y, y2 = y1 * y, y3 = y2 * y;
-        const double m[10] = {(1.0 * 1.0) * w, (1.0 * y1) * w, (1.0 * y2) * w, (1.0 * y3) * w, (x1 * 1.0) * w,
-                              (x1 * y1) * w,   (x1 * y2) * w,  (x2 * 1.0) * w, (x2 * y1) * w,  (x3 * 1.0) * w};
-        const __m256d v0 = _mm256_setr_pd(m[0], m[1], m[2], m[3]);
-        const __m256d v1 = _mm256_setr_pd(m[4], m[5], m[6], m[7]);
-        const __m256d v2 = _mm256_setr_pd(m[8], m[9], 0.0, 0.0);
-        const __m256d zw = _mm256_set1_pd(z * w);
-        rhs0 = _mm256_add_pd(rhs0, _mm256_mul_pd(zw, v0));
-        rhs1 = _mm256_add_pd(rhs1, _mm256_mul_pd(zw, v1));
-        rhs2 = _mm256_add_pd(rhs2, _mm256_mul_pd(zw, v2));
-        // Column c, rows 0 .. c in blocks of four (the rows below the diagonal in the last
-        // block are not used).
-#pragma GCC unroll 10
-        for (int c = 0; c < 10; ++c) {
-            double* column = a + size_t(c) * kFastRows;
-            const __m256d mc = _mm256_set1_pd(m[c]);
-            _mm256_store_pd(column, _mm256_add_pd(_mm256_load_pd(column), _mm256_mul_pd(v0, mc)));
-            if (c >= 4)
-                _mm256_store_pd(column + 4, _mm256_add_pd(_mm256_load_pd(column + 4), _mm256_mul_pd(v1, mc)));
-            if (c >= 8)
-                _mm256_store_pd(column + 8, _mm256_add_pd(_mm256_load_pd(column + 8), _mm256_mul_pd(v2, mc)));
-        }
+        const double x2 = x * x, x3 = x2 * x;
+        const double y2 = y * y, y3 = y2 * y;
+        const double m[11] = {w,      y * w,       y2 * w, y3 * w,       x * w, (x * y) * w,
+                              (x * y2) * w, x2 * w, (x2 * y) * w, x3 * w, z * w};
+        add(_mm256_setr_pd(m[0], m[1], m[2], m[3]), _mm256_setr_pd(m[4], m[5], m[6], m[7]),
+            _mm256_setr_pd(m[8], m[9], 0.0, 0.0), m, 1);
     }
+    XOL_CUBIC_COLUMNS(XOL_CUBIC_STORE)
+#undef XOL_CUBIC_STORE
+#undef XOL_CUBIC_LOAD
+#undef XOL_CUBIC_COLUMNS
     _mm256_storeu_pd(b, rhs0);
     _mm256_storeu_pd(b + 4, rhs1);
     _mm256_storeu_pd(b + 8, rhs2);

@@ -58,9 +58,7 @@ std::optional<std::uint32_t> seed_override()
 bool covariance_plane(const CovarianceAccumulator& acc, Vec3d& centroid, Vec3d& normal)
 {
     centroid = acc.mean();
-    const Matrix3x3d cov = acc.covariance();
-    const Eigen::Map<const Eigen::Matrix3d> m(cov.data());
-    return plane_from_point_covariance_matrix(m, normal, 1.0, 0.0);
+    return plane_from_eigen_decomposition(decompose_covariance(acc.covariance()), normal, 1.0, 0.0);
 }
 
 // The cost of one MSAC hypothesis over the listed points (coordinates xs, ys, zs): the point
@@ -76,6 +74,15 @@ struct MsacScore
 };
 
 constexpr std::uint64_t kMsacBlock = 16;
+
+// How many points the costs of a hypothesis take at least to reach `bound` (each cost is at
+// most t), less a little: before that no partial sum can tell that it is beaten, and the
+// scoring and the screening skip their checks. All of m when the bound is out of reach.
+inline std::uint64_t points_below_reach(std::uint64_t m, double t, double bound)
+{
+    const double reach = bound / t * (1.0 - 0x1p-20);
+    return reach < double(m) ? std::uint64_t(std::max(reach, 0.0)) : m;
+}
 
 // The points [j, last) of a block one at a time, after the vector lanes.
 inline void score_tail(const double* xs, const double* ys, const double* zs, std::uint64_t j, std::uint64_t last,
@@ -101,6 +108,7 @@ MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double
     MsacScore score;
     __m128d sum0 = _mm_setzero_pd(), sum1 = _mm_setzero_pd();
     double tail = 0.0;
+    const std::uint64_t quiet = points_below_reach(m, t, bound);
 #define XOL_MSAC_SCORE_PAIR(at, sum)                                                                                  \
     {                                                                                                                  \
         const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + (at)), ax);                                                    \
@@ -123,6 +131,8 @@ MsacScore score_hypothesis_sse2(const double* xs, const double* ys, const double
         for (; j + 2 <= last; j += 2)
             XOL_MSAC_SCORE_PAIR(j, sum0)
         score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, tail);
+        if (last < quiet)
+            continue;
         const __m128d both = _mm_add_pd(sum0, sum1);
         score.partial = (_mm_cvtsd_f64(both) + _mm_cvtsd_f64(_mm_unpackhi_pd(both, both))) + tail;
         score.beaten = score.partial - score.partial * slack >= bound;
@@ -146,6 +156,7 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
     MsacScore score;
     __m256d sum0 = _mm256_setzero_pd(), sum1 = _mm256_setzero_pd();
     double tail = 0.0;
+    const std::uint64_t quiet = points_below_reach(m, t, bound);
 #define XOL_MSAC_SCORE_QUAD(at, sum)                                                                                  \
     {                                                                                                                  \
         const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + (at)), ax);                                              \
@@ -169,6 +180,8 @@ __attribute__((target("avx2"))) MsacScore score_hypothesis_avx2(const double* xs
         for (; j + 4 <= last; j += 4)
             XOL_MSAC_SCORE_QUAD(j, sum0)
         score_tail(xs, ys, zs, j, last, anchor, hypothesis, t, costs, tail);
+        if (last < quiet)
+            continue;
         const __m256d both = _mm256_add_pd(sum0, sum1);
         const __m128d half = _mm_add_pd(_mm256_castpd256_pd128(both), _mm256_extractf128_pd(both, 1));
         score.partial = (_mm_cvtsd_f64(half) + _mm_cvtsd_f64(_mm_unpackhi_pd(half, half))) + tail;
@@ -233,13 +246,14 @@ __attribute__((target("avx2"))) bool screen_hypothesis_avx2(const float* xs, con
     q.hy = _mm256_set1_ps(hypothesis[1]);
     q.hz = _mm256_set1_ps(hypothesis[2]);
     __m256 sum0 = _mm256_setzero_ps(), sum1 = _mm256_setzero_ps();
+    const std::uint64_t quiet = points_below_reach(m, double(t), bound);
     std::uint64_t j = 0;
     for (; j + 32 <= m; j += 32) {
         sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j));
         sum1 = _mm256_add_ps(sum1, screen_costs(q, xs, ys, zs, j + 8));
         sum0 = _mm256_add_ps(sum0, screen_costs(q, xs, ys, zs, j + 16));
         sum1 = _mm256_add_ps(sum1, screen_costs(q, xs, ys, zs, j + 24));
-        if (screen_beaten(sum0, sum1, j + 32, point_error, bound, slack))
+        if (j + 32 >= quiet && screen_beaten(sum0, sum1, j + 32, point_error, bound, slack))
             return true;
     }
     if (j + 8 > m)
@@ -703,12 +717,76 @@ thread_local std::optional<std::uint32_t> pending_restart;
 
 }  // namespace
 
-std::mt19937& plane_finder_engine()
+void PlaneFinderEngine::seed(result_type value)
 {
-    thread_local std::mt19937 engine = []() {
-        if (const auto seed = seed_override()) return std::mt19937(*seed);
+    m_state[0] = value;
+    for (size_t i = 1; i < kWords; ++i)
+        m_state[i] = 1812433253u * (m_state[i - 1] ^ (m_state[i - 1] >> 30)) + std::uint32_t(i);
+    m_next = kWords;
+}
+
+namespace {
+
+constexpr size_t kShift = 397;  // the twister's middle distance
+
+// Word k of the renewed state from words k and k + 1 of the old one and `far`, the word kShift
+// on (old, or renewed where that lies beyond the end).
+inline std::uint32_t twisted(std::uint32_t word, std::uint32_t next, std::uint32_t far)
+{
+    const std::uint32_t y = (word & 0x80000000u) | (next & 0x7FFFFFFFu);
+    return far ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+}
+
+// Words [first, last) of the renewal, in order; words beyond the first 227 read renewed ones.
+inline void twist_scalar(std::uint32_t* x, size_t first, size_t last, size_t words)
+{
+    for (size_t k = first; k < last; ++k)
+        x[k] = twisted(x[k], x[(k + 1) % words], x[(k + kShift) % words]);
+}
+
+// The same eight words at a time, the far words `far` on from each (kShift on, or that less
+// the state's length): those ahead are still old and those behind renewed, as one at a time.
+__attribute__((target("avx2"))) size_t twist_avx2(std::uint32_t* x, size_t first, size_t last, std::ptrdiff_t far)
+{
+    const __m256i upper = _mm256_set1_epi32(std::int32_t(0x80000000u));
+    const __m256i lower = _mm256_set1_epi32(0x7FFFFFFF);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i matrix = _mm256_set1_epi32(std::int32_t(0x9908B0DFu));
+    size_t k = first;
+    for (; k + 8 <= last; k += 8) {
+        const __m256i word = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + k + 1));
+        const __m256i distant = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + std::ptrdiff_t(k) + far));
+        const __m256i y = _mm256_or_si256(_mm256_and_si256(word, upper), _mm256_and_si256(next, lower));
+        const __m256i odd = _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_and_si256(y, one));
+        const __m256i out = _mm256_xor_si256(_mm256_xor_si256(distant, _mm256_srli_epi32(y, 1)), _mm256_and_si256(odd, matrix));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(x + k), out);
+    }
+    return k;
+}
+
+}  // namespace
+
+void PlaneFinderEngine::renew()
+{
+    constexpr size_t kAhead = kWords - kShift;  // words whose far word is still old
+    size_t k = 0;
+    if (cpu_has_avx2()) {
+        k = twist_avx2(m_state, 0, kAhead, std::ptrdiff_t(kShift));
+        twist_scalar(m_state, k, kAhead, kWords);
+        // The last word reads the first as its next one, renewed already.
+        k = twist_avx2(m_state, kAhead, kWords - 1, -std::ptrdiff_t(kAhead));
+    }
+    twist_scalar(m_state, k, kWords, kWords);
+    m_next = 0;
+}
+
+PlaneFinderEngine& plane_finder_engine()
+{
+    thread_local PlaneFinderEngine engine = []() {
+        if (const auto seed = seed_override()) return PlaneFinderEngine(*seed);
         std::random_device device;
-        return std::mt19937(device());
+        return PlaneFinderEngine(device());
     }();
     if (pending_restart) {
         engine.seed(*pending_restart);
@@ -725,20 +803,6 @@ void plane_finder_restart(std::uint32_t seed)
 std::optional<std::uint32_t> plane_finder_fixed_seed()
 {
     return seed_override();
-}
-
-std::uint32_t uniform_below(std::mt19937& engine, std::uint32_t n)
-{
-    std::uint64_t m = std::uint64_t(std::uint32_t(engine())) * n;
-    std::uint32_t low = std::uint32_t(m);
-    if (low < n) {
-        const std::uint32_t threshold = std::uint32_t(-n) % n;  // (2^32 - n) mod n
-        while (low < threshold) {
-            m = std::uint64_t(std::uint32_t(engine())) * n;
-            low = std::uint32_t(m);
-        }
-    }
-    return std::uint32_t(m >> 32);
 }
 
 void PlaneFinder::set_points(const PointData& cloud, const std::vector<std::uint64_t>& indices, bool with_view_vectors)
@@ -807,14 +871,198 @@ void PlaneFinder::fit_plane_to_points(Vec3d& ratios, CellPlane& plane, PointsFit
     fit_plane_to_moments(cov, mean, accumulated, ratios, plane, fit);
 }
 
+namespace {
+
+// The scaled tridiagonal form's eigen problem as the self-adjoint solver goes about it: implicit
+// QR steps with Wilkinson shifts on the diagonal and the subdiagonal, the rotations gathered
+// into q (column-major).
+inline void givens(double p, double q, double& c, double& s)
+{
+    if (q == 0.0) {
+        c = p < 0.0 ? -1.0 : 1.0;
+        s = 0.0;
+    } else if (p == 0.0) {
+        c = 0.0;
+        s = q < 0.0 ? 1.0 : -1.0;
+    } else if (std::fabs(p) > std::fabs(q)) {
+        const double t = q / p;
+        double u = std::sqrt(1.0 + t * t);
+        if (p < 0.0) u = -u;
+        c = 1.0 / u;
+        s = -t * c;
+    } else {
+        const double t = p / q;
+        double u = std::sqrt(1.0 + t * t);
+        if (q < 0.0) u = -u;
+        s = -1.0 / u;
+        c = -t * s;
+    }
+}
+
+inline double solver_hypot(double a, double b)
+{
+    const double x = std::fabs(a), y = std::fabs(b);
+    if (std::isinf(x) || std::isinf(y)) return std::numeric_limits<double>::infinity();
+    if (std::isnan(x) || std::isnan(y)) return std::numeric_limits<double>::quiet_NaN();
+    const double p = std::max(x, y);
+    if (p == 0.0) return 0.0;
+    const double r = std::min(y, x) / p;
+    return p * std::sqrt(1.0 + r * r);
+}
+
+inline void tridiagonal_step(double* diag, double* sub, int start, int end, double* q)
+{
+    const double td = (diag[end - 1] - diag[end]) * 0.5;
+    const double e = sub[end - 1];
+    double mu = diag[end];
+    if (td == 0.0) {
+        mu -= std::fabs(e);
+    } else if (e != 0.0) {
+        const double e2 = e * e;
+        const double h = solver_hypot(td, e);
+        if (e2 == 0.0)
+            mu -= e / ((td + (td > 0.0 ? h : -h)) / e);
+        else
+            mu -= e2 / (td + (td > 0.0 ? h : -h));
+    }
+    double x = diag[start] - mu;
+    double z = sub[start];
+    for (int k = start; k < end && z != 0.0; ++k) {
+        double c, s;
+        givens(x, z, c, s);
+        const double sdk = s * diag[k] + c * sub[k];
+        const double dkp1 = s * sub[k] + c * diag[k + 1];
+        diag[k] = c * (c * diag[k] - s * sub[k]) - s * (c * sub[k] - s * diag[k + 1]);
+        diag[k + 1] = s * sdk + c * dkp1;
+        sub[k] = c * sdk - s * dkp1;
+        if (k > start) sub[k - 1] = c * sub[k - 1] - s * z;
+        x = sub[k];
+        if (k < end - 1) {
+            z = -s * sub[k + 1];
+            sub[k + 1] = c * sub[k + 1];
+        }
+        // q = q G on columns k and k + 1 (nothing to do for the identity).
+        if (c == 1.0 && -s == 0.0) continue;
+        double* a = q + 3 * k;
+        double* b = a + 3;
+        for (int i = 0; i < 3; ++i) {
+            const double ai = a[i], bi = b[i];
+            a[i] = c * ai + -s * bi;
+            b[i] = s * ai + c * bi;
+        }
+    }
+}
+
+}  // namespace
+
+SymmetricEigen3 decompose_covariance(const Matrix3x3d& covariance)
+{
+    double a00 = covariance[0], a10 = covariance[1], a20 = covariance[2];
+    double a11 = covariance[4], a21 = covariance[5], a22 = covariance[8];
+    if (!(std::isfinite(a00) && std::isfinite(a10) && std::isfinite(a20) && std::isfinite(a11) &&
+          std::isfinite(a21) && std::isfinite(a22)))
+        return symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(covariance.data()));
+    // Into [-1, 1] against over- and underflow.
+    double scale = std::max({std::fabs(a00), std::fabs(a10), std::fabs(a20), std::fabs(a11), std::fabs(a21),
+                             std::fabs(a22)});
+    if (scale == 0.0) scale = 1.0;
+    a00 /= scale, a10 /= scale, a20 /= scale, a11 /= scale, a21 /= scale, a22 /= scale;
+    // The tridiagonal form by one Householder reflection, q its orthogonal factor.
+    double diag[3], sub[2];
+    double q[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    diag[0] = a00;
+    const double v1norm2 = a20 * a20;
+    if (v1norm2 <= std::numeric_limits<double>::min()) {
+        diag[1] = a11;
+        diag[2] = a22;
+        sub[0] = a10;
+        sub[1] = a21;
+    } else {
+        const double beta = std::sqrt(a10 * a10 + v1norm2);
+        const double inverse = 1.0 / beta;
+        const double m01 = a10 * inverse;
+        const double m02 = a20 * inverse;
+        const double h = 2.0 * m01 * a21 + m02 * (a22 - a11);
+        diag[1] = a11 + m02 * h;
+        diag[2] = a22 - m02 * h;
+        sub[0] = beta;
+        sub[1] = a21 - m01 * h;
+        q[4] = m01, q[5] = m02, q[7] = m02, q[8] = -m01;
+    }
+    int end = 2, start = 0, iterations = 0;
+    const double tiny = std::numeric_limits<double>::min();
+    const double precision_inverse = 1.0 / std::numeric_limits<double>::epsilon();
+    while (end > 0) {
+        for (int i = start; i < end; ++i) {
+            if (std::fabs(sub[i]) < tiny) {
+                sub[i] = 0.0;
+            } else {
+                const double scaled = precision_inverse * sub[i];
+                if (scaled * scaled <= (std::fabs(diag[i]) + std::fabs(diag[i + 1]))) sub[i] = 0.0;
+            }
+        }
+        while (end > 0 && sub[end - 1] == 0.0) --end;
+        if (end <= 0) break;
+        if (++iterations > 30 * 3) break;
+        start = end - 1;
+        while (start > 0 && sub[start - 1] != 0.0) --start;
+        tridiagonal_step(diag, sub, start, end, q);
+    }
+    if (iterations <= 30 * 3) {
+        // Ascending, each smallest of the rest swapped forward (the first of equal ones).
+        for (int i = 0; i < 2; ++i) {
+            int k = i;
+            for (int j = i + 1; j < 3; ++j)
+                if (diag[j] < diag[k]) k = j;
+            if (k > i) {
+                std::swap(diag[i], diag[k]);
+                for (int r = 0; r < 3; ++r) std::swap(q[3 * i + r], q[3 * k + r]);
+            }
+        }
+    }
+    SymmetricEigen3 eigen;
+    eigen.values = Eigen::Vector3d(diag[0] * scale, diag[1] * scale, diag[2] * scale);
+    eigen.vectors = Eigen::Map<const Eigen::Matrix3d>(q);
+    return eigen;
+}
+
+namespace {
+
+// principal_axes_from_eigen_decomposition without the scratch buffer of its stable sort: for
+// eigenvalues that are all numbers the order ascending by value, ties by index, is the one
+// any stable sort gives. Values that are not numbers take the plain form.
+void principal_axes(const SymmetricEigen3& eigen, Vec3d& values, Vec3d axes[3])
+{
+    const Eigen::Vector3d& l = eigen.values;
+    if (std::isnan(l[0]) || std::isnan(l[1]) || std::isnan(l[2])) {
+        principal_axes_from_eigen_decomposition(eigen, values, axes);
+        return;
+    }
+    int order[3] = {0, 1, 2};
+    for (int i = 1; i < 3; ++i) {
+        const int moved = order[i];
+        int at = i;
+        for (; at > 0 && l[moved] < l[order[at - 1]]; --at)
+            order[at] = order[at - 1];
+        order[at] = moved;
+    }
+    for (int n = 0; n < 3; ++n) {
+        const int i = order[n];
+        values[n] = l[i];
+        axes[n] = Vec3d(eigen.vectors(0, i), eigen.vectors(1, i), eigen.vectors(2, i));
+    }
+}
+
+}  // namespace
+
 void PlaneFinder::fit_plane_to_moments(const Matrix3x3d& cov, const Vec3d& mean, bool accumulated, Vec3d& ratios,
                                        CellPlane& plane, PointsFit* fit) const
 {
     plane.centroid = mean;
     Vec3d values;
     Vec3d axes[3];
-    const SymmetricEigen3 eigen = symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(cov.data()));
-    principal_axes_from_eigen_decomposition(eigen, values, axes);
+    const SymmetricEigen3 eigen = decompose_covariance(cov);
+    principal_axes(eigen, values, axes);
     if (fit) {
         fit->mean = mean;
         fit->eigen = eigen;
@@ -881,7 +1129,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     double best_low = std::numeric_limits<double>::max();
     double best_high = best_low;
     bool best_exact = true;
-    std::mt19937& engine = plane_finder_engine();
+    PlaneFinderEngine& engine = plane_finder_engine();
     const std::uint32_t n = m > 0xFFFFFFFFull ? 0xFFFFFFFFu : std::uint32_t(m);
     const bool vectorised = cpu_has_avx2();
     // A float cost is within 13 units in the last place (of float) of `extent` of the double
@@ -1018,7 +1266,7 @@ bool PlaneFinder::find_plane_msac(const std::vector<std::uint64_t>& list, Vec3d&
     Matrix3x3d cov{};
     point_moments(m_inlier_points.data(), m_inlier_points.size(), cov, centroid);
     Vec3d refined;
-    if (!plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), refined, 1.0, 0.0))
+    if (!plane_from_eigen_decomposition(decompose_covariance(cov), refined, 1.0, 0.0))
         return false;
     if ((best_normal | refined) < 0.0) refined = -refined;
     normal = refined;
@@ -1103,7 +1351,7 @@ void facing_plane(const std::vector<Vec3d>* facing, const PointsFit* all, const 
     } else {
         Matrix3x3d cov{};
         point_moments(facing->data(), facing->size(), cov, plane.centroid);
-        plane_from_point_covariance_matrix(Eigen::Map<const Eigen::Matrix3d>(cov.data()), plane.normal, 1.0, 0.0);
+        plane_from_eigen_decomposition(decompose_covariance(cov), plane.normal, 1.0, 0.0);
     }
     if (!((plane.normal | reference) > 0.0)) plane.normal = -plane.normal;
 }
@@ -1326,30 +1574,42 @@ size_t first_not_facing_scalar(const Vec3d& r, const FloatPoints& source, size_t
     return source.count;
 }
 
-__attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, const FloatPoints& source)
+// The same test in single precision on eight rounded views at once settles them where the
+// float dot product exceeds this share of the float sum of the products' magnitudes (plus a
+// margin for float subnormals): r rounded to float and the float products and sums move the
+// dot product by at most about 5 * 2^-24 of that sum, the double form's own rounding far less.
+constexpr float kFloatRoundedShare = 0x1p-20f;
+constexpr float kFloatRoundedMargin = 0x1p-100f;
+
+// The facing test of four points at a time from k on, in double: the rounded views first,
+// then the views from the origins. Keeps the origin of the last block whose points had one
+// pose.
+struct FacingBlocks
 {
-    const __m256d r0 = _mm256_set1_pd(r[0]), r1 = _mm256_set1_pd(r[1]), r2 = _mm256_set1_pd(r[2]);
-    const __m256d zero = _mm256_setzero_pd();
-    const size_t count = source.count;
-    const float* const xs = source.x;
-    const float* const ys = source.y;
-    const float* const zs = source.z;
-    // The origin of the last block while all its points had one pose.
+    const FloatPoints& source;
+    __m256d r0, r1, r2, a0, a1, a2;
     std::int64_t pose = -1;
-    __m256d ox = zero, oy = zero, oz = zero;
-    if (!source.poses) {
-        const Vec3d& o = source.origin(0);
-        ox = _mm256_set1_pd(o[0]), oy = _mm256_set1_pd(o[1]), oz = _mm256_set1_pd(o[2]);
-        pose = 0;
+    __m256d ox, oy, oz;
+
+    __attribute__((target("avx2"))) FacingBlocks(const Vec3d& r, const FloatPoints& points) : source(points)
+    {
+        const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+        r0 = _mm256_set1_pd(r[0]), r1 = _mm256_set1_pd(r[1]), r2 = _mm256_set1_pd(r[2]);
+        a0 = _mm256_and_pd(r0, magnitude), a1 = _mm256_and_pd(r1, magnitude), a2 = _mm256_and_pd(r2, magnitude);
+        ox = oy = oz = _mm256_setzero_pd();
+        if (!source.poses) {
+            const Vec3d& o = source.origin(0);
+            ox = _mm256_set1_pd(o[0]), oy = _mm256_set1_pd(o[1]), oz = _mm256_set1_pd(o[2]);
+            pose = 0;
+        }
     }
-    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-    const __m256d a0 = _mm256_and_pd(r0, magnitude), a1 = _mm256_and_pd(r1, magnitude),
-                  a2 = _mm256_and_pd(r2, magnitude);
-    const __m256d share = _mm256_set1_pd(kRoundedShare), margin = _mm256_set1_pd(kRoundedMargin);
-    size_t k = 0;
-    for (; k + 4 <= count; k += 4) {
+
+    // The lanes of the four points from k that do not face, as a mask.
+    __attribute__((target("avx2"), always_inline)) inline unsigned behind(size_t k)
+    {
         if (source.view_x) {
             // Blocks whose rounded views all face for sure need no origins.
+            const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
             const __m256d cx = _mm256_cvtps_pd(_mm_loadu_ps(source.view_x + k));
             const __m256d cy = _mm256_cvtps_pd(_mm_loadu_ps(source.view_y + k));
             const __m256d cz = _mm256_cvtps_pd(_mm_loadu_ps(source.view_z + k));
@@ -1358,8 +1618,9 @@ __attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, con
             const __m256d size = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a0, _mm256_and_pd(cx, magnitude)),
                                                              _mm256_mul_pd(a1, _mm256_and_pd(cy, magnitude))),
                                                _mm256_mul_pd(a2, _mm256_and_pd(cz, magnitude)));
-            const __m256d bound = _mm256_add_pd(_mm256_mul_pd(size, share), margin);
-            if (_mm256_movemask_pd(_mm256_cmp_pd(dot, bound, _CMP_GT_OQ)) == 0xF) continue;
+            const __m256d bound =
+                _mm256_add_pd(_mm256_mul_pd(size, _mm256_set1_pd(kRoundedShare)), _mm256_set1_pd(kRoundedMargin));
+            if (_mm256_movemask_pd(_mm256_cmp_pd(dot, bound, _CMP_GT_OQ)) == 0xF) return 0u;
         }
         __m256d bx = ox, by = oy, bz = oz;
         if (source.poses) {
@@ -1380,13 +1641,46 @@ __attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, con
                 }
             }
         }
-        const __m256d x = _mm256_sub_pd(bx, _mm256_cvtps_pd(_mm_loadu_ps(xs + k)));
-        const __m256d y = _mm256_sub_pd(by, _mm256_cvtps_pd(_mm_loadu_ps(ys + k)));
-        const __m256d z = _mm256_sub_pd(bz, _mm256_cvtps_pd(_mm_loadu_ps(zs + k)));
+        const __m256d x = _mm256_sub_pd(bx, _mm256_cvtps_pd(_mm_loadu_ps(source.x + k)));
+        const __m256d y = _mm256_sub_pd(by, _mm256_cvtps_pd(_mm_loadu_ps(source.y + k)));
+        const __m256d z = _mm256_sub_pd(bz, _mm256_cvtps_pd(_mm_loadu_ps(source.z + k)));
         const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(r0, x), _mm256_mul_pd(r1, y)), _mm256_mul_pd(r2, z));
-        const unsigned facing = unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dot, zero, _CMP_GT_OQ)));
-        if (facing != 0xFu) return k + size_t(__builtin_ctz(~facing & 0xFu));
+        return ~unsigned(_mm256_movemask_pd(_mm256_cmp_pd(dot, _mm256_setzero_pd(), _CMP_GT_OQ))) & 0xFu;
     }
+};
+
+__attribute__((target("avx2"))) size_t first_not_facing_avx2(const Vec3d& r, const FloatPoints& source)
+{
+    const size_t count = source.count;
+    FacingBlocks blocks(r, source);
+    size_t k = 0;
+    // The bound holds for components of r that round to float within 2^-24 of themselves and
+    // whose products with a view's float rounding error stay below the margin.
+    const auto in_range = [](double c) { return c == 0.0 || (std::fabs(c) >= 0x1p-60 && std::fabs(c) <= 0x1p40); };
+    if (source.view_x && in_range(r[0]) && in_range(r[1]) && in_range(r[2])) {
+        const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        const __m256 f0 = _mm256_set1_ps(float(r[0])), f1 = _mm256_set1_ps(float(r[1])), f2 = _mm256_set1_ps(float(r[2]));
+        const __m256 g0 = _mm256_and_ps(f0, magnitude), g1 = _mm256_and_ps(f1, magnitude),
+                     g2 = _mm256_and_ps(f2, magnitude);
+        const __m256 share = _mm256_set1_ps(kFloatRoundedShare), margin = _mm256_set1_ps(kFloatRoundedMargin);
+        for (; k + 8 <= count; k += 8) {
+            const __m256 cx = _mm256_loadu_ps(source.view_x + k);
+            const __m256 cy = _mm256_loadu_ps(source.view_y + k);
+            const __m256 cz = _mm256_loadu_ps(source.view_z + k);
+            const __m256 dot =
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(f0, cx), _mm256_mul_ps(f1, cy)), _mm256_mul_ps(f2, cz));
+            const __m256 size = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(g0, _mm256_and_ps(cx, magnitude)),
+                                                            _mm256_mul_ps(g1, _mm256_and_ps(cy, magnitude))),
+                                              _mm256_mul_ps(g2, _mm256_and_ps(cz, magnitude)));
+            const __m256 bound = _mm256_add_ps(_mm256_mul_ps(size, share), margin);
+            if (_mm256_movemask_ps(_mm256_cmp_ps(dot, bound, _CMP_GT_OQ)) == 0xFF) continue;
+            // Unsettled: the two halves in double.
+            for (const size_t at : {k, k + 4})
+                if (const unsigned behind = blocks.behind(at)) return at + size_t(__builtin_ctz(behind));
+        }
+    }
+    for (; k + 4 <= count; k += 4)
+        if (const unsigned behind = blocks.behind(k)) return k + size_t(__builtin_ctz(behind));
     return first_not_facing_scalar(r, source, k);
 }
 

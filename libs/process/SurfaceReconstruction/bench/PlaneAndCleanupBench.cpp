@@ -1,5 +1,7 @@
 // The plane search of one cell, the neighbour cache of the shape approximation and the
 // cleanup of a reconstructed mesh at the sizes the processing jobs meet.
+#include "SurfaceReconstruction/BivariatePolynomial.h"
+#include "SurfaceReconstruction/LocalFrame.h"
 #include "SurfaceReconstruction/PlaneFinder.h"
 #include "SurfaceReconstruction/PoissonMeshCleanup.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
@@ -74,6 +76,81 @@ void BM_NeighbourhoodMoments(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NeighbourhoodMoments)->Arg(0)->Arg(1);
+
+// One cell's flat-neighbourhood fits on the gathered floats (512 points of a noisy plane seen
+// from eight scanner poses in turn, the view vectors rounded to float at hand): the principal
+// fit (arg 0) and the facing test over all points that follows it (arg 1).
+void BM_FloatCellFits(benchmark::State& state)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-0.075f, 0.075f), noise(-0.002f, 0.002f);
+    constexpr size_t kCount = 512;
+    std::vector<float> xs, ys, zs, vx, vy, vz;
+    std::vector<std::uint32_t> poses, entries;
+    std::vector<Vec3d> origins;
+    for (int p = 0; p < 8; ++p)
+        origins.emplace_back(12.0 + 3.0 * std::cos(0.8 * p), -3.0 + 3.0 * std::sin(0.8 * p), 3.5 + 0.1 * p);
+    for (size_t i = 0; i < kCount; ++i) {
+        xs.push_back(12.0f + u(rng));
+        ys.push_back(-3.0f + u(rng));
+        zs.push_back(1.5f + noise(rng));
+        poses.push_back(std::uint32_t(i % 8));
+        entries.push_back(std::uint32_t(i));
+        const Vec3d& o = origins[i % 8];
+        vx.push_back(float(o[0] - double(xs.back())));
+        vy.push_back(float(o[1] - double(ys.back())));
+        vz.push_back(float(o[2] - double(zs.back())));
+    }
+    FloatPoints source;
+    source.x = xs.data();
+    source.y = ys.data();
+    source.z = zs.data();
+    source.count = kCount;
+    source.origins = origins.data();
+    source.poses = poses.data();
+    source.entries = entries.data();
+    source.view_x = vx.data();
+    source.view_y = vy.data();
+    source.view_z = vz.data();
+    PlaneFinder f;
+    Vec3d ratios;
+    CellPlane principal, front;
+    PointsFit all;
+    f.fit_plane_to_points(source, ratios, principal, &all);
+    const Vec3d up = principal.normal[2] > 0.0 ? principal.normal : -principal.normal;
+    const bool facing = state.range(0) != 0;
+    for (auto _ : state) {
+        if (facing)
+            benchmark::DoNotOptimize(f.fit_plane_facing_all(source, up, front, &all));
+        else
+            f.fit_plane_to_points(source, ratios, principal, &all);
+        benchmark::DoNotOptimize(front);
+        benchmark::DoNotOptimize(principal);
+    }
+}
+BENCHMARK(BM_FloatCellFits)->Arg(0)->Arg(1);
+
+// The fallback of a cell without planes: the cubic height field through its 512 neighbours in
+// the local frame (weights, normal equations and their solution).
+void BM_CubicFallbackFit(benchmark::State& state)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(-0.075, 0.075), noise(-0.002, 0.002);
+    LocalFrame frame;
+    frame.set(0.03, Vec3d(12.0, -3.0, 1.5), Vec3d(0.3, -0.2, 0.93).normalize());
+    std::vector<Vec3d> positions;
+    for (int i = 0; i < 512; ++i) {
+        const double x = u(rng), y = u(rng);
+        const double z = 4.0 * x * x - 2.0 * x * y + noise(rng);
+        positions.push_back(frame.origin + x * frame.u + y * frame.v + z * frame.n);
+    }
+    for (auto _ : state) {
+        BivariatePolynomial poly(3);
+        benchmark::DoNotOptimize(fit_local_polynomial(frame, positions, poly));
+        benchmark::DoNotOptimize(poly.coefficients.data());
+    }
+}
+BENCHMARK(BM_CubicFallbackFit);
 
 // Points of a 10 x 10 m floor on a 4.5 mm jittered grid (n points).
 void fill_floor(PointData& cloud, size_t n)

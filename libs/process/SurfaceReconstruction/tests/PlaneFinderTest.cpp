@@ -66,6 +66,23 @@ TEST(PlaneFinderDraw, BoundedDrawsStayInRangeAndCoverIt)
     }
 }
 
+// The plane finder's engine draws what std::mt19937 draws from the same seed, over several
+// renewals of its state, and again after a new seed in the middle of a state.
+TEST(PlaneFinderDraw, EngineDrawsTheStandardTwisterSequence)
+{
+    for (const std::uint32_t seed : {0u, 1u, 5u, 5489u, 0x9908B0DFu, 0xFFFFFFFFu}) {
+        PlaneFinderEngine engine(seed);
+        std::mt19937 standard(seed);
+        for (int k = 0; k < 3 * 624 + 5; ++k)
+            ASSERT_EQ(engine(), std::uint32_t(standard())) << seed << " " << k;
+        engine.seed(seed ^ 77u);
+        standard.seed(seed ^ 77u);
+        for (int k = 0; k < 2 * 624; ++k)
+            ASSERT_EQ(engine(), std::uint32_t(standard())) << seed << " reseeded " << k;
+    }
+    EXPECT_EQ(PlaneFinderEngine()(), std::uint32_t(std::mt19937()()));
+}
+
 // A restart takes effect at the next use of the engine, the last of several restarts before it
 // counting, and only once: the draws after it are those of a fresh engine with that seed.
 TEST(PlaneFinderDraw, RestartAppliesAtTheNextUse)
@@ -73,11 +90,11 @@ TEST(PlaneFinderDraw, RestartAppliesAtTheNextUse)
     plane_finder_restart(11);
     plane_finder_restart(42);
     std::mt19937 fresh(42);
-    std::mt19937& engine = plane_finder_engine();
+    PlaneFinderEngine& engine = plane_finder_engine();
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(engine(), fresh()) << k;
     // No restart pending: the engine goes on where it was.
-    std::mt19937& again = plane_finder_engine();
+    PlaneFinderEngine& again = plane_finder_engine();
     EXPECT_EQ(&again, &engine);
     EXPECT_EQ(again(), fresh());
 }
@@ -374,6 +391,115 @@ TEST(PlaneFinderFits, LeastSquaresFacingAndPositions)
     same.fit_plane_to_points(ratios, plane);
     EXPECT_NE(c.text().find(" fit_plane_to_points [WARNING]: Could not normalize, division by zero. "),
               std::string::npos);
+}
+
+// The covariance decomposition written out for three rows gives the self-adjoint solver's
+// eigenvalues and eigenvectors bit for bit: point covariances of flat, thin, round and
+// degenerate neighbourhoods at several scales, matrices already tridiagonal or diagonal, with
+// equal eigenvalues, zero, and entries that are not finite.
+TEST(PlaneFinderFits, CovarianceDecompositionIsTheSolversBitForBit)
+{
+    const auto same = [](const SymmetricEigen3& a, const SymmetricEigen3& b) {
+        for (int i = 0; i < 3; ++i) {
+            if (std::bit_cast<std::uint64_t>(a.values[i]) != std::bit_cast<std::uint64_t>(b.values[i])) return false;
+            for (int j = 0; j < 3; ++j)
+                if (std::bit_cast<std::uint64_t>(a.vectors(i, j)) != std::bit_cast<std::uint64_t>(b.vectors(i, j)))
+                    return false;
+        }
+        return true;
+    };
+    const auto check = [&](const Matrix3x3d& cov, const std::string& name) {
+        const SymmetricEigen3 solver = symmetric_eigen_decomposition(Eigen::Map<const Eigen::Matrix3d>(cov.data()));
+        EXPECT_TRUE(same(decompose_covariance(cov), solver)) << name;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<const char*, Matrix3x3d> fixed[] = {
+        {"zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"diagonal", {3, 0, 0, 0, 1, 0, 0, 0, 2}},
+        {"tridiagonal", {2, 1, 0, 1, 2, 1, 0, 1, 2}},
+        {"two equal", {2, 1, 1, 1, 2, 1, 1, 1, 2}},
+        {"one entry", {0, 0, 0, 0, 0, 0, 0, 0, 1e-300}},
+        {"subnormal corner", {1, 0.5, 1e-170, 0.5, 1, 0.25, 1e-170, 0.25, 1}},
+        {"negative", {-1, 0.2, 0.3, 0.2, -2, 0.1, 0.3, 0.1, -0.5}},
+        {"not a number", {1, 0, nan, 0, 1, 0, nan, 0, 1}},
+        {"infinite", {inf, 0, 0, 0, 1, 0, 0, 0, 1}},
+    };
+    for (const auto& [name, cov] : fixed)
+        check(cov, name);
+    // Covariances of point sets: flat sheets (the usual case), thin lines, round blobs, a few
+    // points, at scales from millimetres to kilometres, tilted every way.
+    std::mt19937 engine(13);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const double spreads[][3] = {{1, 1, 1e-3}, {1, 1, 0}, {1, 1e-3, 1e-3}, {1, 1, 1}, {1, 0.5, 0.1}, {1, 1, 1e-8}};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const double* spread = spreads[trial % 6];
+        const double scale = std::pow(10.0, double(trial % 7) - 3.0);
+        const Vec3d a = Vec3d(unit(engine), unit(engine), unit(engine)).normalized();
+        Vec3d b = a % Vec3d(unit(engine), unit(engine), unit(engine));
+        b.normalize();
+        const Vec3d c = a % b;
+        std::vector<Vec3d> points;
+        const int count = 3 + trial % 40;
+        for (int k = 0; k < count; ++k)
+            points.push_back(Vec3d(5.0, -2.0, 1.0) + scale * (spread[0] * unit(engine) * a + spread[1] * unit(engine) * b +
+                                                           spread[2] * unit(engine) * c));
+        Matrix3x3d cov{};
+        Vec3d mean;
+        point_moments(points.data(), points.size(), cov, mean);
+        check(cov, "points " + std::to_string(trial));
+    }
+}
+
+// The fit from given moments orders the decomposition as principal_axes_from_covariance does,
+// ties by index (equal eigenvalues keep their order), and with values that are not numbers.
+TEST(PlaneFinderFits, MomentsFitOrdersTheAxesAsThePrincipalAxes)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        Matrix3x3d cov;  // column-major, symmetric
+    };
+    const Case cases[] = {
+        {"isotropic", {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"two smallest equal", {1, 0, 0, 0, 1, 0, 0, 0, 4}},
+        {"two smallest equal, largest first", {4, 0, 0, 0, 1, 0, 0, 0, 1}},
+        {"outer ones equal", {2, 0, 0, 0, 3, 0, 0, 0, 2}},
+        {"two largest equal", {5, 0, 0, 0, 0.5, 0, 0, 0, 5}},
+        {"general", {2.0, 0.3, -0.1, 0.3, 1.0, 0.2, -0.1, 0.2, 0.01}},
+        {"flat and tilted", {1e-4, 2e-5, 3e-6, 2e-5, 1e-4, 1e-6, 3e-6, 1e-6, 1e-9}},
+        {"zero", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"not a number", {1, 0, 0, 0, nan, 0, 0, 0, 2}},
+        {"infinite", {inf, 0, 0, 0, 1, 0, 0, 0, 2}},
+    };
+    const auto same = [](const Vec3d& a, const Vec3d& b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::bit_cast<std::uint64_t>(a[c]) != std::bit_cast<std::uint64_t>(b[c])) return false;
+        return true;
+    };
+    StreamCapture quiet;  // the warnings of the fits without spread
+    for (const Case& c : cases) {
+        Vec3d values, axes[3];
+        principal_axes_from_covariance(Eigen::Map<const Eigen::Matrix3d>(c.cov.data()), values, axes);
+        Vec3d expected_ratios(-1.0, -1.0, -1.0);
+        Vec3d expected_normal = axes[0];
+        const double length = axes[0].norm();
+        const double sum = values[0] + values[1] + values[2];
+        if (!(length < 1e-10 || !(sum > 0.0))) {
+            expected_normal = axes[0] / length;
+            expected_ratios = Vec3d(values[2] / sum, values[1] / sum, values[0] / sum);
+        }
+        Vec3d ratios(-1.0, -1.0, -1.0);
+        CellPlane plane;
+        PointsFit fit;
+        PlaneFinder().fit_plane_to_moments(c.cov, Vec3d(1, 2, 3), true, ratios, plane, &fit);
+        EXPECT_TRUE(same(plane.normal, expected_normal)) << c.name << ": " << plane.normal << " " << expected_normal;
+        EXPECT_TRUE(same(ratios, expected_ratios)) << c.name << ": " << ratios << " " << expected_ratios;
+        EXPECT_EQ(plane.centroid, Vec3d(1, 2, 3)) << c.name;
+    }
 }
 
 // A facing fit handed the fit of all points gives exactly what it accumulates itself, both
@@ -684,6 +810,81 @@ TEST(PlaneFinderFits, RoundedViewsLeaveTheUnsettledFacingTestsToTheDoubles)
                 ++facing;
             }
         EXPECT_NEAR(front.centroid[2], mean_z / double(facing), 1e-12) << count;
+    }
+}
+
+// Views nearly orthogonal to the reference whose dot product with it, in float from the views
+// and the reference rounded to float, is above zero while that of the doubles is not: only
+// the doubles may decide them, wherever they lie in the blocks, and the facing fit is that
+// of the doubles.
+TEST(PlaneFinderFits, FloatDotProductsDoNotDecideNearlyOrthogonalViews)
+{
+    const Vec3d reference = Vec3d(0.3, -0.7, 0.2).normalized();
+    const float rx = float(reference[0]), ry = float(reference[1]), rz = float(reference[2]);
+    // Which of 40 points have deceptive views (the others face clearly).
+    const std::vector<size_t> cases[] = {{0}, {5}, {7}, {8, 9}, {13, 30}, {31}, {33, 39}, {39}};
+    std::mt19937 engine(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const std::vector<size_t>& deceptive : cases) {
+        constexpr size_t kCount = 40;
+        std::vector<float> xs, ys, zs, vx, vy, vz;
+        std::vector<std::uint32_t> poses, entries;
+        std::vector<Vec3d> origins;
+        PlaneFinder eager;
+        for (size_t k = 0; k < kCount; ++k) {
+            const Vec3f p(float(0.05 * unit(engine)), float(0.05 * unit(engine)), float(0.002 * unit(engine)));
+            const bool odd = std::find(deceptive.begin(), deceptive.end(), k) != deceptive.end();
+            Vec3d origin, view;
+            for (int attempt = 0;; ++attempt) {
+                ASSERT_LT(attempt, 100000);
+                Vec3d w(unit(engine), unit(engine), unit(engine));
+                if (odd)
+                    w -= (w | reference) * reference;  // orthogonal up to rounding
+                else
+                    w += 2.0 * reference;
+                origin = Vec3d(double(p[0]), double(p[1]), double(p[2])) + w;
+                view = Vec3d(origin[0] - double(p[0]), origin[1] - double(p[1]), origin[2] - double(p[2]));
+                if (!odd)
+                    break;
+                const float cx = float(view[0]), cy = float(view[1]), cz = float(view[2]);
+                const float rounded = (rx * cx + ry * cy) + rz * cz;
+                if (rounded > 0.0f && !((reference | view) > 0.0))
+                    break;
+            }
+            xs.push_back(p[0]);
+            ys.push_back(p[1]);
+            zs.push_back(p[2]);
+            origins.push_back(origin);
+            poses.push_back(std::uint32_t(k));
+            entries.push_back(std::uint32_t(k));
+            vx.push_back(float(view[0]));
+            vy.push_back(float(view[1]));
+            vz.push_back(float(view[2]));
+            eager.points.emplace_back(double(p[0]), double(p[1]), double(p[2]));
+            eager.view_vectors.push_back(view);
+        }
+        FloatPoints source;
+        source.x = xs.data();
+        source.y = ys.data();
+        source.z = zs.data();
+        source.count = kCount;
+        source.origins = origins.data();
+        source.poses = poses.data();
+        source.entries = entries.data();
+        source.view_x = vx.data();
+        source.view_y = vy.data();
+        source.view_z = vz.data();
+        CellPlane front_d, front_f;
+        ASSERT_TRUE(eager.fit_plane_facing_all(reference, front_d)) << deceptive[0];
+        ASSERT_TRUE(PlaneFinder().fit_plane_facing_all(source, reference, front_f)) << deceptive[0];
+        EXPECT_EQ(front_f.centroid, front_d.centroid) << deceptive[0];
+        EXPECT_EQ(front_f.normal, front_d.normal) << deceptive[0];
+        // The deceptive points are left out.
+        double mean_x = 0.0;
+        for (size_t k = 0; k < kCount; ++k)
+            if (std::find(deceptive.begin(), deceptive.end(), k) == deceptive.end())
+                mean_x += double(xs[k]);
+        EXPECT_NEAR(front_f.centroid[0], mean_x / double(kCount - deceptive.size()), 1e-12) << deceptive[0];
     }
 }
 
