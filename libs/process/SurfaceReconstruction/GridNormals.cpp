@@ -1037,20 +1037,35 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         sp.value.resize(valid);
     if (poses)
         sp.pose.resize(valid);
+    // One gather per attribute: a short loop keeps many loads in flight, and the copies come in
+    // no order of the cloud, so the points a few copies ahead are fetched early.
+    const std::uint32_t* from = sp.index.data();
+    constexpr size_t kFetchAhead = 16;
     for (size_t k = 0; k < valid; ++k) {
-        const size_t i = sp.index[k];
-        const Vec3f& p = points[i];
+        if (k + kFetchAhead < valid)
+            __builtin_prefetch(points.data() + from[k + kFetchAhead]);
+        const Vec3f& p = points[from[k]];
         sp.x[k] = p[0];
         sp.y[k] = p[1];
         sp.z[k] = p[2];
-        if (rgb8)
-            sp.tint[k] = rgb8_to_float((*rgb8)[i]);
-        if (values)
-            sp.value[k] = (*values)[i];
-        else if (bytes)
-            sp.value[k] = static_cast<float>((*bytes)[i]) / 255.0f;
-        if (poses)
-            sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
+    }
+    if (rgb8)
+        for (size_t k = 0; k < valid; ++k)
+            sp.tint[k] = rgb8_to_float((*rgb8)[from[k]]);
+    if (values)
+        for (size_t k = 0; k < valid; ++k)
+            sp.value[k] = (*values)[from[k]];
+    else if (bytes)
+        for (size_t k = 0; k < valid; ++k)
+            sp.value[k] = static_cast<float>((*bytes)[from[k]]) / 255.0f;
+    if (poses) {
+        const size_t listed = poses->size();
+        for (size_t k = 0; k < valid; ++k) {
+            const size_t i = from[k];
+            sp.pose[k] = (i < listed && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
+        }
+    }
+    for (size_t k = 0; k < valid; ++k) {
         if (k == 0 || sort_keys[k] != sort_keys[k - 1])
             cell_starts.push_back(static_cast<std::uint32_t>(k));
         const std::uint64_t bucket = sort_keys[k] >> bits_cell;
