@@ -1115,9 +1115,16 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         sp.y[k] = p[1];
         sp.z[k] = p[2];
     }
-    if (rgb8)
-        for (size_t k = 0; k < valid; ++k)
-            sp.tint[k] = rgb8_to_float((*rgb8)[from[k]]);
+    if (rgb8) {
+        // rgb8_to_float channel by channel, from a table of its 256 values.
+        float channel[256];
+        for (int c = 0; c < 256; ++c)
+            channel[c] = rgb8_to_float(Vec3uc(std::uint8_t(c), 0, 0))[0];
+        for (size_t k = 0; k < valid; ++k) {
+            const Vec3uc& c = (*rgb8)[from[k]];
+            sp.tint[k] = Vec3f(channel[c[0]], channel[c[1]], channel[c[2]]);
+        }
+    }
     if (values)
         for (size_t k = 0; k < valid; ++k)
             sp.value[k] = (*values)[from[k]];
