@@ -229,6 +229,84 @@ int bits_for(std::uint64_t count)  // bits that hold the values 0 .. count - 1
     return bits;
 }
 
+// The keys of the bucketed copy: the cell key of every point from `first` on (the sentinel in
+// key[0] for a point without a cell), and their lowest and highest values per axis. False when
+// a key lies at kMaxBucketedKey or beyond.
+constexpr int kNoKey = std::numeric_limits<int>::min();
+
+bool bucketed_keys_scalar(const Vec3f* points, size_t first, size_t n, float s, Vec3i* keys, Vec3i& lowest,
+                          Vec3i& highest)
+{
+    for (size_t i = first; i < n; ++i) {
+        Vec3i key;
+        if (!cell_key(points[i], s, key)) {
+            keys[i][0] = kNoKey;
+            continue;
+        }
+        for (int a = 0; a < 3; ++a) {
+            if (key[a] <= -kMaxBucketedKey || key[a] >= kMaxBucketedKey)
+                return false;
+            lowest[a] = std::min(lowest[a], key[a]);
+            highest[a] = std::max(highest[a], key[a]);
+        }
+        keys[i] = key;
+    }
+    return true;
+}
+
+// Eight points at a time as 24 floats (the division, rounding and conversion do not care which
+// axis a lane holds); a group with a key out of (-kMaxBucketedKey, kMaxBucketedKey) or without
+// one goes through the scalar form, which tells the two apart.
+__attribute__((target("avx2"))) bool bucketed_keys_avx2(const Vec3f* points, size_t n, float s, Vec3i* keys,
+                                                        Vec3i& lowest, Vec3i& highest)
+{
+    static_assert(sizeof(Vec3f) == 12 && sizeof(Vec3i) == 12);
+    const float* in = points[0].data();
+    int* out = keys[0].data();
+    const __m256 divisor = _mm256_set1_ps(s);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 above = _mm256_set1_ps(float(kMaxBucketedKey));
+    const __m256 below = _mm256_set1_ps(-float(kMaxBucketedKey));
+    __m256i low[3], high[3];
+    for (int r = 0; r < 3; ++r) {
+        low[r] = _mm256_set1_epi32(kMaxBucketedKey);
+        high[r] = _mm256_set1_epi32(-kMaxBucketedKey);
+    }
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 f[3];
+        int inside = 0xFF;
+        for (int r = 0; r < 3; ++r) {
+            const __m256 v = _mm256_div_ps(_mm256_loadu_ps(in + 3 * i + 8 * r), divisor);
+            f[r] = _mm256_round_ps(_mm256_add_ps(v, half), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+            const __m256 ok = _mm256_and_ps(_mm256_cmp_ps(f[r], below, _CMP_GT_OQ), _mm256_cmp_ps(f[r], above, _CMP_LT_OQ));
+            inside &= _mm256_movemask_ps(ok);
+        }
+        if (inside != 0xFF) {
+            if (!bucketed_keys_scalar(points, i, i + 8, s, keys, lowest, highest))
+                return false;
+            continue;
+        }
+        for (int r = 0; r < 3; ++r) {
+            const __m256i k = _mm256_cvttps_epi32(f[r]);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * i + 8 * r), k);
+            low[r] = _mm256_min_epi32(low[r], k);
+            high[r] = _mm256_max_epi32(high[r], k);
+        }
+    }
+    // Lane j of register r holds axis (8 r + j) mod 3.
+    alignas(32) int lows[24], highs[24];
+    for (int r = 0; r < 3; ++r) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lows + 8 * r), low[r]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(highs + 8 * r), high[r]);
+    }
+    for (int t = 0; t < 24; ++t) {
+        lowest[t % 3] = std::min(lowest[t % 3], lows[t]);
+        highest[t % 3] = std::max(highest[t % 3], highs[t]);
+    }
+    return bucketed_keys_scalar(points, i, n, s, keys, lowest, highest);
+}
+
 // Stable least-significant-digit radix sort of (key, value) pairs by key. Only the bits in
 // which the keys differ are sorted, in as few passes of at most 11 bits as they need; the
 // counts of all passes come from one read of the keys, and a pass over a digit that all keys
@@ -980,29 +1058,16 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
 
     // Keys of all points; points without a cell get the sentinel.
     std::vector<Vec3i> keys(n);
-    const int sentinel = std::numeric_limits<int>::min();
+    const int sentinel = kNoKey;
     Vec3i lowest(kMaxBucketedKey, kMaxBucketedKey, kMaxBucketedKey);
     Vec3i highest(-kMaxBucketedKey, -kMaxBucketedKey, -kMaxBucketedKey);
-    size_t valid = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (m_verbose)
-            progress->set_value(i);
-        Vec3i key;
-        if (!cell_key(points[i], s, key)) {
-            keys[i][0] = sentinel;
-            continue;
-        }
-        for (int a = 0; a < 3; ++a) {
-            if (key[a] <= -kMaxBucketedKey || key[a] >= kMaxBucketedKey)
-                return false;
-            lowest[a] = std::min(lowest[a], key[a]);
-            highest[a] = std::max(highest[a], key[a]);
-        }
-        keys[i] = key;
-        ++valid;
-    }
-    if (valid == 0)
+    if (m_verbose)
+        progress->set_value(0);
+    if (!(cpu_has_avx2() ? bucketed_keys_avx2(points.data(), n, s, keys.data(), lowest, highest)
+                         : bucketed_keys_scalar(points.data(), 0, n, s, keys.data(), lowest, highest)))
         return false;
+    if (lowest[0] > highest[0])
+        return false;  // no point has a cell
     sp.low = sp.bucket_of(lowest);
     const Vec3i high = sp.bucket_of(highest);
     for (int a = 0; a < 3; ++a)
@@ -1018,8 +1083,8 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     // ascending cloud order.
     std::vector<std::uint64_t> sort_keys;
     std::vector<std::uint32_t> order;
-    sort_keys.reserve(valid);
-    order.reserve(valid);
+    sort_keys.reserve(n);
+    order.reserve(n);
     // A key's bucket and its cell within the bucket along each axis, from its offset u >= 0 to
     // the first cell of the lowest bucket: u / m by a multiplication (exact, as u m < 2^32).
     const Vec3i base(sp.low[0] * m, sp.low[1] * m, sp.low[2] * m);
@@ -1040,6 +1105,7 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         sort_keys.push_back((packed << bits_cell) | within);
         order.push_back(static_cast<std::uint32_t>(i));
     }
+    const size_t valid = sort_keys.size();
     radix_sort(sort_keys, order);
     std::vector<Vec3i>().swap(keys);
     // The cell key of a sort key: its bucket's cells from the base plus its cell in the bucket.
@@ -1079,20 +1145,42 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
         sp.value.resize(valid);
     if (poses)
         sp.pose.resize(valid);
+    // One gather per attribute: a short loop keeps many loads in flight, and the copies come in
+    // no order of the cloud, so the points a few copies ahead are fetched early.
+    const std::uint32_t* from = sp.index.data();
+    constexpr size_t kFetchAhead = 16;
     for (size_t k = 0; k < valid; ++k) {
-        const size_t i = sp.index[k];
-        const Vec3f& p = points[i];
+        if (k + kFetchAhead < valid)
+            __builtin_prefetch(points.data() + from[k + kFetchAhead]);
+        const Vec3f& p = points[from[k]];
         sp.x[k] = p[0];
         sp.y[k] = p[1];
         sp.z[k] = p[2];
-        if (rgb8)
-            sp.tint[k] = rgb8_to_float((*rgb8)[i]);
-        if (values)
-            sp.value[k] = (*values)[i];
-        else if (bytes)
-            sp.value[k] = static_cast<float>((*bytes)[i]) / 255.0f;
-        if (poses)
-            sp.pose[k] = (i < poses->size() && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
+    }
+    if (rgb8) {
+        // rgb8_to_float channel by channel, from a table of its 256 values.
+        float channel[256];
+        for (int c = 0; c < 256; ++c)
+            channel[c] = rgb8_to_float(Vec3uc(std::uint8_t(c), 0, 0))[0];
+        for (size_t k = 0; k < valid; ++k) {
+            const Vec3uc& c = (*rgb8)[from[k]];
+            sp.tint[k] = Vec3f(channel[c[0]], channel[c[1]], channel[c[2]]);
+        }
+    }
+    if (values)
+        for (size_t k = 0; k < valid; ++k)
+            sp.value[k] = (*values)[from[k]];
+    else if (bytes)
+        for (size_t k = 0; k < valid; ++k)
+            sp.value[k] = static_cast<float>((*bytes)[from[k]]) / 255.0f;
+    if (poses) {
+        const size_t listed = poses->size();
+        for (size_t k = 0; k < valid; ++k) {
+            const size_t i = from[k];
+            sp.pose[k] = (i < listed && (*poses)[i] < pose_count) ? (*poses)[i] : 0u;
+        }
+    }
+    for (size_t k = 0; k < valid; ++k) {
         if (k == 0 || sort_keys[k] != sort_keys[k - 1])
             cell_starts.push_back(static_cast<std::uint32_t>(k));
         const std::uint64_t bucket = sort_keys[k] >> bits_cell;

@@ -339,6 +339,67 @@ TEST(GridNormalsTest, BucketedCellsEqualLookedUpCellsFromNarrowToWideBoxes)
     }
 }
 
+// The bucketed copy finds the keys of eight points at a time and sends groups with a point
+// without a key, or with a key too large for the copy, to the one-point form: on points whose
+// quotients are exact halves, on points without a cell in every place of a group and in the
+// tail, and on a key at the copy's limit (which refuses the copy), it gives the cells of one
+// table look-up per point.
+TEST(GridNormalsTest, BucketedKeysEqualLookedUpKeysOnHalvesGapsAndLimits)
+{
+    const float s = 0.25f;  // halves of cells are exact
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> halves;
+    for (int k = -12; k <= 12; ++k) {
+        const float h = (float(k) + 0.5f) * s;
+        halves.insert(halves.end(), {h, std::nextafter(h, -inf), std::nextafter(h, inf), float(k) * s});
+    }
+    auto lattice = [&](size_t count) {
+        std::vector<Vec3f> points;
+        for (size_t k = 0; k < count; ++k)
+            points.emplace_back(halves[k % halves.size()], halves[(7 * k + 3) % halves.size()],
+                                halves[(13 * k + 5) % halves.size()]);
+        return points;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3f> points;
+        bool copied;  // whether the bucketed copy is made
+    };
+    std::vector<Case> cases;
+    cases.push_back({"halves", lattice(8 * 50 + 5), true});
+    // Every one of the 24 coordinates of a group, then the tail, without a cell.
+    std::vector<Vec3f> gaps = lattice(8 * 30 + 7);
+    const float bad[] = {NAN, inf, -inf, 1e30f, -1e30f};
+    for (size_t t = 0; t < 24; ++t)
+        gaps[8 * t + t / 3][t % 3] = bad[t % 5];
+    gaps[8 * 30 + 6][1] = NAN;
+    cases.push_back({"gaps", gaps, true});
+    for (float limit : {1048576.0f, -1048576.0f, 1048575.5f}) {
+        std::vector<Vec3f> far = lattice(8 * 4 + 1);
+        far[9][2] = limit * s;  // keys of +-2^20 (and 2^20 from a half) are beyond the copy
+        cases.push_back({"limit", far, false});
+    }
+    for (const Case& c : cases) {
+        std::map<std::tuple<int, int, int>, std::vector<size_t>> cells[2];
+        for (bool bucketed : {true, false}) {
+            PointData cloud = cloud_of(c.points);
+            NormalAndClipline params = test_params();
+            params.computation_grid_size = s;
+            GridNormals estimator(&cloud, params, nullptr, false);
+            estimator.set_bucketed_search(bucketed);
+            estimator.build_cells();
+            for (const auto& [key, cell] : estimator.cells()) {
+                EXPECT_EQ(cell.first_copy != 0xFFFFFFFFu, bucketed && c.copied) << c.name;
+                cells[bucketed ? 1 : 0][{key[0], key[1], key[2]}].assign(cell.point_indices.begin(),
+                                                                         cell.point_indices.end());
+            }
+        }
+        EXPECT_GT(cells[0].size(), 20u) << c.name;
+        EXPECT_TRUE(cells[0] == cells[1]) << c.name;
+    }
+}
+
 TEST(GridNormalsTest, FlatSquareKeepsOneFlatSamplePerSubCell)
 {
     PointData cloud = cloud_of(flat_square());
