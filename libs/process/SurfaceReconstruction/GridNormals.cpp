@@ -1486,42 +1486,38 @@ __attribute__((target("avx2"))) std::uint32_t bucket_starts_avx2(std::uint32_t* 
     return std::uint32_t(_mm_cvtsi128_si32(m));
 }
 
-// The ranks by distance alone (lane by lane) of the (up to) eight keys keys[p] .. keys[p + 7]
-// of consecutive positions in bucket order: `begin` plus the number of keys among
-// keys[begin] .. keys[end - 1] of a smaller distance than the lane's, where [begin, end)
-// covers the whole buckets of those positions and the keys are followed by at least 8 of the
-// greatest value. Only the upper halves of the keys (the distance bits, below 2^31) are
-// compared, eight lanes to a compare; keys of equal distance get the same rank.
-__attribute__((target("avx2"), always_inline)) inline __m256i block_distance_ranks_avx2(const std::int64_t* keys,
-                                                                                      size_t p, size_t begin,
-                                                                                      size_t end)
+// The ranks (lane by lane) of the (up to) eight keys keys[p] .. keys[p + 7] of consecutive
+// positions in bucket order: `begin` plus the number of keys among keys[begin] .. keys[end - 1]
+// smaller than the lane's key, where [begin, end) covers the whole buckets of those positions
+// and the keys are followed by at least 8 of the greatest value.
+__attribute__((target("avx2"), always_inline)) inline __m256i block_ranks_avx2(const std::int64_t* keys, size_t p,
+                                                                             size_t begin, size_t end)
 {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + p + 4));
-    // The odd halves of the lanes (0 1 4 5 | 2 3 6 7 after the shuffle), in lane order.
-    const __m256 odd = _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high), 0xDD);
-    const __m256i lane = _mm256_permute4x64_epi64(_mm256_castps_si256(odd), 0xD8);
-    const int* bits = reinterpret_cast<const int*>(keys) + 1;  // the upper half of keys[w] at bits[2 w]
-    __m256i c0 = _mm256_setzero_si256(), c1 = _mm256_setzero_si256();
-    __m256i c2 = _mm256_setzero_si256(), c3 = _mm256_setzero_si256();
-    // Eight keys a step (four counts that do not wait on each other), up to seven past `end`:
-    // those lie in later buckets (or are the margin after the keys) and are not smaller than
-    // any lane's key, so they count for none; the few different step counts keep the loop's
-    // exit predictable, where the span's length is not.
+    __m256i smaller_low = _mm256_setzero_si256(), smaller_high = _mm256_setzero_si256();
+    __m256i other_low = _mm256_setzero_si256(), other_high = _mm256_setzero_si256();
+    // Eight keys a step, up to seven past `end`: those lie in later buckets (or are the margin
+    // after the keys) and are greater than every lane's key, so they count for none; the few
+    // different step counts keep the loop's exit predictable, where the span's length is not.
     const size_t stop = begin + ((end - begin + 7) & ~size_t(7));
     for (size_t w = begin; w < stop; w += 8) {
-        const int* at = bits + 2 * w;
-        c0 = _mm256_sub_epi32(c0, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(at[0])));
-        c1 = _mm256_sub_epi32(c1, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(at[2])));
-        c2 = _mm256_sub_epi32(c2, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(at[4])));
-        c3 = _mm256_sub_epi32(c3, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(at[6])));
-        c0 = _mm256_sub_epi32(c0, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(at[8])));
-        c1 = _mm256_sub_epi32(c1, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(at[10])));
-        c2 = _mm256_sub_epi32(c2, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(at[12])));
-        c3 = _mm256_sub_epi32(c3, _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(at[14])));
+        for (size_t j = 0; j < 8; j += 2) {
+            const __m256i a = _mm256_set1_epi64x(keys[w + j]);
+            const __m256i b = _mm256_set1_epi64x(keys[w + j + 1]);
+            smaller_low = _mm256_sub_epi64(smaller_low, _mm256_cmpgt_epi64(low, a));
+            smaller_high = _mm256_sub_epi64(smaller_high, _mm256_cmpgt_epi64(high, a));
+            other_low = _mm256_sub_epi64(other_low, _mm256_cmpgt_epi64(low, b));
+            other_high = _mm256_sub_epi64(other_high, _mm256_cmpgt_epi64(high, b));
+        }
     }
-    const __m256i counted = _mm256_add_epi32(_mm256_add_epi32(c0, c1), _mm256_add_epi32(c2, c3));
-    return _mm256_add_epi32(counted, _mm256_set1_epi32(int(begin)));
+    smaller_low = _mm256_add_epi64(smaller_low, other_low);
+    smaller_high = _mm256_add_epi64(smaller_high, other_high);
+    // The counts fit in 32 bits: the even halves of the lanes (0 1 4 5 | 2 3 6 7 after the
+    // shuffle), in lane order.
+    const __m256 even = _mm256_shuffle_ps(_mm256_castsi256_ps(smaller_low), _mm256_castsi256_ps(smaller_high), 0x88);
+    const __m256i ordered = _mm256_permute4x64_epi64(_mm256_castps_si256(even), 0xD8);
+    return _mm256_add_epi32(ordered, _mm256_set1_epi32(int(begin)));
 }
 
 void block_ranks_scalar(const std::int64_t* keys, size_t p, size_t begin, size_t end, std::uint32_t* ranks)
@@ -1551,35 +1547,17 @@ inline BlockSpan block_span(const std::int64_t* ordered, const std::uint32_t* st
     return BlockSpan{starts[first], starts[last + 1]};
 }
 
-// The exact ranks of the keys of one bucket, positions [first, last) in bucket order (its
-// ranks are the same positions): slot_of_rank[rank] = slot_at[p].
-void rank_bucket(const std::int64_t* ordered, const std::uint32_t* slot_at, size_t first, size_t last,
-                 std::uint32_t* slot_of_rank)
-{
-    for (size_t p = first; p < last; ++p) {
-        size_t smaller = 0;
-        for (size_t w = first; w < last; ++w)
-            smaller += ordered[w] < ordered[p] ? 1u : 0u;
-        slot_of_rank[first + smaller] = slot_at[p];
-    }
-}
-
 // The ranks of the `count` keys in bucket order (see rank_counted), eight positions at a time:
-// slot_of_rank[rank] is the copy position slot_at[p] of the key at that rank. Ranked by
-// distance alone first; keys of equal distance lie in one bucket and share the rank of the
-// first of them, which leaves the ranks after it unwritten, so the buckets of the ranks left
-// unwritten are ranked again on the whole keys.
+// slot_of_rank[rank] is the copy position slot_at[p] of the key at that rank.
 __attribute__((target("avx2"))) void rank_blocks_avx2(const std::int64_t* ordered, const std::uint32_t* slot_at,
                                                       const std::uint32_t* starts, size_t count, float scale,
                                                       std::uint32_t* slot_of_rank)
 {
-    constexpr std::uint32_t kUnwritten = ~std::uint32_t(0);
-    std::fill(slot_of_rank, slot_of_rank + count, kUnwritten);
     const float last_bucket = float(count - 1);
     for (size_t p = 0; p < count; p += 8) {
         const size_t lanes = std::min<size_t>(8, count - p);
         const BlockSpan span = block_span(ordered, starts, p, lanes, scale, last_bucket, std::uint32_t(count));
-        const __m256i ranks = block_distance_ranks_avx2(ordered, p, span.begin, span.end);
+        const __m256i ranks = block_ranks_avx2(ordered, p, span.begin, span.end);
         const std::uint32_t* slot = slot_at + p;
         if (lanes == 8) {
             // The ranks straight from the register, two at a time: reading them back from a
@@ -1603,29 +1581,6 @@ __attribute__((target("avx2"))) void rank_blocks_avx2(const std::int64_t* ordere
         _mm256_store_si256(reinterpret_cast<__m256i*>(rank), ranks);
         for (size_t lane = 0; lane < lanes; ++lane)
             slot_of_rank[rank[lane]] = slot[lane];
-    }
-    // A slot equal to the marker only makes its bucket be ranked again.
-    const __m256i unwritten = _mm256_set1_epi32(int(kUnwritten));
-    size_t ranked_to = 0;  // the buckets before this position are ranked on the whole keys
-    for (size_t r = 0; r < count; r += 8) {
-        unsigned mask;
-        if (r + 8 <= count) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slot_of_rank + r));
-            mask = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, unwritten))));
-        } else {
-            mask = 0;
-            for (size_t k = r; k < count; ++k)
-                mask |= unsigned(slot_of_rank[k] == kUnwritten) << (k - r);
-        }
-        for (; mask != 0; mask &= mask - 1) {
-            const size_t at = r + size_t(std::countr_zero(mask));
-            if (at < ranked_to)
-                continue;
-            const std::uint32_t b =
-                distance_bucket(key_distance(std::uint64_t(ordered[at])), scale, last_bucket, std::uint32_t(count));
-            rank_bucket(ordered, slot_at, starts[b], starts[b + 1], slot_of_rank);
-            ranked_to = starts[b + 1];
-        }
     }
 }
 
