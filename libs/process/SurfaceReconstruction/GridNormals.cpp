@@ -229,7 +229,7 @@ int bits_for(std::uint64_t count)  // bits that hold the values 0 .. count - 1
     return bits;
 }
 
-// The keys of the bucketed copy: the cell key of every point from `first` on (the sentinel in
+// The keys of the bucketed copy: the cell key of every point from `first` on (kNoKey in
 // key[0] for a point without a cell), and their lowest and highest values per axis. False when
 // a key lies at kMaxBucketedKey or beyond.
 constexpr int kNoKey = std::numeric_limits<int>::min();
@@ -1053,9 +1053,8 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     sp.m = static_cast<int>(std::floor(double(r) / double(s) * (1.0 + 1e-6) + 1.25));
     const int m = sp.m;
 
-    // Keys of all points; points without a cell get the sentinel.
+    // Keys of all points; points without a cell get kNoKey.
     std::vector<Vec3i> keys(n);
-    const int sentinel = kNoKey;
     Vec3i lowest(kMaxBucketedKey, kMaxBucketedKey, kMaxBucketedKey);
     Vec3i highest(-kMaxBucketedKey, -kMaxBucketedKey, -kMaxBucketedKey);
     if (m_verbose)
@@ -1089,7 +1088,7 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     const int shift_y = sp.bits_x, shift_z = sp.bits_x + sp.bits_y;
     for (size_t i = 0; i < n; ++i) {
         const Vec3i& key = keys[i];
-        if (key[0] == sentinel)
+        if (key[0] == kNoKey)
             continue;
         std::uint64_t bucket[3], cell[3];
         for (int a = 0; a < 3; ++a) {
