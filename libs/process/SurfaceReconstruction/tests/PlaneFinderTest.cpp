@@ -819,6 +819,9 @@ TEST(PlaneFinderFits, RoundedViewsLeaveTheUnsettledFacingTestsToTheDoubles)
 // of the doubles.
 TEST(PlaneFinderFits, FloatDotProductsDoNotDecideNearlyOrthogonalViews)
 {
+    // The double dot product summed as the facing test sums it. Near zero another order or an
+    // inlined library form can round to the other side, so every decision here uses this one.
+    const auto facing_dot = [](const Vec3d& r, const Vec3d& v) { return (r[0] * v[0] + r[1] * v[1]) + r[2] * v[2]; };
     const Vec3d reference = Vec3d(0.3, -0.7, 0.2).normalized();
     const float rx = float(reference[0]), ry = float(reference[1]), rz = float(reference[2]);
     // Which of 40 points have deceptive views (the others face clearly).
@@ -830,9 +833,16 @@ TEST(PlaneFinderFits, FloatDotProductsDoNotDecideNearlyOrthogonalViews)
         std::vector<float> xs, ys, zs, vx, vy, vz;
         std::vector<std::uint32_t> poses, entries;
         std::vector<Vec3d> origins;
+        std::vector<bool> facing;
         PlaneFinder eager;
         for (size_t k = 0; k < kCount; ++k) {
-            const Vec3f p(float(0.05 * unit(engine)), float(0.05 * unit(engine)), float(0.002 * unit(engine)));
+            xs.push_back(float(0.05 * unit(engine)));
+            ys.push_back(float(0.05 * unit(engine)));
+            zs.push_back(float(0.002 * unit(engine)));
+            // The point in double from the stored floats, the very values the float source
+            // converts: a float point made from double expressions was seen to reach its double
+            // form unrounded in some builds, which moved the views off those of the source.
+            const Vec3d p(double(xs[k]), double(ys[k]), double(zs[k]));
             const bool odd = std::find(deceptive.begin(), deceptive.end(), k) != deceptive.end();
             Vec3d origin, view;
             for (int attempt = 0;; ++attempt) {
@@ -842,25 +852,24 @@ TEST(PlaneFinderFits, FloatDotProductsDoNotDecideNearlyOrthogonalViews)
                     w -= (w | reference) * reference;  // orthogonal up to rounding
                 else
                     w += 2.0 * reference;
-                origin = Vec3d(double(p[0]), double(p[1]), double(p[2])) + w;
-                view = Vec3d(origin[0] - double(p[0]), origin[1] - double(p[1]), origin[2] - double(p[2]));
+                origin = p + w;
+                view = Vec3d(origin[0] - p[0], origin[1] - p[1], origin[2] - p[2]);
                 if (!odd)
                     break;
                 const float cx = float(view[0]), cy = float(view[1]), cz = float(view[2]);
                 const float rounded = (rx * cx + ry * cy) + rz * cz;
-                if (rounded > 0.0f && !((reference | view) > 0.0))
+                if (rounded > 0.0f && !(facing_dot(reference, view) > 0.0))
                     break;
             }
-            xs.push_back(p[0]);
-            ys.push_back(p[1]);
-            zs.push_back(p[2]);
+            facing.push_back(facing_dot(reference, view) > 0.0);
+            ASSERT_EQ(facing.back(), !odd) << k;
             origins.push_back(origin);
             poses.push_back(std::uint32_t(k));
             entries.push_back(std::uint32_t(k));
             vx.push_back(float(view[0]));
             vy.push_back(float(view[1]));
             vz.push_back(float(view[2]));
-            eager.points.emplace_back(double(p[0]), double(p[1]), double(p[2]));
+            eager.points.push_back(p);
             eager.view_vectors.push_back(view);
         }
         FloatPoints source;
@@ -882,7 +891,7 @@ TEST(PlaneFinderFits, FloatDotProductsDoNotDecideNearlyOrthogonalViews)
         // The deceptive points are left out.
         double mean_x = 0.0;
         for (size_t k = 0; k < kCount; ++k)
-            if (std::find(deceptive.begin(), deceptive.end(), k) == deceptive.end())
+            if (facing[k])
                 mean_x += double(xs[k]);
         EXPECT_NEAR(front_f.centroid[0], mean_x / double(kCount - deceptive.size()), 1e-12) << deceptive[0];
     }
