@@ -485,9 +485,9 @@ size_t scan_candidates_sse(const ScanQuery& q, std::uint32_t first, std::uint32_
 }
 
 // The same eight at a time, the hits of a block packed to the front (no fused multiply-add,
-// which would round differently).
-__attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQuery& q, std::uint32_t first,
-                                                                  std::uint32_t last, const ScanOut& out)
+// which would round differently), over the ranges first .. last - 1 of `ranges` in turn.
+__attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(
+    const ScanQuery& q, const std::pair<std::uint32_t, std::uint32_t>* ranges, size_t count, const ScanOut& out)
 {
     const std::uint32_t* order = left_pack_table().order;
     const __m256 vqx = _mm256_set1_ps(q.qx), vqy = _mm256_set1_ps(q.qy), vqz = _mm256_set1_ps(q.qz);
@@ -496,40 +496,43 @@ __attribute__((target("avx2,popcnt"))) size_t scan_candidates_avx2(const ScanQue
     const __m256i shifts = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
     const __m256i nibble = _mm256_set1_epi32(15);
     size_t hits = 0;
-    // The last block reads up to 7 entries past the range (the copy is padded) and ignores them.
-    for (std::uint32_t k = first; k < last; k += 8) {
-        const __m256 x = _mm256_loadu_ps(q.xs + k), y = _mm256_loadu_ps(q.ys + k), z = _mm256_loadu_ps(q.zs + k);
-        const __m256 dx = _mm256_sub_ps(vqx, x);
-        const __m256 dy = _mm256_sub_ps(vqy, y);
-        const __m256 dz = _mm256_sub_ps(vqz, z);
-        const __m256 d2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
-        unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
-        if (last - k < 8)
-            mask &= (1u << (last - k)) - 1u;
-        if (mask == 0)
-            continue;
-        const __m256i permutation =
-            _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[mask])), shifts), nibble);
-        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
-        const __m256 packed = _mm256_permutevar8x32_ps(d2, permutation);
-        _mm256_storeu_ps(out.d2s + hits, packed);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.copies + hits),
-                            _mm256_permutevar8x32_epi32(index, permutation));
-        // The cloud indices beside them (the index array ends with the copy: a masked load at
-        // its end).
-        const std::uint32_t* at = q.index + k;
-        const __m256i cloud =
-            k + 8 <= q.copies
-                ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                : _mm256_maskload_epi32(reinterpret_cast<const int*>(at),
-                                        _mm256_cmpgt_epi32(_mm256_set1_epi32(int(q.copies - k)), lanes));
-        const __m256i ordered = _mm256_permutevar8x32_epi32(cloud, permutation);
-        const __m256i bits = _mm256_castps_si256(packed);
-        const __m256i low = _mm256_unpacklo_epi32(ordered, bits);   // lanes 0, 1 | 4, 5
-        const __m256i high = _mm256_unpackhi_epi32(ordered, bits);  // lanes 2, 3 | 6, 7
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.keys + hits), _mm256_permute2x128_si256(low, high, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.keys + hits + 4), _mm256_permute2x128_si256(low, high, 0x31));
-        hits += size_t(__builtin_popcount(mask));
+    for (size_t r = 0; r < count; ++r) {
+        const std::uint32_t first = ranges[r].first, last = ranges[r].second;
+        // The last block reads up to 7 entries past the range (the copy is padded) and ignores them.
+        for (std::uint32_t k = first; k < last; k += 8) {
+            const __m256 x = _mm256_loadu_ps(q.xs + k), y = _mm256_loadu_ps(q.ys + k), z = _mm256_loadu_ps(q.zs + k);
+            const __m256 dx = _mm256_sub_ps(vqx, x);
+            const __m256 dy = _mm256_sub_ps(vqy, y);
+            const __m256 dz = _mm256_sub_ps(vqz, z);
+            const __m256 d2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), _mm256_mul_ps(dz, dz));
+            unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(d2, vr2, _CMP_LT_OQ)));
+            if (last - k < 8)
+                mask &= (1u << (last - k)) - 1u;
+            if (mask == 0)
+                continue;
+            const __m256i permutation =
+                _mm256_and_si256(_mm256_srlv_epi32(_mm256_set1_epi32(int(order[mask])), shifts), nibble);
+            const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes);
+            const __m256 packed = _mm256_permutevar8x32_ps(d2, permutation);
+            _mm256_storeu_ps(out.d2s + hits, packed);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.copies + hits),
+                                _mm256_permutevar8x32_epi32(index, permutation));
+            // The cloud indices beside them (the index array ends with the copy: a masked load at
+            // its end).
+            const std::uint32_t* at = q.index + k;
+            const __m256i cloud =
+                k + 8 <= q.copies
+                    ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                    : _mm256_maskload_epi32(reinterpret_cast<const int*>(at),
+                                            _mm256_cmpgt_epi32(_mm256_set1_epi32(int(q.copies - k)), lanes));
+            const __m256i ordered = _mm256_permutevar8x32_epi32(cloud, permutation);
+            const __m256i bits = _mm256_castps_si256(packed);
+            const __m256i low = _mm256_unpacklo_epi32(ordered, bits);   // lanes 0, 1 | 4, 5
+            const __m256i high = _mm256_unpackhi_epi32(ordered, bits);  // lanes 2, 3 | 6, 7
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.keys + hits), _mm256_permute2x128_si256(low, high, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.keys + hits + 4), _mm256_permute2x128_si256(low, high, 0x31));
+            hits += size_t(__builtin_popcount(mask));
+        }
     }
     return hits;
 }
@@ -1273,9 +1276,9 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     if (!sp)
         return false;
     const int m = sp->m;
+    // Compared as coordinates: a bucket outside the copy's buckets packs to no key of its own.
     const Vec3i b = sp->bucket_of(key);
-    const std::uint64_t bucket = sp->pack(b[0], b[1], b[2]);
-    if (bucket != ws.bucket) {
+    if (!ws.bucket_known || b != ws.bucket) {
         // Every hit lies in these buckets (see build_sorted_cells).
         ws.near_buckets.clear();
         const int x0 = std::max(b[0] - 1, sp->low[0]);
@@ -1294,7 +1297,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
                 }
             }
         }
-        ws.bucket = bucket;
+        ws.bucket = b;
+        ws.bucket_known = true;
     }
     // The cells a hit can lie in along each axis: a hit is less than R away from the query on
     // every axis (the float distance below r^2 bounds each rounded square, each rounded square
@@ -1412,9 +1416,11 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
                       query[0], query[1], query[2], squared_radius};
     const ScanOut out{ws.scan_d2.data(), ws.scan_slots.data(), ws.scan_keys.data()};
     size_t hits = 0;
-    for (const auto& range : ws.ranges)
-        hits += vectorised ? scan_candidates_avx2(q, range.first, range.second, out.advanced(hits))
-                           : scan_candidates_sse(q, range.first, range.second, out.advanced(hits));
+    if (vectorised)
+        hits = scan_candidates_avx2(q, ws.ranges.data(), ws.ranges.size(), out);
+    else
+        for (const auto& range : ws.ranges)
+            hits += scan_candidates_sse(q, range.first, range.second, out.advanced(hits));
     // Every hit as one 64-bit order key, the bits of its squared distance above its cloud
     // index (non-negative floats order as their bit patterns): made by the vector scan, else
     // with the counting pass below.
@@ -2508,14 +2514,19 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
     const Vec3f centre_f(cell.key[0] * s, cell.key[1] * s, cell.key[2] * s);
     const Vec3d centre = to_d(centre_f);
 
+    // The central point from the bucketed copy when the cell has its points there (the same
+    // values, read in order rather than from all over the cloud).
+    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
     auto cell_point = [&](size_t t) { return point_of_cell(cell, t); };
     std::int64_t d = -1;
+    size_t central_t = 0;
     {
         double best_d = 0.0;
         for (size_t t = 0; t < cell.point_indices.size(); ++t) {
             const double dist = (cell_point(t) - centre).sqrnorm();
             if (d < 0 || dist < best_d) {
                 d = static_cast<std::int64_t>(cell.point_indices[t]);
+                central_t = t;
                 best_d = dist;
             }
         }
@@ -2525,7 +2536,8 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
         return false;
 
     // Neighbourhood of the central point.
-    const Vec3f query = (*m_cloud->points())[static_cast<size_t>(d)];
+    const size_t at = sp ? cell.first_copy + central_t : 0;
+    const Vec3f query = sp ? Vec3f(sp->x[at], sp->y[at], sp->z[at]) : (*m_cloud->points())[static_cast<size_t>(d)];
     const float r = m_params.neighborhood_size;
     const bool bucketed = bucket_radius_search(ws, cell.key, query, r * r);
     if (!bucketed)

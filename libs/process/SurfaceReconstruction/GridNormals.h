@@ -219,7 +219,9 @@ public:
             int x, y, z;
             std::uint32_t index;
         };
-        std::uint64_t bucket = ~std::uint64_t(0);
+        // That bucket (any, outside the copy's buckets too), once there is one.
+        Vec3i bucket{0, 0, 0};
+        bool bucket_known = false;
         std::vector<NearBucket> near_buckets;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
         struct Hit

@@ -9,7 +9,8 @@
 // a room scanned on a regular 5.2 mm lattice at the import's parameters for a point spacing of
 // 15 mm (about 650 neighbours per cell), with a digest of the written cloud;
 // BM_OrderLatticeHits orders one cell's radius hits of that case, BM_LatticeNeighbourhoods
-// finds, ranks and gathers the neighbourhoods of all its cells.
+// finds, ranks and gathers the neighbourhoods of all its cells, BM_LatticeRadiusSearch only
+// finds and ranks them.
 #include "SurfaceReconstruction/GaussianWeights.h"
 #include "SurfaceReconstruction/GridNormals.h"
 
@@ -387,6 +388,33 @@ struct GridNormalsSearchProbe
         }
         return neighbours;
     }
+    // The central point of every cell (cloud index, as prepare_cell picks it), in processing
+    // order; -1 for a cell without one.
+    static std::vector<std::int64_t> central_points(const GridNormals& normals)
+    {
+        GridNormals::Workspace ws;
+        std::vector<std::int64_t> central;
+        for (GridNormals::Cell* cell : normals.bucket_ordered_cells()) {
+            normals.prepare_cell(ws, *cell);
+            central.push_back(ws.central);
+        }
+        return central;
+    }
+    // The bucketed radius search (with its ranking) of every cell's central point, cells in
+    // processing order; the number of hits.
+    static size_t search_all(const GridNormals& normals, GridNormals::Workspace& ws,
+                             const std::vector<std::int64_t>& central)
+    {
+        const float r = normals.m_params.neighborhood_size;
+        const std::vector<Vec3f>& points = *normals.m_cloud->points();
+        size_t hits = 0, c = 0;
+        for (GridNormals::Cell* cell : normals.bucket_ordered_cells()) {
+            const std::int64_t d = central[c++];
+            if (d >= 0 && normals.bucket_radius_search(ws, cell->key, points[size_t(d)], r * r))
+                hits += ws.scan_keys.size();
+        }
+        return hits;
+    }
     // The smoothing alone: every cell's neighbourhood gathered again (untimed) and its samples,
     // as the cell's processing made them (`samples`, per cell in processing order), smoothed
     // over it; the seconds spent smoothing, and a digest of the smoothed colours and
@@ -458,6 +486,25 @@ void BM_LatticeNeighbourhoods(benchmark::State& state)
     state.counters["neighbours"] = double(neighbours);
 }
 
+// The radius searches alone (candidate ranges, scan and ranking) of every cell's central point
+// on the lattice, in processing order.
+void BM_LatticeRadiusSearch(benchmark::State& state)
+{
+    static PointData room = make_lattice_room();
+    NormalAndClipline params;
+    params.set_defaults(0.015);
+    GridNormals estimator(&room, params, nullptr, false);
+    estimator.build_cells();
+    const std::vector<std::int64_t> central = GridNormalsSearchProbe::central_points(estimator);
+    GridNormals::Workspace ws;
+    size_t hits = 0;
+    for (auto _ : state)
+        hits = GridNormalsSearchProbe::search_all(estimator, ws, central);
+    state.counters["hits"] = double(hits);
+    state.counters["ns/search"] = benchmark::Counter(double(central.size()) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The smoothing of colours and intensities on the lattice (one sample per cell, as in the
 // import), and with three sub-cells along each axis (several samples per cell); the time per
 // cell is that of the smoothing alone ("cached": of smoothing the cell once more right after).
@@ -515,6 +562,7 @@ void BM_GaussianWeights(benchmark::State& state)
 BENCHMARK(BM_GaussianWeights);
 BENCHMARK(BM_LatticeSmoothing)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LatticeNeighbourhoods)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatticeRadiusSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderLatticeHits);
 BENCHMARK(BM_GridNormalsBuildCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridNormalsLattice)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

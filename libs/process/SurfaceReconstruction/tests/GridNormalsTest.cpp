@@ -1254,6 +1254,26 @@ struct GridNormalsSearchProbe
         std::sort(found.begin(), found.end());
         return found;
     }
+    // The bucketed radius search's hits in scan order: squared distances, copy positions and
+    // order keys; false when there is no bucketed copy.
+    struct Scan
+    {
+        std::vector<float> d2;
+        std::vector<std::uint32_t> copies;
+        std::vector<std::uint64_t> keys;
+    };
+    static bool scan(const GridNormals& normals, GridNormals::Workspace& ws, const Vec3f& query,
+                     float squared_radius, Scan& out)
+    {
+        Vec3i key;
+        if (!cell_key(query, normals.cell_size(), key) || !normals.bucket_radius_search(ws, key, query, squared_radius))
+            return false;
+        const size_t n = ws.scan_keys.size();
+        out.d2.assign(ws.scan_d2.begin(), ws.scan_d2.begin() + std::ptrdiff_t(n));
+        out.copies.assign(ws.scan_slots.begin(), ws.scan_slots.begin() + std::ptrdiff_t(n));
+        out.keys = ws.scan_keys;
+        return true;
+    }
     // The cells in the order of the bucketed copy (none without a copy).
     static std::vector<GridNormals::Cell*> bucketed_cells(const GridNormals& normals)
     {
@@ -1361,6 +1381,179 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
             ++checked;
         }
         EXPECT_GE(checked, 500u) << c.name;
+    }
+}
+
+// The bucketed search skips the cells beyond the radius, yet its hits are exactly those of a
+// scan of the whole copy in copy order: the points whose float squared distance, query minus
+// point summed as ((0 + dx^2) + dy^2) + dz^2, is below r^2, in ascending copy position, with
+// those distances and their order keys. Points lie just inside and just outside the sphere
+// along the axes and along diagonals (the last cells of rows and runs of rows), near the
+// origin and far from it, and on sparse lines that leave most rows of cells empty; several
+// searches run on one workspace, moving between buckets and back.
+TEST(GridNormalsTest, BucketedSearchHitsAreTheScanOfTheWholeCopy)
+{
+    struct Case
+    {
+        const char* name;
+        int kind;        // 0 random block, 1 sphere shells around the queries, 2 sparse lines,
+                         // 3 points at the near faces of cells the sphere just reaches
+        Vec3f offset;    // added to every point
+        float radius;    // 0: the default for 15 mm
+    };
+    const Case cases[] = {
+        {"random block", 0, Vec3f(0.0f, 0.0f, 0.0f), 0.0f},
+        {"sphere shells", 1, Vec3f(0.0f, 0.0f, 0.0f), 0.0f},
+        {"sphere shells far from the origin", 1, Vec3f(4000.0f, -3000.0f, 2500.0f), 0.0f},
+        {"sphere shells, wide radius", 1, Vec3f(-7.0f, 3.0f, 11.0f), 0.2f},
+        {"sparse lines", 2, Vec3f(1.0f, -2.0f, 0.5f), 0.0f},
+        {"cells just within reach", 3, Vec3f(0.0f, 0.0f, 0.0f), 0.0f},
+        {"cells just within reach, wide radius", 3, Vec3f(0.0f, 0.0f, 0.0f), 0.2f},
+    };
+    for (const Case& c : cases) {
+        NormalAndClipline params;
+        params.set_defaults(0.015);
+        if (c.radius > 0.0f)
+            params.neighborhood_size = c.radius;
+        const float r = params.neighborhood_size;
+        const float r2 = r * r;
+        std::mt19937 engine(23);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        std::vector<Vec3f> positions, queries;
+        if (c.kind == 0) {
+            for (int i = 0; i < 20000; ++i)
+                positions.push_back(c.offset + Vec3f(unit(engine), unit(engine), unit(engine)) * 0.3f);
+            for (size_t i = 0; i < positions.size(); i += 97)
+                queries.push_back(positions[i]);
+        } else if (c.kind == 1) {
+            // Around each query, points at the radius times 1 + k 2^-23 (k = -3 .. 3) along the
+            // axes, the diagonals of the planes and of the cube and at random, over a thin
+            // random background.
+            std::vector<Vec3f> directions;
+            for (int a = 0; a < 3; ++a)
+                for (float sign : {-1.0f, 1.0f}) {
+                    Vec3f d(0.0f, 0.0f, 0.0f);
+                    d[a] = sign;
+                    directions.push_back(d);
+                }
+            for (int i = -1; i <= 1; i += 2)
+                for (int j = -1; j <= 1; j += 2) {
+                    directions.push_back(Vec3f(float(i), float(j), 0.0f).normalized());
+                    directions.push_back(Vec3f(float(i), 0.0f, float(j)).normalized());
+                    directions.push_back(Vec3f(0.0f, float(i), float(j)).normalized());
+                    for (int k = -1; k <= 1; k += 2)
+                        directions.push_back(Vec3f(float(i), float(j), float(k)).normalized());
+                }
+            std::normal_distribution<float> gauss(0.0f, 1.0f);
+            for (int i = 0; i < 40; ++i)
+                directions.push_back(Vec3f(gauss(engine), gauss(engine), gauss(engine)).normalized());
+            for (int qi = 0; qi < 12; ++qi) {
+                const Vec3f q = c.offset + Vec3f(unit(engine), unit(engine), unit(engine)) * (6.0f * r);
+                queries.push_back(q);
+                for (const Vec3f& d : directions)
+                    for (int k = -3; k <= 3; ++k)
+                        positions.push_back(q + d * (r * (1.0f + float(k) * 0x1p-23f)));
+            }
+            for (int i = 0; i < 3000; ++i)
+                positions.push_back(c.offset + Vec3f(unit(engine), unit(engine), unit(engine)) * (7.0f * r));
+        } else if (c.kind == 3) {
+            // A point just inside a cell's face, edge or corner that faces the query, the query
+            // r (1 - 2^-17) away from it along an axis, a plane diagonal or a cube diagonal (or
+            // at random), so that only the bound's margin keeps that cell.
+            const float s = params.computation_grid_size;
+            std::uniform_int_distribution<int> cell(-50, 50);
+            std::normal_distribution<float> gauss(0.0f, 1.0f);
+            for (int i = 0; i < 400; ++i) {
+                Vec3f d(0.0f, 0.0f, 0.0f);
+                if (i % 2 == 0) {
+                    for (int a = 0; a < 3; ++a)
+                        d[a] = float(int(engine() % 3u) - 1);
+                    if (d.sqrnorm() == 0.0f)
+                        d[0] = 1.0f;
+                } else {
+                    d = Vec3f(gauss(engine), gauss(engine), gauss(engine));
+                }
+                d.normalize();
+                Vec3f p;
+                for (int a = 0; a < 3; ++a) {
+                    const float k = float(cell(engine));
+                    if (d[a] > 0.0f)
+                        p[a] = (k - 0.5f + 1e-5f) * s;  // just above the lower face
+                    else if (d[a] < 0.0f)
+                        p[a] = (k + 0.5f - 1e-5f) * s;  // just below the upper face
+                    else
+                        p[a] = (k + unit(engine) - 0.5f) * s;
+                }
+                positions.push_back(p);
+                queries.push_back(p - d * (r * (1.0f - 0x1p-17f)));
+            }
+            for (int i = 0; i < 3000; ++i)
+                positions.push_back(Vec3f(unit(engine) - 0.5f, unit(engine) - 0.5f, unit(engine) - 0.5f) * (100.0f * s));
+        } else {
+            // Lines along x, y and z, a few cells apart, so most rows of cells hold nothing.
+            for (int i = 0; i < 400; ++i) {
+                const float t = float(i) * 0.0011f;
+                for (int line = 0; line < 4; ++line) {
+                    const float a = 0.037f * float(line), b = 0.061f * float(line % 2);
+                    positions.push_back(c.offset + Vec3f(t, a, b));
+                    positions.push_back(c.offset + Vec3f(a, t, b));
+                    positions.push_back(c.offset + Vec3f(b, a, t));
+                }
+            }
+            for (size_t i = 0; i < positions.size(); i += 37)
+                queries.push_back(positions[i]);
+        }
+        PointData cloud;
+        cloud.request_points();
+        cloud.resize(positions.size());
+        std::copy(positions.begin(), positions.end(), cloud.points()->begin());
+        GridNormals normals(&cloud, params, nullptr, false);
+        normals.build_cells();
+        // The cloud index of every copy position.
+        std::vector<std::uint32_t> index_of(positions.size(), 0xFFFFFFFFu);
+        for (const GridNormals::Cell* cell : GridNormalsSearchProbe::bucketed_cells(normals))
+            for (size_t t = 0; t < cell->point_indices.size(); ++t)
+                index_of.at(cell->first_copy + t) = std::uint32_t(cell->point_indices[t]);
+        ASSERT_EQ(std::count(index_of.begin(), index_of.end(), 0xFFFFFFFFu), 0) << c.name;
+        GridNormals::Workspace ws;
+        // Within a few rounding steps of the coordinates of the radius.
+        const double far = std::max({std::fabs(c.offset[0]), std::fabs(c.offset[1]), std::fabs(c.offset[2]), 1.0f});
+        const double edge_width = 1e-5 * double(r2) + 8.0 * double(r) * far * 0x1p-23;
+        size_t edge_hits = 0, edge_misses = 0;
+        for (size_t pass = 0; pass < 2; ++pass)
+            for (const Vec3f& q : queries) {
+                // The plain scan over the whole copy.
+                std::vector<std::uint32_t> copies;
+                std::vector<float> d2s;
+                for (std::uint32_t slot = 0; slot < index_of.size(); ++slot) {
+                    const Vec3f& p = positions[index_of[slot]];
+                    const float dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+                    float d2 = 0.0f;
+                    d2 += dx * dx;
+                    d2 += dy * dy;
+                    d2 += dz * dz;
+                    if (d2 < r2) {
+                        copies.push_back(slot);
+                        d2s.push_back(d2);
+                    }
+                    const bool edge = std::fabs(double(d2) - double(r2)) < edge_width;
+                    edge_hits += edge && d2 < r2 ? 1 : 0;
+                    edge_misses += edge && !(d2 < r2) ? 1 : 0;
+                }
+                GridNormalsSearchProbe::Scan scan;
+                ASSERT_TRUE(GridNormalsSearchProbe::scan(normals, ws, q, r2, scan)) << c.name;
+                ASSERT_EQ(scan.copies, copies) << c.name;
+                ASSERT_EQ(scan.keys.size(), copies.size()) << c.name;
+                for (size_t h = 0; h < copies.size(); ++h) {
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(scan.d2[h]), std::bit_cast<std::uint32_t>(d2s[h])) << c.name;
+                    ASSERT_EQ(scan.keys[h], (std::uint64_t(std::bit_cast<std::uint32_t>(d2s[h])) << 32) | index_of[copies[h]])
+                        << c.name;
+                }
+            }
+        if (c.kind == 1) {
+            EXPECT_GT(edge_hits, 500u) << c.name;
+            EXPECT_GT(edge_misses, 500u) << c.name;
+        }
     }
 }
 
