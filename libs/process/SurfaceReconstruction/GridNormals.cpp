@@ -571,7 +571,18 @@ __attribute__((target("avx2"))) void count_hits_avx2(const float* d2s, size_t co
     const float last_bucket = float(count - 1);
     for (; h < count; ++h)
         buckets[h] = distance_bucket(d2s[h], scale, last_bucket, std::uint32_t(count));
-    for (h = 0; h < count; ++h)
+    // Hits near each other in the scan often share a bucket, and each count waits for the last
+    // one stored: four runs of the hits in turn, so that those waits overlap. A bucket's hits
+    // get their places in a different order than one by one, which the ranking does not see
+    // (it compares the keys).
+    const size_t run = count / 4;
+    for (h = 0; h < run; ++h) {
+        offsets[h] = counts[buckets[h]]++;
+        offsets[h + run] = counts[buckets[h + run]]++;
+        offsets[h + 2 * run] = counts[buckets[h + 2 * run]]++;
+        offsets[h + 3 * run] = counts[buckets[h + 3 * run]]++;
+    }
+    for (h = 4 * run; h < count; ++h)
         offsets[h] = counts[buckets[h]]++;
 }
 
@@ -1546,40 +1557,53 @@ inline BlockSpan block_span(const std::int64_t* ordered, const std::uint32_t* st
     return BlockSpan{starts[first], starts[last + 1]};
 }
 
-// The ranks of the `count` keys in bucket order (see rank_counted), eight positions at a time:
-// slot_of_rank[rank] is the copy position slot_at[p] of the key at that rank.
+// Stores the eight ranks of `ranks` as slot_of_rank[rank] = slot[lane].
+__attribute__((target("avx2"), always_inline)) inline void store_ranks_avx2(__m256i ranks, const std::uint32_t* slot,
+                                                                          std::uint32_t* slot_of_rank)
+{
+    // The ranks straight from the register, two at a time: reading them back from a vector
+    // store waits for the store.
+    const __m128i low = _mm256_castsi256_si128(ranks), high = _mm256_extracti128_si256(ranks, 1);
+    const std::uint64_t r01 = std::uint64_t(_mm_cvtsi128_si64(low));
+    const std::uint64_t r23 = std::uint64_t(_mm_extract_epi64(low, 1));
+    const std::uint64_t r45 = std::uint64_t(_mm_cvtsi128_si64(high));
+    const std::uint64_t r67 = std::uint64_t(_mm_extract_epi64(high, 1));
+    slot_of_rank[std::uint32_t(r01)] = slot[0];
+    slot_of_rank[r01 >> 32] = slot[1];
+    slot_of_rank[std::uint32_t(r23)] = slot[2];
+    slot_of_rank[r23 >> 32] = slot[3];
+    slot_of_rank[std::uint32_t(r45)] = slot[4];
+    slot_of_rank[r45 >> 32] = slot[5];
+    slot_of_rank[std::uint32_t(r67)] = slot[6];
+    slot_of_rank[r67 >> 32] = slot[7];
+}
+
+// The ranks of the `count` keys in bucket order (see rank_counted): slot_of_rank[rank] is the
+// copy position slot_at[p] of the key at that rank. A block is the whole buckets that fit in
+// the eight positions from its first (bucket_start[p] is the first position of the bucket of
+// position p, `count` past the end), so that one step over those eight keys ranks it; a bucket
+// of more than eight is ranked on its own, eight positions at a time. Lanes past a block's
+// own positions hold greater keys: their ranks fall past the block's, where later blocks write
+// again, or in the 8 entries that slot_of_rank (as slot_at) holds beyond the count.
 __attribute__((target("avx2"))) void rank_blocks_avx2(const std::int64_t* ordered, const std::uint32_t* slot_at,
+                                                      const std::uint32_t* bucket_start,
                                                       const std::uint32_t* starts, size_t count, float scale,
                                                       std::uint32_t* slot_of_rank)
 {
     const float last_bucket = float(count - 1);
-    for (size_t p = 0; p < count; p += 8) {
-        const size_t lanes = std::min<size_t>(8, count - p);
-        const BlockSpan span = block_span(ordered, starts, p, lanes, scale, last_bucket, std::uint32_t(count));
-        const __m256i ranks = block_ranks_avx2(ordered, p, span.begin, span.end);
-        const std::uint32_t* slot = slot_at + p;
-        if (lanes == 8) {
-            // The ranks straight from the register, two at a time: reading them back from a
-            // vector store waits for the store.
-            const __m128i low = _mm256_castsi256_si128(ranks), high = _mm256_extracti128_si256(ranks, 1);
-            const std::uint64_t r01 = std::uint64_t(_mm_cvtsi128_si64(low));
-            const std::uint64_t r23 = std::uint64_t(_mm_extract_epi64(low, 1));
-            const std::uint64_t r45 = std::uint64_t(_mm_cvtsi128_si64(high));
-            const std::uint64_t r67 = std::uint64_t(_mm_extract_epi64(high, 1));
-            slot_of_rank[std::uint32_t(r01)] = slot[0];
-            slot_of_rank[r01 >> 32] = slot[1];
-            slot_of_rank[std::uint32_t(r23)] = slot[2];
-            slot_of_rank[r23 >> 32] = slot[3];
-            slot_of_rank[std::uint32_t(r45)] = slot[4];
-            slot_of_rank[r45 >> 32] = slot[5];
-            slot_of_rank[std::uint32_t(r67)] = slot[6];
-            slot_of_rank[r67 >> 32] = slot[7];
+    for (size_t p = 0; p < count;) {
+        const size_t next = bucket_start[p + 8];
+        if (next > p) {
+            store_ranks_avx2(block_ranks_avx2(ordered, p, p, p + 8), slot_at + p, slot_of_rank);
+            p = next;
             continue;
         }
-        alignas(32) std::uint32_t rank[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(rank), ranks);
-        for (size_t lane = 0; lane < lanes; ++lane)
-            slot_of_rank[rank[lane]] = slot[lane];
+        const std::uint32_t b = distance_bucket(key_distance(std::uint64_t(ordered[p])), scale, last_bucket,
+                                                std::uint32_t(count));
+        const size_t end = starts[b + 1];
+        for (size_t q = p; q < end; q += 8)
+            store_ranks_avx2(block_ranks_avx2(ordered, q, p, end), slot_at + q, slot_of_rank);
+        p = end;
     }
 }
 
@@ -1642,13 +1666,28 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     ordered.resize(count + 8);
     slot_at.resize(count + 8);
     std::fill(ordered.begin() + std::ptrdiff_t(count), ordered.end(), std::numeric_limits<std::int64_t>::max());
+    // Per position its bucket's first position, `count` past the end (for the vector ranking).
+    const bool vectors = cpu_has_avx2();
+    std::vector<std::uint32_t>& bucket_start = ws.ordered_starts;
+    bucket_start.resize(vectors ? count + 8 : 0);
     // Each hit's position (its bucket's start and its place there) as it is stored: one pass
     // over the hits, nothing written back.
     const std::vector<std::uint32_t>& offset = ws.hit_offsets;
-    for (size_t h = 0; h < count; ++h) {
-        const std::uint32_t at = offset[h] + counts[bucket[h]];
-        ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
-        slot_at[at] = copies[h];
+    if (vectors) {
+        std::fill(bucket_start.begin() + std::ptrdiff_t(count), bucket_start.end(), std::uint32_t(count));
+        for (size_t h = 0; h < count; ++h) {
+            const std::uint32_t first = counts[bucket[h]];
+            const std::uint32_t at = offset[h] + first;
+            ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
+            slot_at[at] = copies[h];
+            bucket_start[at] = first;
+        }
+    } else {
+        for (size_t h = 0; h < count; ++h) {
+            const std::uint32_t at = offset[h] + counts[bucket[h]];
+            ordered[at] = static_cast<std::int64_t>(keys[h]);
+            slot_at[at] = copies[h];
+        }
     }
     std::uint32_t* slot_of_rank = ws.slot_of_rank.data();
     if (largest > kMaxOrderWindow) {
@@ -1667,11 +1706,18 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     // smaller and every key after it greater: for eight consecutive positions, the rank of each
     // is the first position of the first one's bucket plus the number of smaller keys from
     // there to the end of the last one's bucket. No branch depends on the keys, which on a
-    // regular lattice come in crowds of nearly equal distances.
-    if (cpu_has_avx2())
-        rank_blocks_avx2(ordered.data(), slot_at.data(), counts.data(), count, scale, slot_of_rank);
-    else
+    // regular lattice come in crowds of nearly equal distances. With vector instructions the
+    // eight positions start at a bucket's first, so that no bucket reaches past them (but those
+    // of more than eight).
+    if (vectors) {
+        // Room for the ranks of the lanes past the last block.
+        ws.slot_of_rank.resize(count + 8);
+        rank_blocks_avx2(ordered.data(), slot_at.data(), bucket_start.data(), counts.data(), count, scale,
+                         ws.slot_of_rank.data());
+        ws.slot_of_rank.resize(count);
+    } else {
         rank_blocks_scalar(ordered.data(), slot_at.data(), counts.data(), count, scale, slot_of_rank);
+    }
 }
 
 bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)

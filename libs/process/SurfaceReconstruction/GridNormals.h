@@ -241,6 +241,7 @@ public:
         std::vector<std::uint32_t> counts, hit_buckets, hit_offsets;
         std::vector<std::int64_t> ordered_keys;
         std::vector<std::uint32_t> ordered_slots, slot_of_rank;
+        std::vector<std::uint32_t> ordered_starts;  // per position in bucket order its bucket's first
         std::vector<std::uint32_t> hit_slots;           // copy position of every hit in rank order
         std::vector<std::uint32_t> neighborhood_slots;  // and of every neighbour, when known
         // The cell's central point between prepare_cell and finish_cell.

@@ -124,7 +124,8 @@ TEST(GridNormalsTest, NeighbourhoodPositionsFollowTheStride)
 
 // Radius hits come out by ascending squared distance, equal distances by ascending cloud
 // index, each with its copy position: spread distances, the crowds of nearly equal distances
-// of a lattice, small and large groups of equal distances, and the ends of the range; and for
+// of a lattice, small and large groups of equal distances, crowds of more than eight in one
+// distance bucket, and the ends of the range; and for
 // counts around the multiples of 8 and beyond 512, distances in equal pairs, equal ones at
 // either end of the range and crowds just within and just beyond what is ranked without
 // sorting.
@@ -171,6 +172,20 @@ TEST(GridNormalsTest, HitsAreOrderedByDistanceThenCloudIndex)
         Case c{"one crowd of equal distances", {}};
         for (std::uint32_t k = 0; k < 100; ++k)
             c.hits.push_back(hit(k < 90 ? 0.0f : r2 * 0.5f, 99 - k, k));
+        cases.push_back(c);
+    }
+    {
+        // Crowds of 9 to 24 hits within one distance bucket (some of equal distance), so that
+        // a crowd's last eight positions are partly the next crowd's.
+        Case c{"crowds of nine to twenty-four", {}};
+        std::uint32_t k = 0;
+        for (std::uint32_t size = 9; size <= 24; ++size) {
+            const float d2 = r2 * float(size - 8) / 17.0f;
+            for (std::uint32_t j = 0; j < size; ++j, ++k)
+                c.hits.push_back(hit(j % 3 == 0 ? d2 : std::nextafter(d2 + float(j) * r2 * 1e-6f, 0.0f),
+                                     (k * 2654435761u) >> 8, k));
+        }
+        std::shuffle(c.hits.begin(), c.hits.end(), engine);
         cases.push_back(c);
     }
     cases.push_back(Case{"nearest and farthest", {hit(std::nextafter(r2, 0.0f), 5, 1), hit(0.0f, 0, 2)}});
