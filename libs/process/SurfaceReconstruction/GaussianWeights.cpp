@@ -81,7 +81,10 @@ __attribute__((target("avx2,fma"))) void gaussian_weights_fma(const T* d2, std::
         const __m256i ki = _mm256_castpd_si256(kd_shifted);
         const __m256d kd = _mm256_sub_pd(kd_shifted, shift);
         const __m256d r = _mm256_fmsub_pd(inv_ln2_n, xd, kd);
-        const __m256i t = _mm256_add_epi64(_mm256_i64gather_epi64(table, _mm256_and_si256(ki, index_mask), 8),
+        // The table entries by scalar loads: a hardware gather is slower here.
+        alignas(32) long long at[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(ki, index_mask));
+        const __m256i t = _mm256_add_epi64(_mm256_setr_epi64x(table[at[0]], table[at[1]], table[at[2]], table[at[3]]),
                                            _mm256_slli_epi64(ki, 47));
         const __m256d s = _mm256_castsi256_pd(t);
         const __m256d z = _mm256_fmadd_pd(c0, r, c1);
