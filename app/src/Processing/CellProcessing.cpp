@@ -169,6 +169,8 @@ ImportTaskProcess::~ImportTaskProcess()
 
 void ImportTaskProcess::run()
 {
+    // The store's cells come fullest first: the first one's storage serves the later ones.
+    const GridNormals::ReusedStorage storage;
     for (;;) {
         ImportCellKey key;
         {

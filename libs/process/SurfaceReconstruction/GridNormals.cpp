@@ -34,6 +34,7 @@
 #include <iostream>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <stdexcept>
 #include <thread>
@@ -831,6 +832,83 @@ struct alignas(32) GridNearCopy
     std::uint32_t pose;
 };
 
+namespace {
+
+// The records' storage kept on a thread between the clouds it estimates while a
+// GridNormals::ReusedStorage lives there (the thread's deepest scope count in `scopes`).
+struct KeptNearRecords
+{
+    GridNearCopy* block = nullptr;
+    size_t capacity = 0;
+    int scopes = 0;
+};
+thread_local KeptNearRecords t_kept_near;
+
+void free_near_block(GridNearCopy* block)
+{
+    ::operator delete[](block, std::align_val_t(alignof(GridNearCopy)));
+}
+
+}  // namespace
+
+// Gives a block back: kept for the thread's next cloud while a scope lives and it is the
+// largest one seen, freed otherwise.
+struct GridNearRecordsRelease
+{
+    size_t capacity = 0;
+    void operator()(GridNearCopy* block) const
+    {
+        KeptNearRecords& kept = t_kept_near;
+        if (kept.scopes > 0 && capacity > kept.capacity) {
+            if (kept.block)
+                free_near_block(kept.block);
+            kept.block = block;
+            kept.capacity = capacity;
+        } else {
+            free_near_block(block);
+        }
+    }
+};
+
+namespace {
+
+using NearRecords = std::unique_ptr<GridNearCopy[], GridNearRecordsRelease>;
+
+// Room for `count` records: the thread's kept block when it is large enough (its pages are
+// touched already), else a fresh one advised for huge pages before its first touch.
+NearRecords take_near_records(size_t count)
+{
+    KeptNearRecords& kept = t_kept_near;
+    if (kept.block && kept.capacity >= count) {
+        NearRecords records(kept.block, GridNearRecordsRelease{kept.capacity});
+        kept.block = nullptr;
+        kept.capacity = 0;
+        return records;
+    }
+    const size_t capacity = std::max<size_t>(count, 1);
+    auto* block = static_cast<GridNearCopy*>(
+        ::operator new[](capacity * sizeof(GridNearCopy), std::align_val_t(alignof(GridNearCopy))));
+    advise_huge_pages(block, capacity * sizeof(GridNearCopy));
+    return NearRecords(block, GridNearRecordsRelease{capacity});
+}
+
+}  // namespace
+
+GridNormals::ReusedStorage::ReusedStorage()
+{
+    ++t_kept_near.scopes;
+}
+
+GridNormals::ReusedStorage::~ReusedStorage()
+{
+    KeptNearRecords& kept = t_kept_near;
+    if (--kept.scopes == 0 && kept.block) {
+        free_near_block(kept.block);
+        kept.block = nullptr;
+        kept.capacity = 0;
+    }
+}
+
 struct GridNormals::SortedPoints
 {
     int m = 1;
@@ -853,7 +931,7 @@ struct GridNormals::SortedPoints
     std::vector<std::uint32_t> pose;            // its capture pose, when the cloud has pose indices
     std::vector<Vec3f> tint;                    // its colour as rgb8_to_float gives it, with "RGB8"
     std::vector<float> value;                   // its intensity, with intensities
-    std::unique_ptr<GridNearCopy[]> near;       // per copy its record, with vector instructions
+    NearRecords near;                           // per copy its record, with vector instructions
 
     Vec3i bucket_of(const Vec3i& key) const
     {
@@ -1202,8 +1280,7 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     sp.bucket_starts.push_back(static_cast<std::uint32_t>(valid));
     // The capture vectors once per point, not once per neighbourhood the point is in.
     if (cpu_has_avx2()) {
-        sp.near.reset(new GridNearCopy[valid]);
-        advise_huge_pages(sp.near.get(), valid * sizeof(GridNearCopy));
+        sp.near = take_near_records(valid);
         fill_near_records(sp.near.get(), valid, sp.x.data(), sp.y.data(), sp.z.data(),
                           sp.value.empty() ? nullptr : sp.value.data(), sp.pose.empty() ? nullptr : sp.pose.data(),
                           m_orient ? m_cloud->trajectory().poses().data() : nullptr);

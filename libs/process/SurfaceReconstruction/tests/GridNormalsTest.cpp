@@ -728,6 +728,39 @@ TEST(GridNormalsTest, EstimatorsRunningTogetherGiveTheirOwnClouds)
         }
 }
 
+// Clouds estimated one after another on a thread that passes the search copy's storage on
+// (smaller clouds after a larger one take its storage, a larger one takes fresh storage) each
+// give the cloud they give on their own.
+TEST(GridNormalsTest, CloudsPassingTheirStorageOnGiveTheirOwnClouds)
+{
+    NormalAndClipline params;
+    params.set_defaults(0.005);
+    params.orient_normals = true;
+    params.neighborhood_kmin = 30;
+    const size_t sizes[] = {50000, 20000, 60000, 8000, 60000};
+    std::vector<PointData> originals, references;
+    for (const size_t n : sizes) {
+        originals.push_back(scanned_corner(n, true));
+        references.push_back(originals.back());
+        run(references.back(), params, 0);
+        ASSERT_GT(references.back().size(), 100u) << n;
+    }
+    for (const int mode : {0, 2}) {
+        const GridNormals::ReusedStorage storage;
+        for (size_t c = 0; c < originals.size(); ++c) {
+            PointData cloud = originals[c];
+            run(cloud, params, mode);
+            const PointData& reference = references[c];
+            ASSERT_EQ(cloud.size(), reference.size()) << c << " " << mode;
+            EXPECT_EQ(*cloud.points(), *reference.points()) << c << " " << mode;
+            EXPECT_EQ(*cloud.normals(), *reference.normals()) << c << " " << mode;
+            EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << c << " " << mode;
+            EXPECT_EQ(*cloud.status_bits(), *reference.status_bits()) << c << " " << mode;
+            EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << c << " " << mode;
+        }
+    }
+}
+
 TEST(GridNormalsTest, SmoothsColourAndWritesIntensities)
 {
     PointData cloud = cloud_of(flat_square());
