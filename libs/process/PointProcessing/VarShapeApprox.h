@@ -74,6 +74,10 @@ public:
     // point it was found from; smaller components become unavailable), then one per
     // available candidate that is not a seed yet. Returns the number of seeds.
     std::uint64_t place_initial_seeds(const std::vector<std::uint64_t>& candidates);
+    // The components place_initial_seeds starts from, as the data's connected_components over
+    // all points finds them: the first point of every component of more than minSize points,
+    // in point order; the points of the smaller ones become unavailable.
+    void seed_components(std::uint64_t minSize, std::vector<std::uint64_t>& firsts);
     // Grid seeding: the grid filter's cubes of edge vsa_initial_seed_distance (centred on
     // multiples of the edge, keys in single precision); each occupied cube offers its point
     // nearest to the centre (the first on ties), cubes taken in ascending key order, to
