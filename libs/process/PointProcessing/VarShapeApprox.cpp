@@ -448,9 +448,7 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
     // The lists are copied on all threads, so only when every point has one (a missing list
     // is reported by the flood itself, outside the parallel loop).
     m_floodRows = data->cached_rows() >= total && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
-    // Huge pages: the flood reads the records all over the cloud, and with small pages nearly
-    // every read would also miss the address translation cache.
-    resize_with_huge_pages(m_flood, total);
+    m_flood.resize(total);
     FloodPoint* out = m_flood.data();
     const bool rows = m_floodRows;
     const Vec3f* p = m_floodPositions ? positions->data() : nullptr;
@@ -483,11 +481,27 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
             const std::uint32_t* list = points.neighbor_list(std::uint64_t(i), unused, count);
             if (count > kFloodRow) count = kFloodRow;  // cannot happen: rows hold at most k
             for (std::size_t j = 0; j < kFloodRow; ++j) f.neighbours[j] = j < count ? list[j] : kNoNeighbour;
+        } else {
+            for (std::size_t j = 0; j < kFloodRow; ++j) f.neighbours[j] = kNoNeighbour;
         }
         const int label = reset ? -1 : l[i];
         f.label = label == -1 && !points.is_available(std::uint64_t(i)) ? kFloodUnavailable : label;
         f.distance = reset || !distances ? kNoError : points.distance(std::uint64_t(i));
     }
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::FloodPoints::resize(std::size_t n)
+{
+    if (n > m_room) {
+        m_values.reset();
+        m_values.reset(new FloodPoint[n]);
+        // Huge pages: the flood reads the records all over the cloud, and with small pages
+        // nearly every read would also miss the address translation cache.
+        advise_huge_pages(m_values.get(), n * sizeof(FloodPoint));
+        m_room = n;
+    }
+    m_size = n;
 }
 
 template <class Data, class Graph>
@@ -1807,7 +1821,7 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
     debug_output(iterations, "_4_am", debug_writer && debug_writer->is_due(iterations));
     data->release_queue_property();
     data->release_distance_property();
-    std::vector<FloodPoint>().swap(m_flood);
+    m_flood.clear();
     m_queue = FloodQueue();
     advance_progress(*sink, countPoints);
 }
