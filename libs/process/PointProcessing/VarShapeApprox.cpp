@@ -371,14 +371,8 @@ std::int64_t VarShapeApproxT<Data, Graph>::add_region_at_seed(std::uint64_t poin
 template <class Data, class Graph>
 std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vector<std::uint64_t>& candidates)
 {
-    std::vector<std::uint64_t> all;
-    all.reserve(data->n_points());
-    typename Data::IterSlot it;
-    data->point_iter(it);
-    for (it->reset(); it->valid(); it->next()) all.push_back(it->current());
-
-    std::vector<std::shared_ptr<std::vector<std::uint64_t>>> components;
-    data->connected_components(all, components, 5, verbose);
+    std::vector<std::uint64_t> firsts;
+    seed_components(5, firsts);
 
     graph->nodes.clear();
     graph->delete_all_edges();
@@ -387,8 +381,7 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vecto
     const std::uint64_t total = data->n_points();
     std::vector<bool> isSeed(total, false);
     std::uint64_t seeds = 0;
-    for (const auto& component : components) {
-        const std::uint64_t p = component->front();
+    for (const std::uint64_t p : firsts) {
         add_region_at_seed(p, false);
         isSeed[p] = true;
         ++seeds;
@@ -401,6 +394,43 @@ std::uint64_t VarShapeApproxT<Data, Graph>::place_initial_seeds(const std::vecto
     }
     if (verbose) LOG_DEBUG_STREAM(seeds << " initial seeds placed." << std::endl);
     return seeds;
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::seed_components(std::uint64_t minSize, std::vector<std::uint64_t>& firsts)
+{
+    firsts.clear();
+    const std::uint64_t total = data->n_points();
+    // A component holds what its first point reaches through the neighbour lists, over
+    // available points not taken by an earlier component; which points those are does not
+    // depend on the order of the search, so a stack serves.
+    std::vector<std::uint8_t> visited(total, 0);
+    std::vector<std::uint64_t> stack;
+    std::vector<std::uint64_t> members;
+    std::vector<std::uint32_t> scratch;
+    for (std::uint64_t s = 0; s < total; ++s) {
+        if (visited[s] || !data->is_available(s)) continue;
+        members.clear();
+        stack.assign(1, s);
+        while (!stack.empty()) {
+            const std::uint64_t h = stack.back();
+            stack.pop_back();
+            if (visited[h]) continue;
+            visited[h] = 1;
+            members.push_back(h);
+            std::uint64_t count = 0;
+            const std::uint32_t* list = data->neighbor_list(h, scratch, count);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                const std::uint64_t n = list[i];
+                if (n < total && !visited[n] && data->is_available(n)) stack.push_back(n);
+            }
+        }
+        if (members.size() > minSize)
+            firsts.push_back(s);
+        else
+            for (const std::uint64_t h : members) data->set_available(h, false);
+    }
+    if (verbose) LOG_DEBUG_STREAM("Finding connected components... done: " << firsts.size() << " components." << std::endl);
 }
 
 template <class Data, class Graph>
@@ -418,9 +448,7 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
     // The lists are copied on all threads, so only when every point has one (a missing list
     // is reported by the flood itself, outside the parallel loop).
     m_floodRows = data->cached_rows() >= total && data->max_neighbors <= kFloodRow && total < kNoNeighbour;
-    // Huge pages: the flood reads the records all over the cloud, and with small pages nearly
-    // every read would also miss the address translation cache.
-    resize_with_huge_pages(m_flood, total);
+    m_flood.resize(total);
     FloodPoint* out = m_flood.data();
     const bool rows = m_floodRows;
     const Vec3f* p = m_floodPositions ? positions->data() : nullptr;
@@ -453,11 +481,27 @@ void VarShapeApproxT<Data, Graph>::load_flood_points(bool reset)
             const std::uint32_t* list = points.neighbor_list(std::uint64_t(i), unused, count);
             if (count > kFloodRow) count = kFloodRow;  // cannot happen: rows hold at most k
             for (std::size_t j = 0; j < kFloodRow; ++j) f.neighbours[j] = j < count ? list[j] : kNoNeighbour;
+        } else {
+            for (std::size_t j = 0; j < kFloodRow; ++j) f.neighbours[j] = kNoNeighbour;
         }
         const int label = reset ? -1 : l[i];
         f.label = label == -1 && !points.is_available(std::uint64_t(i)) ? kFloodUnavailable : label;
         f.distance = reset || !distances ? kNoError : points.distance(std::uint64_t(i));
     }
+}
+
+template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::FloodPoints::resize(std::size_t n)
+{
+    if (n > m_room) {
+        m_values.reset();
+        m_values.reset(new FloodPoint[n]);
+        // Huge pages: the flood reads the records all over the cloud, and with small pages
+        // nearly every read would also miss the address translation cache.
+        advise_huge_pages(m_values.get(), n * sizeof(FloodPoint));
+        m_room = n;
+    }
+    m_size = n;
 }
 
 template <class Data, class Graph>
@@ -1777,7 +1821,7 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
     debug_output(iterations, "_4_am", debug_writer && debug_writer->is_due(iterations));
     data->release_queue_property();
     data->release_distance_property();
-    std::vector<FloodPoint>().swap(m_flood);
+    m_flood.clear();
     m_queue = FloodQueue();
     advance_progress(*sink, countPoints);
 }

@@ -74,6 +74,10 @@ public:
     // point it was found from; smaller components become unavailable), then one per
     // available candidate that is not a seed yet. Returns the number of seeds.
     std::uint64_t place_initial_seeds(const std::vector<std::uint64_t>& candidates);
+    // The components place_initial_seeds starts from, as the data's connected_components over
+    // all points finds them: the first point of every component of more than minSize points,
+    // in point order; the points of the smaller ones become unavailable.
+    void seed_components(std::uint64_t minSize, std::vector<std::uint64_t>& firsts);
     // Grid seeding: the grid filter's cubes of edge vsa_initial_seed_distance (centred on
     // multiples of the edge, keys in single precision); each occupied cube offers its point
     // nearest to the centre (the first on ties), cubes taken in ascending key order, to
@@ -279,7 +283,29 @@ private:
     void flood_points(FloodQueue& queue, bool stopAtFeatures);
     // Queues the entry and records its error as the point's best.
     void enqueue_flood(FloodQueue& queue, const FloodEntry& entry);
-    std::vector<FloodPoint> m_flood;
+    // The records, left uninitialised when allocated: load_flood_points writes every one of
+    // them on all threads, so that the pages are first touched there and not on one thread.
+    class FloodPoints
+    {
+    public:
+        // Room for n records (contents undefined when it grows); size n.
+        void resize(std::size_t n);
+        void clear()
+        {
+            m_values.reset();
+            m_size = m_room = 0;
+        }
+        std::size_t size() const { return m_size; }
+        FloodPoint* data() { return m_values.get(); }
+        const FloodPoint* data() const { return m_values.get(); }
+        FloodPoint& operator[](std::size_t i) { return m_values[i]; }
+
+    private:
+        std::unique_ptr<FloodPoint[]> m_values;
+        std::size_t m_size = 0;
+        std::size_t m_room = 0;
+    };
+    FloodPoints m_flood;
     FloodQueue m_queue;
     bool m_floodPositions = false;  // m_flood holds the positions of the data's cloud
     bool m_floodNormals = false;    // and its normals

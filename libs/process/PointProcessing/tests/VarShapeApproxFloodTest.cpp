@@ -297,6 +297,79 @@ TEST(VarShapeApproxFlood, InitialSeedsPerComponentThenCandidates)
     EXPECT_EQ(s.graph.nodes[1]->normal, Vec3d(-1, 0, 0));
 }
 
+// Clusters of 1 to 12 points on unevenly spaced lines, far apart, with a few points taken:
+// bounded neighbour lists that are not symmetric, components below, at and above the size
+// limit, and chains that the taken points cut. The components place_initial_seeds seeds
+// from are those of the data's own connected_components: the same first points, and the
+// same points left unavailable.
+TEST(VarShapeApproxFlood, SeedComponentsAreThoseOfTheConnectedComponentsSearch)
+{
+    struct Case
+    {
+        std::uint32_t k;
+        double radius;
+        int takenEvery;  // every n-th point is taken beforehand, 0 for none
+    };
+    const Case cases[] = {{3, 1.6, 0}, {3, 1.6, 7}, {8, 2.5, 5}, {4, 1.2, 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "k " << c.k << " radius " << c.radius << " taken " << c.takenEvery);
+        auto make = [&](PointData& cloud, VSASplatDataInterface& data) {
+            cloud.request_points();
+            cloud.request_normals();
+            std::vector<Vec3f> positions;
+            std::uint32_t state = 12345;
+            for (int cluster = 0; cluster < 40; ++cluster) {
+                const int size = 1 + cluster % 12;
+                float x = float(cluster) * 100.0f;
+                for (int i = 0; i < size; ++i) {
+                    state = state * 1664525u + 1013904223u;
+                    x += 0.5f + float(state >> 8) / float(1u << 24);  // gaps of 0.5 to 1.5
+                    positions.push_back(Vec3f(x, 0.0f, 0.0f));
+                }
+            }
+            cloud.resize(positions.size());
+            for (std::size_t i = 0; i < positions.size(); ++i) {
+                (*cloud.points())[i] = positions[i];
+                (*cloud.normals())[i] = Vec3f(0, 0, 1);
+            }
+            Params p = VSATest::params(c.k, c.radius);
+            VSATest::init_neighbours(data, p);
+            data.request_status_bits();
+        };
+        auto take = [&](VSASplatDataInterface& data) {
+            if (c.takenEvery > 0)
+                for (std::uint64_t i = 0; i < data.n_points(); i += std::uint64_t(c.takenEvery)) data.set_available(i, false);
+        };
+        PointData plainCloud, fastCloud;
+        VSASplatDataInterface plain(&plainCloud), fast(&fastCloud);
+        make(plainCloud, plain);
+        make(fastCloud, fast);
+        take(plain);
+
+        std::vector<std::uint64_t> all(plain.n_points());
+        for (std::uint64_t i = 0; i < all.size(); ++i) all[i] = i;
+        std::vector<std::shared_ptr<std::vector<std::uint64_t>>> components;
+        plain.connected_components(all, components, 5, false);
+        std::vector<std::uint64_t> expected;
+        for (const auto& component : components) expected.push_back(component->front());
+
+        VSARegionGraph graph;
+        Params p = VSATest::params(c.k, c.radius);
+        VarShapeApprox vsa(&fast, &graph, &p, 0, nullptr, false);
+        take(fast);  // the constructor frees every point
+        std::vector<std::uint64_t> firsts;
+        vsa.seed_components(5, firsts);
+        EXPECT_EQ(firsts, expected);
+        EXPECT_FALSE(firsts.empty());
+        std::uint64_t taken = 0;
+        for (std::uint64_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(fast.is_available(i), plain.is_available(i)) << "point " << i;
+            taken += plain.is_available(i) ? 0 : 1;
+        }
+        EXPECT_GT(taken, 0u);
+    }
+}
+
 TEST(VarShapeApproxFlood, GridSeedsAreCellCentresInCellOrder)
 {
     LScene s;
