@@ -573,17 +573,16 @@ __attribute__((target("avx2"))) void count_hits_avx2(const float* d2s, size_t co
     for (; h < count; ++h)
         buckets[h] = distance_bucket(d2s[h], scale, last_bucket, std::uint32_t(count));
     // Hits near each other in the scan often share a bucket, and each count waits for the last
-    // one stored: four runs of the hits in turn, so that those waits overlap. A bucket's hits
+    // one stored: eight runs of the hits in turn, so that those waits overlap. A bucket's hits
     // get their places in a different order than one by one, which the ranking does not see
     // (it compares the keys).
-    const size_t run = count / 4;
+    const size_t run = count / 8;
     for (h = 0; h < run; ++h) {
-        offsets[h] = counts[buckets[h]]++;
-        offsets[h + run] = counts[buckets[h + run]]++;
-        offsets[h + 2 * run] = counts[buckets[h + 2 * run]]++;
-        offsets[h + 3 * run] = counts[buckets[h + 3 * run]]++;
+#pragma GCC unroll 8
+        for (size_t r = 0; r < 8; ++r)
+            offsets[h + r * run] = counts[buckets[h + r * run]]++;
     }
-    for (h = 4 * run; h < count; ++h)
+    for (h = 8 * run; h < count; ++h)
         offsets[h] = counts[buckets[h]]++;
 }
 
