@@ -3,6 +3,7 @@
 // which the patches are packed.
 #pragma once
 
+#include "Geometry/MeshTypes.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 #include "SurfaceReconstruction/TexturePacking.h"
 #include "SurfaceReconstruction/TexturePatch.h"
