@@ -57,6 +57,18 @@ void run(PointData& cloud, const NormalAndClipline& params, int mode)
     estimator.write_normals_and_cliplines();
 }
 
+// The cloud equals `reference`: points, normals, clip lines, status bits and colours (`what`
+// names the case in a failure).
+void expect_same_cloud(const PointData& cloud, const PointData& reference, const std::string& what)
+{
+    ASSERT_EQ(cloud.size(), reference.size()) << what;
+    EXPECT_EQ(*cloud.points(), *reference.points()) << what;
+    EXPECT_EQ(*cloud.normals(), *reference.normals()) << what;
+    EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << what;
+    EXPECT_EQ(*cloud.status_bits(), *reference.status_bits()) << what;
+    EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << what;
+}
+
 // A square of 10 x 10 points in the plane z = 0, filling the cell around the origin.
 std::vector<Vec3f> flat_square()
 {
@@ -715,16 +727,8 @@ TEST(GridNormalsTest, EstimatorsRunningTogetherGiveTheirOwnClouds)
                 });
             for (auto& caller : callers)
                 caller.join();
-            for (size_t c = 0; c < clouds.size(); ++c) {
-                const PointData& cloud = clouds[c];
-                const PointData& reference = references[c];
-                ASSERT_EQ(cloud.size(), reference.size()) << c << " " << own_threads;
-                EXPECT_EQ(*cloud.points(), *reference.points()) << c << " " << own_threads;
-                EXPECT_EQ(*cloud.normals(), *reference.normals()) << c << " " << own_threads;
-                EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << c << " " << own_threads;
-                EXPECT_EQ(*cloud.status_bits(), *reference.status_bits()) << c << " " << own_threads;
-                EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << c << " " << own_threads;
-            }
+            for (size_t c = 0; c < clouds.size(); ++c)
+                expect_same_cloud(clouds[c], references[c], std::to_string(c) + " " + std::to_string(own_threads));
         }
 }
 
@@ -750,13 +754,7 @@ TEST(GridNormalsTest, CloudsPassingTheirStorageOnGiveTheirOwnClouds)
         for (size_t c = 0; c < originals.size(); ++c) {
             PointData cloud = originals[c];
             run(cloud, params, mode);
-            const PointData& reference = references[c];
-            ASSERT_EQ(cloud.size(), reference.size()) << c << " " << mode;
-            EXPECT_EQ(*cloud.points(), *reference.points()) << c << " " << mode;
-            EXPECT_EQ(*cloud.normals(), *reference.normals()) << c << " " << mode;
-            EXPECT_EQ(*cloud.cliplines(), *reference.cliplines()) << c << " " << mode;
-            EXPECT_EQ(*cloud.status_bits(), *reference.status_bits()) << c << " " << mode;
-            EXPECT_EQ(*cloud.rgb8(), *reference.rgb8()) << c << " " << mode;
+            expect_same_cloud(cloud, references[c], std::to_string(c) + " " + std::to_string(mode));
         }
     }
 }
