@@ -12,10 +12,13 @@
 #include <iostream>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <utility>
 #include <vector>
+
+#include <omp.h>
 
 namespace Xol {
 
@@ -171,6 +174,168 @@ void order_by_distance(std::vector<Match>& matches, float squared_radius)
         sort_by_distance_bits(matches, ordered);
 }
 
+// Below this many points the tree is built on the calling thread.
+constexpr size_t kParallelBuildPoints = size_t(1) << 16;
+// Ranges smaller than this are not split further before the subtrees are built side by side.
+constexpr size_t kSplitAheadPoints = size_t(1) << 13;
+
+// Builds the same tree as nanoflann's divideTree (the same splits, leaves and index order)
+// with the subtrees below the top levels built side by side. The top levels are split here
+// on the calling thread with nanoflann's own middleSplit_. Each subtree is then built by
+// nanoflann's divideTree in a scratch index over a copy of its slice of the index list: its
+// splits depend only on positions relative to the slice, so it makes the same choices as
+// within the whole list. The slices are disjoint; after the join the slices are copied back,
+// the subtrees' nodes are copied into the index's pool with their leaf ranges moved to the
+// slice, and the top nodes are finished as divideTree finishes them.
+template <class Index>
+class ParallelTreeBuild
+{
+public:
+    using Node = typename Index::Node;
+    using Offset = typename Index::Offset;
+    using BoundingBox = typename Index::BoundingBox;
+    using DistanceType = typename Index::DistanceType;
+
+    ParallelTreeBuild(Index& index, int threads) : m_index(index)
+    {
+        int levels = 1;
+        while ((1 << levels) < 2 * threads && levels < 8)
+            ++levels;
+        m_levels = levels;
+    }
+
+    void run()
+    {
+        Index& index = m_index;
+        const Offset n = index.m_size;
+        index.vAcc.resize(n);
+        for (Offset i = 0; i < n; ++i)
+            index.vAcc[i] = i;
+        index.freeIndex(index);
+        index.m_size_at_index_build = n;
+        if (n == 0)
+            return;
+        index.computeBoundingBox(index.root_bbox);
+
+        m_top.clear();
+        m_parts.clear();
+        split(0, n, index.root_bbox, 0);
+
+        const std::int64_t parts = static_cast<std::int64_t>(m_parts.size());
+#pragma omp parallel for schedule(dynamic, 1)
+        for (std::int64_t p = 0; p < parts; ++p)
+            build_part(m_parts[size_t(p)]);
+
+        index.root_node = finish(0, index.root_bbox);
+    }
+
+private:
+    struct Part
+    {
+        Offset left = 0, right = 0;
+        BoundingBox bbox;  // on entry the range's box, afterwards the points' box
+        std::unique_ptr<Index> scratch;
+    };
+    struct Top
+    {
+        int cutfeat = 0;
+        DistanceType cutval = 0;
+        // Children: a top node (>= 0) or a part (-1 - part).
+        std::int64_t child1 = 0, child2 = 0;
+    };
+
+    // Splits [left, right) as divideTree does; returns the child reference.
+    std::int64_t split(Offset left, Offset right, const BoundingBox& bbox, int level)
+    {
+        const Offset count = right - left;
+        if (level >= m_levels || count < kSplitAheadPoints || count <= Offset(m_index.m_leaf_max_size)) {
+            Part part;
+            part.left = left;
+            part.right = right;
+            part.bbox = bbox;
+            m_parts.push_back(std::move(part));
+            return -1 - std::int64_t(m_parts.size() - 1);
+        }
+        Offset idx = 0;
+        typename Index::Dimension cutfeat = 0;
+        DistanceType cutval = 0;
+        m_index.middleSplit_(m_index, left, count, idx, cutfeat, cutval, bbox);
+        const std::int64_t self = std::int64_t(m_top.size());
+        m_top.push_back(Top{cutfeat, cutval, 0, 0});
+        BoundingBox left_bbox(bbox);
+        left_bbox[cutfeat].high = cutval;
+        const std::int64_t c1 = split(left, left + idx, left_bbox, level + 1);
+        BoundingBox right_bbox(bbox);
+        right_bbox[cutfeat].low = cutval;
+        const std::int64_t c2 = split(left + idx, right, right_bbox, level + 1);
+        m_top[size_t(self)].child1 = c1;
+        m_top[size_t(self)].child2 = c2;
+        return self;
+    }
+
+    void build_part(Part& part)
+    {
+        Index& index = m_index;
+        auto scratch = std::make_unique<Index>(
+            3, index.dataset,
+            nanoflann::KDTreeSingleIndexAdaptorParams(index.m_leaf_max_size,
+                                                      nanoflann::KDTreeSingleIndexAdaptorFlags::SkipInitialBuildIndex));
+        scratch->vAcc.assign(index.vAcc.begin() + std::ptrdiff_t(part.left), index.vAcc.begin() + std::ptrdiff_t(part.right));
+        scratch->root_node = scratch->divideTree(*scratch, 0, part.right - part.left, part.bbox);
+        std::copy(scratch->vAcc.begin(), scratch->vAcc.end(), index.vAcc.begin() + std::ptrdiff_t(part.left));
+        decltype(scratch->vAcc)().swap(scratch->vAcc);
+        part.scratch = std::move(scratch);
+    }
+
+    // Copies a part's subtree into the index's pool in divideTree's allocation order.
+    Node* copy(const Node* from, Offset shift)
+    {
+        Node* node = m_index.pool.template allocate<Node>();
+        *node = *from;
+        if (!from->child1 && !from->child2) {
+            node->node_type.lr.left += shift;
+            node->node_type.lr.right += shift;
+            return node;
+        }
+        node->child1 = copy(from->child1, shift);
+        node->child2 = copy(from->child2, shift);
+        return node;
+    }
+
+    // The node of a child reference; bbox becomes the box of its points.
+    Node* finish(std::int64_t ref, BoundingBox& bbox)
+    {
+        if (ref < 0) {
+            Part& part = m_parts[size_t(-1 - ref)];
+            Node* node = copy(part.scratch->root_node, part.left);
+            part.scratch.reset();
+            bbox = part.bbox;
+            return node;
+        }
+        const Top top = m_top[size_t(ref)];
+        Node* node = m_index.pool.template allocate<Node>();
+        node->node_type.sub.divfeat = top.cutfeat;
+        BoundingBox left_bbox(bbox);
+        left_bbox[top.cutfeat].high = top.cutval;
+        node->child1 = finish(top.child1, left_bbox);
+        BoundingBox right_bbox(bbox);
+        right_bbox[top.cutfeat].low = top.cutval;
+        node->child2 = finish(top.child2, right_bbox);
+        node->node_type.sub.divlow = left_bbox[top.cutfeat].high;
+        node->node_type.sub.divhigh = right_bbox[top.cutfeat].low;
+        for (int i = 0; i < 3; ++i) {
+            bbox[i].low = std::min(left_bbox[i].low, right_bbox[i].low);
+            bbox[i].high = std::max(left_bbox[i].high, right_bbox[i].high);
+        }
+        return node;
+    }
+
+    Index& m_index;
+    int m_levels = 1;
+    std::vector<Top> m_top;
+    std::vector<Part> m_parts;
+};
+
 }  // namespace
 
 template <class Adaptor>
@@ -184,7 +349,15 @@ bool SplatDataKDTreeT<Adaptor>::build(bool verbose, size_t max_leaf_size)
         LOG_DEBUG_STREAM("\tSplatDataKDTreeT: building kd-tree with " << n << " points... " << std::flush);
     // A leaf must hold at least one point, otherwise splitting never ends.
     const size_t leaf = max_leaf_size < 1 ? 1 : max_leaf_size;
-    m_index = std::make_unique<Index>(3, m_adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(leaf));
+    const int threads = omp_in_parallel() ? 1 : omp_get_max_threads();
+    if (n < kParallelBuildPoints || threads < 2) {
+        m_index = std::make_unique<Index>(3, m_adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(leaf));
+    } else {
+        m_index = std::make_unique<Index>(
+            3, m_adaptor,
+            nanoflann::KDTreeSingleIndexAdaptorParams(leaf, nanoflann::KDTreeSingleIndexAdaptorFlags::SkipInitialBuildIndex));
+        ParallelTreeBuild<Index>(*m_index, threads).run();
+    }
     if (verbose)
         LOG_DEBUG_STREAM("done" << std::endl);
     return true;

@@ -53,7 +53,8 @@ public:
     SplatDataKDTreeT(const SplatDataKDTreeT&) = delete;
     SplatDataKDTreeT& operator=(const SplatDataKDTreeT&) = delete;
 
-    // Builds the index over the adaptor's points (one build thread). False without points.
+    // Builds the index over the adaptor's points; large clouds build their subtrees on the
+    // OpenMP threads, into the same tree. False without points.
     bool build(bool verbose, size_t max_leaf_size);
     // Writes the byte form; false when there is no index or the stream fails.
     bool write(std::ostream& out) const;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+#include <omp.h>
+
 using namespace Xol;
 using Xol::ToolsTest::LogLines;
 
@@ -366,4 +368,78 @@ TEST(KDTreeTest, EditsDropTheTree)
     c.build_kdtree();
     c.append(random_cloud(3, 5), false);
     EXPECT_FALSE(c.has_kdtree());
+}
+
+namespace {
+
+// The tree as a flat list: bounding box, index order and the nodes in pre-order.
+std::vector<double> tree_fields(const SplatDataKDTree::Index& index)
+{
+    std::vector<double> out;
+    for (int d = 0; d < 3; ++d) {
+        out.push_back(index.root_bbox[d].low);
+        out.push_back(index.root_bbox[d].high);
+    }
+    for (size_t v : index.vAcc)
+        out.push_back(double(v));
+    std::vector<const SplatDataKDTree::Node*> stack{index.root_node};
+    while (!stack.empty()) {
+        const SplatDataKDTree::Node* node = stack.back();
+        stack.pop_back();
+        if (!node->child1 || !node->child2) {
+            out.push_back(-1.0);
+            out.push_back(double(node->node_type.lr.left));
+            out.push_back(double(node->node_type.lr.right));
+            out.push_back(node->child1 || node->child2 ? 1.0 : 0.0);
+            continue;
+        }
+        out.push_back(double(node->node_type.sub.divfeat));
+        out.push_back(node->node_type.sub.divlow);
+        out.push_back(node->node_type.sub.divhigh);
+        stack.push_back(node->child2);
+        stack.push_back(node->child1);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Large clouds build their subtrees side by side; the tree must be nanoflann's own, node for
+// node and in the same index order, as later searches and their ties depend on it.
+TEST(KDTreeTest, ParallelBuildEqualsPlainBuild)
+{
+    struct Case
+    {
+        const char* name;
+        size_t points;
+        size_t leaf;
+        int kind;  // 0 random, 1 with repeated points, 2 flat, 3 few distinct coordinates
+    };
+    const Case cases[] = {
+        {"random", 200000, 10, 0},     {"repeated points", 150000, 10, 1}, {"flat", 120000, 4, 2},
+        {"few coordinates", 100000, 10, 3}, {"leaves of one", 70000, 1, 0},    {"just below", 65535, 10, 0},
+    };
+    const int threads_before = omp_get_max_threads();
+    omp_set_num_threads(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointData cloud = random_cloud(c.points, 17, 10.0f, c.kind == 1);
+        std::vector<Vec3f>& pts = *cloud.points();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (c.kind == 2)
+                pts[i][2] = 1.5f;
+            if (c.kind == 3)
+                pts[i] = Vec3f(float(i % 7), float((i / 7) % 5), float(i % 3));
+        }
+        SplatDataKDTree built(SplatDataAdaptor{cloud.points(), nullptr});
+        ASSERT_TRUE(built.build(false, c.leaf));
+        const SplatDataAdaptor adaptor{cloud.points(), nullptr};
+        const SplatDataKDTree::Index plain(3, adaptor, nanoflann::KDTreeSingleIndexAdaptorParams(c.leaf));
+        ASSERT_NE(built.index(), nullptr);
+        EXPECT_EQ(built.index()->m_leaf_max_size, plain.m_leaf_max_size);
+        EXPECT_EQ(built.index()->m_size, plain.m_size);
+        EXPECT_EQ(built.index()->m_size_at_index_build, plain.m_size_at_index_build);
+        EXPECT_TRUE(tree_fields(*built.index()) == tree_fields(plain));
+    }
+    omp_set_num_threads(threads_before);
 }
