@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <random>
@@ -697,22 +698,36 @@ TEST(GridNormalsTest, EqualDistancesGiveTheSameCloudInEveryMode)
     expect_every_mode_gives(original, params, reference, true);
 }
 
-// Estimators that run at the same time on threads of their own share the estimator threads;
-// each gives the cloud it gives alone on the calling thread, as does a thread count of its own.
-TEST(GridNormalsTest, EstimatorsRunningTogetherGiveTheirOwnClouds)
+// The settings of the scanned corners below: oriented, at least 30 neighbours.
+NormalAndClipline oriented_corner_params()
 {
     NormalAndClipline params;
     params.set_defaults(0.005);
     params.orient_normals = true;
     params.neighborhood_kmin = 30;
-    const size_t sizes[] = {20000, 35000, 50000, 8000};
-    std::vector<PointData> originals, references;
+    return params;
+}
+
+// Scanned corners of the given sizes (`originals`) and each estimated alone in mode 0
+// (`references`).
+void corners_estimated_alone(std::initializer_list<size_t> sizes, const NormalAndClipline& params,
+                             std::vector<PointData>& originals, std::vector<PointData>& references)
+{
     for (const size_t n : sizes) {
         originals.push_back(scanned_corner(n, true));
         references.push_back(originals.back());
         run(references.back(), params, 0);
         ASSERT_GT(references.back().size(), 100u) << n;
     }
+}
+
+// Estimators that run at the same time on threads of their own share the estimator threads;
+// each gives the cloud it gives alone on the calling thread, as does a thread count of its own.
+TEST(GridNormalsTest, EstimatorsRunningTogetherGiveTheirOwnClouds)
+{
+    const NormalAndClipline params = oriented_corner_params();
+    std::vector<PointData> originals, references;
+    ASSERT_NO_FATAL_FAILURE(corners_estimated_alone({20000, 35000, 50000, 8000}, params, originals, references));
     for (const size_t own_threads : {size_t(0), size_t(3)})
         for (int round = 0; round < 2; ++round) {
             std::vector<PointData> clouds = originals;
@@ -737,18 +752,9 @@ TEST(GridNormalsTest, EstimatorsRunningTogetherGiveTheirOwnClouds)
 // give the cloud they give on their own.
 TEST(GridNormalsTest, CloudsPassingTheirStorageOnGiveTheirOwnClouds)
 {
-    NormalAndClipline params;
-    params.set_defaults(0.005);
-    params.orient_normals = true;
-    params.neighborhood_kmin = 30;
-    const size_t sizes[] = {50000, 20000, 60000, 8000, 60000};
+    const NormalAndClipline params = oriented_corner_params();
     std::vector<PointData> originals, references;
-    for (const size_t n : sizes) {
-        originals.push_back(scanned_corner(n, true));
-        references.push_back(originals.back());
-        run(references.back(), params, 0);
-        ASSERT_GT(references.back().size(), 100u) << n;
-    }
+    ASSERT_NO_FATAL_FAILURE(corners_estimated_alone({50000, 20000, 60000, 8000, 60000}, params, originals, references));
     for (const int mode : {0, 2}) {
         const GridNormals::ReusedStorage storage;
         for (size_t c = 0; c < originals.size(); ++c) {
