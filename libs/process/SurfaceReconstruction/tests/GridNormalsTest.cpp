@@ -1408,10 +1408,7 @@ TEST(GridNormalsTest, BucketedSearchFindsEveryPointWithinTheRadiusAndNoOther)
             for (size_t i = 0; i < n; ++i)
                 positions.push_back(Vec3f(unit(engine) * side - 0.1f, unit(engine) * side - 0.2f, unit(engine) * side + 1.0f));
         }
-        PointData cloud;
-        cloud.request_points();
-        cloud.resize(positions.size());
-        std::copy(positions.begin(), positions.end(), cloud.points()->begin());
+        PointData cloud = cloud_of(positions);
         GridNormals normals(&cloud, params, nullptr, false);
         normals.build_cells();
         const std::vector<Vec3f>& points = *cloud.points();
@@ -1555,10 +1552,7 @@ TEST(GridNormalsTest, BucketedSearchHitsAreTheScanOfTheWholeCopy)
             for (size_t i = 0; i < positions.size(); i += 37)
                 queries.push_back(positions[i]);
         }
-        PointData cloud;
-        cloud.request_points();
-        cloud.resize(positions.size());
-        std::copy(positions.begin(), positions.end(), cloud.points()->begin());
+        PointData cloud = cloud_of(positions);
         GridNormals normals(&cloud, params, nullptr, false);
         normals.build_cells();
         // The cloud index of every copy position.
