@@ -1742,28 +1742,20 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     ordered.resize(count + 8);
     slot_at.resize(count + 8);
     std::fill(ordered.begin() + std::ptrdiff_t(count), ordered.end(), std::numeric_limits<std::int64_t>::max());
-    // Per position its bucket's first position, `count` past the end (for the vector ranking).
-    const bool vectors = cpu_has_avx2();
+    // Per position its bucket's first position, `count` past the end (read by the vector
+    // ranking).
     std::vector<std::uint32_t>& bucket_start = ws.ordered_starts;
-    bucket_start.resize(vectors ? count + 8 : 0);
+    bucket_start.resize(count + 8);
+    std::fill(bucket_start.begin() + std::ptrdiff_t(count), bucket_start.end(), std::uint32_t(count));
     // Each hit's position (its bucket's start and its place there) as it is stored: one pass
     // over the hits, nothing written back.
     const std::vector<std::uint32_t>& offset = ws.hit_offsets;
-    if (vectors) {
-        std::fill(bucket_start.begin() + std::ptrdiff_t(count), bucket_start.end(), std::uint32_t(count));
-        for (size_t h = 0; h < count; ++h) {
-            const std::uint32_t first = counts[bucket[h]];
-            const std::uint32_t at = offset[h] + first;
-            ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
-            slot_at[at] = copies[h];
-            bucket_start[at] = first;
-        }
-    } else {
-        for (size_t h = 0; h < count; ++h) {
-            const std::uint32_t at = offset[h] + counts[bucket[h]];
-            ordered[at] = static_cast<std::int64_t>(keys[h]);
-            slot_at[at] = copies[h];
-        }
+    for (size_t h = 0; h < count; ++h) {
+        const std::uint32_t first = counts[bucket[h]];
+        const std::uint32_t at = offset[h] + first;
+        ordered[at] = static_cast<std::int64_t>(keys[h]);  // below 2^63: the distance is finite
+        slot_at[at] = copies[h];
+        bucket_start[at] = first;
     }
     std::uint32_t* slot_of_rank = ws.slot_of_rank.data();
     if (largest > kMaxOrderWindow) {
@@ -1785,7 +1777,7 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
     // regular lattice come in crowds of nearly equal distances. With vector instructions the
     // eight positions start at a bucket's first, so that no bucket reaches past them (but those
     // of more than eight).
-    if (vectors) {
+    if (cpu_has_avx2()) {
         // Room for the ranks of the lanes past the last block.
         ws.slot_of_rank.resize(count + 8);
         rank_blocks_avx2(ordered.data(), slot_at.data(), bucket_start.data(), counts.data(), count, scale,

@@ -266,7 +266,6 @@ public:
     // [first, last) list positions of every job of `job_size` consecutive cells.
     static std::vector<std::pair<size_t, size_t>> split_jobs(size_t cells, size_t job_size = 32);
 
-    // Throws std::invalid_argument when the cell size is not finite or not positive.
     // While one lives on a thread, the clouds that thread estimates one after another pass
     // the storage of their search copy's records on instead of each taking fresh memory, whose
     // pages the system clears on first touch. The storage kept goes when the last one ends.
@@ -279,6 +278,7 @@ public:
         ReusedStorage& operator=(const ReusedStorage&) = delete;
     };
 
+    // Throws std::invalid_argument when the cell size is not finite or not positive.
     GridNormals(PointData* cloud, const NormalAndClipline& params, ProgressBase* progress, bool verbose);
     ~GridNormals();
     GridNormals(const GridNormals&) = delete;
