@@ -641,7 +641,7 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
 }
 
 template <class Data, class Graph>
-void VarShapeApproxT<Data, Graph>::flood()
+void VarShapeApproxT<Data, Graph>::flood_pass(bool withEdges)
 {
     // Queued points are told apart by their best error alone, so no per-point queue
     // reference is kept.
@@ -756,7 +756,7 @@ void VarShapeApproxT<Data, Graph>::flood()
 #pragma omp parallel for schedule(static, 16384)
         for (std::int64_t i = 0; i < count; ++i) l[i] = l[i] >= 0 && std::uint64_t(l[i]) < nodeTotal ? to[l[i]] : -1;
     }
-    update_region_edges();
+    if (withEdges) update_region_edges();
     if (verbose)
         LOG_DEBUG_STREAM("\tFlooding: New number of seeds: " << graph->nodes.size() << " seeds. Time: "
                   << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " sec."
@@ -1725,10 +1725,13 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
             LOG_WARNING_STREAM("[WARNING] Could not write debug outputs..." << std::endl);
         }
     }
+    // The edges of a flood here are dropped unread by the next flood or merge; only the
+    // debug writer's drawings show them.
+    const bool floodEdges = debug_writer != nullptr;
     for (std::uint32_t j = 0; j < iterations; ++j) {
         const bool due = debug_writer && debug_writer->is_due(j);
         if (verbose) LOG_DEBUG_STREAM("Iter: " << j << std::endl);
-        flood();
+        flood_pass(floodEdges);
         debug_output(j, "_1_af", due);
         remove_empty_nodes(true, true, true);
         debug_output(j, "_2_ar", due);
@@ -1795,7 +1798,7 @@ void VarShapeApproxT<Data, Graph>::run(bool countPoints)
     // Final pass.
     const bool due = debug_writer != nullptr;
     debug_output(iterations, "_0_ai", due);
-    flood();
+    flood_pass(floodEdges);
     debug_output(iterations, "_1_af", due);
     remove_empty_nodes(true, true, false);
     debug_output(iterations, "_2_ar", due);

@@ -88,7 +88,7 @@ public:
     // sit exactly on their region's plane) stopping at features, then growth from the
     // borders without that stop. Regions whose seed another region took are removed, member
     // lists and labels follow the new labelling and the edges are rebuilt.
-    void flood();
+    void flood() { flood_pass(true); }
     // Rebuilds all edges from the labels: one per pair of adjacent labels, counting the
     // (point, neighbour) pairs across it in both directions.
     void update_region_edges();
@@ -254,6 +254,8 @@ private:
     void advance_progress(ProgressBase& sink, bool countPoints);
     // Appends the regions to the graph and drops its deleted nodes.
     void append_regions(RegionList& regions);
+    // flood; without `withEdges` the graph is left without edges.
+    void flood_pass(bool withEdges);
 
     // What the flooding reads and writes of one point, in one cache line: position, normal
     // (NaN where the cloud has none), label, best queued error and, where every list is cached

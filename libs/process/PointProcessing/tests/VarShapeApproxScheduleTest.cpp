@@ -242,5 +242,68 @@ TEST(VarShapeApproxRun, TeleportStepsAndDebugHooks)
     EXPECT_EQ(run_edge_scene(t, sparse, "_1_af"), (std::vector<std::uint32_t>{0, 5}));
 }
 
+
+// A floor (z = 0) and two walls (x = 8, y = 8) meeting in a corner, unit spacing.
+std::vector<std::pair<Vec3f, Vec3f>> corner()
+{
+    std::vector<std::pair<Vec3f, Vec3f>> points = edge90();
+    for (int i = 0; i < 8; ++i)
+        for (int k = 1; k <= 8; ++k) points.push_back({Vec3f(float(i), 8.0f, float(k)), Vec3f(0, -1, 0)});
+    return points;
+}
+
+// Records the edge count the graph has at every "_1_af" call.
+class EdgeCountingWriter : public VSADebugWriterBase
+{
+public:
+    explicit EdgeCountingWriter(const VSARegionGraph* graph) : VSADebugWriterBase("", 1), graph(graph) {}
+    bool writeSeedCloud() override { return true; }
+    bool writeDebugCloud(std::uint32_t, const std::string& suffix) override
+    {
+        if (suffix == "_1_af") counts.push_back(graph->edges.size());
+        return true;
+    }
+    const VSARegionGraph* graph;
+    std::vector<std::size_t> counts;
+};
+
+// Without a debug writer the floods inside a run leave the edges out (the next flood or merge
+// drops them unread); the run ends as with a writer, which still gets every flood's edges.
+TEST(VarShapeApproxRun, FloodEdgesOnlyForTheDebugWriterSameResult)
+{
+    auto run = [](OneRegion& s, VSADebugWriterBase* writer) {
+        s.params.vsa_max_iter = 6;
+        s.params.vsa_teleport_intervals = 2;
+        s.params.vsa_split_type = Params::ByNormalClusters;
+        s.params.vsa_initial_seed_distance = 2.0;
+        VarShapeApprox vsa(&s.data, &s.graph, &s.params, 0, nullptr, writer, false);
+        vsa.place_grid_seeds();
+        testing::internal::CaptureStdout();
+        vsa.run(false);
+        testing::internal::GetCapturedStdout();
+    };
+    OneRegion plain(corner());
+    OneRegion drawn(corner());
+    EdgeCountingWriter writer(&drawn.graph);
+    run(plain, nullptr);
+    run(drawn, &writer);
+
+    ASSERT_EQ(writer.counts.size(), 7u);
+    for (const std::size_t count : writer.counts) EXPECT_GT(count, 0u);
+    ASSERT_GE(plain.graph.nodes.size(), 3u);
+    ASSERT_EQ(plain.graph.nodes.size(), drawn.graph.nodes.size());
+    for (std::size_t k = 0; k < plain.graph.nodes.size(); ++k) {
+        EXPECT_EQ(plain.graph.nodes[k]->points, drawn.graph.nodes[k]->points) << k;
+        EXPECT_EQ(plain.graph.nodes[k]->seed, drawn.graph.nodes[k]->seed) << k;
+        EXPECT_EQ(plain.graph.nodes[k]->edges, drawn.graph.nodes[k]->edges) << k;
+    }
+    ASSERT_EQ(plain.graph.edges.size(), drawn.graph.edges.size());
+    for (std::size_t i = 0; i < plain.graph.edges.size(); ++i) {
+        EXPECT_TRUE(plain.graph.edges[i].same_nodes(drawn.graph.edges[i])) << i;
+        EXPECT_EQ(plain.graph.edges[i].count, drawn.graph.edges[i].count) << i;
+    }
+    for (std::uint64_t p = 0; p < plain.data.n_points(); ++p) EXPECT_EQ(plain.data.label(p), drawn.data.label(p)) << p;
+}
+
 }  // namespace
 }  // namespace Xol
