@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <initializer_list>
@@ -812,6 +813,84 @@ void VarShapeApproxT<Data, Graph>::collect_labelled_points(const std::vector<int
     }
 }
 
+namespace {
+
+// Open addressing from a label pair key (larger << 32 | smaller, never all ones) to a value.
+class PairTable
+{
+public:
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+
+    // Room for `expected` keys without growing; every key gone.
+    void reset(std::size_t expected)
+    {
+        std::size_t size = 64;
+        while (size < 2 * expected) size *= 2;
+        if (size != m_keys.size()) {
+            m_keys.assign(size, kEmpty);
+            m_values.resize(size);
+        } else {
+            clear();
+        }
+        m_used.clear();
+        m_shift = 64 - std::countr_zero(size);
+    }
+    // Every key gone, the room kept (only the used slots are visited).
+    void clear()
+    {
+        for (const std::size_t slot : m_used) m_keys[slot] = kEmpty;
+        m_used.clear();
+    }
+    // The value of the key; `added` when it was not there yet (its value is then `value`).
+    std::uint64_t& find_or_add(std::uint64_t key, std::uint64_t value, bool& added)
+    {
+        if (2 * (m_used.size() + 1) > m_keys.size()) grow();
+        const std::size_t mask = m_keys.size() - 1;
+        for (std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);; slot = (slot + 1) & mask) {
+            if (m_keys[slot] == key) {
+                added = false;
+                return m_values[slot];
+            }
+            if (m_keys[slot] == kEmpty) {
+                m_keys[slot] = key;
+                m_values[slot] = value;
+                m_used.push_back(slot);
+                added = true;
+                return m_values[slot];
+            }
+        }
+    }
+
+private:
+    void grow()
+    {
+        std::vector<std::uint64_t> keys(m_keys.empty() ? 64 : 2 * m_keys.size(), kEmpty);
+        std::vector<std::uint64_t> values(keys.size());
+        const int shift = 64 - std::countr_zero(keys.size());
+        const std::size_t mask = keys.size() - 1;
+        std::vector<std::size_t> used;
+        used.reserve(m_used.size() + 1);
+        for (const std::size_t old : m_used) {
+            std::size_t slot = std::size_t((m_keys[old] * 0x9E3779B97F4A7C15ull) >> shift);
+            while (keys[slot] != kEmpty) slot = (slot + 1) & mask;
+            keys[slot] = m_keys[old];
+            values[slot] = m_values[old];
+            used.push_back(slot);
+        }
+        m_keys.swap(keys);
+        m_values.swap(values);
+        m_used.swap(used);
+        m_shift = shift;
+    }
+
+    std::vector<std::uint64_t> m_keys;
+    std::vector<std::uint64_t> m_values;
+    std::vector<std::size_t> m_used;
+    int m_shift = 58;
+};
+
+}  // namespace
+
 template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::update_region_edges()
 {
@@ -837,7 +916,8 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
 #pragma omp parallel
     {
         std::vector<std::uint32_t> scratch;
-        std::unordered_map<std::uint64_t, std::size_t> position;
+        PairTable position;
+        position.reset(1024);
 #pragma omp for schedule(dynamic, 1)
         for (std::int64_t block = 0; block < blocks; ++block) {
             std::vector<PairCount>& pairs = found[std::size_t(block)];
@@ -859,27 +939,56 @@ void VarShapeApproxT<Data, Graph>::update_region_edges()
                     if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
                     const std::uint64_t key = (std::uint64_t(std::max(a, b)) << 32) | std::uint64_t(std::min(a, b));
                     if (key != lastKey) {
-                        const auto [it, added] = position.try_emplace(key, pairs.size());
+                        bool added = false;
+                        last = std::size_t(position.find_or_add(key, pairs.size(), added));
                         if (added) pairs.push_back(PairCount{key, 0});
                         lastKey = key;
-                        last = it->second;
                     }
                     ++pairs[last].count;
                 }
             }
         }
     }
-    std::unordered_map<std::uint64_t, std::uint64_t> ids;
+    std::size_t pairTotal = 0;
+    for (const std::vector<PairCount>& pairs : found) pairTotal += pairs.size();
+    // The graph has no edges left: the first block meeting a pair adds its edge.
+    PairTable ids;
+    ids.reset(pairTotal);
+    auto& edges = graph->edges;
+    edges.reserve(pairTotal);
     for (const std::vector<PairCount>& pairs : found)
         for (const PairCount& pair : pairs) {
-            const auto it = ids.find(pair.key);
-            if (it != ids.end()) {
-                graph->edges[it->second].count += pair.count;
-                continue;
-            }
-            // The graph has no edges left and every pair comes once here: the edge is new.
-            ids.emplace(pair.key, append_new_edge(pair.key >> 32, pair.key & 0xFFFFFFFFu, pair.count));
+            bool added = false;
+            const std::uint64_t id = ids.find_or_add(pair.key, edges.size(), added);
+            if (added)
+                edges.emplace_back(pair.key >> 32, pair.key & 0xFFFFFFFFu, pair.count);
+            else
+                edges[id].count += pair.count;
         }
+    std::vector<std::vector<PairCount>>().swap(found);
+    // Every node's set gets its edges in ascending id order, as append_new_edge would give
+    // them; the sets are filled on all threads from the ids grouped by node.
+    const std::uint64_t edgeCount = edges.size();
+    std::vector<std::uint64_t> starts(nodeCount + 1, 0);
+    for (const VSASplatEdge& e : edges) {
+        ++starts[e.first() + 1];
+        ++starts[e.second() + 1];
+    }
+    for (std::uint64_t k = 0; k < nodeCount; ++k) starts[k + 1] += starts[k];
+    std::vector<std::uint64_t> incident(2 * edgeCount);
+    {
+        std::vector<std::uint64_t> at(starts.begin(), starts.end() - 1);
+        for (std::uint64_t id = 0; id < edgeCount; ++id) {
+            incident[at[edges[id].first()]++] = id;
+            incident[at[edges[id].second()]++] = id;
+        }
+    }
+#pragma omp parallel for schedule(dynamic, 64)
+    for (std::int64_t k = 0; k < std::int64_t(nodeCount); ++k) {
+        std::set<std::uint64_t>& set = graph->nodes[std::size_t(k)]->edges;
+        for (std::uint64_t i = starts[std::size_t(k)]; i < starts[std::size_t(k) + 1]; ++i)
+            set.insert(set.end(), incident[i]);
+    }
 }
 
 template <class Data, class Graph>

@@ -6,10 +6,14 @@
 #include "VarShapeApproxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace Xol {
 namespace {
@@ -347,6 +351,96 @@ TEST(VarShapeApproxMerge, InlierMomentsOfOnePassEqualThePlainForm)
         }
         EXPECT_TRUE(same(a.offsetLength2, b.offsetLength2)) << c.name;
     }
+}
+
+
+// The edges of one plain pass over the points: each adjacent label pair (both labels naming
+// a node) in the order it is first met, with the (point, neighbour) pairs across it.
+std::vector<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> plain_edges(const VSASplatDataInterface& data,
+                                                                                 std::uint64_t nodeCount)
+{
+    std::vector<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> edges;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> at;
+    std::vector<std::uint32_t> scratch;
+    for (std::uint64_t p = 0; p < data.n_points(); ++p) {
+        const int a = data.label(p);
+        if (a < 0 || std::uint64_t(a) >= nodeCount) continue;
+        std::uint64_t count = 0;
+        const std::uint32_t* list = data.neighbor_list(p, scratch, count);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const int b = data.label(list[i]);
+            if (b < 0 || b == a || std::uint64_t(b) >= nodeCount) continue;
+            const std::pair<std::uint64_t, std::uint64_t> key(std::max(a, b), std::min(a, b));
+            const auto [it, added] = at.try_emplace(key, edges.size());
+            if (added) edges.emplace_back(key.first, key.second, 0);
+            ++std::get<2>(edges[it->second]);
+        }
+    }
+    return edges;
+}
+
+TEST(VarShapeApproxMerge, RegionEdgesAreThoseOfAPlainPassOverThePoints)
+{
+    // A 160 x 150 grid (more than one block of points) labelled by each case's rule; the graph
+    // starts with stale edges. Edges, their order and counts, and every node's edge set must
+    // be those of the plain pass, on one thread and on several.
+    constexpr int kW = 160, kH = 150, kNodes = 700;
+    struct Case
+    {
+        const char* name;
+        std::function<int(int, int)> label;
+    };
+    const Case cases[] = {
+        {"scattered", [](int x, int y) { return int((std::uint32_t(x * 7919 + y * 104729) * 2654435761u) >> 8) % kNodes; }},
+        {"stripes", [](int x, int y) { return (x / 3 + 11 * (y / 40)) % kNodes; }},
+        {"holes and stray labels", [](int x, int y) {
+             const int r = (x * 31 + y * 17) % 13;
+             return r == 0 ? -1 : r == 1 ? kNodes + 5 : (x / 5) * 4 + y / 50;
+         }},
+    };
+    const int before = omp_get_max_threads();
+    for (const Case& c : cases)
+        for (const int threads : {1, 3}) {
+            omp_set_num_threads(threads);
+            PointData cloud;
+            cloud.request_points();
+            cloud.request_normals();
+            cloud.resize(std::size_t(kW) * kH);
+            VSARegionGraph graph;
+            for (int r = 0; r < kNodes; ++r) graph.add_node(std::make_shared<VSASplatRegion>(&cloud));
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    (*cloud.points())[std::size_t(y) * kW + x] = Vec3f(float(x), float(y), 0.0f);
+                    (*cloud.normals())[std::size_t(y) * kW + x] = Vec3f(0, 0, 1);
+                }
+            graph.add_edge(VSASplatEdge(3, 1, 9));
+            graph.add_edge(VSASplatEdge(kNodes - 1, 0, 2));
+            cloud.request_labels();
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) (*cloud.labels())[std::size_t(y) * kW + x] = c.label(x, y);
+            const Params params = VSATest::params(8, 1.5);
+            VSASplatDataInterface data(&cloud);
+            VSATest::init_neighbours(data, params);
+            const auto expected = plain_edges(data, kNodes);
+            ASSERT_GT(expected.size(), 100u) << c.name;
+
+            VarShapeApprox vsa(&data, &graph, &params, 0, nullptr, false);
+            vsa.update_region_edges();
+            ASSERT_EQ(graph.edges.size(), expected.size()) << c.name << " " << threads;
+            std::vector<std::set<std::uint64_t>> sets(kNodes);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const auto& [a, b, count] = expected[i];
+                const VSASplatEdge& e = graph.edges[i];
+                EXPECT_EQ(e.first(), a) << c.name << " " << i;
+                EXPECT_EQ(e.second(), b) << c.name << " " << i;
+                EXPECT_EQ(e.count, count) << c.name << " " << i;
+                EXPECT_FALSE(e.deleted);
+                sets[a].insert(i);
+                sets[b].insert(i);
+            }
+            for (int r = 0; r < kNodes; ++r) EXPECT_EQ(graph.nodes[r]->edges, sets[r]) << c.name << " " << r;
+        }
+    omp_set_num_threads(before);
 }
 
 }  // namespace
