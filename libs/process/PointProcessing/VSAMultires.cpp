@@ -3,6 +3,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/SplatDataKDTreePacked.h"
 #include "PointCloud/VSARegionGraph.h"
 #include "PointProcessing/VSADebugWriter.h"
 #include "PointProcessing/VarShapeApprox.h"
@@ -33,6 +34,7 @@
 #include <thread>
 #include <utility>
 #include <iostream>
+#include <limits>
 
 namespace Xol {
 
@@ -325,6 +327,23 @@ void VSAMultires::nearest_coarse_points(PointData& coarseCloud, const PointData&
     if (coarseCloud.size() == 0 || !positions || positions->size() < std::size_t(fineCount)) return;
     const SplatDataKDTree* tree = transfer_tree(coarseCloud);
     if (!tree) return;
+    const SplatDataKDTreePacked packed(*tree);
+    if (packed.usable() && tree->search_epsilon == 0.0f) {
+        // The fine points are taken in their own tree's order when it has one (any order gives
+        // the same answers; neighbouring queries walk the same part of the coarse tree).
+        const SplatDataKDTree* fineTree = fineCloud.has_kdtree() ? fineCloud.kdtree() : nullptr;
+        const std::vector<size_t>* order = fineTree && fineTree->is_built() ? &fineTree->index()->vAcc : nullptr;
+        if (order && order->size() != std::size_t(fineCount)) order = nullptr;
+        const float worst = std::numeric_limits<float>::max();
+#pragma omp parallel for schedule(dynamic, 4096)
+        for (std::int64_t j = 0; j < fineCount; ++j) {
+            const std::size_t c = order ? (*order)[std::size_t(j)] : std::size_t(j);
+            std::uint32_t index = 0;
+            float d2 = 0.0f;
+            if (packed.knn_search((*positions)[c].data(), 1, worst, &index, &d2) == 1) out[c] = index;
+        }
+        return;
+    }
 #pragma omp parallel
     {
         std::vector<std::size_t> index(1);

@@ -290,28 +290,72 @@ struct LeavesLater
 }  // namespace
 
 template <class Data, class Graph>
+void VarShapeApproxT<Data, Graph>::FloodQueue::sort_bucket(std::size_t b)
+{
+    auto& list = m_buckets[b];
+    const std::size_t sorted = m_sorted[b];
+    const std::size_t count = list.size() - sorted;
+    if (count == 0) return;
+    // Sorted backwards, so that the smallest entry is the last.
+    const auto middle = list.begin() + std::ptrdiff_t(sorted);
+    if (count <= kSmallSort) {
+        std::sort(middle, list.end(), LeavesLater{});
+    } else {
+        // The entries of a bucket share the upper error bits: they are first spread by the
+        // next error bits (a counting sort), then the few of every group are sorted.
+        constexpr unsigned kShift = 32 + kBucketShift - kGroupBits;
+        constexpr std::size_t kGroups = std::size_t(1) << kGroupBits;
+        auto group = [](const Packed& e) { return kGroups - 1 - std::size_t((e.key >> kShift) & (kGroups - 1)); };
+        std::array<std::uint32_t, kGroups + 1> starts{};
+        for (auto it = middle; it != list.end(); ++it) ++starts[group(*it) + 1];
+        for (std::size_t g = 0; g < kGroups; ++g) starts[g + 1] += starts[g];
+        m_scratch.resize(count);
+        std::array<std::uint32_t, kGroups> at;
+        std::copy(starts.begin(), starts.begin() + kGroups, at.begin());
+        for (auto it = middle; it != list.end(); ++it) m_scratch[at[group(*it)]++] = *it;
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            Packed* first = m_scratch.data() + starts[g];
+            Packed* last = m_scratch.data() + starts[g + 1];
+            if (last - first > 1) std::sort(first, last, LeavesLater{});
+        }
+        std::copy(m_scratch.begin(), m_scratch.end(), middle);
+    }
+    if (sorted > 0) std::inplace_merge(list.begin(), middle, list.end(), LeavesLater{});
+    m_sorted[b] = std::uint32_t(list.size());
+}
+
+template <class Data, class Graph>
 void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& entry)
 {
     // The order is total (error, region, point), so the entries leave in the same order
-    // whatever the buckets' heaps look like.
+    // however the buckets hold them.
     if (queue.m_buckets.empty()) {
         queue.m_buckets.resize(FloodQueue::kBuckets);
         queue.m_occupied.assign(FloodQueue::kBuckets / 64, 0);
-        queue.m_heaped.assign(FloodQueue::kBuckets, 0);
+        queue.m_sorted.assign(FloodQueue::kBuckets, 0);
     }
     const std::uint32_t bits = FloodQueue::ordered_bits(entry.error);
     const std::uint32_t b = FloodQueue::bucket(bits);
-    auto& heap = queue.m_buckets[b];
-    if (heap.empty()) queue.m_occupied[b / 64] |= std::uint64_t(1) << (b % 64);
-    heap.push_back(typename FloodQueue::Packed{entry.point, (std::uint64_t(bits) << 32) | entry.region});
-    // Only the first occupied bucket is kept as a heap; a later one is put in order when it
-    // becomes the first. A bucket before the first was empty, so its one entry is a heap.
+    const typename FloodQueue::Packed packed{entry.point, (std::uint64_t(bits) << 32) | entry.region};
+    auto& list = queue.m_buckets[b];
     if (queue.m_size == 0 || b < queue.m_first) {
+        // A bucket before the first is empty, so its one entry is sorted. The old first
+        // bucket takes back the entries that waited beside it, unsorted.
+        if (queue.m_size > 0) {
+            auto& old = queue.m_buckets[queue.m_first];
+            old.insert(old.end(), queue.m_front.begin(), queue.m_front.end());
+            queue.m_front.clear();
+        }
+        queue.m_occupied[b / 64] |= std::uint64_t(1) << (b % 64);
+        list.push_back(packed);
         queue.m_first = b;
-        queue.m_heaped[b] = std::uint32_t(heap.size());
+        queue.m_sorted[b] = 1;
     } else if (b == queue.m_first) {
-        std::push_heap(heap.begin(), heap.end(), LeavesLater{});
-        queue.m_heaped[b] = std::uint32_t(heap.size());
+        queue.m_front.push_back(packed);
+        std::push_heap(queue.m_front.begin(), queue.m_front.end(), LeavesLater{});
+    } else {
+        if (list.empty()) queue.m_occupied[b / 64] |= std::uint64_t(1) << (b % 64);
+        list.push_back(packed);
     }
     ++queue.m_size;
 }
@@ -319,7 +363,10 @@ void VarShapeApproxT<Data, Graph>::push(FloodQueue& queue, const FloodEntry& ent
 template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::peek(const FloodQueue& queue)
 {
-    const auto& top = queue.m_buckets[queue.m_first].front();
+    const auto& list = queue.m_buckets[queue.m_first];
+    const auto& front = queue.m_front;
+    const auto& top = !front.empty() && (list.empty() || LeavesLater{}(list.back(), front.front())) ? front.front()
+                                                                                                      : list.back();
     return FloodEntry{top.point, FloodQueue::error_of(std::uint32_t(top.key >> 32)), std::uint32_t(top.key)};
 }
 
@@ -327,29 +374,27 @@ template <class Data, class Graph>
 typename VarShapeApproxT<Data, Graph>::FloodEntry VarShapeApproxT<Data, Graph>::pop(FloodQueue& queue)
 {
     const std::size_t b = queue.m_first;
-    auto& heap = queue.m_buckets[b];
-    std::pop_heap(heap.begin(), heap.end(), LeavesLater{});
-    const auto packed = heap.back();
-    heap.pop_back();
-    queue.m_heaped[b] = std::uint32_t(heap.size());
+    auto& list = queue.m_buckets[b];
+    auto& front = queue.m_front;
+    typename FloodQueue::Packed packed;
+    if (!front.empty() && (list.empty() || LeavesLater{}(list.back(), front.front()))) {
+        std::pop_heap(front.begin(), front.end(), LeavesLater{});
+        packed = front.back();
+        front.pop_back();
+    } else {
+        packed = list.back();
+        list.pop_back();
+        queue.m_sorted[b] = std::uint32_t(list.size());
+    }
     --queue.m_size;
-    if (heap.empty()) {
+    if (list.empty() && front.empty()) {
         std::size_t word = b / 64;
         std::uint64_t bits = queue.m_occupied[word] & ~(std::uint64_t(1) << (b % 64));
         queue.m_occupied[word] = bits;
         if (queue.m_size > 0) {
             while (bits == 0) bits = queue.m_occupied[++word];
             queue.m_first = word * 64 + std::size_t(__builtin_ctzll(bits));
-            // The entries appended since the bucket was last the first join its heap.
-            auto& next = queue.m_buckets[queue.m_first];
-            std::uint32_t& heaped = queue.m_heaped[queue.m_first];
-            if ((next.size() - heaped) * 8 > next.size()) {
-                std::make_heap(next.begin(), next.end(), LeavesLater{});
-            } else {
-                for (std::size_t k = heaped + 1; k <= next.size(); ++k)
-                    std::push_heap(next.begin(), next.begin() + std::ptrdiff_t(k), LeavesLater{});
-            }
-            heaped = std::uint32_t(next.size());
+            queue.sort_bucket(queue.m_first);
         }
     }
     return FloodEntry{packed.point, FloodQueue::error_of(std::uint32_t(packed.key >> 32)), std::uint32_t(packed.key)};
@@ -617,15 +662,17 @@ void VarShapeApproxT<Data, Graph>::flood_points(FloodQueue& queue, bool stopAtFe
             if (next < total)
                 for (const std::uint32_t r : points[next].neighbours)
                     if (r < total) __builtin_prefetch(&points[r]);
-            // The pops after the next take the top's children and grandchildren, unless pushes
-            // come first: their lines are requested, and the children's neighbours' lines (the
-            // children's own lines were mostly requested a pop before).
-            const auto& heap = queue.m_buckets[queue.m_first];
-            for (std::size_t k = 1; k < 7 && k < heap.size(); ++k)
-                if (heap[k].point < total) __builtin_prefetch(&points[heap[k].point]);
-            for (std::size_t k = 1; k < 3 && k < heap.size(); ++k)
-                if (heap[k].point < total)
-                    for (const std::uint32_t r : points[heap[k].point].neighbours)
+            // The pops after the next take the first bucket's entries before its last one,
+            // unless pushes come first: their lines are requested, and the neighbours' lines of
+            // the nearest of them (their own lines were mostly requested a pop before).
+            constexpr std::size_t kAheadPoints = 5, kAheadRows = 3;
+            const auto& list = queue.m_buckets[queue.m_first];
+            const std::size_t size = list.size();
+            for (std::size_t k = 2; k <= kAheadPoints && k <= size; ++k)
+                if (list[size - k].point < total) __builtin_prefetch(&points[list[size - k].point]);
+            for (std::size_t k = 2; k <= kAheadRows && k <= size; ++k)
+                if (list[size - k].point < total)
+                    for (const std::uint32_t r : points[list[size - k].point].neighbours)
                         if (r < total) __builtin_prefetch(&points[r]);
         }
     }

@@ -101,10 +101,11 @@ public:
         std::uint32_t region = 0;
     };
     // The flooding's queue. Entries are kept in buckets by their error, 256 buckets for every
-    // power of two; a bit per bucket tells the occupied ones, so a pop takes the first
-    // occupied bucket's top. That bucket is a heap in the (error, region, point) order, the
-    // others are put in that order only when they become the first. Most entries of a flood
-    // sit near the current smallest error, which keeps every heap short.
+    // power of two; a bit per bucket tells the occupied ones. The first occupied bucket is
+    // sorted, the smallest (error, region, point) last, so a pop takes its last entry; entries
+    // pushed into it meanwhile wait in a small heap beside it. The other buckets are sorted
+    // only when they become the first. Most entries of a flood are pushed into later buckets,
+    // and the sorted order also tells the flood which points come next.
     class FloodQueue
     {
     public:
@@ -115,7 +116,7 @@ public:
         friend class VarShapeApproxT;
         static constexpr unsigned kBucketShift = 15;
         static constexpr std::size_t kBuckets = std::size_t(1) << (32 - kBucketShift);
-        // An entry as the heaps hold it: the error's bits turned so that they order as the
+        // An entry as the buckets hold it: the error's bits turned so that they order as the
         // numbers do (both zeros as +0) above the region, and the point, so that one unsigned
         // comparison of (key, point) gives the queue's order.
         struct Packed
@@ -127,10 +128,20 @@ public:
         static float error_of(std::uint32_t bits);
         // The bucket of an error's ordered bits.
         static std::uint32_t bucket(std::uint32_t bits) { return bits >> kBucketShift; }
+        // Sorts the bucket's entries from m_sorted[b] on into its sorted ones.
+        void sort_bucket(std::size_t b);
         std::vector<std::vector<Packed>> m_buckets;
         std::vector<std::uint64_t> m_occupied;  // a bit per bucket
-        // Per bucket: its first entries that form a heap (all of the first bucket's).
-        std::vector<std::uint32_t> m_heaped;
+        // Per bucket: its first entries that are sorted (all of the first bucket's).
+        std::vector<std::uint32_t> m_sorted;
+        // The entries pushed into the first bucket since it became the first, as a heap; they
+        // join that bucket's list when another bucket becomes the first.
+        std::vector<Packed> m_front;
+        // Room for sorting a bucket: tails of up to kSmallSort entries are sorted directly,
+        // longer ones first spread over 2^kGroupBits groups by their error bits.
+        static constexpr std::size_t kSmallSort = 32;
+        static constexpr unsigned kGroupBits = 8;
+        std::vector<Packed> m_scratch;
         std::size_t m_size = 0;
         std::size_t m_first = 0;  // the first occupied bucket while not empty
     };

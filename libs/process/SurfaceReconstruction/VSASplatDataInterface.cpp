@@ -2,6 +2,7 @@
 
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/SplatDataKDTreePacked.h"
 #include "SurfaceReconstruction/ProcessingParameters.h"
 #include "Utils/MemoryInfo.h"
 #include "Utils/LogStream.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -250,14 +252,34 @@ void VSASplatDataInterface::compute_cache()
     resize_with_huge_pages(m_indices, n * k);
     std::vector<std::uint32_t> counts(n, 0);
     const std::int64_t sn = static_cast<std::int64_t>(n);
+    const SplatDataKDTree* tree = m_cloud->kdtree();
+    std::optional<SplatDataKDTreePacked> packed;
+    if (tree && k > 0) packed.emplace(*tree);
+    if (packed && packed->usable() && packed->size() == n) {
+        // The points are taken in the tree's order: consecutive queries then walk mostly the
+        // same nodes and leaves. Each row is written where its point's row goes.
+        const float worst = search_radius * search_radius;
+        const std::vector<Vec3f>& points = *m_cloud->points();
 #pragma omp parallel
-    {
-        std::vector<std::uint32_t> row;
+        {
+            std::vector<float> distances(k);
 #pragma omp for schedule(dynamic, 4096)
-        for (std::int64_t i = 0; i < sn; ++i) {
-            search_neighbors(std::uint64_t(i), row);
-            std::copy(row.begin(), row.end(), m_indices.begin() + std::ptrdiff_t(std::uint64_t(i) * k));
-            counts[i] = std::uint32_t(row.size());
+            for (std::int64_t j = 0; j < sn; ++j) {
+                const std::uint64_t i = packed->order()[j];
+                counts[i] = std::uint32_t(
+                    packed->knn_search(points[i].data(), k, worst, m_indices.data() + i * k, distances.data()));
+            }
+        }
+    } else {
+#pragma omp parallel
+        {
+            std::vector<std::uint32_t> row;
+#pragma omp for schedule(dynamic, 4096)
+            for (std::int64_t i = 0; i < sn; ++i) {
+                search_neighbors(std::uint64_t(i), row);
+                std::copy(row.begin(), row.end(), m_indices.begin() + std::ptrdiff_t(std::uint64_t(i) * k));
+                counts[i] = std::uint32_t(row.size());
+            }
         }
     }
     resize_with_huge_pages(m_offsets, n + 1);

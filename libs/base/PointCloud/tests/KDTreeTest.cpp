@@ -1,5 +1,6 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
+#include "PointCloud/SplatDataKDTreePacked.h"
 #include "Utils/Logger.h"
 
 #include "ToolsTestSupport.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 
 #include <omp.h>
@@ -442,4 +444,70 @@ TEST(KDTreeTest, ParallelBuildEqualsPlainBuild)
         EXPECT_TRUE(tree_fields(*built.index()) == tree_fields(plain));
     }
     omp_set_num_threads(threads_before);
+}
+
+// The packed copy answers every k-nearest search exactly as the tree does, the order of equal
+// distances and the bound included, on clouds full of ties: lattices, repeated points, flat
+// and few distinct coordinates, leaves of one point; queries on points, between them and
+// outside the bounding box.
+TEST(KDTreeTest, PackedSearchEqualsTreeSearch)
+{
+    struct Case
+    {
+        const char* name;
+        size_t points;
+        size_t leaf;
+        int kind;  // 0 random, 1 with repeated points, 2 lattice, 3 few distinct coordinates, 4 flat
+    };
+    const Case cases[] = {{"one point", 1, 10, 0},         {"random", 4000, 10, 0},
+                          {"repeated points", 3000, 10, 1}, {"lattice", 3375, 10, 2},
+                          {"few coordinates", 2000, 10, 3}, {"flat", 3000, 4, 4},
+                          {"leaves of one", 1500, 1, 2},    {"large leaves", 3000, 64, 1}};
+    const float max = std::numeric_limits<float>::max();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointData cloud = random_cloud(c.points, 23, 7.0f, c.kind == 1);
+        std::vector<Vec3f>& pts = *cloud.points();
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (c.kind == 2) pts[i] = Vec3f(float(i % 15), float((i / 15) % 15), float(i / 225));
+            if (c.kind == 3) pts[i] = Vec3f(float(i % 7), float((i / 7) % 5), float(i % 3));
+            if (c.kind == 4) pts[i][2] = 1.5f;
+        }
+        cloud.build_kdtree(c.leaf);
+        const SplatDataKDTree& tree = *cloud.kdtree();
+        const SplatDataKDTreePacked packed(tree);
+        ASSERT_TRUE(packed.usable());
+        ASSERT_EQ(packed.size(), pts.size());
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(-10.0f, 20.0f);
+        std::vector<Vec3f> queries;
+        for (size_t i = 0; i < 300; ++i) {
+            const Vec3f& p = pts[rng() % pts.size()];
+            queries.push_back(i % 3 == 0 ? p : i % 3 == 1 ? p + Vec3f(0.5f, 0.0f, 0.5f) : Vec3f(u(rng), u(rng), u(rng)));
+        }
+        for (const size_t k : {size_t(1), size_t(8), size_t(27)}) {
+            for (const float bound : {max, 2.0f, 1.0f, 0.0f}) {
+                std::vector<size_t> want(k);
+                std::vector<float> want_d(k);
+                std::vector<std::uint32_t> got(k);
+                std::vector<float> got_d(k);
+                for (const Vec3f& q : queries) {
+                    nanoflann::KNNResultSet<float, size_t, size_t> result(k);
+                    result.init(want.data(), want_d.data());
+                    want_d[k - 1] = bound;
+                    tree.index()->findNeighbors(result, q.data(), nanoflann::SearchParams());
+                    const size_t found = packed.knn_search(q.data(), k, bound, got.data(), got_d.data());
+                    ASSERT_EQ(found, result.size()) << "k " << k << " bound " << bound;
+                    for (size_t j = 0; j < found; ++j) {
+                        ASSERT_EQ(got[j], want[j]) << "k " << k << " bound " << bound << " rank " << j;
+                        ASSERT_EQ(got_d[j], want_d[j]);
+                    }
+                }
+            }
+        }
+    }
+    // No tree, no copy.
+    PointData none = random_cloud(10, 1);
+    const SplatDataKDTree unbuilt(SplatDataAdaptor{none.points(), nullptr});
+    EXPECT_FALSE(SplatDataKDTreePacked(unbuilt).usable());
 }

@@ -485,3 +485,57 @@ TEST(SpacePartitionerTest, LargeCellSharedByThreadsGivesTheOneThreadResult)
         }
     }
 }
+
+// Large clouds find their points' cells on several threads, block by block: cells that come
+// back in later blocks, and cells first met in a later block, must get the numbers of one
+// thread (cell order, the order of the points, the ranges), and a failure must name the first
+// bad point of the cloud.
+TEST(SpacePartitionerTest, CellsOfLargeCloudsAreNumberedAsOnOneThread)
+{
+    const int threads = omp_get_max_threads();
+    // Random order over many cells: most cells are met in every block.
+    PointData c = random_part_cloud(200000, 6.0f, 17);
+    // A few cells only at the end.
+    for (size_t i = 199900; i < 200000; ++i)
+        (*c.points())[i] += Vec3f(30.0f + float(i % 3) * 2.0f, 0.0f, 0.0f);
+    SpacePartitionParams params;
+    params.levels = 3;
+    params.cell_size = 1.0f;
+    params.base_voxel_size = 0.05f;
+    SpacePartition one;
+    std::vector<size_t> oneOrder;
+    omp_set_num_threads(1);
+    ASSERT_TRUE(compute_space_partition(params, c, one, oneOrder));
+    for (const int t : {3, 7}) {
+        SpacePartition many;
+        std::vector<size_t> manyOrder;
+        omp_set_num_threads(t);
+        ASSERT_TRUE(compute_space_partition(params, c, many, manyOrder));
+        EXPECT_EQ(oneOrder, manyOrder) << t << " threads";
+        ASSERT_EQ(one.cells.size(), many.cells.size());
+        for (size_t k = 0; k < one.cells.size(); ++k) {
+            ASSERT_EQ(one.cells[k]->grid_index, many.cells[k]->grid_index) << t << " threads, cell " << k;
+            const auto& a = one.cells[k]->ranges;
+            const auto& b = many.cells[k]->ranges;
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t r = 0; r < a.size(); ++r) {
+                EXPECT_EQ(a[r].first, b[r].first);
+                EXPECT_EQ(a[r].last, b[r].last);
+                EXPECT_EQ(a[r].mask, b[r].mask);
+            }
+        }
+    }
+    // Bad points in a late and an early block: the early one is reported.
+    (*c.points())[190000][0] = std::numeric_limits<float>::quiet_NaN();
+    (*c.points())[70001][1] = std::numeric_limits<float>::infinity();
+    for (const int t : {1, 4}) {
+        omp_set_num_threads(t);
+        SpacePartition p;
+        std::vector<size_t> order;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(compute_space_partition(params, c, p, order));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("point 70001 at"), std::string::npos) << t << " threads: " << err;
+    }
+    omp_set_num_threads(threads);
+}

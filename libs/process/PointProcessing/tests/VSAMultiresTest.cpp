@@ -7,6 +7,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
+#include "PointCloud/SplatDataKDTree.h"
 #include "PointCloud/VSARegionGraph.h"
 #include "PointProcessing/VarShapeApprox.h"
 #include "SurfaceReconstruction/GridNormals.h"
@@ -366,6 +367,40 @@ TEST(VSAMultires, TransferFromListedNearestPointsMatchesTheSearch)
     std::vector<std::uint32_t> none;
     VSAMultires::nearest_coarse_points(empty, fine, none);
     EXPECT_EQ(none, std::vector<std::uint32_t>(2, VSAMultires::kNoNearest));
+}
+
+// The nearest coarse point of every fine point is the coarse tree's own nearest (the first
+// found among equals), whether the fine points come in their tree's order or their own: fine
+// points halfway between lattice points have several nearest at exactly the same distance,
+// others lie outside the coarse cloud's box.
+TEST(VSAMultires, NearestCoarsePointsAreTheTreesNearest)
+{
+    PointData coarse;
+    coarse.request_points();
+    coarse.resize(1000);
+    for (std::size_t i = 0; i < coarse.size(); ++i)
+        (*coarse.points())[i] = Vec3f(float(i % 10), float((i / 10) % 10), float(i / 100));
+    for (const bool fineTree : {false, true}) {
+        SCOPED_TRACE(fineTree ? "fine points in tree order" : "fine points in their order");
+        PointData fine;
+        fine.request_points();
+        fine.resize(4000);
+        for (std::size_t i = 0; i < fine.size(); ++i) {
+            const float t = float(i % 23) * 0.5f - 1.5f;  // halves: ties; beyond 0 .. 9: outside
+            (*fine.points())[i] = Vec3f(t, float((i / 23) % 21) * 0.5f - 0.5f, float(i % 7) * 1.5f);
+        }
+        if (fineTree) fine.build_kdtree(10, false);
+        std::vector<std::uint32_t> nearest;
+        VSAMultires::nearest_coarse_points(coarse, fine, nearest);
+        ASSERT_EQ(nearest.size(), fine.size());
+        const SplatDataKDTree& tree = *coarse.kdtree();
+        std::vector<std::size_t> index;
+        std::vector<float> d2;
+        for (std::size_t i = 0; i < fine.size(); ++i) {
+            ASSERT_EQ(tree.knn_search((*fine.points())[i], 1, index, d2), 1u);
+            ASSERT_EQ(nearest[i], std::uint32_t(index[0])) << "fine point " << i;
+        }
+    }
 }
 
 TEST(VSAMultires, TransferTakesOppositeNormalsOnlyWhenUnoriented)

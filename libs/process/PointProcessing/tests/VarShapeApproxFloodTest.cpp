@@ -184,6 +184,71 @@ TEST(VarShapeApproxFlood, QueueKeepsTheOrderOfABucketThatLosesAndRegainsTheFront
     }
 }
 
+TEST(VarShapeApproxFlood, QueueAgreesWithASortedListThroughAnyMixOfPushesAndPops)
+{
+    // The front bucket is sorted as a whole (short or long runs of new entries, spread over
+    // its error bits or tied), takes new entries beside it while it is drained and gives them
+    // back when a smaller error takes the front. Every peek and pop is checked against a plain
+    // sorted list.
+    using Entry = VarShapeApprox::FloodEntry;
+    struct Case
+    {
+        const char* name;
+        std::uint32_t errors;     // distinct errors within the bucket above 1
+        std::uint32_t pushShare;  // of 8 steps, the ones that push
+        std::uint32_t burst;      // largest number of entries a push step adds
+        std::uint32_t earlier;    // one push in this many goes to a bucket before it
+    };
+    const Case cases[] = {
+        {"spread, long runs", 2000, 5, 300, 50},
+        {"spread, short runs", 2000, 4, 3, 20},
+        {"few errors, many ties", 3, 5, 100, 30},
+        {"drained often", 500, 3, 40, 5},
+    };
+    for (const Case& c : cases) {
+        VarShapeApprox::FloodQueue queue;
+        std::vector<Entry> queued;  // sorted, the next pop last
+        auto later = [](const Entry& a, const Entry& b) { return before(b, a); };
+        std::uint32_t seed = 3u + c.errors;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        std::uint64_t pops = 0;
+        for (int step = 0; step < 4000; ++step) {
+            if (next() % 8u < c.pushShare || queued.empty()) {
+                const std::uint32_t n = 1u + next() % c.burst;
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    // One bucket is 1 / 256 wide at 1; the earlier ones lie at 0.5.
+                    const float base = next() % c.earlier == 0 ? 0.5f : 1.0f;
+                    const float error = base * (1.0f + float(next() % c.errors) / (256.0f * float(c.errors)));
+                    const Entry e{next() % 100000u, error, next() % 7u};
+                    VarShapeApprox::push(queue, e);
+                    queued.insert(std::upper_bound(queued.begin(), queued.end(), e, later), e);
+                }
+            } else {
+                const std::uint32_t n = 1u + next() % (2u * c.burst);
+                for (std::uint32_t i = 0; i < n && !queued.empty(); ++i, ++pops) {
+                    const Entry& expected = queued.back();
+                    const Entry seen = VarShapeApprox::peek(queue);
+                    const Entry top = VarShapeApprox::pop(queue);
+                    ASSERT_EQ(seen.point, top.point) << c.name << " pop " << pops;
+                    ASSERT_EQ(seen.region, top.region) << c.name << " pop " << pops;
+                    ASSERT_EQ(top.point, expected.point) << c.name << " pop " << pops;
+                    ASSERT_EQ(top.region, expected.region) << c.name << " pop " << pops;
+                    ASSERT_EQ(top.error, expected.error) << c.name << " pop " << pops;
+                    queued.pop_back();
+                }
+            }
+            ASSERT_EQ(queue.size(), queued.size()) << c.name;
+        }
+        while (!queued.empty()) {
+            const Entry top = VarShapeApprox::pop(queue);
+            ASSERT_EQ(top.point, queued.back().point) << c.name;
+            ASSERT_EQ(top.region, queued.back().region) << c.name;
+            queued.pop_back();
+        }
+        EXPECT_TRUE(queue.empty()) << c.name;
+    }
+}
+
 TEST(VarShapeApproxFlood, TwoOrthogonalPatchesBecomeTwoRegions)
 {
     LScene s;

@@ -69,6 +69,54 @@ TEST(VSASplatDataInterface, CachedAndUncachedSearchesAgree)
     EXPECT_EQ(VSASplatDataInterface::live_cache_bytes(), 0u);
 }
 
+// The cache is filled through the tree's packed copy, in the tree's order and on all threads;
+// every row must be the plain search's list, ties and the radius cut-off included: a lattice
+// whose neighbours lie at equal distances, and piles of repeated points larger than k.
+TEST(VSASplatDataInterface, CachedRowsEqualThePlainSearch)
+{
+    struct Case
+    {
+        const char* name;
+        int kind;  // 0 lattice, 1 repeated points, 2 scattered
+        std::uint32_t k;
+        double radius;
+    };
+    const Case cases[] = {{"lattice", 0, 8, 1.5}, {"lattice, wide", 0, 8, 3.0}, {"repeated", 1, 8, 0.75},
+                          {"scattered", 2, 5, 1.0}, {"lattice, one", 0, 1, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointData cloud;
+        cloud.request_points();
+        cloud.resize(6000);
+        std::uint32_t state = 7;
+        for (size_t i = 0; i < cloud.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            Vec3f p(float(i % 20), float((i / 20) % 20), float(i / 400));
+            if (c.kind == 1) p = Vec3f(float((i / 12) % 9), float((i / 108) % 9), 0.25f * float(i % 2));
+            if (c.kind == 2) p = Vec3f(float(state % 1000) * 0.02f, float((state >> 10) % 1000) * 0.02f, 0.0f);
+            (*cloud.points())[i] = p;
+        }
+        VSASplatDataInterface cached(&cloud);
+        cached.free_memory_mb = [] { return std::uint64_t(4096); };
+        VSASplatDataInterface plain(&cloud);
+        plain.free_memory_mb = [] { return std::uint64_t(0); };
+        StreamCapture capture;
+        cached.init_cached_neighbors(vsa(c.k, c.radius));
+        plain.init_cached_neighbors(vsa(c.k, c.radius));
+        ASSERT_TRUE(cached.cached);
+        ASSERT_FALSE(plain.cached);
+        ASSERT_EQ(cached.cached_rows(), cloud.size());
+        std::vector<std::uint32_t> scratch;
+        for (std::uint64_t h = 0; h < cloud.size(); ++h) {
+            std::uint64_t nc = 0, np = 0;
+            const std::uint32_t* rc = cached.neighbor_list(h, scratch, nc);
+            const std::vector<std::uint32_t> row(rc, rc + nc);
+            const std::uint32_t* rp = plain.neighbor_list(h, scratch, np);
+            ASSERT_EQ(row, std::vector<std::uint32_t>(rp, rp + np)) << "point " << h;
+        }
+    }
+}
+
 TEST(VSASplatDataInterface, CachingDecisionCountsTheRealLayoutAndLiveCaches)
 {
     // 10 M points, k = 7: 36 bytes per point (offset + 7 indices).
