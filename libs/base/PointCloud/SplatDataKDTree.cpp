@@ -179,6 +179,152 @@ constexpr size_t kParallelBuildPoints = size_t(1) << 16;
 // Ranges smaller than this are not split further before the subtrees are built side by side.
 constexpr size_t kSplitAheadPoints = size_t(1) << 13;
 
+// A point of a slice being split: its coordinates and its index.
+struct Record
+{
+    float p[3];
+    size_t index;
+};
+
+// nanoflann's divideTree, middleSplit_, computeMinMax and planeSplit over records: the same
+// comparisons on the same values and the same swaps, so the same nodes (allocated from the
+// index's pool in the same order) and the same index order.
+template <class Index>
+struct RecordTreeBuild
+{
+    using Node = typename Index::Node;
+    using Offset = typename Index::Offset;
+    using BoundingBox = typename Index::BoundingBox;
+    using DistanceType = typename Index::DistanceType;
+    using ElementType = typename Index::ElementType;
+
+    Index& index;
+    Record* r;
+    Offset leaf;
+
+    void min_max(Offset ind, Offset count, int element, ElementType& min_elem, ElementType& max_elem) const
+    {
+        min_elem = r[ind].p[element];
+        max_elem = min_elem;
+        for (Offset i = 1; i < count; ++i) {
+            const ElementType val = r[ind + i].p[element];
+            if (val < min_elem) min_elem = val;
+            if (val > max_elem) max_elem = val;
+        }
+    }
+
+    void plane_split(Offset ind, Offset count, int cutfeat, DistanceType cutval, Offset& lim1, Offset& lim2) const
+    {
+        Offset left = 0;
+        Offset right = count - 1;
+        for (;;) {
+            while (left <= right && r[ind + left].p[cutfeat] < cutval)
+                ++left;
+            while (right && left <= right && r[ind + right].p[cutfeat] >= cutval)
+                --right;
+            if (left > right || !right)
+                break;
+            std::swap(r[ind + left], r[ind + right]);
+            ++left;
+            --right;
+        }
+        lim1 = left;
+        right = count - 1;
+        for (;;) {
+            while (left <= right && r[ind + left].p[cutfeat] <= cutval)
+                ++left;
+            while (right && left <= right && r[ind + right].p[cutfeat] > cutval)
+                --right;
+            if (left > right || !right)
+                break;
+            std::swap(r[ind + left], r[ind + right]);
+            ++left;
+            --right;
+        }
+        lim2 = left;
+    }
+
+    void middle_split(Offset ind, Offset count, Offset& idx, int& cutfeat, DistanceType& cutval,
+                      const BoundingBox& bbox) const
+    {
+        const auto EPS = static_cast<DistanceType>(0.00001);
+        ElementType max_span = bbox[0].high - bbox[0].low;
+        for (int i = 1; i < 3; ++i) {
+            const ElementType span = bbox[i].high - bbox[i].low;
+            if (span > max_span) max_span = span;
+        }
+        ElementType max_spread = -1;
+        cutfeat = 0;
+        for (int i = 0; i < 3; ++i) {
+            const ElementType span = bbox[i].high - bbox[i].low;
+            if (span > (1 - EPS) * max_span) {
+                ElementType min_elem, max_elem;
+                min_max(ind, count, i, min_elem, max_elem);
+                const ElementType spread = max_elem - min_elem;
+                if (spread > max_spread) {
+                    cutfeat = i;
+                    max_spread = spread;
+                }
+            }
+        }
+        const DistanceType split_val = (bbox[cutfeat].low + bbox[cutfeat].high) / 2;
+        ElementType min_elem, max_elem;
+        min_max(ind, count, cutfeat, min_elem, max_elem);
+        if (split_val < min_elem)
+            cutval = min_elem;
+        else if (split_val > max_elem)
+            cutval = max_elem;
+        else
+            cutval = split_val;
+        Offset lim1, lim2;
+        plane_split(ind, count, cutfeat, cutval, lim1, lim2);
+        if (lim1 > count / 2)
+            idx = lim1;
+        else if (lim2 < count / 2)
+            idx = lim2;
+        else
+            idx = count / 2;
+    }
+
+    Node* divide(Offset left, Offset right, BoundingBox& bbox)
+    {
+        Node* node = index.pool.template allocate<Node>();
+        if ((right - left) <= leaf) {
+            node->child1 = node->child2 = nullptr;
+            node->node_type.lr.left = left;
+            node->node_type.lr.right = right;
+            for (int i = 0; i < 3; ++i) {
+                bbox[i].low = r[left].p[i];
+                bbox[i].high = r[left].p[i];
+            }
+            for (Offset k = left + 1; k < right; ++k)
+                for (int i = 0; i < 3; ++i) {
+                    if (bbox[i].low > r[k].p[i]) bbox[i].low = r[k].p[i];
+                    if (bbox[i].high < r[k].p[i]) bbox[i].high = r[k].p[i];
+                }
+            return node;
+        }
+        Offset idx;
+        int cutfeat;
+        DistanceType cutval;
+        middle_split(left, right - left, idx, cutfeat, cutval, bbox);
+        node->node_type.sub.divfeat = cutfeat;
+        BoundingBox left_bbox(bbox);
+        left_bbox[cutfeat].high = cutval;
+        node->child1 = divide(left, left + idx, left_bbox);
+        BoundingBox right_bbox(bbox);
+        right_bbox[cutfeat].low = cutval;
+        node->child2 = divide(left + idx, right, right_bbox);
+        node->node_type.sub.divlow = left_bbox[cutfeat].high;
+        node->node_type.sub.divhigh = right_bbox[cutfeat].low;
+        for (int i = 0; i < 3; ++i) {
+            bbox[i].low = std::min(left_bbox[i].low, right_bbox[i].low);
+            bbox[i].high = std::max(left_bbox[i].high, right_bbox[i].high);
+        }
+        return node;
+    }
+};
+
 // Builds the same tree as nanoflann's divideTree (the same splits, leaves and index order)
 // with the subtrees below the top levels built side by side. The top levels are split here
 // on the calling thread with nanoflann's own middleSplit_. Each subtree is then built by
@@ -280,10 +426,19 @@ private:
             3, index.dataset,
             nanoflann::KDTreeSingleIndexAdaptorParams(index.m_leaf_max_size,
                                                       nanoflann::KDTreeSingleIndexAdaptorFlags::SkipInitialBuildIndex));
-        scratch->vAcc.assign(index.vAcc.begin() + std::ptrdiff_t(part.left), index.vAcc.begin() + std::ptrdiff_t(part.right));
-        scratch->root_node = scratch->divideTree(*scratch, 0, part.right - part.left, part.bbox);
-        std::copy(scratch->vAcc.begin(), scratch->vAcc.end(), index.vAcc.begin() + std::ptrdiff_t(part.left));
-        decltype(scratch->vAcc)().swap(scratch->vAcc);
+        // The slice's points with their coordinates beside them: the splits read and swap them
+        // in place instead of looking every coordinate up through the index list.
+        std::vector<Record> records(part.right - part.left);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const size_t p = index.vAcc[part.left + i];
+            records[i] = Record{{index.dataset.kdtree_get_pt(p, 0), index.dataset.kdtree_get_pt(p, 1),
+                                 index.dataset.kdtree_get_pt(p, 2)},
+                                p};
+        }
+        RecordTreeBuild<Index> build{*scratch, records.data(), Offset(index.m_leaf_max_size)};
+        scratch->root_node = build.divide(0, Offset(records.size()), part.bbox);
+        for (size_t i = 0; i < records.size(); ++i)
+            index.vAcc[part.left + i] = records[i].index;
         part.scratch = std::move(scratch);
     }
 
