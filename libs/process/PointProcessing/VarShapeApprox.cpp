@@ -763,8 +763,9 @@ void VarShapeApproxT<Data, Graph>::flood_pass(bool withEdges)
                     state[p].distance = kNoError;
                     continue;
                 }
-                std::uint64_t count = 0;
-                const std::uint32_t* list = points.neighbor_list(p, scratch, count);
+                // The flood's copy of the list sits in the record just read.
+                std::uint64_t count = kFloodRow;
+                const std::uint32_t* list = m_floodRows ? state[p].neighbours : points.neighbor_list(p, scratch, count);
                 for (std::uint64_t i = 0; i < count; ++i) {
                     const std::uint64_t q = list[i];
                     if (q >= total || state[q].label != -1) continue;

@@ -511,5 +511,49 @@ TEST(VarShapeApproxFlood, MemberListsAndLabelsAgreeOnAnyThreadCount)
     EXPECT_EQ(outcome[1].members, outcome[0].members);
 }
 
+
+TEST(VarShapeApproxFlood, BorderGrowthOfManyRegionsAlikeFromRecordsAndSearch)
+{
+    // A rippled 48 x 40 field with random-looking normals around the ripple's and 30 seeds:
+    // the first growth stops at the many features and the border growth labels the rest. The
+    // lists carried in the flood's records (k 8) and the searched ones give the same regions.
+    std::vector<int> labels[2];
+    std::vector<std::vector<std::uint64_t>> members[2];
+    for (const bool cached : {true, false}) {
+        PointData cloud;
+        cloud.request_points();
+        cloud.request_normals();
+        cloud.resize(48 * 40);
+        for (int i = 0; i < 48 * 40; ++i) {
+            const int x = i % 48, y = i / 48;
+            const float z = 0.8f * float(std::sin(x / 2.5) * std::cos(y / 3.5));
+            (*cloud.points())[i] = Vec3f(float(x), float(y), z);
+            const float tilt = 0.6f * float(((x * 37 + y * 91) % 17) - 8) / 8.0f;
+            Vec3f n(tilt, 0.3f * float(std::cos(x / 2.5)), 1.0f);
+            (*cloud.normals())[i] = n / n.norm();
+        }
+        VSASplatDataInterface data(&cloud);
+        VSARegionGraph graph;
+        Params params = VSATest::params(8, 1.5);
+        if (cached) {
+            VSATest::init_neighbours(data, params);
+        } else {
+            data.free_memory_mb = [] { return std::uint64_t(0); };
+            testing::internal::CaptureStdout();
+            data.init_cached_neighbors(params);
+            testing::internal::GetCapturedStdout();
+        }
+        ASSERT_EQ(data.cached, cached);
+        VarShapeApprox vsa(&data, &graph, &params, 0, nullptr, false);
+        for (int k = 0; k < 30; ++k) vsa.add_region_at_seed(std::uint64_t((k * 613 + 97) % (48 * 40)), false);
+        vsa.flood();
+        labels[cached] = *cloud.labels();
+        for (const auto& node : graph.nodes) members[cached].push_back(node->points);
+    }
+    EXPECT_EQ(labels[0], labels[1]);
+    EXPECT_EQ(members[0], members[1]);
+    EXPECT_GE(members[1].size(), 10u);
+}
+
 }  // namespace
 }  // namespace Xol
