@@ -641,10 +641,10 @@ bool VSAMultires::run(int step)
                                                    level == 0 ? &zero.coarserNearest : nullptr);
                 write_transfer_debug();
             }
+            // The run ends with the level cloud's labels and their edges.
             vsa.run(true);
             graph->assign_labels(*levelCloud);
             for (std::size_t i = 0; i < points.size(); ++i) input.set_label(points[i], levelData->label(i));
-            vsa.update_region_edges();
         }
         previous.reset();
         previousCloud.reset();
@@ -665,7 +665,6 @@ bool VSAMultires::run(int step)
         previous.reset();
         previousCloud.reset();
         vsa.run(true);
-        vsa.update_region_edges();
     }
     debug_writer.reset();
     LOG_DEBUG_STREAM("VarShapeApproxSplatsMultires after: "
