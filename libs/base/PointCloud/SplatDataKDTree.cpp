@@ -215,33 +215,26 @@ struct RecordTreeBuild
 
     void plane_split(Offset ind, Offset count, int cutfeat, DistanceType cutval, Offset& lim1, Offset& lim2) const
     {
-        Offset left = 0;
-        Offset right = count - 1;
-        for (;;) {
-            while (left <= right && r[ind + left].p[cutfeat] < cutval)
+        // Two passes: values below the cut to the front, then values at the cut after them.
+        // `front` and `back` are spelled out apart (not one as the other's negation) so that a
+        // NaN coordinate stops both scans, as in nanoflann's own split.
+        auto pass = [&](Offset left, auto front, auto back) {
+            Offset right = count - 1;
+            for (;;) {
+                while (left <= right && front(r[ind + left].p[cutfeat]))
+                    ++left;
+                while (right && left <= right && back(r[ind + right].p[cutfeat]))
+                    --right;
+                if (left > right || !right)
+                    break;
+                std::swap(r[ind + left], r[ind + right]);
                 ++left;
-            while (right && left <= right && r[ind + right].p[cutfeat] >= cutval)
                 --right;
-            if (left > right || !right)
-                break;
-            std::swap(r[ind + left], r[ind + right]);
-            ++left;
-            --right;
-        }
-        lim1 = left;
-        right = count - 1;
-        for (;;) {
-            while (left <= right && r[ind + left].p[cutfeat] <= cutval)
-                ++left;
-            while (right && left <= right && r[ind + right].p[cutfeat] > cutval)
-                --right;
-            if (left > right || !right)
-                break;
-            std::swap(r[ind + left], r[ind + right]);
-            ++left;
-            --right;
-        }
-        lim2 = left;
+            }
+            return left;
+        };
+        lim1 = pass(0, [cutval](ElementType v) { return v < cutval; }, [cutval](ElementType v) { return v >= cutval; });
+        lim2 = pass(lim1, [cutval](ElementType v) { return v <= cutval; }, [cutval](ElementType v) { return v > cutval; });
     }
 
     void middle_split(Offset ind, Offset count, Offset& idx, int& cutfeat, DistanceType& cutval,
