@@ -28,8 +28,6 @@ constexpr float kMaxCellKey = 536870912.0f;  // 2^29
 constexpr std::int64_t kMaxGridPositions = SpacePartition::kMaxGridPositions;
 // Cells of at least this many points are worked on by all threads together.
 constexpr size_t kSharedCellPoints = 65536;
-// Clouds of at least this many points find their points' cells on several threads.
-constexpr size_t kParallelPass1Points = 65536;
 // Largest number of finest voxels along a cell edge.
 constexpr double kMaxVoxelsPerCellEdge = 1048576.0;  // 2^20
 
@@ -387,113 +385,44 @@ bool compute_space_partition(const SpacePartitionParams& params, PointData& clou
         return true;
     }
 
-    // 3. Pass 1: the cell of every point and the number of points per cell. Cells are numbered
-    // in the order of their first point. Blocks of consecutive points are worked on side by
-    // side, each numbering its own cells in that order; the blocks' cells are then numbered
-    // in block order, which is the same numbering.
+    // 3. Pass 1: the cell of every point and the number of points per cell.
     const Vec3f* pts = cloud.points()->data();
-    struct Block
-    {
-        std::vector<CellKey> keys;           // the block's cells, by first point
-        std::vector<size_t> counts;          // points per cell of the block
-        std::vector<std::uint32_t> global;   // the block's cells' numbers
-        size_t failed = std::numeric_limits<size_t>::max();  // the point it stopped at
-        bool too_many = false;
-    };
-    const int blocks = n >= kParallelPass1Points && n < std::numeric_limits<std::uint32_t>::max()
-                           ? std::max(1, std::min(omp_get_max_threads(), 64))
-                           : 1;
-    std::vector<Block> parts(static_cast<size_t>(blocks));
-    std::vector<std::uint32_t> cell_of(n);
-#pragma omp parallel for num_threads(blocks) schedule(static, 1) if (blocks > 1)
-    for (int b = 0; b < blocks; ++b) {
-        Block& part = parts[size_t(b)];
-        const size_t begin = n / size_t(blocks) * size_t(b);
-        const size_t end = b + 1 == blocks ? n : n / size_t(blocks) * size_t(b + 1);
-        absl::flat_hash_map<CellKey, std::uint32_t> local;
-        CellKey last_key{0, 0, 0};
-        std::uint32_t last_cell = 0;
-        for (size_t i = begin; i < end; ++i) {
-            const Vec3f& p = pts[i];
-            float f[3];
-            bool outside = false;
-            for (int a = 0; a < 3; ++a) {
-                f[a] = std::floor(p[a] / c + 0.5f);
-                outside = outside || !(std::abs(f[a]) <= kMaxCellKey);  // also catches NaN and infinity
-            }
-            if (outside) {
-                part.failed = i;
-                break;
-            }
-            const CellKey key{static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2])};
-            // Scans come in capture order, so consecutive points mostly share their cell.
-            if (!(i > begin && key == last_key)) {
-                auto [it, inserted] = local.try_emplace(key, static_cast<std::uint32_t>(part.keys.size()));
-                if (inserted) {
-                    if (part.keys.size() >= std::numeric_limits<std::uint32_t>::max()) {
-                        part.too_many = true;
-                        part.failed = i;
-                        break;
-                    }
-                    part.keys.push_back(key);
-                    part.counts.push_back(0);
-                }
-                last_key = key;
-                last_cell = it->second;
-            }
-            cell_of[i] = last_cell;
-            ++part.counts[last_cell];
-        }
-    }
-    // The progress lines of the points before the first failure, then the failure.
-    size_t done = n;
-    const Block* failure = nullptr;
-    for (const Block& part : parts)
-        if (part.failed != std::numeric_limits<size_t>::max()) {
-            failure = &part;
-            done = part.failed;
-            break;
-        }
-    if (verbose)
-        for (size_t i = 0; i < n && i < done; i += 10000)
-            progress_line("\r\tAllocate voxels(pass 1): ", i, n);
-    if (failure && failure->too_many) {
-        LOG_ERROR("compute_space_partition: too many cells");
-        return false;
-    }
-    if (failure) {
-        const Vec3f& p = pts[failure->failed];
-        LOG_ERROR("compute_space_partition: point {} at ({}, {}, {}) is not finite or too far from the origin",
-                  failure->failed, p[0], p[1], p[2]);
-        return false;
-    }
+    absl::flat_hash_map<CellKey, std::uint32_t> cell_map;
     std::vector<CellKey> keys;         // per cell
     std::vector<size_t> cell_counts;  // per cell
-    if (blocks == 1) {
-        keys.swap(parts[0].keys);
-        cell_counts.swap(parts[0].counts);
-    } else {
-        absl::flat_hash_map<CellKey, std::uint32_t> cell_map;
-        for (Block& part : parts) {
-            part.global.resize(part.keys.size());
-            for (size_t j = 0; j < part.keys.size(); ++j) {
-                auto [it, inserted] = cell_map.try_emplace(part.keys[j], static_cast<std::uint32_t>(keys.size()));
-                if (inserted) {
-                    keys.push_back(part.keys[j]);
-                    cell_counts.push_back(0);
-                }
-                part.global[j] = it->second;
-                cell_counts[it->second] += part.counts[j];
+    std::vector<std::uint32_t> cell_of(n);
+    CellKey last_key{0, 0, 0};
+    std::uint32_t last_cell = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3f& p = pts[i];
+        float f[3];
+        for (int a = 0; a < 3; ++a) {
+            f[a] = std::floor(p[a] / c + 0.5f);
+            if (!(std::abs(f[a]) <= kMaxCellKey)) {  // also catches NaN and infinity
+                LOG_ERROR("compute_space_partition: point {} at ({}, {}, {}) is not finite or too far from the origin",
+                          i, p[0], p[1], p[2]);
+                return false;
             }
         }
-#pragma omp parallel for num_threads(blocks) schedule(static, 1)
-        for (int b = 0; b < blocks; ++b) {
-            const std::uint32_t* global = parts[size_t(b)].global.data();
-            const size_t begin = n / size_t(blocks) * size_t(b);
-            const size_t end = b + 1 == blocks ? n : n / size_t(blocks) * size_t(b + 1);
-            for (size_t i = begin; i < end; ++i)
-                cell_of[i] = global[cell_of[i]];
+        const CellKey key{static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2])};
+        // Scans come in capture order, so consecutive points mostly share their cell.
+        if (!(i > 0 && key == last_key)) {
+            auto [it, inserted] = cell_map.try_emplace(key, static_cast<std::uint32_t>(keys.size()));
+            if (inserted) {
+                if (keys.size() >= std::numeric_limits<std::uint32_t>::max()) {
+                    LOG_ERROR("compute_space_partition: too many cells");
+                    return false;
+                }
+                keys.push_back(key);
+                cell_counts.push_back(0);
+            }
+            last_key = key;
+            last_cell = it->second;
         }
+        cell_of[i] = last_cell;
+        ++cell_counts[last_cell];
+        if (verbose && i % 10000 == 0)
+            progress_line("\r\tAllocate voxels(pass 1): ", i, n);
     }
     const size_t num_cells = keys.size();
 

@@ -486,10 +486,9 @@ TEST(SpacePartitionerTest, LargeCellSharedByThreadsGivesTheOneThreadResult)
     }
 }
 
-// Large clouds find their points' cells on several threads, block by block: cells that come
-// back in later blocks, and cells first met in a later block, must get the numbers of one
-// thread (cell order, the order of the points, the ranges), and a failure must name the first
-// bad point of the cloud.
+// A large cloud's partition does not depend on the thread count: cells that come back late in
+// the cloud, and cells first met near its end, get the numbers of one thread (cell order, the
+// order of the points, the ranges), and a failure names the first bad point of the cloud.
 TEST(SpacePartitionerTest, CellsOfLargeCloudsAreNumberedAsOnOneThread)
 {
     const int threads = omp_get_max_threads();
