@@ -893,42 +893,44 @@ public:
     std::uint64_t& find_or_add(std::uint64_t key, std::uint64_t value, bool& added)
     {
         if (2 * (m_used.size() + 1) > m_keys.size()) grow();
-        const std::size_t mask = m_keys.size() - 1;
-        for (std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);; slot = (slot + 1) & mask) {
-            if (m_keys[slot] == key) {
-                added = false;
-                return m_values[slot];
-            }
-            if (m_keys[slot] == kEmpty) {
-                m_keys[slot] = key;
-                m_values[slot] = value;
-                m_used.push_back(slot);
-                added = true;
-                return m_values[slot];
-            }
+        const std::size_t slot = slot_of(key);
+        added = m_keys[slot] == kEmpty;
+        if (added) {
+            m_keys[slot] = key;
+            m_values[slot] = value;
+            m_used.push_back(slot);
         }
+        return m_values[slot];
     }
 
 private:
+    // The key's slot, or the empty slot where it would go.
+    std::size_t slot_of(std::uint64_t key) const
+    {
+        const std::size_t mask = m_keys.size() - 1;
+        std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);
+        while (m_keys[slot] != key && m_keys[slot] != kEmpty) slot = (slot + 1) & mask;
+        return slot;
+    }
+
     void grow()
     {
-        std::vector<std::uint64_t> keys(m_keys.empty() ? 64 : 2 * m_keys.size(), kEmpty);
-        std::vector<std::uint64_t> values(keys.size());
-        const int shift = 64 - std::countr_zero(keys.size());
-        const std::size_t mask = keys.size() - 1;
+        std::vector<std::uint64_t> keys;
+        std::vector<std::uint64_t> values;
         std::vector<std::size_t> used;
-        used.reserve(m_used.size() + 1);
-        for (const std::size_t old : m_used) {
-            std::size_t slot = std::size_t((m_keys[old] * 0x9E3779B97F4A7C15ull) >> shift);
-            while (keys[slot] != kEmpty) slot = (slot + 1) & mask;
-            keys[slot] = m_keys[old];
-            values[slot] = m_values[old];
-            used.push_back(slot);
+        keys.swap(m_keys);
+        values.swap(m_values);
+        used.swap(m_used);
+        m_keys.assign(keys.empty() ? 64 : 2 * keys.size(), kEmpty);
+        m_values.resize(m_keys.size());
+        m_used.reserve(used.size() + 1);
+        m_shift = 64 - std::countr_zero(m_keys.size());
+        for (const std::size_t old : used) {
+            const std::size_t slot = slot_of(keys[old]);
+            m_keys[slot] = keys[old];
+            m_values[slot] = values[old];
+            m_used.push_back(slot);
         }
-        m_keys.swap(keys);
-        m_values.swap(values);
-        m_used.swap(used);
-        m_shift = shift;
     }
 
     std::vector<std::uint64_t> m_keys;

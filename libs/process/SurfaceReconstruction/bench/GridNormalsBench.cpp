@@ -232,6 +232,14 @@ PointData make_lattice_room()
     return cloud;
 }
 
+// The import's normal parameters, at its 15 mm cells.
+NormalAndClipline lattice_params()
+{
+    NormalAndClipline params;
+    params.set_defaults(0.015);
+    return params;
+}
+
 
 // Mean number of radius hits of the cells' central points (the cell's point nearest to its
 // centre), as the estimator searches them, over every 16th cell in table order (the searches
@@ -282,8 +290,7 @@ void BM_GridNormalsLattice(benchmark::State& state)
 {
     const size_t threads = size_t(state.range(0));
     static const PointData room = make_lattice_room();
-    NormalAndClipline params;
-    params.set_defaults(0.015);
+    NormalAndClipline params = lattice_params();
     static const double mean_hits = lattice_mean_hits(room, params);
     double cpu_total = 0.0, wall_total = 0.0;
     size_t cells = 0, kept = 0;
@@ -321,8 +328,7 @@ void BM_GridNormalsLattice(benchmark::State& state)
 void BM_GridNormalsBuildCells(benchmark::State& state)
 {
     static const PointData room = make_lattice_room();
-    NormalAndClipline params;
-    params.set_defaults(0.015);
+    NormalAndClipline params = lattice_params();
     PointData cloud = room;
     size_t cells = 0;
     for (auto _ : state) {
@@ -474,8 +480,7 @@ namespace {
 void BM_LatticeNeighbourhoods(benchmark::State& state)
 {
     static PointData room = make_lattice_room();
-    NormalAndClipline params;
-    params.set_defaults(0.015);
+    NormalAndClipline params = lattice_params();
     GridNormals estimator(&room, params, nullptr, false);
     estimator.build_cells();
     GridNormals::Workspace workspaces[4];
@@ -491,8 +496,7 @@ void BM_LatticeNeighbourhoods(benchmark::State& state)
 void BM_LatticeRadiusSearch(benchmark::State& state)
 {
     static PointData room = make_lattice_room();
-    NormalAndClipline params;
-    params.set_defaults(0.015);
+    NormalAndClipline params = lattice_params();
     GridNormals estimator(&room, params, nullptr, false);
     estimator.build_cells();
     const std::vector<std::int64_t> central = GridNormalsSearchProbe::central_points(estimator);
@@ -511,8 +515,7 @@ void BM_LatticeRadiusSearch(benchmark::State& state)
 void BM_LatticeSmoothing(benchmark::State& state)
 {
     static PointData room = make_lattice_room();
-    NormalAndClipline params;
-    params.set_defaults(0.015);
+    NormalAndClipline params = lattice_params();
     params.grid_subdivisions = int(state.range(0));
     PointData cloud = room;
     GridNormals estimator(&cloud, params, nullptr, false);
