@@ -169,7 +169,7 @@ CliRun CliTest::run(const std::vector<std::string>& args, const std::map<std::st
                                                    {"KYX_DOWNLOADER_CONFIG", configPath}};
     for (const auto& [k, v] : env)
         childEnv[k] = v;
-    return runCli(args, childEnv, dir.string(), std::chrono::seconds(40));
+    return runCli(args, childEnv, dir.string(), std::chrono::seconds(40), childFileSizeLimit);
 }
 
 CliRun CliTest::runWithCode(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)

@@ -48,6 +48,7 @@ protected:
     std::filesystem::path dir;
     std::unique_ptr<FakeDevice> device;
     std::string configPath;
+    uint64_t childFileSizeLimit = 0; // caps every file the binary writes (0: no cap)
 };
 
 } // namespace KyxTest
