@@ -93,13 +93,17 @@ bool Folder::open(const std::filesystem::path& path, bool create, Folder& out, s
             return false;
         }
     }
-    const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return out.adopt(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), error);
+}
+
+bool Folder::adopt(int fd, std::string& error)
+{
     if (fd < 0) {
         error = reason(errno);
         return false;
     }
-    out = Folder();
-    out.m_fd = fd;
+    closeFd(m_fd);
+    m_fd = fd;
     return true;
 }
 
@@ -113,14 +117,7 @@ bool Folder::openChild(const std::string& name, Folder& out, std::string& error)
         error = reason(errno);
         return false;
     }
-    const int fd = ::openat(m_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        error = reason(errno);
-        return false;
-    }
-    out = Folder();
-    out.m_fd = fd;
-    return true;
+    return out.adopt(::openat(m_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), error);
 }
 
 bool Folder::holdsFolder(const std::string& name) const

@@ -44,6 +44,7 @@ public:
 
 private:
     friend class StagedFile;
+    bool adopt(int fd, std::string& error); // takes fd, or the reason it is -1
     int m_fd = -1;
 };
 

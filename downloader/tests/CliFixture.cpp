@@ -18,6 +18,14 @@ std::string readText(const std::filesystem::path& file)
     return s.str();
 }
 
+std::set<std::string> entries(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
 namespace {
 
 sl::ItemInfo item(uint64_t id, const std::string& uuid, const std::string& started, const std::string& finished,

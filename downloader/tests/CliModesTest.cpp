@@ -425,6 +425,7 @@ TEST_F(CliTest, DownloadFaults)
         std::string result;
         std::string nChunks;
         std::string fileContent; // expected content; "?" = not checked
+        uint64_t fileSizeLimit = 0;  // caps the files the binary writes: a full disk
     };
     const std::string F = target.string();
     MethodFault afterOne;
@@ -433,6 +434,7 @@ TEST_F(CliTest, DownloadFaults)
     afterOne.message = "disk read error";
     MethodFault silentAfterOne;
     silentAfterOne.silentAfter = 1;
+    // Every failure leaves the earlier file at the target as it was, and no partial file.
     const std::vector<Case> cases = {
         {"data longer than chunk_size", [](FakeModel& m, FakeDevice&) { m.chunkPadding = 17; }, "Success", "3", scan},
         // A device fault, not a write failure; nothing of the scan reaches the target.
@@ -454,6 +456,8 @@ TEST_F(CliTest, DownloadFaults)
         // the file already at the target stays as it was.
         {"unknown scan", [](FakeModel& m, FakeDevice&) { m.scans.clear(); }, "Stream failed: scan 11 not found", "0",
          "previous content"},
+        {"disk full", [](FakeModel&, FakeDevice&) {}, "Failed to write scan data to file: " + F, "0",
+         "previous content", 1500},
     };
     for (const Case& c : cases) {
         FakeModel fresh;
@@ -465,13 +469,17 @@ TEST_F(CliTest, DownloadFaults)
             std::ofstream previous(target, std::ios::binary | std::ios::trunc);
             previous << "previous content";
         }
+        childFileSizeLimit = c.fileSizeLimit;
         const CliRun r = runWithCode({"-e", "11", "-w", F});
+        childFileSizeLimit = 0;
         EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
         const std::string resp = readText(target.parent_path() / "KyxHDownloaderCLI_response.json");
+        EXPECT_EQ(entries(target.parent_path()), (std::set<std::string>{"scan.bin", "KyxHDownloaderCLI_response.json"}))
+            << c.name;
         EXPECT_THAT(resp, HasSubstr("  \"result\": \"" + c.result + "\",\n")) << c.name;
         EXPECT_THAT(resp, HasSubstr("  \"n_chunks\": " + c.nChunks)) << c.name;
         if (c.fileContent != "?")
-            EXPECT_EQ(readText(target), c.fileContent) << c.name;
+            EXPECT_TRUE(readText(target) == c.fileContent) << c.name;
         EXPECT_THAT(resp, testing::Not(HasSubstr("inf"))) << c.name;
         EXPECT_THAT(resp, testing::Not(HasSubstr("nan"))) << c.name;
     }

@@ -25,14 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> entries(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.insert(e.path().filename().string());
-    return names;
-}
-
 void writeText(const fs::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
@@ -53,33 +45,7 @@ api::kyx::Tag attachmentTag(FakeModel& m, uint64_t id, const std::string& uuid, 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The peer
-
-TEST_F(CliTest, NoRequestReachesADeviceThatPresentsAnotherCertificate)
-{
-    // Same authority, same name, another key: not the certificate the device published.
-    const TestPki& pki = testPki();
-    FakeDeviceOptions o = deviceOptions();
-    o.serverKeyPem = pki.serverOther.keyPem;
-    o.serverCertPem = pki.serverOther.certPem;
-    startDevice(o);
-    fillStandardModel(device->model());
-    writeConfig();
-
-    CliRun r = runWithCode({"-r", "11"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_THAT(r.out, HasSubstr("Failed to delete scan 11: "));
-    EXPECT_THAT(r.out, HasSubstr("The device presented a certificate other than the one it published"));
-    EXPECT_EQ(responseText(), "{\n\"result\": \"Failure\",\n\"scan_id\": \"11\"\n}\n");
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"-d"}, {"-l"}, {"-e", "11", "-w", "scan.bin"}, {"-t", "11", "-w", "att"}}) {
-        r = runWithCode(args);
-        EXPECT_EQ(r.exitCode, 0) << args[0] << r.err;
-    }
-    EXPECT_TRUE(device->requests().empty()) << "first request: " << device->methodsCalled().front();
-    EXPECT_EQ(device->model().items.size(), 2u) << "the scan was deleted";
-    EXPECT_FALSE(fs::exists(dir / "scan.bin"));
-}
+// The client's own credentials
 
 TEST_F(CliTest, AClientKeyThatDoesNotMatchItsCertificateIsAStartUpError)
 {
@@ -95,67 +61,7 @@ TEST_F(CliTest, AClientKeyThatDoesNotMatchItsCertificateIsAStartUpError)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scan downloads: complete under the final name, or nothing there at all
-
-TEST_F(CliTest, AFailedDownloadLeavesThePreviousFileAndNoPartialFile)
-{
-    startStandardDevice();
-    writeConfig({"idle_timeout_ms = 1500"});
-    const fs::path out = dir / "out";
-    const fs::path target = out / "scan.bin";
-    fs::create_directories(out);
-    MethodFault abort;
-    abort.forceStatus = true;
-    abort.errorAfter = 1;
-    abort.message = "aborted";
-    MethodFault stall;
-    stall.silentAfter = 2;
-    struct Case {
-        const char* name;
-        std::function<void(FakeModel&, FakeDevice&)> setup;
-        std::string result;
-        uint64_t fileSizeLimit = 0;
-    };
-    const std::vector<Case> cases = {
-        {"abort after one message", [&](FakeModel&, FakeDevice& d) { d.setFault("ReadItem", abort); },
-         "Stream failed: aborted"},
-        {"stall", [&](FakeModel&, FakeDevice& d) { d.setFault("ReadItem", stall); },
-         "Stream failed: No data from the device within 1500 ms"},
-        {"short stream", [](FakeModel& m, FakeDevice&) { m.totalSizeExtra = 10; },
-         "Stream failed: received 2500 of 2510 bytes"},
-        {"more data than announced", [](FakeModel& m, FakeDevice&) { m.totalSizeExtra = static_cast<uint64_t>(-10); },
-         "Stream failed: the device sent more than the announced 2490 bytes"},
-        {"chunk size beyond the data", [](FakeModel& m, FakeDevice&) { m.chunkSizeExcess = 5; },
-         "Stream failed: message 1 announces 1005 bytes but carries 1000"},
-        {"disk full", [](FakeModel&, FakeDevice&) {}, "Failed to write scan data to file: " + target.string(), 1500},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeModel fresh;
-        fillStandardModel(fresh);
-        device->model() = fresh;
-        device->setFault("ReadItem", MethodFault{});
-        c.setup(device->model(), *device);
-        writeText(target, "previous content");
-        childFileSizeLimit = c.fileSizeLimit;
-        const CliRun r = runWithCode({"-e", "11", "-w", target.string()});
-        childFileSizeLimit = 0;
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_THAT(readText(out / "KyxHDownloaderCLI_response.json"), HasSubstr("  \"result\": \"" + c.result + "\",\n"));
-        EXPECT_TRUE(readText(target) == "previous content");
-        EXPECT_EQ(entries(out), (std::set<std::string>{"scan.bin", "KyxHDownloaderCLI_response.json"}));
-    }
-
-    // A complete download replaces the previous file.
-    FakeModel fresh;
-    fillStandardModel(fresh);
-    device->model() = fresh;
-    device->setFault("ReadItem", MethodFault{});
-    const CliRun r = runWithCode({"-e", "11", "-w", target.string()});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(readText(target) == fresh.scans["11"].bytes);
-    EXPECT_EQ(entries(out), (std::set<std::string>{"scan.bin", "KyxHDownloaderCLI_response.json"}));
-}
+// Scan downloads: complete under the final name, or nothing there at all (see also DownloadFaults)
 
 TEST_F(CliTest, ADeviceThatGoesAwayMidStreamLeavesNoFile)
 {

@@ -96,7 +96,14 @@ TEST_F(CliTest, ChangedCertificateFailsEveryKindOfCall)
     EXPECT_FALSE(std::filesystem::exists(target)) << "nothing from an unproven peer is written";
 
     r = runWithCode({"-r", "11"});
+    EXPECT_THAT(r.out, testing::AllOf(StartsWith("Failed to delete scan 11: "), HasSubstr(refusal)));
     EXPECT_EQ(responseText(), "{\n\"result\": \"Failure\",\n\"scan_id\": \"11\"\n}\n");
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"-d"}, {"-t", "11", "-w", "att"}})
+        EXPECT_EQ(runWithCode(args).exitCode, 0) << args[0];
+    // The handshake refused the peer: not one request reached it, so the scan is still there.
+    EXPECT_TRUE(device->requests().empty()) << "first request: " << device->methodsCalled().front();
+    EXPECT_EQ(device->model().items.size(), 2u);
 }
 
 TEST_F(CliTest, RealPortsWhenPermitted)
