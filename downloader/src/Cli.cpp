@@ -167,7 +167,7 @@ ResponseWrite writeResponseFile(const std::filesystem::path& file, const std::ve
     platform::StagedFile out;
     if (!platform::Folder::open(file.parent_path(), false, folder, error) || !out.create(folder, file.filename().string(), error))
         return ResponseWrite::NotOpened;
-    if (!out.write(text.data(), text.size(), error) || !out.commit(error))
+    if (!out.write(text.data(), text.size(), error) || !out.commit(error, true))
         return ResponseWrite::NotWritten;
     return ResponseWrite::Written;
 }

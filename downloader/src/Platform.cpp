@@ -178,13 +178,13 @@ bool StagedFile::write(const void* data, size_t size, std::string& error)
     return true;
 }
 
-bool StagedFile::commit(std::string& error)
+bool StagedFile::commit(std::string& error, bool durable)
 {
     if (m_fd < 0) {
         error = "No file";
         return false;
     }
-    bool ok = ::fsync(m_fd) == 0;
+    bool ok = !durable || ::fsync(m_fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(m_fd) != 0 && ok) {
         ok = false;

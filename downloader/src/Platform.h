@@ -60,9 +60,10 @@ public:
     // name is one path component. False with the reason on failure.
     bool create(const Folder& folder, const std::string& name, std::string& error);
     bool write(const void* data, size_t size, std::string& error);
-    // Brings the data to disk, closes the file and puts it in place under its final name,
-    // replacing an earlier file (or link) of that name. False with the reason on failure.
-    bool commit(std::string& error);
+    // Closes the file and puts it in place under its final name, replacing an earlier file (or
+    // link) of that name; with durable set the data is brought to disk first. False with the
+    // reason on failure.
+    bool commit(std::string& error, bool durable = false);
     // Closes and removes the temporary.
     void discard();
 
