@@ -10,7 +10,7 @@
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/GLTexture.h"
-#include "OpenGL/PanoramaImageRenderer.h"
+#include "RenderObjects/PanoramaImageRenderer.h"
 #include "RenderObjects/PanoramaRenderObjects.h"
 #include "Widgets/ImageViewer.h"
 #include "Widgets/QGLViewerWidget.h"

@@ -3,7 +3,7 @@
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QIdControls.h"
 #include "WidgetTestApp.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <QHeaderView>
 #include <QImage>

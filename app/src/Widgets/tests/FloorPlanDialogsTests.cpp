@@ -7,7 +7,7 @@
 #include "Utils/ColorPalette.h"
 #include "Widgets/FloorPlanDialogs.h"
 #include "Widgets/LengthSpinBox.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 

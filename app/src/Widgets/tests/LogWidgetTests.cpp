@@ -6,7 +6,7 @@
 #include "WidgetTestApp.h"
 
 #include "Utils/Logger.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <zip.h>
 

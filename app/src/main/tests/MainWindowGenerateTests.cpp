@@ -19,7 +19,7 @@
 
 #include "ui_OverlayHeightField.h"
 #include "ui_OverlayMeshGeneration.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <QFile>
 #include <QPointer>

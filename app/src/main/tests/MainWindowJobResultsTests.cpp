@@ -9,7 +9,7 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/MeshObjects.h"
 #include "Processing/PointCloudImport.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Processing/Worker.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/AppRenderObjects.h"

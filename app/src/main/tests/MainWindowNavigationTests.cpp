@@ -24,7 +24,7 @@
 #include "Widgets/StatusBar.h"
 #include "Widgets/ViewCubePanel.h"
 #include "main/ModelChecks.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

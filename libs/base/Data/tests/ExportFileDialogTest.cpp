@@ -3,7 +3,7 @@
 #include "Data/DataUi.h"
 #include "Data/ExportFileDialog.h"
 #include "Data/SurfaceElementObject.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "DataTestSupport.h"
 #include "SurfaceElementTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "ScanProject/GeoTag.h"
 #include "ScanProject/ScanManager.h"
 #include "ScanProject/ScanProjectAccessor.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "ScanProjectWidgets/DetailsViewWidget.h"
 
