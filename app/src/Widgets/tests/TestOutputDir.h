@@ -1,23 +1,8 @@
 #pragma once
-// The QApplication of the widget tests (xcb under Xvfb when a display is set), made once.
+// Where the widget tests put their screenshots.
 
-#include "Utils/tests/IsolatedUserFolders.h"
-
-#include <QApplication>
 #include <QDir>
 #include <QString>
-
-inline QApplication* ensureWidgetApp()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    Xol::Testing::isolateUserFolders();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    static int argc = 1;
-    static char name[] = "xol-widget-test";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-}
 
 // The folder for the widget tests' screenshots (the build tree's test-output), made on use.
 inline QString widgetTestOutputDir()
