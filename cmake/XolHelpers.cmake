@@ -51,7 +51,7 @@ set(XOL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 # Our own libraries a target names (Xol...) must exist once every folder is read: a misspelt or
 # missing name stops the configuration instead of being dropped. The check runs at the end of the
 # top-level CMakeLists.txt, so a folder may name a neighbour that is defined after it.
-function(xol_optional_targets out)
+function(xol_checked_targets out)
   set(result)
   foreach(lib ${ARGN})
     if(lib MATCHES "^Xol[A-Za-z0-9]+$")
@@ -84,8 +84,8 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL xol_check_named_targets)
 
 function(xol_add_library target)
   cmake_parse_arguments(A "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  xol_optional_targets(A_PUBLIC_LIBS ${A_PUBLIC_LIBS})
-  xol_optional_targets(A_PRIVATE_LIBS ${A_PRIVATE_LIBS})
+  xol_checked_targets(A_PUBLIC_LIBS ${A_PUBLIC_LIBS})
+  xol_checked_targets(A_PRIVATE_LIBS ${A_PRIVATE_LIBS})
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${XOL_INCLUDE_ROOTS})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
@@ -105,7 +105,7 @@ target_compile_definitions(XolTestMain PRIVATE XOL_TEST_HOME="${XOL_TEST_HOME}"
 
 function(xol_add_tests target)
   cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
-  xol_optional_targets(A_LIBS ${A_LIBS})
+  xol_checked_targets(A_LIBS ${A_LIBS})
   add_executable(${target} ${A_SOURCES})
   target_include_directories(${target} PRIVATE ${XOL_INCLUDE_ROOTS})
   target_link_libraries(${target} PRIVATE ${A_LIBS} XolTestMain GTest::gmock)
@@ -124,7 +124,7 @@ endfunction()
 
 function(xol_add_bench target)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  xol_optional_targets(A_LIBS ${A_LIBS})
+  xol_checked_targets(A_LIBS ${A_LIBS})
   add_executable(${target} ${A_SOURCES})
   target_include_directories(${target} PRIVATE ${XOL_INCLUDE_ROOTS})
   target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark_main)
