@@ -8,6 +8,7 @@
 #include "Data/DataObjects.h"
 #include "Geometry/GLCamera.h"
 #include "Interaction/SceneObserver.h"
+#include "RenderObjects/RenderObjectCollections.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
 #include "Widgets/GetStartedWidget.h"
@@ -217,6 +218,8 @@ TEST(StartupRules, EveryEntryKindIsRegistered)
     ASSERT_EQ(kinds.size(), 10u);
     for (int type : kinds) DataObjects::register_creator(type, nullptr);
     registerObjectKinds();
+    // Drawable entries make their render sets as the window's viewer does.
+    registerRenderObjectFactories();
     for (int type : kinds) {
         SCOPED_TRACE(type);
         ASSERT_TRUE(DataObjects::has_creator(type));
