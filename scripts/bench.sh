@@ -86,10 +86,10 @@ else
   "${RUN[@]}"
 fi
 
-python3 - "$OUT" "$BASELINES/$NAME.json" "$CORES" "$SAVE" <<'EOF'
+python3 - "$OUT" "$BASELINES/$NAME.json" "$CORES" "$SAVE" "$ROOT" <<'EOF'
 import json, os, socket, sys
 
-out, baseline_path, cores, save = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4] == "1"
+out, baseline_path, cores, save, root = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4] == "1", sys.argv[5]
 with open(out) as f:
     run = json.load(f)
 run["context"]["xol_cores"] = cores
@@ -112,7 +112,7 @@ if not now:
     print("bench.sh: the run produced no timings", file=sys.stderr)
     sys.exit(1)
 if not os.path.exists(baseline_path):
-    print(f"bench.sh: no baseline {os.path.relpath(baseline_path)} yet", file=sys.stderr)
+    print(f"bench.sh: no baseline {os.path.relpath(baseline_path, root)} yet", file=sys.stderr)
 else:
     with open(baseline_path) as f:
         base = json.load(f)
@@ -126,11 +126,11 @@ else:
     print(f"{'benchmark':<{width}}  {'baseline':>12}  {'now':>12}  change")
     for name, (value, unit) in now.items():
         if name not in before:
-            print(f"{name:<{width}}  {'-':>12}  {value:>10.3g}{unit:>2}  new")
+            print(f"{name:<{width}}  {'-':>12}  {value:>10.1f}{unit:>3}  new")
             continue
         old, old_unit = before[name]
         change = (value * SCALE[unit]) / (old * SCALE[old_unit]) - 1.0
-        print(f"{name:<{width}}  {old:>10.3g}{old_unit:>2}  {value:>10.3g}{unit:>2}  {change:+.1%}")
+        print(f"{name:<{width}}  {old:>10.1f}{old_unit:>3}  {value:>10.1f}{unit:>3}  {change:+.1%}")
     for name in before:
         if name not in now:
             print(f"{name:<{width}}  (in the baseline, not run)")
@@ -139,5 +139,5 @@ if save:
     with open(baseline_path, "w") as f:
         json.dump(run, f, indent=1)
         f.write("\n")
-    print(f"bench.sh: saved {os.path.relpath(baseline_path)}", file=sys.stderr)
+    print(f"bench.sh: saved {os.path.relpath(baseline_path, root)}", file=sys.stderr)
 EOF
