@@ -517,6 +517,22 @@ inline int floorToInt(float value)
     return float(i) > value ? i - 1 : i;
 }
 
+// The source's depth at texture coordinates (u, v) (v from the top row; the depth's rows run
+// bottom up) for the parallax test: the farthest of the four texels around the point, those a
+// bilinear sample would read. The splats of a scan face the scanner, so a surface seen at a
+// grazing angle turns into a saw of discs whose depth jumps at every disc's edge by more than
+// the test's tolerance; one nearest texel lands on the near side of such a jump for points a
+// fraction of a texel from it, which the source would then drop as hidden. An occluder is
+// nearer over all four texels.
+float paralaxSourceDistance(const float* depth, int dw, int dh, float u, float v)
+{
+    const int x0 = floorToInt(u * float(dw) - 0.5f), y0 = floorToInt((1.0f - v) * float(dh) - 0.5f);
+    const std::size_t xa = std::size_t(std::clamp(x0, 0, dw - 1)), xb = std::size_t(std::clamp(x0 + 1, 0, dw - 1));
+    const std::size_t ya = std::size_t(std::clamp(y0, 0, dh - 1)) * std::size_t(dw);
+    const std::size_t yb = std::size_t(std::clamp(y0 + 1, 0, dh - 1)) * std::size_t(dw);
+    return std::max(std::max(depth[ya + xa], depth[ya + xb]), std::max(depth[yb + xa], depth[yb + xb]));
+}
+
 // A bilinear sample at texture coordinates (u, v) (v from the first row) with repeating
 // edges, as the blend's colour texture gives it: red, green and blue in the first three lanes
 // (0 in the fourth), each lane with the arithmetic of a single channel.
@@ -702,9 +718,7 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                         continue;
                     const float u = block.u[std::size_t(j)], v = block.v[std::size_t(j)];
                     const float pointDistance = block.distance[std::size_t(j)];
-                    const int dx = std::clamp(floorToInt(u * float(dw)), 0, dw - 1);
-                    const int dy = std::clamp(floorToInt((1.0f - v) * float(dh)), 0, dh - 1);
-                    const float sourceDistance = source.depth[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)];
+                    const float sourceDistance = paralaxSourceDistance(source.depth, dw, dh, u, v);
                     const float tolerance =
                         std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
                     if (sourceDistance < pointDistance - tolerance)

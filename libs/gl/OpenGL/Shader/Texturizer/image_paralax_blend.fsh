@@ -64,9 +64,13 @@ void main()
     if (UseSrcStencil != 0 && textureLod(SrcStencilTex, uv, 0.0).r < 0.5)
         discard;
 
-    // Parallax: the source's depth image is stored bottom row first.
+    // Parallax: the source's depth image is stored bottom row first. Its depth there is the
+    // farthest of the four texels around the point: splats facing the scanner turn a surface
+    // at a grazing angle into a saw whose depth jumps at every disc's edge by more than the
+    // tolerance, and one nearest texel would hide points a fraction of a texel from a jump.
     float pointDistance = (SrcModelview * world).z;
-    float sourceDistance = textureLod(SrcDepthTex, vec2(uv.x, 1.0 - uv.y), 0.0).r;
+    vec4 around = textureGather(SrcDepthTex, vec2(uv.x, 1.0 - uv.y), 0);
+    float sourceDistance = max(max(around.x, around.y), max(around.z, around.w));
     float tolerance = max(kAbsoluteTolerance, kRelativeTolerance * pointDistance);
     if (sourceDistance < pointDistance - tolerance)
         discard;
