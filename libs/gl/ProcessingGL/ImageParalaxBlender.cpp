@@ -432,6 +432,7 @@ void ImageParalaxBlender::blend(GLCamera& camera)
             program.set_uniform_float("Borderty", border[1]);
             program.set_uniform_float("BlendMarginx", border[2]);
             program.set_uniform_float("BlendMarginy", border[3]);
+            program.set_uniform_float("RelativeTolerance", paralaxRelativeTolerance());
             if (source.stencilTexture) {
                 source.stencilTexture->bind();
                 program.set_uniform_int("SrcStencilTex", int(source.stencilTexture->unit() - GL_TEXTURE0));
@@ -505,7 +506,8 @@ bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std:
 
 namespace {
 
-// The blend shader's parallax tolerance.
+// The parallax tolerance of the blend (and of its shader): at least this share of the
+// distance, and never less than the absolute part.
 constexpr float kParalaxRelativeTolerance = 0.02f;
 constexpr float kParalaxAbsoluteTolerance = 0.03f;
 
@@ -581,6 +583,11 @@ struct ParalaxBlendBlock
 
 }  // namespace
 
+float ImageParalaxBlender::paralaxRelativeTolerance() const
+{
+    return std::max(kParalaxRelativeTolerance, m_splatRadiusScaling);
+}
+
 void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::vector<float>& depth, ColorImage& color,
                                            BinaryStencil& mask, const BinaryStencil& validDepth) const
 {
@@ -638,6 +645,7 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
     for (int v = 0; v < 256; ++v)
         byteValues[v] = float(v / 255.0);
     std::uint8_t* cells = mask.cells().data();
+    const float relativeTolerance = paralaxRelativeTolerance();
     // Only the sources that may reach a block of the view are visited for its pixels.
     const ParalaxBlocks blocks = paralaxBlocks(depth, w, h, farPlane);
     const ParalaxBlockTest test(camera, w, h);
@@ -719,8 +727,7 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                     const float u = block.u[std::size_t(j)], v = block.v[std::size_t(j)];
                     const float pointDistance = block.distance[std::size_t(j)];
                     const float sourceDistance = paralaxSourceDistance(source.depth, dw, dh, u, v);
-                    const float tolerance =
-                        std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
+                    const float tolerance = std::max(kParalaxAbsoluteTolerance, relativeTolerance * pointDistance);
                     if (sourceDistance < pointDistance - tolerance)
                         continue;   // the source sees something nearer
                     const float rampX = std::clamp(block.rampX[std::size_t(j)], 0.0f, 1.0f);

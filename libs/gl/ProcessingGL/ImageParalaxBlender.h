@@ -99,6 +99,12 @@ public:
     // and getResult() give for the same sources and depth (up to rounding).
     void blendOnProcessor(const GLCamera& camera, const std::vector<float>& depth, ColorImage& color,
                           BinaryStencil& mask, const BinaryStencil& validDepth) const;
+    // The radius of the splats that gave the target and source depths per unit of eye distance
+    // (0, the default: no splats). A surface the splats sample is uncertain by about a disc
+    // radius along a ray, so the parallax test takes a depth difference up to that share of the
+    // distance (and never less than 2 %) for the same surface.
+    void setSplatRadiusScaling(float scaling) { m_splatRadiusScaling = scaling; }
+    float paralaxRelativeTolerance() const;
     // Releases the spare textures.
     void releaseSpareTextures() { m_spares.clear(); }
     std::size_t spareTextureCount() const { return m_spares.size(); }
@@ -152,6 +158,7 @@ private:
     std::vector<float> m_readColors;             // read-back buffers kept between blends
     int m_border = 3;
     int m_blendMargin = 100;
+    float m_splatRadiusScaling = 0.0f;
     bool m_initialized = false;
 };
 

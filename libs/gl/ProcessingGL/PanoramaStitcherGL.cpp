@@ -631,6 +631,8 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     GLCamera& camera = *stitcher.mp_camera;
     blender.clearSourceImages();
     stitcher.mp_splatRenderer->SetRadiusBaseFactor(stitcher.m_visibility.splat_size);
+    // The discs' radius per unit of distance, as rasterizeDepth draws them.
+    blender.setSplatRadiusScaling(float(radiusScaling) * stitcher.mp_splatRenderer->RadiusBaseFactor());
     std::vector<float>& sourceDepth = stitcher.m_sourceDepth;
     const int s = panorama.tile_image_size();
     for (const auto& image : images) {

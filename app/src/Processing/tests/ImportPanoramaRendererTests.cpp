@@ -264,12 +264,13 @@ std::vector<WholeImageScene> wholeImageScenes()
     std::vector<WholeImageScene> scenes;
     // The flat images of the import fixture, 4:3 at the scan origin: the top and bottom bands
     // of the four upright sides come from the up and down images alone, which reach them with
-    // their weakest weights, and the ceiling and floor there are grazing surfaces.
+    // their weakest weights, and the ceiling and floor there are grazing surfaces. The discs
+    // are tens of pixels wide on sides of this size.
     WholeImageScene flat;
     flat.name = "flat_bands";
-    flat.imageWidth = 1000;
-    flat.imageHeight = 750;
-    flat.tile = 256;
+    flat.imageWidth = 2000;
+    flat.imageHeight = 1500;
+    flat.tile = 1024;
     flat.mismatchFraction = 0.001;
     scenes.push_back(flat);
     // A long low room seen by images from beside the scanner, with a pillar and a low box as

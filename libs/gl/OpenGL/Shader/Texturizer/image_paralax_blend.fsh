@@ -36,9 +36,10 @@ in vec2 vTexCoord;
 out vec4 FragColor;
 out vec4 FragStencil;
 
-// Depth differences up to this share of the distance (and at least the absolute part) count
-// as the same surface: splat depths are not exact.
-const float kRelativeTolerance = 0.02;
+// Depth differences up to RelativeTolerance of the distance (and at least the absolute part)
+// count as the same surface: splat depths are not exact, a surface the splats sample is
+// uncertain by about a disc radius along a ray.
+uniform float RelativeTolerance;
 const float kAbsoluteTolerance = 0.03;
 
 void main()
@@ -71,7 +72,7 @@ void main()
     float pointDistance = (SrcModelview * world).z;
     vec4 around = textureGather(SrcDepthTex, vec2(uv.x, 1.0 - uv.y), 0);
     float sourceDistance = max(max(around.x, around.y), max(around.z, around.w));
-    float tolerance = max(kAbsoluteTolerance, kRelativeTolerance * pointDistance);
+    float tolerance = max(kAbsoluteTolerance, RelativeTolerance * pointDistance);
     if (sourceDistance < pointDistance - tolerance)
         discard;
 
