@@ -111,13 +111,8 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
         state.SkipWithError("cannot read the position");
         return;
     }
-    QOffscreenSurface surface;
-    surface.setFormat(QSurfaceFormat::defaultFormat());
-    surface.create();
-    auto context = std::make_shared<OffscreenContext>(&surface, QThread::currentThread());
-    ImportPanoramaRenderer renderer(context);
-    context.reset();
-    renderer.setTileSize(int(state.range(1)));
+    Testing::CurrentThreadPanoramaRenderer own(int(state.range(1)));
+    ImportPanoramaRenderer& renderer = *own.renderer;
     if (state.range(2) != 0)
         renderer.slotProcess(0);
     bool developed = false;

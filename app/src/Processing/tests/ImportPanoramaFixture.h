@@ -21,6 +21,7 @@
 #include "Image/PanoramaImage.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
+#include "Processing/ImportPanoramaRenderer.h"
 #include "Processing/PointCloudImport.h"
 #include "Processing/ScanImport.h"
 #include "Processing/tests/ImportTestSupport.h"
@@ -34,7 +35,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QOffscreenSurface>
 #include <QString>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -258,5 +261,22 @@ inline bool startFixturePositionImport(const QString& trfFile, const QString& pr
     app.data_objects.setActiveDataObject(1, app.data_objects.last()->hash_id(), false);
     return importTasks().tasks.size() == 1 && initProjectFromFirstScan();
 }
+
+// The import's renderer on an offscreen context of the calling thread, with sides of
+// `tileSize` pixels; the renderer goes before its surface.
+struct CurrentThreadPanoramaRenderer
+{
+    QOffscreenSurface surface;
+    std::unique_ptr<ImportPanoramaRenderer> renderer;
+
+    explicit CurrentThreadPanoramaRenderer(int tileSize)
+    {
+        surface.setFormat(QSurfaceFormat::defaultFormat());
+        surface.create();
+        renderer = std::make_unique<ImportPanoramaRenderer>(
+            std::make_shared<OffscreenContext>(&surface, QThread::currentThread()));
+        renderer->setTileSize(tileSize);
+    }
+};
 
 }  // namespace Xol::Testing

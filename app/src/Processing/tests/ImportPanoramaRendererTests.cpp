@@ -343,13 +343,8 @@ TEST_F(ImportPanoramaWholeImage, EveryPixelOfEverySideMatchesASlowReference)
         {
             QuietStdout quiet;
             ASSERT_TRUE(Testing::startFixturePositionImport(project.trfFile, dir.filePath("site.tmf")));
-            QOffscreenSurface surface;
-            surface.setFormat(QSurfaceFormat::defaultFormat());
-            surface.create();
-            auto context = std::make_shared<OffscreenContext>(&surface, QThread::currentThread());
-            ImportPanoramaRenderer renderer(context);
-            context.reset();
-            renderer.setTileSize(scene.tile);
+            Testing::CurrentThreadPanoramaRenderer own(scene.tile);
+            ImportPanoramaRenderer& renderer = *own.renderer;
             renderer.slotProcess(0);
             ASSERT_TRUE(renderer.success());
             image = renderer.image();
