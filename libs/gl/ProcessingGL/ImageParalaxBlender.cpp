@@ -465,7 +465,16 @@ void ImageParalaxBlender::blend(GLCamera& camera)
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std::vector<float>& depth, int depthWidth,
+std::vector<float> ImageParalaxBlender::spareDepth()
+{
+    if (m_spareDepths.empty())
+        return {};
+    std::vector<float> depth = std::move(m_spareDepths.back());
+    m_spareDepths.pop_back();
+    return depth;
+}
+
+bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, std::vector<float> depth, int depthWidth,
                                              int depthHeight, const PinholeIntrinsics& k, const PinholePose& e,
                                              int width, int height)
 {
@@ -483,11 +492,7 @@ bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std:
     }
     ProcessorSource source;
     source.image = &image;
-    if (!m_spareDepths.empty()) {
-        source.depth = std::move(m_spareDepths.back());
-        m_spareDepths.pop_back();
-    }
-    source.depth.assign(depth.begin(), depth.end());
+    source.depth = std::move(depth);
     source.depthWidth = depthWidth;
     source.depthHeight = depthHeight;
     source.width = width;

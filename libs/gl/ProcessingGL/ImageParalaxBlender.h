@@ -90,9 +90,12 @@ public:
     void clearSourceImages();
     // Adds a source of the blend on the processor, like uploadImageTexture (false, with a
     // message, for an image of other than 8 or 32 bits per sample or a depth that does not
-    // fit its size). `image` must outlive the sources.
-    bool addProcessorSource(const ColorImage& image, const std::vector<float>& depth, int depthWidth, int depthHeight,
+    // fit its size). `image` must outlive the sources; the source keeps `depth` (moved in).
+    bool addProcessorSource(const ColorImage& image, std::vector<float> depth, int depthWidth, int depthHeight,
                             const PinholeIntrinsics& k, const PinholePose& e, int width, int height);
+    // The storage of a cleared processor source's depth (empty when there is none), for the
+    // depth of the next source to be written into.
+    std::vector<float> spareDepth();
     std::size_t processorSourceCount() const { return m_processorSources.size(); }
     // The blend of the processor sources into the camera's view with `depth` as target depth
     // (eye distances, OpenGL row order, the far plane for none), with the result that blend()

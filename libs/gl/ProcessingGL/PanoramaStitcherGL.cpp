@@ -647,17 +647,18 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     stitcher.mp_splatRenderer->SetRadiusBaseFactor(stitcher.m_visibility.splat_size);
     // The discs' radius per unit of distance, as rasterizeDepth draws them.
     blender.setSplatRadiusScaling(float(radiusScaling) * stitcher.mp_splatRenderer->RadiusBaseFactor());
-    std::vector<float>& sourceDepth = stitcher.m_sourceDepth;
     const int s = panorama.tile_image_size();
     for (const auto& image : images) {
         if (!image)
             continue;
         const std::array<int, 2> depthSize = sourceDepthSize(*image, s);
-        // The frustum of the whole image, whatever the number of pixels its depth has.
+        // The frustum of the whole image, whatever the number of pixels its depth has; the
+        // depth is drawn into storage the blender keeps and moves into its source.
         stitcher.setCamera(image->intrinsics, image->pose, image->width, image->height);
+        std::vector<float> sourceDepth = blender.spareDepth();
         stitcher.rasterizeDepth(sourceDepth, depthSize[0], depthSize[1]);
         watch.print("resample_to_panorama: render src depth");
-        blender.addProcessorSource(image->image, sourceDepth, depthSize[0], depthSize[1], image->intrinsics,
+        blender.addProcessorSource(image->image, std::move(sourceDepth), depthSize[0], depthSize[1], image->intrinsics,
                                    image->pose, image->width, image->height);
         watch.print("resample_to_panorama: add src image");
     }
