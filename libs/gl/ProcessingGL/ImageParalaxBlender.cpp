@@ -432,6 +432,7 @@ void ImageParalaxBlender::blend(GLCamera& camera)
             program.set_uniform_float("Borderty", border[1]);
             program.set_uniform_float("BlendMarginx", border[2]);
             program.set_uniform_float("BlendMarginy", border[3]);
+            program.set_uniform_float("RelativeTolerance", paralaxRelativeTolerance());
             if (source.stencilTexture) {
                 source.stencilTexture->bind();
                 program.set_uniform_int("SrcStencilTex", int(source.stencilTexture->unit() - GL_TEXTURE0));
@@ -464,7 +465,16 @@ void ImageParalaxBlender::blend(GLCamera& camera)
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std::vector<float>& depth, int depthWidth,
+std::vector<float> ImageParalaxBlender::spareDepth()
+{
+    if (m_spareDepths.empty())
+        return {};
+    std::vector<float> depth = std::move(m_spareDepths.back());
+    m_spareDepths.pop_back();
+    return depth;
+}
+
+bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, std::vector<float> depth, int depthWidth,
                                              int depthHeight, const PinholeIntrinsics& k, const PinholePose& e,
                                              int width, int height)
 {
@@ -482,11 +492,7 @@ bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std:
     }
     ProcessorSource source;
     source.image = &image;
-    if (!m_spareDepths.empty()) {
-        source.depth = std::move(m_spareDepths.back());
-        m_spareDepths.pop_back();
-    }
-    source.depth.assign(depth.begin(), depth.end());
+    source.depth = std::move(depth);
     source.depthWidth = depthWidth;
     source.depthHeight = depthHeight;
     source.width = width;
@@ -505,7 +511,8 @@ bool ImageParalaxBlender::addProcessorSource(const ColorImage& image, const std:
 
 namespace {
 
-// The blend shader's parallax tolerance.
+// The parallax tolerance of the blend (and of its shader): at least this share of the
+// distance, and never less than the absolute part.
 constexpr float kParalaxRelativeTolerance = 0.02f;
 constexpr float kParalaxAbsoluteTolerance = 0.03f;
 
@@ -515,6 +522,22 @@ inline int floorToInt(float value)
 {
     const int i = int(value);
     return float(i) > value ? i - 1 : i;
+}
+
+// The source's depth at texture coordinates (u, v) (v from the top row; the depth's rows run
+// bottom up) for the parallax test: the farthest of the four texels around the point, those a
+// bilinear sample would read. The splats of a scan face the scanner, so a surface seen at a
+// grazing angle turns into a saw of discs whose depth jumps at every disc's edge by more than
+// the test's tolerance; one nearest texel lands on the near side of such a jump for points a
+// fraction of a texel from it, which the source would then drop as hidden. An occluder is
+// nearer over all four texels.
+float paralaxSourceDistance(const float* depth, int dw, int dh, float u, float v)
+{
+    const int x0 = floorToInt(u * float(dw) - 0.5f), y0 = floorToInt((1.0f - v) * float(dh) - 0.5f);
+    const std::size_t xa = std::size_t(std::clamp(x0, 0, dw - 1)), xb = std::size_t(std::clamp(x0 + 1, 0, dw - 1));
+    const std::size_t ya = std::size_t(std::clamp(y0, 0, dh - 1)) * std::size_t(dw);
+    const std::size_t yb = std::size_t(std::clamp(y0 + 1, 0, dh - 1)) * std::size_t(dw);
+    return std::max(std::max(depth[ya + xa], depth[ya + xb]), std::max(depth[yb + xa], depth[yb + xb]));
 }
 
 // A bilinear sample at texture coordinates (u, v) (v from the first row) with repeating
@@ -564,6 +587,11 @@ struct ParalaxBlendBlock
 };
 
 }  // namespace
+
+float ImageParalaxBlender::paralaxRelativeTolerance() const
+{
+    return std::max(kParalaxRelativeTolerance, m_splatRadiusScaling);
+}
 
 void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::vector<float>& depth, ColorImage& color,
                                            BinaryStencil& mask, const BinaryStencil& validDepth) const
@@ -622,6 +650,7 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
     for (int v = 0; v < 256; ++v)
         byteValues[v] = float(v / 255.0);
     std::uint8_t* cells = mask.cells().data();
+    const float relativeTolerance = paralaxRelativeTolerance();
     // Only the sources that may reach a block of the view are visited for its pixels.
     const ParalaxBlocks blocks = paralaxBlocks(depth, w, h, farPlane);
     const ParalaxBlockTest test(camera, w, h);
@@ -702,11 +731,8 @@ void ImageParalaxBlender::blendOnProcessor(const GLCamera& camera, const std::ve
                         continue;
                     const float u = block.u[std::size_t(j)], v = block.v[std::size_t(j)];
                     const float pointDistance = block.distance[std::size_t(j)];
-                    const int dx = std::clamp(floorToInt(u * float(dw)), 0, dw - 1);
-                    const int dy = std::clamp(floorToInt((1.0f - v) * float(dh)), 0, dh - 1);
-                    const float sourceDistance = source.depth[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)];
-                    const float tolerance =
-                        std::max(kParalaxAbsoluteTolerance, kParalaxRelativeTolerance * pointDistance);
+                    const float sourceDistance = paralaxSourceDistance(source.depth, dw, dh, u, v);
+                    const float tolerance = std::max(kParalaxAbsoluteTolerance, relativeTolerance * pointDistance);
                     if (sourceDistance < pointDistance - tolerance)
                         continue;   // the source sees something nearer
                     const float rampX = std::clamp(block.rampX[std::size_t(j)], 0.0f, 1.0f);

@@ -90,15 +90,24 @@ public:
     void clearSourceImages();
     // Adds a source of the blend on the processor, like uploadImageTexture (false, with a
     // message, for an image of other than 8 or 32 bits per sample or a depth that does not
-    // fit its size). `image` must outlive the sources.
-    bool addProcessorSource(const ColorImage& image, const std::vector<float>& depth, int depthWidth, int depthHeight,
+    // fit its size). `image` must outlive the sources; the source keeps `depth` (moved in).
+    bool addProcessorSource(const ColorImage& image, std::vector<float> depth, int depthWidth, int depthHeight,
                             const PinholeIntrinsics& k, const PinholePose& e, int width, int height);
+    // The storage of a cleared processor source's depth (empty when there is none), for the
+    // depth of the next source to be written into.
+    std::vector<float> spareDepth();
     std::size_t processorSourceCount() const { return m_processorSources.size(); }
     // The blend of the processor sources into the camera's view with `depth` as target depth
     // (eye distances, OpenGL row order, the far plane for none), with the result that blend()
     // and getResult() give for the same sources and depth (up to rounding).
     void blendOnProcessor(const GLCamera& camera, const std::vector<float>& depth, ColorImage& color,
                           BinaryStencil& mask, const BinaryStencil& validDepth) const;
+    // The radius of the splats that gave the target and source depths per unit of eye distance
+    // (0, the default: no splats). A surface the splats sample is uncertain by about a disc
+    // radius along a ray, so the parallax test takes a depth difference up to that share of the
+    // distance (and never less than 2 %) for the same surface.
+    void setSplatRadiusScaling(float scaling) { m_splatRadiusScaling = scaling; }
+    float paralaxRelativeTolerance() const;
     // Releases the spare textures.
     void releaseSpareTextures() { m_spares.clear(); }
     std::size_t spareTextureCount() const { return m_spares.size(); }
@@ -152,6 +161,7 @@ private:
     std::vector<float> m_readColors;             // read-back buffers kept between blends
     int m_border = 3;
     int m_blendMargin = 100;
+    float m_splatRadiusScaling = 0.0f;
     bool m_initialized = false;
 };
 

@@ -358,13 +358,26 @@ struct PanoramaInpaintPart
     std::vector<std::int32_t> solved;   // pixels of the box that got a colour
 };
 
-// True for a pixel to inpaint (mask bit 128) of a side n pixels wide.
-bool panoramaToInpaint(const BinaryStencil& mask, int n, int x, int y)
+// Tells the pixels to inpaint (mask bit 128) of a side n pixels wide; a mask of the side's
+// size is read straight from its cells.
+class PanoramaToInpaint
 {
-    return mask.width() == n && mask.height() == n
-               ? (mask.cells()[std::size_t(x) + std::size_t(y) * std::size_t(n)] & 128u) != 0
-               : mask.test(x, y, 128u);
-}
+public:
+    PanoramaToInpaint(const BinaryStencil& mask, int n)
+        : m_mask(mask), m_cells(mask.width() == n && mask.height() == n ? mask.cells().data() : nullptr), m_n(n)
+    {
+    }
+    bool operator()(int x, int y) const
+    {
+        return m_cells ? (m_cells[std::size_t(x) + std::size_t(y) * std::size_t(m_n)] & 128u) != 0
+                       : m_mask.test(x, y, 128u);
+    }
+
+private:
+    const BinaryStencil& m_mask;
+    const std::uint8_t* m_cells;
+    int m_n;
+};
 
 // The side's depth at pixel (x, y) of a side n pixels wide (the depth's rows run bottom up).
 float panoramaInpaintDepth(const std::vector<float>& depth, int n, int x, int y)
@@ -387,7 +400,7 @@ void panoramaInpaintParts(ColorImage& color, const BinaryStencil& mask, std::vec
     // Only the pixels to inpaint hold a part (-1 until the flood reaches them); the others
     // are never read, so the array is not filled and its pages stay untouched there.
     part = std::make_unique_for_overwrite<std::int32_t[]>(std::size_t(n) * std::size_t(n));
-    auto toInpaint = [&](int x, int y) { return panoramaToInpaint(mask, n, x, y); };
+    const PanoramaToInpaint toInpaint(mask, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
             if (toInpaint(x, y))
@@ -452,6 +465,7 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
     part.weights.horizontal.resize(std::size_t(std::max(w - 1, 0)) * std::size_t(h));
     part.weights.vertical.resize(std::size_t(w) * std::size_t(std::max(h - 1, 0)));
     auto depthAt = [&](int x, int y) { return panoramaInpaintDepth(depth, n, x, y); };
+    const PanoramaToInpaint toInpaint(mask, n);
     for (int by = 0; by < h; ++by) {
         const int y = part.y0 + by;
         for (int bx = 0; bx < w; ++bx) {
@@ -463,7 +477,7 @@ void panoramaInpaintBox(PanoramaInpaintPart& part, const std::vector<float>& dep
             if (by + 1 < h)
                 part.weights.vertical[std::size_t(bx) + std::size_t(by) * std::size_t(w)] =
                     panoramaInpaintCoupling(d, depthAt(x, y + 1));
-            if (panoramaToInpaint(mask, n, x, y) && partOf[std::size_t(x) + std::size_t(y) * std::size_t(n)] == id)
+            if (toInpaint(x, y) && partOf[std::size_t(x) + std::size_t(y) * std::size_t(n)] == id)
                 part.labels[std::size_t(bx) + std::size_t(by) * std::size_t(w)] = ImageCompletion::Unknown;
             part.box.set_color(bx, by, color.color_at(x, y));
         }
@@ -631,17 +645,20 @@ bool resample_to_panorama(PanoramaStitcherGL& stitcher, const PanoramaStitcher::
     GLCamera& camera = *stitcher.mp_camera;
     blender.clearSourceImages();
     stitcher.mp_splatRenderer->SetRadiusBaseFactor(stitcher.m_visibility.splat_size);
-    std::vector<float>& sourceDepth = stitcher.m_sourceDepth;
+    // The discs' radius per unit of distance, as rasterizeDepth draws them.
+    blender.setSplatRadiusScaling(float(radiusScaling) * stitcher.mp_splatRenderer->RadiusBaseFactor());
     const int s = panorama.tile_image_size();
     for (const auto& image : images) {
         if (!image)
             continue;
         const std::array<int, 2> depthSize = sourceDepthSize(*image, s);
-        // The frustum of the whole image, whatever the number of pixels its depth has.
+        // The frustum of the whole image, whatever the number of pixels its depth has; the
+        // depth is drawn into storage the blender keeps and moves into its source.
         stitcher.setCamera(image->intrinsics, image->pose, image->width, image->height);
+        std::vector<float> sourceDepth = blender.spareDepth();
         stitcher.rasterizeDepth(sourceDepth, depthSize[0], depthSize[1]);
         watch.print("resample_to_panorama: render src depth");
-        blender.addProcessorSource(image->image, sourceDepth, depthSize[0], depthSize[1], image->intrinsics,
+        blender.addProcessorSource(image->image, std::move(sourceDepth), depthSize[0], depthSize[1], image->intrinsics,
                                    image->pose, image->width, image->height);
         watch.print("resample_to_panorama: add src image");
     }

@@ -86,8 +86,8 @@ public:
     VisibilityParameters m_visibility;
     // The current cloud's points for the depth of its views, rasterised on the processor.
     SplatDepthCloud m_depthCloud;
-    // Depth arrays of the source views and the six sides, kept for the next scan.
-    std::vector<float> m_sourceDepth;
+    // Depth arrays of the six sides, kept for the next scan (the sources' depths stay with
+    // the blender).
     std::array<std::vector<float>, 6> m_sideDepths;
 };
 

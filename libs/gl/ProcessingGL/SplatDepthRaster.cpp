@@ -76,26 +76,13 @@ struct ViewSetup
     float width, height;
     float nearPlane, range;
     bool perspective;
-    // World to clip in one matrix, and a bound on how far its clip coordinates of a point p
-    // may lie from those of mv then p: marginPerCoordinate |p|_1 + marginConstant.
-    float mvp[16];
-    float marginPerCoordinate, marginConstant;
-
-    // True for points whose centre lies outside the clip volume beyond any doubt; the exact
-    // test decides the others.
-    bool clearlyOutside(const Vec3f& v) const
-    {
-        const float margin =
-            marginPerCoordinate * (std::abs(v[0]) + std::abs(v[1]) + std::abs(v[2])) + marginConstant;
-        const float w = mvp[3] * v[0] + mvp[7] * v[1] + mvp[11] * v[2] + mvp[15];
-        if (w < -margin)
-            return true;
-        const float limit = w + 2.0f * margin;
-        for (int r = 0; r < 3; ++r)
-            if (std::abs(mvp[r] * v[0] + mvp[4 + r] * v[1] + mvp[8 + r] * v[2] + mvp[12 + r]) > limit)
-                return true;
-        return false;
-    }
+    // A centre beyond outsideX (in units of w) lies more pixels outside the view than the
+    // largest footprint's half width. A disc of radius r centred at eye point e reaches the
+    // view only where |x_clip(e)| <= w(e) + r reachX (|y_clip(e)| likewise): the footprint's
+    // half width in clip units is at most r (|x row| + |x_clip / w| |w row|) with the lengths
+    // of the projection's rows over the eye axes, and |x_clip / w| at most outsideX.
+    float reachX, reachY;
+    float outsideX, outsideY;
 
     Vec3f linear(const Vec3f& v) const
     {
@@ -120,6 +107,11 @@ struct ViewSetup
     }
 };
 
+// The widest footprint in pixels, as the point size of the programs is bounded.
+constexpr float kLargestSplat = 2048.0f;
+// The farthest a drawn disc's centre lies from the view's middle, in halves of the view.
+constexpr float kSplatCentreOutside = 1.25f;
+
 // std::floor as an int, without the library call the baseline instruction set makes of it.
 inline int floorOfSplatCoordinate(float value)
 {
@@ -131,19 +123,22 @@ inline int floorOfSplatCoordinate(float value)
 bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::size_t i, SplatFootprint& out)
 {
     const Vec3f& position = cloud.positions[i];
-    if (view.clearlyOutside(position))
-        return false;
     const Vec3f eye = view.linear(position) + Vec3f(view.mv[12], view.mv[13], view.mv[14]);
     const std::array<float, 4> clip = view.project(eye, 1.0f);
-    // A point is drawn when its centre lies inside the clip volume.
-    if (!(clip[3] > 0.0f) || std::abs(clip[0]) > clip[3] || std::abs(clip[1]) > clip[3] || std::abs(clip[2]) > clip[3])
+    // A point is drawn when its centre lies in front of the camera between the near and far
+    // planes and its disc reaches into the view: the discs just outside a view's edge cover
+    // its edge pixels as they cover those of the view beside it.
+    if (!(clip[3] > 0.0f) || std::abs(clip[2]) > clip[3])
+        return false;
+    float radius = cloud.radiusBaseFactor;
+    if (cloud.radiusDistanceScaling > 0.0f)
+        radius *= cloud.radiusDistanceScaling * eye.norm();
+    if (std::abs(clip[0]) > std::min(clip[3] + radius * view.reachX, clip[3] * view.outsideX) ||
+        std::abs(clip[1]) > std::min(clip[3] + radius * view.reachY, clip[3] * view.outsideY))
         return false;
     const Vec3f normal = normalTable()[cloud.normals[i]];
     const Vec3f t1 = any_orthogonal(normal);
     const Vec3f t2 = normal % t1;
-    float radius = cloud.radiusBaseFactor;
-    if (cloud.radiusDistanceScaling > 0.0f)
-        radius *= cloud.radiusDistanceScaling * eye.norm();
     Vec3f axis1 = radius * view.linear(t1);
     Vec3f axis2 = radius * view.linear(t2);
     if (cloud.backfaceCulling) {
@@ -166,7 +161,7 @@ bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::si
         return false;
     const float extentX = std::sqrt(s1[0] * s1[0] + s2[0] * s2[0]);
     const float extentY = std::sqrt(s1[1] * s1[1] + s2[1] * s2[1]);
-    const float size = std::clamp(2.0f * std::max(extentX, extentY) + 1.0f, 1.0f, 2048.0f);
+    const float size = std::clamp(2.0f * std::max(extentX, extentY) + 1.0f, 1.0f, kLargestSplat);
     out.cx = (clip[0] / clip[3] * 0.5f + 0.5f) * view.width;
     out.cy = (clip[1] / clip[3] * 0.5f + 0.5f) * view.height;
     // The inverse of the axes' pixel matrix (columns s1, s2).
@@ -181,7 +176,8 @@ bool splatFootprint(const SplatDepthCloud& cloud, const ViewSetup& view, std::si
     out.gy = (axis1[2] * out.m01 + axis2[2] * out.m11) * toDepth;
     // Pixel centres inside both the point's square and the disc's bounding box.
     const float halfX = std::min(0.5f * size, extentX), halfY = std::min(0.5f * size, extentY);
-    // The centre lies inside the view, so these stay well inside the int range.
+    // The centre lies at most outsideX (outsideY) view halves from the middle, so these stay
+    // well inside the int range.
     out.x0 = std::max(0, -floorOfSplatCoordinate(-(out.cx - halfX - 0.5f)));
     out.x1 = std::min(int(view.width) - 1, floorOfSplatCoordinate(out.cx + halfX - 0.5f));
     out.y0 = std::max(0, -floorOfSplatCoordinate(-(out.cy - halfY - 0.5f)));
@@ -369,22 +365,17 @@ void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, co
     setup.nearPlane = nearPlane;
     setup.range = farPlane - nearPlane;
     setup.perspective = setup.p[11] != 0.0f;
-    double largestProjection = 0.0, largestRotation = 0.0, largestTranslation = 0.0;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            double value = 0.0;
-            for (int k = 0; k < 4; ++k)
-                value += double(projection(r, k)) * double(view(k, c));
-            setup.mvp[c * 4 + r] = float(value);
-            largestProjection = std::max(largestProjection, std::abs(double(projection(r, c))));
-            if (r < 3)
-                (c < 3 ? largestRotation : largestTranslation) =
-                    std::max(c < 3 ? largestRotation : largestTranslation, std::abs(double(view(r, c))));
-        }
-    // The rounding of either way stays below a hundred float epsilons of these sums; the
-    // margin is far wider.
-    setup.marginPerCoordinate = float(1e-4 * largestProjection * largestRotation);
-    setup.marginConstant = float(1e-4 * largestProjection * (largestTranslation + 1.0));
+    auto rowLength = [&](int r) {
+        return float(std::sqrt(projection(r, 0) * projection(r, 0) + projection(r, 1) * projection(r, 1) +
+                               projection(r, 2) * projection(r, 2)));
+    };
+    // Half the widest footprint and a pixel beyond the view's edge, in units of w, and no
+    // farther than a quarter of the view's half beyond it: the footprint is the disc through
+    // the projection linearised at its centre, which holds near the view only.
+    setup.outsideX = std::min(1.0f + (kLargestSplat + 2.0f) / setup.width, kSplatCentreOutside);
+    setup.outsideY = std::min(1.0f + (kLargestSplat + 2.0f) / setup.height, kSplatCentreOutside);
+    setup.reachX = rowLength(0) + setup.outsideX * rowLength(3);
+    setup.reachY = rowLength(1) + setup.outsideY * rowLength(3);
     normalTable();
 
     // Every thread takes chunks of points. Small discs, as dense clouds give them, it draws at

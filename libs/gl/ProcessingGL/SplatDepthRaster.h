@@ -37,7 +37,10 @@ struct SplatDepthCloud
 // Fills `depth` with width x height values, OpenGL row order (row 0 at the bottom): the eye
 // distance near + (far - near) * d of the nearest disc per pixel centre with d the linear depth
 // clamped into [0, 1], `farPlane` where no disc is seen. `view` and `projection` are the
-// camera's matrices (world to eye, eye to clip).
+// camera's matrices (world to eye, eye to clip). Unlike the program, which drops a point whose
+// centre lies outside the view, a disc centred up to an eighth of the view beyond its edges is
+// drawn where it reaches into it, so the edge pixels see the discs their neighbours across the
+// edge would see.
 void rasterizeSplatDepth(const SplatDepthCloud& cloud, const Matrix4x4& view, const Matrix4x4& projection,
                          int width, int height, float nearPlane, float farPlane, std::vector<float>& depth);
 

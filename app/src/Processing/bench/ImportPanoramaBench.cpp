@@ -103,27 +103,16 @@ void BM_ImportPanoramaOnePosition(benchmark::State& state)
         Logging::set_verbosity(1);
     else
         quiet = std::make_unique<ImportPanoramaBenchQuiet>();
-    if (!dir.isValid() || !project.write(dir.filePath("reg"), {position}) ||
-        !Testing::startImportProject(dir.filePath("site.tmf"))) {
+    if (!dir.isValid() || !project.write(dir.filePath("reg"), {position})) {
         state.SkipWithError("cannot write the registration project");
         return;
     }
-    importParameters().inputFiles = {project.trfFile};
-    createImportTasks(importTasks());
-    AppData& app = AppData::instance();
-    app.data_objects.add(app.data_objects.createObject(1));
-    app.data_objects.setActiveDataObject(1, app.data_objects.last()->hash_id(), false);
-    if (importTasks().tasks.size() != 1 || !initProjectFromFirstScan()) {
+    if (!Testing::startFixturePositionImport(project.trfFile, dir.filePath("site.tmf"))) {
         state.SkipWithError("cannot read the position");
         return;
     }
-    QOffscreenSurface surface;
-    surface.setFormat(QSurfaceFormat::defaultFormat());
-    surface.create();
-    auto context = std::make_shared<OffscreenContext>(&surface, QThread::currentThread());
-    ImportPanoramaRenderer renderer(context);
-    context.reset();
-    renderer.setTileSize(int(state.range(1)));
+    Testing::CurrentThreadPanoramaRenderer own(int(state.range(1)));
+    ImportPanoramaRenderer& renderer = *own.renderer;
     if (state.range(2) != 0)
         renderer.slotProcess(0);
     bool developed = false;

@@ -13,12 +13,18 @@
 // developed from them shows that colour on the cube side facing the same way. Panoramic
 // images are tiny cube maps with or without their GL data file.
 
+#include "Data/AppData.h"
+#include "Data/DataObjects.h"
 #include "File/JsonFile.h"
 #include "Geometry/VariantEntryMap.h"
 #include "Geometry/Matrix4x4.h"
 #include "Image/PanoramaImage.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
+#include "Processing/ImportPanoramaRenderer.h"
+#include "Processing/PointCloudImport.h"
+#include "Processing/ScanImport.h"
+#include "Processing/tests/ImportTestSupport.h"
 #include "ProcessingGL/tests/PanoramaRoomScene.h"
 #include "Utils/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
@@ -29,10 +35,13 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QOffscreenSurface>
 #include <QString>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,13 +77,21 @@ struct ImportPanoramaProject
     QString dataFolder;
     int imageSize = 48;    // image width
     int imageHeight = 0;   // 0: square images
+    // The scene: the scan's walls (and boxes) and, with sceneImages, what the images show.
+    PanoramaRoom room;
+    double scanSpacing = 0.08;
+    // Where the six images are taken (scan frame; all at the scan origin unless set), and
+    // whether they show the room as seen from there (linear colours, 8 bits) instead of the
+    // flat colours.
+    std::array<Vec3d, 6> imageCentres = atScanOrigin();
+    bool sceneImages = false;
 
     static std::vector<double> rowMajor(const Matrix4x4& m) { return RegistrationProjectFixture::row_major(m); }
     static QJsonObject mapJson(const VariantEntryMap& map) { return RegistrationProjectFixture::map_json(map); }
 
     // World (scan frame) to camera (x right, y down, z forward) of the image looking along
-    // cube side `side`, placed at the scan origin.
-    static Matrix4x4 imageMounting(int side)
+    // cube side `side`, placed at `centre`.
+    static Matrix4x4 imageMounting(int side, const Vec3d& centre = Vec3d(0, 0, 0))
     {
         static const std::array<Vec3d, 6> forward{Vec3d(1, 0, 0), Vec3d(-1, 0, 0), Vec3d(0, 1, 0),
                                                   Vec3d(0, -1, 0), Vec3d(0, 0, 1), Vec3d(0, 0, -1)};
@@ -87,6 +104,9 @@ struct ImportPanoramaProject
             m(1, c) = y[c];
             m(2, c) = z[c];
         }
+        m(0, 3) = -(x | centre);
+        m(1, 3) = -(y | centre);
+        m(2, 3) = -(z | centre);
         return m;
     }
 
@@ -111,7 +131,31 @@ struct ImportPanoramaProject
                QString::fromStdString(pano.name) + ".pano";
     }
 
+    static std::array<Vec3d, 6> atScanOrigin()
+    {
+        std::array<Vec3d, 6> centres;
+        centres.fill(Vec3d(0.0, 0.0, 0.0));
+        return centres;
+    }
+
     int height() const { return imageHeight > 0 ? imageHeight : imageSize; }
+    // The images cover a little more than a quarter turn, so neighbouring views overlap.
+    double focalLength() const { return 0.42 * imageSize; }
+
+    // The room as image `side` sees it, each pixel the colour along its centre's ray.
+    void drawScene(QImage& image, int side) const
+    {
+        const Matrix4x4 m = imageMounting(side, imageCentres[std::size_t(side)]);
+        const Vec3d x(m(0, 0), m(0, 1), m(0, 2)), y(m(1, 0), m(1, 1), m(1, 2)), z(m(2, 0), m(2, 1), m(2, 2));
+        const double f = focalLength(), cx = 0.5 * (imageSize - 1), cy = 0.5 * (height() - 1);
+        for (int py = 0; py < height(); ++py)
+            for (int px = 0; px < imageSize; ++px) {
+                const Vec3d ray = x * ((px - cx) / f) + y * ((py - cy) / f) + z;
+                const Vec3f c = room.colorAlong(imageCentres[std::size_t(side)], ray.normalized());
+                image.setPixelColor(px, py, QColor(int(std::lround(c[0] * 255.0f)), int(std::lround(c[1] * 255.0f)),
+                                                   int(std::lround(c[2] * 255.0f))));
+            }
+    }
 
     bool write(const QString& rootFolder, const std::vector<FixturePosition>& positions)
     {
@@ -124,8 +168,7 @@ struct ImportPanoramaProject
             if (!trf.open(QIODevice::WriteOnly) || trf.write(R"({"CleanupFiles": [], "DataObjects": []})") < 0)
                 return false;
         }
-        const PanoramaRoom room;
-        const std::shared_ptr<PointData> walls = room.scan(0.08);
+        const std::shared_ptr<PointData> walls = room.scan(scanSpacing);
         QJsonArray positionArray;
         for (const FixturePosition& p : positions) {
             const QString folder = QString::fromStdString(p.folder());
@@ -158,13 +201,15 @@ struct ImportPanoramaProject
                     const std::string name = "img_" + PanoramaImage::side_name(side).toStdString();
                     QImage flat(imageSize, height(), QImage::Format_RGB888);
                     flat.fill(kFlatSideColours[std::size_t(side)]);
+                    if (sceneImages)
+                        drawScene(flat, side);
                     if (!flat.save(imageFolder + "/" + QString::fromStdString(name) + ".png"))
                         return false;
                     VariantEntryMap h;
                     h.set_name(name);
                     h.set_string("suffix", "png");
                     h.set_int("cameraId", 0);
-                    const auto mounting = rowMajor(imageMounting(side));
+                    const auto mounting = rowMajor(imageMounting(side, imageCentres[std::size_t(side)]));
                     h.set_double_vector("mounting", mounting.data(), 16);
                     images.append(QJsonObject{{"ImageHeader", mapJson(h)}, {"Layers", QJsonArray{}}});
                 }
@@ -184,8 +229,7 @@ struct ImportPanoramaProject
         }
         VariantEntryMap project;
         project.set_name("Site");
-        // The images cover a little more than a quarter turn, so neighbouring views overlap.
-        const double f = 0.42 * imageSize;
+        const double f = focalLength();
         const QJsonObject camera{{"version", 0},
                                  {"name", "Flat"},
                                  {"hash", "cam0"},
@@ -200,6 +244,38 @@ struct ImportPanoramaProject
                                {"Cameras", QJsonArray{camera}},
                                {"ScanPositions", positionArray}};
         return saveJsonRoot(dataFolder + "/ScanProject.json", json, JsonText);
+    }
+};
+
+// A fresh project at `projectFile` whose one import task is the first position of the
+// project written at `trfFile`, with that scan read as the import reads its first one: the
+// renderer's slotProcess(0) then develops the position's panorama. False when not.
+inline bool startFixturePositionImport(const QString& trfFile, const QString& projectFile)
+{
+    if (!startImportProject(projectFile))
+        return false;
+    importParameters().inputFiles = {trfFile};
+    createImportTasks(importTasks());
+    AppData& app = AppData::instance();
+    app.data_objects.add(app.data_objects.createObject(1));
+    app.data_objects.setActiveDataObject(1, app.data_objects.last()->hash_id(), false);
+    return importTasks().tasks.size() == 1 && initProjectFromFirstScan();
+}
+
+// The import's renderer on an offscreen context of the calling thread, with sides of
+// `tileSize` pixels; the renderer goes before its surface.
+struct CurrentThreadPanoramaRenderer
+{
+    QOffscreenSurface surface;
+    std::unique_ptr<ImportPanoramaRenderer> renderer;
+
+    explicit CurrentThreadPanoramaRenderer(int tileSize)
+    {
+        surface.setFormat(QSurfaceFormat::defaultFormat());
+        surface.create();
+        renderer = std::make_unique<ImportPanoramaRenderer>(
+            std::make_shared<OffscreenContext>(&surface, QThread::currentThread()));
+        renderer->setTileSize(tileSize);
     }
 };
 

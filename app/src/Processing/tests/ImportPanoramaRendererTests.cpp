@@ -33,7 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +47,7 @@ namespace {
 using Testing::FixturePosition;
 using Testing::ImportPanoramaProject;
 using Testing::kFlatSideColours;
+using Testing::PanoramaRoom;
 using Testing::QuietStdout;
 
 // The index of the fixture colour nearest to `c` (8-bit channels).
@@ -146,6 +149,263 @@ TEST_F(ImportPanoramaRendererGL, DevelopsTheImagesOfARegistrationPositionOnTheJo
         for (int y = 12; y <= 20; y += 4)
             for (int x = 12; x <= 20; x += 4) ++votes[nearestFlatColour(colour.color_at(x, y) * 255.0f)];
         EXPECT_EQ(votes[side], 9) << "colour at centre " << colour.color_at(16, 16);
+    }
+}
+
+// The whole-image check: a position's resampled sides against a slow reference of our own,
+// computed pixel by pixel from the scene itself. The reference casts each side pixel's ray
+// into the room for its surface point, then for every image: whether the point projects
+// inside the image (outside its border of 3 pixels), whether the image's own ray to the
+// point meets nothing nearer, and the image's weight (the product of the distances to the
+// border over the blend margin of 100 pixels, each at most 1, at least 1e-4 in all). A pixel
+// without surface is empty; a surface no image sees is to be inpainted; every other pixel
+// has the weighted mean of the images' colours there.
+struct WholeImageReference
+{
+    enum State : std::uint8_t { Empty, Inpainted, Covered };
+    std::vector<State> state;
+    std::vector<Vec3f> color;
+};
+
+// The six images as the resampling reads them: 8-bit files taken for linear colours.
+std::vector<ColorImage> referenceImages(const ImportPanoramaProject& project, const FixturePosition& position)
+{
+    std::vector<ColorImage> images;
+    for (int side = 0; side < 6; ++side) {
+        ColorImage image(8, 0);
+        const QString file = project.dataFolder + "/Images/0_Layers/" + QString::fromStdString(position.folder()) +
+                             "/img_" + PanoramaImage::side_name(side) + ".png";
+        EXPECT_TRUE(image.load(file)) << file.toStdString();
+        if (image.color_space() == 0)
+            image.set_color_space(1);
+        images.push_back(std::move(image));
+    }
+    return images;
+}
+
+WholeImageReference referenceSide(const ImportPanoramaProject& project, const std::vector<ColorImage>& images,
+                                  const PanoramaImage& layout, int side)
+{
+    const int n = layout.tile_image_size();
+    PinholeIntrinsics k;
+    PinholePose e;
+    layout.side_camera(side, k, e, 1.0, 1000.0);
+    // Camera axes as rows of e; the side's centre is the scan origin.
+    const Vec3d ax(e[0], e[1], e[2]), ay(e[4], e[5], e[6]), az(e[8], e[9], e[10]);
+    const Vec3d origin = -(ax * e[3] + ay * e[7] + az * e[11]);
+    const double w = project.imageSize, h = project.height(), f = project.focalLength();
+    const double cx = 0.5 * (w - 1.0), cy = 0.5 * (h - 1.0);
+    WholeImageReference out;
+    out.state.assign(std::size_t(n) * std::size_t(n), WholeImageReference::Empty);
+    out.color.assign(out.state.size(), Vec3f(0.0f, 0.0f, 0.0f));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const Vec3d ray = (ax * ((x - k[2]) / k[0]) + ay * ((y - k[5]) / k[4]) + az).normalized();
+            double distance = 0.0;
+            Vec3f surface;
+            if (!project.room.firstHit(origin, ray, distance, surface))
+                continue;
+            const Vec3d point = origin + distance * ray;
+            Vec3d sum(0.0, 0.0, 0.0);
+            double weights = 0.0;
+            for (int s = 0; s < 6; ++s) {
+                const Matrix4x4 m = ImportPanoramaProject::imageMounting(s, project.imageCentres[std::size_t(s)]);
+                const Vec3d c = m.transform_point(point);
+                if (!(c[2] > 1e-9))
+                    continue;
+                // Texture coordinates of the point in the image, and how far inside it lies.
+                const double u = (f * c[0] / c[2] + cx + 0.5) / w, v = (f * c[1] / c[2] + cy + 0.5) / h;
+                const double bx = 3.0 / w, by = 3.0 / h;
+                const double insideX = std::min(u - bx, 1.0 - bx - u), insideY = std::min(v - by, 1.0 - by - v);
+                if (!(insideX > 0.0 && insideY > 0.0))
+                    continue;
+                const Vec3d centre = project.imageCentres[std::size_t(s)];
+                const double toPoint = (point - centre).norm();
+                double seen = 0.0;
+                Vec3f unused;
+                if (project.room.firstHit(centre, (point - centre) / toPoint, seen, unused) &&
+                    seen < toPoint - 1e-3 * (1.0 + toPoint))
+                    continue;   // something nearer hides the point from the image
+                const double weight = std::max(std::clamp(insideX / (100.0 / w), 0.0, 1.0) *
+                                                   std::clamp(insideY / (100.0 / h), 0.0, 1.0),
+                                               1e-4);
+                // Bilinear between the pixel centres, as a texture sample.
+                const Vec3f colour = images[std::size_t(s)].interpolate(u * w - 0.5, v * h - 0.5);
+                sum += weight * Vec3d(colour[0], colour[1], colour[2]);
+                weights += weight;
+            }
+            const std::size_t i = std::size_t(y) * std::size_t(n) + std::size_t(x);
+            if (weights > 0.0) {
+                out.state[i] = WholeImageReference::Covered;
+                out.color[i] = Vec3f(float(sum[0] / weights), float(sum[1] / weights), float(sum[2] / weights));
+            } else {
+                out.state[i] = WholeImageReference::Inpainted;
+            }
+        }
+    return out;
+}
+
+struct WholeImageScene
+{
+    std::string name;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    int tile = 0;
+    PanoramaRoom room;
+    std::array<Vec3d, 6> imageCentres = ImportPanoramaProject::atScanOrigin();
+    bool sceneImages = false;
+    // Most pixels of a side that may differ from the reference: where the scan's discs and the
+    // room's planes disagree about an occluding edge by a pixel or two.
+    double mismatchFraction = 0.0;
+};
+
+std::vector<WholeImageScene> wholeImageScenes()
+{
+    std::vector<WholeImageScene> scenes;
+    // The flat images of the import fixture, 4:3 at the scan origin: the top and bottom bands
+    // of the four upright sides come from the up and down images alone, which reach them with
+    // their weakest weights, and the ceiling and floor there are grazing surfaces. The discs
+    // are tens of pixels wide on sides of this size.
+    WholeImageScene flat;
+    flat.name = "flat_bands";
+    flat.imageWidth = 2000;
+    flat.imageHeight = 1500;
+    flat.tile = 1024;
+    flat.mismatchFraction = 0.001;
+    scenes.push_back(flat);
+    // A long low room seen by images from beside the scanner, with a pillar and a low box as
+    // occluders: the images see past their edges what the scanner does not, and the floor and
+    // ceiling run out to grazing angles.
+    WholeImageScene room;
+    room.name = "room_occluders";
+    room.imageWidth = 800;
+    room.imageHeight = 600;
+    room.tile = 192;
+    room.room.lo = Vec3d(-5.0, -2.0, -1.2);
+    room.room.hi = Vec3d(3.0, 2.5, 1.0);
+    room.room.boxes = {{Vec3d(1.0, 0.6, -1.2), Vec3d(1.4, 1.0, 1.0), Vec3f(0.2f, 0.7f, 0.9f)},
+                       {Vec3d(-2.2, -1.0, -1.2), Vec3d(-1.6, -0.4, -0.5), Vec3f(0.9f, 0.5f, 0.2f)}};
+    room.imageCentres = {Vec3d(0.15, 0.1, 0.05), Vec3d(-0.15, 0.1, 0.0), Vec3d(0.1, 0.2, -0.05),
+                         Vec3d(0.0, -0.2, 0.05), Vec3d(-0.1, 0.0, 0.15),  Vec3d(0.1, -0.1, -0.15)};
+    room.sceneImages = true;
+    room.mismatchFraction = 0.02;
+    scenes.push_back(room);
+    return scenes;
+}
+
+// Saves the resampled side, the reference and the mismatches (white) as PNG files.
+void saveWholeImageSides(const QString& folder, int side, const ColorImage& colour, const WholeImageReference& ref,
+                         const std::vector<std::uint8_t>& mismatch)
+{
+    QDir().mkpath(folder);
+    const int n = colour.width();
+    QImage resampled(n, n, QImage::Format_RGB888), reference(n, n, QImage::Format_RGB888),
+        wrong(n, n, QImage::Format_Grayscale8);
+    auto toColor = [](const Vec3f& c) {
+        return QColor::fromRgbF(std::clamp(c[0], 0.0f, 1.0f), std::clamp(c[1], 0.0f, 1.0f), std::clamp(c[2], 0.0f, 1.0f));
+    };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(n) + std::size_t(x);
+            // Pixels to inpaint are green in the reference.
+            reference.setPixelColor(
+                x, y, toColor(ref.state[i] == WholeImageReference::Inpainted ? Vec3f(0.0f, 1.0f, 0.0f) : ref.color[i]));
+            resampled.setPixelColor(x, y, toColor(colour.color_at(x, y)));
+            wrong.setPixelColor(x, y, mismatch[i] ? QColor(Qt::white) : QColor(Qt::black));
+        }
+    const QString base = folder + "/side" + QString::number(side);
+    resampled.save(base + "_resampled.png");
+    reference.save(base + "_reference.png");
+    wrong.save(base + "_mismatch.png");
+}
+
+class ImportPanoramaWholeImage : public ImportPanoramaRendererGL
+{
+};
+
+TEST_F(ImportPanoramaWholeImage, EveryPixelOfEverySideMatchesASlowReference)
+{
+    Testing::ensureGuiApplication();
+    for (const WholeImageScene& scene : wholeImageScenes()) {
+        SCOPED_TRACE(scene.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ImportPanoramaProject project;
+        project.imageSize = scene.imageWidth;
+        project.imageHeight = scene.imageHeight;
+        project.room = scene.room;
+        project.imageCentres = scene.imageCentres;
+        project.sceneImages = scene.sceneImages;
+        FixturePosition position{"Pos0", "Aa11Bb22"};
+        position.withImages = true;
+        ASSERT_TRUE(project.write(dir.filePath("reg"), {position}));
+        std::shared_ptr<PanoramaImage> image;
+        {
+            QuietStdout quiet;
+            ASSERT_TRUE(Testing::startFixturePositionImport(project.trfFile, dir.filePath("site.tmf")));
+            Testing::CurrentThreadPanoramaRenderer own(scene.tile);
+            ImportPanoramaRenderer& renderer = *own.renderer;
+            renderer.slotProcess(0);
+            ASSERT_TRUE(renderer.success());
+            image = renderer.image();
+            renderer.finish();
+        }
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->tiles.size(), 6u);
+        const int n = image->tile_image_size();
+        ASSERT_EQ(n, scene.tile);
+        const std::vector<ColorImage> images = referenceImages(project, position);
+        const QString out = QStringLiteral(XOL_TEST_OUTPUT_DIR) + "/import_panorama_whole/" +
+                            QString::fromStdString(scene.name);
+        for (int side = 0; side < 6; ++side) {
+            SCOPED_TRACE("side " + std::to_string(side));
+            const PanoramaImage::Tile& tile = *image->tiles[std::size_t(side)];
+            ASSERT_TRUE(tile.color && tile.mask);
+            const ColorImage& colour = *tile.color;
+            ASSERT_EQ(colour.width(), n);
+            ASSERT_EQ(colour.height(), n);
+            const WholeImageReference ref = referenceSide(project, images, *image, side);
+            std::vector<std::uint8_t> mismatch(ref.state.size(), 0);
+            int wrongState = 0, wrongColour = 0;
+            // Pixels by their state in the reference and in the resampled side.
+            int confusion[3][3] = {};
+            float worst = 0.0f;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    const std::size_t i = std::size_t(y) * std::size_t(n) + std::size_t(x);
+                    const std::uint8_t bits = tile.mask->cells()[i];
+                    const WholeImageReference::State got = (bits & 128u) ? WholeImageReference::Inpainted
+                                                            : (bits & 32u) ? WholeImageReference::Empty
+                                                                           : WholeImageReference::Covered;
+                    ++confusion[int(ref.state[i])][int(got)];
+                    if (got != ref.state[i]) {
+                        mismatch[i] = 1;
+                        ++wrongState;
+                        continue;
+                    }
+                    if (got != WholeImageReference::Covered)
+                        continue;
+                    const Vec3f c = colour.color_at(x, y);
+                    float difference = 0.0f;
+                    for (int k = 0; k < 3; ++k)
+                        difference = std::max(difference, std::abs(c[k] - ref.color[i][k]));
+                    worst = std::max(worst, difference);
+                    // Two levels of the 8-bit images.
+                    if (difference > 2.0f / 255.0f) {
+                        mismatch[i] = 1;
+                        ++wrongColour;
+                    }
+                }
+            const int limit = int(scene.mismatchFraction * n * n);
+            EXPECT_LE(wrongState + wrongColour, limit)
+                << confusion[WholeImageReference::Covered][WholeImageReference::Inpainted]
+                << " pixels seen by an image left to inpaint, "
+                << confusion[WholeImageReference::Inpainted][WholeImageReference::Covered]
+                << " seen by none coloured, " << wrongState << " of another state in all, " << wrongColour
+                << " of another colour (worst " << worst * 255.0f << " levels); pictures in " << out.toStdString();
+            if (wrongState + wrongColour > limit)
+                saveWholeImageSides(out, side, colour, ref, mismatch);
+        }
     }
 }
 

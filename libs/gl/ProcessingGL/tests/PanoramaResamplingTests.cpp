@@ -219,12 +219,25 @@ TEST_F(PanoramaResamplingTest, ProcessorDepthMatchesTheDepthOnlySplatPass)
             for (const View& view : *c.views) {
                 SCOPED_TRACE(view.name + " at spacing " + std::to_string(c.spacing) + ", radius scaling " +
                              std::to_string(scaling));
-                occlusion.Resize(view.width, view.height);
-                stitcher->mp_camera->set_viewport(view.width, view.height);
-                stitcher->setCamera(view.k, view.e, view.width, view.height);
-                std::vector<float> drawn, rasterised;
+                // The program drops a point whose centre lies outside its view, the processor
+                // draws the discs of centres up to an eighth of the view beyond its edges: the
+                // program's view is widened by that much and cut back to the view's pixels.
+                const int padX = (view.width + 7) / 8, padY = (view.height + 7) / 8;
+                const int paddedWidth = view.width + 2 * padX, paddedHeight = view.height + 2 * padY;
+                PinholeIntrinsics padded = view.k;
+                padded[2] += padX;
+                padded[5] += padY;
+                occlusion.Resize(paddedWidth, paddedHeight);
+                stitcher->mp_camera->set_viewport(paddedWidth, paddedHeight);
+                stitcher->setCamera(padded, view.e, paddedWidth, paddedHeight);
+                std::vector<float> wide, drawn, rasterised;
                 occlusion.RenderSplatDepth();
-                occlusion.getDepth(drawn, nullptr, nullptr, nullptr);
+                occlusion.getDepth(wide, nullptr, nullptr, nullptr);
+                ASSERT_EQ(wide.size(), std::size_t(paddedWidth) * std::size_t(paddedHeight));
+                for (int r = 0; r < view.height; ++r)
+                    drawn.insert(drawn.end(), wide.begin() + std::ptrdiff_t(r + padY) * paddedWidth + padX,
+                                 wide.begin() + std::ptrdiff_t(r + padY) * paddedWidth + padX + view.width);
+                stitcher->setCamera(view.k, view.e, view.width, view.height);
                 stitcher->rasterizeDepth(rasterised, view.width, view.height);
                 ASSERT_EQ(rasterised.size(), drawn.size());
                 const float farPlane = stitcher->mp_camera->far_plane();

@@ -21,8 +21,17 @@ struct PanoramaRoom
     Vec3d lo{-2.0, -2.0, -1.2};
     Vec3d hi{2.0, 2.0, 1.8};
 
-    // The linear colour of the wall a ray from `origin` along `direction` hits first.
-    Vec3f colorAlong(const Vec3d& origin, const Vec3d& direction) const
+    // A box standing in the room, seen in one colour from every side.
+    struct Box
+    {
+        Vec3d lo, hi;
+        Vec3f color;
+    };
+    std::vector<Box> boxes;   // none unless a scene sets them
+
+    // The distance along the unit `direction` from `origin` to the first surface (wall or box),
+    // and its linear colour; false when nothing lies ahead.
+    bool firstHit(const Vec3d& origin, const Vec3d& direction, double& distance, Vec3f& color) const
     {
         double best = std::numeric_limits<double>::max();
         int wall = -1;
@@ -36,15 +45,49 @@ struct PanoramaRoom
                 wall = 2 * axis + (direction[axis] > 0 ? 0 : 1);
             }
         }
+        if (wall < 0)
+            return false;
         const Vec3d p = origin + best * direction;
         switch (wall) {
-        case 0: return p[2] > 0.0 ? Vec3f(0.8f, 0.1f, 0.1f) : Vec3f(0.8f, 0.8f, 0.1f);
-        case 1: return Vec3f(0.1f, 0.1f, 0.8f);
-        case 2: return Vec3f(0.1f, 0.6f, 0.3f);
-        case 3: return Vec3f(0.5f, 0.5f, 0.5f);
-        case 4: return Vec3f(0.9f, 0.9f, 0.9f);
-        default: return Vec3f(0.3f, 0.2f, 0.1f);
+        case 0: color = p[2] > 0.0 ? Vec3f(0.8f, 0.1f, 0.1f) : Vec3f(0.8f, 0.8f, 0.1f); break;
+        case 1: color = Vec3f(0.1f, 0.1f, 0.8f); break;
+        case 2: color = Vec3f(0.1f, 0.6f, 0.3f); break;
+        case 3: color = Vec3f(0.5f, 0.5f, 0.5f); break;
+        case 4: color = Vec3f(0.9f, 0.9f, 0.9f); break;
+        default: color = Vec3f(0.3f, 0.2f, 0.1f); break;
         }
+        for (const Box& box : boxes) {
+            // Slabs: the ray's entry into the box, when it enters ahead of the origin.
+            double enter = -std::numeric_limits<double>::max(), leave = std::numeric_limits<double>::max();
+            bool missed = false;
+            for (int axis = 0; axis < 3 && !missed; ++axis) {
+                if (std::abs(direction[axis]) < 1e-12) {
+                    missed = origin[axis] < box.lo[axis] || origin[axis] > box.hi[axis];
+                    continue;
+                }
+                double t0 = (box.lo[axis] - origin[axis]) / direction[axis];
+                double t1 = (box.hi[axis] - origin[axis]) / direction[axis];
+                if (t0 > t1)
+                    std::swap(t0, t1);
+                enter = std::max(enter, t0);
+                leave = std::min(leave, t1);
+            }
+            if (!missed && enter <= leave && enter > 0 && enter < best) {
+                best = enter;
+                color = box.color;
+            }
+        }
+        distance = best;
+        return true;
+    }
+
+    // The linear colour of the surface a ray from `origin` along `direction` hits first.
+    Vec3f colorAlong(const Vec3d& origin, const Vec3d& direction) const
+    {
+        double distance = 0.0;
+        Vec3f color(0.0f, 0.0f, 0.0f);
+        firstHit(origin, direction, distance, color);
+        return color;
     }
 
     // Points on the walls, `spacing` apart, Cartesian.
@@ -63,6 +106,33 @@ struct PanoramaRoom
                         p[v] = std::min(hi[v], lo[v] + j * spacing);
                         points.push_back(Vec3f(float(p[0]), float(p[1]), float(p[2])));
                     }
+        }
+        for (const Box& box : boxes)
+            for (int axis = 0; axis < 3; ++axis) {
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                const int nu = int((box.hi[u] - box.lo[u]) / spacing), nv = int((box.hi[v] - box.lo[v]) / spacing);
+                for (int side = 0; side < 2; ++side)
+                    for (int i = 0; i <= nu; ++i)
+                        for (int j = 0; j <= nv; ++j) {
+                            Vec3d p;
+                            p[axis] = side ? box.hi[axis] : box.lo[axis];
+                            p[u] = std::min(box.hi[u], box.lo[u] + i * spacing);
+                            p[v] = std::min(box.hi[v], box.lo[v] + j * spacing);
+                            points.push_back(Vec3f(float(p[0]), float(p[1]), float(p[2])));
+                        }
+            }
+        if (!boxes.empty()) {
+            // A scanner at the origin sees no point behind a box.
+            std::vector<Vec3f> seen;
+            for (const Vec3f& p : points) {
+                const Vec3d q(p[0], p[1], p[2]);
+                double distance = 0.0;
+                Vec3f color;
+                if (q.norm() > 1e-9 && firstHit(Vec3d(0, 0, 0), q.normalized(), distance, color) &&
+                    distance > q.norm() - 1e-6 * (1.0 + q.norm()))
+                    seen.push_back(p);
+            }
+            points = std::move(seen);
         }
         auto cloud = std::make_shared<PointData>();
         cloud->resize(points.size());

@@ -96,9 +96,13 @@ void blendPixelByPixel(const std::vector<const ParalaxBlendScene::Photo*>& photo
                         continue;
                     const float pointDistance = z[0] * world[0] + z[1] * world[1] + z[2] * world[2] + z[3];
                     const int dw = photo->depthWidth, dh = photo->depthHeight;
-                    const int dx = std::clamp(floorToInt(u * float(dw)), 0, dw - 1);
-                    const int dy = std::clamp(floorToInt((1.0f - v) * float(dh)), 0, dh - 1);
-                    const float sourceDistance = photo->depth[std::size_t(dy * dw + dx)];
+                    // The farthest of the four depth texels around the point.
+                    const int dx = floorToInt(u * float(dw) - 0.5f), dy = floorToInt((1.0f - v) * float(dh) - 0.5f);
+                    float sourceDistance = 0.0f;
+                    for (int ty = dy; ty <= dy + 1; ++ty)
+                        for (int tx = dx; tx <= dx + 1; ++tx)
+                            sourceDistance = std::max(
+                                sourceDistance, photo->depth[std::size_t(std::clamp(ty, 0, dh - 1) * dw + std::clamp(tx, 0, dw - 1))]);
                     if (sourceDistance < pointDistance - std::max(0.03f, 0.02f * pointDistance))
                         continue;
                     const float weight = std::max(std::clamp(insideX / mx, 0.0f, 1.0f) * std::clamp(insideY / my, 0.0f, 1.0f),

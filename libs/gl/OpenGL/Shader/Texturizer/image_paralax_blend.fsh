@@ -36,9 +36,10 @@ in vec2 vTexCoord;
 out vec4 FragColor;
 out vec4 FragStencil;
 
-// Depth differences up to this share of the distance (and at least the absolute part) count
-// as the same surface: splat depths are not exact.
-const float kRelativeTolerance = 0.02;
+// Depth differences up to RelativeTolerance of the distance (and at least the absolute part)
+// count as the same surface: splat depths are not exact, a surface the splats sample is
+// uncertain by about a disc radius along a ray.
+uniform float RelativeTolerance;
 const float kAbsoluteTolerance = 0.03;
 
 void main()
@@ -64,10 +65,14 @@ void main()
     if (UseSrcStencil != 0 && textureLod(SrcStencilTex, uv, 0.0).r < 0.5)
         discard;
 
-    // Parallax: the source's depth image is stored bottom row first.
+    // Parallax: the source's depth image is stored bottom row first. Its depth there is the
+    // farthest of the four texels around the point: splats facing the scanner turn a surface
+    // at a grazing angle into a saw whose depth jumps at every disc's edge by more than the
+    // tolerance, and one nearest texel would hide points a fraction of a texel from a jump.
     float pointDistance = (SrcModelview * world).z;
-    float sourceDistance = textureLod(SrcDepthTex, vec2(uv.x, 1.0 - uv.y), 0.0).r;
-    float tolerance = max(kAbsoluteTolerance, kRelativeTolerance * pointDistance);
+    vec4 around = textureGather(SrcDepthTex, vec2(uv.x, 1.0 - uv.y), 0);
+    float sourceDistance = max(max(around.x, around.y), max(around.z, around.w));
+    float tolerance = max(kAbsoluteTolerance, RelativeTolerance * pointDistance);
     if (sourceDistance < pointDistance - tolerance)
         discard;
 
