@@ -1,7 +1,7 @@
 #pragma once
 // The project entry that carries a scan's capture poses (type 7) with the parameters of the
 // panorama camera riding along that trajectory. The poses are kept in
-// "<data folder>/<hash id>.traj" (the trajectory format of Utils/Trajectory.h); the
+// "<data folder>/<hash id>.traj" (the trajectory format of Geometry/Trajectory.h); the
 // parameters are stored in the entry's own project JSON under "PanoramaTrajectoryParameter".
 // The entry has no export and cannot be deleted through the collection.
 
