@@ -401,7 +401,15 @@ bool MainWindow::load_project(const QString& path)
     mp_progressOverlay->setMemoryIndicatorVisible(true);
     mp_progressOverlay->hideOverlay();
     reportUnloadedEntries();
+    reportLoadNotices();
     return true;
+}
+
+void MainWindow::reportLoadNotices()
+{
+    const QStringList& notices = AppData::instance().load_notices;
+    if (notices.isEmpty()) return;
+    warningBox()(this, tr("Some data of the project was set aside"), notices.join(QStringLiteral("\n\n")));
 }
 
 void MainWindow::reportUnloadedEntries()

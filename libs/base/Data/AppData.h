@@ -23,6 +23,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <list>
@@ -128,6 +129,8 @@ public:
     Hooks hooks;
     // Point clouds of the last loadProject whose points could not be loaded.
     int unloaded_clouds = 0;
+    // The load notices of the entries of the last loadProject, for the window.
+    QStringList load_notices;
     // The working cloud record of the import and processing jobs; an import replaces it.
     std::shared_ptr<ScanImportData> working_cloud;
 

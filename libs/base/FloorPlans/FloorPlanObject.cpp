@@ -3,6 +3,7 @@
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
 #include "Data/EntryHelpers.h"
+#include "Data/ProjectSaveSession.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanExport.h"
 #include "Utils/LogStream.h"
@@ -64,7 +65,7 @@ bool FloorPlanObject::to_json(QJsonObject& entry, const QString& directory)
     // that could not be read.
     if (modified && m_plan && !m_load_failed) {
         const QString path = plan_file(directory);
-        if (!m_plan->save(path))
+        if (!write_entry_file(path, [this](const QString& target) { return m_plan->save(target); }))
             return false;
         LOG_INFO_STREAM("Saved floor plan: " << path.toStdString() << std::endl);
     }

@@ -3,6 +3,7 @@
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
 #include "Data/EntryHelpers.h"
+#include "Data/ProjectSaveSession.h"
 #include "Data/Sketch2D.h"
 #include "Utils/LogStream.h"
 
@@ -61,7 +62,8 @@ bool Sketch2DObject::to_json(QJsonObject& entry, const QString& directory)
     DataObject::to_json(entry, directory);
     // A sketch that failed to load is not the file's content: writing it would destroy the
     // file that could not be read.
-    if (modified && m_sketch && !m_load_failed && !m_sketch->save(sketch_file(directory)))
+    if (modified && m_sketch && !m_load_failed &&
+        !write_entry_file(sketch_file(directory), [this](const QString& target) { return m_sketch->save(target); }))
         return false;
     modified = false;
     return true;
