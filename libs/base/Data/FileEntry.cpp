@@ -76,4 +76,13 @@ QString FileEntry::name_or_label() const
     return name.isEmpty() ? data_object_type_label(type()) : name;
 }
 
+bool save_lazy_payload(DataObject& entry, const QString& path, bool held,
+                       const std::function<bool(const QString& path)>& write)
+{
+    if (entry.modified && held && !write_entry_file(path, write))
+        return false;
+    entry.modified = false;
+    return true;
+}
+
 }  // namespace Xol

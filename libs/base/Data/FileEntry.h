@@ -16,7 +16,8 @@
 
 #include "Data/DataObject.h"
 
-#include <initializer_list>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,5 +66,73 @@ protected:
 private:
     const EntryFileKind& m_kind;
 };
+
+// The payload of a kind that reads it only when first needed and may hold none (sketches,
+// floor plans): the payload, and whether the one held stands for the file (a payload whose
+// file could not be read is never written back over that file). The entry's `modified` flag
+// follows the same policy as FileEntry's.
+template <class Payload>
+class LazyPayload
+{
+public:
+    Payload* get() const { return m_payload.get(); }
+    Payload* operator->() const { return m_payload.get(); }
+    explicit operator bool() const { return bool(m_payload); }
+    // True after a read that failed, until a fresh payload replaces it.
+    bool read_failed() const { return m_read_failed; }
+
+    // Reads the file at path through `read` into the payload (a new empty one, which marks the
+    // entry modified, when none is held). False when the file could not be read.
+    template <class Read>
+    bool read(DataObject& entry, const QString& path, Read&& read)
+    {
+        if (!m_payload) {
+            m_payload = std::make_unique<Payload>();
+            entry.modified = true;
+        }
+        m_read_failed = !read(*m_payload, path);
+        return !m_read_failed;
+    }
+    // The entry's own file at load: `modified` is cleared when it was read.
+    template <class Read>
+    bool load(DataObject& entry, const QString& path, Read&& read)
+    {
+        const bool ok = this->read(entry, path, std::forward<Read>(read));
+        if (ok)
+            entry.modified = false;
+        return ok;
+    }
+    // While the entry is modified and holds a payload that stands for its file, writes the
+    // payload (Payload::save) through write_entry_file. False, the entry still modified, when
+    // that fails; otherwise `modified` is cleared.
+    bool save(DataObject& entry, const QString& path) const;
+    // Replaces the payload by a new empty one (the old one goes after the new one is in place)
+    // and marks the entry modified.
+    Payload* reset(DataObject& entry)
+    {
+        std::unique_ptr<Payload> fresh = std::make_unique<Payload>();
+        m_payload.swap(fresh);
+        fresh.reset();
+        m_read_failed = false;
+        entry.modified = true;
+        return m_payload.get();
+    }
+
+private:
+    std::unique_ptr<Payload> m_payload;
+    bool m_read_failed = false;
+};
+
+// The write of LazyPayload::save, through write_entry_file.
+bool save_lazy_payload(DataObject& entry, const QString& path, bool held,
+                       const std::function<bool(const QString& path)>& write);
+
+template <class Payload>
+bool LazyPayload<Payload>::save(DataObject& entry, const QString& path) const
+{
+    const Payload* payload = m_payload.get();
+    return save_lazy_payload(entry, path, payload && !m_read_failed,
+                             [payload](const QString& target) { return payload->save(target); });
+}
 
 }  // namespace Xol

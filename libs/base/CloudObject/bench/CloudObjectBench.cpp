@@ -128,6 +128,15 @@ void BM_GraphSaveLoad(benchmark::State& state)
 }
 BENCHMARK(BM_GraphSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The points stamp a graph save writes and a load compares, over the 20 M positions.
+void BM_PointsStamp(benchmark::State& state)
+{
+    const PointData& points = big_cloud().points;
+    for (auto _ : state) benchmark::DoNotOptimize(points_stamp(points));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(kBigCloud * sizeof(Vec3f)));
+}
+BENCHMARK(BM_PointsStamp)->Unit(benchmark::kMillisecond);
+
 // A saved 10 M-point entry (grid with normals, partitioned as the import leaves it, a region
 // graph of 1,000 regions), loaded from its side files.
 void BM_LoadData(benchmark::State& state)
