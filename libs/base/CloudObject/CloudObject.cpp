@@ -172,6 +172,7 @@ bool CloudObject::load_data()
     // ever saving the points the import hands it.
     if (base_directory.isEmpty() && !m_splat_data) return false;
     StopWatch watch;
+    load_notice.clear();
     const bool was_modified = modified;
     if (!m_splat_data) {
         m_splat_data = std::make_unique<DrawableSplatData>();
@@ -196,7 +197,6 @@ bool CloudObject::load_data()
     auto graph = std::make_unique<VSARegionGraph>();
     const QString graphPath = side_file(base_directory, ".graph");
     std::optional<RegionGraphPointsStamp> stamp;
-    load_notice.clear();
     if (QFileInfo::exists(graphPath) && graph->load(local_path(graphPath), &stamp)) {
         LOG_INFO("Region graph with: {} nodes, {} edges", graph->nodes.size(), graph->edges.size());
         const QString mismatch = graph_mismatch(*graph, stamp, points);

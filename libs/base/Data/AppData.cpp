@@ -1,12 +1,11 @@
 #include "Data/AppData.h"
 
-#include "Data/ProjectSaveSession.h"
-
 #include "Data/DataUi.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/MeshObjects.h"
 #include "Data/ModelFileExporters.h"
 #include "Data/ParameterBase.h"
+#include "Data/ProjectSaveSession.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Data/UserLabelObject.h"

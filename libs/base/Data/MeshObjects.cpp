@@ -345,7 +345,9 @@ bool TexturedMeshObject::to_json(QJsonObject& entry, const QString& base_directo
     DataObject::to_json(entry, base_directory_);
     entry.insert(QLatin1String("render_as"), render_as);
     if (modified && m_drawable) {
-        if (!m_drawable->layers.empty() && !write_mesh_layers(m_drawable->layers, base_directory_, hash_id())) {
+        if (!m_drawable->layers.empty() && !write_entry_files(base_directory_, [&](const QString& folder) {
+                return write_mesh_layers(m_drawable->layers, folder, hash_id());
+            })) {
             LOG_ERROR("Could not save layer mesh: {}", hash_id().toStdString());
             return false;
         }

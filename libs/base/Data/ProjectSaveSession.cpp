@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cstdio>
 
 namespace Xol {
@@ -170,6 +171,34 @@ bool write_entry_file(const QString& target, const std::function<bool(const QStr
     if (!written || !path_exists(staged))
         session->unstage(target);
     return written;
+}
+
+bool write_entry_files(const QString& data_folder, const std::function<bool(const QString& folder)>& write)
+{
+    ProjectSaveSession* session = ProjectSaveSession::current();
+    if (!session)
+        return write(data_folder);
+    static std::atomic<unsigned> groups{0};
+    const QString group = data_folder + QLatin1String("/.staging-") + session->save_id() + QLatin1Char('-') +
+                          QString::number(groups.fetch_add(1));
+    if (!QDir().mkpath(group))
+        return false;
+    bool ok = write(group);
+    std::vector<QString> staged;
+    const QStringList names = QDir(group).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!ok)
+            break;
+        const QString target = data_folder + QLatin1Char('/') + name;
+        const QString to = session->stage(target, false);
+        ok = !to.isEmpty() && rename_over(group + QLatin1Char('/') + name, to);
+        staged.push_back(target);
+    }
+    if (!ok)
+        for (const QString& target : staged)
+            session->unstage(target);
+    QDir(group).removeRecursively();
+    return ok;
 }
 
 }  // namespace Xol

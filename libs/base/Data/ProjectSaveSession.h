@@ -84,4 +84,11 @@ private:
 bool write_entry_file(const QString& target, const std::function<bool(const QString& path)>& write,
                       bool keep_versions = false);
 
+// Writes a group of entry files whose names the writer chooses (numbered layer files)
+// through `write`, which writes them into the folder it is given: the data folder itself
+// outside a project save; inside one a fresh folder in it, whose files are then staged under
+// their names (the folder is removed). False when `write` fails or a file cannot be staged;
+// nothing of the group is then left behind in a project save.
+bool write_entry_files(const QString& data_folder, const std::function<bool(const QString& folder)>& write);
+
 }  // namespace Xol

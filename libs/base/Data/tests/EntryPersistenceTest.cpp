@@ -4,6 +4,8 @@
 // save that fails anywhere leaves every file of the project as it was.
 #include "Data/AppData.h"
 #include "Data/MeasurementsObject.h"
+#include "Data/MeshObjects.h"
+#include "Data/PlanarRegionMesh.h"
 #include "Data/ProjectSaveSession.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElement.h"
@@ -40,7 +42,7 @@ struct KindCase
     const char* suffix;
     // Gives the entry n elements in place of its own (more elements: a larger file).
     std::function<void(DataObject&, int n)> fill;
-    std::function<int(const DataObject&)> count;
+    std::function<int(DataObject&)> count;
 };
 
 std::shared_ptr<SurfaceElement> square_element(int id, double x)
@@ -62,7 +64,7 @@ const std::vector<KindCase>& kinds()
              elements.clear();
              for (int i = 0; i < n; ++i) elements.insert_element(square_element(elements.next_free_id(), 2.0 * i));
          },
-         [](const DataObject& e) { return int(static_cast<const SurfaceElementObject&>(e).elements.size()); }},
+         [](DataObject& e) { return int(static_cast<const SurfaceElementObject&>(e).elements.size()); }},
         {"scene points", ScenePointObjectType, ".json",
          [](DataObject& e, int n) {
              auto& points = static_cast<ScenePointObject&>(e).points;
@@ -74,7 +76,7 @@ const std::vector<KindCase>& kinds()
                  points.insert_or_assign(id, point);
              }
          },
-         [](const DataObject& e) { return int(static_cast<const ScenePointObject&>(e).points.size()); }},
+         [](DataObject& e) { return int(static_cast<const ScenePointObject&>(e).points.size()); }},
         {"measurements", MeasurementsObjectType, ".json",
          [](DataObject& e, int n) {
              auto& measurements = static_cast<MeasurementsObject&>(e).measurements;
@@ -85,7 +87,7 @@ const std::vector<KindCase>& kinds()
                  m->point_2 = Vec3d(i, 1, 2);
              }
          },
-         [](const DataObject& e) { return int(static_cast<const MeasurementsObject&>(e).measurements.size()); }},
+         [](DataObject& e) { return int(static_cast<const MeasurementsObject&>(e).measurements.size()); }},
         {"user labels", UserLabelObjectType, ".json",
          [](DataObject& e, int n) {
              auto& labels = static_cast<UserLabelObject&>(e).labels;
@@ -96,7 +98,7 @@ const std::vector<KindCase>& kinds()
                  labels.insert("h" + std::to_string(i), label);
              }
          },
-         [](const DataObject& e) { return int(static_cast<const UserLabelObject&>(e).labels.size()); }},
+         [](DataObject& e) { return int(static_cast<const UserLabelObject&>(e).labels.size()); }},
         {"trajectory", TrajectoryObjectType, ".traj",
          [](DataObject& e, int n) {
              Trajectory& trajectory = static_cast<TrajectoryObject&>(e).trajectory;
@@ -108,7 +110,7 @@ const std::vector<KindCase>& kinds()
                  trajectory.add_pose(pose);
              }
          },
-         [](const DataObject& e) { return int(static_cast<const TrajectoryObject&>(e).trajectory.size()); }},
+         [](DataObject& e) { return int(static_cast<const TrajectoryObject&>(e).trajectory.size()); }},
     };
     return table;
 }
@@ -122,6 +124,52 @@ std::string changed_files(const std::map<QString, QByteArray>& a, const std::map
     for (const auto& [path, bytes] : b)
         if (!a.count(path)) out += " +" + QFileInfo(path).fileName().toStdString();
     return out;
+}
+
+// The kinds whose data is not one payload file: a mesh (its ".om"), a textured mesh (numbered
+// layer meshes and pictures, its region mesh). Read on demand.
+const std::vector<KindCase>& project_kinds()
+{
+    static std::vector<KindCase> table = [] {
+        std::vector<KindCase> all = kinds();
+        all.push_back({"mesh", MeshObjectType, ".om",
+                       [](DataObject& e, int n) {
+                           TriMeshf& mesh = static_cast<MeshObject&>(e).create_mesh_drawable()->mesh;
+                           for (int i = 0; i < n; ++i) {
+                               const auto a = mesh.add_vertex(TriMeshf::Point(float(i), 0, 0));
+                               const auto b = mesh.add_vertex(TriMeshf::Point(float(i) + 1, 0, 0));
+                               const auto c = mesh.add_vertex(TriMeshf::Point(float(i), 1, 0));
+                               mesh.add_face(a, b, c);
+                           }
+                       },
+                       [](DataObject& e) {
+                           MeshDrawable* d = quiet([&] { return static_cast<MeshObject&>(e).get_drawable(); });
+                           return d ? int(d->mesh.n_faces()) : -1;
+                       }});
+        all.push_back({"textured mesh", TexturedMeshObjectType, ".om",
+                       [](DataObject& e, int n) {
+                           TexturedMeshDrawable* d = static_cast<TexturedMeshObject&>(e).create_textured_mesh_drawable();
+                           for (int i = 0; i < n; ++i) {
+                               TexturedMeshLayer layer;
+                               layer.mesh.request_vertex_texcoords2D();
+                               const auto a = layer.mesh.add_vertex(TriMeshd::Point(i, 0, 0));
+                               const auto b = layer.mesh.add_vertex(TriMeshd::Point(i + 1, 0, 0));
+                               const auto c = layer.mesh.add_vertex(TriMeshd::Point(i, 1, 0));
+                               layer.mesh.add_face(a, b, c);
+                               layer.texture = QImage(4, 4, QImage::Format_RGB32);
+                               layer.texture.fill(Qt::blue);
+                               d->layers.push_back(layer);
+                           }
+                           d->region_mesh = std::make_unique<PlanarRegionMesh>();
+                       },
+                       [](DataObject& e) {
+                           TexturedMeshDrawable* d =
+                               quiet([&] { return static_cast<TexturedMeshObject&>(e).get_drawable(); });
+                           return d ? int(d->layers.size()) : -1;
+                       }});
+        return all;
+    }();
+    return table;
 }
 
 QByteArray file_bytes(const QString& path)
@@ -200,7 +248,7 @@ TEST_F(EntryPersistence, EveryKindRoundTripsAndAFailedWriteKeepsTheOldFileAndThe
     }
 }
 
-// A project with an entry of every kind, one of them changed before each save onto a disk with
+// A project with an entry of every kind of this library, one of them changed before each save onto a disk with
 // less and less room: each save is whole (the project opens with the change), or fails and
 // leaves every file of the project as the save before left it.
 TEST_F(EntryPersistence, AProjectSaveIsWholeOrLeavesTheProjectAsItWas)
@@ -211,7 +259,7 @@ TEST_F(EntryPersistence, AProjectSaveIsWholeOrLeavesTheProjectAsItWas)
     const QString file = disk.path() + "/site.tmf";
     ASSERT_TRUE(project.createProject(file));
     std::map<int, DataObject*> entries;
-    for (const KindCase& c : kinds()) {
+    for (const KindCase& c : project_kinds()) {
         DataObject* entry = project.data_objects.add(project.data_objects.createObject(c.type));
         c.fill(*entry, 3);
         entry->modified = true;
@@ -223,7 +271,7 @@ TEST_F(EntryPersistence, AProjectSaveIsWholeOrLeavesTheProjectAsItWas)
     int failed = 0, succeeded = 0, n = 3;
     for (const std::uint64_t leave : {std::uint64_t(0), std::uint64_t(4096), std::uint64_t(8192),
                                       std::uint64_t(16384), std::uint64_t(65536), std::uint64_t(1) << 20}) {
-        for (const KindCase& c : kinds()) {
+        for (const KindCase& c : project_kinds()) {
             SCOPED_TRACE(testing::Message() << c.name << ", leave " << leave);
             DataObject* entry = entries[c.type];
             c.fill(*entry, ++n);
