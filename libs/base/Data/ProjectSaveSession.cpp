@@ -40,6 +40,14 @@ const QRegularExpression& staged_pattern()
     return pattern;
 }
 
+// The folder of a staged file group (write_entry_files); gone when its save ends.
+const QRegularExpression& staged_group_pattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A\\.staging-\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{3}-[0-9A-Za-z]{4}-\\d+\\z"));
+    return pattern;
+}
+
 }  // namespace
 
 ProjectSaveSession::ProjectSaveSession(const QString& data_folder)
@@ -121,12 +129,19 @@ bool ProjectSaveSession::commit()
             all = false;
         }
     }
-    // Staged files of saves that failed or were cut short before their project file.
-    const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Staged files (and file groups) of saves that failed or were cut short before their
+    // project file.
+    const QStringList names = QDir(m_folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                                       QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = staged_pattern().match(name);
-        if (match.hasMatch() && match.captured(1) != m_id && QFile::remove(m_folder + QLatin1Char('/') + name))
+        const QRegularExpressionMatch group = staged_group_pattern().match(name);
+        const QString path = m_folder + QLatin1Char('/') + name;
+        if (match.hasMatch() && match.captured(1) != m_id && QFileInfo(path).isFile() && QFile::remove(path))
             LOG_INFO("Removed the staged file of an unfinished save: {}", name.toStdString());
+        else if (group.hasMatch() && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink() &&
+                 QDir(path).removeRecursively())
+            LOG_INFO("Removed the staged files of an unfinished save: {}", name.toStdString());
     }
     return all;
 }

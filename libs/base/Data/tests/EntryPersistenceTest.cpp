@@ -336,8 +336,15 @@ TEST_F(EntryPersistence, ALoadFinishesTheRenamesOfASaveCutShort)
     EXPECT_FALSE(QFileInfo::exists(folder + "/" + ProjectSaveSession::staged_name("SURFACE01.json", id)));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside.json")));
 
-    // The next save records nothing of it and leaves no staged file.
+    // What saves that failed before their project file left goes with the next save.
+    const QString other = json_save_stamp();
+    QFile leftover(folder + "/" + ProjectSaveSession::staged_name("SURFACE01.json", other));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    ASSERT_TRUE(QDir().mkpath(folder + "/.staging-" + other + "-3"));
     read->modified = true;
     ASSERT_TRUE(quiet([&] { return back.saveProject(); }));
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) EXPECT_FALSE(name.contains(".staged-")) << name.toStdString();
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(name.contains(".staged-") || name.startsWith(".staging-")) << name.toStdString();
+    EXPECT_EQ(c.count(*read), 7);
 }
