@@ -159,7 +159,7 @@ bool copyExistingPointCloud()
     const QString source = parameters.existingObjects->baseDirectory() + "/" + existing->bin_file_name();
 
     AppData& project = AppData::instance();
-    std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
+    std::unique_ptr<DataObject> created = project.data_objects.createObject(CloudObjectType);
     auto* cloud = dynamic_cast<CloudObject*>(created.get());
     if (!cloud) {
         LOG_ERROR("Point-cloud entries are not registered");
@@ -167,7 +167,7 @@ bool copyExistingPointCloud()
     }
     const QString id = cloud->hash_id();
     project.data_objects.add(std::move(created));
-    project.data_objects.setActiveDataObject(1, id, false);
+    project.data_objects.setActiveDataObject(CloudObjectType, id, false);
     cloud->create_splat_data();
     cloud->point_cloud_type = 0;
     cloud->sampling_size = parameters.pointSpacing;

@@ -229,7 +229,7 @@ void Worker::computePoissonMesh(double _target_edge_length)
     PoissonInput::instance().reset();
 
     if (!DataObjects::has_creator(10)) MeshObject::register_kind();
-    std::unique_ptr<DataObject> created = project.data_objects.createObject(10);
+    std::unique_ptr<DataObject> created = project.data_objects.createObject(MeshObjectType);
     auto* meshObject = dynamic_cast<MeshObject*>(created.get());
     if (!meshObject) {
         finishWithError(4, tr("Caught exception: ") + QStringLiteral("no mesh entry"));

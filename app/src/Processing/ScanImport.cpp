@@ -61,7 +61,7 @@ void set_scan_pose_property(VariantEntryMap& properties, const Matrix4x4& pose)
 
 CloudObject* activeProjectCloud(AppData& project)
 {
-    const QString id = project.data_objects.activeHashId(1);
+    const QString id = project.data_objects.activeHashId(CloudObjectType);
     if (id.isEmpty()) return nullptr;
     return dynamic_cast<CloudObject*>(project.data_objects.find(id));
 }

@@ -153,7 +153,7 @@ void Worker::readPointClouds()
         ImportPanoramaRenderer* panoramaRenderer = qobject_cast<ImportPanoramaRenderer*>(mp_renderWorker);
         clearJobProgress(mp_progress);
         AppData& project = AppData::instance();
-        if (!project.data_objects.activeHashId(1).isEmpty()) {
+        if (!project.data_objects.activeHashId(CloudObjectType).isEmpty()) {
             // A job that only finished would look like a finished import.
             LOG_ERROR_STREAM("Active point cloud detected. This should not happen" << std::endl);
             finishWithError(0, tr("Active point cloud detected. This should not happen"));
@@ -169,12 +169,12 @@ void Worker::readPointClouds()
             finishWithError(0, tr("Failed to transfer point cloud to project"));
             return;
         }
-        std::unique_ptr<DataObject> created = project.data_objects.createObject(1);
+        std::unique_ptr<DataObject> created = project.data_objects.createObject(CloudObjectType);
         auto* cloud = dynamic_cast<CloudObject*>(created.get());
         if (!cloud) throw std::runtime_error("point-cloud entries are not registered");
         const QString hash = cloud->hash_id();
         project.data_objects.add(std::move(created));
-        project.data_objects.setActiveDataObject(1, hash, false);
+        project.data_objects.setActiveDataObject(CloudObjectType, hash, false);
         cloud->create_splat_data();
         if (!project.saveProject()) {
             LOG_ERROR("Could not save minimal project");

@@ -714,7 +714,7 @@ void ImportWidget::analyseRegistrationProject(const QString& path)
     if (root.contains("DataObjects") && objects->loadDataObjects(root)) {
         for (int i = 0; i < objects->size(); ++i) {
             const DataObject* object = objects->at(i);
-            if (object->type() == 1) ui.mp_cb_point_cloud->addItem(object->type_name(), object->hash_id());
+            if (object->type() == CloudObjectType) ui.mp_cb_point_cloud->addItem(object->type_name(), object->hash_id());
         }
     }
     ui.mp_cb_cleanup->setCurrentIndex(selected);

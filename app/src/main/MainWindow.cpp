@@ -387,7 +387,8 @@ bool MainWindow::load_project(const QString& path)
     emit signalHeartbeatPath(QFileInfo(file).canonicalFilePath());
     // The active surface model, scene points and measurements show with the cloud; their
     // sets were uploaded while the project loaded.
-    for (int kind : {2, 5, 9}) m_renderObjects.set_show_active_object(kind, true);
+    for (int kind : {SurfaceElementObjectType, ScenePointObjectType, MeasurementsObjectType})
+        m_renderObjects.set_show_active_object(kind, true);
     slotUpdateSceneWidget();
     slotUploadPointCloud();
     // Snapping targets and the boundary-edge index of the loaded model, then the idle tool.
@@ -401,7 +402,15 @@ bool MainWindow::load_project(const QString& path)
     mp_progressOverlay->setMemoryIndicatorVisible(true);
     mp_progressOverlay->hideOverlay();
     reportUnloadedEntries();
+    reportLoadNotices();
     return true;
+}
+
+void MainWindow::reportLoadNotices()
+{
+    const QStringList& notices = AppData::instance().load_notices;
+    if (notices.isEmpty()) return;
+    warningBox()(this, tr("Some data of the project was set aside"), notices.join(QStringLiteral("\n\n")));
 }
 
 void MainWindow::reportUnloadedEntries()
@@ -507,7 +516,7 @@ void MainWindow::slotUploadPointCloud()
     if (!data || data->points.size() == 0) return;
 
     mp_glWidget->makeCurrent();
-    m_renderObjects.set_show_active_object(1, true);
+    m_renderObjects.set_show_active_object(CloudObjectType, true);
     // A cloud that an import job made comes to the GUI thread here, which draws it.
     if (auto* object = data->render_object()) {
         object->take_over_thread();

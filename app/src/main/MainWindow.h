@@ -356,6 +356,8 @@ public:
     // After a project opened: names the entries that could not be loaded; without the point
     // cloud, offers to import the scans again.
     void reportUnloadedEntries();
+    // Tells what the loaded entries set aside (a region graph of other points).
+    void reportLoadNotices();
     // Makes `tool` (owned from now on; null: none) the current tool, deleting the previous one.
     void setCurrentTool(InteractionBase* tool);
     InteractionBase* currentTool() const { return currentInteraction; }

@@ -179,7 +179,7 @@ void MainWindow::slotComputeHeightField(const DialogHeightField::HeightFieldConf
     }
 
     DataObjects& objects = project.data_objects;
-    std::unique_ptr<DataObject> created = objects.createObject(2);
+    std::unique_ptr<DataObject> created = objects.createObject(SurfaceElementObjectType);
     if (!created) {
         LOG_ERROR("Height field: surface models cannot be created");
         return;

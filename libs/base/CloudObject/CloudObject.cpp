@@ -4,6 +4,7 @@
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
 #include "Data/EntryHelpers.h"
+#include "Data/ProjectSaveSession.h"
 #include "Geometry/VariantEntryMap.h"
 #include "Interaction/SplatDataSelection.h"
 #include "PointCloud/IO/E57Writer.h"
@@ -23,7 +24,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 namespace Xol {
 
@@ -36,6 +40,44 @@ std::string local_path(const QString& path)
 
 constexpr unsigned char kDeleted = 1;
 constexpr unsigned char kSelected = 4;
+
+// Empty when the graph belongs to the points, else what does not fit. A graph with a points
+// stamp must name these points; an older graph without one must give every point a region
+// and name no point beyond the cloud (the region job leaves no point without a region, so
+// any other graph was made for other points). Either way the points carry the graph's labels
+// afterwards.
+QString graph_mismatch(const VSARegionGraph& graph, const std::optional<RegionGraphPointsStamp>& stamp,
+                       PointData& points)
+{
+    if (stamp) {
+        const RegionGraphPointsStamp own = points_stamp(points);
+        if (stamp->point_count != own.point_count)
+            return QCoreApplication::translate("CloudObject", "it was saved for %1 points, the point file holds %2")
+                .arg(stamp->point_count)
+                .arg(own.point_count);
+        if (stamp->fingerprint != own.fingerprint)
+            return QCoreApplication::translate("CloudObject", "it was saved for other points of the same count");
+        graph.assign_labels(points);
+        return QString();
+    }
+    const bool inside = graph.assign_labels(points);
+    const std::vector<int>& labels = *points.labels();
+    const auto named = std::uint64_t(std::count_if(labels.begin(), labels.end(), [](int l) { return l != -1; }));
+    if (inside && named == points.size()) return QString();
+    if (!inside)
+        return QCoreApplication::translate("CloudObject", "it names points beyond the %1 of the point file")
+            .arg(points.size());
+    return QCoreApplication::translate("CloudObject", "its regions hold %1 of the %2 points").arg(named).arg(points.size());
+}
+
+// The cloud without regions: no point keeps a label of the graph that was not used.
+void set_graph_aside(DrawableSplatData& splats)
+{
+    splats.points.request_labels();
+    std::vector<int>& labels = *splats.points.labels();
+    std::fill(labels.begin(), labels.end(), -1);
+    splats.set_region_graph(std::make_unique<VSARegionGraph>());
+}
 
 }  // namespace
 
@@ -97,28 +139,27 @@ bool CloudObject::to_json(QJsonObject& entry, const QString& base_directory_)
         return true;
     }
     const PointData& points = m_splat_data->points;
-    if (points.size() > 0) {
-        const QString path = side_file(base_directory_, ".bin");
-        if (!PointDataIO::save_point_data(points, local_path(path), PointFileOptions::store_kdtree)) {
-            LOG_ERROR("Could not save: {}", path.toStdString());
-            return false;
-        }
-    }
+    auto write = [&](const char* extension, const std::function<bool(const std::string&)>& writer) {
+        const QString path = side_file(base_directory_, extension);
+        if (write_entry_file(path, [&](const QString& target) { return writer(local_path(target)); }))
+            return true;
+        LOG_ERROR("Could not save: {}", path.toStdString());
+        return false;
+    };
+    if (points.size() > 0 && !write(".bin", [&](const std::string& target) {
+            return PointDataIO::save_point_data(points, target, PointFileOptions::store_kdtree);
+        }))
+        return false;
     const VSARegionGraph* graph = m_splat_data->region_graph();
     if (graph && !graph->nodes.empty()) {
-        const QString path = side_file(base_directory_, ".graph");
-        if (!graph->save(local_path(path))) {
-            LOG_ERROR("Could not save: {}", path.toStdString());
+        // The graph names the points it belongs to, so that a point file from another save
+        // is never read with it.
+        const RegionGraphPointsStamp stamp = points_stamp(points);
+        if (!write(".graph", [&](const std::string& target) { return graph->save(target, &stamp); }))
             return false;
-        }
     }
-    if (m_geometry) {
-        const QString path = side_file(base_directory_, ".geom");
-        if (!m_geometry->write(local_path(path))) {
-            LOG_ERROR("Could not save: {}", path.toStdString());
-            return false;
-        }
-    }
+    if (m_geometry && !write(".geom", [&](const std::string& target) { return m_geometry->write(target); }))
+        return false;
     modified = false;
     return true;
 }
@@ -131,6 +172,7 @@ bool CloudObject::load_data()
     // ever saving the points the import hands it.
     if (base_directory.isEmpty() && !m_splat_data) return false;
     StopWatch watch;
+    load_notice.clear();
     const bool was_modified = modified;
     if (!m_splat_data) {
         m_splat_data = std::make_unique<DrawableSplatData>();
@@ -154,13 +196,27 @@ bool CloudObject::load_data()
 
     auto graph = std::make_unique<VSARegionGraph>();
     const QString graphPath = side_file(base_directory, ".graph");
-    if (QFileInfo::exists(graphPath) && graph->load(local_path(graphPath))) {
+    std::optional<RegionGraphPointsStamp> stamp;
+    if (QFileInfo::exists(graphPath) && graph->load(local_path(graphPath), &stamp)) {
         LOG_INFO("Region graph with: {} nodes, {} edges", graph->nodes.size(), graph->edges.size());
-        graph->assign_labels(points);
-        // Removing points shifts the indices after them: the regions' point lists are
-        // rebuilt from the labels that moved with the points.
-        if (points.valid_point_mask() > 0) graph->collect_points_from_labels(points);
-        m_splat_data->set_region_graph(std::move(graph));
+        const QString mismatch = graph_mismatch(*graph, stamp, points);
+        if (mismatch.isEmpty()) {
+            // Removing points shifts the indices after them: the regions' point lists are
+            // rebuilt from the labels that moved with the points.
+            if (points.valid_point_mask() > 0) graph->collect_points_from_labels(points);
+            m_splat_data->set_region_graph(std::move(graph));
+        } else {
+            // A graph of other points (a save cut short between the point file and the graph)
+            // would take the points it does not name out of the cloud: every point stays, the
+            // graph is not used and the cloud has no regions until they are extracted again.
+            set_graph_aside(*m_splat_data);
+            load_notice = QCoreApplication::translate("CloudObject",
+                                                      "The region graph of %1 does not belong to its points (%2). It "
+                                                      "is set aside: all %3 points are kept, without regions; extract "
+                                                      "the planes again to get them back.")
+                              .arg(type_name(), mismatch, QString::number(points.size()));
+            LOG_WARNING("{} ({})", load_notice.toStdString(), graphPath.toStdString());
+        }
     } else {
         m_splat_data->set_region_graph(nullptr);
     }

@@ -8,10 +8,16 @@
 //   ".oocbin"  the index of the full-resolution out-of-core store (written by the import)
 //   ".geom"    the geometry record
 // Side files are written only while the entry is modified, in the order .bin, .graph, .geom,
-// stopping at the first failure; each is written beside its target and renamed into place.
+// stopping at the first failure; each is written beside its target and renamed into place (in a
+// project save only after the project file, see Data/ProjectSaveSession.h).
 //
 // A load that fails leaves the entry unmodified and marks it so that the next save does not
 // write side files over the unread ones.
+//
+// The ".graph" file records the points it was made for (count and position fingerprint). A
+// graph that does not belong to the loaded points (a save cut short between the two files)
+// is not used: every point is kept, the cloud gets an empty graph, the points no labels, and
+// load_notice says what happened.
 
 #include "Data/DataObject.h"
 #include "CloudObject/PanoramaLocationList.h"
@@ -70,8 +76,8 @@ public:
     void restore_snapshot(const DataSnapshot& snapshot);
     std::shared_ptr<DataObjectSnapshot> take_state_snapshot() const override;
     bool restore_state_snapshot(const DataObjectSnapshot& snapshot) override;
-    // False when the loaded points have no region graph; builds a missing kd-tree (leaf
-    // size 10, quiet).
+    // False when the loaded points have no region graph (a graph set aside leaves an empty
+    // one); builds a missing kd-tree (leaf size 10, quiet).
     bool finish_project_load() override;
 
     DrawableSplatData* splat_data() const { return m_splat_data.get(); }

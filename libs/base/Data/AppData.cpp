@@ -5,6 +5,7 @@
 #include "Data/MeshObjects.h"
 #include "Data/ModelFileExporters.h"
 #include "Data/ParameterBase.h"
+#include "Data/ProjectSaveSession.h"
 #include "Data/ScenePointObject.h"
 #include "Data/SurfaceElementObject.h"
 #include "Data/UserLabelObject.h"
@@ -136,6 +137,7 @@ void AppData::clear()
     LOG_INFO("Clearing data: {}", project_file.toStdString());
     project_file.clear();
     unloaded_clouds = 0;
+    load_notices.clear();
     reference_frame.set_scene_translation(Vec3d(0.0, 0.0, 0.0));
     data_objects.clear();
     undo_list.clear();
@@ -300,6 +302,7 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
         clear();
         return false;
     }
+    ProjectSaveSession::finish_recorded_save(root, dataDirectory());
     if (!data_objects.loadDataObjects(root, progress))
     {
         clear();
@@ -308,6 +311,7 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
     }
 
     unloaded_clouds = 0;
+    load_notices.clear();
     for (int i = 0; i < data_objects.size(); ++i)
     {
         DataObject* entry = data_objects.at(i);
@@ -341,6 +345,9 @@ bool AppData::loadProject(const QString& path, ProgressBase* progress)
         }
     }
     data_objects.updateActivePointers();
+    for (int i = 0; i < data_objects.size(); ++i)
+        if (!data_objects.at(i)->load_notice.isEmpty())
+            load_notices.append(data_objects.at(i)->load_notice);
 
     read_reference_frame(root);
     read_assets(root);
@@ -384,6 +391,9 @@ bool AppData::saveProject()
     if (data_objects.baseDirectory().isEmpty())
         data_objects.setBaseDirectory(folder);
 
+    // The entries write their files under staged names, renamed into place only after the
+    // project file: a save that fails on the way leaves the project on disk as it was.
+    ProjectSaveSession session(data_objects.baseDirectory());
     // Entries clear their modified flag when they wrote their files; when the project file
     // is not written after all, the flags come back so the next save writes them again.
     std::vector<DataObject*> had_changes;
@@ -398,10 +408,10 @@ bool AppData::saveProject()
                 ++written;
             entry->modified = true;
         }
+        session.discard();
         if (written > 0)
-            LOG_ERROR("{}: the data files of {} entries are newer than the project file {}; they are written "
-                      "again at the next save",
-                      what, written, project_file.toStdString());
+            LOG_ERROR("{}: {} is not replaced; the changes of {} entries are written again at the next save", what,
+                      project_file.toStdString(), written);
         return false;
     };
 
@@ -437,11 +447,15 @@ bool AppData::saveProject()
     if (hooks.store_active_cleanup && !hooks.store_active_cleanup(*this))
         return fail("Unable to store the active cleanup");
 
+    if (!session.empty())
+        root.insert(QLatin1String(ProjectSaveSession::kRecordKey), session.record());
     if (!saveJsonRoot(project_file, root, JsonText, folder + QStringLiteral("/Versioning"), 50))
     {
         LOG_ERROR("Could not save file: {}", project_file.toStdString());
         return fail("Project file not written");
     }
+    // From here the save stands: a rename that fails is finished by the next load.
+    session.commit();
     LOG_INFO("Project saved: {}", project_file.toStdString());
     return true;
 }

@@ -23,6 +23,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <list>
@@ -77,14 +78,17 @@ public:
     // Opens a new project at path: creates the folder of the file and the data folder. No
     // file is written; the first saveProject creates the project file.
     bool createProject(const QString& path);
-    // Opens a project file. Entries whose data cannot be loaded (a point cloud whose files
+    // Opens a project file (finishing first the renames of a save that was cut short after
+    // its project file was written). Entries whose data cannot be loaded (a point cloud whose files
     // are missing after an import that did not finish, or a damaged side file) are kept
     // unchanged in the project file and listed in data_objects.unreadEntries(); the rest of
     // the project opens. False when the project file itself cannot be used.
     bool loadProject(const QString& path, ProgressBase* progress = nullptr);
-    // Writes the project file (JSON text, atomically, 50 older versions kept). Refused
-    // without a project file. A failure leaves the previous project file in place and every
-    // entry that had unsaved changes marked modified.
+    // Writes the entries' changed files and the project file (JSON text, atomically, 50 older
+    // versions kept), the entries' files under staged names that replace the old ones only
+    // once the project file is in place (see ProjectSaveSession). Refused without a project
+    // file. A failure leaves the project on disk as it was and every entry that had unsaved
+    // changes marked modified.
     bool saveProject();
     // Closes the project (the working state, window parameters and version text stay).
     void clear();
@@ -128,6 +132,8 @@ public:
     Hooks hooks;
     // Point clouds of the last loadProject whose points could not be loaded.
     int unloaded_clouds = 0;
+    // The load notices of the entries of the last loadProject, for the window.
+    QStringList load_notices;
     // The working cloud record of the import and processing jobs; an import replaces it.
     std::shared_ptr<ScanImportData> working_cloud;
 

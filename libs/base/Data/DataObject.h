@@ -163,6 +163,9 @@ public:
     bool delete_without_confirmation = false;
     Vec3d bbox_min;
     Vec3d bbox_max;
+    // What the last load_data has to tell the user (a side file it did not use, and why);
+    // empty when the load was plain. The project load hands these to the window.
+    QString load_notice;
 
     static constexpr double kEmptyBoxValue = 3.4028234663852886e38;
 

@@ -45,7 +45,8 @@ public:
     // empty hash id is replaced by a fresh random 9-character id not used in the collection.
     std::unique_ptr<DataObject> createObject(int type, const QString& hash_id = QString()) const;
 
-    // Appends; entries of type 2, 5 and 9 become the active one of their type.
+    // Appends; surface models, scene points and measurements become the active entry of their
+    // type.
     DataObject* add(std::unique_ptr<DataObject> entry);
     void clear();
 

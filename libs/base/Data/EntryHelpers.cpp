@@ -19,7 +19,7 @@ bool remove_entry_file(const QString& path)
     return true;
 }
 
-FileTypeFilterList single_suffix_formats(std::initializer_list<std::pair<const char*, const char*>> rows)
+FileTypeFilterList single_suffix_formats(const std::vector<std::pair<const char*, const char*>>& rows)
 {
     FileTypeFilterList list;
     for (const auto& [description, suffix] : rows) {

@@ -5,9 +5,9 @@
 
 #include "Data/DataObject.h"
 
-#include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace Xol {
 
@@ -17,7 +17,7 @@ QString entry_json_file(const DataObject& entry, const QString& directory);
 bool remove_entry_file(const QString& path);
 // One format per (description, suffix) row, descriptions translated with the context
 // "FileFormat", id 0.
-FileTypeFilterList single_suffix_formats(std::initializer_list<std::pair<const char*, const char*>> rows);
+FileTypeFilterList single_suffix_formats(const std::vector<std::pair<const char*, const char*>>& rows);
 
 // take_state_snapshot of a kind with take_snapshot(Entry::DataSnapshot&).
 template <class Entry>

@@ -13,62 +13,16 @@
 
 namespace Xol {
 
-MeasurementsObject::MeasurementsObject(const QString& hash_id)
-    : DataObject(hash_id, MeasurementsObjectType, true, true, false, false)
-{
-}
+namespace {
+
+const EntryFileKind kMeasurementsFile{MeasurementsObjectType, ".json", true, true,
+                                      {{QT_TRANSLATE_NOOP("FileFormat", "Drawing Interchange File"), "dxf"}}};
+
+}  // namespace
+
+MeasurementsObject::MeasurementsObject(const QString& hash_id) : FileEntry(hash_id, kMeasurementsFile) {}
 
 MeasurementsObject::~MeasurementsObject() = default;
-
-QString MeasurementsObject::file_path(const QString& directory) const
-{
-    return entry_json_file(*this, directory);
-}
-
-bool MeasurementsObject::from_json(const QJsonObject& entry, const QString& base_directory_)
-{
-    DataObject::from_json(entry, base_directory_);
-    modified = false;
-    return true;
-}
-
-bool MeasurementsObject::load_data()
-{
-    const QString path = file_path(base_directory);
-    if (!measurements.load(path))
-    {
-        LOG_ERROR("Could not load existing file: {}", path.toStdString());
-        return false;
-    }
-    modified = false;
-    return true;
-}
-
-bool MeasurementsObject::to_json(QJsonObject& entry, const QString& base_directory_)
-{
-    DataObject::to_json(entry, base_directory_);
-    if (modified)
-    {
-        const QString path = file_path(base_directory_);
-        if (!measurements.save(path))
-        {
-            LOG_ERROR("Could not save file: {}", path.toStdString());
-            return false;
-        }
-    }
-    modified = false;
-    return true;
-}
-
-bool MeasurementsObject::delete_data(const QString& base_directory_)
-{
-    return remove_entry_file(file_path(base_directory_));
-}
-
-FileTypeFilterList MeasurementsObject::get_file_formats() const
-{
-    return single_suffix_formats({{QT_TRANSLATE_NOOP("FileFormat", "Drawing Interchange File"), "dxf"}});
-}
 
 void MeasurementsObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
                                             const QString& directory, bool offer_user_coordinates)
@@ -81,9 +35,7 @@ void MeasurementsObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialo
 
 QString MeasurementsObject::type_name() const
 {
-    if (!name.isEmpty())
-        return name;
-    return QCoreApplication::translate("DataObject", "Measurements");
+    return name_or_label();
 }
 
 void MeasurementsObject::collect_label_hash_sets(std::vector<LabelHashSet*>& sets)

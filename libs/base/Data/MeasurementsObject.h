@@ -1,10 +1,10 @@
 #pragma once
-// The project entry that holds a set of measurements (type 9). Its data file is
-// "<data folder>/<hash id>.json", a "Measurements" file (Snappy-compressed CBOR in spite of
-// the suffix). The only export is the DXF drawing (MeasurementsDxf.cpp): every measurement
+// The project entry that holds a set of measurements (MeasurementsObjectType). Its data file
+// is "<data folder>/<hash id>.json", a "Measurements" file (Snappy-compressed CBOR in spite of
+// the suffix), saved and loaded by the FileEntry policy. The only export is the DXF drawing (MeasurementsDxf.cpp): every measurement
 // as LINE entities on layers named after the entry and the measurement's user labels.
 
-#include "Data/DataObject.h"
+#include "Data/FileEntry.h"
 #include "Data/Measurements.h"
 
 #include <vector>
@@ -13,7 +13,7 @@ namespace Xol {
 
 class UserLabelMap;
 
-class MeasurementsObject : public DataObject
+class MeasurementsObject : public FileEntry
 {
 public:
     // The undo record of one entry: its hash id and deep copies of its measurements.
@@ -25,16 +25,6 @@ public:
     explicit MeasurementsObject(const QString& hash_id);
     ~MeasurementsObject() override;
 
-    // The base keys (their result ignored); the measurements are read by load_data. True.
-    bool from_json(const QJsonObject& entry, const QString& base_directory) override;
-    // Reads the data file; "Could not load existing file: <path>" logged on failure.
-    bool load_data() override;
-    // The base keys and, while modified, the data file ("Could not save file: <path>"
-    // logged on failure; modified then stays set).
-    bool to_json(QJsonObject& entry, const QString& base_directory) override;
-    // Removes the data file; true when there is none.
-    bool delete_data(const QString& base_directory) override;
-    FileTypeFilterList get_file_formats() const override;
     void show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent, const QString& directory,
                             bool offer_user_coordinates) override;
     // The DXF drawing. A file name whose suffix is not exactly "dxf" writes nothing and
@@ -61,12 +51,14 @@ public:
     // The DXF drawing with the labels given explicitly (null: no labels).
     bool export_dxf(const ExportTransform& options, const UserLabelMap* labels) const;
 
-    QString file_path(const QString& directory) const;
-
     // Registers the kind with the entry collection.
     static void register_kind();
 
     MeasurementMap measurements;
+
+protected:
+    bool read_payload(const QString& path) override { return measurements.load(path); }
+    bool write_payload(const QString& path) const override { return measurements.save(path); }
 };
 
 }  // namespace Xol

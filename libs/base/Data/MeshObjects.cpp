@@ -4,6 +4,7 @@
 #include "Data/DataUi.h"
 #include "Data/DxfPolylines.h"
 #include "Data/EntryHelpers.h"
+#include "Data/ProjectSaveSession.h"
 #include "Data/MeshFileWrite.h"
 #include "Data/PlanarRegionMesh.h"
 #include "Data/RenderObjectFactory.h"
@@ -171,10 +172,10 @@ void MeshObject::unload_data()
 bool MeshObject::to_json(QJsonObject& entry, const QString& base_directory_)
 {
     DataObject::to_json(entry, base_directory_);
-    if (modified && m_drawable) {
-        if (!write_mesh_file(m_drawable->mesh, mesh_file(base_directory_), 6))
-            return false;
-    }
+    if (modified && m_drawable &&
+        !write_entry_file(mesh_file(base_directory_),
+                          [&](const QString& target) { return write_mesh_file(m_drawable->mesh, target, 6); }))
+        return false;
     modified = false;
     return true;
 }
@@ -344,19 +345,17 @@ bool TexturedMeshObject::to_json(QJsonObject& entry, const QString& base_directo
     DataObject::to_json(entry, base_directory_);
     entry.insert(QLatin1String("render_as"), render_as);
     if (modified && m_drawable) {
-        if (!m_drawable->layers.empty() && !write_mesh_layers(m_drawable->layers, base_directory_, hash_id())) {
+        if (!m_drawable->layers.empty() && !write_entry_files(base_directory_, [&](const QString& folder) {
+                return write_mesh_layers(m_drawable->layers, folder, hash_id());
+            })) {
             LOG_ERROR("Could not save layer mesh: {}", hash_id().toStdString());
             return false;
         }
-        if (m_drawable->region_mesh) {
-            const QString path = region_mesh_file(base_directory_);
-            const QString beside = path + QStringLiteral(".saving");
-            if (!m_drawable->region_mesh->write(beside) || (QFileInfo::exists(path) && !QFile::remove(path)) ||
-                !QFile::rename(beside, path)) {
-                QFile::remove(beside);
-                LOG_ERROR("Could not save region mesh: {}", path.toStdString());
-                return false;
-            }
+        const QString path = region_mesh_file(base_directory_);
+        if (m_drawable->region_mesh &&
+            !write_entry_file(path, [&](const QString& target) { return m_drawable->region_mesh->write(target); })) {
+            LOG_ERROR("Could not save region mesh: {}", path.toStdString());
+            return false;
         }
     }
     modified = false;

@@ -37,64 +37,17 @@ std::vector<int> exported_ids(const ScenePointPtrMap& points)
     return ids;
 }
 
+const EntryFileKind kScenePointFile{ScenePointObjectType, ".json", true, true,
+                                    {{QT_TRANSLATE_NOOP("FileFormat", "Drawing Interchange File"), "dxf"},
+                                     {QT_TRANSLATE_NOOP("FileFormat", "Alias / Wavefront"), "obj"},
+                                     {QT_TRANSLATE_NOOP("FileFormat", "Object File Format"), "off"},
+                                     {QT_TRANSLATE_NOOP("FileFormat", "Polygon File Format"), "ply"}}};
+
 }  // namespace
 
-ScenePointObject::ScenePointObject(const QString& hash_id)
-    : DataObject(hash_id, ScenePointObjectType, true, true, false, false)
-{
-}
+ScenePointObject::ScenePointObject(const QString& hash_id) : FileEntry(hash_id, kScenePointFile) {}
 
 ScenePointObject::~ScenePointObject() = default;
-
-QString ScenePointObject::file_path(const QString& directory) const
-{
-    return entry_json_file(*this, directory);
-}
-
-bool ScenePointObject::from_json(const QJsonObject& entry, const QString& base_directory_)
-{
-    DataObject::from_json(entry, base_directory_);
-    modified = false;
-    return true;
-}
-
-bool ScenePointObject::load_data()
-{
-    const QString path = file_path(base_directory);
-    if (!points.load(path)) {
-        LOG_ERROR("Could not load existing file: {}", path.toStdString());
-        return false;
-    }
-    modified = false;
-    return true;
-}
-
-bool ScenePointObject::to_json(QJsonObject& entry, const QString& base_directory_)
-{
-    DataObject::to_json(entry, base_directory_);
-    if (!modified)
-        return true;
-    const QString path = file_path(base_directory_);
-    if (!points.save(path)) {
-        LOG_ERROR("Could not save file: {}", path.toStdString());
-        return false;
-    }
-    modified = false;
-    return true;
-}
-
-bool ScenePointObject::delete_data(const QString& base_directory_)
-{
-    return remove_entry_file(file_path(base_directory_));
-}
-
-FileTypeFilterList ScenePointObject::get_file_formats() const
-{
-    return single_suffix_formats({{QT_TRANSLATE_NOOP("FileFormat", "Drawing Interchange File"), "dxf"},
-                                  {QT_TRANSLATE_NOOP("FileFormat", "Alias / Wavefront"), "obj"},
-                                  {QT_TRANSLATE_NOOP("FileFormat", "Object File Format"), "off"},
-                                  {QT_TRANSLATE_NOOP("FileFormat", "Polygon File Format"), "ply"}});
-}
 
 void ScenePointObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
                                           const QString& directory, bool offer_user_coordinates)
@@ -107,9 +60,7 @@ void ScenePointObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog,
 
 QString ScenePointObject::type_name() const
 {
-    if (!name.isEmpty())
-        return name;
-    return QCoreApplication::translate("DataObject", "Point Model");
+    return name_or_label();
 }
 
 void ScenePointObject::collect_label_hash_sets(std::vector<LabelHashSet*>& sets)

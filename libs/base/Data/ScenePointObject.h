@@ -1,10 +1,11 @@
 #pragma once
-// The project entry of type 5 ("Point Model"): one set of scene points. Its data file is
-// "<data folder>/<hash id>.json", the scene-point file (Snappy-compressed CBOR in spite of
-// the suffix). Exports: a DXF drawing with one POINT per point and layer (one layer per user
-// label) and vertex-only OBJ, OFF and PLY meshes.
+// The project entry "Point Model" (ScenePointObjectType): one set of scene points. Its data
+// file is "<data folder>/<hash id>.json", the scene-point file (Snappy-compressed CBOR in
+// spite of the suffix), saved and loaded by the FileEntry policy. Exports: a DXF drawing with
+// one POINT per point and layer (one layer per user label) and vertex-only OBJ, OFF and PLY
+// meshes.
 
-#include "Data/DataObject.h"
+#include "Data/FileEntry.h"
 #include "Data/ScenePoint.h"
 
 #include <memory>
@@ -14,7 +15,7 @@ namespace Xol {
 
 class UserLabelMap;
 
-class ScenePointObject : public DataObject
+class ScenePointObject : public FileEntry
 {
 public:
     // The undo record: copies of the points (vertex only) with their ids, ascending id order.
@@ -26,12 +27,6 @@ public:
     explicit ScenePointObject(const QString& hash_id);
     ~ScenePointObject() override;
 
-    bool from_json(const QJsonObject& entry, const QString& base_directory) override;
-    // Reads the data file; "Could not load existing file: <path>" in the log on failure.
-    bool load_data() override;
-    bool to_json(QJsonObject& entry, const QString& base_directory) override;
-    bool delete_data(const QString& base_directory) override;
-    FileTypeFilterList get_file_formats() const override;
     void show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent, const QString& directory,
                             bool offer_user_coordinates) override;
     // Suffix (case-sensitive) "dxf": the drawing; anything else: the mesh writer. False when
@@ -55,10 +50,13 @@ public:
     bool export_dxf(const ExportTransform& options, const UserLabelMap* labels) const;
     bool export_mesh(const ExportTransform& options) const;
 
-    QString file_path(const QString& directory) const;
     static void register_kind();
 
     ScenePointPtrMap points;
+
+protected:
+    bool read_payload(const QString& path) override { return points.load(path); }
+    bool write_payload(const QString& path) const override { return points.save(path); }
 };
 
 }  // namespace Xol

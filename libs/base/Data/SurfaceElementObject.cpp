@@ -66,6 +66,14 @@ std::vector<QString> layer_names(const char* prefix, const QString& name, const 
     return out;
 }
 
+const EntryFileKind kSurfaceElementFile{SurfaceElementObjectType, ".json", true, true,
+                                        {{QT_TRANSLATE_NOOP("FileFormat", "Alias / Wavefront"), "obj"},
+                                         {QT_TRANSLATE_NOOP("FileFormat", "Object File Format"), "off"},
+                                         {QT_TRANSLATE_NOOP("FileFormat", "Polygon File Format"), "ply"},
+                                         {QT_TRANSLATE_NOOP("FileFormat", "Stereolithography File"), "stl"},
+                                         {QT_TRANSLATE_NOOP("FileFormat", "Drawing Interchange File"), "dxf"},
+                                         {QT_TRANSLATE_NOOP("FileFormat", "WUFI Plus - Geometric Data File"), "wps"}}};
+
 const UserLabelMap* active_labels()
 {
     if (const auto* entry = dynamic_cast<const UserLabelObject*>(AppData::instance().data_objects.active_user_labels))
@@ -108,64 +116,9 @@ void build_surface_elements_mesh(const SurfaceElementMap& elements, bool selecte
     }
 }
 
-SurfaceElementObject::SurfaceElementObject(const QString& hash_id)
-    : DataObject(hash_id, SurfaceElementObjectType, true, true, false, false)
-{
-}
+SurfaceElementObject::SurfaceElementObject(const QString& hash_id) : FileEntry(hash_id, kSurfaceElementFile) {}
 
 SurfaceElementObject::~SurfaceElementObject() = default;
-
-QString SurfaceElementObject::file_path(const QString& directory) const
-{
-    return entry_json_file(*this, directory);
-}
-
-bool SurfaceElementObject::from_json(const QJsonObject& entry, const QString& base_directory_)
-{
-    DataObject::from_json(entry, base_directory_);
-    modified = false;
-    return true;
-}
-
-bool SurfaceElementObject::load_data()
-{
-    const QString path = file_path(base_directory);
-    if (!elements.load(path)) {
-        LOG_ERROR("Could not load existing file: {}", path.toStdString());
-        return false;
-    }
-    modified = false;
-    return true;
-}
-
-bool SurfaceElementObject::to_json(QJsonObject& entry, const QString& base_directory_)
-{
-    DataObject::to_json(entry, base_directory_);
-    if (!modified)
-        return true;
-    const QString path = file_path(base_directory_);
-    if (!elements.save(path)) {
-        LOG_ERROR("Could not save file: {}", path.toStdString());
-        return false;
-    }
-    modified = false;
-    return true;
-}
-
-bool SurfaceElementObject::delete_data(const QString& base_directory_)
-{
-    return remove_entry_file(file_path(base_directory_));
-}
-
-FileTypeFilterList SurfaceElementObject::get_file_formats() const
-{
-    return single_suffix_formats({{QT_TRANSLATE_NOOP("FileFormat", "Alias / Wavefront"), "obj"},
-                                  {QT_TRANSLATE_NOOP("FileFormat", "Object File Format"), "off"},
-                                  {QT_TRANSLATE_NOOP("FileFormat", "Polygon File Format"), "ply"},
-                                  {QT_TRANSLATE_NOOP("FileFormat", "Stereolithography File"), "stl"},
-                                  {QT_TRANSLATE_NOOP("FileFormat", "Drawing Interchange File"), "dxf"},
-                                  {QT_TRANSLATE_NOOP("FileFormat", "WUFI Plus - Geometric Data File"), "wps"}});
-}
 
 void SurfaceElementObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent,
                                               const QString& directory, bool offer_user_coordinates)
@@ -181,9 +134,7 @@ void SurfaceElementObject::show_export_dialog(std::shared_ptr<ExportDialog>& dia
 
 QString SurfaceElementObject::type_name() const
 {
-    if (!name.isEmpty())
-        return name;
-    return QCoreApplication::translate("DataObject", "Surface Model");
+    return name_or_label();
 }
 
 void SurfaceElementObject::collect_label_hash_sets(std::vector<LabelHashSet*>& sets)

@@ -1,12 +1,12 @@
 #pragma once
-// The project entry of type 2 ("Surface Model"): the modelled surface elements of one
-// surface model. Its data file is "<data folder>/<hash id>.json", the surface-element file
-// (50 older versions kept beside it). Exports: OBJ, OFF, PLY, STL meshes (triangulated or
+// The project entry "Surface Model" (SurfaceElementObjectType): the modelled surface elements
+// of one surface model. Its data file is "<data folder>/<hash id>.json", the surface-element
+// file (50 older versions kept beside it), saved and loaded by the FileEntry policy. Exports: OBJ, OFF, PLY, STL meshes (triangulated or
 // watertight), a DXF drawing (boundaries as closed 3-D polylines on "L_" layers, the
 // triangles as polyface meshes on "M_" layers, one layer per user label) and the
 // building-physics geometry through the installed SurfaceGeometryExporter.
 
-#include "Data/DataObject.h"
+#include "Data/FileEntry.h"
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/MeshTypes.h"
 
@@ -34,7 +34,7 @@ std::shared_ptr<SurfaceGeometryExporter> surface_geometry_exporter();
 // `selected_only` only the elements whose first boundary is completely selected.
 void build_surface_elements_mesh(const SurfaceElementMap& elements, bool selected_only, TriMeshd& out);
 
-class SurfaceElementObject : public DataObject
+class SurfaceElementObject : public FileEntry
 {
 public:
     // The undo record: copies of the elements with their ids (no render-object sets, no new
@@ -47,14 +47,6 @@ public:
     explicit SurfaceElementObject(const QString& hash_id);
     ~SurfaceElementObject() override;
 
-    // The base keys (a base failure is not passed on); modified := false. True.
-    bool from_json(const QJsonObject& entry, const QString& base_directory) override;
-    // Reads the data file; "Could not load existing file: <path>" logged on failure.
-    bool load_data() override;
-    // The base keys and, while modified, the data file ("Could not save file: <path>").
-    bool to_json(QJsonObject& entry, const QString& base_directory) override;
-    bool delete_data(const QString& base_directory) override;
-    FileTypeFilterList get_file_formats() const override;
     void show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent, const QString& directory,
                             bool offer_user_coordinates) override;
     // Suffix (case-sensitive) "dxf": the drawing; "wps": the building-physics geometry;
@@ -81,10 +73,13 @@ public:
     bool export_dxf(const ExportTransform& options, const UserLabelMap* labels) const;
     bool export_mesh(const ExportTransform& options, const Matrix4x4& matrix, bool selected_only) const;
 
-    QString file_path(const QString& directory) const;
     static void register_kind();
 
     SurfaceElementMap elements;
+
+protected:
+    bool read_payload(const QString& path) override { return elements.load(path); }
+    bool write_payload(const QString& path) const override { return elements.save(path); }
 };
 
 }  // namespace Xol

@@ -1,7 +1,6 @@
 #include "Data/TrajectoryObject.h"
 
 #include "Data/DataObjects.h"
-#include "Utils/Logger.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -14,6 +13,8 @@ namespace Xol {
 namespace {
 
 const QString kTrajectoryParameterKey = QStringLiteral("PanoramaTrajectoryParameter");
+
+const EntryFileKind kTrajectoryFile{TrajectoryObjectType, ".traj", false, false, {}};
 
 double trajectoryJsonNumber(const QJsonValue& value)
 {
@@ -71,17 +72,9 @@ void PanoramaTrajectoryParameter::to_json(QJsonObject& object) const
     object.insert(QStringLiteral("NumPosesUsedByOptimization"), num_poses_used_by_optimization);
 }
 
-TrajectoryObject::TrajectoryObject(const QString& hash_id)
-    : DataObject(hash_id, TrajectoryObjectType, true, true, false, true)
-{
-}
+TrajectoryObject::TrajectoryObject(const QString& hash_id) : FileEntry(hash_id, kTrajectoryFile) {}
 
 TrajectoryObject::~TrajectoryObject() = default;
-
-QString TrajectoryObject::file_path(const QString& directory) const
-{
-    return directory + QLatin1Char('/') + hash_id() + QLatin1String(".traj");
-}
 
 bool TrajectoryObject::from_json(const QJsonObject& entry, const QString& base_directory_)
 {
@@ -93,47 +86,12 @@ bool TrajectoryObject::from_json(const QJsonObject& entry, const QString& base_d
     return true;
 }
 
-bool TrajectoryObject::load_data()
-{
-    const QString path = file_path(base_directory);
-    if (!trajectory.load(path)) {
-        LOG_ERROR("Could not load existing file: {}", path.toStdString());
-        return false;
-    }
-    modified = false;
-    return true;
-}
-
 bool TrajectoryObject::to_json(QJsonObject& entry, const QString& base_directory_)
 {
-    DataObject::to_json(entry, base_directory_);
     QJsonObject parameters;
     panorama_parameters.to_json(parameters);
     entry.insert(kTrajectoryParameterKey, parameters);
-    if (modified) {
-        const QString path = file_path(base_directory_);
-        if (!trajectory.save(path)) {
-            LOG_ERROR("Could not save file: {}", path.toStdString());
-            return false;
-        }
-    }
-    modified = false;
-    return true;
-}
-
-bool TrajectoryObject::delete_data(const QString&)
-{
-    return false;
-}
-
-void TrajectoryObject::show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget*, const QString&, bool)
-{
-    dialog.reset();
-}
-
-bool TrajectoryObject::export_to_file(const ExportTransform&)
-{
-    return false;
+    return FileEntry::to_json(entry, base_directory_);
 }
 
 void TrajectoryObject::register_kind()

@@ -1,11 +1,12 @@
 #pragma once
-// The project entry that carries a scan's capture poses (type 7) with the parameters of the
-// panorama camera riding along that trajectory. The poses are kept in
-// "<data folder>/<hash id>.traj" (the trajectory format of Geometry/Trajectory.h); the
-// parameters are stored in the entry's own project JSON under "PanoramaTrajectoryParameter".
-// The entry has no export and cannot be deleted through the collection.
+// The project entry that carries a scan's capture poses (TrajectoryObjectType) with the
+// parameters of the panorama camera riding along that trajectory. The poses are kept in
+// "<data folder>/<hash id>.traj" (the trajectory format of Geometry/Trajectory.h), saved and
+// loaded by the FileEntry policy; the parameters are stored in the entry's own project JSON
+// under "PanoramaTrajectoryParameter". The entry has no export and cannot be deleted through
+// the collection.
 
-#include "Data/DataObject.h"
+#include "Data/FileEntry.h"
 #include "Geometry/Matrix4x4.h"
 #include "Geometry/Trajectory.h"
 
@@ -36,7 +37,7 @@ struct PanoramaTrajectoryParameter
     std::int32_t num_poses_used_by_optimization = 0;
 };
 
-class TrajectoryObject : public DataObject
+class TrajectoryObject : public FileEntry
 {
 public:
     explicit TrajectoryObject(const QString& hash_id);
@@ -46,27 +47,19 @@ public:
     // as it was, when the parameter object lacks a required key; otherwise `modified` is
     // cleared (also without the key: the parameters keep their values).
     bool from_json(const QJsonObject& entry, const QString& base_directory) override;
-    // Reads the trajectory file; on failure prints "Could not load existing file: <path>".
-    bool load_data() override;
-    // The base keys and the parameters on every save; the trajectory file only while
-    // modified (written beside the old one and renamed). A failed write prints
-    // "Could not save file: <path>" and keeps `modified` set for the next save.
+    // The parameters on every save, then the base keys and (while modified) the trajectory
+    // file.
     bool to_json(QJsonObject& entry, const QString& base_directory) override;
-    // The trajectory is never removed this way: false, nothing removed.
-    bool delete_data(const QString& base_directory) override;
-    // No export: the dialog pointer is emptied and export_to_file fails.
-    void show_export_dialog(std::shared_ptr<ExportDialog>& dialog, QWidget* parent, const QString& directory,
-                            bool offer_user_coordinates) override;
-    bool export_to_file(const ExportTransform& options) override;
-
-    // "<directory>/<hash id>.traj".
-    QString file_path(const QString& directory) const;
 
     // Registers the kind with the entry collection.
     static void register_kind();
 
     Trajectory trajectory;
     PanoramaTrajectoryParameter panorama_parameters;
+
+protected:
+    bool read_payload(const QString& path) override { return trajectory.load(path); }
+    bool write_payload(const QString& path) const override { return trajectory.save(path); }
 };
 
 }  // namespace Xol

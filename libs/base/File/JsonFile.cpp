@@ -172,6 +172,59 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose)
     return true;
 }
 
+bool keep_json_version(const QString& path, const QString& version_folder, int max_versions)
+{
+    const QFileInfo target(path);
+    const QString base = target.completeBaseName();
+    const QString suffix = target.suffix();
+    const QString versions = QDir(version_folder).absolutePath();
+    if (same_folder(versions, target.absolutePath()))
+    {
+        LOG_WARNING("saveJsonRoot: versions folder is the folder of: {}", utf8_path(path));
+        return false;
+    }
+    if (!QFileInfo::exists(versions) && !create_directory_path(versions))
+    {
+        LOG_ERROR("Could not create directory: {}", utf8_path(versions));
+        return false;
+    }
+    if (path_exists(path))
+    {
+        const QString version = versions + u'/' + base + u'_' + json_save_stamp() + u'.' + suffix;
+        const bool cleared =
+            !QFileInfo(version).exists() && !QFileInfo(version).isSymLink() ? true : remove_path(version);
+        if (!cleared || !keep_version(path, version))
+        {
+            LOG_ERROR("Could not move file to: {}", utf8_path(version));
+            return false;
+        }
+    }
+    // Pruning counts and removes only versions of this document: other documents whose
+    // names merely begin with the same text are left alone.
+    QStringList names;
+    const QStringList candidates = QDir(versions).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates)
+        if (is_json_version_name(name, base, suffix))
+            names.append(name);
+    std::sort(names.begin(), names.end());
+    if (max_versions >= 0 && names.size() > max_versions)
+    {
+        const qsizetype excess = names.size() - max_versions;
+        int removed = 0;
+        for (qsizetype i = 0; i < excess; ++i)
+        {
+            const QString entry = versions + u'/' + names[i];
+            if (QFile::remove(entry))
+                ++removed;
+            else
+                LOG_WARNING_STREAM("WARNING: version not removed: " << utf8_path(entry) << std::endl);
+        }
+        if (removed > 0)
+            LOG_DEBUG_STREAM("Removed " << removed << " previous versions of:  " << utf8_path(path) << std::endl);
+    }
+    return true;
+}
+
 bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
                   const QString& version_folder, int max_versions)
 {
@@ -215,51 +268,10 @@ bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option,
         return false;
     }
 
-    if (keep_versions)
+    if (keep_versions && !keep_json_version(path, versions, max_versions))
     {
-        if (!QFileInfo::exists(versions) && !create_directory_path(versions))
-        {
-            LOG_ERROR("Could not create directory: {}", utf8_path(versions));
-            QFile::remove(temporary);
-            return false;
-        }
-        if (path_exists(path))
-        {
-            const QString version = versions + u'/' + base + u'_' + stamp + u'.' + suffix;
-            const bool cleared = !QFileInfo(version).exists() && !QFileInfo(version).isSymLink()
-                                     ? true
-                                     : remove_path(version);
-            if (!cleared || !keep_version(path, version))
-            {
-                LOG_ERROR("Could not move file to: {}", utf8_path(version));
-                QFile::remove(temporary);
-                return false;
-            }
-        }
-        // Pruning counts and removes only versions of this document: other documents whose
-        // names merely begin with the same text are left alone.
-        QStringList names;
-        const QStringList candidates =
-            QDir(versions).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString& name : candidates)
-            if (is_json_version_name(name, base, suffix))
-                names.append(name);
-        std::sort(names.begin(), names.end());
-        if (max_versions >= 0 && names.size() > max_versions)
-        {
-            const qsizetype excess = names.size() - max_versions;
-            int removed = 0;
-            for (qsizetype i = 0; i < excess; ++i)
-            {
-                const QString entry = versions + u'/' + names[i];
-                if (QFile::remove(entry))
-                    ++removed;
-                else
-                    LOG_WARNING_STREAM("WARNING: version not removed: " << utf8_path(entry) << std::endl);
-            }
-            if (removed > 0)
-                LOG_DEBUG_STREAM("Removed " << removed << " previous versions of:  " << utf8_path(path) << std::endl);
-        }
+        QFile::remove(temporary);
+        return false;
     }
 
     if (!replace_file(temporary, path))

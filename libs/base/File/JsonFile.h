@@ -28,6 +28,12 @@ bool loadJsonRoot(const QString& path, QJsonObject& root, bool verbose = false);
 bool saveJsonRoot(const QString& path, const QJsonObject& root, int json_option = JsonText,
                   const QString& version_folder = QString(), int max_versions = -1);
 
+// Keeps the file at path (when there is one) as a stamped version in version_folder, which
+// must not be the file's own folder, and prunes the versions of the file there to
+// max_versions (-1 keeps all). The file itself is not touched. False when the version cannot
+// be made.
+bool keep_json_version(const QString& path, const QString& version_folder, int max_versions);
+
 // The stamp of a save: local time "yyyy-MM-dd-hh-mm-ss-zzz", "-", 4 random characters.
 QString json_save_stamp();
 

@@ -13,6 +13,21 @@
 
 namespace Xol {
 
+namespace {
+
+bool read_plan(FloorPlan& plan, const QString& path)
+{
+    QString why;
+    if (!plan.load(path, &why)) {
+        LOG_WARNING("Floor plan {} not loaded: {}", path.toStdString(), why.toStdString());
+        return false;
+    }
+    LOG_DEBUG_STREAM("Loaded floor plan: " << path.toStdString() << std::endl);
+    return true;
+}
+
+}  // namespace
+
 FloorPlanObject::FloorPlanObject(const QString& hash_id)
     : DataObject(hash_id, FloorPlanObjectType, true, true, true, true)
 {
@@ -34,41 +49,23 @@ bool FloorPlanObject::from_json(const QJsonObject& entry, const QString& directo
 
 bool FloorPlanObject::load_data()
 {
-    const bool ok = load_data_from_other_existing(base_directory, hash_id());
-    if (ok)
-        modified = false;
-    return ok;
+    return m_plan.load(*this, plan_file(base_directory), read_plan);
 }
 
 bool FloorPlanObject::load_data_from_other_existing(const QString& directory, const QString& other_hash_id)
 {
-    if (!m_plan) {
-        m_plan = std::make_unique<FloorPlan>();
-        modified = true;
-    }
-    const QString path = directory + QLatin1Char('/') + other_hash_id + QStringLiteral(".json");
-    QString why;
-    m_load_failed = !m_plan->load(path, &why);
-    if (m_load_failed) {
-        LOG_WARNING("Floor plan {} not loaded: {}", path.toStdString(), why.toStdString());
-        return false;
-    }
-    LOG_DEBUG_STREAM("Loaded floor plan: " << path.toStdString() << std::endl);
-    return true;
+    return m_plan.read(*this, directory + QLatin1Char('/') + other_hash_id + QStringLiteral(".json"), read_plan);
 }
 
 bool FloorPlanObject::to_json(QJsonObject& entry, const QString& directory)
 {
     DataObject::to_json(entry, directory);
-    // A plan that failed to load is not the file's content: writing it would destroy the file
-    // that could not be read.
-    if (modified && m_plan && !m_load_failed) {
-        const QString path = plan_file(directory);
-        if (!m_plan->save(path))
-            return false;
-        LOG_INFO_STREAM("Saved floor plan: " << path.toStdString() << std::endl);
-    }
-    modified = false;
+    // A plan that failed to load is not the file's content: it is never written over the file.
+    const bool write = modified && m_plan && !m_plan.read_failed();
+    if (!m_plan.save(*this, plan_file(directory)))
+        return false;
+    if (write)
+        LOG_INFO_STREAM("Saved floor plan: " << plan_file(directory).toStdString() << std::endl);
     return true;
 }
 
@@ -119,12 +116,7 @@ FloorPlan* FloorPlanObject::get_floor_plan()
 
 FloorPlan* FloorPlanObject::reset_floor_plan()
 {
-    std::unique_ptr<FloorPlan> fresh = std::make_unique<FloorPlan>();
-    m_plan.swap(fresh);
-    fresh.reset();
-    m_load_failed = false;
-    modified = true;
-    return m_plan.get();
+    return m_plan.reset(*this);
 }
 
 void FloorPlanObject::register_kind()

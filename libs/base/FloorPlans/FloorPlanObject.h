@@ -1,5 +1,5 @@
 #pragma once
-// The project entry of type 8 ("Floorplan"): one floor plan, loaded from its plan file when
+// The project entry "Floorplan" (FloorPlanObjectType): one floor plan, loaded from its plan file when
 // first needed and written back while modified.
 //
 // File in the project's data folder: "<hash id>.json", the floor-plan file (Snappy-compressed
@@ -10,7 +10,7 @@
 //
 // Threads: the GUI thread only.
 
-#include "Data/DataObject.h"
+#include "Data/FileEntry.h"
 
 #include <memory>
 
@@ -60,8 +60,7 @@ public:
     static void register_kind();
 
 private:
-    std::unique_ptr<FloorPlan> m_plan;
-    bool m_load_failed = false;  // the plan held does not stand for the file
+    LazyPayload<FloorPlan> m_plan;
 };
 
 }  // namespace Xol

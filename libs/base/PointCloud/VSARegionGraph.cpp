@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,40 @@ namespace {
 constexpr std::int32_t kFileType = 1;
 constexpr std::int64_t kNodeFixedBytes = 6 * 8 + 8 + 1 + 8;
 constexpr std::int64_t kEdgeBytes = 24;
+constexpr std::uint64_t kStampMarker = 0x31504D4154535450ull;  // "PTSTAMP1"
+constexpr std::int64_t kStampBytes = 24;
+
+// 64-bit hash of a byte range in four interleaved lanes of 8-byte words (multiply-rotate
+// rounds, then a MurmurHash3-style finish); fast enough to run over every load.
+std::uint64_t hash_bytes(const unsigned char* data, std::size_t size)
+{
+    constexpr std::uint64_t k1 = 0x9E3779B185EBCA87ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    auto round = [](std::uint64_t h, std::uint64_t w) {
+        h += w * k2;
+        h = (h << 31) | (h >> 33);
+        return h * k1;
+    };
+    std::uint64_t lanes[4] = {k1 + k2, k2, 0, 0 - k1};
+    auto word = [&](std::size_t at) {
+        std::uint64_t w;
+        std::memcpy(&w, data + at, 8);
+        return w;
+    };
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32)
+        for (int l = 0; l < 4; ++l) lanes[l] = round(lanes[l], word(i + 8 * std::size_t(l)));
+    std::uint64_t h = size;
+    for (const std::uint64_t lane : lanes) h = round(h ^ lane, lane);
+    for (; i + 8 <= size; i += 8) h = round(h, word(i));
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, data + i, size - i);
+    h = round(h, tail);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
 
 using StreamIO::get;
 using StreamIO::put;
@@ -258,9 +293,27 @@ bool VSASplatEdge::read(std::istream& in)
     return get(in, count);
 }
 
-template <class Node, class Edge>
-bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
+RegionGraphPointsStamp points_stamp(const PointData& cloud)
 {
+    RegionGraphPointsStamp stamp;
+    stamp.point_count = cloud.size();
+    const auto bytes_of = [](const auto* values) {
+        return std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(values->data()),
+                                              values->size() * sizeof((*values)[0]));
+    };
+    std::span<const unsigned char> bytes;
+    if (cloud.points())
+        bytes = bytes_of(cloud.points());
+    else if (cloud.points_d())
+        bytes = bytes_of(cloud.points_d());
+    if (!bytes.empty()) stamp.fingerprint = hash_bytes(bytes.data(), bytes.size());
+    return stamp;
+}
+
+template <class Node, class Edge>
+bool VSARegionGraphT<Node, Edge>::load(const std::string& path, std::optional<RegionGraphPointsStamp>* stamp)
+{
+    if (stamp) stamp->reset();
     this->nodes.clear();
     this->edges.clear();
     std::ifstream in(path, std::ios::binary);
@@ -308,11 +361,18 @@ bool VSARegionGraphT<Node, Edge>::load(const std::string& path)
         }
         this->add_edge(edge);
     }
-    return !in.bad();
+    if (in.bad()) return false;
+    // The points stamp of newer files; other trailing bytes are left alone, as before.
+    std::uint64_t marker = 0;
+    RegionGraphPointsStamp read;
+    if (stamp && StreamIO::remaining(in) >= kStampBytes && get(in, marker) && marker == kStampMarker &&
+        get(in, read.point_count) && get(in, read.fingerprint))
+        *stamp = read;
+    return true;
 }
 
 template <class Node, class Edge>
-bool VSARegionGraphT<Node, Edge>::save(const std::string& path) const
+bool VSARegionGraphT<Node, Edge>::save(const std::string& path, const RegionGraphPointsStamp* stamp) const
 {
     namespace fs = std::filesystem;
     const fs::path target(path);
@@ -338,6 +398,11 @@ bool VSARegionGraphT<Node, Edge>::save(const std::string& path) const
     put(out, static_cast<std::uint64_t>(this->edges.size()));
     for (std::uint64_t i = 0; i < this->edges.size(); ++i)
         if (!this->edges[i].write(out) || !out) return fail("VSARegionGraphT::save() failed to write edge: ", i);
+    if (stamp) {
+        put(out, kStampMarker);
+        put(out, stamp->point_count);
+        put(out, stamp->fingerprint);
+    }
     out.flush();
     const bool good = bool(out);
     out.close();

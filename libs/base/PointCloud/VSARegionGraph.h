@@ -10,6 +10,10 @@
 //                u8 (non-zero reads as true), point count K u64, K point indices u64
 //   edge record: node a u64 (larger), node b u64 (smaller), adjacency count u64
 // Edge sets and deleted marks are not stored; load rebuilds the edge sets through add_edge.
+// A file may end in a points stamp that names the points the graph was made for: u64 marker
+// 0x31504D4154535450 ("PTSTAMP1"), u64 point count, u64 fingerprint of the positions (see
+// points_stamp). Readers that stop after the edge records never see it; files without it
+// are read as before.
 //
 // A file's counts are checked against the bytes left in it before anything is sized, and
 // an edge naming a node at or beyond N fails the load. save writes a file beside the target
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,16 +122,30 @@ public:
     std::shared_ptr<void> attachment;  // never stored
 };
 
+// The points a region graph was made for: their count and a fingerprint of their positions
+// in their order (the graph names points by index, so only these points in this order fit).
+struct RegionGraphPointsStamp
+{
+    std::uint64_t point_count = 0;
+    std::uint64_t fingerprint = 0;
+    bool operator==(const RegionGraphPointsStamp&) const = default;
+};
+
+// The stamp of a cloud: its point count and a 64-bit hash of the bytes of "Points" (of
+// "Pointsd" when it has no "Points"; 0 without either).
+RegionGraphPointsStamp points_stamp(const PointData& cloud);
+
 template <class Node, class Edge>
 class VSARegionGraphT : public GraphT<Node, Edge>
 {
 public:
     // Replaces the content by the file's. Messages on standard error; false for a missing
     // file, another file type, a short or oversized record, or an edge naming a missing node.
-    // What was read before a failure stays in the graph.
-    bool load(const std::string& path);
-    // Writes every node and edge (marked or not).
-    bool save(const std::string& path) const;
+    // What was read before a failure stays in the graph. With `stamp`, it gets the file's
+    // points stamp, or is reset when the file has none.
+    bool load(const std::string& path, std::optional<RegionGraphPointsStamp>* stamp = nullptr);
+    // Writes every node and edge (marked or not), then the stamp when one is given.
+    bool save(const std::string& path, const RegionGraphPointsStamp* stamp = nullptr) const;
 
     // Greedy colouring in node order: every node the smallest class none of its earlier-
     // coloured neighbours has. `classCount` gets the largest class + 1 (0 for no node). Prints

@@ -15,6 +15,18 @@
 
 namespace Xol {
 
+namespace {
+
+bool read_sketch(Sketch2D& sketch, const QString& path)
+{
+    if (!sketch.load(path))
+        return false;
+    LOG_DEBUG_STREAM("Loaded: " << path.toStdString() << std::endl);
+    return true;
+}
+
+}  // namespace
+
 Sketch2DObject::Sketch2DObject(const QString& hash_id)
     : DataObject(hash_id, Sketch2DObjectType, true, true, true, true)
 {
@@ -36,35 +48,18 @@ bool Sketch2DObject::from_json(const QJsonObject& entry, const QString& base_dir
 
 bool Sketch2DObject::load_data()
 {
-    const bool ok = load_data_from_other_existing(base_directory, hash_id());
-    if (ok)
-        modified = false;
-    return ok;
+    return m_sketch.load(*this, sketch_file(base_directory), read_sketch);
 }
 
 bool Sketch2DObject::load_data_from_other_existing(const QString& directory, const QString& other_hash_id)
 {
-    if (!m_sketch) {
-        m_sketch = std::make_unique<Sketch2D>();
-        modified = true;
-    }
-    const QString path = directory + QLatin1Char('/') + other_hash_id + QStringLiteral(".json");
-    m_load_failed = !m_sketch->load(path);
-    if (m_load_failed)
-        return false;
-    LOG_DEBUG_STREAM("Loaded: " << path.toStdString() << std::endl);
-    return true;
+    return m_sketch.read(*this, directory + QLatin1Char('/') + other_hash_id + QStringLiteral(".json"), read_sketch);
 }
 
 bool Sketch2DObject::to_json(QJsonObject& entry, const QString& directory)
 {
     DataObject::to_json(entry, directory);
-    // A sketch that failed to load is not the file's content: writing it would destroy the
-    // file that could not be read.
-    if (modified && m_sketch && !m_load_failed && !m_sketch->save(sketch_file(directory)))
-        return false;
-    modified = false;
-    return true;
+    return m_sketch.save(*this, sketch_file(directory));
 }
 
 bool Sketch2DObject::delete_data(const QString& directory)
@@ -83,19 +78,16 @@ bool Sketch2DObject::delete_data(const QString& directory)
 
 Sketch2D* Sketch2DObject::get_sketch()
 {
-    if (m_sketch && !m_load_failed)
-        return m_sketch.get();
-    if (m_load_failed)
+    if (m_sketch.read_failed())
         return nullptr;
+    if (m_sketch.get())
+        return m_sketch.get();
     return load_data() ? m_sketch.get() : nullptr;
 }
 
 Sketch2D* Sketch2DObject::create_sketch()
 {
-    m_sketch = std::make_unique<Sketch2D>();
-    m_load_failed = false;
-    modified = true;
-    return m_sketch.get();
+    return m_sketch.reset(*this);
 }
 
 double Sketch2DObject::density_threshold_from_slider_position(int position)

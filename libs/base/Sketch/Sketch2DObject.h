@@ -1,5 +1,5 @@
 #pragma once
-// The project entry of type 4 ("Sketch"): one 2-D sketch, loaded from its sketch file only
+// The project entry "Sketch" (Sketch2DObjectType): one 2-D sketch, loaded from its sketch file only
 // when first needed, written back while modified, exported as DXF drawings (the geometry, or
 // the ortho-photo tiles as raster images), as text points or as E57 points.
 //
@@ -13,7 +13,7 @@
 // Threads: no lock. Sketch jobs create the entry and call create_sketch on their worker
 // thread; everything else runs on the GUI thread.
 
-#include "Data/DataObject.h"
+#include "Data/FileEntry.h"
 
 #include <memory>
 
@@ -71,8 +71,7 @@ public:
     static void register_kind();
 
 private:
-    std::unique_ptr<Sketch2D> m_sketch;
-    bool m_load_failed = false;  // the sketch held does not stand for the file
+    LazyPayload<Sketch2D> m_sketch;
 };
 
 }  // namespace Xol

@@ -5,6 +5,8 @@
 #include "TestProject.h"
 #include "Widgets/tests/ViewerImageChecks.h"
 
+#include "CloudObject/CloudObject.h"
+#include "CloudObject/DrawableSplatData.h"
 #include "Data/DataObjects.h"
 #include "Geometry/GLCamera.h"
 #include "Interaction/SceneObserver.h"
@@ -102,6 +104,38 @@ TEST(MainWindowEndToEnd, CorruptProjectIsRefusedAndTheWindowCleared)
     EXPECT_TRUE(run.window->getStartedWidget()->isVisible());
     EXPECT_FALSE(run.window->progressOverlay()->isVisible());
     EXPECT_TRUE(run.window->progressOverlay()->memoryIndicatorVisible());
+}
+
+// The project a save cut short between the cloud's point file (4,000 points) and its region
+// graph (3,000) left: the window opens it with every point and a warning that says why the
+// graph was set aside.
+TEST(MainWindowEndToEnd, ATornCloudSaveOpensWithEveryPointAndAWarning)
+{
+    ensureMainApp();
+    QTemporaryDir dir;
+    const QString source = XOL_TESTDATA_DIR "/damaged/torn-cloud-save";
+    for (const QString& sub : {QString(), QStringLiteral("/site.tmf.data")}) {
+        ASSERT_TRUE(QDir().mkpath(dir.path() + sub));
+        for (const QFileInfo& info : QDir(source + sub).entryInfoList(QDir::Files)) {
+            const QString to = dir.path() + sub + "/" + info.fileName();
+            ASSERT_TRUE(QFile::copy(info.filePath(), to));
+            QFile(to).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+    QStringList warnings;
+    MainWindow::setWarningBoxHook(
+        [&warnings](QWidget*, const QString& title, const QString& text) { warnings << title + "\n" + text; });
+    MainWindowRun run;
+    ASSERT_TRUE(run.show());
+    ASSERT_TRUE(run.window->load_project(dir.path() + "/site.tmf"));
+    MainWindow::setWarningBoxHook({});
+    auto* cloud = dynamic_cast<CloudObject*>(AppData::instance().data_objects.active_cloud);
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_NE(cloud->splat_data(), nullptr);
+    EXPECT_EQ(cloud->splat_data()->points.size(), 4000u);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join("\n").toStdString();
+    EXPECT_TRUE(warnings[0].startsWith("Some data of the project was set aside")) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains("its regions hold 3000 of the 4000 points")) << warnings[0].toStdString();
 }
 
 TEST(MainWindowEndToEnd, CloseSavesTheProject)

@@ -128,6 +128,20 @@ void BM_GraphSaveLoad(benchmark::State& state)
 }
 BENCHMARK(BM_GraphSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The points stamp a graph save writes and a load compares, over 10 M positions (the size
+// BM_LoadData reads).
+void BM_PointsStamp(benchmark::State& state)
+{
+    constexpr std::uint64_t n = 10000000;
+    PointData points;
+    points.resize(n);
+    points.request_points();
+    for (std::uint64_t i = 0; i < n; ++i) (*points.points())[i] = Vec3f(0.02f * float(i % 3163), 0.02f * float(i / 3163), 0.0f);
+    for (auto _ : state) benchmark::DoNotOptimize(points_stamp(points));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(n * sizeof(Vec3f)));
+}
+BENCHMARK(BM_PointsStamp)->Unit(benchmark::kMillisecond);
+
 // A saved 10 M-point entry (grid with normals, partitioned as the import leaves it, a region
 // graph of 1,000 regions), loaded from its side files.
 void BM_LoadData(benchmark::State& state)

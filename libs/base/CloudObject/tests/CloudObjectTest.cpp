@@ -620,6 +620,112 @@ TEST_F(CloudObjectTest, ProjectWithCloudAndSurfaceModelReloadsWithOneUndoStep)
     for (int type : {2, 3, 5, 6, 9, 10}) DataObjects::register_creator(type, nullptr);
 }
 
+// Copies the files of a test project into `target` (writable, as a user's copy is).
+void copy_project_folder(const QString& source, const QString& target)
+{
+    QDir().mkpath(target);
+    for (const QFileInfo& info : QDir(source).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString to = target + "/" + info.fileName();
+        if (info.isDir()) {
+            copy_project_folder(info.filePath(), to);
+            continue;
+        }
+        ASSERT_TRUE(QFile::copy(info.filePath(), to)) << to.toStdString();
+        QFile(to).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+// Clouds whose region graph is not the one of their point file: the load keeps every point,
+// uses no region of the graph and says why; a graph of these very points is used as always.
+TEST_F(CloudObjectTest, AGraphOfOtherPointsIsSetAsideAndEveryPointStays)
+{
+    struct Case
+    {
+        const char* name;
+        bool stamped;              // the graph file records the points it was saved for
+        int graph_rows;            // rows of the grid the graph was made for (the cloud has 6)
+        bool shift_points;         // the same count at other positions
+        const char* notice;        // empty: the graph is used
+    };
+    const Case cases[] = {
+        {"stamped, same points", true, 6, false, ""},
+        {"stamped, fewer points", true, 4, false, "it was saved for 20 points, the point file holds 30"},
+        {"stamped, other positions", true, 6, true, "other points of the same count"},
+        {"older graph, every point named", false, 6, false, ""},
+        {"older graph, fewer points", false, 4, false, "its regions hold 20 of the 30 points"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The graph's save: its points then, its graph file.
+        {
+            auto entry = make_entry();
+            DrawableSplatData* data = entry->create_splat_data();
+            fill_grid(data->points, 5, c.graph_rows);
+            auto graph = row_graph(5, c.graph_rows, false);
+            const RegionGraphPointsStamp stamp = points_stamp(data->points);
+            ASSERT_TRUE(graph->save(path("CLOUD0001.graph").toStdString(), c.stamped ? &stamp : nullptr));
+        }
+        // The points of a later save.
+        {
+            PointData points;
+            fill_grid(points, 5, 6);
+            if (c.shift_points) (*points.points())[7][2] = 0.5f;
+            ASSERT_TRUE(PointDataIO::save_point_data(points, path("CLOUD0001.bin").toStdString(), 0));
+        }
+        auto back = make_entry();
+        LogCapture warnings(-1);
+        ASSERT_TRUE(quiet_load(*back));
+        const DrawableSplatData* loaded = back->splat_data();
+        ASSERT_NE(loaded->region_graph(), nullptr);
+        EXPECT_TRUE(back->finish_project_load());
+        EXPECT_EQ(loaded->points.size(), 30u) << "no point is dropped";
+        const auto& labels = *loaded->points.labels();
+        if (*c.notice == '\0') {
+            EXPECT_TRUE(back->load_notice.isEmpty()) << back->load_notice.toStdString();
+            EXPECT_EQ(loaded->region_graph()->nodes.size(), 6u);
+            EXPECT_EQ(std::count(labels.begin(), labels.end(), -1), 0);
+            continue;
+        }
+        EXPECT_TRUE(back->load_notice.contains(c.notice)) << back->load_notice.toStdString();
+        EXPECT_TRUE(back->load_notice.contains("all 30 points are kept")) << back->load_notice.toStdString();
+        EXPECT_TRUE(warnings.has(c.notice));
+        EXPECT_TRUE(loaded->region_graph()->nodes.empty());
+        EXPECT_EQ(std::count(labels.begin(), labels.end(), -1), 30) << "no label of the graph set aside stays";
+        EXPECT_FALSE(back->modified);
+    }
+}
+
+// The project a save cut short between the cloud's point file (4,000 points) and its region
+// graph (3,000 points) left: it opens with every point, and says that the graph was set aside.
+TEST_F(CloudObjectTest, TornCloudSaveOpensWithEveryPointAndANotice)
+{
+    // The other entries stay unread (and are written back as they were).
+    for (int type = 2; type <= 10; ++type) DataObjects::register_creator(type, nullptr);
+    copy_project_folder(XOL_TESTDATA_DIR "/damaged/torn-cloud-save", path("torn"));
+    const QString file = path("torn/site.tmf");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as left by the cut save" : "saved and opened again");
+        AppData project;
+        testing::internal::CaptureStdout();
+        const bool loaded = project.loadProject(file);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded);
+        auto* cloud = dynamic_cast<CloudObject*>(project.data_objects.active_cloud);
+        ASSERT_NE(cloud, nullptr);
+        ASSERT_NE(cloud->splat_data(), nullptr);
+        EXPECT_EQ(cloud->splat_data()->points.size(), 4000u);
+        ASSERT_EQ(project.load_notices.size(), 1);
+        EXPECT_TRUE(project.load_notices[0].contains("its regions hold 3000 of the 4000 points"))
+            << project.load_notices[0].toStdString();
+        // A save makes nothing of the loss permanent.
+        cloud->modified = true;
+        testing::internal::CaptureStdout();
+        const bool saved = project.saveProject();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(saved);
+    }
+}
+
 // A project whose cloud (points, regions) is saved onto a disk that fills part-way: each save
 // is whole, or fails and leaves the files of the save before as they were.
 TEST_F(CloudObjectTest, SavesOntoAFillingDiskAreWholeOrLeaveTheFilesBefore)

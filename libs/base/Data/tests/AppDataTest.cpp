@@ -507,7 +507,7 @@ TEST_F(AppDataTest, FailedSaveKeepsTheOldFileAndTheModifiedFlags)
     EXPECT_EQ(read_text(file), saved);
     EXPECT_TRUE(a->modified);
     EXPECT_TRUE(b->modified);
-    EXPECT_TRUE(log.contains("the data files of 1 entries are newer than the project file"));
+    EXPECT_TRUE(log.contains("the changes of 1 entries are written again at the next save"));
 
     // The active cleanup cannot be stored.
     control().fail_write.clear();
@@ -537,7 +537,7 @@ TEST_F(AppDataTest, ProjectFileThatCannotBeReplacedKeepsTheFlags)
     LogCapture log;
     EXPECT_FALSE(save(data));
     EXPECT_TRUE(log.contains("Could not save file: " + file.toStdString()));
-    EXPECT_TRUE(log.contains("the data files of 1 entries are newer than the project file"));
+    EXPECT_TRUE(log.contains("the changes of 1 entries are written again at the next save"));
     EXPECT_TRUE(a->modified);
     EXPECT_TRUE(QFileInfo(file).isDir());
 }

@@ -82,6 +82,50 @@ TEST_F(RegionGraphFile, RoundTripKeepsEveryStoredFieldAndHasTheDocumentedSize)
     EXPECT_EQ(back.nodes[1]->edges, std::set<std::uint64_t>{0});
 }
 
+// The points stamp at the end of a graph file: read back when asked for, absent from older
+// files (and from files that end in other bytes), and no obstacle to a reader that stops after
+// the edges. The stamp of a cloud changes with its count and with any position.
+TEST_F(RegionGraphFile, PointsStampFollowsTheEdgesAndNamesTheCloud)
+{
+    PointData cloud;
+    cloud.resize(4);
+    cloud.request_points();
+    for (size_t i = 0; i < 4; ++i) (*cloud.points())[i] = Vec3f(float(i), 1.0f, 2.0f);
+    const RegionGraphPointsStamp stamp = points_stamp(cloud);
+    EXPECT_EQ(stamp.point_count, 4u);
+
+    VSARegionGraph g;
+    g.add_node(region(1.0, {0, 1, 2, 3}));
+    ASSERT_TRUE(g.save(path("stamped.graph"), &stamp));
+    ASSERT_TRUE(g.save(path("plain.graph")));
+    EXPECT_EQ(fs::file_size(path("stamped.graph")), fs::file_size(path("plain.graph")) + 24);
+    write_bytes(path("other.graph"), read_bytes(path("plain.graph")) + std::string(24, 'x'));
+
+    struct Case
+    {
+        const char* file;
+        bool has_stamp;
+    };
+    for (const Case& c : {Case{"stamped.graph", true}, Case{"plain.graph", false}, Case{"other.graph", false}}) {
+        SCOPED_TRACE(c.file);
+        VSARegionGraph back;
+        std::optional<RegionGraphPointsStamp> read = RegionGraphPointsStamp{};
+        ASSERT_TRUE(back.load(path(c.file), &read));
+        EXPECT_EQ(back.nodes.size(), 1u);
+        EXPECT_EQ(read.has_value(), c.has_stamp);
+        if (c.has_stamp) EXPECT_EQ(*read, stamp);
+        ASSERT_TRUE(back.load(path(c.file)));
+    }
+
+    PointData moved;
+    moved = cloud;
+    (*moved.points())[2][1] = 1.5f;
+    EXPECT_EQ(points_stamp(moved).point_count, 4u);
+    EXPECT_NE(points_stamp(moved).fingerprint, stamp.fingerprint);
+    cloud.resize(3);
+    EXPECT_NE(points_stamp(cloud), stamp);
+}
+
 TEST_F(RegionGraphFile, EmptyGraphIsTwentyBytesAndColoursToNothing)
 {
     VSARegionGraph g;

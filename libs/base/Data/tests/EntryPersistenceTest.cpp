@@ -1,0 +1,350 @@
+// One save policy for every entry kind with a payload file (surface models, scene points,
+// measurements, user labels, the trajectory): what is written reads back; a write that fails
+// (a full disk) keeps the old file and the entry's changes for the next save; and a project
+// save that fails anywhere leaves every file of the project as it was.
+#include "Data/AppData.h"
+#include "Data/MeasurementsObject.h"
+#include "Data/MeshObjects.h"
+#include "Data/PlanarRegionMesh.h"
+#include "Data/ProjectSaveSession.h"
+#include "Data/ScenePointObject.h"
+#include "Data/SurfaceElement.h"
+#include "Data/SurfaceElementObject.h"
+#include "Data/TrajectoryObject.h"
+#include "Data/UserLabelObject.h"
+#include "DataTestSupport.h"
+#include "File/JsonFile.h"
+#include "RenderRecording.h"
+#include "Utils/tests/SmallDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+using namespace Xol;
+using Xol::DataTest::quiet;
+using Xol::Testing::SmallDisk;
+
+namespace {
+
+struct KindCase
+{
+    const char* name;
+    int type;
+    const char* suffix;
+    // Gives the entry n elements in place of its own (more elements: a larger file).
+    std::function<void(DataObject&, int n)> fill;
+    std::function<int(DataObject&)> count;
+};
+
+std::shared_ptr<SurfaceElement> square_element(int id, double x)
+{
+    auto element = std::make_shared<SurfaceElement>(id);
+    element->boundaries.emplace_back(std::vector<ConstraintVertex>{
+        ConstraintVertex(Vec3d(x, 0, 0)), ConstraintVertex(Vec3d(x + 1, 0, 0)), ConstraintVertex(Vec3d(x + 1, 1, 0)),
+        ConstraintVertex(Vec3d(x, 1, 0))});
+    element->triangulate();
+    return element;
+}
+
+const std::vector<KindCase>& kinds()
+{
+    static const std::vector<KindCase> table = {
+        {"surface model", SurfaceElementObjectType, ".json",
+         [](DataObject& e, int n) {
+             auto& elements = static_cast<SurfaceElementObject&>(e).elements;
+             elements.clear();
+             for (int i = 0; i < n; ++i) elements.insert_element(square_element(elements.next_free_id(), 2.0 * i));
+         },
+         [](DataObject& e) { return int(static_cast<const SurfaceElementObject&>(e).elements.size()); }},
+        {"scene points", ScenePointObjectType, ".json",
+         [](DataObject& e, int n) {
+             auto& points = static_cast<ScenePointObject&>(e).points;
+             points.clear();
+             for (int i = 0; i < n; ++i) {
+                 const int id = points.next_free_id();
+                 auto point = std::make_shared<ScenePoint>(id);
+                 point->vertex.position = Vec3d(i, 0.5 * i, 1.0);
+                 points.insert_or_assign(id, point);
+             }
+         },
+         [](DataObject& e) { return int(static_cast<const ScenePointObject&>(e).points.size()); }},
+        {"measurements", MeasurementsObjectType, ".json",
+         [](DataObject& e, int n) {
+             auto& measurements = static_cast<MeasurementsObject&>(e).measurements;
+             measurements.clear();
+             for (int i = 0; i < n; ++i) {
+                 std::shared_ptr<MeasurementPointPoint> m;
+                 measurements.create_point_point(m);
+                 m->point_2 = Vec3d(i, 1, 2);
+             }
+         },
+         [](DataObject& e) { return int(static_cast<const MeasurementsObject&>(e).measurements.size()); }},
+        {"user labels", UserLabelObjectType, ".json",
+         [](DataObject& e, int n) {
+             auto& labels = static_cast<UserLabelObject&>(e).labels;
+             labels.clear();
+             for (int i = 0; i < n; ++i) {
+                 auto label = std::make_shared<UserLabel>();
+                 label->set_label("Label " + std::to_string(i));
+                 labels.insert("h" + std::to_string(i), label);
+             }
+         },
+         [](DataObject& e) { return int(static_cast<const UserLabelObject&>(e).labels.size()); }},
+        {"trajectory", TrajectoryObjectType, ".traj",
+         [](DataObject& e, int n) {
+             Trajectory& trajectory = static_cast<TrajectoryObject&>(e).trajectory;
+             trajectory = Trajectory();
+             for (int i = 0; i < n; ++i) {
+                 Pose pose;
+                 pose.position = Vec3d(i, 2 * i, 3);
+                 pose.timestamp = 0.1 * i;
+                 trajectory.add_pose(pose);
+             }
+         },
+         [](DataObject& e) { return int(static_cast<const TrajectoryObject&>(e).trajectory.size()); }},
+    };
+    return table;
+}
+
+// The names of the files that differ between two listings of the disk (empty: none).
+std::string changed_files(const std::map<QString, QByteArray>& a, const std::map<QString, QByteArray>& b)
+{
+    std::string out;
+    for (const auto& [path, bytes] : a)
+        if (!b.count(path) || b.at(path) != bytes) out += " " + QFileInfo(path).fileName().toStdString();
+    for (const auto& [path, bytes] : b)
+        if (!a.count(path)) out += " +" + QFileInfo(path).fileName().toStdString();
+    return out;
+}
+
+// The kinds whose data is not one payload file: a mesh (its ".om"), a textured mesh (numbered
+// layer meshes and pictures, its region mesh). Read on demand.
+const std::vector<KindCase>& project_kinds()
+{
+    static std::vector<KindCase> table = [] {
+        std::vector<KindCase> all = kinds();
+        all.push_back({"mesh", MeshObjectType, ".om",
+                       [](DataObject& e, int n) {
+                           TriMeshf& mesh = static_cast<MeshObject&>(e).create_mesh_drawable()->mesh;
+                           for (int i = 0; i < n; ++i) {
+                               const auto a = mesh.add_vertex(TriMeshf::Point(float(i), 0, 0));
+                               const auto b = mesh.add_vertex(TriMeshf::Point(float(i) + 1, 0, 0));
+                               const auto c = mesh.add_vertex(TriMeshf::Point(float(i), 1, 0));
+                               mesh.add_face(a, b, c);
+                           }
+                       },
+                       [](DataObject& e) {
+                           MeshDrawable* d = quiet([&] { return static_cast<MeshObject&>(e).get_drawable(); });
+                           return d ? int(d->mesh.n_faces()) : -1;
+                       }});
+        all.push_back({"textured mesh", TexturedMeshObjectType, ".om",
+                       [](DataObject& e, int n) {
+                           TexturedMeshDrawable* d = static_cast<TexturedMeshObject&>(e).create_textured_mesh_drawable();
+                           for (int i = 0; i < n; ++i) {
+                               TexturedMeshLayer layer;
+                               layer.mesh.request_vertex_texcoords2D();
+                               const auto a = layer.mesh.add_vertex(TriMeshd::Point(i, 0, 0));
+                               const auto b = layer.mesh.add_vertex(TriMeshd::Point(i + 1, 0, 0));
+                               const auto c = layer.mesh.add_vertex(TriMeshd::Point(i, 1, 0));
+                               layer.mesh.add_face(a, b, c);
+                               layer.texture = QImage(4, 4, QImage::Format_RGB32);
+                               layer.texture.fill(Qt::blue);
+                               d->layers.push_back(layer);
+                           }
+                           d->region_mesh = std::make_unique<PlanarRegionMesh>();
+                       },
+                       [](DataObject& e) {
+                           TexturedMeshDrawable* d =
+                               quiet([&] { return static_cast<TexturedMeshObject&>(e).get_drawable(); });
+                           return d ? int(d->layers.size()) : -1;
+                       }});
+        return all;
+    }();
+    return table;
+}
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The entry of a kind read back from its JSON element and its file.
+std::unique_ptr<DataObject> read_back(const DataObjects& objects, const KindCase& c, const QString& hash,
+                                      const QJsonObject& json, const QString& folder)
+{
+    std::unique_ptr<DataObject> back = objects.createObject(c.type, hash);
+    if (!back) return nullptr;
+    back->base_directory = folder;
+    if (!back->from_json(json, folder) || !quiet([&] { return back->load_data(); })) return nullptr;
+    return back;
+}
+
+class EntryPersistence : public testing::Test
+{
+protected:
+    void SetUp() override { AppData::register_kinds(); }
+    void TearDown() override
+    {
+        for (int type : {2, 3, 5, 6, 7, 9, 10}) DataObjects::register_creator(type, nullptr);
+    }
+    render_test::RecordingFactories factories;
+};
+
+}  // namespace
+
+TEST_F(EntryPersistence, EveryKindRoundTripsAndAFailedWriteKeepsTheOldFileAndTheChanges)
+{
+    SmallDisk disk(16u << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system";
+    DataObjects objects;
+    for (const KindCase& c : kinds()) {
+        SCOPED_TRACE(c.name);
+        const QString folder = disk.path() + "/" + QString::number(c.type);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::unique_ptr<DataObject> entry = objects.createObject(c.type, "ENTRY0001");
+        ASSERT_NE(entry, nullptr);
+        c.fill(*entry, 3);
+        entry->modified = true;
+        QJsonObject json;
+        ASSERT_TRUE(quiet([&] { return entry->to_json(json, folder); }));
+        EXPECT_FALSE(entry->modified);
+        const QString file = folder + "/ENTRY0001" + c.suffix;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()})
+            << "the file and nothing beside it";
+
+        std::unique_ptr<DataObject> back = read_back(objects, c, "ENTRY0001", json, folder);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(c.count(*back), 3);
+        EXPECT_FALSE(back->modified);
+
+        // A full disk: the write fails, the old file stays, the changes wait for the next save.
+        const QByteArray old = file_bytes(file);
+        c.fill(*entry, 5000);
+        entry->modified = true;
+        const std::map<QString, QByteArray> before = disk.files();
+        disk.fill(0);
+        EXPECT_FALSE(quiet([&] { return entry->to_json(json, folder); }));
+        disk.empty();
+        EXPECT_TRUE(entry->modified);
+        EXPECT_TRUE(file_bytes(file) == old);
+        EXPECT_EQ(changed_files(before, disk.files()), "") << "nothing written or left beside the file";
+
+        // With room again the next save writes the changes.
+        ASSERT_TRUE(quiet([&] { return entry->to_json(json, folder); }));
+        EXPECT_FALSE(entry->modified);
+        back = read_back(objects, c, "ENTRY0001", json, folder);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(c.count(*back), 5000);
+    }
+}
+
+// A project with an entry of every kind of this library, one of them changed before each save onto a disk with
+// less and less room: each save is whole (the project opens with the change), or fails and
+// leaves every file of the project as the save before left it.
+TEST_F(EntryPersistence, AProjectSaveIsWholeOrLeavesTheProjectAsItWas)
+{
+    SmallDisk disk(2u << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system";
+    AppData project;
+    const QString file = disk.path() + "/site.tmf";
+    ASSERT_TRUE(project.createProject(file));
+    std::map<int, DataObject*> entries;
+    for (const KindCase& c : project_kinds()) {
+        DataObject* entry = project.data_objects.add(project.data_objects.createObject(c.type));
+        c.fill(*entry, 3);
+        entry->modified = true;
+        entries[c.type] = entry;
+    }
+    ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+    std::map<QString, QByteArray> before = disk.files();
+
+    int failed = 0, succeeded = 0, n = 3;
+    for (const std::uint64_t leave : {std::uint64_t(0), std::uint64_t(4096), std::uint64_t(8192),
+                                      std::uint64_t(16384), std::uint64_t(65536), std::uint64_t(1) << 20}) {
+        for (const KindCase& c : project_kinds()) {
+            SCOPED_TRACE(testing::Message() << c.name << ", leave " << leave);
+            DataObject* entry = entries[c.type];
+            c.fill(*entry, ++n);
+            entry->modified = true;
+            disk.fill(leave);
+            const bool saved = quiet([&] { return project.saveProject(); });
+            disk.empty();
+            const std::map<QString, QByteArray> after = disk.files();
+            if (!saved) {
+                ++failed;
+                EXPECT_EQ(changed_files(before, after), "") << "a failed save changed, removed or left files";
+                EXPECT_TRUE(entry->modified);
+                continue;
+            }
+            ++succeeded;
+            for (const auto& [path, bytes] : after) EXPECT_FALSE(path.contains(".staged-")) << path.toStdString();
+            AppData back;
+            ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+            EXPECT_TRUE(back.data_objects.unreadEntries().empty());
+            DataObject* read = back.data_objects.find(entry->hash_id());
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(c.count(*read), n);
+            before = after;
+        }
+    }
+    EXPECT_GT(failed, 0) << "the disk never filled";
+    EXPECT_GT(succeeded, 0);
+}
+
+// A save cut short after its project file was in place, before its staged files were renamed:
+// the next load finishes the renames, so the entries read what the project file was saved with.
+TEST_F(EntryPersistence, ALoadFinishesTheRenamesOfASaveCutShort)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("site.tmf");
+    AppData project;
+    ASSERT_TRUE(project.createProject(file));
+    const KindCase& c = kinds().front();
+    DataObject* entry = project.data_objects.add(project.data_objects.createObject(c.type, "SURFACE01"));
+    c.fill(*entry, 2);
+    ASSERT_TRUE(quiet([&] { return project.saveProject(); }));
+
+    // What the cut save left: its staged file and the project file that records it.
+    const QString folder = project.dataDirectory();
+    const QString id = json_save_stamp();
+    c.fill(*entry, 7);
+    ASSERT_TRUE(quiet([&] {
+        return static_cast<SurfaceElementObject*>(entry)->elements.save(
+            folder + "/" + ProjectSaveSession::staged_name("SURFACE01.json", id));
+    }));
+    QJsonObject root;
+    ASSERT_TRUE(loadJsonRoot(file, root));
+    root.insert(ProjectSaveSession::kRecordKey,
+                QJsonObject{{"Id", id}, {"Files", QJsonArray{"SURFACE01.json", "../outside.json", "MISSING01.json"}}});
+    ASSERT_TRUE(saveJsonRoot(file, root));
+
+    AppData back;
+    ASSERT_TRUE(quiet([&] { return back.loadProject(file); }));
+    DataObject* read = back.data_objects.find("SURFACE01");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(c.count(*read), 7);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/" + ProjectSaveSession::staged_name("SURFACE01.json", id)));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside.json")));
+
+    // What saves that failed before their project file left goes with the next save.
+    const QString other = json_save_stamp();
+    QFile leftover(folder + "/" + ProjectSaveSession::staged_name("SURFACE01.json", other));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    ASSERT_TRUE(QDir().mkpath(folder + "/.staging-" + other + "-3"));
+    read->modified = true;
+    ASSERT_TRUE(quiet([&] { return back.saveProject(); }));
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(name.contains(".staged-") || name.startsWith(".staging-")) << name.toStdString();
+    EXPECT_EQ(c.count(*read), 7);
+}
