@@ -46,7 +46,10 @@ function(xol_unity_target target)
   endif()
 endfunction()
 
-get_filename_component(XOL_TESTDATA_DIR ${CMAKE_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+# A checkout elsewhere (a second worktree) names the shared files with -DXOL_TESTDATA_DIR=...
+if(NOT XOL_TESTDATA_DIR)
+  get_filename_component(XOL_TESTDATA_DIR ${CMAKE_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+endif()
 set(XOL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 
 # Our own libraries are linked only when their folder has sources yet, so a folder can
