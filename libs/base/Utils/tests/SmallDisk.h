@@ -63,6 +63,12 @@ public:
     }
     // Gives the filler's room back.
     void empty() { QFile::remove(m_folder + "/.filler"); }
+    // Mounts the file system again read-only, or writable again.
+    bool set_read_only(bool read_only)
+    {
+        const unsigned long flags = MS_REMOUNT | (read_only ? MS_RDONLY : 0);
+        return m_mounted && ::mount("tmpfs", m_folder.toLocal8Bit().constData(), "tmpfs", flags, nullptr) == 0;
+    }
 
     // Every file on the disk with its bytes, the filler and kept versions ("Versioning"
     // folders) left out: what a failed save must leave as it was.
