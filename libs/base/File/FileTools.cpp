@@ -178,7 +178,8 @@ void record_write_failure(const std::string& path, int error)
 {
     const QString file = QFile::decodeName(QByteArray::fromStdString(path));
     t_last_write_failure = write_failure_reason(file, error);
-    LOG_ERROR("Could not write {}: {}", path, t_last_write_failure.toStdString());
+    // Into the run's log; the writer's caller tells the user (its own line on standard error).
+    LOG_VERBOSE(1, "Could not write {}: {}", path, t_last_write_failure.toStdString());
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ public:
     // Keeps the system's error number of a failed write (the first one counts) for the reason.
     void note_error(int error);
     // Renames the temporary file over the target when `complete`; otherwise, or when the
-    // rename fails, removes it. False then, with the reason logged and kept for
-    // last_write_failure(). Later calls return the first answer.
+    // rename fails, removes it. False then, with the reason in the run's log (verbose level 1)
+    // and kept for last_write_failure(). Later calls return the first answer.
     bool finish(bool complete);
 
 private:
@@ -98,7 +98,8 @@ bool write_bytes_replacing(const QString& path, const std::string& bytes);
 // and an existing file stays as it was. False then, or when the commit itself fails.
 bool commit_save_file(QSaveFile& file, bool complete = true);
 // Opens a QSaveFile for writing; when it cannot be created (a read-only folder, a full disk)
-// the reason is logged and kept for last_write_failure(), as by the other replacing writers.
+// the reason goes to the run's log and is kept for last_write_failure(), as by the other
+// replacing writers.
 bool open_save_file(QSaveFile& file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
 
 // A counted array file: big-endian 32-bit count n, then n 32-bit values in machine order.

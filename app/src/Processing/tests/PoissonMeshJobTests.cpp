@@ -329,7 +329,7 @@ TEST_F(PoissonMeshJobTest, AFullDiskForTheTemporaryFilesSaysTheDiskIsFull)
     const bool previousSet = parameters.tempDir.set;
     parameters.tempDir.value = disk.path().toStdString();
     parameters.tempDir.set = true;
-    disk.fill(0);
+    disk.fill_up();
     const auto r = run();
     parameters.tempDir.value = previous;
     parameters.tempDir.set = previousSet;

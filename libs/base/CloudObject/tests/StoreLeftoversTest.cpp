@@ -93,7 +93,7 @@ TEST(StoreLeftovers, AKilledImportsStoreGoesWhenTheProjectOpensAndNamedFilesStay
     const bool loaded = project.loadProject(file);
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(loaded);
-    ASSERT_EQ(project.unloaded_clouds, 1);
+    ASSERT_EQ(project.data_objects.unreadEntries().size(), 1u);
     const QStringList removed = remove_store_leftovers(project);
 
     QStringList expected;

@@ -23,6 +23,16 @@ QByteArray full_disk_read(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The disk's files as "name: size, checksum" lines.
+QStringList full_disk_files(const SmallDisk& disk)
+{
+    QStringList lines;
+    for (const auto& [path, bytes] : disk.files())
+        lines << path.mid(disk.path().size() + 1) + ": " + QString::number(bytes.size()) + ", " +
+                     QString::number(qChecksum(bytes));
+    return lines;
+}
+
 TEST(FloorPlanFullDisk, EveryExportIsWholeOrFailsWithItsReasonAndKeepsTheOldFile)
 {
     ASSERT_TRUE(floor_plan_test_app());
@@ -47,15 +57,15 @@ TEST(FloorPlanFullDisk, EveryExportIsWholeOrFailsWithItsReasonAndKeepsTheOldFile
             options.file_name = file;
             return floor_plan_test_quietly([&] { return export_floor_plan(plan, options); });
         };
-        const std::map<QString, QByteArray> before = disk.files();
+        const QStringList before = full_disk_files(disk);
 
-        disk.fill(0);
+        disk.fill_up();
         for (const QString& file : {fresh, kept}) {
             clear_last_write_failure();
             EXPECT_FALSE(exportTo(file)) << file.toStdString();
             EXPECT_EQ(last_write_failure(), "the disk is full") << file.toStdString();
         }
-        EXPECT_EQ(disk.files(), before);  // no new file, no cut one, the old one whole
+        EXPECT_EQ(full_disk_files(disk), before);  // no new file, no cut one, the old one whole
         disk.empty();
 
         ASSERT_TRUE(disk.set_read_only(true));
@@ -63,13 +73,13 @@ TEST(FloorPlanFullDisk, EveryExportIsWholeOrFailsWithItsReasonAndKeepsTheOldFile
         EXPECT_FALSE(exportTo(kept));
         EXPECT_EQ(last_write_failure(), "the folder is read-only");
         ASSERT_TRUE(disk.set_read_only(false));
-        EXPECT_EQ(disk.files(), before);
+        EXPECT_EQ(full_disk_files(disk), before);
 
         EXPECT_TRUE(exportTo(kept));
         EXPECT_TRUE(exportTo(fresh));
         EXPECT_NE(full_disk_read(kept), old);
         EXPECT_FALSE(full_disk_read(fresh).isEmpty());
-        EXPECT_EQ(disk.files().size(), before.size() + 1);
+        EXPECT_EQ(full_disk_files(disk).size(), before.size() + 1);
         QFile::remove(fresh);
         QFile::remove(kept);
     }

@@ -61,6 +61,15 @@ public:
             if (filler.write(page) != page.size() || !filler.flush()) break;
         }
     }
+    // Takes every byte of room: the filler grows until a write fails.
+    void fill_up()
+    {
+        fill(0);
+        QFile filler(m_folder + "/.filler");
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        const QByteArray page(4096, '\0');
+        while (available() > 0 && filler.write(page) == page.size() && filler.flush()) {}
+    }
     // Gives the filler's room back.
     void empty() { QFile::remove(m_folder + "/.filler"); }
     // Mounts the file system again read-only, or writable again.
