@@ -14,6 +14,7 @@
 #include "Utils/AppLanguage.h"
 #include "Utils/CrashReport.h"
 #include "Utils/Logger.h"
+#include "Utils/QtMessageLog.h"
 #include "Utils/UnitConverter.h"
 #include "Widgets/Log.h"
 #include "Widgets/QGLViewerWidget.h"

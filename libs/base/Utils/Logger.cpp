@@ -1,4 +1,5 @@
 #include "Utils/LogStream.h"
+#include "Utils/QtMessageLog.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -53,13 +53,6 @@ void remove_callback(int id);
 
 void log(int level, const char* file, int line, std::string text);
 
-// Sends Qt's own messages ("QStandardPaths: XDG_RUNTIME_DIR not set", the platform plugin's
-// lines, qWarning() of any code) through the logger instead of raw to standard error: debug as
-// verbose level 1, info as INFO, warnings as WARNING, critical and fatal as ERROR; a category
-// other than the default one leads the text ("qt.qpa.xcb: ..."). The program installs it
-// first, before the application object.
-void install_qt_message_handler();
-
 }  // namespace Xol::Logging
 
 #define XOL_LOG_AT(lvl, ...) ::Xol::Logging::log((lvl), __FILE__, __LINE__, ::fmt::format(__VA_ARGS__))

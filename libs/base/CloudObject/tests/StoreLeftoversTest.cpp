@@ -59,6 +59,7 @@ void touch(const QString& path)
 
 TEST(StoreLeftovers, AKilledImportsStoreGoesWhenTheProjectOpensAndNamedFilesStay)
 {
+    CloudObject::register_kind();
     QTemporaryDir dir;
     const QString file = dir.filePath("site.tmf");
     ASSERT_TRUE(storeLeftoverProject(file));

@@ -1,4 +1,5 @@
 #include "Utils/Logger.h"
+#include "Utils/QtMessageLog.h"
 
 #include <gtest/gtest.h>
 
