@@ -5,6 +5,14 @@
 # either side of a parallel region is reported as a race. Qt is not instrumented: work handed
 # to a QThreadPool is reported where the pooled thread first reads what the caller wrote
 # before starting it (Qt's mutexes are invisible to the sanitizer). Any report fails the run.
+#
+# Reports that come from OpenMP teams, not from the program's hand-overs (clang 14, libomp 14):
+# - the reconstruction kit's loops (prkit::ThreadPool::run_chunks as an OpenMP team): writes of
+#   the same chunk record by two team threads of consecutive parallel regions, which the
+#   region's join orders and the sanitizer does not see for teams forked from a Qt job thread;
+# - under Archer, libomp itself can stop with SEGV in __kmpc_end_critical (an "omp critical" in
+#   a region forked from a Qt thread, seen in TextureAtlas::build_patches): the program ends
+#   there, so a filter that leaves such tests out lets the others run.
 # Not part of .ci/run: the build is cold and slow.
 #
 #   scripts/tsan.sh TARGET [GTEST_FILTER]
