@@ -17,6 +17,8 @@
 #
 #   scripts/tsan.sh TARGET [GTEST_FILTER]
 #   scripts/tsan.sh XolSurfaceReconstructionTests 'GridNormalsTest.*Mode*'
+#   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" scripts/tsan.sh XolAppMainTests '*Job*'
+#     (window tests draw with GL: they need the X platform, the offscreen one crashes there)
 #
 # TSAN_JOBS sets the build's parallelism (default 3: the machine is shared).
 set -euo pipefail
@@ -45,7 +47,7 @@ exe="$(find "$BUILD" -type f -name "$TARGET" -perm -u+x | head -n 1)"
 log="$BUILD/$TARGET.tsan.log"
 status=0
 (cd "$(dirname "$exe")" && OMP_TOOL_LIBRARIES="$ARCHER" TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=0 ignore_noninstrumented_modules=1}" \
-  QT_QPA_PLATFORM=offscreen "$exe" --gtest_filter="$FILTER" >"$log" 2>&1) || status=$?
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$exe" --gtest_filter="$FILTER" >"$log" 2>&1) || status=$?
 grep -E "^\[  (PASSED|FAILED)" "$log" || true
 reports=$(grep -c "^WARNING: ThreadSanitizer" "$log" || true)
 echo "ThreadSanitizer reports: $reports; full output: $log"
