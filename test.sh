@@ -17,8 +17,4 @@ export QT_QPA_PLATFORM=xcb
 # threads sleep instead of spinning, so no process starves the others.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 export OMP_WAIT_POLICY="${OMP_WAIT_POLICY:-passive}"
-cd "$BUILD_DIR"
-# Now and then the virtual X server refuses a test program's connection under the parallel run
-# ("could not connect to display"), before any of its code runs: a failed test gets one more run.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$(nproc)" --timeout 900 --no-tests=error --repeat until-pass:2
+"$ROOT/scripts/run_ctest.sh" "$BUILD_DIR"

@@ -45,7 +45,10 @@ function(xol_unity_target target)
   endif()
 endfunction()
 
-get_filename_component(XOL_TESTDATA_DIR ${CMAKE_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+# A checkout elsewhere (a second worktree) names the shared files with -DXOL_TESTDATA_DIR=...
+if(NOT XOL_TESTDATA_DIR)
+  get_filename_component(XOL_TESTDATA_DIR ${CMAKE_SOURCE_DIR}/../shared/testdata ABSOLUTE)
+endif()
 set(XOL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 
 # Our own libraries a target names (Xol...) must exist once every folder is read: a misspelt or

@@ -5,10 +5,20 @@
 # either side of a parallel region is reported as a race. Qt is not instrumented: work handed
 # to a QThreadPool is reported where the pooled thread first reads what the caller wrote
 # before starting it (Qt's mutexes are invisible to the sanitizer). Any report fails the run.
+#
+# Reports that come from OpenMP teams, not from the program's hand-overs (clang 14, libomp 14):
+# - the reconstruction kit's loops (prkit::ThreadPool::run_chunks as an OpenMP team): writes of
+#   the same chunk record by two team threads of consecutive parallel regions, which the
+#   region's join orders and the sanitizer does not see for teams forked from a Qt job thread;
+# - under Archer, libomp itself can stop with SEGV in __kmpc_end_critical (an "omp critical" in
+#   a region forked from a Qt thread, seen in TextureAtlas::build_patches): the program ends
+#   there, so a filter that leaves such tests out lets the others run.
 # Not part of .ci/run: the build is cold and slow.
 #
 #   scripts/tsan.sh TARGET [GTEST_FILTER]
 #   scripts/tsan.sh XolSurfaceReconstructionTests 'GridNormalsTest.*Mode*'
+#   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" scripts/tsan.sh XolAppMainTests '*Job*'
+#     (window tests draw with GL: they need the X platform, the offscreen one crashes there)
 #
 # TSAN_JOBS sets the build's parallelism (default 3: the machine is shared).
 set -euo pipefail
@@ -37,7 +47,7 @@ exe="$(find "$BUILD" -type f -name "$TARGET" -perm -u+x | head -n 1)"
 log="$BUILD/$TARGET.tsan.log"
 status=0
 (cd "$(dirname "$exe")" && OMP_TOOL_LIBRARIES="$ARCHER" TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=0 ignore_noninstrumented_modules=1}" \
-  QT_QPA_PLATFORM=offscreen "$exe" --gtest_filter="$FILTER" >"$log" 2>&1) || status=$?
+  QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$exe" --gtest_filter="$FILTER" >"$log" 2>&1) || status=$?
 grep -E "^\[  (PASSED|FAILED)" "$log" || true
 reports=$(grep -c "^WARNING: ThreadSanitizer" "$log" || true)
 echo "ThreadSanitizer reports: $reports; full output: $log"

@@ -7,12 +7,15 @@
 #include "Interaction/InteractionSettings.h"
 #include "Interaction/SplatDataSelection.h"
 #include "Interaction/ToolServices.h"
+#include "Geometry/MeshFileCheck.h"
 #include "PointCloud/PointData.h"
 #include "QtWidgets/LengthSpinBox.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QInputDialog>
@@ -163,7 +166,24 @@ FileTypeFilterList cleanup_mesh_file_types()
 bool read_cleanup_mesh(const QString& path, TriMeshd& mesh)
 {
     mesh.clear();
-    return OpenMesh::IO::read_mesh(mesh, path.toStdString());
+    const std::string file = QFile::encodeName(path).toStdString();
+    // The file comes from anywhere: its header is checked before the mesh library reads it,
+    // and a count that still makes the library run out of memory ends only this read.
+    std::string why;
+    if (check_mesh_file(file, why)) {
+        try {
+            if (OpenMesh::IO::read_mesh(mesh, file))
+                return true;
+            why = "the mesh library could not read it";
+        } catch (const std::bad_alloc&) {
+            why = "not enough memory for the mesh it describes";
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        mesh.clear();
+    }
+    diag().err("Cannot read the mesh file " + QDir::toNativeSeparators(path).toStdString() + ": " + why);
+    return false;
 }
 
 bool cleanup_face_plane(const TriMeshd& mesh, OpenMesh::FaceHandle face, Vec3d& point, Vec3d& normal)

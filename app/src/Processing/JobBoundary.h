@@ -7,25 +7,45 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 namespace Xol {
 
+// Runs `call` on the window's thread (the application's), after everything the job handed
+// over there before and before the job's later signals arrive; the job goes on at once. On
+// the window's thread itself (or without an application) `call` runs here and now. The
+// window reads the project's collection and its entries at any time: a job changes them only
+// through this.
+void onWindowThread(std::function<void()> call);
+
 // A new entry of the kind (registered first when missing) with a fresh hash id, added to the
-// open project; its hash id goes to objectId.
+// open project on the window's thread (onWindowThread) before the job's result or error
+// arrives there; its hash id goes to objectId. The job fills the entry's data, which the
+// window does not read before the result.
 template <class Entry>
 Entry* addJobEntry(int type, QString& objectId)
 {
     if (!DataObjects::has_creator(type)) Entry::register_kind();
-    DataObjects& objects = AppData::instance().data_objects;
-    std::unique_ptr<DataObject> created = objects.createObject(type);
+    std::unique_ptr<DataObject> created = AppData::instance().data_objects.createObject(type);
     auto* entry = dynamic_cast<Entry*>(created.get());
     if (!entry) throw std::runtime_error("no project entry of type " + std::to_string(type));
     objectId = entry->hash_id();
-    objects.add(std::move(created));
+    auto held = std::make_shared<std::unique_ptr<DataObject>>(std::move(created));
+    onWindowThread([held] { AppData::instance().data_objects.add(std::move(*held)); });
     return entry;
+}
+
+// The end of a job's entry: its bounds follow the data the job made and it is marked for the
+// next save, on the window's thread before the job's result arrives.
+inline void finishJobEntry(DataObject* entry)
+{
+    onWindowThread([entry] {
+        entry->reset_bounding_box();
+        entry->modified = true;
+    });
 }
 
 // Runs the body; an exception leaving it is logged and ends the job with

@@ -93,7 +93,7 @@ static void runTexturedMeshJob(Worker& worker, MeshJobKind kind, double maxDista
             if (!points->has_kdtree()) points->build_kdtree(10, false);
         }
 
-        TexturedMeshObject* meshObject = addJobEntry<TexturedMeshObject>(3, objectId);
+        TexturedMeshObject* meshObject = addJobEntry<TexturedMeshObject>(TexturedMeshObjectType, objectId);
         TexturedMeshDrawable& drawable = *meshObject->create_textured_mesh_drawable();
         meshObject->render_as = colored ? 1 : 0;
 
@@ -110,8 +110,7 @@ static void runTexturedMeshJob(Worker& worker, MeshJobKind kind, double maxDista
             LOG_INFO("Color code error using texel size {}", parameters.tex_pixel_width);
             compute_color_coded_error_mesh(progress, surfaces->elements, *points, maxDistance, parameters, drawable);
         }
-        meshObject->reset_bounding_box();
-        meshObject->modified = true;
+        finishJobEntry(meshObject);
         worker.finishWithResult(6);
     });
 }

@@ -103,7 +103,7 @@ void Worker::computeOrthoPhoto(SplatCloudIntersection::Intersection _intersect_p
             return;
         }
 
-        Sketch2DObject* sketchObject = addJobEntry<Sketch2DObject>(4, sketchId);
+        Sketch2DObject* sketchObject = addJobEntry<Sketch2DObject>(Sketch2DObjectType, sketchId);
 
         SplatCloudIntersection intersection(_intersect_parameter, mp_progress);
         Sketch2D& sketch = *sketchObject->create_sketch();

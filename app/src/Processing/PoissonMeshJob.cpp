@@ -8,8 +8,11 @@
 #include "Geometry/TriangleMeshHelpers.h"
 #include "Geometry/UniformRemesher.h"
 #include "Image/ProgressBase.h"
+#include "File/FileTools.h"
 #include "PRLib/PRInterface.h"
+#include "PRLib/PRPipelineSetup.h"
 #include "PointCloud/PointData.h"
+#include "Processing/JobBoundary.h"
 #include "Processing/JobCancel.h"
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
@@ -20,6 +23,7 @@
 #include <OpenMesh/Tools/Smoother/JacobiLaplaceSmootherT.hh>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -146,6 +150,17 @@ std::size_t poissonImportOutput(TriMeshf& mesh, double targetLength)
     return complex;
 }
 
+// The error text of a failed job. The reconstruction writes its triangles into temporary files
+// (a write that fails names the file): when that disk has no room left, the text says so.
+QString poissonFailureText(const std::exception& e)
+{
+    const QString what = QString::fromStdString(e.what());
+    const QString folder = QFileInfo(QString::fromStdString(temp_file_prefix(PoissonParameters::instance()))).absolutePath();
+    if (dynamic_cast<const PoissonError*>(&e) && disk_nearly_full(folder))
+        return Worker::tr("The disk is full: %1. Free some space on the disk and compute the mesh again.").arg(what);
+    return Worker::tr("Caught exception: ") + what;
+}
+
 // The records of a stopped job are emptied; its mesh object goes with its error.
 void stopPoissonJob(const QString& objectId)
 {
@@ -228,15 +243,15 @@ void Worker::computePoissonMesh(double _target_edge_length)
     PoissonOutput::instance().reset();
     PoissonInput::instance().reset();
 
-    if (!DataObjects::has_creator(10)) MeshObject::register_kind();
-    std::unique_ptr<DataObject> created = project.data_objects.createObject(MeshObjectType);
-    auto* meshObject = dynamic_cast<MeshObject*>(created.get());
-    if (!meshObject) {
+    // Created here, added to the project on the window's thread.
+    QString objectId;
+    MeshObject* meshObject = nullptr;
+    try {
+        meshObject = addJobEntry<MeshObject>(MeshObjectType, objectId);
+    } catch (const std::exception&) {
         finishWithError(4, tr("Caught exception: ") + QStringLiteral("no mesh entry"));
         return;
     }
-    project.data_objects.add(std::move(created));
-    const QString objectId = meshObject->hash_id();
     TriMeshf& mesh = meshObject->create_mesh_drawable()->mesh;
 
     const std::string caption = QCoreApplication::translate("Progress", "Compute surface mesh").toStdString();
@@ -337,8 +352,7 @@ void Worker::computePoissonMesh(double _target_edge_length)
         cleanup.delete_tagged_triangles();
         advance();
 
-        meshObject->reset_bounding_box();
-        meshObject->modified = true;
+        finishJobEntry(meshObject);
         LOG_INFO("Dense surface with {} faces computed", mesh.n_faces());
     } catch (const PoissonCancelled&) {
         stopPoissonJob(objectId);
@@ -352,7 +366,7 @@ void Worker::computePoissonMesh(double _target_edge_length)
     } catch (const std::exception& e) {
         PoissonInput::instance().reset();
         LOG_ERROR("Caught exception: {}", e.what());
-        finishWithError(4, tr("Caught exception: ") + QString::fromStdString(e.what()), objectId);
+        finishWithError(4, poissonFailureText(e), objectId);
         return;
     }
     finishWithResult(5);

@@ -83,7 +83,7 @@ void runSketchJob(Worker& worker, const char* logLine, const SplatCloudIntersect
             emit worker.finished();
             return;
         }
-        Sketch2DObject* sketchObject = addJobEntry<Sketch2DObject>(4, objectId);
+        Sketch2DObject* sketchObject = addJobEntry<Sketch2DObject>(Sketch2DObjectType, objectId);
         SplatCloudIntersection intersection(slab, progress);
         FirstCloudCleanup cleanup;
         SketchJobInput input{*cloud, intersection, cleanup.test(), *sketchObject->create_sketch(), objectId};

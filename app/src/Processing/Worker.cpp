@@ -8,6 +8,7 @@
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/VSARegionGraph.h"
 #include "Processing/CellProcessing.h"
+#include "Processing/JobBoundary.h"
 #include "Processing/ImportPanoramaRenderer.h"
 #include "Processing/ImportPanoramas.h"
 #include "Processing/PointCloudImport.h"
@@ -20,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStorageInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -60,14 +60,22 @@ Worker::~Worker()
     LOG_INFO("Worker: quit   (active GL workers: {})", mp_renderWorker ? 1 : 0);
 }
 
+void onWindowThread(std::function<void()> call)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        call();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+}
+
 QString writeFailureText(const QString& folder)
 {
-    // A write that failed with this little room left ran out of it.
-    constexpr qint64 kFullBelow = qint64(64) << 20;
     if (folder.isEmpty()) return Worker::tr("The project's data could not be written.");
-    QStorageInfo storage(folder);
     const QString where = QDir::toNativeSeparators(folder);
-    if (storage.isValid() && storage.bytesAvailable() < kFullBelow)
+    // A write that failed with this little room left ran out of it.
+    if (disk_nearly_full(folder))
         return Worker::tr("The disk is full: the project's data could not be written to %1. Free some space on "
                           "the disk and import again.")
             .arg(where);

@@ -5,6 +5,7 @@
 
 #include "CloudObject/CloudObject.h"
 #include "CloudObject/DrawableSplatData.h"
+#include "CloudObject/StoreLeftovers.h"
 #include "Data/AppData.h"
 #include "Data/DataUi.h"
 #include "Data/RenderObjectFactory.h"
@@ -383,6 +384,8 @@ bool MainWindow::load_project(const QString& path)
         mp_getStartedWidget->slotShow();
         return false;
     }
+    // An import killed part-way left its point-store files, which nothing names any more.
+    remove_store_leftovers(AppData::instance());
     m_recentFiles.add_file(file);
     emit signalHeartbeatPath(QFileInfo(file).canonicalFilePath());
     // The active surface model, scene points and measurements show with the cloud; their

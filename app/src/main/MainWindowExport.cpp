@@ -9,6 +9,7 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "CloudObject/PointCloudExport.h"
 #include "Data/AppData.h"
+#include "File/FileTools.h"
 #include "Data/DataObjects.h"
 #include "Widgets/FloorPlanEditor.h"
 #include "Data/DataUi.h"
@@ -181,11 +182,14 @@ void MainWindow::slotFileSavePointCloud()
     // The steps of the project's first cloud decide which points the cleanups removed.
     AppDataCleanupInterface clouds(project);
     const SelectionOpsList* removed = clouds.size() > 0 ? &clouds.selection_ops(0) : nullptr;
+    clear_last_write_failure();
     const bool ok = export_point_cloud(splat->points, removed, transform, file);
+    const QString reason = last_write_failure();
     if (ok)
         LOG_INFO("Exported point cloud to {}", file.toStdString());
     else
-        showWarningBox(tr("Error"), tr("Could not export point cloud"));
+        showWarningBox(tr("Error"), reason.isEmpty() ? tr("Could not export point cloud")
+                                                     : tr("Could not export point cloud: %1.").arg(reason));
     finish();
 }
 

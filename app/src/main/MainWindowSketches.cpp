@@ -8,6 +8,7 @@
 #include "Data/ScenePointObject.h"
 #include "Data/Sketch2D.h"
 #include "Data/UserLabelObject.h"
+#include "File/FileTools.h"
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanObject.h"
 #include "RenderObjects/SketchRenderObjects.h"
@@ -67,12 +68,16 @@ void MainWindow::slotSaveGenerated(int id)
         if (plan) refreshFloorPlanDrawing(*plan);
     }
 
+    clear_last_write_failure();
     const bool exported = object->export_to_file(options);
     // The editor showing the plan draws its own mode again.
     if (plan && floorPlanEditorRaised() && mp_floorPlanEditor->dataObject() == object)
         mp_floorPlanEditor->updateScene(false);
     if (!exported) {
-        showWarningBox(tr("Error"), tr("Could not save generated data."));
+        // The writer's reason (the disk is full, the folder is read-only) when it gave one.
+        const QString reason = last_write_failure();
+        showWarningBox(tr("Error"), reason.isEmpty() ? tr("Could not save generated data.")
+                                                     : tr("Could not save generated data: %1.").arg(reason));
         return;
     }
     LOG_INFO("Exported: {}", file.toStdString());

@@ -11,6 +11,7 @@
 #include "Utils/AppLanguage.h"
 #include "Utils/CrashReport.h"
 #include "Utils/Logger.h"
+#include "Utils/QtMessageLog.h"
 #include "Utils/UnitConverter.h"
 #include "Widgets/Log.h"
 #include "Widgets/QGLViewerWidget.h"
@@ -64,7 +65,8 @@ int applicationMain()
     argv.push_back(nullptr);
     int argc = int(utf8.size());
 
-    // 3.
+    // 3. Qt's own messages go through the logger, also those the application object gives.
+    Logging::install_qt_message_handler();
     QApplication app(argc, argv.data());
     // 4. The logger takes its own flags out of the vector.
     Logging::init(argc, argv.data(), "-v");

@@ -39,8 +39,13 @@ QJsonArray pose_to_json(const Matrix4x4& pose)
 void PanoramaLocationList::add(const PanoramaLocation& location)
 {
     PanoramaLocation copy = location;
-    if (copy.hash_id.size() != kHashIdLength)
+    // The id names the panorama's file in the data folder: one the program would not have
+    // written (a folder separator, "..") gets a fresh id, as a missing one does.
+    if (copy.hash_id.size() != kHashIdLength || !is_file_name_id(copy.hash_id.toStdString())) {
+        if (!copy.hash_id.isEmpty())
+            LOG_WARNING("Panorama location with an unusable id {}: given a fresh one", copy.hash_id.toStdString());
         copy.hash_id = unique_hash_id();
+    }
     locations.push_back(std::move(copy));
 }
 

@@ -353,9 +353,11 @@ bool DataObjects::loadDataObjects(const QJsonObject& root, ProgressBase* progres
         }
         const QString hash_id = element.value(QLatin1String("HashId")).toString();
         const int type = element.value(QLatin1String("Type")).toInt(0);
-        // The id names the entry's files in the data folder: one with a folder separator
-        // would read, write or delete files elsewhere.
-        const bool usable_id = !hash_id.contains(QLatin1Char('/')) && !hash_id.contains(QLatin1Char('\\'));
+        // The id names the entry's files in the data folder: one the program would not have
+        // written (a folder separator, "..") could read, write or delete files elsewhere.
+        const bool usable_id = is_file_name_id(hash_id.toStdString());
+        if (!usable_id)
+            LOG_WARNING("Entry with an unusable id {}: not an id the program writes", hash_id.toStdString());
         std::unique_ptr<DataObject> entry = usable_id ? createObject(type, hash_id) : nullptr;
         if (!entry || !entry->from_json(element, m_base_directory) || (!entry->on_demand && !entry->load_data()))
         {

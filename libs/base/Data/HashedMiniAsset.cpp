@@ -67,8 +67,7 @@ int HashedMiniAssetMap::add(const HashedMiniAssetPtr& asset, int position)
 {
     // The id names the asset's files in the folder (cleanups): one with a folder separator
     // is replaced like a missing one.
-    const bool usable = asset->hash_id.size() == 9 && !asset->hash_id.contains(QLatin1Char('/')) &&
-                        !asset->hash_id.contains(QLatin1Char('\\'));
+    const bool usable = asset->hash_id.size() == 9 && is_file_name_id(asset->hash_id.toStdString());
     if (!usable)
     {
         QString id;

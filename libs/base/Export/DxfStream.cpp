@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +30,12 @@ bool DxfStreamBuf::open(const QString& path) {
     held_.clear();
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     // The text goes into a file beside the target, which replaces it only when complete.
-    target_ = QFile::encodeName(path).toStdString();
-    temporary_ = temporary_path(target_);
-    file_ = std::fopen(temporary_.c_str(), "wb");
+    replacing_ = std::make_unique<ReplacingFile>(QFile::encodeName(path).toStdString());
+    file_ = std::fopen(replacing_->temporary().c_str(), "wb");
+    if (!file_) {
+        replacing_->finish(false);
+        replacing_.reset();
+    }
     return file_ != nullptr;
 }
 
@@ -58,6 +62,7 @@ bool DxfStreamBuf::flush_buffer() {
         return true;
     }
     if (std::fwrite(translated_.data(), 1, translated_.size(), file_) != translated_.size()) {
+        replacing_->note_error(errno);
         ok_ = false;
     }
     return ok_;
@@ -74,7 +79,10 @@ DxfStreamBuf::int_type DxfStreamBuf::overflow(int_type ch) {
 
 int DxfStreamBuf::sync() {
     if (!flush_buffer()) return -1;
-    if (file_ && !hold_ && std::fflush(file_) != 0) ok_ = false;
+    if (file_ && !hold_ && std::fflush(file_) != 0) {
+        replacing_->note_error(errno);
+        ok_ = false;
+    }
     return ok_ ? 0 : -1;
 }
 
@@ -89,18 +97,20 @@ bool DxfStreamBuf::close() {
         return ok_;
     }
     flush_buffer();
-    if (hold_ && !held_.empty()) {
-        if (std::fwrite(held_.data(), 1, held_.size(), file_) != held_.size()) ok_ = false;
+    if (hold_ && !held_.empty() && std::fwrite(held_.data(), 1, held_.size(), file_) != held_.size()) {
+        replacing_->note_error(errno);
+        ok_ = false;
     }
     held_.clear();
     held_.shrink_to_fit();
     hold_ = false;
-    if (std::fclose(file_) != 0) ok_ = false;
+    if (std::fclose(file_) != 0) {
+        replacing_->note_error(errno);
+        ok_ = false;
+    }
     file_ = nullptr;
-    if (ok_ && std::rename(temporary_.c_str(), target_.c_str()) != 0) ok_ = false;
-    if (!ok_) std::remove(temporary_.c_str());
-    temporary_.clear();
-    target_.clear();
+    ok_ = replacing_->finish(ok_);
+    replacing_.reset();
     return ok_;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace Xol {
+
+class ReplacingFile;
 
 // Buffers written text, translates '\n' into "\r\n" and writes it to a file. In "hold"
 // mode the translated text is kept in memory instead, so that values known only at the end
@@ -50,8 +53,7 @@ private:
     bool flush_buffer();
 
     std::FILE* file_ = nullptr;
-    std::string target_;
-    std::string temporary_;
+    std::unique_ptr<ReplacingFile> replacing_;
     bool hold_ = false;
     bool ok_ = true;
     std::vector<char> buffer_;

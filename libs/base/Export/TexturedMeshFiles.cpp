@@ -113,7 +113,7 @@ bool write_textured_om(const TriMeshd& mesh, const QString& path)
 bool save_texture(const QImage& image, const QString& path, const char* format)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!open_save_file(file))
         return false;
     const bool encoded = image.save(&file, format);
     return commit_save_file(file, encoded);
@@ -122,7 +122,7 @@ bool save_texture(const QImage& image, const QString& path, const char* format)
 // Opened beside its target, which it replaces at commit only when complete.
 bool open_text_for_writing(QSaveFile& file)
 {
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (open_save_file(file, QIODevice::WriteOnly | QIODevice::Text))
         return true;
     LOG_ERROR("Could not open file: {}", file.fileName().toStdString());
     return false;

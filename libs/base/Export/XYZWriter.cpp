@@ -4,7 +4,11 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace Xol {
+
+XYZWriter::XYZWriter() = default;
 
 XYZWriter::~XYZWriter()
 {
@@ -15,28 +19,34 @@ bool XYZWriter::open(const QString& path)
 {
     close();
     m_failed = false;
-    m_target = QFile::encodeName(path).toStdString();
-    m_temporary = temporary_path(m_target);
-    m_file = std::fopen(m_temporary.c_str(), "wb");
+    m_replacing = std::make_unique<ReplacingFile>(QFile::encodeName(path).toStdString());
+    m_file = std::fopen(m_replacing->temporary().c_str(), "wb");
+    if (!m_file) {
+        m_replacing->finish(false);
+        m_replacing.reset();
+    }
     return m_file != nullptr;
 }
 
 void XYZWriter::write_point(double x, double y, double z)
 {
-    if (m_file && std::fprintf(m_file, "%.12f %.12f %.12f\n", x, y, z) < 0)
+    if (m_file && !m_failed && std::fprintf(m_file, "%.12f %.12f %.12f\n", x, y, z) < 0) {
+        m_replacing->note_error(errno);
         m_failed = true;
+    }
 }
 
 bool XYZWriter::close()
 {
     if (!m_file)
         return false;
-    bool ok = std::fclose(m_file) == 0 && !m_failed;
+    if (std::fclose(m_file) != 0) {
+        m_replacing->note_error(errno);
+        m_failed = true;
+    }
     m_file = nullptr;
-    if (ok && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(m_temporary.c_str());
+    const bool ok = m_replacing->finish(!m_failed);
+    m_replacing.reset();
     return ok;
 }
 

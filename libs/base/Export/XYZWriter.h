@@ -5,14 +5,16 @@
 #include <QString>
 
 #include <cstdio>
-#include <string>
+#include <memory>
 
 namespace Xol {
+
+class ReplacingFile;
 
 class XYZWriter
 {
 public:
-    XYZWriter() = default;
+    XYZWriter();
     ~XYZWriter();
     XYZWriter(const XYZWriter&) = delete;
     XYZWriter& operator=(const XYZWriter&) = delete;
@@ -28,8 +30,7 @@ public:
 
 private:
     std::FILE* m_file = nullptr;
-    std::string m_target;
-    std::string m_temporary;
+    std::unique_ptr<ReplacingFile> m_replacing;
     bool m_failed = false;
 };
 

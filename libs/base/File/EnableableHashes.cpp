@@ -54,7 +54,8 @@ bool EnableableHashes::load(const QJsonObject& object)
 
 void EnableableHashes::addEntry(Entry entry)
 {
-    if (entry.hash_id.size() != 9)
+    // The id names the entry's file: one the program would not have written gets a fresh id.
+    if (entry.hash_id.size() != 9 || !is_file_name_id(entry.hash_id.toStdString()))
     {
         auto used = [this](const QString& id) {
             return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.hash_id == id; });

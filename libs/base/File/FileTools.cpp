@@ -1,5 +1,6 @@
 #include "File/FileTools.h"
 
+#include "Utils/CheckedSize.h"
 #include "Utils/LogStream.h"
 
 #include <QDataStream>
@@ -7,10 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QCoreApplication>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -165,31 +170,121 @@ std::string temporary_path(const std::string& path)
     return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter.fetch_add(1));
 }
 
+namespace {
+
+thread_local QString t_last_write_failure;
+
+void record_write_failure(const std::string& path, int error)
+{
+    const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+    t_last_write_failure = write_failure_reason(file, error);
+    // Into the run's log; the writer's caller tells the user (its own line on standard error).
+    LOG_VERBOSE(1, "Could not write {}: {}", path, t_last_write_failure.toStdString());
+}
+
+}  // namespace
+
+ReplacingFile::ReplacingFile(const std::string& target) : m_target(target), m_temporary(temporary_path(target))
+{
+    t_last_write_failure.clear();
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (!m_finished)
+        std::remove(m_temporary.c_str());
+}
+
+void ReplacingFile::note_error(int error)
+{
+    if (m_error == 0)
+        m_error = error;
+}
+
+bool ReplacingFile::finish(bool complete)
+{
+    if (m_finished)
+        return m_ok;
+    m_finished = true;
+    if (!complete)
+        note_error(errno);
+    if (complete && std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        note_error(errno);
+        complete = false;
+    }
+    if (!complete) {
+        std::remove(m_temporary.c_str());
+        record_write_failure(m_target, m_error);
+    }
+    m_ok = complete;
+    return complete;
+}
+
+bool disk_nearly_full(const QString& folder)
+{
+    constexpr qint64 kFullBelow = qint64(64) << 20;
+    const QStorageInfo storage(folder);
+    return storage.isValid() && storage.bytesAvailable() < kFullBelow;
+}
+
+QString write_failure_reason(const QString& path, int error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStorageInfo storage(folder);
+    if (error == EROFS || (storage.isValid() && storage.isReadOnly()))
+        return QCoreApplication::translate("FileTools", "the folder is read-only");
+    if (error == ENOSPC || error == EDQUOT || disk_nearly_full(folder))
+        return QCoreApplication::translate("FileTools", "the disk is full");
+    if (error == EACCES || error == EPERM)
+        return QCoreApplication::translate("FileTools", "the folder may not be written");
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
+    return QCoreApplication::translate("FileTools", "the file could not be written");
+}
+
+QString last_write_failure() { return t_last_write_failure; }
+
+void clear_last_write_failure() { t_last_write_failure.clear(); }
+
 bool write_file_replacing(const std::string& path, const std::function<bool(std::ostream&)>& write)
 {
-    const std::string temporary = temporary_path(path);
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    ReplacingFile file(path);
+    std::ofstream out(file.temporary(), std::ios::binary | std::ios::trunc);
     if (!out.is_open())
-        return false;
+        return file.finish(false);
     bool ok = write(out);
+    if (!ok || out.fail())
+        file.note_error(errno);
     out.close();
-    ok = ok && !out.fail();
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(temporary.c_str());
-    return ok;
+    return file.finish(ok && !out.fail());
+}
+
+bool open_save_file(QSaveFile& file, QIODevice::OpenMode mode)
+{
+    t_last_write_failure.clear();
+    if (file.open(mode | QIODevice::WriteOnly))
+        return true;
+    record_write_failure(QFile::encodeName(file.fileName()).toStdString(), errno);
+    return false;
 }
 
 bool commit_save_file(QSaveFile& file, bool complete)
 {
+    t_last_write_failure.clear();
     if (!complete || !file.flush() || file.error() != QFileDevice::NoError)
     {
+        const int error = errno;
         file.cancelWriting();
         file.commit();
+        record_write_failure(QFile::encodeName(file.fileName()).toStdString(), error);
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+    {
+        record_write_failure(QFile::encodeName(file.fileName()).toStdString(), errno);
+        return false;
+    }
+    return true;
 }
 
 bool write_bytes_replacing(const QString& path, const std::string& bytes)
@@ -238,10 +333,14 @@ bool read_buffer(const QString& path, std::vector<float>& buffer, std::int32_t& 
     in >> r >> c;
     if (in.status() != QDataStream::Ok || r < 0 || c < 0)
         return false;
-    const qint64 bytes = qint64(r) * c * qint64(sizeof(float));
-    if (bytes != file.size() - 8)
+    // The counts come from the file: their product is checked against the bytes that follow,
+    // without overflowing, before anything is sized from it.
+    std::uint64_t product = 0;
+    if (!checked_product({std::uint64_t(r), std::uint64_t(c), sizeof(float)}, product) ||
+        file.size() < 8 || product != std::uint64_t(file.size() - 8))
         return false;
-    buffer.resize(static_cast<std::size_t>(qint64(r) * c));
+    const qint64 bytes = qint64(product);
+    buffer.resize(static_cast<std::size_t>(product / sizeof(float)));
     if (bytes > 0 && file.read(reinterpret_cast<char*>(buffer.data()), bytes) != bytes)
         return false;
     rows = r;

@@ -3,6 +3,7 @@
 // reported through the result and, where noted, one line in the log.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 class QSaveFile;
@@ -42,6 +43,46 @@ bool read_lines(const QString& path, std::vector<std::string>& lines);
 // that is written whole and only then renamed to `path`.
 std::string temporary_path(const std::string& path);
 
+// A file written beside its target (at temporary(), a temporary_path) and renamed over the
+// target only when complete, so that a failed write (a full disk, a read-only folder) leaves an
+// existing target as it was and nothing else behind. Every writer that replaces a file goes
+// through it, directly or through the helpers below; writers that open a path themselves (C
+// streams, libraries) open temporary().
+class ReplacingFile
+{
+public:
+    explicit ReplacingFile(const std::string& target);
+    // An unfinished temporary file is removed.
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    const std::string& target() const { return m_target; }
+    const std::string& temporary() const { return m_temporary; }
+    // Keeps the system's error number of a failed write (the first one counts) for the reason.
+    void note_error(int error);
+    // Renames the temporary file over the target when `complete`; otherwise, or when the
+    // rename fails, removes it. False then, with the reason in the run's log (verbose level 1)
+    // and kept for last_write_failure(). Later calls return the first answer.
+    bool finish(bool complete);
+
+private:
+    std::string m_target, m_temporary;
+    int m_error = 0;
+    bool m_finished = false, m_ok = false;
+};
+
+// Why a write to `path` failed with the system's error number `error` (0 when unknown): the
+// disk is full, the folder is read-only or may not be written, or the system's own text.
+QString write_failure_reason(const QString& path, int error);
+// True when the file system holding `folder` has so little room left (under 64 MiB) that a
+// failed write there ran out of it.
+bool disk_nearly_full(const QString& folder);
+// The reason of the last failed replacing write on the calling thread ("" after a successful
+// one): what a window tells the user beside "could not be written".
+QString last_write_failure();
+void clear_last_write_failure();
+
 // Writes a file through `write` into a temporary file beside `path` that replaces `path` only
 // when `write` returned true and every byte reached the file; otherwise the temporary file is
 // removed and an existing file at `path` stays as it was. False when the file cannot be
@@ -56,6 +97,10 @@ bool write_bytes_replacing(const QString& path, const std::string& bytes);
 // `complete` false (a write call came back short) or a failed flush the writing is cancelled
 // and an existing file stays as it was. False then, or when the commit itself fails.
 bool commit_save_file(QSaveFile& file, bool complete = true);
+// Opens a QSaveFile for writing; when it cannot be created (a read-only folder, a full disk)
+// the reason goes to the run's log and is kept for last_write_failure(), as by the other
+// replacing writers.
+bool open_save_file(QSaveFile& file, QIODevice::OpenMode mode = QIODevice::WriteOnly);
 
 // A counted array file: big-endian 32-bit count n, then n 32-bit values in machine order.
 // False when the file cannot be opened, is empty, or is shorter than its count promises.

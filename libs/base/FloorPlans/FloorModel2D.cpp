@@ -491,11 +491,11 @@ OpenMesh::EdgeHandle FloorModel2D::source_edge(const FPMergedModel& merged, int 
 {
     mesh = nullptr;
     if (edge < 0 || edge >= int(merged.n_edges()))
-        return {};
+        return OpenMesh::EdgeHandle();
     link = merged.edge_link(EdgeHandle(edge));
     mesh = linked_mesh(link);
     if (!mesh || link.index < 0 || link.index >= int(mesh->n_edges()))
-        return {};
+        return OpenMesh::EdgeHandle();
     return EdgeHandle(link.index);
 }
 

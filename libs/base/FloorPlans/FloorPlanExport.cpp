@@ -4,9 +4,11 @@
 #include "FloorPlans/FloorPlanExport.h"
 
 #include "Data/DataObject.h"
+#include "File/FileTools.h"
 #include "FloorPlans/FloorPlan.h"
 #include "Utils/Logger.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
@@ -49,21 +51,23 @@ bool export_floor_plan(FloorPlan& plan, const ExportTransform& options)
 bool export_floor_plan_svg(FloorPlan& plan, const QString& path)
 {
     const QRectF rect = plan.m_scene.sceneRect();
+    // Drawn into memory and put in place whole: a failed write (a full disk) leaves no cut
+    // file and an existing one as it was.
+    QBuffer bytes;
     QSvgGenerator generator;
-    generator.setFileName(path);
+    generator.setOutputDevice(&bytes);
     generator.setResolution(254);
     generator.setSize(QSize(int(rect.width()), int(rect.height())));
     generator.setViewBox(QRectF(0, 0, rect.width(), rect.height()));
     generator.setTitle(QStringLiteral("Floorplan - ") + QFileInfo(path).completeBaseName());
     generator.setDescription(QStringLiteral("Floorplan create by Tessarel"));
     QPainter painter;
-    // The generator opens its file when painting starts; a file it cannot open fails begin().
-    if (!painter.begin(&generator)) {
+    if (!bytes.open(QIODevice::WriteOnly) || !painter.begin(&generator)) {
         LOG_ERROR("Could not write {}", path.toStdString());
         return false;
     }
     plan.m_scene.render(&painter);
-    return painter.end();
+    return painter.end() && write_bytes_replacing(path, bytes.data().toStdString());
 }
 
 QString floor_plan_fold_umlauts(const QString& text)

@@ -87,7 +87,7 @@ bool export_floor_plan_fml(const FloorPlan& plan, const QString& path)
         return false;
     const FloorModel2D& model = *plan.m_floorModel;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!open_save_file(file, QIODevice::WriteOnly | QIODevice::Text)) {
         LOG_ERROR("Could not write {}", path.toStdString());
         return false;
     }

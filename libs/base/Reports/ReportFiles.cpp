@@ -47,7 +47,7 @@ bool write_report_csv(const QString& path, const QString& text)
 {
     LOG_INFO_STREAM("Export csv: " << path.toStdString() << std::endl);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!open_save_file(file, QIODevice::WriteOnly | QIODevice::Text))
         return false;
     const QByteArray bytes = text.toUtf8();
     return commit_save_file(file, file.write(bytes) == bytes.size());

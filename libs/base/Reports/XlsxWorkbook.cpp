@@ -1,14 +1,19 @@
 #include "Reports/XlsxWorkbook.h"
 
+#include "File/FileTools.h"
+
 #include <QFile>
+
+#include <cerrno>
 
 #include <xlsxwriter.h>
 
 namespace Xol {
 
 XlsxWorkbook::XlsxWorkbook(const QString& path)
+    : m_file(std::make_unique<ReplacingFile>(QFile::encodeName(path).toStdString()))
 {
-    m_workbook = workbook_new(QFile::encodeName(path).constData());
+    m_workbook = workbook_new(m_file->temporary().c_str());
     if (m_workbook)
         m_sheet = workbook_add_worksheet(m_workbook, nullptr);
 }
@@ -76,17 +81,22 @@ void XlsxWorkbook::write_style(int column, int row, const XlsxStyle& style)
 bool XlsxWorkbook::close(QString* error)
 {
     if (!m_workbook) {
+        if (m_file)
+            m_file->finish(false);
         if (error)
             *error = QStringLiteral("no workbook");
         return false;
     }
     const lxw_error result = workbook_close(m_workbook);
+    if (result != LXW_NO_ERROR)
+        m_file->note_error(errno);
     m_workbook = nullptr;
     m_sheet = nullptr;
     m_formats.clear();
-    if (result != LXW_NO_ERROR) {
+    if (!m_file->finish(result == LXW_NO_ERROR)) {
         if (error)
-            *error = QString::fromUtf8(lxw_strerror(result));
+            *error = result != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(result)) + QStringLiteral(": ") + last_write_failure()
+                                            : last_write_failure();
         return false;
     }
     return true;

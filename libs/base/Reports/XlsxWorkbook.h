@@ -2,7 +2,8 @@
 // A small xlsx writer over libxlsxwriter: one workbook with its single worksheet "Sheet1",
 // cells addressed by column and row number (both from 1), strings, numbers, formulas (given
 // with or without the leading "="; stored without it) and a handful of cell styles.
-// Nothing is written before close(), which tells whether the file was made.
+// Nothing is written before close(), which tells whether the file was made; the workbook is
+// written beside its path and replaces an existing file there only when complete.
 
 #include <QString>
 
@@ -15,6 +16,8 @@ struct lxw_worksheet;
 struct lxw_format;
 
 namespace Xol {
+
+class ReplacingFile;
 
 struct XlsxStyle
 {
@@ -56,6 +59,7 @@ public:
 private:
     lxw_format* format(const XlsxStyle& style);
 
+    std::unique_ptr<ReplacingFile> m_file;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     std::map<XlsxStyle, lxw_format*> m_formats;

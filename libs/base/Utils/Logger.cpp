@@ -1,4 +1,8 @@
 #include "Utils/LogStream.h"
+#include "Utils/QtMessageLog.h"
+
+#include <QString>
+#include <QtGlobal>
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
@@ -294,6 +298,33 @@ void log(int level, const char* file, int line, std::string text)
     for (auto& cb : callbacks)
         cb(m);
     in_callback = false;
+}
+
+namespace {
+
+void qt_message_to_log(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    int level = 1;
+    switch (type) {
+    case QtDebugMsg: level = 1; break;
+    case QtInfoMsg: level = 0; break;
+    case QtWarningMsg: level = -1; break;
+    case QtCriticalMsg:
+    case QtFatalMsg: level = -2; break;
+    }
+    std::string text = message.toStdString();
+    if (context.category && std::strcmp(context.category, "default") != 0)
+        text = std::string(context.category) + ": " + text;
+    log(level, context.file ? context.file : "Qt", context.line, std::move(text));
+    if (type == QtFatalMsg)
+        flush();  // Qt ends the process next
+}
+
+}  // namespace
+
+void install_qt_message_handler()
+{
+    qInstallMessageHandler(qt_message_to_log);
 }
 
 }  // namespace Xol::Logging

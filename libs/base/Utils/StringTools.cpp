@@ -113,6 +113,11 @@ std::string random_string(std::size_t length)
     return result;
 }
 
+bool is_file_name_id(std::string_view id)
+{
+    return !id.empty() && id.find_first_not_of(k_alphabet) == std::string_view::npos;
+}
+
 double to_double(std::string_view text, bool* whole)
 {
     // The C library's own conversion, with the "C" numeric conventions passed to this one

@@ -26,6 +26,11 @@ std::vector<std::string> split(const std::string& text, char delimiter, bool ski
 // length characters drawn uniformly from 0-9, A-Z, a-z.
 std::string random_string(std::size_t length);
 
+// True for an id read from a file that the program may use in a file name: not empty and
+// only the characters random_string draws (so no folder separator and no ".."). Every
+// reader of such ids checks them here and gives a failing one a fresh id or refuses its entry.
+bool is_file_name_id(std::string_view id);
+
 // The number at the start of text, read as the C library reads it in the "C" locale
 // (leading white space allowed; decimal or hexadecimal, inf, nan); 0 when there is none or it
 // is out of range (subnormal results included). whole, when given, tells whether all of text

@@ -178,6 +178,100 @@ TEST(CleanupMeshFile, CancelOrAnUnreadableFileChangesNothing)
     EXPECT_EQ(scope.dialogs->asked[0], "Load occluder");
 }
 
+// Damaged mesh files (found by fuzzing the readers) are refused with a line naming the file,
+// before the mesh library sees them: it crashed on the first, ran out of memory on the second,
+// looped for ever on the third and read the material file of the fourth for seconds.
+TEST(CleanupMeshFile, DamagedMeshFilesAreRefusedNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString damaged = QStringLiteral(XOL_TESTDATA_DIR "/damaged/cleanup-mesh/");
+    // The OBJ file beside the damaged material file: a triangle that uses it.
+    ASSERT_TRUE(QFile::copy(damaged + "slow.mtl", dir.filePath("slow.mtl")));
+    {
+        std::ofstream obj(dir.filePath("slow.obj").toStdString());
+        obj << "mtllib slow.mtl\nv 0 0 1\nv 1 0 1\nv 0 1 1\nusemtl tex_tex0000\nf 1 2 3\n";
+    }
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {damaged + "segv_bad_element_line.ply", "the PLY header holds bytes that are no text"},
+        {damaged + "huge_vertex_count.off", "more than it holds"},
+        {damaged + "unknown_element_hangs.ply", "the PLY header holds bytes that are no text"},
+        {dir.filePath("slow.obj"), "holds a byte that is no text"},
+    };
+    for (const auto& [file, why] : cases) {
+        Rig rig;
+        MeshDialogsScope scope;
+        interactionSettings().remove("Cleanup.occlusion_filename");
+        Cleanup& tool = rig.make();
+        QSignalSpy status(&tool, &Cleanup::signalStatusChanged);
+        scope.dialogs->file = file;
+        tool.slotExtrudedPolygonsFromMesh();
+        tool.slotOcclusionFromMesh();
+        EXPECT_EQ(status.count(), 0) << file.toStdString();
+        EXPECT_EQ(rig.data->current_ops(0).operations.size(), 1u) << file.toStdString();
+        // Refused before any offset is asked for, each time with the file's name and the reason.
+        EXPECT_EQ(scope.dialogs->asked, (std::vector<QString>{"Load occluder", "Load occluder"})) << file.toStdString();
+        ASSERT_EQ(rig.lines->errLines.size(), 2u) << file.toStdString();
+        for (const std::string& line : rig.lines->errLines) {
+            EXPECT_NE(line.find("Cannot read the mesh file " + file.toStdString() + ": "), std::string::npos) << line;
+            EXPECT_NE(line.find(why), std::string::npos) << line;
+        }
+    }
+}
+
+// Sound files of every kind the tool offers still pass the checks and are read whole: text and
+// binary PLY (with an element the mesh library skips), OFF, STL and an OBJ with its materials.
+TEST(CleanupMeshFile, SoundMeshFilesOfEveryKindAreRead)
+{
+    QTemporaryDir dir;
+    auto write = [&dir](const char* name, const std::string& bytes) {
+        std::ofstream out(dir.filePath(name).toStdString(), std::ios::binary);
+        out << bytes;
+        return dir.filePath(name);
+    };
+    auto raw = [](const auto& value) { return std::string(reinterpret_cast<const char*>(&value), sizeof(value)); };
+    std::string vertices, plyFace, offFaces, stlBody;
+    for (const float v : {0.f, 0.f, 1.f, 1.f, 0.f, 1.f, 0.f, 1.f, 1.f})
+        vertices += raw(v);
+    plyFace = std::string(1, '\3') + raw(std::int32_t(0)) + raw(std::int32_t(1)) + raw(std::int32_t(2));
+    for (const std::int32_t v : {3, 0, 1, 2, 0})
+        offFaces += raw(v);
+    stlBody = std::string(80, ' ') + raw(std::uint32_t(1)) + raw(Vec3f(0.f, 0.f, 1.f)) + vertices + std::string(2, '\0');
+    const std::string plyHeader = "ply\nformat binary_little_endian 1.0\ncomment made here\nelement vertex 3\n"
+                                  "property float x\nproperty float y\nproperty float z\nelement edge 1\n"
+                                  "property int vertex1\nproperty int vertex2\nelement face 1\n"
+                                  "property list uchar int vertex_indices\nend_header\n";
+    write("mesh.mtl", "newmtl stone\nKd 0.5 0.5 0.5\n");
+    const std::vector<QString> files = {
+        write("text.ply", "ply\r\nformat ascii 1.0\r\nelement vertex 3\r\nproperty float x\r\nproperty float y\r\n"
+                          "property float z\r\nelement face 1\r\nproperty list uchar int vertex_indices\r\n"
+                          "end_header\r\n0 0 1\r\n1 0 1\r\n0 1 1\r\n3 0 1 2\r\n"),
+        write("binary.ply", plyHeader + vertices + raw(std::int32_t(0)) + raw(std::int32_t(1)) + plyFace),
+        write("text.off", "OFF\n3 1 0\n0 0 1\n1 0 1\n0 1 1\n3 0 1 2\n"),
+        write("binary.off", "OFF BINARY\n" + raw(std::int32_t(3)) + raw(std::int32_t(1)) + raw(std::int32_t(0)) +
+                                vertices + offFaces),
+        write("binary.STL", stlBody),
+        write("text.stl", "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 1\nvertex 1 0 1\nvertex 0 1 1\n"
+                          "endloop\nendfacet\nendsolid t\n"),
+        write("mesh.obj", "mtllib mesh.mtl\nv 0 0 1\nv 1 0 1\nv 0 1 1\nusemtl stone\nf 1 2 3\n"),
+    };
+    Rig rig;
+    for (const QString& file : files) {
+        TriMeshd mesh;
+        EXPECT_TRUE(read_cleanup_mesh(file, mesh)) << file.toStdString();
+        EXPECT_EQ(mesh.n_vertices(), 3u) << file.toStdString();
+        EXPECT_EQ(mesh.n_faces(), 1u) << file.toStdString();
+    }
+    EXPECT_TRUE(rig.lines->errLines.empty()) << rig.lines->errLines.front();
+    // Counts one beyond what the body holds, in either kind of header.
+    for (const auto& [name, bytes] : std::vector<std::pair<const char*, std::string>>{
+             {"short.ply", plyHeader + vertices + raw(std::int32_t(0)) + raw(std::int32_t(1))},
+             {"short.off", "OFF\n4 1 0\n0 0 1\n1 0 1\n0 1 1\n"},
+             {"short.stl", stlBody.substr(0, stlBody.size() - 1)}}) {
+        TriMeshd mesh;
+        EXPECT_FALSE(read_cleanup_mesh(write(name, bytes), mesh)) << name;
+    }
+}
+
 TEST(CleanupMeshFile, ExtrudedTrianglesSelectNearTheSurfaceOnOneSideOnly)
 {
     QTemporaryDir dir;

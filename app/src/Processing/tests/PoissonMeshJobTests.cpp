@@ -10,12 +10,18 @@
 #include "Processing/ScanImport.h"
 #include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/SphereCloudProject.h"
+#include "Processing/WorkerJob.h"
+#include "Utils/tests/SmallDisk.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QThread>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -265,6 +271,73 @@ TEST_F(PoissonMeshJobTest, ExceptionInThePipelineIsOneErrorWithTheMeshId)
     ASSERT_NE(resultMesh(), nullptr);
     EXPECT_EQ(r.errors[0].objectId, resultMesh()->hash_id());
     EXPECT_EQ(PoissonInput::instance().useMask, nullptr);
+}
+
+// The job thread never writes the project's collection, which the window reads at any time:
+// the job's mesh entry joins the project on the window's thread, before the result arrives.
+TEST_F(PoissonMeshJobTest, TheMeshEntryJoinsTheProjectOnTheWindowThread)
+{
+    addSphereCloud(400);
+    script(poissonJobSphereScript());
+    Testing::ensureCoreApp();
+    DataObjects& objects = AppData::instance().data_objects;
+    const int before = objects.size();
+    std::vector<std::string> order;
+    int sizeAtResult = -1;
+    bool resultOnMainThread = false;
+    WorkerJob job = bindWorkerJob(nullptr, [](Worker& w) { w.computePoissonMesh(kPoissonJobLength); }, nullptr, nullptr);
+    QPointer<QThread> thread = job.thread;
+    QObject receiver;
+    QObject::connect(job.worker, &Worker::result, &receiver, [&](int) {
+        order.push_back("result");
+        sizeAtResult = objects.size();
+        resultOnMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    std::atomic<bool> done{false};
+    QObject::connect(job.worker, &Worker::finished, job.worker, [&done] { done = true; }, Qt::DirectConnection);
+    {
+        Testing::QuietStdout quiet;
+        job.thread->start();
+        // The job runs to its end while this thread handles no events.
+        for (int i = 0; i < 1200 && !done; ++i)
+            QThread::msleep(100);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(objects.size(), before);  // nothing was added from the job's thread
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 10000));
+    EXPECT_EQ(order, (std::vector<std::string>{"result"}));
+    EXPECT_TRUE(resultOnMainThread);
+    EXPECT_EQ(sizeAtResult, before + 1);
+    MeshObject* object = resultMesh();
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->drawable(), nullptr);
+    EXPECT_GT(object->drawable()->mesh.n_faces(), 0u);
+    EXPECT_TRUE(object->modified);
+    EXPECT_LT(object->bbox_min[0], object->bbox_max[0]);
+}
+
+// The reconstruction's temporary files on a disk without room: the job's error says the disk
+// is full and names the file.
+TEST_F(PoissonMeshJobTest, AFullDiskForTheTemporaryFilesSaysTheDiskIsFull)
+{
+    Testing::SmallDisk disk(1u << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no permission to mount a small file system";
+    addSphereCloud(2000);
+    PoissonParameters& parameters = PoissonParameters::instance();
+    const std::string previous = parameters.tempDir.value;
+    const bool previousSet = parameters.tempDir.set;
+    parameters.tempDir.value = disk.path().toStdString();
+    parameters.tempDir.set = true;
+    disk.fill_up();
+    const auto r = run();
+    parameters.tempDir.value = previous;
+    parameters.tempDir.set = previousSet;
+    ASSERT_TRUE(r.threadGone);
+    ASSERT_EQ(r.errors.size(), 1u) << output.substr(0, 2000);
+    EXPECT_EQ(r.errors[0].type, 4);
+    EXPECT_TRUE(r.errors[0].message.startsWith("The disk is full: ")) << r.errors[0].message.toStdString();
+    EXPECT_TRUE(r.errors[0].message.contains(disk.path() + "/PR_")) << r.errors[0].message.toStdString();
 }
 
 TEST_F(PoissonMeshJobTest, FailedReconstructionGivesAnEmptyMesh)

@@ -77,7 +77,9 @@ QStringList road_export_all(FloorPlanObject* entry, const QString& stem)
                                                            {"Drawing Interchange File (*.dxf)", "dxf"},
                                                            {"Comma-separated values (*.csv)", "csv"},
                                                            {"Excel File (*.xlsx)", "xlsx"}};
-    for (const auto& [filter, suffix] : formats) {
+    for (const auto& format : formats) {
+        const char* filter = format.first;  // plain names: clang 14 does not capture bindings
+        const char* suffix = format.second;
         set_export_dialog_factory([&](const ExportDialogRequest& request) {
             auto dialog = std::make_shared<ScriptedExportDialog>(request);
             dialog->files = {stem};

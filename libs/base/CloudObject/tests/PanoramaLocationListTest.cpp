@@ -53,6 +53,29 @@ TEST(PanoramaLocationList, AddKeepsNineCharacterIdsOnly)
     }
 }
 
+// A project's "HashId" names a file (data folder/Panorama/<id>.pano): nine characters that
+// climb out of the data folder, or any the program does not write, give the location a fresh id.
+TEST(PanoramaLocationList, IdsNamingFilesOutsideTheDataFolderAreReplaced)
+{
+    const QJsonArray pose = numbers({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0});
+    QJsonArray entries;
+    for (const char* id : {"../../a/b", "..\\..\\a\\b", "a b*?:.x.", "k3Fq8Zt1a"})
+        entries.append(QJsonObject{{"HashId", id}, {"Pose", pose}});
+    PanoramaLocationList list;
+    ASSERT_TRUE(list.from_json(QJsonObject{{"Locations", entries}}));
+    ASSERT_EQ(list.size(), 4);
+    const QString data = QStringLiteral("/p/x.data");
+    for (int i = 0; i < 3; ++i) {
+        const QString id = list.locations[size_t(i)].hash_id;
+        EXPECT_EQ(id.size(), 9);
+        for (QChar c : id)
+            EXPECT_TRUE(c.isLetterOrNumber() && c.unicode() < 128) << id.toStdString();
+        EXPECT_EQ(PanoramaLocationList::panorama_filename(list.locations[size_t(i)], data),
+                  data + "/Panorama/" + id + ".pano");
+    }
+    EXPECT_EQ(list.locations[3].hash_id, "k3Fq8Zt1a");
+}
+
 TEST(PanoramaLocationList, JsonTable)
 {
     const QJsonArray scan_pose = numbers({1, 0, 0, 5, 0, 1, 0, 6, 0, 0, 1, 7});

@@ -397,8 +397,13 @@ TEST_F(DataObjectsTest, HashIdsWithFolderSeparatorsNameNoFiles)
     ASSERT_TRUE(load(R"({"DataObjects":[
         {"HashId":"../outside","Type":2},
         {"HashId":"..\\outside","Type":2},
-        {"HashId":"SKETCH001","Type":4}]})"));
+        {"HashId":"SKETCH001","Type":4},
+        {"HashId":"..","Type":2},
+        {"HashId":"","Type":2}]})"));
     EXPECT_TRUE(log.contains("Unable to load required data: ../outside (type=2)"));
+    // Ids without a separator that the program never writes are refused as well.
+    EXPECT_TRUE(log.contains("Entry with an unusable id ..: not an id the program writes"));
+    EXPECT_TRUE(log.contains("Entry with an unusable id : not an id the program writes"));
     EXPECT_TRUE(log.contains("Unable to load required data: ..\\outside (type=2)"));
     ASSERT_EQ(objects.size(), 1);
     EXPECT_EQ(objects.at(0)->hash_id(), "SKETCH001");
@@ -408,7 +413,7 @@ TEST_F(DataObjectsTest, HashIdsWithFolderSeparatorsNameNoFiles)
     QJsonObject root;
     ASSERT_TRUE(objects.storeDataObjects(root));
     const QJsonArray elements = root["DataObjects"].toArray();
-    ASSERT_EQ(elements.size(), 3);
+    ASSERT_EQ(elements.size(), 5);
     EXPECT_EQ(elements[0].toObject(), parse_object(R"({"HashId":"../outside","Type":2})"));
     EXPECT_EQ(elements[1].toObject(), parse_object(R"({"HashId":"..\\outside","Type":2})"));
 }

@@ -78,8 +78,11 @@ TEST(HashedMiniAssetMapTest, IdsWithFolderSeparatorsAreReplaced)
     AppDataCleanupAssetMap map;
     map.set_folder(dir.filePath("data"));
     ASSERT_TRUE(map.from_json(parse_object(R"({"Data":[{"HashId":"../../x/y"},{"HashId":"..\\..\\x\\y"},
-                                                {"HashId":"CLEANUP01"}],"Active":"../../x/y"})")));
-    ASSERT_EQ(map.size(), 3);
+                                                {"HashId":"CLEANUP01"},{"HashId":"..x y*?:."}],"Active":"../../x/y"})")));
+    ASSERT_EQ(map.size(), 4);
+    // Nine characters without a separator, but not an id the program writes.
+    EXPECT_NE(map.at(3)->hash_id, "..x y*?:.");
+    EXPECT_EQ(map.at(3)->hash_id.size(), 9);
     EXPECT_NE(map.at(0)->hash_id, "../../x/y");
     EXPECT_EQ(map.at(0)->hash_id.size(), 9);
     EXPECT_FALSE(map.at(0)->hash_id.contains('/'));

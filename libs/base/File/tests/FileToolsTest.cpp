@@ -183,6 +183,17 @@ TEST_F(FileToolsTest, FloatGridFiles)
 
     write_all(path("short.bin"), bytes.left(20));
     EXPECT_FALSE(read_buffer(path("short.bin"), back, rows, columns));
+    // Counts whose product overflows 64 bits (2^31-1 rows and columns, 4 bytes each) are
+    // refused like any other that does not match the file's length.
+    back = six;
+    EXPECT_FALSE(read_buffer(QStringLiteral(XOL_TESTDATA_DIR "/damaged/panorama/depth_size_overflow.buf"), back,
+                             rows, columns));
+    EXPECT_EQ(back, six);
+    // 2^30 x 2^30 x 4 is 2^62 and 2^32 x 2^32 x 4 wraps to 0: header-only files that claim them.
+    for (const QByteArray header : {QByteArray("\x40\0\0\0\x40\0\0\0", 8), QByteArray("\x7f\xff\xff\xff\0\0\0\0", 8)}) {
+        write_all(path("claims.bin"), header);
+        EXPECT_EQ(read_buffer(path("claims.bin"), back, rows, columns), header.at(4) == 0) << header.toHex().toStdString();
+    }
 
     CaptureStdout();
     EXPECT_FALSE(write_buffer(six, 2, 3, path("no/folder/grid.bin")));

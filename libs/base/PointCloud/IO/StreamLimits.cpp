@@ -2,11 +2,6 @@
 
 namespace Xol::StreamLimits {
 
-bool multiply(std::uint64_t count, std::uint64_t per_item, std::uint64_t& product)
-{
-    return !__builtin_mul_overflow(count, per_item, &product);
-}
-
 bool snappy_fits(std::uint64_t raw_bytes, std::int64_t stored_bytes, std::uint64_t arrays)
 {
     if (stored_bytes < 0)

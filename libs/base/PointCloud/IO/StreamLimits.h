@@ -3,6 +3,7 @@
 // allocated from them.
 
 #include "PointCloud/StreamIO.h"
+#include "Utils/CheckedSize.h"
 
 #include <cstdint>
 #include <istream>
@@ -25,6 +26,9 @@ constexpr std::uint64_t kSlack = 4096;
 bool snappy_fits(std::uint64_t raw_bytes, std::int64_t stored_bytes, std::uint64_t arrays = 1);
 
 // count * per_item, or false when that overflows 64 bits.
-bool multiply(std::uint64_t count, std::uint64_t per_item, std::uint64_t& product);
+inline bool multiply(std::uint64_t count, std::uint64_t per_item, std::uint64_t& product)
+{
+    return checked_multiply(count, per_item, product);
+}
 
 }  // namespace Xol::StreamLimits

@@ -1,10 +1,13 @@
 #include "Utils/Logger.h"
+#include "Utils/QtMessageLog.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <QFile>
+#include <QLoggingCategory>
 
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -107,4 +110,36 @@ TEST(Logger, InfoLinesAreOnDiskImmediately)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("written before any flush"));
     Logging::remove_file(path);
+}
+
+// Qt's own warnings reach standard error only as the logger's lines, with level, thread and
+// time; the callbacks (the log page, the run's log file) see them too.
+TEST(Logger, QtMessagesGoThroughTheLogger)
+{
+    std::vector<Logging::Message> seen;
+    const int id = Logging::add_callback([&](const Logging::Message& m) { seen.push_back(m); }, 1);
+    Logging::install_qt_message_handler();
+    testing::internal::CaptureStderr();
+    qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-x'");
+    const QLoggingCategory xcb("qt.qpa.xcb");
+    qCCritical(xcb, "could not connect to display :99");
+    qInfo("an information");
+    const std::string err = testing::internal::GetCapturedStderr();
+    qInstallMessageHandler(nullptr);
+    Logging::remove_callback(id);
+
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].level, -1);
+    EXPECT_EQ(seen[0].text, "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-x'");
+    EXPECT_EQ(seen[1].level, -2);
+    EXPECT_EQ(seen[1].text, "qt.qpa.xcb: could not connect to display :99");
+    EXPECT_EQ(seen[2].level, 0);
+    EXPECT_EQ(seen[2].text, "an information");
+    // Every line on standard error is one of the logger's, never Qt's raw text.
+    std::istringstream lines(err);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_NE(line.find("s) ["), std::string::npos) << line;
+    EXPECT_EQ(count, 3) << err;
+    EXPECT_NE(err.find("WARN| QStandardPaths: XDG_RUNTIME_DIR not set"), std::string::npos) << err;
 }

@@ -61,8 +61,23 @@ public:
             if (filler.write(page) != page.size() || !filler.flush()) break;
         }
     }
+    // Takes every byte of room: the filler grows until a write fails.
+    void fill_up()
+    {
+        fill(0);
+        QFile filler(m_folder + "/.filler");
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        const QByteArray page(4096, '\0');
+        while (available() > 0 && filler.write(page) == page.size() && filler.flush()) {}
+    }
     // Gives the filler's room back.
     void empty() { QFile::remove(m_folder + "/.filler"); }
+    // Mounts the file system again read-only, or writable again.
+    bool set_read_only(bool read_only)
+    {
+        const unsigned long flags = MS_REMOUNT | (read_only ? MS_RDONLY : 0);
+        return m_mounted && ::mount("tmpfs", m_folder.toLocal8Bit().constData(), "tmpfs", flags, nullptr) == 0;
+    }
 
     // Every file on the disk with its bytes, the filler and kept versions ("Versioning"
     // folders) left out: what a failed save must leave as it was.
