@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <map>
 
 namespace Xol {
@@ -507,6 +508,46 @@ TEST_F(FloorPlanExportTest, WorkbookHoldsValuesFormulasFormatsBoldAndBorder)
         EXPECT_TRUE(cells[c].bold) << c.toStdString();
         EXPECT_EQ(cells[c].format, QStringLiteral("0.0000")) << c.toStdString();
     }
+}
+
+// Every formula of the workbook is stored with its value, so that a reader that does not
+// calculate (a script, a preview) reads the areas and not 0: "Total Area" = living + usable
+// area per row, each total the sum of its column.
+TEST_F(FloorPlanExportTest, WorkbookFormulasCarryTheirValues)
+{
+    FloorPlan plan;
+    plan.m_floorModel = export_test_report_model();
+    const FloorModel2D& model = *plan.m_floorModel;
+    const QString file = path("report.xlsx");
+    ASSERT_TRUE(floor_plan_test_quietly([&] { return export_floor_plan(plan, export_test_options(file)); }));
+    QProcess process;
+    process.start(QStringLiteral(XOL_PYTHON),
+                  {QStringLiteral(XOL_FLOORPLAN_TEST_DIR "/floor_plan_xlsx_dump.py"), QStringLiteral("--stored"), file});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    ASSERT_EQ(process.exitCode(), 0) << out.toStdString();
+    std::map<QString, std::pair<QString, double>> cells;  // name -> (formula, stored value)
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(f.size(), 3) << line.toStdString();
+        cells[f[0]] = {f[1], f[2].toDouble()};
+    }
+    std::array<double, 8> sums{};  // B..H
+    for (int r = 2; r <= 4; ++r) {
+        const QString row = QString::number(r);
+        ASSERT_EQ(cells["D" + row].first, "B" + row + "+C" + row);
+        EXPECT_NEAR(cells["D" + row].second, cells["B" + row].second + cells["C" + row].second, 1e-9) << r;
+        for (int c = 0; c < 7; ++c) sums[size_t(c)] += cells[QString(QLatin1Char("BCDEFGH"[c])) + row].second;
+    }
+    const FloorAreaProperties& room = *model.m_areaProperties[0];
+    EXPECT_NEAR(cells["D2"].second, room.living_area() + FloorAreaProperties::usable_area(room), 1e-9);
+    EXPECT_GT(cells["D2"].second, 1.0);
+    for (int c = 0; c < 7; ++c) {
+        const QString cell = QString(QLatin1Char("BCDEFGH"[c])) + "5";
+        EXPECT_FALSE(cells[cell].first.isEmpty()) << cell.toStdString();
+        EXPECT_NEAR(cells[cell].second, sums[size_t(c)], 1e-9) << cell.toStdString();
+    }
+    EXPECT_GT(cells["D5"].second, cells["D2"].second);
 }
 
 TEST_F(FloorPlanExportTest, WorkbookOfAPlanWithoutAreasTotalsZero)
