@@ -69,6 +69,61 @@ ExportTestEntities export_test_entities(const std::vector<ExportTestGroup>& grou
     return out;
 }
 
+// The TABLES section as written: the LAYER records (name -> colour, line type) and the names
+// of the LTYPE records.
+struct ExportTestTables {
+    std::map<QString, std::pair<int, QString>> layers;
+    QStringList line_types;
+};
+
+ExportTestTables export_test_tables(const std::vector<ExportTestGroup>& groups)
+{
+    ExportTestTables out;
+    bool inTables = false;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const ExportTestGroup& g = groups[i];
+        if (g.code == 2 && g.value == QLatin1String("TABLES"))
+            inTables = true;
+        if (!inTables)
+            continue;
+        if (g.code == 0 && g.value == QLatin1String("ENDSEC"))
+            break;
+        if (g.code != 0 || (g.value != QLatin1String("LAYER") && g.value != QLatin1String("LTYPE")))
+            continue;
+        QString name, type;
+        int colour = 0;
+        for (std::size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j) {
+            if (groups[j].code == 2)
+                name = groups[j].value;
+            if (groups[j].code == 62)
+                colour = groups[j].value.trimmed().toInt();
+            if (groups[j].code == 6)
+                type = groups[j].value;
+        }
+        if (g.value == QLatin1String("LAYER"))
+            out.layers[name] = {colour, type};
+        else
+            out.line_types << name;
+    }
+    return out;
+}
+
+// Every layer that receives an entity is declared, with a colour and a declared line type.
+void export_test_expect_declared(const std::vector<ExportTestGroup>& groups, const QStringList& used)
+{
+    const ExportTestTables tables = export_test_tables(groups);
+    ASSERT_FALSE(used.isEmpty());
+    EXPECT_TRUE(tables.layers.count(QStringLiteral("0")));
+    for (const QString& layer : used) {
+        SCOPED_TRACE(layer.toStdString());
+        ASSERT_TRUE(tables.layers.count(layer)) << "not in the LAYER table";
+        const auto& [colour, type] = tables.layers.at(layer);
+        EXPECT_GE(colour, 1);
+        EXPECT_LE(colour, 255);
+        EXPECT_TRUE(tables.line_types.contains(type)) << type.toStdString();
+    }
+}
+
 // The (10, 20) pairs of every entity of one kind.
 std::vector<Vec2d> export_test_positions(const std::vector<ExportTestGroup>& groups, const QString& kind)
 {
@@ -89,11 +144,14 @@ std::vector<Vec2d> export_test_positions(const std::vector<ExportTestGroup>& gro
 }
 
 // Runs the ezdxf audit; empty when it passed, "skip" without ezdxf, else its output.
-QString export_test_audit(const QString& path, const std::map<QString, int>& counts)
+// With `declaredLayers` every entity's layer must be in the file's LAYER table.
+QString export_test_audit(const QString& path, const std::map<QString, int>& counts, bool declaredLayers = false)
 {
     QStringList arguments{QStringLiteral(XOL_DXF_AUDIT_SCRIPT), path};
     for (const auto& [kind, count] : counts)
         arguments << kind + QLatin1Char('=') + QString::number(count);
+    if (declaredLayers)
+        arguments << QStringLiteral("layers=declared");
     QProcess process;
     process.start(QStringLiteral(XOL_PYTHON), arguments);
     process.waitForFinished(60000);
@@ -207,7 +265,8 @@ TEST_F(FloorPlanExportTest, DxfWithAllFlagsOffHoldsWallsAndElementsOnTheirLayers
     for (const auto& [kind, count] : expected)
         EXPECT_EQ(entities.counts.count(kind) ? entities.counts.at(kind) : 0, count) << kind.toStdString();
     EXPECT_EQ(entities.layers, (QStringList{"Walls", "Windows", "Doors", "Stairs"}));
-    const QString audit = export_test_audit(file, expected);
+    export_test_expect_declared(export_test_dxf_groups(file), entities.layers);
+    const QString audit = export_test_audit(file, expected, true);
     if (audit == QLatin1String("skip"))
         GTEST_SKIP() << "ezdxf is not installed";
     EXPECT_TRUE(audit.isEmpty()) << audit.toStdString();
@@ -260,7 +319,8 @@ TEST_F(FloorPlanExportTest, DxfPlacesPointsMeasurementsAndStampsByTranslationAnd
     EXPECT_EQ(entities.counts.at("LINE"), 6 + 2 + 3);
     EXPECT_GT(entities.counts.at("POLYLINE"), 2);
     EXPECT_EQ(entities.layers.mid(4), (QStringList{"2m points", "1m contour", "Measurements", "Area stamps"}));
-    const QString audit = export_test_audit(options.file_name, {{"POINT", 3}, {"TEXT", stampLines + 1}, {"ARC", 2}});
+    export_test_expect_declared(groups, entities.layers);
+    const QString audit = export_test_audit(options.file_name, {{"POINT", 3}, {"TEXT", stampLines + 1}, {"ARC", 2}}, true);
     if (audit == QLatin1String("skip"))
         GTEST_SKIP() << "ezdxf is not installed";
     EXPECT_TRUE(audit.isEmpty()) << audit.toStdString();
