@@ -48,7 +48,7 @@ QIcon row_icon(const QString& path, const QColor& disabledText)
 // The cell widget of a row button: the button centred in its column, or, in a column that
 // shows the row's text too (a category's add button beside its title), right after the text,
 // so that it never covers part of it.
-QWidget* button_cell(QWidget* button, const QTreeWidgetItem* item, int column)
+QWidget* button_cell(QWidget* button, const QTreeWidgetItem* item = nullptr, int column = 0)
 {
     auto* container = new QWidget();
     auto* layout = new QHBoxLayout(container);
