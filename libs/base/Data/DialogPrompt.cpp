@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -61,8 +62,10 @@ std::optional<double> QtDialogPrompt::ask_number(const NumberQuestion& question)
     dialog.setDoubleValue(question.value);
     dialog.setDoubleStep(question.step);
     // A window manager cuts a title longer than its window: the dialog is wide enough for the
-    // whole title beside the title bar's icon and buttons.
-    dialog.setMinimumWidth(dialog_title_width(dialog, question.title));
+    // whole title beside the title bar's icon and buttons. Its layout sets the dialog's size from
+    // the contents, so the label takes the width.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setMinimumWidth(dialog_title_width(dialog, question.title) - 24);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return std::clamp(dialog.doubleValue(), question.minimum, question.maximum);

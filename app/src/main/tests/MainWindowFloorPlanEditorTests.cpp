@@ -27,24 +27,34 @@ namespace {
 
 using Testing::MainWindowRun;
 
+// A new project at `file` with active user labels and a floor-plan entry of the two-room
+// drawing; null when it cannot be made.
+FloorPlanObject* twoRoomPlanProject(const QString& file)
+{
+    AppData::register_kinds();
+    FloorPlanObject::register_kind();
+    AppData& project = AppData::instance();
+    if (!project.createProject(file)) return nullptr;
+    DataObjects& objects = project.data_objects;
+    auto* labels = dynamic_cast<UserLabelObject*>(objects.add(objects.createObject(UserLabelObjectType)));
+    if (!labels) return nullptr;
+    objects.setActiveDataObject(UserLabelObjectType, labels->hash_id(), false);
+    auto* entry = dynamic_cast<FloorPlanObject*>(objects.add(objects.createObject(FloorPlanObjectType)));
+    if (!entry) return nullptr;
+    entry->reset_floor_plan()->m_floorModel = floor_drawing_two_rooms();
+    return entry;
+}
+
 TEST(MainWindowFloorPlanEditor, FloorPlanEntryRaisesTheEditorAndUndoStepsItsRectification)
 {
     QTemporaryDir dir;
     MainWindowRun run;
     MainWindow& window = *run.window;
     ASSERT_TRUE(run.show());
-    AppData::register_kinds();
-    FloorPlanObject::register_kind();
-    AppData& project = AppData::instance();
-    ASSERT_TRUE(project.createProject(dir.filePath("editor.tmf")));
-    DataObjects& objects = project.data_objects;
-    auto* labels = dynamic_cast<UserLabelObject*>(objects.add(objects.createObject(UserLabelObjectType)));
-    ASSERT_NE(labels, nullptr);
-    objects.setActiveDataObject(UserLabelObjectType, labels->hash_id(), false);
-    auto* entry = dynamic_cast<FloorPlanObject*>(objects.add(objects.createObject(FloorPlanObjectType)));
+    FloorPlanObject* entry = twoRoomPlanProject(dir.filePath("editor.tmf"));
     ASSERT_NE(entry, nullptr);
-    FloorPlan* plan = entry->reset_floor_plan();
-    plan->m_floorModel = floor_drawing_two_rooms();
+    FloorPlan* plan = entry->get_floor_plan();
+    DataObjects& objects = AppData::instance().data_objects;
     const int index = objects.indexOf(entry->hash_id());
 
     FloorPlanEditor* editor = window.floorPlanEditor();
@@ -103,18 +113,9 @@ TEST(MainWindowFloorPlanEditor, RowExportsDrawThePlanWithoutTheSheetAndNameWhyTh
     MainWindowRun run;
     MainWindow& window = *run.window;
     ASSERT_TRUE(run.show());
-    AppData::register_kinds();
-    FloorPlanObject::register_kind();
-    AppData& project = AppData::instance();
-    ASSERT_TRUE(project.createProject(dir.filePath("export.tmf")));
-    DataObjects& objects = project.data_objects;
-    auto* labels = dynamic_cast<UserLabelObject*>(objects.add(objects.createObject(UserLabelObjectType)));
-    ASSERT_NE(labels, nullptr);
-    objects.setActiveDataObject(UserLabelObjectType, labels->hash_id(), false);
-    auto* entry = dynamic_cast<FloorPlanObject*>(objects.add(objects.createObject(FloorPlanObjectType)));
+    FloorPlanObject* entry = twoRoomPlanProject(dir.filePath("export.tmf"));
     ASSERT_NE(entry, nullptr);
-    FloorPlan* plan = entry->reset_floor_plan();
-    plan->m_floorModel = floor_drawing_two_rooms();
+    DataObjects& objects = AppData::instance().data_objects;
     window.slotUpdateSceneWidget();
     auto* row = dynamic_cast<AppDataTreeIdItem*>(entry->tree_item);
     ASSERT_NE(row, nullptr);
