@@ -128,8 +128,12 @@ QStringList language_clipped_texts(QWidget& window)
                 const int need = label->heightForWidth(label->width());
                 if (need > label->height() + 1) report(w, text, need, label->height());
             } else {
+                // Also the part a parent cuts off (a label pushed past the window's edge); a label
+                // covered whole (by the floor-plan editor's view, say) is not cut.
+                const QRect seen = label->visibleRegion().boundingRect();
+                const int have = seen.isEmpty() ? label->width() : std::min(label->width(), seen.right() + 1);
                 const int need = label->sizeHint().width();
-                if (need > label->width() + 1) report(w, text, need, label->width());
+                if (need > have + 1) report(w, text, need, have);
             }
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             QString text = button->text();
