@@ -121,17 +121,8 @@ TEST(MainWindowFloorPlanEditor, RowExportsDrawThePlanWithoutTheSheetAndNameWhyTh
     ASSERT_NE(row, nullptr);
     QStringList warnings;
     MainWindow::setWarningBoxHook([&warnings](QWidget*, const QString&, const QString& text) { warnings << text; });
-    const auto saveAs = [&](AppDataTreeIdItem* item, const QString& stem, const char* filter) {
-        set_export_dialog_factory([&](const ExportDialogRequest& request) {
-            auto dialog = std::make_shared<ScriptedExportDialog>(request);
-            dialog->files = {stem};
-            dialog->name_filter = filter;
-            return dialog;
-        });
-        ::testing::internal::CaptureStdout();
-        item->button(3)->click();
-        ::testing::internal::GetCapturedStdout();
-        set_export_dialog_factory(nullptr);
+    const auto saveAs = [](AppDataTreeIdItem* item, const QString& stem, const char* filter) {
+        Testing::saveRowAs(*item, stem, filter);
     };
 
     saveAs(row, dir.filePath("plan"), "Scalable Vector Graphics (*.svg)");

@@ -77,16 +77,8 @@ QStringList road_export_all(FloorPlanObject* entry, const QString& stem)
                                                            {"Comma-separated values (*.csv)", "csv"},
                                                            {"Excel File (*.xlsx)", "xlsx"}};
     for (const auto& [filter, suffix] : formats) {
-        set_export_dialog_factory([&](const ExportDialogRequest& request) {
-            auto dialog = std::make_shared<ScriptedExportDialog>(request);
-            dialog->files = {stem};
-            dialog->name_filter = filter;
-            return dialog;
-        });
-        ::testing::internal::CaptureStdout();
-        if (QIdPushButton* save = road_row_button(entry, 3)) save->click();
-        ::testing::internal::GetCapturedStdout();
-        set_export_dialog_factory(nullptr);
+        if (auto* row = entry ? dynamic_cast<AppDataTreeIdItem*>(entry->tree_item) : nullptr)
+            saveRowAs(*row, stem, filter);
         if (!QFile::exists(stem + "." + suffix)) warnings << QString("no file ") + suffix;
     }
     MainWindow::setWarningBoxHook(nullptr);
