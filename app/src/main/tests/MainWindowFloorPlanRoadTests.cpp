@@ -78,18 +78,10 @@ QStringList road_export_all(FloorPlanObject* entry, const QString& stem)
                                                            {"Comma-separated values (*.csv)", "csv"},
                                                            {"Excel File (*.xlsx)", "xlsx"}};
     for (const auto& format : formats) {
-        const char* filter = format.first;  // plain names: clang 14 does not capture bindings
+        const char* filter = format.first;
         const char* suffix = format.second;
-        set_export_dialog_factory([&](const ExportDialogRequest& request) {
-            auto dialog = std::make_shared<ScriptedExportDialog>(request);
-            dialog->files = {stem};
-            dialog->name_filter = filter;
-            return dialog;
-        });
-        ::testing::internal::CaptureStdout();
-        if (QIdPushButton* save = road_row_button(entry, 3)) save->click();
-        ::testing::internal::GetCapturedStdout();
-        set_export_dialog_factory(nullptr);
+        if (auto* row = entry ? dynamic_cast<AppDataTreeIdItem*>(entry->tree_item) : nullptr)
+            saveRowAs(*row, stem, filter);
         if (!QFile::exists(stem + "." + suffix)) warnings << QString("no file ") + suffix;
     }
     MainWindow::setWarningBoxHook(nullptr);
@@ -140,10 +132,12 @@ void road_check_exports(const QJsonObject& read, FloorPlan& plan)
     ASSERT_EQ(plan.m_floorModel->m_areaProperties.size(), 1u);
     const auto& area = *plan.m_floorModel->m_areaProperties.front();
 
-    // SVG: the sheet's size, and the drawing's items in it.
+    // SVG: the drawing's size without the paper sheet (1.25 times an A4 sheet at 1:100 would be
+    // 2625 units wide), and the drawing's items in it.
     const QJsonObject svg = read["svg"].toObject();
     const QRectF rect = plan.m_scene.sceneRect();
-    EXPECT_GT(rect.width(), 1000.0);
+    EXPECT_GT(rect.width(), 100.0);
+    EXPECT_LT(rect.width(), 2000.0);
     // 254 dots per inch: ten scene units per millimetre, the size truncated to whole units.
     EXPECT_EQ(svg["width"].toString(), QString::number(int(rect.width()) / 10.0) + "mm");
     EXPECT_EQ(svg["height"].toString(), QString::number(int(rect.height()) / 10.0) + "mm");

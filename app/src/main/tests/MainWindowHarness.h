@@ -5,11 +5,14 @@
 
 #include "CloudObject/CloudObject.h"
 #include "Data/AppData.h"
+#include "Data/DataUiScripted.h"
 #include "FloorPlans/FloorPlanObject.h"
 #include "OpenGL/GLSLProgram.h"
 #include "Processing/ImportPanoramaRenderer.h"
 #include "Sketch/Sketch2DObject.h"
+#include "Widgets/AppDataTree.h"
 #include "Widgets/ImportWidget.h"
+#include "Widgets/QIdControls.h"
 #include "main/MainWindow.h"
 #include "main/Startup.h"
 
@@ -149,6 +152,22 @@ inline bool importProject(const QStringList& scanFiles, const QString& projectFi
     }
     if (error) *error = hooks.errors.join('\n');
     return done;
+}
+
+// "Save as" on a tree row (its column-3 button) with the export dialog answered by the file
+// stem and the type filter; the window's standard output of the export is swallowed.
+inline void saveRowAs(AppDataTreeIdItem& row, const QString& stem, const QString& filter)
+{
+    set_export_dialog_factory([&](const ExportDialogRequest& request) {
+        auto dialog = std::make_shared<ScriptedExportDialog>(request);
+        dialog->files = {stem};
+        dialog->name_filter = filter;
+        return dialog;
+    });
+    ::testing::internal::CaptureStdout();
+    if (QIdPushButton* save = row.button(3)) save->click();
+    ::testing::internal::GetCapturedStdout();
+    set_export_dialog_factory(nullptr);
 }
 
 // A horizontal square over the middle of the project's active cloud at the height of its centre,
