@@ -749,7 +749,7 @@ void IsoSurfaceCore::set_corners(IsoStatistics& stats)
     // Each corner by its owner, with the owner as the evaluator's hint, so the value takes in
     // every depth around the corner; the owners go in leaf order, so neighbouring corners come
     // one after the other and the evaluator reuses its walk down the tree. Gradients are needed
-    // only at the ends of the crossing edges: the roots take them there, from the same owners.
+    // only at the ends of the crossing edges: the roots take them there, in the same order.
     ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
         std::uint32_t size;
         Coords low;
@@ -930,9 +930,13 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     std::vector<std::uint64_t> bad(threads, 0);
     const double scale = std::ldexp(1.0, -d.maxDepth);
     const bool withGradients = nonLinearFit || gradients;
-    // The gradients at the ends of the crossing edges, each corner once, by its owner, in the
-    // order of the owners (so the evaluator reuses its walk). An end is its owner's leaf index
-    // and its slot in one word; the ends are sorted, and every edge notes where its two ends are.
+    // The gradients at the ends of the crossing edges, each corner once, in the order of their
+    // owners (so the evaluator reuses its walk). An end is its owner's leaf index and its slot in
+    // one word; the ends are sorted, and every edge notes where its two ends are. A corner is a
+    // knot of the degree-1 functions, whose derivative jumps there: the gradient is the mean of
+    // those of the cells on both sides, so that the cubic of an edge leans to neither side (with
+    // the derivative of one side, the surface of a plane between two corners sits a fifteenth of
+    // a cell off it, always on the same side).
     Slots<std::uint32_t> edgeEnds;  // per edge: its low and high end
     Slots<Point<float, 3>> endGradients;
     if (withGradients)
@@ -991,13 +995,8 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         std::sort(ends.data(), ends.data() + endCount);
         Slots<std::uint32_t> position;  // per end number: its place in the owners' order
         position.assign(endCount, 0);
-        Slots<const FEMTreeNode*> endNodes;
-        endNodes.assign(endCount, nullptr);
         for (std::size_t i = 0; i < endCount; ++i)
-        {
             position[end_number(std::size_t(ends[i] & 0xffffffffu))] = std::uint32_t(i);
-            endNodes[i] = d.leaves[std::size_t(ends[i] >> 32)];
-        }
         d.leaves.release();
         edgeEnds.assign(2 * count, 0);
         ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
@@ -1017,7 +1016,7 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
             const Coords k = d.compact_coords(d.corners.key_at(slot));
             const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
             double g[3];
-            evaluator.value_and_gradient(p, t, g, endNodes[i]);
+            evaluator.value_and_central_gradient(p, t, g);
             endGradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
         });
     }
