@@ -358,7 +358,8 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     state.stageTimer.reset();
     state.constraintVector.resize(nodeCount);
     state.constraintVector.zero();
-    prkit::ScaleFieldToUnitFlux(tree, normals, double(state.measurePerPoint));
+    // The area one unit of sample weight stands for: the measure per point over samplesPerNode.
+    prkit::ScaleFieldToUnitFlux(tree, normals, double(state.measurePerPoint) / double(params.samplesPerNode.value));
     prkit::AddFEMConstraints(tree, state.signature, state.normal_field_signature(), normals, state.constraintVector,
                              constraintDepth);
     state.stageTimer.write("#  Set FEM constraints:");

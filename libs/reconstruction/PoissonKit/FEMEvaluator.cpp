@@ -59,15 +59,12 @@ double MultiThreadedEvaluator::value_and_gradient(const Point<float, 3>& p, unsi
     return evaluate(p, thread, gradient, hint);
 }
 
-double MultiThreadedEvaluator::value_and_central_gradient(const Point<float, 3>& p, unsigned thread,
-                                                          double gradient[3])
+double MultiThreadedEvaluator::value_and_side_gradients(const Point<float, 3>& p, unsigned thread, double below[3],
+                                                        double above[3])
 {
     // No hint: its cell may lie on either side of p.
-    const double value = evaluate(p, thread, gradient, nullptr);
-    double above[3];
+    const double value = evaluate(p, thread, below, nullptr);
     evaluate(p, thread, above, nullptr, true);
-    for (int d = 0; d < 3; ++d)
-        gradient[d] = 0.5 * (gradient[d] + above[d]);
     return value;
 }
 

@@ -47,11 +47,11 @@ public:
     // one-sided one of the cells below p along those axes (or the hint's cell).
     double value_and_gradient(const Point<float, 3>& p, unsigned thread, double gradient[3],
                               const FEMTreeNode* hint = nullptr);
-    // The value, and the mean of the one-sided gradients of the cells below and above p: at a
-    // corner of the cells, along each axis the mean of the derivatives on both sides of it (the
-    // derivative where the function is smooth). A fit through a corner with the derivative of
-    // one side only leans towards that side.
-    double value_and_central_gradient(const Point<float, 3>& p, unsigned thread, double gradient[3]);
+    // The value, and the one-sided gradients of the cells below p (`below`) and above p
+    // (`above`) along every axis on whose cell boundary p lies (elsewhere both are the gradient).
+    // At a corner of the cells, a knot of the degree-1 functions, the derivative along an axis
+    // jumps; each side's is the derivative of the function along that axis on that side.
+    double value_and_side_gradients(const Point<float, 3>& p, unsigned thread, double below[3], double above[3]);
 
 private:
     struct ThreadState

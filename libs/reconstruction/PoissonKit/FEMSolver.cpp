@@ -359,7 +359,7 @@ void build_level(const Context& c, int depth, Level& level)
                             if (!inside)
                                 continue;
                             level.vals[std::size_t(ra.first) * std::size_t(c.slot_count) + std::size_t(slot)] +=
-                                c.info->system(pt, rb.second) * ra.second;
+                                c.info->system(pt, rb.second, depth) * ra.second;
                         }
                     }
                 }
@@ -1151,7 +1151,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
                     for (int k = 0; k < 3; ++k)
                         level.values[std::size_t(e) * 9 + std::size_t(3 * a + k)] = v[k];
                 }
-                level.scale[e] = c.info->system(pt, 1.0);
+                level.scale[e] = c.info->system(pt, 1.0, depth);
             }
         });
     }
@@ -1648,7 +1648,7 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
                 const auto& points = c.info->points();
                 for (std::size_t i = 0; i < points.size(); ++i)
                 {
-                    const double u = c.info->system(points[i], pointValues[i]);
+                    const double u = c.info->system(points[i], pointValues[i], depth);
                     if (u != 0.0)
                         for (std::size_t k = level.pointStart[i]; k < level.pointStart[i + 1]; ++k)
                             level.b[std::size_t(level.pointRows[k].first)] -= u * level.pointRows[k].second;
@@ -1692,7 +1692,7 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
                 const auto& points = c.info->points();
                 pointTerms.resize(level.points.size());
                 ThreadPool::Parallel_for(0, level.points.size(), [&](unsigned, std::size_t e) {
-                    pointTerms[e] = c.info->system(points[level.points[e]], pointValues[level.points[e]]);
+                    pointTerms[e] = c.info->system(points[level.points[e]], pointValues[level.points[e]], depth);
                 });
             }
             update_free_constraints(c, tables, shape, level, cumulative, parentBlocks, constraints, applied, solution,
@@ -1826,12 +1826,14 @@ std::vector<double> ApplySystem(const FEMTree& tree, int signature, const System
                     for (int k = 0; k < 27; ++k)
                         if (fn[k] && c.has_row(*fn[k]))
                             u += fv[k] * x[std::size_t(fn[k]->nodeIndex)];
-            const double s = interpolation->system(pt, u);
             for (int d = std::max(minDepth, 0); d <= maxDepth; ++d)
                 if (point_functions(tree, c.basis, *pt.node, pt.position, d, key, fn, fv))
+                {
+                    const double s = interpolation->system(pt, u, d);
                     for (int k = 0; k < 27; ++k)
                         if (fn[k] && c.has_row(*fn[k]))
                             y[std::size_t(fn[k]->nodeIndex)] += s * fv[k];
+                }
         }
     }
     return y;

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 #include <string>
@@ -128,7 +129,7 @@ void ete_set_up(const EteInput& data, int depth, int threads, bool colour, bool 
         params.degree.set = true;
         params.bType.value = 3;
         params.bType.set = true;
-        params.pointWeight.value = 2.f;
+        params.pointWeight.value = std::getenv("PW") ? float(std::atof(std::getenv("PW"))) : 2.f;
         params.pointWeight.set = true;
         params.inCore.set = true;
         params.threads.value = threads;

@@ -67,6 +67,28 @@ struct E2eCloud
             add(centre + d * radius, d * normalSign, use);
         }
     }
+    // n points spread uniformly over the faces of the box [lo, hi], normals outwards.
+    void add_box(int n, const E2eVec& lo, const E2eVec& hi, unsigned seed = 1)
+    {
+        const double e[3] = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+        const double faces[3] = {e[1] * e[2], e[0] * e[2], e[0] * e[1]};  // across x, y, z
+        const double area = 2.0 * (faces[0] + faces[1] + faces[2]);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        for (int i = 0; i < n; ++i)
+        {
+            double pick = u(rng) * area;
+            int axis = 0;
+            while (axis < 2 && pick >= 2.0 * faces[axis])
+                pick -= 2.0 * faces[axis++];
+            const bool upper = pick >= faces[axis];
+            double p[3] = {lo.x + u(rng) * e[0], lo.y + u(rng) * e[1], lo.z + u(rng) * e[2]};
+            double nv[3] = {0.0, 0.0, 0.0};
+            p[axis] = upper ? (axis == 0 ? hi.x : axis == 1 ? hi.y : hi.z) : (axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z);
+            nv[axis] = upper ? 1.0 : -1.0;
+            add({p[0], p[1], p[2]}, {nv[0], nv[1], nv[2]});
+        }
+    }
     void publish(bool withColors) const
     {
         PoissonInput& input = PoissonInput::instance();
@@ -153,12 +175,10 @@ std::vector<E2eShape> e2e_shapes()
                       anywhere});
     shapes.push_back({"open hemisphere",
                       [](E2eCloud& c) { c.add_sphere(3000, {0, 0, 0}, 1.0, 1.0, [](const E2eVec& d) { return d.z > 0.0; }); },
-                      // Closed by the Dirichlet boundary (0 on the cube) and by the free degree-2
-                      // functions; with the Neumann boundary and the free degree-1 functions the
-                      // surface leaves the rim for the cube's faces: a disk.
-                      1, 1, [](const E2eVec& p) { return p; }, 0.0, false,
-                      [](const E2eVec& p) { return p.z > 0.2 && std::fabs(p.norm() - 1.0) < 0.15; },
-                      [](int degree, int bType) { return bType == 3 || (bType == 1 && degree == 1); }});
+                      // Closed across the rim by every instance: the screening holds the surface
+                      // on the samples at every depth, and beyond the rim it closes the hole.
+                      2, 1, [](const E2eVec& p) { return p; }, 0.0, false,
+                      [](const E2eVec& p) { return p.z > 0.2 && std::fabs(p.norm() - 1.0) < 0.15; }});
     shapes.push_back({"adaptive sphere",
                       [](E2eCloud& c) {
                           // Dense on one side, sparse on the other: the tree is deeper there.
@@ -524,4 +544,72 @@ TEST_F(PoissonEndToEndTest, ClosedSphereGivesOneClosedSurfaceThroughEverySample)
     // And the surface lies on the sphere (its chords a little inside).
     for (const E2eVec& v : result.vertices)
         ASSERT_LT(std::fabs(v.norm() - 1.0), 0.4 * cell);
+}
+
+// Shapes whose surface is known, sampled evenly: the surface must pass through the samples, on
+// neither side of them (signed distance + where the surface lies on the normals' side), and as
+// close as the method's own tool brings it (its figures times 1.2: the sphere of radius 1 and the
+// 2 x 1.5 x 1 box at depth 8 from 20,000 points, input to mesh mean 0.116 and 0.608 mm, p99 0.64
+// and 3.9 mm, the box's area 12.87 m^2 of 13). The plane crosses the unit cube (no box pass)
+// between two grid planes of the finest depth, at a quarter, at the middle, and on one.
+TEST_F(PoissonEndToEndTest, KnownSurfacesPassThroughTheirSamplesWithoutBias)
+{
+    struct Case
+    {
+        const char* name;
+        int depth;
+        std::function<void(E2eCloud&)> make;
+        bool unitCube;
+        double cell;        // the finest cell, in the points' units
+        double signedMean;  // largest |signed mean|, in cells
+        double mean, p99;   // largest input to mesh mean and 99th percentile, in the points' units
+        double area;        // expected surface area (0: not checked), within 1 %
+    };
+    const auto plane = [](double offset) {
+        return [offset](E2eCloud& c) {
+            std::mt19937 rng(5);
+            std::uniform_real_distribution<double> u(0.1, 0.9);
+            const double z = 0.5 + offset / 128.0;
+            for (int i = 0; i < 40000; ++i)
+                c.add({u(rng), u(rng), z}, {0.0, 0.0, 1.0});
+        };
+    };
+    const double planeCell = 1.0 / 128.0;
+    const std::vector<Case> cases = {
+        {"plane on a grid plane", 7, plane(0.0), true, planeCell, 1e-3, 0.01 * planeCell, 0.03 * planeCell, 0.0},
+        {"plane at a quarter", 7, plane(0.25), true, planeCell, 1e-3, 0.01 * planeCell, 0.03 * planeCell, 0.0},
+        {"plane at the middle", 7, plane(0.5), true, planeCell, 1e-3, 0.01 * planeCell, 0.03 * planeCell, 0.0},
+        {"sphere", 8, [](E2eCloud& c) { c.add_sphere(20000, {0, 0, 0}, 1.0, 1.0, nullptr, 1, 9); }, false,
+         2.2 / 256.0, 0.01, 1.2 * 0.116e-3, 1.2 * 0.64e-3, 4.0 * M_PI},
+        {"box", 8, [](E2eCloud& c) { c.add_box(20000, {-1.0, -0.75, -0.5}, {1.0, 0.75, 0.5}, 9); }, false,
+         2.2 / 256.0, 0.02, 1.2 * 0.608e-3, 1.2 * 3.9e-3, 13.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        E2eCloud cloud;
+        c.make(cloud);
+        cloud.publish(false);
+        prtest::clear_parameters();
+        prtest::set_param(prtest::params().depth, c.depth);
+        prtest::set_param(prtest::params().threads, 4);
+        if (c.unitCube)
+            prtest::set_param(prtest::params().scale, 0.f);
+        prtest::params().inCore.set = true;
+        PoissonOutput::instance().reset();
+        ASSERT_TRUE(PoissonRecon::run());
+        const E2eMesh result = E2eMesh::from_output();
+        const prtest::DistanceFigures d = prtest::input_to_mesh_figures(
+            cloud.positions, PoissonOutput::instance().vertices, PoissonOutput::instance().polygons, &cloud.normals);
+        double area = 0.0;
+        for (const auto& poly : result.polygons)
+            area += 0.5 * result.normal(poly).norm();
+        std::printf("%s: signed mean %.5f cells (%.3f on the normals' side), mean %.5f p99 %.5f max %.5f, area %.4f\n",
+                    c.name, d.signedMean / c.cell, d.normalSide, d.mean, d.p99, d.max, area);
+        EXPECT_LT(std::fabs(d.signedMean), c.signedMean * c.cell);
+        EXPECT_LT(d.mean, c.mean);
+        EXPECT_LT(d.p99, c.p99);
+        if (c.area > 0.0)
+            EXPECT_NEAR(area, c.area, 0.01 * c.area);
+    }
 }
