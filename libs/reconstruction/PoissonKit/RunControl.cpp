@@ -1,5 +1,6 @@
 #include "PoissonKit/RunControl.h"
 
+#include "PoissonKit/HugePages.h"
 #include "PoissonKit/PoissonError.h"
 
 #include <algorithm>
@@ -37,12 +38,16 @@ void RunControl::begin_run()
 
 void RunControl::request_cancel() { g_cancel.store(true); }
 
-bool RunControl::cancelled() { return g_cancel.load(std::memory_order_relaxed); }
+// A run past its memory budget stops the way a cancelled one does, with the budget's exception.
+bool RunControl::cancelled() { return g_cancel.load(std::memory_order_relaxed) || memory_budget_exceeded(); }
 
 void RunControl::throw_if_cancelled()
 {
-    if (cancelled())
-        throw PoissonCancelled();
+    if (!cancelled())
+        return;
+    if (memory_budget_exceeded())
+        throw_memory_limit();
+    throw PoissonCancelled();
 }
 
 void RunControl::set_progress_callback(ProgressCallback callback)
