@@ -1617,6 +1617,9 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
     for (int depth = baseDepth; depth <= maxDepth; ++depth)
     {
         RunControl::throw_if_cancelled();
+        // The depth's share of the solve stage (the first pass's; later ones report nothing new).
+        RunControl::span(Stage::Solve, 0.05 + 0.7 * double(depth - baseDepth) / double(maxDepth - baseDepth + 1),
+                         0.05 + 0.7 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
         const double start = wall_time();
         const bool direct = depth == baseDepth || depth <= settings.cgDepth;
         // The nodes of the last depth are never looked up by node (the coarser depths' are) nor
@@ -1772,7 +1775,7 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
             reports->push_back({cycle, depth, rows, constraintNorm, residualNorm, end - start});
         // The solve's share of its stage: the depths of the first pass (later cycles report nothing
         // new, as the fraction never goes back).
-        RunControl::progress(Stage::Solve, 0.8 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
+        RunControl::progress(Stage::Solve, 0.05 + 0.7 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
     }
 }
 
@@ -1863,6 +1866,7 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
     // function, which then releases what no finer depth reads.
     maxSolveDepth = std::min(maxSolveDepth, std::max(baseDepth, c.deepest_row_depth()));
     cascadic_pass(c, constraints, nullptr, pass, baseDepth, maxSolveDepth, settings, 0, reports);
+    RunControl::span(Stage::Solve, 0.75, 0.8);
     DenseNodeData<float> result(nodeCount);
     if (settings.cycles <= 1)
     {

@@ -8,6 +8,7 @@
 #include "PRLib/tests/PRTestParameters.h"
 #include "PRLib/tests/PRTestRun.h"
 #include "PoissonKit/Messages.h"
+#include "PoissonKit/RunControl.h"
 #include "PoissonKit/ThreadPool.h"
 #include "PoissonKit/tests/MeshTopology.h"
 
@@ -344,6 +345,39 @@ TEST_F(PoissonEndToEndTest, ProgressPassesTheFourStagesInOrderEachEndingAtOne)
         EXPECT_GE(counts[std::size_t(s)], 2) << s;
         EXPECT_EQ(ends[std::size_t(s)], 1.0) << s;
     }
+}
+
+// Work between reports, measured on a clock that moves a quarter second at every reading (the run
+// reads it when its thread polls for a cancel between the chunks of a loop, and at every report):
+// no stretch of more than 2 s on that clock passes without a report, in any stage, with as many
+// reports again from the long steps as from the steps' own ends.
+TEST_F(PoissonEndToEndTest, ProgressReportsAtLeastEveryTwoSecondsOfWork)
+{
+    E2eCloud cloud;
+    cloud.add_sphere(20000, {0, 0, 0}, 1.0, 1.0, nullptr, 1, 9);
+    cloud.publish(false);
+    prtest::set_param(prtest::params().depth, 8);
+    prtest::set_param(prtest::params().threads, 3);
+    prtest::params().inCore.set = true;
+    double now = 0.0;
+    prkit::RunControl::set_clock([&now] { return now += 0.25; });
+    std::vector<std::pair<double, int>> reports{{0.0, -1}};
+    PoissonRecon::set_progress_callback([&](PoissonStage s, double) { reports.push_back({now, int(s)}); });
+    ASSERT_TRUE(PoissonRecon::run());
+    PoissonRecon::set_progress_callback(nullptr);
+    prkit::RunControl::set_clock(nullptr);
+    double longest = 0.0;
+    int stageOfLongest = -1;
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        if (reports[i].first - reports[i - 1].first > longest)
+        {
+            longest = reports[i].first - reports[i - 1].first;
+            stageOfLongest = reports[i].second;
+        }
+    std::printf("%zu reports over %.1f s on the clock, the longest gap %.2f s (before a report of stage %d)\n",
+                reports.size() - 1, now, longest, stageOfLongest);
+    EXPECT_LE(longest, 2.0) << "stage " << stageOfLongest;
+    EXPECT_GT(reports.size(), 40u);
 }
 
 TEST_F(PoissonEndToEndTest, CancelInEachStageLeavesNothingAndTheNextRunIsUndisturbed)
