@@ -181,10 +181,14 @@ void BM_EndToEndResiduals(benchmark::State& bench)
 // BM_EndToEndFidelity/<depth>/<threads>: the plain run, then the shape of its mesh against the
 // input: vertices, components (and how many of them are closed), edges in one polygon only,
 // and the distance from every input point to the mesh in mm (mean, 95th and 99th percentile,
-// largest; the signed mean, + where the surface lies in front of the points (on their normals' side), and the share of points
-// with the surface on that side). The input is an open scan, so the mesh should be one open sheet through the points.
-// Reference (the method's own tool, same input): one component at depths 8, 10 and 12, input
-// to mesh at most 0.56 mm at depth 10; depth 12: 3.66 M vertices, p99 0.07 mm.
+// largest; the signed mean, + where the surface lies in front of the points, on their normals'
+// side, and the share of points with the surface on that side). The input is an open scan, so
+// the mesh should be one open sheet through the points. PW=<value> in the environment sets the
+// point weight (2 without it).
+// Reference (the method's own tool, same input, 5 threads): one component at depths 8, 10 and
+// 12; input to mesh mean / p95 / p99 0.116 / 0.331 / 0.638 mm at depth 8 (66,142 vertices),
+// 0.017 / 0.050 / 0.098 mm at depth 10 (969,928), 0.011 / 0.034 / 0.072 mm at depth 12
+// (3,663,783); signed mean +0.009 / +0.001 / 0.000 mm.
 void BM_EndToEndFidelity(benchmark::State& bench)
 {
     const EteInput& data = ete_input();

@@ -349,8 +349,8 @@ TEST_F(PoissonEndToEndTest, ProgressPassesTheFourStagesInOrderEachEndingAtOne)
 
 // Work between reports, measured on a clock that moves a quarter second at every reading (the run
 // reads it when its thread polls for a cancel between the chunks of a loop, and at every report):
-// no stretch of more than 2 s on that clock passes without a report, in any stage, with as many
-// reports again from the long steps as from the steps' own ends.
+// no stretch of more than 2 s on that clock passes without a report, in any stage (a step without
+// the end it reports towards sends none while it works).
 TEST_F(PoissonEndToEndTest, ProgressReportsAtLeastEveryTwoSecondsOfWork)
 {
     E2eCloud cloud;
