@@ -342,19 +342,8 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     // The renumbering table goes once the node data is carried across; only the count is kept.
     std::size_t nodeCount = 0;
     {
-        // The nodes of the screening's points take part in the system too, so that the point
-        // terms reach the finest functions around every sample: where the samples are sparse the
-        // normal field lies coarser, and without them the surface would follow the samples only
-        // as closely as those coarser functions allow (rounding a box's edges by millimetres).
-        std::vector<bool> pointNode(state.interpolationInfo ? std::size_t(tree.node_count()) : 0, false);
-        if (state.interpolationInfo)
-            for (const prkit::PointInterpolationInfo::Entry& p : state.interpolationInfo->points())
-                pointNode[std::size_t(p.node->nodeIndex)] = true;
         const prkit::MultigridFinalization f = prkit::FinalizeForMultigrid(
-            tree, params.baseDepth.value, params.fullDepth.value, [&normals, &pointNode](const prkit::FEMTreeNode& n) {
-                // Nodes the finalisation adds have indices past the table.
-                if (n.nodeIndex >= 0 && std::size_t(n.nodeIndex) < pointNode.size() && pointNode[std::size_t(n.nodeIndex)])
-                    return true;
+            tree, params.baseDepth.value, params.fullDepth.value, [&normals](const prkit::FEMTreeNode& n) {
                 const Point3f* v = normals(n);
                 // NaN compares unequal to 0, so it counts as data.
                 return v && !((*v)[0] == 0.f && (*v)[1] == 0.f && (*v)[2] == 0.f);
