@@ -91,7 +91,7 @@ void ExtractIsoMesh(const prkit::FEMTree& tree, int signature, const prkit::Dens
             extraction_options(params));
     }
 
-    prkit::RunControl::progress(prkit::Stage::Extraction, 0.7);
+    prkit::RunControl::span(prkit::Stage::Extraction, 0.7, 1.0);
     prkit::RunControl::throw_if_cancelled();
     prkit::Messages::write("Vertices / Polygons: %llu / %llu\n",
                            (unsigned long long)(mesh->in_core_points.size() + mesh->out_of_core_point_count()),

@@ -150,7 +150,7 @@ template <class Aux>
 void SetUpPipeline(PipelineState<Aux>& state)
 {
     PoissonParameters& params = PoissonParameters::instance();
-    prkit::RunControl::progress(prkit::Stage::Intake, 0.0);
+    prkit::RunControl::span(prkit::Stage::Intake, 0.0, 0.3);
     write_banner();
     if (!params.threads.set)
         prkit::Messages::write("Running with %d threads\n", int(params.threads.value));
@@ -204,7 +204,7 @@ void ReadInputIntoTree(PipelineState<Aux>& state)
         }
         else
             m = BoundingBoxTransform(min, max, params.scale.value) * m;
-        prkit::RunControl::progress(prkit::Stage::Intake, 0.3);
+        prkit::RunControl::span(prkit::Stage::Intake, 0.3, 1.0);
     }
     state.cubeFromModel = m;
 
@@ -263,17 +263,18 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
     state.constraintVector.clear();
     const int constraintDepth = params.depth.value;
     tree.reset_indices();
-    const auto step = [](double fraction) {
+    // Each step reports where it starts and where the next one starts.
+    const auto step = [](double fraction, double next) {
         prkit::RunControl::throw_if_cancelled();
-        prkit::RunControl::progress(prkit::Stage::System, fraction);
+        prkit::RunControl::span(prkit::Stage::System, fraction, next);
     };
-    step(0.0);
+    step(0.0, 0.1);
 
     state.stageTimer.reset();
     state.densityEstimator =
         prkit::SetDensityEstimator(tree, *state.pointSamples, params.kernelDepth.value, params.samplesPerNode.value);
     state.stageTimer.write("#   Got kernel density:");
-    step(0.1);
+    step(0.1, 0.3);
 
     state.stageTimer.reset();
     state.measurePerPoint = 0.f;
@@ -319,7 +320,7 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
         state.densityEstimator.reset();
     if (!state.withNormalData && !state.withAuxData)
         state.sampleAttributes.reset();
-    step(0.3);
+    step(0.3, 0.5);
 
     state.interpolationInfo.reset();
     if (params.pointWeight.value > 0.f)
@@ -353,17 +354,18 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
             state.densityEstimator->values().remap(f.newIndex, nodeCount);
     }
     state.stageTimer.write("#       Finalized tree:");
-    step(0.5);
+    step(0.5, 0.85);
 
     state.stageTimer.reset();
     state.constraintVector.resize(nodeCount);
     state.constraintVector.zero();
-    prkit::ScaleFieldToUnitFlux(tree, normals, double(state.measurePerPoint));
+    // The area one unit of sample weight stands for: the measure per point over samplesPerNode.
+    prkit::ScaleFieldToUnitFlux(tree, normals, double(state.measurePerPoint) / double(params.samplesPerNode.value));
     prkit::AddFEMConstraints(tree, state.signature, state.normal_field_signature(), normals, state.constraintVector,
                              constraintDepth);
     state.stageTimer.write("#  Set FEM constraints:");
     state.normalField.reset();
-    step(0.85);
+    step(0.85, 1.0);
 
     if (state.interpolationInfo)
     {
@@ -375,7 +377,7 @@ void BuildDensityFieldAndConstraints(PipelineState<Aux>& state)
 
     prkit::Messages::write("%s", prkit::node_statistics_line(prkit::node_statistics(tree)).c_str());
     prkit::Messages::write("%s", prkit::memory_usage_line().c_str());
-    step(1.0);
+    step(1.0, 1.0);
 }
 
 // The solver's settings of a run.
@@ -454,7 +456,8 @@ void SolvePipelineSystem(PipelineState<Aux>& state)
 {
     const PoissonParameters& params = PoissonParameters::instance();
     prkit::FEMTree& tree = *state.tree;
-    prkit::RunControl::progress(prkit::Stage::Solve, 0.0);
+    // The solver reports from 0.05 on, per depth.
+    prkit::RunControl::span(prkit::Stage::Solve, 0.0, 0.05);
     state.stageTimer.reset();
     {
         const prkit::SolverSettings settings = pipeline_solver_settings(params);
@@ -474,6 +477,7 @@ void AverageIsoValue(PipelineState<Aux>& state)
 {
     prkit::FEMTree& tree = *state.tree;
     state.stageTimer.reset();
+    prkit::RunControl::span(prkit::Stage::Solve, 0.8, 0.9);
     {
         // One evaluation state per pool thread: every index the loop hands out is covered,
         // whatever the hardware has. The sums are taken per fixed block of samples and the
@@ -510,7 +514,7 @@ void AverageIsoValue(PipelineState<Aux>& state)
             weightSum += weightSums[b];
         }
         state.isoValue = float(valueSum / weightSum);
-        prkit::RunControl::progress(prkit::Stage::Solve, 0.9);
+        prkit::RunControl::span(prkit::Stage::Solve, 0.9, 1.0);
         if (!state.withNormalData && !state.withAuxData)
             state.pointSamples.reset();
         state.stageTimer.write("Got average:");
@@ -569,7 +573,7 @@ void FinishPipeline(PipelineState<Aux>& state)
     prkit::RunControl::progress(prkit::Stage::Solve, 1.0);
 
     state.extraction = extraction_variant(params.normals.value, params.density.set);
-    prkit::RunControl::progress(prkit::Stage::Extraction, 0.0);
+    prkit::RunControl::span(prkit::Stage::Extraction, 0.0, 0.7);
     ExtractStateMesh(state);
     prkit::RunControl::progress(prkit::Stage::Extraction, 1.0);
 

@@ -185,9 +185,9 @@ void DensityEstimator::sample_depth_and_weight(const FEMTree& tree, const FEMTre
         depth = finer > 0.0 && coarser > finer ? double(tree.depth(*node)) + std::log(coarser) / std::log(coarser / finer)
                                                : double(tree.depth(*node));
     }
-    // The surface area the sample stands for: at `depth` a surface has samplesPerNode samples
-    // on a node's face of 4^-depth.
-    weight = std::pow(4.0, -depth) / double(m_samplesPerNode);
+    // The area of a node's face at `depth`, where a surface has samplesPerNode samples per node:
+    // samplesPerNode times the surface area the sample stands for.
+    weight = std::pow(4.0, -depth);
 }
 
 void grow_splat_neighborhoods(FEMTree& tree, const std::vector<FEMTreeNode*>& centres)

@@ -22,9 +22,11 @@
 // samples do not support.
 // sample_depth_and_weight() gives the depth at which a sample at p would meet samplesPerNode
 // samples per node (a surface gains 4 nodes per finer depth, so depth = d + log4(samples)), and
-// the sample's weight: the surface area it stands for, the area of a node's face at that depth
-// over samplesPerNode. Their mean over the samples is the screening's area per point, so the
-// weights over all samples add up to the sampled surface's area.
+// the sample's weight: the area of a node's face at that depth, 4^-depth, which is samplesPerNode
+// times the surface area the sample stands for. Their mean over the samples is the screening's
+// measure per point (the screening weight is pointWeight times it), so the weights over all
+// samples add up to samplesPerNode times the sampled surface's area; the area one unit of sample
+// weight stands for is the measure over samplesPerNode.
 //
 // SetInterpolatedDataField() splats weight × unit normal of every sample at its density depth
 // plus a bias, between two depths; see its comment.

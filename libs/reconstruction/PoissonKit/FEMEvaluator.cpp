@@ -12,7 +12,7 @@ namespace Xol::prkit {
 MultiThreadedEvaluator::MultiThreadedEvaluator(const FEMTree& tree, const DenseNodeData<float>& coefficients,
                                                int signature, unsigned threadCount)
     : mp_tree(&tree), mp_coefficients(&coefficients), mp_basis(&BSplineBasis::get(signature)),
-      m_states(threadCount ? threadCount : std::max(1u, ThreadPool::num_threads()))
+      m_states(threadCount ? threadCount : std::max(1u, ThreadPool::num_threads())), m_upperStates(m_states.size())
 {
     if (mp_basis->degree() == 1)
     {
@@ -59,20 +59,30 @@ double MultiThreadedEvaluator::value_and_gradient(const Point<float, 3>& p, unsi
     return evaluate(p, thread, gradient, hint);
 }
 
+double MultiThreadedEvaluator::value_and_side_gradients(const Point<float, 3>& p, unsigned thread, double below[3],
+                                                        double above[3])
+{
+    // No hint: its cell may lie on either side of p.
+    const double value = evaluate(p, thread, below, nullptr);
+    evaluate(p, thread, above, nullptr, true);
+    return value;
+}
+
 namespace {
 
-// The cell of depth d that holds x in [0, 1]: the upper cell only where x is past the boundary.
-inline int cell_of(double x, int depth)
+// The cell of depth d that holds x in [0, 1]: the upper cell only where x is past the boundary
+// (with `upper`, the upper cell where x is on it).
+inline int cell_of(double x, int depth, bool upper = false)
 {
     const int res = 1 << depth;
-    const int c = int(std::ceil(x * double(res))) - 1;
+    const int c = upper ? int(std::floor(x * double(res))) : int(std::ceil(x * double(res))) - 1;
     return c < 0 ? 0 : (c >= res ? res - 1 : c);
 }
 
 }  // namespace
 
 double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned thread, double* gradient,
-                                        const FEMTreeNode* hint)
+                                        const FEMTreeNode* hint, bool upper)
 {
     if (thread >= m_states.size())
         Error("FEMEvaluator", __LINE__, "MultiThreadedEvaluator", "Thread index out of range: ", thread, " >= ",
@@ -84,14 +94,14 @@ double MultiThreadedEvaluator::evaluate(const Point<float, 3>& p, unsigned threa
         if (!(c >= 0.0 && c <= 1.0))
             return 0.0;
 
-    ThreadState& state = m_states[thread];
+    ThreadState& state = upper ? m_upperStates[thread] : m_states[thread];
     if (m_gridDepth < 0)
-        return walk(x, state, gradient, hint, 0, std::numeric_limits<int>::max());
-    return walk(x, state, gradient, hint, m_gridDepth + 1, std::numeric_limits<int>::max());
+        return walk(x, state, gradient, hint, 0, std::numeric_limits<int>::max(), upper);
+    return walk(x, state, gradient, hint, m_gridDepth + 1, std::numeric_limits<int>::max(), upper);
 }
 
 double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, double* gradient, const FEMTreeNode* hint,
-                                    int first, int last) const
+                                    int first, int last, bool upper) const
 {
     const FEMTreeNode& root = mp_tree->spaceRoot();
     const int gridDepth = first > 0 ? m_gridDepth : -1;
@@ -115,7 +125,7 @@ double MultiThreadedEvaluator::walk(const double x[3], ThreadState& state, doubl
         std::array<int, 3> cell;
         for (int d = 0; d < 3; ++d)
         {
-            int c = depth <= hintDepth ? hintOffset[d] >> (hintDepth - depth) : cell_of(x[d], depth);
+            int c = depth <= hintDepth ? hintOffset[d] >> (hintDepth - depth) : cell_of(x[d], depth, upper);
             if (depth > 0)
             {
                 // Keep the walk inside the cell of the depth above (p on a cell boundary).

@@ -42,9 +42,16 @@ public:
     int signature() const { return mp_basis->signature(); }
 
     double value(const Point<float, 3>& p, unsigned thread, const FEMTreeNode* hint = nullptr);
-    // The value, and the gradient in unit-cube coordinates in `gradient`.
+    // The value, and the gradient in unit-cube coordinates in `gradient`. Where p lies on a cell
+    // boundary (a knot of degree-1 functions, whose derivative jumps there) the gradient is the
+    // one-sided one of the cells below p along those axes (or the hint's cell).
     double value_and_gradient(const Point<float, 3>& p, unsigned thread, double gradient[3],
                               const FEMTreeNode* hint = nullptr);
+    // The value, and the one-sided gradients of the cells below p (`below`) and above p
+    // (`above`) along every axis on whose cell boundary p lies (elsewhere both are the gradient).
+    // At a corner of the cells, a knot of the degree-1 functions, the derivative along an axis
+    // jumps; each side's is the derivative of the function along that axis on that side.
+    double value_and_side_gradients(const Point<float, 3>& p, unsigned thread, double below[3], double above[3]);
 
 private:
     struct ThreadState
@@ -53,17 +60,20 @@ private:
         std::vector<std::array<int, 3>> cells;                       // the cell holding p, per depth
         int depths = 0;                                              // depths of the cached walk
     };
-    double evaluate(const Point<float, 3>& p, unsigned thread, double* gradient, const FEMTreeNode* hint);
+    double evaluate(const Point<float, 3>& p, unsigned thread, double* gradient, const FEMTreeNode* hint,
+                    bool upper = false);
     // The sum over the depths [first, last] (with the grid's part when first is past the grid
-    // depth) for a point in [0, 1]^3.
+    // depth) for a point in [0, 1]^3; on a cell boundary the walk takes the cell below, or above
+    // with `upper`.
     double walk(const double x[3], ThreadState& state, double* gradient, const FEMTreeNode* hint, int first,
-                int last) const;
+                int last, bool upper = false) const;
     void build_grid(int depth);
 
     const FEMTree* mp_tree;
     const DenseNodeData<float>* mp_coefficients;
     const BSplineBasis* mp_basis;
     std::vector<ThreadState> m_states;
+    std::vector<ThreadState> m_upperStates;  // the walks that take the cells above p
     // The sum of depths [0, m_gridDepth] at the vertices of the depth-m_gridDepth grid, x
     // fastest (no grid: -1).
     int m_gridDepth = -1;

@@ -359,7 +359,7 @@ void build_level(const Context& c, int depth, Level& level)
                             if (!inside)
                                 continue;
                             level.vals[std::size_t(ra.first) * std::size_t(c.slot_count) + std::size_t(slot)] +=
-                                c.info->system(pt, rb.second) * ra.second;
+                                c.info->system(pt, rb.second, depth) * ra.second;
                         }
                     }
                 }
@@ -1151,7 +1151,7 @@ void build_free_level(const Context& c, const DepthTables& t, const NeighborShap
                     for (int k = 0; k < 3; ++k)
                         level.values[std::size_t(e) * 9 + std::size_t(3 * a + k)] = v[k];
                 }
-                level.scale[e] = c.info->system(pt, 1.0);
+                level.scale[e] = c.info->system(pt, 1.0, depth);
             }
         });
     }
@@ -1617,6 +1617,9 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
     for (int depth = baseDepth; depth <= maxDepth; ++depth)
     {
         RunControl::throw_if_cancelled();
+        // The depth's share of the solve stage (the first pass's; later ones report nothing new).
+        RunControl::span(Stage::Solve, 0.05 + 0.7 * double(depth - baseDepth) / double(maxDepth - baseDepth + 1),
+                         0.05 + 0.7 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
         const double start = wall_time();
         const bool direct = depth == baseDepth || depth <= settings.cgDepth;
         // The nodes of the last depth are never looked up by node (the coarser depths' are) nor
@@ -1648,7 +1651,7 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
                 const auto& points = c.info->points();
                 for (std::size_t i = 0; i < points.size(); ++i)
                 {
-                    const double u = c.info->system(points[i], pointValues[i]);
+                    const double u = c.info->system(points[i], pointValues[i], depth);
                     if (u != 0.0)
                         for (std::size_t k = level.pointStart[i]; k < level.pointStart[i + 1]; ++k)
                             level.b[std::size_t(level.pointRows[k].first)] -= u * level.pointRows[k].second;
@@ -1692,7 +1695,7 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
                 const auto& points = c.info->points();
                 pointTerms.resize(level.points.size());
                 ThreadPool::Parallel_for(0, level.points.size(), [&](unsigned, std::size_t e) {
-                    pointTerms[e] = c.info->system(points[level.points[e]], pointValues[level.points[e]]);
+                    pointTerms[e] = c.info->system(points[level.points[e]], pointValues[level.points[e]], depth);
                 });
             }
             update_free_constraints(c, tables, shape, level, cumulative, parentBlocks, constraints, applied, solution,
@@ -1772,7 +1775,7 @@ void cascadic_pass(Context& c, const DenseNodeData<float>& constraints, const La
             reports->push_back({cycle, depth, rows, constraintNorm, residualNorm, end - start});
         // The solve's share of its stage: the depths of the first pass (later cycles report nothing
         // new, as the fraction never goes back).
-        RunControl::progress(Stage::Solve, 0.8 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
+        RunControl::progress(Stage::Solve, 0.05 + 0.7 * double(depth - baseDepth + 1) / double(maxDepth - baseDepth + 1));
     }
 }
 
@@ -1826,12 +1829,14 @@ std::vector<double> ApplySystem(const FEMTree& tree, int signature, const System
                     for (int k = 0; k < 27; ++k)
                         if (fn[k] && c.has_row(*fn[k]))
                             u += fv[k] * x[std::size_t(fn[k]->nodeIndex)];
-            const double s = interpolation->system(pt, u);
             for (int d = std::max(minDepth, 0); d <= maxDepth; ++d)
                 if (point_functions(tree, c.basis, *pt.node, pt.position, d, key, fn, fv))
+                {
+                    const double s = interpolation->system(pt, u, d);
                     for (int k = 0; k < 27; ++k)
                         if (fn[k] && c.has_row(*fn[k]))
                             y[std::size_t(fn[k]->nodeIndex)] += s * fv[k];
+                }
         }
     }
     return y;
@@ -1861,6 +1866,7 @@ DenseNodeData<float> SolveSystem(const FEMTree& tree, int signature, const Syste
     // function, which then releases what no finer depth reads.
     maxSolveDepth = std::min(maxSolveDepth, std::max(baseDepth, c.deepest_row_depth()));
     cascadic_pass(c, constraints, nullptr, pass, baseDepth, maxSolveDepth, settings, 0, reports);
+    RunControl::span(Stage::Solve, 0.75, 0.8);
     DenseNodeData<float> result(nodeCount);
     if (settings.cycles <= 1)
     {

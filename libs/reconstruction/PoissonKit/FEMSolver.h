@@ -4,7 +4,9 @@
 // The unknowns are the coefficients of the non-ghost nodes (one function per node, all depths
 // together: the solution is their sum). The system is
 //   a(B_n, B_m) = massWeight ∫ B_n B_m + stiffnessWeight ∫ ∇B_n · ∇B_m
-//                 + Σ over interpolation points s of w_s σ B_n(p_s) B_m(p_s)
+//                 + Σ over interpolation points s of w_s σ_d B_n(p_s) B_m(p_s)
+// with σ_d the screening weight scaled for the depth d of B_n (PointInterpolation.h): each
+// depth solves its screened problem at its own scale (not symmetric across depths)
 // and the right-hand side the constraints of the FEM and point constraints.
 //
 // SolveSystem() runs `cycles` coarse-to-fine passes. A pass solves one depth after the other,

@@ -5,13 +5,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <string>
 
 #ifdef __linux__
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -24,23 +30,70 @@ namespace {
 std::atomic<std::uint64_t> g_blockBudget{0};
 std::atomic<std::uint64_t> g_heldBlockBytes{0};
 std::atomic<bool> g_budgetReported{false};
+// The resident bytes when the budget was set: the growth from there counts against it.
+std::atomic<std::uint64_t> g_residentBase{0};
+// The budget was found exceeded between blocks; the message of that finding.
+std::atomic<bool> g_budgetExceeded{false};
+std::mutex g_exceededMutex;
+std::string g_exceededMessage;
+std::atomic<std::int64_t> g_lastResidentCheck{0};  // steady clock, ns
 
 constexpr std::uint64_t kMegabyte = std::uint64_t(1) << 20;
 
-// Counts `bytes` more in the kit's blocks. Over the budget they are not counted and the block is
-// refused: the first refusal under a budget is reported, every one throws PoissonMemoryLimit.
+// The bytes the process holds in memory now (0 where the system does not tell).
+std::uint64_t resident_bytes() noexcept
+{
+#ifdef __linux__
+    // statm: size resident shared ..., in pages.
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    unsigned long long size = 0, resident = 0;
+    if (std::sscanf(text, "%llu %llu", &size, &resident) != 2)
+        return 0;
+    return std::uint64_t(resident) * std::uint64_t(::sysconf(_SC_PAGESIZE));
+#else
+    return 0;
+#endif
+}
+
+// The growth of the resident bytes since the budget was set.
+std::uint64_t resident_growth() noexcept
+{
+    const std::uint64_t now = resident_bytes(), base = g_residentBase.load(std::memory_order_relaxed);
+    return now > base ? now - base : 0;
+}
+
+void report_budget_once(const std::string& message)
+{
+    if (!g_budgetReported.exchange(true))
+        Messages::report(report_text(true, "Libs/PoissonKit/HugePages", __LINE__, "SetPeakMemoryMB", message));
+}
+
+// Counts `bytes` more in the kit's blocks. A block that would take the run past the budget is
+// refused and not counted: what the run already holds is the larger of the kit's blocks and
+// the process's growth since the budget was set (the heap, and the blocks' pages touched so
+// far); the first refusal under a budget is reported, every one throws PoissonMemoryLimit.
 void take_block_bytes(std::uint64_t bytes)
 {
     const std::uint64_t held = g_heldBlockBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     const std::uint64_t budget = g_blockBudget.load(std::memory_order_relaxed);
-    if (budget == 0 || held <= budget)
+    if (budget == 0)
+        return;
+    const std::uint64_t inUse = std::max(held - bytes, resident_growth());
+    if (inUse + bytes <= budget)
         return;
     g_heldBlockBytes.fetch_sub(bytes, std::memory_order_relaxed);
     const std::string message =
-        join_pieces("Memory limit of ", budget / kMegabyte, " MB exceeded: ", (held - bytes) / kMegabyte,
-                    " MB in use, ", (bytes + kMegabyte - 1) / kMegabyte, " MB more asked for");
-    if (!g_budgetReported.exchange(true))
-        Messages::report(report_text(true, "Libs/PoissonKit/HugePages", __LINE__, "SetPeakMemoryMB", message));
+        join_pieces("Memory limit of ", budget / kMegabyte, " MB exceeded: ", inUse / kMegabyte, " MB in use, ",
+                    (bytes + kMegabyte - 1) / kMegabyte, " MB more asked for");
+    report_budget_once(message);
     throw PoissonMemoryLimit(message);
 }
 
@@ -68,8 +121,55 @@ private:
 
 void set_block_budget(std::uint64_t bytes) noexcept
 {
-    g_blockBudget.store(bytes);
+    g_residentBase.store(bytes ? resident_bytes() : 0);
+    g_budgetExceeded.store(false);
     g_budgetReported.store(false);
+    g_blockBudget.store(bytes);
+}
+
+bool memory_budget_exceeded() noexcept
+{
+    const std::uint64_t budget = g_blockBudget.load(std::memory_order_relaxed);
+    if (budget == 0)
+        return false;
+    if (g_budgetExceeded.load(std::memory_order_relaxed))
+        return true;
+    // At most every 2 ms: reading the resident size is a system call.
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::int64_t last = g_lastResidentCheck.load(std::memory_order_relaxed);
+    if (now - last < 2000000 || !g_lastResidentCheck.compare_exchange_strong(last, now, std::memory_order_relaxed))
+        return false;
+    const std::uint64_t growth = resident_growth();
+    if (growth <= budget)
+        return false;
+    try
+    {
+        const std::string message =
+            join_pieces("Memory limit of ", budget / kMegabyte, " MB exceeded: ", growth / kMegabyte, " MB in use");
+        std::lock_guard lock(g_exceededMutex);
+        if (!g_budgetExceeded.load())
+        {
+            g_exceededMessage = message;
+            g_budgetExceeded.store(true);
+            report_budget_once(message);
+        }
+    }
+    catch (...)
+    {
+        g_budgetExceeded.store(true);
+    }
+    return true;
+}
+
+void throw_memory_limit()
+{
+    std::string message;
+    {
+        std::lock_guard lock(g_exceededMutex);
+        message = g_exceededMessage;
+    }
+    throw PoissonMemoryLimit(message.empty() ? std::string("Memory limit exceeded") : message);
 }
 
 std::uint64_t block_budget() noexcept { return g_blockBudget.load(); }

@@ -9,9 +9,13 @@
 // system at once. Lists that the pool's threads build go there: the heap would keep their
 // memory in those threads' arenas after they are freed.
 //
-// Every block of these allocators counts against the kit's memory budget (set_block_budget):
-// a block that would take the bytes held in blocks beyond the budget is refused with
-// Xol::PoissonMemoryLimit, a std::bad_alloc, before any memory is mapped.
+// The kit's memory budget (set_block_budget) counts what a run allocates, its heap included: the
+// growth of the process's resident memory since the budget was set, or the bytes held in the
+// kit's blocks where they are more (blocks count in full before their pages are touched). A
+// block of these allocators that would take that beyond the budget is refused with
+// Xol::PoissonMemoryLimit, a std::bad_alloc, before any memory is mapped; between blocks the
+// run's loops find a growth beyond the budget through RunControl::cancelled() (at most every
+// 2 ms) and stop with the same exception.
 
 #include <algorithm>
 #include <cstddef>
@@ -22,8 +26,14 @@
 
 namespace Xol::prkit {
 
-// The budget of the kit's blocks in bytes; 0 sets none. Process-wide, for all threads.
+// The budget in bytes; 0 sets none. Process-wide, for all threads; the growth counts from the
+// resident memory at this call.
 void set_block_budget(std::uint64_t bytes) noexcept;
+// Whether the growth since the budget was set has passed it (checked at most every 2 ms; once
+// found, true until the budget is set again). The first finding is reported.
+bool memory_budget_exceeded() noexcept;
+// Throws the Xol::PoissonMemoryLimit of that finding.
+[[noreturn]] void throw_memory_limit();
 std::uint64_t block_budget() noexcept;
 // The bytes held in the kit's blocks now (mapped pages and huge blocks, rounded as mapped).
 std::uint64_t held_block_bytes() noexcept;

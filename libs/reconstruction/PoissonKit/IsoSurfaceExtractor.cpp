@@ -749,7 +749,7 @@ void IsoSurfaceCore::set_corners(IsoStatistics& stats)
     // Each corner by its owner, with the owner as the evaluator's hint, so the value takes in
     // every depth around the corner; the owners go in leaf order, so neighbouring corners come
     // one after the other and the evaluator reuses its walk down the tree. Gradients are needed
-    // only at the ends of the crossing edges: the roots take them there, from the same owners.
+    // only at the ends of the crossing edges: the roots take them there, in the same order.
     ThreadPool::Parallel_for(0, leafCount, [&](unsigned t, std::size_t l) {
         std::uint32_t size;
         Coords low;
@@ -930,11 +930,17 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
     std::vector<std::uint64_t> bad(threads, 0);
     const double scale = std::ldexp(1.0, -d.maxDepth);
     const bool withGradients = nonLinearFit || gradients;
-    // The gradients at the ends of the crossing edges, each corner once, by its owner, in the
-    // order of the owners (so the evaluator reuses its walk). An end is its owner's leaf index
-    // and its slot in one word; the ends are sorted, and every edge notes where its two ends are.
+    // The gradients at the ends of the crossing edges, each corner once, in the order of their
+    // owners (so the evaluator reuses its walk). An end is its owner's leaf index and its slot in
+    // one word; the ends are sorted, and every edge notes where its two ends are. A corner is a
+    // knot of the degree-1 functions, whose derivative jumps there: an edge's cubic takes at each
+    // end the derivative from inside the edge (for a function linear along the edge the cubic is
+    // that line, and the root exact). With the derivative of one fixed side at every corner the
+    // surface of a plane between two corners sits a fifteenth of a cell off it, always on the
+    // same side; with the mean of both sides the roots lean towards the edges' midpoints.
     Slots<std::uint32_t> edgeEnds;  // per edge: its low and high end
-    Slots<Point<float, 3>> endGradients;
+    // Per end: the gradient of the cells below it, then of those above it.
+    Slots<std::array<Point<float, 3>, 2>> endGradients;
     if (withGradients)
     {
         // The ends marked in one bit per slot, then listed with their owners.
@@ -991,13 +997,8 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         std::sort(ends.data(), ends.data() + endCount);
         Slots<std::uint32_t> position;  // per end number: its place in the owners' order
         position.assign(endCount, 0);
-        Slots<const FEMTreeNode*> endNodes;
-        endNodes.assign(endCount, nullptr);
         for (std::size_t i = 0; i < endCount; ++i)
-        {
             position[end_number(std::size_t(ends[i] & 0xffffffffu))] = std::uint32_t(i);
-            endNodes[i] = d.leaves[std::size_t(ends[i] >> 32)];
-        }
         d.leaves.release();
         edgeEnds.assign(2 * count, 0);
         ThreadPool::Parallel_for(0, count, [&](unsigned, std::size_t i) {
@@ -1010,15 +1011,16 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         position.release();
         marks.release();
         before.release();
-        endGradients.assign(endCount, Point<float, 3>{});
+        endGradients.assign(endCount, std::array<Point<float, 3>, 2>{});
         MultiThreadedEvaluator evaluator(d.tree, d.solution, d.signature, threads);
         ThreadPool::Parallel_for(0, endCount, [&](unsigned t, std::size_t i) {
             const std::size_t slot = std::size_t(ends[i] & 0xffffffffu);
             const Coords k = d.compact_coords(d.corners.key_at(slot));
             const Point<float, 3> p{{float(k[0] * scale), float(k[1] * scale), float(k[2] * scale)}};
-            double g[3];
-            evaluator.value_and_gradient(p, t, g, endNodes[i]);
-            endGradients[i] = Point<float, 3>{{float(g[0]), float(g[1]), float(g[2])}};
+            double below[3], above[3];
+            evaluator.value_and_side_gradients(p, t, below, above);
+            endGradients[i][0] = Point<float, 3>{{float(below[0]), float(below[1]), float(below[2])}};
+            endGradients[i][1] = Point<float, 3>{{float(above[0]), float(above[1]), float(above[2])}};
         });
     }
     else
@@ -1030,11 +1032,12 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         std::uint32_t size;
         std::size_t lowSlot, highSlot;
         edge_of(i, size, lowSlot, highSlot);
+        // The derivatives along the edge from inside it: above its low end, below its high end.
         Point<float, 3> g0{}, g1{};
         if (withGradients)
         {
-            g0 = endGradients[edgeEnds[2 * i]];
-            g1 = endGradients[edgeEnds[2 * i + 1]];
+            g0 = endGradients[edgeEnds[2 * i]][1];
+            g1 = endGradients[edgeEnds[2 * i + 1]][0];
         }
         const double v0 = double(d.value_at(lowSlot)) - double(d.iso);
         const double v1 = double(d.value_at(highSlot)) - double(d.iso);
@@ -1051,8 +1054,14 @@ void IsoSurfaceCore::set_roots(bool nonLinearFit, bool gradients, IsoStatistics&
         for (int k = 0; k < 3; ++k)
             r.position[unsigned(k)] = float(double(low[std::size_t(k)]) * scale + (k == axis ? s * h : 0.0));
         if (gradients)
+        {
+            // The mean of both sides at each end.
+            const auto& e0 = endGradients[edgeEnds[2 * i]];
+            const auto& e1 = endGradients[edgeEnds[2 * i + 1]];
             for (unsigned k = 0; k < 3; ++k)
-                r.gradient[k] = float((1.0 - s) * double(g0[k]) + s * double(g1[k]));
+                r.gradient[k] = float(0.5 * ((1.0 - s) * (double(e0[0][k]) + double(e0[1][k])) +
+                                             s * (double(e1[0][k]) + double(e1[1][k]))));
+        }
     });
     for (std::uint64_t b : bad)
         stats.badRoots += b;

@@ -11,7 +11,7 @@
 // splitting recursively gives the elementary edges. Every iso-vertex sits on an elementary edge
 // whose ends lie on opposite sides, placed by linear interpolation or by the mean of the roots
 // in the edge of the cubic fitted to the values and derivatives at its ends (linear where none
-// lies in it), and clamped into the edge when it lands at or beyond an end ("bad average
+// lies in it; at each end the derivative from inside the edge), and clamped into the edge when it lands at or beyond an end ("bad average
 // roots: ", a warning).
 //
 // Faces: a face whose centre is a tree vertex is shared with finer cells; its iso-edges are

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <unordered_map>
 
 namespace Xol::prkit {
 
@@ -25,41 +24,23 @@ bool usable(const NodeAndPointSample<float>& s) { return s.node && s.sample.weig
 
 std::unique_ptr<PointInterpolationInfo> PointInterpolationInfo::approximate(
     const FEMTree& tree, const std::vector<NodeAndPointSample<float>>& samples, ConstraintDual constraintDual,
-    SystemDual systemDual, bool weighted, int levels)
+    SystemDual systemDual, bool weighted, int adaptiveExponent)
 {
-    std::unique_ptr<PointInterpolationInfo> info(new PointInterpolationInfo(constraintDual, systemDual, false));
-    struct Merged
+    std::unique_ptr<PointInterpolationInfo> info(
+        new PointInterpolationInfo(constraintDual, systemDual, false, adaptiveExponent, tree.max_depth()));
+    // The intake merged the samples of a finest node into one: one point per sample.
+    std::size_t count = 0;
+    for (const NodeAndPointSample<float>& s : samples)
+        count += usable(s);
+    info->m_points.reserve(count);
+    for (const NodeAndPointSample<float>& s : samples)
     {
-        const FEMTreeNode* node;
-        double sum[3];
-        double weight;
-    };
-    std::vector<Merged> merged;
-    std::unordered_map<const FEMTreeNode*, std::size_t> entry;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-    {
-        const NodeAndPointSample<float>& s = samples[i];
         if (!usable(s))
             continue;
-        const FEMTreeNode* node = s.node;
-        for (int l = 1; l < levels && node->parent && tree.depth(*node->parent) >= 0; ++l)
-            node = node->parent;
-        auto [it, added] = entry.try_emplace(node, merged.size());
-        if (added)
-            merged.push_back({node, {0.0, 0.0, 0.0}, 0.0});
-        Merged& m = merged[it->second];
-        for (int d = 0; d < 3; ++d)
-            m.sum[d] += double(s.sample.data[d]);
-        m.weight += double(s.sample.weight);
-    }
-    info->m_points.reserve(merged.size());
-    for (const Merged& m : merged)
-    {
         Entry p;
-        p.node = m.node;
-        for (int d = 0; d < 3; ++d)
-            p.position[d] = float(m.sum[d] / m.weight);
-        p.weight = weighted ? float(m.weight) : 1.f;
+        p.node = s.node;
+        p.position = s.sample.data / s.sample.weight;
+        p.weight = weighted ? s.sample.weight : 1.f;
         info->m_points.push_back(p);
     }
     return info;
@@ -71,7 +52,8 @@ std::unique_ptr<PointInterpolationInfo> PointInterpolationInfo::exact(const FEMT
                                                                        SystemDual systemDual, bool weighted,
                                                                        bool clampToCell)
 {
-    std::unique_ptr<PointInterpolationInfo> info(new PointInterpolationInfo(constraintDual, systemDual, true));
+    std::unique_ptr<PointInterpolationInfo> info(
+        new PointInterpolationInfo(constraintDual, systemDual, true, 1, tree.max_depth()));
     for (const NodeAndPointSample<float>& s : samples)
     {
         if (!usable(s))
@@ -286,7 +268,7 @@ void AddInterpolationConstraints(const FEMTree& tree, int signature, const Point
             double v[3][3], g[3];
             for (int a = 0; a < 3; ++a)
                 basis.evaluate_around(task.depth, int(row.offset[a]), double(pt.position[a]), v[a], g);
-            const double value = info.constraint(pt);
+            const double value = info.constraint(pt, task.depth);
             for (int z = 0; z < 3; ++z)
                 for (int y = 0; y < 3; ++y)
                     for (int k = 0; k < 3; ++k)

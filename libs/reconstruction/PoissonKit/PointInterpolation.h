@@ -7,13 +7,19 @@
 // where σ is the screening weight. Its part of the right-hand side is
 // w_s · ConstraintDual(p_s) · B_n(p_s) = w_s · target · σ · B_n(p_s) for every node n, and its
 // part of the system w_s · B_n(p_s) · SystemDual(p_s, f(p_s)) = w_s · σ · B_n(p_s) · f(p_s).
+// Both are scaled per depth of the function B_n by depth_weight(depth) = 2^(e·d − D·(e − 1))
+// (e the adaptive exponent, D the tree's depth when the points were made): with e = 1 by 2^d.
+// The Laplacian's entries of a depth shrink as 2^-d while a node's share of the samples' area
+// shrinks as 4^-d, so 2^d keeps the pull at the samples against the smoothing the same at every
+// depth: without it the screening at the finest depth is 2^-D of that of the coarsest (1/256 at
+// depth 8) and the surface leaves the samples to round off edges and corners.
 //
 // Two ways of making the points:
-//   approximate(tree, samples, c, s, weighted, levels)  the samples are merged per node
-//       `levels` - 1 depths above their own node (their weighted centre of mass): 1 keeps one
-//       point per sample node (the intake's merge), larger values thin dense samples;
+//   approximate(tree, samples, c, s, weighted, e)  one point per sample node (the intake's
+//       merge of the samples in a finest node, at their weighted centre of mass);
 //   exact(tree, samples, c, s, weighted, clampToCell)   one point per sample at its own
-//       position; with clampToCell the position is clamped into its node's cell.
+//       position; with clampToCell the position is clamped into its node's cell; adaptive
+//       exponent 1.
 // With `weighted` a point's terms are scaled by its sample weight (the sum of the weights it
 // merges), otherwise by 1. Samples without a node or with a weight that is not positive are
 // left out.
@@ -28,6 +34,7 @@
 #include "PoissonKit/NodeData.h"
 #include "PoissonKit/VertexTypes.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -61,7 +68,7 @@ public:
     static std::unique_ptr<PointInterpolationInfo> approximate(const FEMTree& tree,
                                                                const std::vector<NodeAndPointSample<float>>& samples,
                                                                ConstraintDual constraintDual, SystemDual systemDual,
-                                                               bool weighted, int levels);
+                                                               bool weighted, int adaptiveExponent);
     static std::unique_ptr<PointInterpolationInfo> exact(const FEMTree& tree,
                                                          const std::vector<NodeAndPointSample<float>>& samples,
                                                          ConstraintDual constraintDual, SystemDual systemDual,
@@ -71,17 +78,35 @@ public:
     const ConstraintDual& constraint_dual() const { return m_constraintDual; }
     const SystemDual& system_dual() const { return m_systemDual; }
     bool is_exact() const { return m_exact; }
+    int adaptive_exponent() const { return m_adaptiveExponent; }
 
-    // The right-hand side factor and the system term of a point for a solution value.
-    double constraint(const Entry& p) const { return double(p.weight) * m_constraintDual(p.position); }
-    double system(const Entry& p, double value) const { return double(p.weight) * m_systemDual(p.position, value); }
+    // The scale of the terms of the functions of depth `depth`.
+    double depth_weight(int depth) const
+    {
+        return std::ldexp(1.0, m_adaptiveExponent * depth - m_maxDepth * (m_adaptiveExponent - 1));
+    }
+    // The right-hand side factor and the system term of a point for a solution value, for the
+    // functions of depth `depth`.
+    double constraint(const Entry& p, int depth) const
+    {
+        return double(p.weight) * m_constraintDual(p.position) * depth_weight(depth);
+    }
+    double system(const Entry& p, double value, int depth) const
+    {
+        return double(p.weight) * m_systemDual(p.position, value) * depth_weight(depth);
+    }
 
 private:
-    PointInterpolationInfo(ConstraintDual c, SystemDual s, bool exact) : m_constraintDual(c), m_systemDual(s), m_exact(exact) {}
+    PointInterpolationInfo(ConstraintDual c, SystemDual s, bool exact, int adaptiveExponent, int maxDepth)
+        : m_constraintDual(c), m_systemDual(s), m_exact(exact), m_adaptiveExponent(adaptiveExponent), m_maxDepth(maxDepth)
+    {
+    }
 
     ConstraintDual m_constraintDual;
     SystemDual m_systemDual;
     bool m_exact;
+    int m_adaptiveExponent;
+    int m_maxDepth;
     std::vector<Entry> m_points;
 };
 

@@ -11,6 +11,12 @@
 // runs the reconstruction). Stages come in order; within a stage the fraction is clamped to
 // [0, 1] and never decreases: a report that would go back (to an earlier stage or a smaller
 // fraction) is dropped.
+//
+// A step that runs long between its reports still moves the bar: span(stage, from, to) reports
+// `from` and names the fraction the step ends at; while it works, the thread that began the run
+// sends a report whenever it polls cancelled() (between the chunks of every parallel loop it
+// takes part in) half a second or more after the last report, a step of the way from the last
+// fraction towards `to` (the k-th closes 1 / (k + 10) of the gap), never reaching it.
 
 #include <functional>
 
@@ -39,6 +45,12 @@ public:
     // Null removes the callback.
     static void set_progress_callback(ProgressCallback callback);
     static void progress(Stage stage, double fraction);
+    static void span(Stage stage, double from, double to);
+    // The clock of the reports in seconds (a steady clock; null restores it), for tests.
+    static void set_clock(std::function<double()> clock);
+
+    // The least time between the reports of a long step.
+    static constexpr double kHeartbeatSeconds = 0.5;
 };
 
 }  // namespace Xol::prkit

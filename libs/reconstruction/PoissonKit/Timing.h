@@ -36,11 +36,13 @@ public:
     static double working_set_mb();
 };
 
-// A memory limit of `megabytes` MB (of 2^20 bytes) on the kit's own blocks: the octree, the
-// node data, the solver's matrices and the extractor's tables (HugePages.h). A limit on the
-// whole desktop process (an address-space limit) would also fail the window's and the other
-// threads' allocations, so the limit is the kit's own accounting: a block that would take the
-// kit past it is refused with Xol::PoissonMemoryLimit, a std::bad_alloc, after the error report
+// A memory limit of `megabytes` MB (of 2^20 bytes) on what a run allocates: the growth of the
+// process's resident memory from this call (the heap included), or the kit's own blocks (the
+// octree, the node data, the solver's matrices and the extractor's tables, HugePages.h) where
+// they hold more. A limit on the whole desktop process (an address-space limit) would also fail
+// the window's and the other threads' allocations, so the limit is the kit's own accounting: a
+// block that would take the run past it, or a growth past it found between the loops' chunks,
+// stops the run with Xol::PoissonMemoryLimit, a std::bad_alloc, after the error report
 // "Memory limit of <n> MB exceeded: ..." (function "SetPeakMemoryMB"). 0 or less: no limit.
 // The limit stays until it is set again. Returns true.
 bool SetPeakMemoryMB(std::int64_t megabytes);

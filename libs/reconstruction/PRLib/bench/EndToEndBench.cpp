@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 #include <string>
@@ -128,7 +129,7 @@ void ete_set_up(const EteInput& data, int depth, int threads, bool colour, bool 
         params.degree.set = true;
         params.bType.value = 3;
         params.bType.set = true;
-        params.pointWeight.value = 2.f;
+        params.pointWeight.value = std::getenv("PW") ? float(std::atof(std::getenv("PW"))) : 2.f;
         params.pointWeight.set = true;
         params.inCore.set = true;
         params.threads.value = threads;
@@ -180,9 +181,14 @@ void BM_EndToEndResiduals(benchmark::State& bench)
 // BM_EndToEndFidelity/<depth>/<threads>: the plain run, then the shape of its mesh against the
 // input: vertices, components (and how many of them are closed), edges in one polygon only,
 // and the distance from every input point to the mesh in mm (mean, 95th and 99th percentile,
-// largest). The input is an open scan, so the mesh should be one open sheet through the points.
-// Reference (the method's own tool, same input): one component at depths 8, 10 and 12, input
-// to mesh at most 0.56 mm at depth 10; depth 12: 3.66 M vertices, p99 0.07 mm.
+// largest; the signed mean, + where the surface lies in front of the points, on their normals'
+// side, and the share of points with the surface on that side). The input is an open scan, so
+// the mesh should be one open sheet through the points. PW=<value> in the environment sets the
+// point weight (2 without it).
+// Reference (the method's own tool, same input, 5 threads): one component at depths 8, 10 and
+// 12; input to mesh mean / p95 / p99 0.116 / 0.331 / 0.638 mm at depth 8 (66,142 vertices),
+// 0.017 / 0.050 / 0.098 mm at depth 10 (969,928), 0.011 / 0.034 / 0.072 mm at depth 12
+// (3,663,783); signed mean +0.009 / +0.001 / 0.000 mm.
 void BM_EndToEndFidelity(benchmark::State& bench)
 {
     const EteInput& data = ete_input();
@@ -198,7 +204,8 @@ void BM_EndToEndFidelity(benchmark::State& bench)
     bench.counters["peak_MB"] = double(prkit::MemoryStats::peak_working_set_bytes() >> 20);
     const PoissonOutput& out = PoissonOutput::instance();
     const prkit::kittest::MeshTopology counts = prkit::kittest::mesh_topology(out.polygons, out.vertices.size() / 3);
-    const prtest::DistanceFigures d = prtest::input_to_mesh_figures(data.positions, out.vertices, out.polygons);
+    const prtest::DistanceFigures d =
+        prtest::input_to_mesh_figures(data.positions, out.vertices, out.polygons, &data.normals);
     bench.counters["vertices"] = double(out.vertices.size() / 3);
     bench.counters["components"] = double(counts.components);
     bench.counters["closed_components"] = double(counts.closedComponents);
@@ -207,6 +214,8 @@ void BM_EndToEndFidelity(benchmark::State& bench)
     bench.counters["in_to_mesh_p95_mm"] = 1000.0 * d.p95;
     bench.counters["in_to_mesh_p99_mm"] = 1000.0 * d.p99;
     bench.counters["in_to_mesh_max_mm"] = 1000.0 * d.max;
+    bench.counters["signed_mean_mm"] = 1000.0 * d.signedMean;
+    bench.counters["normal_side"] = d.normalSide;
     PoissonOutput::instance().reset();
 }
 
@@ -326,7 +335,7 @@ void BM_CancelLatency(benchmark::State& bench)
 
 BENCHMARK(BM_CancelLatency)->Args({10, 8, 8})->Args({8, 4, 6})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-BENCHMARK(BM_EndToEndFidelity)->Args({8, 8})->Args({10, 8})->Args({12, 8})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_EndToEndFidelity)->Args({8, 5})->Args({10, 5})->Args({12, 5})->Args({8, 8})->Args({10, 8})->Args({12, 8})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK(BM_EndToEndResiduals)->Args({10, 8})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

@@ -1,5 +1,6 @@
-// The memory limit of a reconstruction: the kit's blocks count against it, a run that would pass
-// it ends like one that runs out of memory (a std::bad_alloc, the output empty, no temporary
+// The memory limit of a reconstruction: what the run allocates counts against it (the kit's
+// blocks and the process's growth, its heap included), a run that would pass it ends like one
+// that runs out of memory (a std::bad_alloc, the output empty, no temporary
 // file, the pool's workers joined, every block given back) with one error report that names the
 // limit, and the next run is undisturbed.
 #include "PRLib/PRInterface.h"
@@ -15,12 +16,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace Xol;
 namespace fs = std::filesystem;
@@ -102,7 +110,7 @@ TEST_F(PoissonMemoryLimitTest, RunOverTheLimitEndsCleanlyWithTheMessage)
             latestStage = stage;
             const std::string start = "Memory limit of " + std::to_string(megabytes) + " MB exceeded: ";
             EXPECT_EQ(message.rfind(start, 0), 0u) << message;
-            EXPECT_NE(message.find(" MB more asked for"), std::string::npos) << message;
+            EXPECT_NE(message.find(" MB in use"), std::string::npos) << message;
             // One report, however many threads were refused.
             const std::size_t report = err.find("[ERROR] Libs/PoissonKit/HugePages (Line ");
             ASSERT_NE(report, std::string::npos) << err;
@@ -147,4 +155,83 @@ TEST_F(PoissonMemoryLimitTest, MaxMemoryLimitsOnlyItsOwnRun)
     EXPECT_THROW(PoissonRecon::run(), std::bad_alloc);
     EXPECT_NE(err.find("Memory limit of 5 MB exceeded: "), std::string::npos) << err;
     EXPECT_EQ(prkit::held_block_bytes(), 0u);
+}
+
+namespace {
+
+// A figure of /proc/self/status in bytes ("VmRSS", "VmHWM"), 0 where there is none.
+std::uint64_t status_bytes(const std::string& field)
+{
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    std::uint64_t kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field.c_str(), field.size()) == 0 && line[field.size()] == ':')
+            kb = std::strtoull(line + field.size() + 1, nullptr, 10);
+    std::fclose(f);
+    return kb << 10;
+}
+
+}  // namespace
+
+// The child of the next test, in a process of its own (its peak is its own): a run that needs
+// several times the limit, then the process's peak growth over its resident memory before the run.
+TEST(PoissonMemoryLimitChild, PeakGrowthOfOneLimitedRun)
+{
+    const char* limit = std::getenv("PRLIB_LIMIT_CHILD_MB");
+    if (!limit)
+        GTEST_SKIP() << "run by PoissonMemoryLimitTest.ProcessPeakGrowthStaysWithinTheLimit";
+    std::vector<float> positions, normals;
+    prtest::random_unit_sphere(300000, 5, positions, normals);
+    prtest::prepare_array_run(9, 4, fs::temp_directory_path().string(), positions, normals);
+    prtest::params().inCore.set = true;
+    prtest::set_param(prtest::params().maxMemory, 0);
+    prkit::release_freed_heap();
+    const std::uint64_t before = status_bytes("VmRSS");
+    ASSERT_TRUE(prkit::SetPeakMemoryMB(std::atoll(limit)));
+    bool limited = false;
+    try
+    {
+        PoissonRecon::run();
+    }
+    catch (const PoissonMemoryLimit&)
+    {
+        limited = true;
+    }
+    const std::uint64_t peak = status_bytes("VmHWM");
+    std::printf("limit %s MB: %s, peak growth %.1f MB\n", limit, limited ? "stopped" : "finished",
+                double(peak - std::min(peak, before)) / 1048576.0);
+    EXPECT_TRUE(limited);
+    EXPECT_LE(peak - std::min(peak, before), std::uint64_t(1.05 * double(std::atoll(limit) << 20)));
+    EXPECT_TRUE(PoissonOutput::instance().vertices.empty());
+}
+
+// The process's peak (VmHWM) grows by at most the limit and 5 %: the heap counts, not only the
+// kit's blocks (a 60 MB limit let a run peak at twice that). Each limit in a fresh process.
+TEST(PoissonMemoryLimitProcess, ProcessPeakGrowthStaysWithinTheLimit)
+{
+    for (const char* megabytes : {"40", "90"})
+    {
+        SCOPED_TRACE(std::string(megabytes) + " MB");
+        const std::string env = std::string("PRLIB_LIMIT_CHILD_MB=") + megabytes;
+        std::vector<std::string> envText;
+        for (char** e = environ; *e; ++e)
+            envText.emplace_back(*e);
+        envText.push_back(env);
+        std::vector<char*> envp;
+        for (std::string& e : envText)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string filter = "--gtest_filter=PoissonMemoryLimitChild.PeakGrowthOfOneLimitedRun";
+        std::string self = "/proc/self/exe";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's run passed the limit (its output above)";
+    }
 }

@@ -22,8 +22,8 @@ struct Vec3d
     double x = 0, y = 0, z = 0;
 };
 
-// Distance from p to the triangle (a, b, c).
-inline double point_triangle_distance(const Vec3d& p, const Vec3d& a, const Vec3d& b, const Vec3d& c)
+// The point of the triangle (a, b, c) nearest to p.
+inline Vec3d point_triangle_closest(const Vec3d& p, const Vec3d& a, const Vec3d& b, const Vec3d& c)
 {
     const auto sub = [](const Vec3d& u, const Vec3d& v) { return Vec3d{u.x - v.x, u.y - v.y, u.z - v.z}; };
     const auto dot = [](const Vec3d& u, const Vec3d& v) { return u.x * v.x + u.y * v.y + u.z * v.z; };
@@ -59,8 +59,14 @@ inline double point_triangle_distance(const Vec3d& p, const Vec3d& a, const Vec3
         const double s = 1.0 / (va + vb + vc);
         q = at(a, ab, vb * s, ac, vc * s);
     }
-    const Vec3d d = sub(p, q);
-    return std::sqrt(dot(d, d));
+    return q;
+}
+
+// Distance from p to the triangle (a, b, c).
+inline double point_triangle_distance(const Vec3d& p, const Vec3d& a, const Vec3d& b, const Vec3d& c)
+{
+    const Vec3d q = point_triangle_closest(p, a, b, c);
+    return std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
 }
 
 // Triangles of one size class with their centroids, for a k-d tree.
@@ -81,9 +87,11 @@ struct TriangleGroup
 // The distance from every point to the nearest triangle of the polygons (fans), exact. Triangles
 // are grouped by size (their centroid's largest distance to a corner, in powers of two), each
 // group in a k-d tree of centroids: a triangle within distance r of p has its centroid within
-// r + its size of p.
+// r + its size of p. With `normals` (one per point) the distance is signed: positive when the
+// surface lies on the point's normal's side (in front of it), negative when it lies behind.
 inline std::vector<double> point_to_mesh_distances(const std::vector<Vec3d>& points, const std::vector<Vec3d>& vertices,
-                                                   const std::vector<std::vector<std::uint32_t>>& polygons)
+                                                   const std::vector<std::vector<std::uint32_t>>& polygons,
+                                                   const std::vector<Vec3d>* normals = nullptr)
 {
     using Tree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<double, TriangleGroup>, TriangleGroup, 3, std::uint32_t>;
     std::map<int, TriangleGroup> groups;
@@ -116,17 +124,24 @@ inline std::vector<double> point_to_mesh_distances(const std::vector<Vec3d>& poi
     {
         const Vec3d& p = points[i];
         const double q[3] = {p.x, p.y, p.z};
-        const auto distance = [&](const TriangleGroup& g, std::size_t t) {
-            const auto& tri = g.triangles[t];
-            return point_triangle_distance(p, vertices[tri[0]], vertices[tri[1]], vertices[tri[2]]);
-        };
         double best = INFINITY;
+        Vec3d nearest;
+        const auto consider = [&](const TriangleGroup& g, std::size_t t) {
+            const auto& tri = g.triangles[t];
+            const Vec3d c = point_triangle_closest(p, vertices[tri[0]], vertices[tri[1]], vertices[tri[2]]);
+            const double d = std::hypot(p.x - c.x, p.y - c.y, p.z - c.z);
+            if (d < best)
+            {
+                best = d;
+                nearest = c;
+            }
+        };
         for (auto& [g, tree] : trees)
         {
             std::uint32_t index = 0;
             double squared = 0.0;
             tree->knnSearch(q, 1, &index, &squared);
-            best = std::min(best, distance(*g, index));
+            consider(*g, index);
         }
         for (auto& [g, tree] : trees)
         {
@@ -136,7 +151,13 @@ inline std::vector<double> point_to_mesh_distances(const std::vector<Vec3d>& poi
             params.sorted = false;
             tree->radiusSearch(q, r * r, found, params);
             for (const auto& f : found)
-                best = std::min(best, distance(*g, f.first));
+                consider(*g, f.first);
+        }
+        if (normals)
+        {
+            const Vec3d& n = (*normals)[i];
+            if ((nearest.x - p.x) * n.x + (nearest.y - p.y) * n.y + (nearest.z - p.z) * n.z < 0.0)
+                best = -best;
         }
         distances[i] = best;
     }
@@ -146,14 +167,22 @@ inline std::vector<double> point_to_mesh_distances(const std::vector<Vec3d>& poi
 struct DistanceFigures
 {
     double mean = 0, p95 = 0, p99 = 0, max = 0;
+    // From signed distances only: their mean (the surface's offset from the points, + when it
+    // lies in front of them) and the share of points with the surface on their normal's side.
+    double signedMean = 0, normalSide = 0;
 };
 
-// Mean, 95th and 99th percentile and largest of the distances.
+// Mean, 95th and 99th percentile and largest of the distances (their magnitudes); signed
+// distances also give the signed mean and the share on the normal's side.
 inline DistanceFigures distance_figures(std::vector<double> d)
 {
     DistanceFigures f;
     if (d.empty())
         return f;
+    f.signedMean = std::accumulate(d.begin(), d.end(), 0.0) / double(d.size());
+    f.normalSide = double(std::count_if(d.begin(), d.end(), [](double v) { return v > 0.0; })) / double(d.size());
+    for (double& v : d)
+        v = std::fabs(v);
     f.mean = std::accumulate(d.begin(), d.end(), 0.0) / double(d.size());
     const auto quantile = [&](double q) {
         const std::size_t k = std::min(d.size() - 1, std::size_t(q * double(d.size())));
@@ -167,9 +196,10 @@ inline DistanceFigures distance_figures(std::vector<double> d)
 }
 
 // The figures of the distances from the points (x, y, z floats) to the mesh (vertex floats and
-// polygons), in the points' units.
+// polygons), in the points' units; signed with the points' normals when given.
 inline DistanceFigures input_to_mesh_figures(const std::vector<float>& points, const std::vector<float>& vertices,
-                                             const std::vector<std::vector<std::uint32_t>>& polygons)
+                                             const std::vector<std::vector<std::uint32_t>>& polygons,
+                                             const std::vector<float>* normals = nullptr)
 {
     const auto vectors = [](const std::vector<float>& xyz) {
         std::vector<Vec3d> v(xyz.size() / 3);
@@ -177,7 +207,10 @@ inline DistanceFigures input_to_mesh_figures(const std::vector<float>& points, c
             v[i] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
         return v;
     };
-    return distance_figures(point_to_mesh_distances(vectors(points), vectors(vertices), polygons));
+    if (!normals)
+        return distance_figures(point_to_mesh_distances(vectors(points), vectors(vertices), polygons));
+    const std::vector<Vec3d> n = vectors(*normals);
+    return distance_figures(point_to_mesh_distances(vectors(points), vectors(vertices), polygons, &n));
 }
 
 }  // namespace Xol::prtest

@@ -61,11 +61,11 @@ struct NormalAndBias
     }
 };
 
-// The weight sample_depth_and_weight() gives at `depth`: the area of a node's face there over
-// samplesPerNode, the samples a surface has per node there.
-double surface_area_at(double depth, float samplesPerNode)
+// The weight sample_depth_and_weight() gives at `depth`: the area of a node's face there, where
+// a surface has samplesPerNode samples per node (samplesPerNode times a sample's own area).
+double surface_area_at(double depth, float)
 {
-    return std::pow(4.0, -depth) / double(samplesPerNode);
+    return std::pow(4.0, -depth);
 }
 
 }  // namespace
@@ -111,8 +111,8 @@ TEST(DensityEstimator, DenseSamplesGiveAFinerDepth)
 TEST(DensityEstimator, SurfaceReadsItsSamplesPerNodeAndEachSampleWeighsTheAreaItStandsFor)
 {
     // 40,000 points spread evenly over a square of side 0.5 (area 1/4), one per finest node of
-    // depth 9: each point in the square's middle stands for 1/160,000 of area, what the screening
-    // takes as its area per point; the old weight, 4^-depth, counted about 0.57 of it. At the
+    // depth 9: each point in the square's middle stands for 1/160,000 of area, and weighs
+    // 1.5 times that (the face of a node that holds 1.5 samples). At the
     // kernel depth 6 the square has 39 samples per node, so with 1.5 samples per node its
     // samples lie at depth 6 + log4(39 / 1.5), about 8.35: the depth where the surface has 1.5
     // samples per node (a density that counts one sample at a cell's centre as one per node reads
@@ -165,7 +165,7 @@ TEST(DensityEstimator, SurfaceReadsItsSamplesPerNodeAndEachSampleWeighsTheAreaIt
             ++counted;
         }
         ASSERT_GT(counted, 1000);
-        EXPECT_NEAR(sum / counted * double(side * side), 0.25, 0.25 * 0.1);
+        EXPECT_NEAR(sum / counted * double(side * side), 1.5 * 0.25, 1.5 * 0.25 * 0.1);
         const double perNode = double(side * side) / 0.25 / 4096.0;
         EXPECT_NEAR(depthSum / counted, 6.0 + std::log(perNode / 1.5) / std::log(4.0), 0.1);
     }

@@ -308,11 +308,12 @@ TEST(FEMSolver, ACancelRequestStopsTheSolve)
     EXPECT_NO_THROW(SolveSystem(s.tree, 5, SystemOperator(0.0, 1.0), c, s.kDepth, pipeline_settings(2), nullptr));
 }
 
-TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
+TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightTimesTheDepthWeightPerCompleteDepth)
 {
-    // Partition of unity: over a complete depth the point constraints of one point sum to
-    // target x screening weight x sample weight (the degree 2 Neumann basis has a node for every
-    // function; degree 1 and free bases miss the functions centred on or beyond the far faces).
+    // Partition of unity: over a complete depth d the point constraints of one point sum to
+    // target x screening weight x sample weight x 2^d (the degree 2 Neumann basis has a node for
+    // every function; degree 1 and free bases miss the functions centred on or beyond the far
+    // faces).
     SphereTree s(50);
     for (bool exact : {false, true})
     {
@@ -327,7 +328,8 @@ TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
             DenseNodeData<float> c(std::size_t(s.tree.node_count()));
             AddInterpolationConstraints(s.tree, signature, *info, c, 3);
             for (int depth = 0; depth <= 3; ++depth)
-                EXPECT_NEAR(depth_sum(s.tree, c, depth), 0.5 * 3.0 * 2.0 * 50.0, 1e-3) << signature << " depth " << depth;
+                EXPECT_NEAR(depth_sum(s.tree, c, depth), 0.5 * 3.0 * 2.0 * 50.0 * std::ldexp(1.0, depth), 1e-3)
+                    << signature << " depth " << depth;
         }
     }
     // A padded tree has nodes for the degree 1 hats on the upper faces: the degree 1 bases sum
@@ -340,15 +342,18 @@ TEST(PointInterpolation, ConstraintsSumToTargetTimesWeightPerCompleteDepth)
         DenseNodeData<float> c(std::size_t(padded.tree.node_count()));
         AddInterpolationConstraints(padded.tree, signature, *info, c, 3);
         for (int depth = 0; depth <= 3; ++depth)
-            EXPECT_NEAR(depth_sum(padded.tree, c, depth), 0.5 * 3.0 * 2.0 * 50.0, 1e-3)
+            EXPECT_NEAR(depth_sum(padded.tree, c, depth), 0.5 * 3.0 * 2.0 * 50.0 * std::ldexp(1.0, depth), 1e-3)
                 << "padded " << signature << " depth " << depth;
     }
 
-    // Merging two levels up thins the points; unweighted points count 1 each.
-    const auto merged = PointInterpolationInfo::approximate(s.tree, s.samples, ConstraintDual(0.5f, 1.f), SystemDual(1.f),
-                                                            false, 3);
-    EXPECT_LT(merged->points().size(), s.samples.size());
-    for (const auto& p : merged->points())
+    // The adaptive exponent e scales depth d by 2^(e d - D (e - 1)), D the tree's depth: 0 gives
+    // every depth the finest one's 2^D; unweighted points count 1 each.
+    const auto flat = PointInterpolationInfo::approximate(s.tree, s.samples, ConstraintDual(0.5f, 1.f), SystemDual(1.f),
+                                                          false, 0);
+    const int treeDepth = s.tree.max_depth();
+    for (int depth = 0; depth <= treeDepth; ++depth)
+        EXPECT_EQ(flat->depth_weight(depth), std::ldexp(1.0, treeDepth));
+    for (const auto& p : flat->points())
         EXPECT_EQ(p.weight, 1.f);
 }
 
