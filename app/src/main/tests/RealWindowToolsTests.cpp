@@ -24,6 +24,7 @@
 #include "Interaction/DataCrop.h"
 #include "Interaction/ObjectSelection.h"
 #include "Interaction/SceneObserver.h"
+#include "Interaction/RefCoordSystemPicker.h"
 #include "Interaction/SketchCutPlanePickers.h"
 #include "Geometry/ViewState.h"
 #include "RenderObjects/ModelRenderObjects.h"
@@ -596,6 +597,92 @@ TEST_F(RealWindowTools, SketchFromMeshWorksOnTheSurfaceModel)
     ASSERT_NE(tool, nullptr);
     EXPECT_GT(tool->mesh().n_faces(), 0u);
     click(button("mp_b_compute_sketch_from_mesh"));
+}
+
+// The coordinate-system tool from its menu entry, driven on the cube: the origin picked as a
+// point with Ctrl, z from one face, x from another. The project's frame then has its origin at
+// the picked point, z along the first face's normal and x along the second face (the edge the
+// two share), right-handed; the frame is saved with the project and read back.
+TEST_F(RealWindowTools, CoordinateSystemFromTwoFacesBecomesTheProjectsFrame)
+{
+    QAction* entry = action("mp_actionEditCoordinateSystem");
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    waitForSwitch();
+    ASSERT_STREQ(toolClass(), "Xol::RefCoordSystemPicker");
+    auto* tool = qobject_cast<RefCoordSystemPicker*>(window().currentTool());
+    ASSERT_NE(tool, nullptr);
+    std::vector<std::vector<Sample>> faces = faceSamples();
+    ASSERT_GE(faces.size(), 2u);
+    // A face's normal from three of its samples, up to its sign.
+    const auto normal = [](const std::vector<Sample>& face) {
+        const std::vector<QPoint> pixels = triangleOn(face);
+        std::vector<Vec3d> p;
+        for (const QPoint& px : pixels)
+            for (const Sample& s : face)
+                if (s.pixel == px) {
+                    p.push_back(Vec3d(s.point));
+                    break;
+                }
+        return ((p[1] - p[0]) % (p[2] - p[0])).normalized();
+    };
+    // The largest face in view and the largest one across it.
+    ASSERT_GE(faces[0].size(), 3u);
+    const Vec3d n0 = normal(faces[0]);
+    const auto across = std::find_if(faces.begin() + 1, faces.end(), [&](const std::vector<Sample>& f) {
+        return f.size() >= 3 && std::fabs(normal(f) | n0) < 0.05;
+    });
+    ASSERT_NE(across, faces.end()) << "no face across the first one in view";
+    std::swap(faces[1], *across);
+    const Vec3d n1 = normal(faces[1]);
+    // The sample nearest a face's centre, well away from the edges where a pick may take the
+    // neighbouring face's plane.
+    const auto central = [](const std::vector<Sample>& face) {
+        Vec3d mean(0, 0, 0);
+        for (const Sample& s : face) mean += Vec3d(s.point);
+        mean /= double(face.size());
+        const Sample* best = &face[0];
+        for (const Sample& s : face)
+            if ((Vec3d(s.point) - mean).norm() < (Vec3d(best->point) - mean).norm()) best = &s;
+        return *best;
+    };
+    const QPoint first = central(faces[0]).pixel, second = central(faces[1]).pixel;
+
+    // The origin: a point of the first face, picked directly with Ctrl.
+    const Sample origin = central(faces[0]);
+    clickAt(origin.pixel, Qt::ControlModifier);
+    ASSERT_TRUE(tool->originSet());
+    EXPECT_LT((tool->origin() - Vec3d(origin.point)).norm(), 1e-3);
+    // z from the first face's plane, x from the second's.
+    clickAt(first);
+    QTest::mouseClick(window().hud()->button_set_as_z_axis(), Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_TRUE(tool->zDefined());
+    clickAt(second);
+    QTest::mouseClick(window().hud()->button_set_as_x_axis(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return project().reference_frame.is_transformed(); }, kRwtWaitMs));
+    waitForSwitch();
+    EXPECT_STREQ(toolClass(), "Xol::ObjectSelection") << "the window goes idle once the frame is set";
+
+    const auto check = [&](const ReferenceFrame& frame) {
+        EXPECT_LT((frame.origin() - Vec3d(origin.point)).norm(), 1e-3);
+        const Vec3d x = frame.axis(0), y = frame.axis(1), z = frame.axis(2);
+        EXPECT_GT(std::fabs(z | n0), 0.999) << "z runs along the first face's normal";
+        EXPECT_GT(std::fabs(x | (n0 % n1).normalized()), 0.999) << "x runs along the second face (the cube's edge)";
+        EXPECT_LT(std::fabs(x | n1), 0.001);
+        EXPECT_NEAR(x.norm(), 1.0, 1e-9);
+        EXPECT_NEAR(y.norm(), 1.0, 1e-9);
+        EXPECT_LT(((x % y) - z).norm(), 1e-6) << "right-handed";
+        // Points on the first face's plane lie at height 0 of the new frame.
+        for (const Sample& s : faces[0]) EXPECT_NEAR((Vec3d(s.point) - frame.origin()) | z, 0.0, 0.02);
+    };
+    check(project().reference_frame);
+    const ReferenceFrame set = project().reference_frame;
+    window().slotLoadProject(projectFile);
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppData::instance().data_objects.active_cloud != nullptr; }, kRwtWaitMs));
+    EXPECT_TRUE(project().reference_frame.is_transformed()) << "the frame is saved with the project";
+    check(project().reference_frame);
+    EXPECT_LT((project().reference_frame.origin() - set.origin()).norm(), 1e-9);
 }
 
 // The window goes while a tool is current: the tool ends before the status bar, the HUD and
