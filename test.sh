@@ -6,7 +6,8 @@ source "$(dirname "$0")/scripts/common.sh"
 install_missing_packages
 # The program's code logs through the logger; nothing new writes to standard output.
 "$(dirname "$0")/scripts/check_console_output.sh"
-# Libraries read bottom-up: no code includes a header of a higher layer, no target links one.
+# Every folder includes and links only the folders its row of the Layout table in README.md
+# names: no higher layer, no cycle.
 python3 "$(dirname "$0")/scripts/check_include_layers.py"
 configure_and_build
 

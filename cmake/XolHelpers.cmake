@@ -2,7 +2,7 @@
 #
 #   xol_add_library(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [QT])
 #     A static library. Include roots: the repository's libs/base, libs/gl, libs/process,
-#     libs/core, libs/reconstruction, libs and app/src, so code includes headers as
+#     libs/reconstruction, libs and app/src, so code includes headers as
 #     "Utils/Logger.h", "Geometry/Plane.h", "OpenGL/...", "e57/...".
 #     QT turns on AUTOMOC (and AUTORCC/AUTOUIC) for this target.
 #
@@ -30,7 +30,6 @@ set(XOL_INCLUDE_ROOTS
     ${CMAKE_SOURCE_DIR}/libs/base
     ${CMAKE_SOURCE_DIR}/libs/gl
     ${CMAKE_SOURCE_DIR}/libs/process
-    ${CMAKE_SOURCE_DIR}/libs/core
     ${CMAKE_SOURCE_DIR}/libs/reconstruction
     ${CMAKE_SOURCE_DIR}/libs
     ${CMAKE_SOURCE_DIR}/app/src)
@@ -49,24 +48,44 @@ endfunction()
 get_filename_component(XOL_TESTDATA_DIR ${CMAKE_SOURCE_DIR}/../shared/testdata ABSOLUTE)
 set(XOL_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 
-# Our own libraries are linked only when their folder has sources yet, so a folder can
-# name a neighbour that is still empty.
-function(xol_optional_targets out)
+# Our own libraries a target names (Xol...) must exist once every folder is read: a misspelt or
+# missing name stops the configuration instead of being dropped. The check runs at the end of the
+# top-level CMakeLists.txt, so a folder may name a neighbour that is defined after it.
+function(xol_checked_targets out)
   set(result)
   foreach(lib ${ARGN})
     if(lib MATCHES "^Xol[A-Za-z0-9]+$")
-      list(APPEND result "$<TARGET_NAME_IF_EXISTS:${lib}>")
-    else()
-      list(APPEND result ${lib})
+      set_property(GLOBAL APPEND PROPERTY XOL_NAMED_TARGETS "${lib}@${CMAKE_CURRENT_SOURCE_DIR}")
     endif()
+    list(APPEND result ${lib})
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+function(xol_check_named_targets)
+  get_property(named GLOBAL PROPERTY XOL_NAMED_TARGETS)
+  set(missing)
+  foreach(entry ${named})
+    string(REPLACE "@" ";" parts "${entry}")
+    list(GET parts 0 lib)
+    list(GET parts 1 folder)
+    if(NOT TARGET ${lib})
+      file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${folder})
+      list(APPEND missing "${lib} (named in ${where}/CMakeLists.txt)")
+    endif()
+  endforeach()
+  if(missing)
+    list(REMOVE_DUPLICATES missing)
+    list(JOIN missing "\n  " text)
+    message(FATAL_ERROR "Libraries that no folder defines:\n  ${text}")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL xol_check_named_targets)
+
 function(xol_add_library target)
   cmake_parse_arguments(A "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  xol_optional_targets(A_PUBLIC_LIBS ${A_PUBLIC_LIBS})
-  xol_optional_targets(A_PRIVATE_LIBS ${A_PRIVATE_LIBS})
+  xol_checked_targets(A_PUBLIC_LIBS ${A_PUBLIC_LIBS})
+  xol_checked_targets(A_PRIVATE_LIBS ${A_PRIVATE_LIBS})
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${XOL_INCLUDE_ROOTS})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_PRIVATE_LIBS})
@@ -86,7 +105,7 @@ target_compile_definitions(XolTestMain PRIVATE XOL_TEST_HOME="${XOL_TEST_HOME}"
 
 function(xol_add_tests target)
   cmake_parse_arguments(A "QT" "" "SOURCES;LIBS" ${ARGN})
-  xol_optional_targets(A_LIBS ${A_LIBS})
+  xol_checked_targets(A_LIBS ${A_LIBS})
   add_executable(${target} ${A_SOURCES})
   target_include_directories(${target} PRIVATE ${XOL_INCLUDE_ROOTS})
   target_link_libraries(${target} PRIVATE ${A_LIBS} XolTestMain GTest::gmock)
@@ -105,7 +124,7 @@ endfunction()
 
 function(xol_add_bench target)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  xol_optional_targets(A_LIBS ${A_LIBS})
+  xol_checked_targets(A_LIBS ${A_LIBS})
   add_executable(${target} ${A_SOURCES})
   target_include_directories(${target} PRIVATE ${XOL_INCLUDE_ROOTS})
   target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark_main)

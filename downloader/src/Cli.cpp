@@ -3,11 +3,9 @@
 #include "Config.h"
 #include "DeviceClient.h"
 #include "Options.h"
+#include "Platform.h"
 #include "TextTools.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <iostream>
 
 namespace Kyx {
@@ -105,9 +103,23 @@ int missingScanId(const char* option)
     return 254;
 }
 
+// A scan id goes into the device's item paths: anything but digits could name another item.
+int badScanId(const char* option)
+{
+    std::cerr << "Error: Scan ID must consist of decimal digits with -" << option << " option.\n";
+    return 254;
+}
+
+void warnWhenReadableByOthers(const std::filesystem::path& file)
+{
+    if (!file.empty() && platform::readableByOthers(file))
+        std::cerr << "Warning: " << consoleText(file.string()) << " can be read by other users; keep it at mode 0600\n";
+}
+
 } // namespace
 
-bool responseFolder(const std::string& outputLocation, std::filesystem::path& folder, std::string& error)
+bool responseFolder(const std::string& outputLocation, std::filesystem::path& folder, std::string& error,
+                    bool locationNamesFile)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -121,7 +133,12 @@ bool responseFolder(const std::string& outputLocation, std::filesystem::path& fo
             return false;
         }
         ec.clear();
-        if (!fs::exists(st)) {
+        if (!fs::exists(st) && locationNamesFile) {
+            // The scan file did not come into being: its folder takes the response.
+            folder = p.parent_path();
+            if (!folder.empty())
+                fs::create_directories(folder, ec);
+        } else if (!fs::exists(st)) {
             fs::create_directories(p, ec);
             folder = p;
         } else if (fs::is_directory(st)) {
@@ -139,28 +156,20 @@ bool responseFolder(const std::string& outputLocation, std::filesystem::path& fo
     return true;
 }
 
-bool writeResponseFile(const std::filesystem::path& file, const std::vector<std::string>& lines)
+ResponseWrite writeResponseFile(const std::filesystem::path& file, const std::vector<std::string>& lines)
 {
-    const std::filesystem::path tmp =
-        file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-    std::FILE* out = std::fopen(tmp.c_str(), "w");
-    if (!out)
-        return false;
-    bool ok = std::fputs("{\n", out) >= 0;
-    for (const std::string& line : lines) {
-        ok = ok && std::fputs(line.c_str(), out) >= 0 && std::fputc('\n', out) != EOF;
-    }
-    ok = ok && std::fputs("}\n", out) >= 0;
-    ok = ok && std::fflush(out) == 0 && ::fsync(fileno(out)) == 0;
-    ok = std::fclose(out) == 0 && ok;
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(tmp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    std::string text = "{\n";
+    for (const std::string& line : lines)
+        text += line + "\n";
+    text += "}\n";
+    std::string error;
+    platform::Folder folder;
+    platform::StagedFile out;
+    if (!platform::Folder::open(file.parent_path(), false, folder, error) || !out.create(folder, file.filename().string(), error))
+        return ResponseWrite::NotOpened;
+    if (!out.write(text.data(), text.size(), error) || !out.commit(error, true))
+        return ResponseWrite::NotWritten;
+    return ResponseWrite::Written;
 }
 
 int runCli(int argc, char** argv)
@@ -172,8 +181,14 @@ int runCli(int argc, char** argv)
 
     DownloaderConfig config;
     std::string configError;
-    if (!loadConfig(config, configError))
+    if (!loadConfig(config, configError)) {
+        // A configuration that was not read completely is not used at all.
         std::cerr << configError << "\n";
+        std::cout << "Broken\n";
+        return 251;
+    }
+    warnWhenReadableByOthers(config.sourceFile);
+    warnWhenReadableByOthers(config.clientKeyFile);
     if (!accessCodeMatches(config, settings.accessCode)) {
         std::cout << "Broken\n";
         return 251;
@@ -204,12 +219,16 @@ int runCli(int argc, char** argv)
     case CliMode::Download:
         if (settings.scanArgument.empty())
             return missingScanId("e");
+        if (!isDecimalDigits(settings.scanArgument))
+            return badScanId("e");
         addDownload(lines, client.downloadScan(settings.scanArgument, settings.outputLocation));
         break;
     case CliMode::TagsOfScan:
     case CliMode::TagsOfSetup: {
         if (settings.scanArgument.empty())
             return missingScanId("t");
+        if (settings.mode == CliMode::TagsOfScan && !isDecimalDigits(settings.scanArgument))
+            return badScanId("t");
         const std::vector<TagRecord> tags = settings.mode == CliMode::TagsOfScan
                                                 ? client.listTagsForScan(settings.scanArgument, settings.outputLocation)
                                                 : client.listTags(settings.scanArgument, settings.outputLocation);
@@ -219,6 +238,8 @@ int runCli(int argc, char** argv)
     case CliMode::Delete: {
         if (settings.scanArgument.empty())
             return missingScanId("r");
+        if (!isDecimalDigits(settings.scanArgument))
+            return badScanId("r");
         const bool deleted = client.deleteScan(settings.scanArgument);
         lines.push_back(deleted ? "\"result\": \"Success\"," : "\"result\": \"Failure\",");
         lines.push_back(quoted("\"scan_id\": ", settings.scanArgument, ""));
@@ -233,14 +254,20 @@ int runCli(int argc, char** argv)
 
     std::filesystem::path folder;
     std::string folderError;
-    if (!responseFolder(settings.outputLocation, folder, folderError)) {
+    if (!responseFolder(settings.outputLocation, folder, folderError, settings.mode == CliMode::Download)) {
         std::cerr << folderError << "\n";
         return 255;
     }
     const std::filesystem::path file = folder / kResponseFileName;
     const std::string pathText = forwardSlashes(file.string());
-    if (!writeResponseFile(file, lines)) {
+    switch (writeResponseFile(file, lines)) {
+    case ResponseWrite::Written:
+        break;
+    case ResponseWrite::NotOpened:
         std::cerr << "Error: Unable to open output file: " << pathText << "\n";
+        return 255;
+    case ResponseWrite::NotWritten:
+        std::cerr << "Error: Unable to write output file: " << pathText << "\n";
         return 255;
     }
     std::cout << "{\n"

@@ -1,15 +1,16 @@
 #include "Config.h"
 
+#include "Platform.h"
 #include "TextTools.h"
 
-#include <arpa/inet.h>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
-#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <system_error>
 #include <sstream>
 
 namespace Kyx {
@@ -58,17 +59,11 @@ bool parseHash(const std::string& v, std::array<unsigned char, 32>& out)
     return true;
 }
 
-bool isIpv4(const std::string& v)
-{
-    in_addr a{};
-    return inet_pton(AF_INET, v.c_str(), &a) == 1;
-}
-
 std::filesystem::path executableFolder()
 {
+    const std::filesystem::path exe = platform::executablePath();
     std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    return exe.empty() ? std::filesystem::current_path(ec) : exe.parent_path();
 }
 
 } // namespace
@@ -98,7 +93,7 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir
         const std::string key = trim(std::string_view(t).substr(0, eq));
         const std::string value = trim(std::string_view(t).substr(eq + 1));
         if (key == "usb_address" || key == "wifi_address") {
-            if (!isIpv4(value))
+            if (!platform::isIpv4Address(value))
                 return fail(key + " is not an IPv4 address");
             (key == "usb_address" ? c.usbAddress : c.wifiAddress) = value;
         } else if (key == "root_ca_file") {
@@ -114,9 +109,12 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir
         } else if (key == "http_port" || key == "grpc_port") {
             if (!parseInt(value, 1, 65535, key == "http_port" ? c.httpPort : c.grpcPort))
                 return fail(key + " must be a port number");
-        } else if (key == "http_timeout_ms" || key == "call_timeout_ms" || key == "idle_timeout_ms") {
-            int& target = key == "http_timeout_ms" ? c.httpTimeoutMs
-                          : key == "call_timeout_ms" ? c.callTimeoutMs : c.idleTimeoutMs;
+        } else if (key == "http_timeout_ms" || key == "call_timeout_ms" || key == "idle_timeout_ms"
+                   || key == "download_timeout_ms") {
+            int& target = key == "http_timeout_ms"   ? c.httpTimeoutMs
+                          : key == "call_timeout_ms" ? c.callTimeoutMs
+                          : key == "idle_timeout_ms" ? c.idleTimeoutMs
+                                                     : c.downloadTimeoutMs;
             if (!parseInt(value, 1, 86400000, target))
                 return fail(key + " must be a positive number of milliseconds");
         } else {
@@ -140,9 +138,15 @@ bool loadConfig(DownloaderConfig& config, std::string& error)
         error = "Configuration file is a folder: " + shown;
         return false;
     }
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = "Configuration file not found: " + shown;
+        const int err = errno;
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+            error = "Configuration file cannot be read: " + shown + " - "
+                    + std::generic_category().message(err ? err : EACCES);
+        else
+            error = "Configuration file not found: " + shown;
         return false;
     }
     // A configuration is a few lines: anything beyond the cap (a device, a wrong file) is
@@ -163,6 +167,7 @@ bool loadConfig(DownloaderConfig& config, std::string& error)
         error = "Configuration error in " + shown + ", " + why;
         return false;
     }
+    config.sourceFile = file;
     return true;
 }
 

@@ -24,7 +24,9 @@ struct DownloaderConfig {
     int grpcPort = 8091;                 // "grpc_port" (test use only)
     int httpTimeoutMs = 10000;           // "http_timeout_ms"
     int callTimeoutMs = 30000;           // "call_timeout_ms": whole unary and list calls
-    int idleTimeoutMs = 60000;           // "idle_timeout_ms": longest wait for a stream message
+    int idleTimeoutMs = 60000;           // "idle_timeout_ms": longest time a stream may deliver no data
+    int downloadTimeoutMs = 21600000;    // "download_timeout_ms": longest time of one scan or attachment stream
+    std::filesystem::path sourceFile;    // the file the configuration was read from
 };
 
 inline constexpr const char* kConfigEnvVar = "KYX_DOWNLOADER_CONFIG";
@@ -36,9 +38,9 @@ bool parseConfigText(std::string_view text, const std::filesystem::path& baseDir
                      DownloaderConfig& config, std::string& error);
 
 // Finds the configuration file (the environment variable, else the file beside the
-// executable) and reads it. False with a message when it is missing, a folder, larger than
-// kConfigMaxBytes or malformed. Paths and keys in the message have control characters
-// replaced.
+// executable) and reads it. False with a message when it is missing, cannot be read, is a
+// folder, is larger than kConfigMaxBytes or has a bad line (the message names the line and
+// the reason). Paths and keys in the message have control characters replaced.
 bool loadConfig(DownloaderConfig& config, std::string& error);
 
 // True when code has 40 bytes and its SHA-256 equals the configured hash (constant time).

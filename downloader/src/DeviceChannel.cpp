@@ -6,6 +6,9 @@
 
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/security/credentials.h>
+#include <grpcpp/security/tls_certificate_provider.h>
+#include <grpcpp/security/tls_certificate_verifier.h>
+#include <grpcpp/security/tls_credentials_options.h>
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -77,6 +80,50 @@ void wipe(std::string& s)
     s.clear();
     s.shrink_to_fit();
 }
+
+struct PkeyDeleter { void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); } };
+
+// True when the private key of keyPem belongs to the first certificate of chainPem.
+bool keyMatchesCertificate(const std::string& keyPem, const std::string& chainPem)
+{
+    std::vector<X509Ptr> certs = readCertificates(chainPem);
+    std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(keyPem.data(), static_cast<int>(keyPem.size())));
+    std::unique_ptr<EVP_PKEY, PkeyDeleter> key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr)
+                                                   : nullptr);
+    const bool match = !certs.empty() && key && X509_check_private_key(certs.front().get(), key.get()) == 1;
+    ERR_clear_error();
+    return match;
+}
+
+// Part of the TLS handshake: the device must present exactly the certificate it published,
+// and that certificate must carry the name the channel expects. A peer that fails either
+// never receives a request.
+class PublishedCertificateVerifier : public grpc::experimental::ExternalCertificateVerifier {
+public:
+    explicit PublishedCertificateVerifier(std::string der) : m_der(std::move(der)) {}
+
+    bool Verify(grpc::experimental::TlsCustomVerificationCheckRequest* request,
+                std::function<void(grpc::Status)> callback, grpc::Status* syncStatus) override
+    {
+        const grpc::string_ref pem = request->peer_cert();
+        const std::string der = certificateDer(std::string(pem.data(), pem.size()));
+        if (der.empty() || der != m_der) {
+            *syncStatus = grpc::Status(grpc::StatusCode::UNAUTHENTICATED,
+                                       "The device presented a certificate other than the one it published");
+            return true;
+        }
+        return m_hostName.Verify(request, std::move(callback), syncStatus);
+    }
+
+    void Cancel(grpc::experimental::TlsCustomVerificationCheckRequest* request) override
+    {
+        m_hostName.Cancel(request);
+    }
+
+private:
+    std::string m_der;
+    grpc::experimental::HostNameCertificateVerifier m_hostName;
+};
 
 } // namespace
 
@@ -204,16 +251,34 @@ std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, c
         return nullptr;
     }
 
+    if (!key.empty() && !chain.empty() && !keyMatchesCertificate(key, chain)) {
+        wipe(key);
+        wipe(chain);
+        std::cerr << "The client key does not match the client certificate: "
+                  << consoleText(config.clientKeyFile.string()) << "\n";
+        return nullptr;
+    }
+
+    const std::string publishedDer = certificateDer(body);
     std::shared_ptr<grpc::ChannelCredentials> creds;
     {
-        grpc::SslCredentialsOptions options;
-        options.pem_root_certs = root;
-        options.pem_private_key = key;
-        options.pem_cert_chain = chain;
-        creds = grpc::SslCredentials(options);
-        wipe(options.pem_private_key);
-        wipe(options.pem_cert_chain);
-        wipe(options.pem_root_certs);
+        std::vector<grpc::experimental::IdentityKeyCertPair> identity;
+        if (!key.empty() || !chain.empty())
+            identity.push_back({key, chain});
+        auto provider = std::make_shared<grpc::experimental::StaticDataCertificateProvider>(root, identity);
+        for (auto& pair : identity) {
+            wipe(pair.private_key);
+            wipe(pair.certificate_chain);
+        }
+        grpc::experimental::TlsChannelCredentialsOptions options;
+        options.set_certificate_provider(provider);
+        options.watch_root_certs();
+        if (!identity.empty())
+            options.watch_identity_key_cert_pairs();
+        options.set_verify_server_certs(true);
+        options.set_certificate_verifier(
+            grpc::experimental::ExternalCertificateVerifier::Create<PublishedCertificateVerifier>(publishedDer));
+        creds = grpc::experimental::TlsCredentials(options);
     }
     wipe(key);
     wipe(chain);
@@ -227,7 +292,7 @@ std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, c
     args.SetSslTargetNameOverride(authority);
     auto channel = grpc::CreateCustomChannel("ipv4:" + address + ":" + std::to_string(config.grpcPort), creds, args);
     if (channel)
-        deviceCertDer = certificateDer(body);
+        deviceCertDer = publishedDer;
     return channel;
 }
 

@@ -32,12 +32,15 @@ std::string certificateDer(const std::string& pem);
 bool clientCredentialPem(const DownloaderConfig& config, PemRole role, std::string& pem);
 
 // Fetches the device certificate over HTTP, checks it and builds the channel. Empty on
-// failure, after the diagnostics have been printed. deviceCertDer receives the DER bytes of
-// the fetched certificate, which the device must present in the TLS handshake.
+// failure (also when the client key does not belong to the client certificate), after the
+// diagnostics have been printed. deviceCertDer receives the DER bytes of the fetched
+// certificate; the channel's TLS handshake refuses a device that presents any other, so no
+// request ever reaches it.
 std::shared_ptr<grpc::Channel> createSecureChannel(const std::string& address, const DownloaderConfig& config,
                                                    std::string& deviceCertDer);
 
-// True when the peer of a finished or running call presented the certificate with these DER bytes.
+// True when the peer of a finished or running call presented the certificate with these DER
+// bytes (a second look at what the handshake already enforced).
 bool peerPresentsCertificate(const grpc::ClientContext& context, const std::string& deviceCertDer);
 
 } // namespace Kyx

@@ -1,6 +1,8 @@
 #include "DeviceClient.h"
 
+#include "Cli.h"
 #include "DeviceChannel.h"
+#include "Platform.h"
 #include "TextTools.h"
 
 #include "kyx/about.grpc.pb.h"
@@ -13,8 +15,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -30,13 +34,23 @@ namespace sl = api::kyx::scanlibrary;
 
 const char* const kScansFolder = "/scan-data/scans";
 
-// Cancels a call when no message has arrived for the idle time, so that a device that
-// stops sending cannot hold the run forever.
+// Cancels a call when the device has delivered nothing for the idle time, so that a device
+// that stops sending cannot hold the run forever, and (when an overall limit is given) when
+// the call has run longer than that, so that a device that trickles cannot either. Progress
+// is counted in bytes where the connection's byte count is known, else in messages.
 class IdleWatchdog {
 public:
-    IdleWatchdog(grpc::ClientContext& context, std::chrono::milliseconds idle)
-        : m_context(context), m_idle(idle), m_last(Clock::now()), m_thread([this] { run(); })
+    enum class Fired { No, Idle, Overall };
+    using ByteCount = std::function<bool(uint64_t&)>;
+
+    IdleWatchdog(grpc::ClientContext& context, std::chrono::milliseconds idle, ByteCount bytes,
+                 std::optional<std::chrono::milliseconds> overall = std::nullopt)
+        : m_context(context), m_idle(idle), m_bytes(std::move(bytes)), m_start(Clock::now()), m_last(m_start)
     {
+        if (overall)
+            m_end = m_start + *overall;
+        m_haveBytes = m_bytes && m_bytes(m_lastBytes);
+        m_thread = std::thread([this] { run(); });
     }
     ~IdleWatchdog()
     {
@@ -52,7 +66,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_last = Clock::now();
     }
-    bool fired() const
+    Fired fired() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_fired;
@@ -61,25 +75,42 @@ public:
 private:
     void run()
     {
+        // Bytes are looked at a few times per idle period.
+        const auto tick = std::clamp<std::chrono::milliseconds>(m_idle / 4, std::chrono::milliseconds(10),
+                                                                std::chrono::milliseconds(500));
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_stop) {
-            const Clock::time_point due = m_last + m_idle;
-            if (Clock::now() >= due) {
-                m_fired = true;
+            const Clock::time_point now = Clock::now();
+            uint64_t bytes = 0;
+            if (m_haveBytes && m_bytes(bytes) && bytes != m_lastBytes) {
+                m_lastBytes = bytes;
+                m_last = now;
+            }
+            const Fired due = m_end && now >= *m_end ? Fired::Overall : now >= m_last + m_idle ? Fired::Idle : Fired::No;
+            if (due != Fired::No) {
+                m_fired = due;
                 m_context.TryCancel();
                 return;
             }
-            m_cv.wait_until(lock, due);
+            Clock::time_point wake = std::min(m_last + m_idle, now + tick);
+            if (m_end)
+                wake = std::min(wake, *m_end);
+            m_cv.wait_until(lock, wake);
         }
     }
 
     grpc::ClientContext& m_context;
     std::chrono::milliseconds m_idle;
+    ByteCount m_bytes;
+    bool m_haveBytes = false;
+    uint64_t m_lastBytes = 0;
+    Clock::time_point m_start;
+    Clock::time_point m_last;
+    std::optional<Clock::time_point> m_end;
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
-    Clock::time_point m_last;
     bool m_stop = false;
-    bool m_fired = false;
+    Fired m_fired = Fired::No;
     std::thread m_thread;
 };
 
@@ -113,6 +144,8 @@ struct DeviceClient::Impl {
     DownloaderConfig config;
     std::shared_ptr<grpc::Channel> channel;
     std::string deviceCertDer;
+    std::string address;
+    std::set<std::string> takenAttachmentNames; // relative names written by this run's tag listing
 
     std::chrono::milliseconds callTimeout() const { return std::chrono::milliseconds(config.callTimeoutMs); }
     std::chrono::milliseconds idleTimeout() const { return std::chrono::milliseconds(config.idleTimeoutMs); }
@@ -122,10 +155,23 @@ struct DeviceClient::Impl {
         return grpc::Status(grpc::StatusCode::UNAUTHENTICATED,
                             "The device presented a certificate other than the one it published");
     }
-    grpc::Status idleFailure() const
+    // Bytes received from the device so far (the connection's count, every call included).
+    IdleWatchdog::ByteCount byteCount() const
     {
-        return grpc::Status(grpc::StatusCode::DEADLINE_EXCEEDED,
-                            "No message from the device within " + std::to_string(config.idleTimeoutMs) + " ms");
+        return [address = address, port = config.grpcPort](uint64_t& bytes) {
+            return platform::tcpBytesReceived(address, port, bytes);
+        };
+    }
+
+    std::string watchdogText(IdleWatchdog::Fired fired) const
+    {
+        return fired == IdleWatchdog::Fired::Overall
+                   ? "The download took longer than " + std::to_string(config.downloadTimeoutMs) + " ms"
+                   : "No data from the device within " + std::to_string(config.idleTimeoutMs) + " ms";
+    }
+    grpc::Status watchdogFailure(IdleWatchdog::Fired fired) const
+    {
+        return grpc::Status(grpc::StatusCode::DEADLINE_EXCEEDED, watchdogText(fired));
     }
 
     // A unary call with a deadline; an answer from a peer other than the published device fails.
@@ -147,7 +193,7 @@ struct DeviceClient::Impl {
     {
         grpc::ClientContext context;
         context.set_deadline(std::chrono::system_clock::now() + callTimeout());
-        IdleWatchdog watchdog(context, idleTimeout());
+        IdleWatchdog watchdog(context, idleTimeout(), byteCount());
         auto reader = open(&context);
         have = reader->Read(&first);
         watchdog.kick();
@@ -155,8 +201,8 @@ struct DeviceClient::Impl {
         while (reader->Read(&rest))
             watchdog.kick();
         grpc::Status status = reader->Finish();
-        if (watchdog.fired())
-            status = idleFailure();
+        if (watchdog.fired() != IdleWatchdog::Fired::No)
+            status = watchdogFailure(watchdog.fired());
         if ((have || status.ok()) && !peerPresentsCertificate(context, deviceCertDer)) {
             have = false;
             first.Clear();
@@ -188,6 +234,7 @@ DeviceClient::DeviceClient(ConnectionType type, const DownloaderConfig& config) 
         std::cout << "Failed to create a channel\n";
         return;
     }
+    d->address = address;
     d->channel = createSecureChannel(address, config, d->deviceCertDer);
     if (!d->channel)
         std::cout << "Failed to create a channel\n";
@@ -401,7 +448,8 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
     request.set_length(0);
 
     grpc::ClientContext context;
-    IdleWatchdog watchdog(context, d->idleTimeout());
+    IdleWatchdog watchdog(context, d->idleTimeout(), d->byteCount(),
+                          std::chrono::milliseconds(d->config.downloadTimeoutMs));
     auto reader = library->ReadItem(&context, request);
     sl::ReadItemResponse message;
     bool have = reader->Read(&message);
@@ -412,6 +460,13 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
         if (!finished)
             abandonStream(context, *reader);
         finished = true;
+    };
+    auto finalStatus = [&] {
+        grpc::Status status = reader->Finish();
+        finished = true;
+        if (watchdog.fired() != IdleWatchdog::Fired::No)
+            status = d->watchdogFailure(watchdog.fired());
+        return status;
     };
 
     result.fileName = forwardSlashes(target);
@@ -425,41 +480,56 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
         // A stream that ends before its first message has either failed (unknown scan, lost
         // connection) or is genuinely empty. A failure is reported as such and leaves any
         // existing target file alone, instead of passing for an empty scan.
-        grpc::Status status = reader->Finish();
-        finished = true;
-        if (watchdog.fired())
-            status = d->idleFailure();
+        const grpc::Status status = finalStatus();
         if (!status.ok()) {
             result.resultText = "Stream failed: " + status.error_message();
             return result;
         }
     }
 
-    std::FILE* file = std::fopen(target.c_str(), "wb");
+    // The scan is written beside the target under a temporary name and takes the target's
+    // name only once every announced byte has arrived: a reader of the target never sees
+    // half a scan, and a failed download leaves an earlier file as it was.
+    const std::filesystem::path targetPath(target);
+    const std::string name = targetPath.filename().string();
+    platform::Folder folder;
+    platform::StagedFile file;
+    std::string why;
+    const bool opened = name != "." && name != ".."
+                        && platform::Folder::open(targetPath.parent_path(), false, folder, why)
+                        && !folder.holdsFolder(name) && file.create(folder, name, why);
     const uint64_t totalSize = message.total_size();
     result.sizeMB = static_cast<double>(totalSize) / 1024.0 / 1024.0;
-    if (!file) {
+    if (!opened) {
         abandon();
         result.resultText = "Failed to open file for writing: " + result.fileName;
         return result;
     }
     if (totalSize == 0) {
-        std::fclose(file);
         abandon();
         result.resultText = "Scan size is zero, nothing to download.";
+        if (!file.commit(why))
+            result.resultText = "Error occurred while closing file: " + result.fileName;
         return result;
     }
 
     int32_t chunks = 0;
     uint64_t written = 0;
+    std::string deviceFault;
     while (have) {
         const uint64_t chunkSize = message.chunk_size();
         if (chunkSize != 0) {
-            // Never write bytes the device did not send: a chunk size above the data length
-            // fails the download instead of reading past the received data.
-            const bool fits = chunkSize <= message.data().size();
-            if (!fits || std::fwrite(message.data().data(), 1, chunkSize, file) != chunkSize) {
-                std::fclose(file);
+            // Never write bytes the device did not send, nor more than it announced.
+            if (chunkSize > message.data().size()) {
+                deviceFault = "message " + std::to_string(chunks + 1) + " announces " + std::to_string(chunkSize)
+                              + " bytes but carries " + std::to_string(message.data().size());
+                break;
+            }
+            if (chunkSize > totalSize - written) {
+                deviceFault = "the device sent more than the announced " + std::to_string(totalSize) + " bytes";
+                break;
+            }
+            if (!file.write(message.data().data(), chunkSize, why)) {
                 abandon();
                 result.resultText = "Failed to write scan data to file: " + result.fileName;
                 return result;
@@ -470,21 +540,19 @@ DownloadResult DeviceClient::downloadScan(const std::string& scanId, const std::
         have = reader->Read(&message);
         watchdog.kick();
     }
+    if (!deviceFault.empty())
+        abandon();
+    const grpc::Status status = deviceFault.empty() ? finalStatus() : grpc::Status::OK;
 
-    bool fileFailed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0)
-        fileFailed = true;
-    grpc::Status status = reader->Finish();
-    if (watchdog.fired())
-        status = d->idleFailure();
-
-    if (fileFailed)
-        result.resultText = "Error occurred while closing file: " + result.fileName;
+    if (!deviceFault.empty())
+        result.resultText = "Stream failed: " + deviceFault;
     else if (!status.ok())
         result.resultText = "Stream failed: " + status.error_message();
     else if (written < totalSize)
         result.resultText = "Stream failed: received " + std::to_string(written) + " of " + std::to_string(totalSize)
                             + " bytes";
+    else if (!file.commit(why))
+        result.resultText = "Error occurred while closing file: " + result.fileName;
     else
         result.resultText = "Success";
 
@@ -541,6 +609,8 @@ std::vector<TagRecord> DeviceClient::listTagsForScan(const std::string& scanId, 
 std::vector<TagRecord> DeviceClient::listTags(const std::string& setupUuid, const std::string& folder)
 {
     std::vector<TagRecord> tags;
+    // The response file goes into the same folder; no attachment takes its name.
+    d->takenAttachmentNames = {kResponseFileName};
     auto library = dl::DataLibrary::NewStub(d->channel);
 
     dl::ListTagsRequest bySetup;
@@ -588,8 +658,9 @@ void DeviceClient::Impl::appendTagRecords(const dl::ListTagsResponse& response, 
         r.z = tag.position().coordinates().z();
         r.timestamp = tag.created().seconds();
         const dl::BlobHeader& header = tag.blob_header();
+        const std::string deviceName = forwardSlashes(header.filename());
         if (!header.filename().empty()) {
-            r.fileName = forwardSlashes(folder + "/" + header.filename());
+            r.fileName = forwardSlashes(folder + "/" + deviceName);
             r.path = forwardSlashes(folder);
         }
         r.mimeType = header.mime_type();
@@ -604,14 +675,31 @@ void DeviceClient::Impl::appendTagRecords(const dl::ListTagsResponse& response, 
             out.push_back(std::move(r));
             continue;
         }
-        // The device names the file; it must stay inside the attachment folder.
-        if (!isConfinedRelativePath(forwardSlashes(header.filename()))) {
+        // The device names the file; it must stay inside the attachment folder, and a name
+        // cut short at a NUL would name another file than the one listed.
+        if (deviceName.find('\0') != std::string::npos) {
+            std::cerr << "Refusing attachment file name with a NUL character: " << consoleText(deviceName) << "\n";
+            continue;
+        }
+        if (!isConfinedRelativePath(deviceName)) {
             std::cerr << "Refusing attachment file name outside the target folder: " << consoleText(header.filename())
                       << "\n";
             continue;
         }
-        if (client.downloadBlob(tag.uuid(), r.fileName))
+        // Every listed attachment keeps a file of its own: a name already written in this run
+        // (or the response file's) gets a number.
+        std::string relative;
+        for (const std::string& part : pathComponents(deviceName))
+            relative += (relative.empty() ? "" : "/") + part;
+        const std::string unique = firstFreeName(relative, takenAttachmentNames);
+        if (unique != relative)
+            std::cerr << "Attachment file name " << consoleText(deviceName) << " is taken; written as "
+                      << consoleText(unique) << "\n";
+        r.fileName = forwardSlashes(folder + "/" + unique);
+        if (client.downloadBlob(tag.uuid(), folder, unique, header.size())) {
+            takenAttachmentNames.insert(unique);
             out.push_back(std::move(r));
+        }
     }
 }
 
@@ -621,13 +709,15 @@ bool DeviceClient::dropThumbnail(TagRecord& record, const std::string& /*folder*
     return false;
 }
 
-bool DeviceClient::downloadBlob(const std::string& tagUuid, const std::string& pathText)
+bool DeviceClient::downloadBlob(const std::string& tagUuid, const std::string& folderText, const std::string& name,
+                                uint64_t announcedSize)
 {
     auto library = dl::DataLibrary::NewStub(d->channel);
     dl::GetBlobRequest request;
     request.set_tag_uuid(tagUuid);
     grpc::ClientContext context;
-    IdleWatchdog watchdog(context, d->idleTimeout());
+    IdleWatchdog watchdog(context, d->idleTimeout(), d->byteCount(),
+                          std::chrono::milliseconds(d->config.downloadTimeoutMs));
     auto reader = library->GetBlob(&context, request);
     dl::GetBlobResponse message;
     bool have = reader->Read(&message);
@@ -645,56 +735,84 @@ bool DeviceClient::downloadBlob(const std::string& tagUuid, const std::string& p
         return false;
     }
 
-    const std::string shown = consoleText(forwardSlashes(pathText));
-    const std::filesystem::path path(pathText);
-    std::error_code ec;
-    if (path.has_parent_path() && !std::filesystem::exists(path.parent_path(), ec) && !ec)
-        std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) {
+    // Folders below the attachment folder are opened one by one without following links, so
+    // that a link already in the folder cannot lead the file elsewhere; the file itself is
+    // written under a temporary name and takes its name only when complete.
+    const std::string shown = consoleText(forwardSlashes(folderText + "/" + name));
+    const std::vector<std::string> parts = pathComponents(name);
+    platform::Folder folder;
+    std::string why;
+    bool opened = platform::Folder::open(folderText, true, folder, why);
+    for (size_t i = 0; opened && i + 1 < parts.size(); ++i) {
+        platform::Folder child;
+        opened = folder.openChild(parts[i], child, why);
+        folder = std::move(child);
+    }
+    if (!opened) {
         abandon();
-        std::cerr << "Error when creating folders for: " << shown << " - " << ec.message() << "\n";
+        std::cerr << "Error when creating folders for: " << shown << " - " << why << "\n";
         return false;
     }
-    std::FILE* file = std::fopen(pathText.c_str(), "wb");
-    if (!file) {
+    platform::StagedFile file;
+    if (folder.holdsFolder(parts.back()) || !file.create(folder, parts.back(), why)) {
         abandon();
         std::cerr << "Failed to open file for writing: " << shown << "\n";
         return false;
     }
     bool failed = false;
+    std::string deviceFault;
+    uint64_t received = 0;
+    uint64_t streamSize = announcedSize; // the size the messages state, where they differ from the tag's
     while (have) {
         const std::string& data = message.data();
-        if (!data.empty() && std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+        if (message.size() != 0 && message.size() != announcedSize)
+            streamSize = message.size();
+        if (data.size() > announcedSize - received) {
+            deviceFault = "the device sent more than the announced " + std::to_string(announcedSize) + " bytes";
+            break;
+        }
+        if (!data.empty() && !file.write(data.data(), data.size(), why)) {
             std::cerr << "Failed to write blob data to file: " << shown << "\n";
             failed = true;
             break;
         }
+        received += data.size();
         have = reader->Read(&message);
         watchdog.kick();
     }
-    if (failed)
-        context.TryCancel();
-    while (have && reader->Read(&message)) {
-    }
-    if (std::fclose(file) != 0)
-        failed = true;
-    grpc::Status status = reader->Finish();
-    if (watchdog.fired())
-        status = d->idleFailure();
+    if (failed || !deviceFault.empty())
+        abandon();
+    grpc::Status status = failed || !deviceFault.empty() ? grpc::Status::OK : reader->Finish();
+    if (watchdog.fired() != IdleWatchdog::Fired::No)
+        status = d->watchdogFailure(watchdog.fired());
 
-    bool ok = true;
     if (failed) {
         std::cerr << "Error occurred while closing file: " << shown << "\n";
-        ok = false;
-    } else if (!status.ok()) {
+        return false;
+    }
+    if (!deviceFault.empty()) {
+        std::cerr << "Failed to get blob data: " << deviceFault << " for " << shown << "\n";
+        return false;
+    }
+    if (!status.ok()) {
         std::cerr << "Failed to get blob data: " << consoleText(status.error_message()) << "\n";
-        ok = false;
+        return false;
     }
-    if (!ok) {
-        // An attachment that did not arrive completely is not left behind as if it had.
-        std::filesystem::remove(path, ec);
+    if (received != announcedSize) {
+        std::cerr << "Failed to get blob data: received " << received << " of " << announcedSize << " bytes for "
+                  << shown << "\n";
+        return false;
     }
-    return ok;
+    if (streamSize != announcedSize) {
+        std::cerr << "Failed to get blob data: the stream announces " << streamSize << " bytes, the tag "
+                  << announcedSize << " for " << shown << "\n";
+        return false;
+    }
+    if (!file.commit(why)) {
+        std::cerr << "Error occurred while closing file: " << shown << "\n";
+        return false;
+    }
+    return true;
 }
 
 bool DeviceClient::deleteScan(const std::string& scanId)

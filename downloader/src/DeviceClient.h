@@ -79,7 +79,10 @@ public:
     std::vector<TagRecord> listTags(const std::string& setupUuid, const std::string& folder);
     std::string itemUuidForScanId(const std::string& scanId);
     std::string jobUuidForSetup(const std::string& setupUuid);
-    bool downloadBlob(const std::string& tagUuid, const std::string& pathText);
+    // Writes the attachment of a tag to name (a confined relative path) below folder; true
+    // when exactly the announced number of bytes arrived and the file is in place.
+    bool downloadBlob(const std::string& tagUuid, const std::string& folder, const std::string& name,
+                      uint64_t announcedSize);
     bool dropThumbnail(TagRecord& record, const std::string& folder);
     bool deleteScan(const std::string& scanId);
 

@@ -99,7 +99,11 @@ int applyOptions(int argc, char** argv, RunSettings& s, std::ostream& out, std::
             else
                 return 250;
             break;
-        case 'w': s.outputLocation = cleanOutputLocation(scanner.argument()); break;
+        case 'w':
+            // Both slashes separate folders where the program came from; here too, so that the
+            // path used is the path reported.
+            s.outputLocation = forwardSlashes(cleanOutputLocation(scanner.argument()));
+            break;
         case 's': s.accessCode = scanner.argument(); break;
         default: break; // reported by the scanner; the letter is ignored
         }

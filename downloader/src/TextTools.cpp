@@ -1,5 +1,8 @@
 #include "TextTools.h"
 
+#include "Platform.h"
+
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -40,7 +43,7 @@ int64_t parseTimeText(const std::string& text, TimeBase base)
     if (in.fail())
         return -1;
     if (base == TimeBase::Utc)
-        return static_cast<int64_t>(timegm(&tm));
+        return platform::utcSeconds(tm);
     // Let the C library decide whether daylight-saving time applies on that date.
     tm.tm_isdst = -1;
     return static_cast<int64_t>(std::mktime(&tm));
@@ -166,6 +169,40 @@ bool isConfinedRelativePath(const std::string& name)
     if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
         return false;
     return hasFile;
+}
+
+bool isDecimalDigits(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::vector<std::string> pathComponents(const std::string& name)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t slash = std::min(name.find('/', start), name.size());
+        std::string part = name.substr(start, slash - start);
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+std::string numberedName(const std::string& name, int number)
+{
+    const size_t slash = name.rfind('/');
+    const size_t fileStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot <= fileStart)
+        dot = name.size();
+    return name.substr(0, dot) + "_" + std::to_string(number) + name.substr(dot);
 }
 
 } // namespace Kyx

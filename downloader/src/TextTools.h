@@ -44,4 +44,28 @@ bool acceptPose(const std::vector<double>& m);
 // its folder: no root, no "..", and a file name at the end.
 bool isConfinedRelativePath(const std::string& name);
 
+// True when text is one or more ASCII decimal digits and nothing else.
+bool isDecimalDigits(const std::string& text);
+
+// The components of a confined relative path (forward slashes), without empty and "." parts.
+std::vector<std::string> pathComponents(const std::string& name);
+
+// name itself when taken holds no such name, otherwise the first of name_2, name_3, ...
+// (the number goes before the extension of the last component) that taken does not hold.
+template <class Set>
+std::string firstFreeName(const std::string& name, const Set& taken);
+std::string numberedName(const std::string& name, int number);
+
+template <class Set>
+std::string firstFreeName(const std::string& name, const Set& taken)
+{
+    if (taken.count(name) == 0)
+        return name;
+    for (int n = 2;; ++n) {
+        std::string candidate = numberedName(name, n);
+        if (taken.count(candidate) == 0)
+            return candidate;
+    }
+}
+
 } // namespace Kyx

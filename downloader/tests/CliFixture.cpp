@@ -18,6 +18,14 @@ std::string readText(const std::filesystem::path& file)
     return s.str();
 }
 
+std::set<std::string> entries(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
 namespace {
 
 sl::ItemInfo item(uint64_t id, const std::string& uuid, const std::string& started, const std::string& finished,
@@ -169,7 +177,7 @@ CliRun CliTest::run(const std::vector<std::string>& args, const std::map<std::st
                                                    {"KYX_DOWNLOADER_CONFIG", configPath}};
     for (const auto& [k, v] : env)
         childEnv[k] = v;
-    return runCli(args, childEnv, dir.string(), std::chrono::seconds(40));
+    return runCli(args, childEnv, dir.string(), std::chrono::seconds(40), childFileSizeLimit);
 }
 
 CliRun CliTest::runWithCode(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ inline constexpr const char* kS1 = "00112233-4455-6677-8899-aabbccddeeff";
 inline constexpr const char* kS2 = "a0b1c2d3-e4f5-0617-2839-4a5b6c7d8e9f";
 
 std::string readText(const std::filesystem::path& file);
+
+// The names in a folder.
+std::set<std::string> entries(const std::filesystem::path& folder);
 
 // The usual device content: two jobs (one without setups), two scans, three tags.
 void fillStandardModel(FakeModel& m);
@@ -48,6 +52,7 @@ protected:
     std::filesystem::path dir;
     std::unique_ptr<FakeDevice> device;
     std::string configPath;
+    uint64_t childFileSizeLimit = 0; // caps every file the binary writes (0: no cap)
 };
 
 } // namespace KyxTest

@@ -425,6 +425,7 @@ TEST_F(CliTest, DownloadFaults)
         std::string result;
         std::string nChunks;
         std::string fileContent; // expected content; "?" = not checked
+        uint64_t fileSizeLimit = 0;  // caps the files the binary writes: a full disk
     };
     const std::string F = target.string();
     MethodFault afterOne;
@@ -433,25 +434,30 @@ TEST_F(CliTest, DownloadFaults)
     afterOne.message = "disk read error";
     MethodFault silentAfterOne;
     silentAfterOne.silentAfter = 1;
+    // Every failure leaves the earlier file at the target as it was, and no partial file.
     const std::vector<Case> cases = {
         {"data longer than chunk_size", [](FakeModel& m, FakeDevice&) { m.chunkPadding = 17; }, "Success", "3", scan},
+        // A device fault, not a write failure; nothing of the scan reaches the target.
         {"chunk_size longer than data", [](FakeModel& m, FakeDevice&) { m.chunkSizeExcess = 5; },
-         "Failed to write scan data to file: " + F, "0", "?"},
+         "Stream failed: message 1 announces 1005 bytes but carries 1000", "0", "previous content"},
         {"total size zero", [](FakeModel& m, FakeDevice&) { m.totalSizeZero = true; },
          "Scan size is zero, nothing to download.", "0", ""},
         {"error after one message", [&](FakeModel&, FakeDevice& d) { d.setFault("ReadItem", afterOne); },
-         "Stream failed: disk read error", "1", "?"},
+         "Stream failed: disk read error", "1", "previous content"},
         {"silent after one message", [&](FakeModel&, FakeDevice& d) { d.setFault("ReadItem", silentAfterOne); },
-         "Stream failed: No message from the device within 1500 ms", "1", "?"},
+         "Stream failed: No data from the device within 1500 ms", "1", "previous content"},
         {"stream shorter than announced", [](FakeModel& m, FakeDevice&) { m.totalSizeExtra = 10; },
-         "Stream failed: received 2500 of 2510 bytes", "3", "?"},
-        // More data than announced is all written: nothing was lost, so it stays a success.
+         "Stream failed: received 2500 of 2510 bytes", "3", "previous content"},
+        // Bytes beyond the announced size are not written: the scan is not what was announced.
         {"stream longer than announced",
-         [](FakeModel& m, FakeDevice&) { m.totalSizeExtra = static_cast<uint64_t>(-10); }, "Success", "3", scan},
+         [](FakeModel& m, FakeDevice&) { m.totalSizeExtra = static_cast<uint64_t>(-10); },
+         "Stream failed: the device sent more than the announced 2490 bytes", "2", "previous content"},
         // A stream that fails before its first message is a failure, not an empty scan, and
         // the file already at the target stays as it was.
         {"unknown scan", [](FakeModel& m, FakeDevice&) { m.scans.clear(); }, "Stream failed: scan 11 not found", "0",
          "previous content"},
+        {"disk full", [](FakeModel&, FakeDevice&) {}, "Failed to write scan data to file: " + F, "0",
+         "previous content", 1500},
     };
     for (const Case& c : cases) {
         FakeModel fresh;
@@ -463,13 +469,17 @@ TEST_F(CliTest, DownloadFaults)
             std::ofstream previous(target, std::ios::binary | std::ios::trunc);
             previous << "previous content";
         }
+        childFileSizeLimit = c.fileSizeLimit;
         const CliRun r = runWithCode({"-e", "11", "-w", F});
+        childFileSizeLimit = 0;
         EXPECT_EQ(r.exitCode, 0) << c.name << r.err;
         const std::string resp = readText(target.parent_path() / "KyxHDownloaderCLI_response.json");
+        EXPECT_EQ(entries(target.parent_path()), (std::set<std::string>{"scan.bin", "KyxHDownloaderCLI_response.json"}))
+            << c.name;
         EXPECT_THAT(resp, HasSubstr("  \"result\": \"" + c.result + "\",\n")) << c.name;
         EXPECT_THAT(resp, HasSubstr("  \"n_chunks\": " + c.nChunks)) << c.name;
         if (c.fileContent != "?")
-            EXPECT_EQ(readText(target), c.fileContent) << c.name;
+            EXPECT_TRUE(readText(target) == c.fileContent) << c.name;
         EXPECT_THAT(resp, testing::Not(HasSubstr("inf"))) << c.name;
         EXPECT_THAT(resp, testing::Not(HasSubstr("nan"))) << c.name;
     }
@@ -571,6 +581,7 @@ TEST_F(CliTest, HostileAndFailingAttachmentsAreLeftOut)
         t.set_id(id);
         t.set_uuid(uuid);
         t.mutable_blob_header()->set_filename(file);
+        t.mutable_blob_header()->set_size(7);
         m.blobs[uuid] = "payload";
         return t;
     };
@@ -578,6 +589,7 @@ TEST_F(CliTest, HostileAndFailingAttachmentsAreLeftOut)
                           tagWithFile(203, "u-back", "..\\back.txt"), tagWithFile(204, "u-ok", "fine.txt"),
                           tagWithFile(205, "u-broken", "broken.bin"), tagWithFile(206, "u-empty", "empty.bin")};
     m.blobs["u-broken"] = std::string(5000, 'b');
+    m.tagsBySetup[kS1][4].mutable_blob_header()->set_size(5000);
     m.blobs["u-empty"] = "";
     MethodFault broken; // the fault applies to every GetBlob call after its second message
     broken.forceStatus = true;
@@ -683,7 +695,8 @@ TEST_F(CliTest, OutputFileTextFollowsTheOutputLocation)
         {"rel", "rel/" + name, dir / "rel" / name},
         // An existing file without a folder part: the folder is the parent, which is empty.
         {"plain.txt", name, dir / name},
-        {"win\\style", "win/style/" + name, dir / "win\\style" / name},
+        // Backslashes separate folders here too: the path used is the path reported.
+        {"win\\style", "win/style/" + name, dir / "win/style" / name},
     };
     for (const Case& c : cases) {
         fs::remove(c.file);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include <set>
 #include <sstream>
 
 using namespace Kyx;
@@ -308,14 +309,31 @@ TEST(ResponseFile, FolderRulesAndAtomicWrite)
     EXPECT_FALSE(error.empty());
 
     const fs::path file = base / kResponseFileName;
-    ASSERT_TRUE(writeResponseFile(file, {"\"a\": 1,", "\"b\": 2"}));
+    ASSERT_EQ(writeResponseFile(file, {"\"a\": 1,", "\"b\": 2"}), ResponseWrite::Written);
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "{\n\"a\": 1,\n\"b\": 2\n}\n");
-    size_t entries = 0;
+    std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(base))
-        entries += e.path().filename().string().find(".tmp") != std::string::npos;
-    EXPECT_EQ(entries, 0u) << "no temporary file left behind";
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"new", "scan.bin", kResponseFileName})) << "no temporary file left behind";
+
+    // A link planted where a temporary could be expected is neither followed nor truncated.
+    std::ofstream(base / "victim") << "victim";
+    fs::create_symlink(base / "victim", base / ("." + std::string(kResponseFileName) + "." + std::to_string(::getpid())
+                                                + ".tmp"));
+    ASSERT_EQ(writeResponseFile(file, {"\"c\": 3"}), ResponseWrite::Written);
+    std::ifstream victim(base / "victim");
+    std::stringstream victimText;
+    victimText << victim.rdbuf();
+    EXPECT_EQ(victimText.str(), "victim");
+
+    // A folder of the response file's name: the file cannot be put in place, and the
+    // temporary is gone.
+    const fs::path blocked = base / "new" / kResponseFileName;
+    fs::create_directories(blocked);
+    EXPECT_EQ(writeResponseFile(blocked, {"\"d\": 4"}), ResponseWrite::NotWritten);
+    EXPECT_EQ(std::distance(fs::directory_iterator(base / "new"), fs::directory_iterator()), 2);
     fs::remove_all(base);
 }

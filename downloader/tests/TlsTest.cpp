@@ -41,7 +41,8 @@ TEST_F(CliTest, TlsFailuresAreRefused)
              o.serverKeyPem = pki.serverOther.keyPem;
              o.serverCertPem = pki.serverOther.certPem;
          },
-         true, "16: The device presented a certificate other than the one it published\n", true},
+         // Refused in the handshake: the device never sees a request.
+         true, "14: ", false},
         {"multi-entry subject gives a name the certificate does not carry",
          [&](FakeDeviceOptions& o) {
              o.serverKeyPem = pki.serverMultiRdn.keyPem;
@@ -83,20 +84,26 @@ TEST_F(CliTest, ChangedCertificateFailsEveryKindOfCall)
     fillStandardModel(device->model());
     writeConfig();
 
+    const std::string refusal = "The device presented a certificate other than the one it published";
     CliRun r = runWithCode({"-l"});
-    EXPECT_EQ(r.err, "16: The device presented a certificate other than the one it published\n");
+    EXPECT_THAT(r.err, testing::AllOf(StartsWith("14: "), HasSubstr(refusal)));
     EXPECT_EQ(responseText(), "{\n\"scans\":[\n]\n}\n");
 
     const std::string target = (dir / "scan.bin").string();
     r = runWithCode({"-e", "11", "-w", target});
-    // The scan file was never created, so the output location became the response folder.
-    EXPECT_THAT(readText(dir / "scan.bin/KyxHDownloaderCLI_response.json"),
-                HasSubstr("\"result\": \"Stream failed: The device presented a certificate other than the one it "
-                          "published\",\n  \"file_name\": \"" + target + "\",\n"));
-    EXPECT_FALSE(std::filesystem::is_regular_file(target)) << "nothing from an unproven peer is written";
+    EXPECT_THAT(responseText(), HasSubstr(refusal));
+    EXPECT_THAT(responseText(), HasSubstr("\",\n  \"file_name\": \"" + target + "\",\n"));
+    EXPECT_FALSE(std::filesystem::exists(target)) << "nothing from an unproven peer is written";
 
     r = runWithCode({"-r", "11"});
+    EXPECT_THAT(r.out, testing::AllOf(StartsWith("Failed to delete scan 11: "), HasSubstr(refusal)));
     EXPECT_EQ(responseText(), "{\n\"result\": \"Failure\",\n\"scan_id\": \"11\"\n}\n");
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"-d"}, {"-t", "11", "-w", "att"}})
+        EXPECT_EQ(runWithCode(args).exitCode, 0) << args[0];
+    // The handshake refused the peer: not one request reached it, so the scan is still there.
+    EXPECT_TRUE(device->requests().empty()) << "first request: " << device->methodsCalled().front();
+    EXPECT_EQ(device->model().items.size(), 2u);
 }
 
 TEST_F(CliTest, RealPortsWhenPermitted)

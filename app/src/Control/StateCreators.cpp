@@ -324,10 +324,14 @@ void State::enableCleanup()
             if (auto clip = std::dynamic_pointer_cast<ClipPlanesAsset>(project.clip_planes.active()))
                 planes = std::shared_ptr<ClipPlaneList>(clip, static_cast<ClipPlaneList*>(clip.get()));
             if (!m_cleanupClipboard) m_cleanupClipboard = std::make_shared<Cleanup::Clipboard>();
-            return new Cleanup(c.view, static_cast<InteractionBase::Callback>(&HudWidget::setup_cleanup_hud),
-                               static_cast<InteractionBase::Callback>(&HudWidget::update_cleanup_hud),
-                               c.picking, std::move(data), m_cleanupClipboard, c.hud, std::move(planes),
-                               project.reference_frame.scene_translation());
+            auto* tool = new Cleanup(c.view, static_cast<InteractionBase::Callback>(&HudWidget::setup_cleanup_hud),
+                                     static_cast<InteractionBase::Callback>(&HudWidget::update_cleanup_hud),
+                                     c.picking, std::move(data), m_cleanupClipboard, c.hud, std::move(planes),
+                                     project.reference_frame.scene_translation());
+            // The tool's dialogs open over the viewer that holds the HUD.
+            if (c.hud)
+                tool->setDialogParent(c.hud->parentWidget());
+            return tool;
         },
         .wire = [this](InteractionBase* tool, QObject* window) {
             linkViewer(tool, SIGNAL(signalStatusChanged()), SLOT(slotRedrawAll()));

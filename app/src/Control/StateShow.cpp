@@ -16,7 +16,7 @@
 #include "Interaction/CameraModifierPositionTarget.h"
 #include "Interaction/SceneObserver.h"
 #include "Interaction/ToolServices.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "RenderObjects/ModelRenderObjects.h"
 #include "RenderObjects/SketchRenderObjects.h"
 #include "Sketch/Sketch2DObject.h"

@@ -14,7 +14,6 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "PointCloud/VSARegionGraph.h"
-#include "Widgets/HudWidget.h"
 
 #include <QDateTime>
 
@@ -77,13 +76,6 @@ Cleanup::~Cleanup()
         reapplySelections();
     slotSelectionClear();
     interactionSettings().set_double(kCleanupRadiusKey, m_radius);
-}
-
-QWidget* Cleanup::dialogParent() const
-{
-    if (mp_dialogParent)
-        return mp_dialogParent;
-    return mp_hud ? static_cast<QWidget*>(mp_hud)->parentWidget() : nullptr;
 }
 
 // --- small helpers -------------------------------------------------------------------------

@@ -20,7 +20,7 @@
 #include "Interaction/CleanupPlanes.h"
 #include "Interaction/InteractionBase.h"
 #include "Interaction/SelectionOps.h"
-#include "Widgets/CleanupHudTool.h"
+#include "Interaction/CleanupHudTool.h"
 
 #include <QString>
 
@@ -141,8 +141,8 @@ public:
     const std::vector<std::shared_ptr<SelectionOpsList>>& stepEditLists() const { return m_stepEdit; }
     const Vec3d& sceneTranslation() const { return m_sceneTranslation; }
     CleanupDataInterface* data() const { return m_data.get(); }
-    // Parent of the tool's dialogs: the HUD's parent widget, or the one set here.
-    QWidget* dialogParent() const;
+    // Parent of the tool's dialogs: the HUD's parent widget, set by the tool's creator.
+    QWidget* dialogParent() const { return mp_dialogParent; }
     void setDialogParent(QWidget* parent) { mp_dialogParent = parent; }
 
 signals:

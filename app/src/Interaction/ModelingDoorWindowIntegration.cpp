@@ -7,7 +7,7 @@
 #include "Geometry/VectorGeometry.h"
 #include "Geometry/WatertightConvert.h"
 #include "Interaction/ModelingElementBase.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/LogStream.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "Interaction/PickerRenderObjects.h"
 
 #include "OpenGL/TextRenderObject.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 
 #include <QColor>

@@ -13,7 +13,7 @@
 #include "Processing/ScanImport.h"
 #include "Processing/Worker.h"
 #include "ProcessingGL/PanoramaDevelop.h"
-#include "ScanProject/ColorGrading.h"
+#include "Image/ColorGrading.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
 #include "Utils/Logger.h"

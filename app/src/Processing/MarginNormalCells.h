@@ -12,7 +12,7 @@
 // some axis. With d(p) the distance from p to its nearest sample, no point of that cell can be
 // as near to p as its sample when g > d(p) - t(p) for every p.
 
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "Utils/VectorTypes.h"
 
 #include <vector>

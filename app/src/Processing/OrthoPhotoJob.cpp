@@ -14,7 +14,7 @@
 #include "Processing/ScanImport.h"
 #include "Processing/SketchJobs.h"
 #include "Processing/Worker.h"
-#include "ScanProject/ColorGrading.h"
+#include "Image/ColorGrading.h"
 #include "Sketch/Sketch2DObject.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/Logger.h"

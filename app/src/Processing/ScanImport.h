@@ -10,7 +10,7 @@
 
 #include "Geometry/Matrix4x4.h"
 #include "CloudObject/ScanPanoramaEntry.h"
-#include "Utils/TrajectoryTools.h"
+#include "Geometry/TrajectoryTools.h"
 
 #include <QObject>
 #include <QString>

@@ -9,7 +9,7 @@
 // claimed when a processor plans it, so a processor that meets a cell another is estimating
 // at that moment waits for its samples (after leaving its own, so no two wait for each other).
 
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "Utils/VectorTypes.h"
 
 #include <condition_variable>

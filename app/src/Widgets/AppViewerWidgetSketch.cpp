@@ -9,9 +9,9 @@
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/MeshRenderer.h"
 #include "OpenGL/ObjectManager.h"
-#include "OpenGL/PrimitiveRenderers.h"
+#include "RenderObjects/PrimitiveRenderers.h"
 #include "OpenGL/TextRenderObject.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "RenderObjects/SketchRenderObjects.h"
 #include "Widgets/AppRenderObjects.h"
 

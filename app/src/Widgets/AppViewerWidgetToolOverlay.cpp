@@ -10,9 +10,9 @@
 #include "Geometry/ClipPlaneList.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/MeshRenderer.h"
-#include "OpenGL/PrimitiveRenderers.h"
+#include "RenderObjects/PrimitiveRenderers.h"
 #include "OpenGL/TextRenderObject.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "Widgets/AppRenderObjects.h"
 

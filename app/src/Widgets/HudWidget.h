@@ -7,7 +7,7 @@
 // hide them; the HUD holds no tool logic. Also builds and refreshes the cleanup tool's HUD and
 // the user-label list. GUI thread only.
 
-#include "Widgets/CleanupHudTool.h"
+#include "Interaction/CleanupHudTool.h"
 #include "Widgets/CustomizableHud.h"
 #include "Widgets/HudElements.h"
 

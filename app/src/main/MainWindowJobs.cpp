@@ -27,7 +27,7 @@
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
 #include "ProcessingGL/GLWorker.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/Logger.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/AppViewerWidget.h"

@@ -20,7 +20,7 @@
 #include "Interaction/ModelingTools.h"
 #include "Interaction/SceneObserver.h"
 #include "OpenGL/GLContextMap.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "RenderObjects/ModelRenderObjects.h"
 #include "RenderObjects/SketchRenderObjects.h"
 #include "Sketch/Sketch2DObject.h"

@@ -3,7 +3,7 @@
 // cut mapped into the sketch's plane frame, closed ones as outlines with an area label, open
 // ones as plain polylines.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Geometry/MeshTypes.h"
 #include "Geometry/PolyLine.h"
 #include "Geometry/Polygon2D.h"

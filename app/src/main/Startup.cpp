@@ -1,5 +1,10 @@
 #include "main/Startup.h"
 
+#include "CloudObject/CloudObject.h"
+#include "Data/AppData.h"
+#include "FloorPlans/FloorPlanObject.h"
+#include "Sketch/Sketch2DObject.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -42,5 +47,13 @@ QString verifiedStartFile(const QString& path)
 int dataTreeWidth(int modellingGroupWidth) { return modellingGroupWidth * 3 / 5 + 4; }
 
 QString applicationTitle() { return QStringLiteral("Tessarel - Modeler v4.2.0"); }
+
+void registerObjectKinds()
+{
+    CloudObject::register_kind();
+    Sketch2DObject::register_kind();
+    FloorPlanObject::register_kind();
+    AppData::register_kinds();
+}
 
 }  // namespace Xol

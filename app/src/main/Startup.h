@@ -1,6 +1,7 @@
 #pragma once
 // Start-up rules of the desktop program that do not need a running window: the window size
-// for a screen, the OpenGL version check, the project file name rule and the start-file rule.
+// for a screen, the OpenGL version check, the project file name rule, the start-file rule and
+// the kinds of project entries the program loads.
 
 #include <QSize>
 #include <QString>
@@ -34,5 +35,11 @@ int dataTreeWidth(int modellingGroupWidth);
 
 // "Tessarel - Modeler v4.2.0".
 QString applicationTitle();
+
+// Registers every kind of project entry the program creates and loads: point clouds, 2-D
+// sketches, floor plans and the data library's own kinds with its model-file exporters. The
+// program's entry calls it before the first window, the real-window tests do the same.
+// Registering again replaces each creator by the same one.
+void registerObjectKinds();
 
 }  // namespace Xol

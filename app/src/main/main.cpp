@@ -3,9 +3,6 @@
 // the run's log file, the settings scope, language, unit, OpenGL defaults and theme, then
 // shows the main window and runs the event loop.
 #include "CloudObject/CaptureOriginHook.h"
-#include "CloudObject/CloudObject.h"
-#include "Sketch/Sketch2DObject.h"
-#include "FloorPlans/FloorPlanObject.h"
 #include "Data/AppData.h"
 #include "OpenGL/GL.h"
 #include "OpenGL/GLFunctions.h"
@@ -97,10 +94,7 @@ int applicationMain()
     setApplicationStyle();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":IconAppTessarel")));
     setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
-    CloudObject::register_kind();
-    Sketch2DObject::register_kind();
-    FloorPlanObject::register_kind();
-    AppData::register_kinds();
+    registerObjectKinds();
     installCaptureOriginHook(AppData::instance());
 
     // 14-16.

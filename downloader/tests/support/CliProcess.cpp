@@ -23,7 +23,7 @@ std::string cliPath()
 }
 
 CliRun runCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-              const std::string& workingDir, std::chrono::milliseconds limit)
+              const std::string& workingDir, std::chrono::milliseconds limit, uint64_t fileSizeLimit)
 {
     CliRun run;
     const std::string exe = cliPath();
@@ -51,6 +51,13 @@ CliRun runCli(const std::vector<std::string>& args, const std::map<std::string, 
         ::dup2(errPipe[1], 2);
         if (!workingDir.empty() && ::chdir(workingDir.c_str()) != 0)
             ::_exit(127);
+        if (fileSizeLimit > 0) {
+            // A write past the limit then fails with an error instead of a signal.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &cap) != 0)
+                ::_exit(127);
+        }
         ::execve(exe.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

@@ -2,6 +2,7 @@
 // Runs the real KyxHDownloaderCLI binary as a child process with a hard time limit.
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +22,10 @@ struct CliRun {
 std::string cliPath();
 
 // args excludes argv[0] (which is cliPath()). The child gets exactly env as its environment.
+// A fileSizeLimit above 0 caps every file the child writes at that many bytes (writes beyond
+// fail as on a full disk).
 CliRun runCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-              const std::string& workingDir, std::chrono::milliseconds limit = std::chrono::seconds(30));
+              const std::string& workingDir, std::chrono::milliseconds limit = std::chrono::seconds(30),
+              uint64_t fileSizeLimit = 0);
 
 } // namespace KyxTest

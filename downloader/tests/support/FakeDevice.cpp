@@ -270,6 +270,7 @@ public:
         const MethodFault f = d.record("GetBlob", *r, c);
         std::string blob;
         size_t step = 1000;
+        uint64_t sizeExtra = 0;
         {
             std::lock_guard<std::mutex> lock(d.mutex);
             auto it = m.blobs.find(r->tag_uuid());
@@ -277,6 +278,7 @@ public:
                 return Status(grpc::StatusCode::NOT_FOUND, "no blob for tag " + r->tag_uuid());
             blob = it->second;
             step = std::max<size_t>(1, m.blobMessageBytes);
+            sizeExtra = m.blobSizeExtra;
         }
         if (f.silent) {
             d.stayQuiet(c);
@@ -295,7 +297,7 @@ public:
                 return Status(grpc::StatusCode::CANCELLED, "gave up");
             }
             dl::GetBlobResponse msg;
-            msg.set_size(blob.size());
+            msg.set_size(blob.size() + sizeExtra);
             msg.set_offset(off);
             msg.set_data(blob.substr(off, step));
             if (!w->Write(msg))
@@ -352,6 +354,7 @@ public:
         size_t padding;
         uint64_t excess, extra;
         bool zero;
+        int delayMs;
         {
             std::lock_guard<std::mutex> lock(d.mutex);
             const std::string prefix = "/scan-data/scans/";
@@ -365,6 +368,7 @@ public:
             excess = m.chunkSizeExcess;
             extra = m.totalSizeExtra;
             zero = m.totalSizeZero;
+            delayMs = m.messageDelayMs;
         }
         if (f.silent) {
             d.stayQuiet(c);
@@ -390,6 +394,11 @@ public:
             if (f.silentAfter == sent) {
                 d.stayQuiet(c);
                 return Status(grpc::StatusCode::CANCELLED, "gave up");
+            }
+            if (sent > 0 && delayMs > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                if (c->IsCancelled() || d.stopping)
+                    return Status(grpc::StatusCode::CANCELLED, "gave up");
             }
             const uint64_t n = std::min<uint64_t>(step, size - off);
             sl::ReadItemResponse msg;

@@ -56,10 +56,12 @@ struct FakeModel {
 
     size_t scanMessageBytes = 1000;   // scan bytes per ReadItem message
     size_t blobMessageBytes = 1000;   // blob bytes per GetBlob message
+    uint64_t blobSizeExtra = 0;       // GetBlob messages state this many bytes more than the blob has
     size_t chunkPadding = 0;          // extra bytes in data beyond chunk_size
     uint64_t chunkSizeExcess = 0;     // chunk_size claims this many bytes more than data holds
     bool totalSizeZero = false;       // total_size sent as 0
     uint64_t totalSizeExtra = 0;      // total_size claims this many bytes more than sent
+    int messageDelayMs = 0;           // ReadItem waits this long before each message after the first
 };
 
 struct RequestLogEntry {

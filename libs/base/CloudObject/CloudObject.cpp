@@ -4,7 +4,7 @@
 #include "Data/DataObjects.h"
 #include "Data/DataUi.h"
 #include "Data/EntryHelpers.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Interaction/SplatDataSelection.h"
 #include "PointCloud/IO/E57Writer.h"
 #include "PointCloud/IO/GeomFile.h"

@@ -6,7 +6,7 @@
 // Stored form: { "Type": <kind>, "Properties": { <VariantEntryMap form> }, "Version": 2 }.
 // Records of version 1 are migrated on reading (the door swing quadrants of "AttachedFlags").
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@
 // The property "ln" (three doubles) is the corner line along which the vertex may move; the
 // update operations choose it from the three constraint planes.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Utils/VectorTypes.h"
 
 #include <QMetaType>

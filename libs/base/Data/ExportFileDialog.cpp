@@ -1,6 +1,6 @@
 #include "Data/ExportFileDialog.h"
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

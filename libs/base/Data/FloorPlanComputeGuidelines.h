@@ -6,7 +6,7 @@
 //     "current": <int32>, "version": 1 }
 // converted to CBOR and Base64-encoded.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 #include <cstdint>
 #include <string>

@@ -23,7 +23,7 @@
 #include "Data/DrawableData.h"
 #include "Data/LowestFreeIdMap.h"
 #include "Data/UserLabels.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Geometry/Plane.h"
 #include "Utils/VectorTypes.h"
 

@@ -6,7 +6,7 @@
 // the property-map JSON form under "Extrinsic", "Intrinsic" and "Meta".
 
 #include "Data/HashedMiniAsset.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Utils/VectorTypes.h"
 
 namespace Xol {

@@ -22,7 +22,7 @@
 // thread uses it once the job has reported.
 
 #include "Data/DrawableData.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Geometry/Polygon2D.h"
 #include "Image/OrthoTileStore.h"
 #include "Utils/VectorTypes.h"

@@ -17,7 +17,7 @@
 #include "Data/ArchitecturalElementProperties.h"
 #include "Data/ConstraintVertex.h"
 #include "Data/DrawableData.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Geometry/EdgeKDTree.h"
 #include "Geometry/MeshTypes.h"
 #include "Geometry/WatertightElements.h"

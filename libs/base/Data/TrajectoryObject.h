@@ -7,7 +7,7 @@
 
 #include "Data/DataObject.h"
 #include "Geometry/Matrix4x4.h"
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 
 #include <QJsonObject>
 

@@ -9,7 +9,7 @@
 // in ascending hash order; "data" holds "label" as {"type": "string", "value": text} and
 // passes every other key through unchanged.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 #include <QString>
 

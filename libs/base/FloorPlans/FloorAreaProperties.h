@@ -10,7 +10,7 @@
 // under the translated text second, which keeps the choices of stamps written with translated
 // keys.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "FloorPlans/AreaSection.h"
 #include "Geometry/MeshTypes.h"
 

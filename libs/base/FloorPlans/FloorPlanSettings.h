@@ -10,7 +10,7 @@
 // under the translated label second, which keeps the choices of plans written with
 // translated keys.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 #include <QColor>
 

@@ -4,7 +4,7 @@
 // base of images taken by a calibrated pinhole camera.
 
 #include "Geometry/Matrix4x4.h"
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 #include "Utils/VectorTypes.h"
 
 #include <array>

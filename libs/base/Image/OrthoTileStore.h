@@ -25,7 +25,7 @@
 // Threads: compress_tile_images and save_original_images work on the tiles in parallel, one
 // tile per thread; no other method may run on the store meanwhile.
 
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "Utils/VectorTypes.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 // "RegionPicker.radius" (double; missing keeps the tool base's 0.15),
 // "Cleanup.occlusion_filename" (string, empty).
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 namespace Xol {
 

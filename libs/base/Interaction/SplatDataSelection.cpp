@@ -1,6 +1,6 @@
 #include "Interaction/SplatDataSelection.h"
 
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "Utils/Logger.h"

@@ -1,5 +1,5 @@
 #include "PointCloud/GridFilter.h"
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/NormalCompression.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/SplatDataKDTree.h"

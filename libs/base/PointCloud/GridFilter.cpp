@@ -1,7 +1,7 @@
 #include "PointCloud/GridFilter.h"
 
 #include "Image/ProgressBase.h"
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/ProcessRandom.h"
 #include "Utils/ColorConversion.h"

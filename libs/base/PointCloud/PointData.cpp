@@ -4,7 +4,7 @@
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
 #include "PointCloud/SplatDataKDTree.h"
-#include "ScanProject/PointFilterMask.h"
+#include "PointCloud/PointFilterMask.h"
 #include "Utils/ColorHDR.h"
 #include "Utils/LogStream.h"
 

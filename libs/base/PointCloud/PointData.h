@@ -7,10 +7,10 @@
 // every array aligned with the points; PointData maintains its cached handles, the defaults of
 // new elements and the acceleration structures on top of them.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "File/ByteArray.h"
 #include "PointCloud/PointProperty.h"
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 #include "Utils/VectorTypes.h"
 
 #include <cstdint>

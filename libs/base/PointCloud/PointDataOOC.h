@@ -18,7 +18,7 @@
 // order Points, Normals, Colors, Intensities, CloudIndices, PoseIndices.
 
 #include "PointCloud/CellCache.h"
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // time stamps, and the cloud-local pose indices of a cell made global through the registry.
 
 #include "PointCloud/PointDataOOC.h"
-#include "Utils/TrajectoryTools.h"
+#include "Geometry/TrajectoryTools.h"
 
 namespace Xol {
 

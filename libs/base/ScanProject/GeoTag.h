@@ -10,7 +10,7 @@
 // Categories file: {"Categories": [{"CategoryHeader": {...}, "CategoryValues": [{...}]}],
 //   "FieldLabels": [{...}]}.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 #include <map>
 #include <memory>

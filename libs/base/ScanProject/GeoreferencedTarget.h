@@ -14,7 +14,7 @@
 // arrive filled in from outside.
 
 #include "Data/DrawableData.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Geometry/Matrix4x4.h"
 #include "Utils/VectorTypes.h"
 

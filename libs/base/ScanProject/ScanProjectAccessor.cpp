@@ -1,7 +1,7 @@
 #include "ScanProject/ScanProjectAccessor.h"
 
 #include "Image/Camera.h"
-#include "ScanProject/ColorGrading.h"
+#include "Image/ColorGrading.h"
 #include "Utils/LogStream.h"
 
 #include <QDir>

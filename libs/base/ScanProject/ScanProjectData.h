@@ -11,7 +11,7 @@
 //                      "GeoTags": ["<uuid>" | {"GeoTagHeader"} (older form)]}],
 //   "GroupGeoTags": [{...}] (optional)}; every header is a VariantEntryMap object.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "ScanProject/GeoTag.h"
 #include "Utils/VectorTypes.h"
 

@@ -1,6 +1,6 @@
 #include "ScanProjectWidgets/DetailsViewWidget.h"
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "PointCloud/PointData.h"
 #include "ScanProject/GeoTag.h"
 #include "ScanProject/ScanManager.h"

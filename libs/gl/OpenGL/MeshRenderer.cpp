@@ -2,7 +2,7 @@
 
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/GLFunctions.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/LogStream.h"
 
 #include <QOpenGLFunctions_4_3_Core>

@@ -5,7 +5,7 @@
 #include "Geometry/ClipPlaneList.h"
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLMatrix.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/ColorConversion.h"
 
 #include <iostream>

@@ -14,7 +14,7 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SpacePartition.h"
 #include "PointCloud/SpacePartitioner.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/StopWatch.h"
 #include "Utils/LogStream.h"

@@ -5,7 +5,7 @@
 // (stitchAndDevelop, no OpenGL) with optional automatic white balance, exposure and contrast.
 
 #include "Image/PanoramaStitcher.h"
-#include "ScanProject/ColorGrading.h"
+#include "Image/ColorGrading.h"
 #include "ScanProject/ScanProjectAccessor.h"
 
 #include <QString>

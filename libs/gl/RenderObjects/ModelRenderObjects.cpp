@@ -7,7 +7,7 @@
 #include "Data/SurfaceElement.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/TextRenderObject.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/UnitConverter.h"
 #include "Utils/LogStream.h"

@@ -1,7 +1,7 @@
 #include "RenderObjects/RegistrationRenderObjects.h"
 
 #include "Data/RenderObjectFactory.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/TextRenderObject.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"

@@ -9,7 +9,7 @@
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLTexture.h"
 #include "OpenGL/TextRenderObject.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/Logger.h"
 #include "Utils/UnitConverter.h"

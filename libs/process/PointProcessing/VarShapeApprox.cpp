@@ -3,7 +3,7 @@
 #include "Data/CallStatistics.h"
 #include "Geometry/NormalGeometry.h"
 #include "Geometry/VectorGeometry.h"
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointProcessing/VSADebugWriter.h"
 #include "PointCloud/VSARegionGraph.h"

@@ -13,7 +13,7 @@
 #include "LocalFrame.h"
 #include "PlaneFinder.h"
 
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "Utils/VectorTypes.h"
 
 #include <algorithm>

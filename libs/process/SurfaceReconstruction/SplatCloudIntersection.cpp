@@ -4,7 +4,7 @@
 #include "Geometry/Plane.h"
 #include "Image/OrthoTileStore.h"
 #include "Image/ProgressBase.h"
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "Utils/Logger.h"
 #include "Utils/LogStream.h"

@@ -13,7 +13,7 @@
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementObject.h"
 #include "RenderObjects/RenderObjectCollections.h"
-#include "Widgets/tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ struct StateBenchProject
 {
     StateBenchProject(int elements, int points, int measurements)
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         registerRenderObjectFactories();
         AppData::register_kinds();
         CloudObject::register_kind();

@@ -22,7 +22,7 @@
 #include "Interaction/ModelingStairs.h"
 #include "Interaction/ObjectSelection.h"
 #include "OpenGL/SplatRenderObject.h"
-#include "Widgets/tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ class StateFixture : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         AppData::register_kinds();
         CloudObject::register_kind();
     }

@@ -1,6 +1,6 @@
 #include "Interaction/ExtrusionMesh.h"
 
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 

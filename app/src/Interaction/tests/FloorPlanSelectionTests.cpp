@@ -12,6 +12,7 @@
 #include "Interaction/testing/ToolFakes.h"
 #include "ObjectSelectionScene.h"
 #include "ToolPanelRecorder.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -187,12 +188,7 @@ TEST_F(FloorPlanSelectionTest, MissingWallShowsItsHoleAfterTheClick)
     GeneratorSingleThread single;
     // The queued message needs an event loop; the application lives as long as the process,
     // as the other tests' applications do.
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "fps";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    Testing::widget_app();
 
     GeneratorBoxOptions options;
     options.skipWall = true;

@@ -9,7 +9,7 @@
 #include "Data/SurfaceElementMap.h"
 #include "Geometry/Polygon3D.h"
 #include "PointCloud/ReferenceFrame.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 

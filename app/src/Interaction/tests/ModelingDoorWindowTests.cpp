@@ -5,6 +5,7 @@
 #include "Interaction/tests/ToolPanelRecorder.h"
 #include "PointCloud/ReferenceFrame.h"
 #include "QtWidgets/LengthSpinBox.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,7 @@ std::vector<QString> door_test_hints(ModelingElementBase& element)
 
 void door_test_app()
 {
-    if (!QApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "door-window-tests";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    Testing::widget_app();
 }
 
 Vec3d door_test_local(const ModelingElementBase& element, const Vec3f& p)

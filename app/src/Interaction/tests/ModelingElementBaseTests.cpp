@@ -6,7 +6,7 @@
 #include "Interaction/testing/RegionGraphFixture.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/ReferenceFrame.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 

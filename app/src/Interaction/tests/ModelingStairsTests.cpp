@@ -17,7 +17,7 @@
 #include "ModelingToolScene.h"
 #include "PointCloud/ReferenceFrame.h"
 #include "ToolPanelRecorder.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 

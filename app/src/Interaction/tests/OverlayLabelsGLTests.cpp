@@ -7,7 +7,7 @@
 #include "Interaction/MeasurementRuler.h"
 #include "OpenGL/TextRenderObject.h"
 #include "OpenGL/testing/GLTestFixture.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "OpenGL/testing/GLTestFixture.h"
 #include "OpenGL/TextRenderObject.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 
 #include <gtest/gtest.h>

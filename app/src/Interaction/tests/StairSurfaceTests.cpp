@@ -2,7 +2,7 @@
 
 #include "Data/SurfaceElement.h"
 #include "Data/SurfaceElementMap.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "FloorPlans/FloorPlan.h"
 #include "PointCloud/PointData.h"
 #include "Processing/SketchJobs.h"
+#include "Utils/tests/TestApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,13 +41,7 @@ protected:
 
 void contourBenchApp()
 {
-    if (QCoreApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "XolAppProcessingBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    Xol::Testing::widget_app();
 }
 
 std::shared_ptr<FloorModel2D> contourBenchModel()

@@ -1,6 +1,6 @@
 #include "Geometry/MeshTypes.h"
 #include "Processing/tests/ProcessingJobsFixture.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 

@@ -14,13 +14,13 @@
 // images are tiny cube maps with or without their GL data file.
 
 #include "File/JsonFile.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "Geometry/Matrix4x4.h"
 #include "Image/PanoramaImage.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
 #include "ProcessingGL/tests/PanoramaRoomScene.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 
 #include <QColor>

@@ -9,7 +9,7 @@
 #include "Interaction/SelectionBase.h"
 #include "PointCloud/GridFilter.h"
 #include "PointCloud/IO/E57Writer.h"
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/VSARegionGraph.h"
@@ -21,7 +21,7 @@
 #include "Processing/WorkerJob.h"
 #include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/WorkerJobRun.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <QCoreApplication>
 #include <QDir>

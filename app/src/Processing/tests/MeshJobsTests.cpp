@@ -4,7 +4,7 @@
 #include "PointCloud/IO/PointDataIO.h"
 #include "Processing/MeshJobs.h"
 #include "Processing/tests/ProcessingJobsFixture.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
 
 #include <gtest/gtest.h>

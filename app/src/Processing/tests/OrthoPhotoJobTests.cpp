@@ -19,7 +19,7 @@
 #include "Processing/tests/ImportTestSupport.h"
 #include "Processing/tests/ProcessingJobsFixture.h"
 #include "Processing/tests/WorkerJobRun.h"
-#include "ScanProject/ColorGrading.h"
+#include "Image/ColorGrading.h"
 #include "Sketch/Sketch2DObject.h"
 #include "Utils/ColorConversion.h"
 

@@ -9,7 +9,7 @@
 #include "Data/SurfaceElementMap.h"
 #include "Data/SurfaceElementObject.h"
 #include "Image/ProgressBase.h"
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
 #include "Processing/tests/ImportTestSupport.h"

@@ -16,7 +16,7 @@
 #include "Processing/tests/WorkerJobRun.h"
 #include "ScanProject/ScanProjectData.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "Interaction/SelectionOps.h"
 #include "Processing/SketchJobs.h"
 #include "Processing/tests/ProcessingJobsFixture.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "Sketch/Sketch2DObject.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "Processing/Worker.h"
 #include "Processing/WorkerJob.h"
 #include "OpenGL/testing/GLTestFixture.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -25,10 +26,7 @@ inline QCoreApplication* ensureCoreApp()
     // it when the whole program runs in one process.
     if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return ensureGuiApplication();
-    static int argc = 1;
-    static char name[] = "xol-processing-test";
-    static char* argv[] = {name, nullptr};
-    return new QCoreApplication(argc, argv);
+    return &Testing::core_app();
 }
 
 struct JobRun

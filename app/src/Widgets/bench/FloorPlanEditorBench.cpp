@@ -1,7 +1,7 @@
 // The floor-plan editor's mode switch on a 30-room plan: rebuilding the merged model, the
 // pickers and the selection trees and redrawing the scene (goal: at most 80 ms per switch).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" ./XolAppWidgetsBench --benchmark_filter=FloorPlanEditor
-#include "../tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 // The grid plans of the floor-plan library's drawing tests.
 #include "../../../../libs/base/FloorPlans/tests/FloorPlanDrawingFixture.h"
 
@@ -36,7 +36,7 @@ struct EditorBenchQuiet
 // merged model, the picker and the selection, and redraws).
 void BM_FloorPlanEditorModeSwitch30Rooms(benchmark::State& state)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     EditorBenchQuiet quiet;
     QStatusBar qtBar;
     StatusBar bar(&qtBar);

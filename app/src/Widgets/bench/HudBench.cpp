@@ -1,7 +1,7 @@
 // The HUD tool bar: creating all 54 elements on an empty HUD (goal: at most 50 ms), and one
 // tool switch, a reset followed by the three buttons of a typical tool (goal: at most 5 ms).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" ./XolAppWidgetsBench --benchmark_filter=Hud
-#include "../tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "Widgets/HudWidget.h"
 
 #include <benchmark/benchmark.h>
@@ -58,7 +58,7 @@ void hud_bench_all_elements(HudWidget& hud)
 
 static void BM_HudCreateAll54Elements(benchmark::State& state)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     HudBenchQuiet quiet;
     QWidget viewer;
     viewer.resize(1280, 800);
@@ -75,7 +75,7 @@ BENCHMARK(BM_HudCreateAll54Elements)->Unit(benchmark::kMillisecond);
 
 static void BM_HudToolSwitch(benchmark::State& state)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     HudBenchQuiet quiet;
     QWidget viewer;
     viewer.resize(1280, 800);

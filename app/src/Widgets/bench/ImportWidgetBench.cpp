@@ -2,7 +2,7 @@
 // (point clouds, read on demand) and 200 cleanups: one slotFilenamesChanged on the GUI thread
 // (goal: at most 100 ms).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" ./XolAppWidgetsBench --benchmark_filter=ImportPage
-#include "../tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "CloudObject/CloudObject.h"
 #include "Widgets/ImportWidget.h"
 
@@ -19,7 +19,7 @@ using namespace Xol;
 
 static void BM_ImportPageAdaptsToLargeRegistrationProject(benchmark::State& state)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     CloudObject::register_kind();
     QTemporaryDir dir;
     const QString trf = dir.path() + "/Large.trf";

@@ -2,7 +2,7 @@
 // (goal: at most 1 s of GUI-thread CPU time in total), and the archive of 50 MB of log files
 // (goal: at most 2 s).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" ./XolAppWidgetsBench --benchmark_filter=Log
-#include "../tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "Utils/Logger.h"
 #include "Widgets/Log.h"
 #include "Widgets/LogWidget.h"
@@ -34,7 +34,7 @@ double guiThreadCpuSeconds()
 
 static void BM_LogLinesReachThePage(benchmark::State& state)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QTemporaryDir dir;
     Log::instance().set_log_file(dir.path(), "Tessarel");
     Logging::set_verbosity(-3);  // standard error stays quiet
@@ -70,7 +70,7 @@ BENCHMARK(BM_LogLinesReachThePage)->Arg(100000)->Iterations(1)->Unit(benchmark::
 
 static void BM_LogArchive50MB(benchmark::State& state)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QTemporaryDir dir;
     // Ten earlier runs of 5 MB each.
     QByteArray content;

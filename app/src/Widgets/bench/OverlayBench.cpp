@@ -1,7 +1,7 @@
 // One animation tick of the progress overlay at 1920 x 1080: the blurred background drawn
 // scaled, the veil, bar, texts and the memory gauge (goal: at most 4 ms per tick).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24" ./XolAppWidgetsBench --benchmark_filter=Overlay
-#include "../tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "Widgets/ProgressBar.h"
 
 #include <QImage>
@@ -13,7 +13,7 @@ using namespace Xol;
 
 static void BM_OverlayRepaintTick1080p(benchmark::State& state)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QWidget window;
     window.resize(1920, 1080);
     window.setStyleSheet("background: rgb(80, 120, 160);");

@@ -2,7 +2,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./XolAppWidgetsBench --benchmark_filter=Panorama\|Lasso
 // Goals: a 6 x 2048^2 panorama uploads at least 3 times faster as DXT1 than as RGB; a panorama
 // frame at 1280 x 720 <= 15 ms; a 1,000-vertex lasso filled into a 4096^2 mask <= 20 ms.
-#include "../tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "Geometry/ViewState.h"
 #include "Image/PanoramaImage.h"
@@ -10,7 +10,7 @@
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/GLTexture.h"
-#include "OpenGL/PanoramaImageRenderer.h"
+#include "RenderObjects/PanoramaImageRenderer.h"
 #include "RenderObjects/PanoramaRenderObjects.h"
 #include "Widgets/ImageViewer.h"
 #include "Widgets/QGLViewerWidget.h"
@@ -50,7 +50,7 @@ struct PanoramaBenchScene
         renderer.Initialize();
         ::testing::internal::GetCapturedStdout();
     }
-    QApplication* app = ensureWidgetApp();
+    QApplication* app = Xol::Testing::widget_app();
     QWidget frame;
     QGLViewerWidget* widget = nullptr;
     ImageViewer* viewer = nullptr;

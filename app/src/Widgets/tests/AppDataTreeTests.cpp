@@ -2,8 +2,8 @@
 // category context menu, rebuilds reusing rows and the disabled-icon colours.
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QIdControls.h"
-#include "WidgetTestApp.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/TestApp.h"
+#include "Utils/tests/LogLines.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -27,7 +27,7 @@ struct AdtFixture
 {
     AdtFixture()
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         qRegisterMetaType<std::vector<int>>("std::vector<int>");
         tree = std::make_unique<AppDataTree>();
         a = tree->add_category("A");
@@ -74,7 +74,7 @@ struct AdtFixture
 
 TEST(AppDataTree, CategoriesAreBoldExpandedTopLevelRowsWithTheirIndex)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     AppDataTree tree;
     EXPECT_EQ(tree.add_category("Constructions"), 0);
     EXPECT_EQ(tree.add_category("Views"), 1);

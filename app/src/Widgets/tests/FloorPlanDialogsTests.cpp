@@ -7,7 +7,7 @@
 #include "Utils/ColorPalette.h"
 #include "Widgets/FloorPlanDialogs.h"
 #include "Widgets/LengthSpinBox.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ namespace {
 // Two rooms of the drawing plan, named by user labels.
 struct DialogsAreas
 {
-    bool appReady = (ensureWidgetApp(), true);
+    bool appReady = (Xol::Testing::widget_app(), true);
     std::shared_ptr<FloorModel2D> model = floor_drawing_two_rooms();
     UserLabelObject labels{QStringLiteral("dialoglabels")};
     FloorAreaProperties& a = *model->m_areaProperties[0];
@@ -238,7 +238,7 @@ TEST(AreaStampDialog, ApplyWritesOnlyWhatChanged)
 // A plan with the two-room model at scale 1:s.
 struct DialogsPlan
 {
-    bool appReady = (ensureWidgetApp(), true);
+    bool appReady = (Xol::Testing::widget_app(), true);
     FloorPlan plan;
     std::map<int32_t, Vec3uc> palette = ColorPalette::instance().m_userColors;
     explicit DialogsPlan(double scale = 100)

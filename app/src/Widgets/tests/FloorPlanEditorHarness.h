@@ -6,7 +6,7 @@
 
 // The floor plans of the floor-plan library's drawing tests.
 #include "../../../../libs/base/FloorPlans/tests/FloorPlanDrawingFixture.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "Data/UserLabelObject.h"
 #include "FloorPlans/FloorModel2D.h"
@@ -53,7 +53,7 @@ inline void turn_model(FloorModel2D& model, double degrees)
 
 struct EditorHarness
 {
-    bool appReady = (ensureWidgetApp(), true);
+    bool appReady = (Xol::Testing::widget_app(), true);
     QStatusBar qtStatusBar;
     StatusBar statusBar{&qtStatusBar};
     // The entry and the labels outlive the editor, which lets go of them when it goes.

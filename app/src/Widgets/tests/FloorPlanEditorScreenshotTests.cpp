@@ -8,6 +8,7 @@
 #include "FloorPlans/FloorPlanItems.h"
 #include "Utils/ColorPalette.h"
 #include "Widgets/FloorPlanDialogs.h"
+#include "Widgets/tests/TestOutputDir.h"
 
 #include <gtest/gtest.h>
 

@@ -321,7 +321,7 @@ TEST(FloorPlanEditor, RectificationRunsUndoAndRedoWithoutLosingTheNewestState)
 
 TEST(FloorPlanEditor, UndoListWithALimitDropsTheOldestEntry)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     UndoList<FloorPlanEditor::DataSnapshot> limited(75), unlimited(-1);
     std::string out;
     {

@@ -1,7 +1,7 @@
 // The 2-D view base: wheel zoom steps, right-button panning that selects nothing, rubber-band
 // selection with the left button, the log lines, resize signals and scene resets.
 #include "Widgets/GraphicsViewerWidget.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -33,7 +33,7 @@ void sendWheel(GraphicsViewerWidget& view, int dy)
 
 struct AppFirst
 {
-    AppFirst() { ensureWidgetApp(); }
+    AppFirst() { Xol::Testing::widget_app(); }
 };
 
 struct Fixture : AppFirst

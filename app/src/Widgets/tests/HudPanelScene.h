@@ -4,7 +4,7 @@
 #include "Widgets/HudToolPanel.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/StatusBar.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -29,7 +29,7 @@ struct HudPanelScene
     }
 
     // Destroyed in reverse: the panel, the status bar, then the window with the HUD.
-    QApplication* app = ensureWidgetApp();
+    QApplication* app = Xol::Testing::widget_app();
     QWidget window;
     std::unique_ptr<StatusBar> bar;
     HudWidget* hud = nullptr;

@@ -4,7 +4,7 @@
 #include "Widgets/FloorPlanConfigWidgets.h"
 #include "Widgets/LengthSpinBox.h"
 #include "Widgets/ModelingElementsConfigWidget.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,7 +40,7 @@ FloorPlanComputeGuidelines three_guideline_sets(int current)
 
 struct ElementsPanelFixture : public ::testing::Test
 {
-    QApplication* app = ensureWidgetApp();  // before the panel
+    QApplication* app = Xol::Testing::widget_app();  // before the panel
     ModelingElementsConfigWidget panel;
     const ModelingElementsConfigForm& ui = panel.form();
 };
@@ -49,7 +49,7 @@ struct ElementsPanelFixture : public ::testing::Test
 
 TEST(FloorPlanPanels, AreaWeightStepsBy25AndReportsRealChanges)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     FloorPlanBaseConfigWidget panel;
     int weight = -1;
     panel.area_weight(weight);
@@ -74,7 +74,7 @@ TEST(FloorPlanPanels, AreaWeightStepsBy25AndReportsRealChanges)
 
 TEST(FloorPlanPanels, GuidelineSetsComeFromEncodedText)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     FloorPlanComputeGuidlinesWidget panel;
     QComboBox* names = panel.form().mp_cb_guideline_name;
     ASSERT_EQ(names->count(), 1);
@@ -103,7 +103,7 @@ TEST(FloorPlanPanels, GuidelineSetsComeFromEncodedText)
 
 TEST(FloorPlanPanels, BadGuidelineTextLeavesAValidSelection)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     FloorPlanComputeGuidelinesWidget panel;  // the alias names the same class
     QComboBox* names = panel.form().mp_cb_guideline_name;
     testing::internal::CaptureStdout();

@@ -3,7 +3,7 @@
 // and the elements' own behaviour (icon swap, filter signals, text reset, swallowed wheel).
 #include "Widgets/CustomizableHud.h"
 #include "Widgets/HudElements.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -66,7 +66,7 @@ struct HudTestScene
 {
     HudTestScene()
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);

@@ -3,7 +3,7 @@
 // user-label list, and the cleanup tool's HUD with a configured stand-in for the tool.
 #include "Widgets/HudWidget.h"
 #include "Widgets/StatusBar.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "Data/UserLabels.h"
 #include "Interaction/InteractionBase.h"
@@ -32,7 +32,7 @@ struct HudBarScene
 {
     HudBarScene()
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         window = std::make_unique<QWidget>();
         window->resize(900, 700);
         auto* layout = new QVBoxLayout(window.get());

@@ -1,7 +1,8 @@
 // The 2-D image viewer under Xvfb: view mappings of a wide image in a square widget, zoom,
 // quarter turns and reset, the brush radius, and lasso fills into a mask layer.
 #include "OpenGL/GLSLProgram.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
+#include "Widgets/tests/TestOutputDir.h"
 #include "Widgets/ImageViewer.h"
 #include "Widgets/QGLViewerWidget.h"
 
@@ -58,7 +59,7 @@ struct ImageViewerScene
         QCoreApplication::sendEvent(widget, &event);
     }
 
-    QApplication* app = ensureWidgetApp();
+    QApplication* app = Xol::Testing::widget_app();
     QWidget frame;
     QGLViewerWidget* widget = nullptr;
     ImageViewer* viewer = nullptr;

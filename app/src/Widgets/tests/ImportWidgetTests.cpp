@@ -5,7 +5,7 @@
 #include "Widgets/ImportWidget.h"
 #include "Widgets/Log.h"
 #include "Widgets/QIdControls.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "CloudObject/CloudObject.h"
 #include "PointCloud/IO/ReCap/ReCapFakeSdk.h"
@@ -56,7 +56,7 @@ QString importTouch(const QString& path, const QByteArray& bytes = "x")
 // The page's settings and clock: a private settings store and UTC.
 void importTestEnvironment()
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     Log::instance();  // the sink keeps the log lines from here on
     QStandardPaths::setTestModeEnabled(true);
     qputenv("TZ", "UTC");

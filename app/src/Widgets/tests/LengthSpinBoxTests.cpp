@@ -2,7 +2,7 @@
 // feet and inches, clamping, the wheel accumulator, the arrows, typing in the C locale and the
 // cursor crossing the feet and inch fields.
 #include "Widgets/LengthSpinBox.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "Utils/UnitConverter.h"
 
@@ -53,7 +53,7 @@ void showActive(QWidget* box)
 class LengthSpinBoxTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ensureWidgetApp(); }
+    void SetUp() override { Xol::Testing::widget_app(); }
 };
 
 TEST_F(LengthSpinBoxTest, LayoutAndSuffixPerUnit)

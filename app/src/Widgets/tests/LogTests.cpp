@@ -1,7 +1,7 @@
 // The log sink: preamble parsing, records from the logger on any thread, the run's log file,
 // the list of earlier runs and the HTML of records and file lines.
 #include "Widgets/Log.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "Utils/Logger.h"
 
@@ -68,7 +68,7 @@ TEST(LogRecordFormat, CompactAndFull)
 
 TEST(LogSink, StoresMessagesOfEveryThreadUpToInfo)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     Log& log = Log::instance();
     QSignalSpy spy(&log, &Log::signalLogChanged);
     const size_t before = log.records().size();
@@ -106,7 +106,7 @@ TEST(LogSink, StoresMessagesOfEveryThreadUpToInfo)
 
 TEST(LogSink, LogFileOfTheRun)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     Log& log = Log::instance();
     QTemporaryDir dir;
     QFile blocker(dir.path() + "/plain-file");

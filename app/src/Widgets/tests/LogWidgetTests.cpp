@@ -3,10 +3,11 @@
 // session's file, the placement over its parent, and the log archive read back with libzip.
 #include "Widgets/LogWidget.h"
 #include "Widgets/Log.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
+#include "Widgets/tests/TestOutputDir.h"
 
 #include "Utils/Logger.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <zip.h>
 
@@ -37,7 +38,7 @@ void writeLogFile(const QString& path, const QByteArray& content)
 // A log folder with `earlier` runs of January 2026 (day 1, 2, ...) and this run's file.
 struct LogFolderFixture
 {
-    QApplication* app = ensureWidgetApp();
+    QApplication* app = Xol::Testing::widget_app();
     QTemporaryDir dir;
     QWidget parent;
     std::unique_ptr<LogWidget> page;

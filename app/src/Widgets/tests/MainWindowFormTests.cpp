@@ -2,7 +2,7 @@
 // and menus, the menu tree, the window size, the tool buttons, the projection action text and
 // the compiled icons and catalogues.
 #include "Widgets/MainWindowForm.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QFile>
 #include <QMainWindow>
@@ -74,7 +74,7 @@ QStringList entries(QMenu* menu)
 class Form : public ::testing::Test
 {
 protected:
-    Form() : app(ensureWidgetApp()) { ui.setupUi(&window); }
+    Form() : app(Xol::Testing::widget_app()) { ui.setupUi(&window); }
     QApplication* app;
     QMainWindow window;
     Ui::MainWindow ui;
@@ -199,7 +199,7 @@ TEST_F(Form, ProjectionActionNamesTheProjectionItSwitchesTo)
 
 TEST(FormResources, IconsAndSevenCataloguesAreCompiledIn)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     for (const char* icon : {"IconAddingSurfaces", "IconAddPoint", "IconMoveVertices", "IconSplitEdges", "IconExtrude",
                              "IconElements", "IconIntersectSurfaces", "IconDistanceMesh", "IconSketchMesh",
                              "IconSketchPointCloud", "IconSketchSelection", "IconRuler"}) {

@@ -2,7 +2,7 @@
 // request, the summary with partial entries in the disabled colour, the list height rule and
 // the shade state.
 #include "Widgets/MultiSelectBox.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -39,7 +39,7 @@ struct MultiSelectFixture : public ::testing::Test
     }
     int selected_rows() { return int(box.form().mListWidget->selectedItems().size()); }
 
-    QApplication* app = ensureWidgetApp();  // before the box
+    QApplication* app = Xol::Testing::widget_app();  // before the box
     MultiSelectBox box;
 };
 

@@ -4,7 +4,7 @@
 #include "Widgets/GetStartedWidget.h"
 #include "Widgets/MainWindowForm.h"
 #include "Widgets/QIdControls.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "Data/RecentFiles.h"
 #include "XolBuildInfo.h"
@@ -39,7 +39,7 @@ QString touch(const QString& path)
 
 TEST(GetStartedWidgetTest, FormLayoutAndDescriptions)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     RecentFiles recent;
     QWidget area;
     GetStartedWidget page(&recent, &area);
@@ -80,7 +80,7 @@ TEST(GetStartedWidgetTest, FormLayoutAndDescriptions)
 
 TEST(GetStartedWidgetTest, RecentLinksEscapedAndRoundTripped)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QTemporaryDir dir;
     const QString twoDots = touch(dir.filePath("house.final.tmf"));
     const QString odd = touch(dir.filePath("a & b <c> \"#1\".tmf"));
@@ -117,7 +117,7 @@ TEST(GetStartedWidgetTest, RecentLinksEscapedAndRoundTripped)
 
 TEST(GetStartedWidgetTest, ShowFitsTheParentAndHiddenResizesNothing)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     RecentFiles recent;
     QWidget area;
     area.resize(640, 480);
@@ -139,7 +139,7 @@ TEST(GetStartedWidgetTest, ShowFitsTheParentAndHiddenResizesNothing)
 
 TEST(AboutBoxTest, HeadingIconDateAndLabels)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     EXPECT_EQ(aboutHeading(), "<h2>Tessarel v4.2.0</h2>");
     // The build time in the fixed format, whatever the locale.
     const QLocale saved;
@@ -173,7 +173,7 @@ TEST(AboutBoxTest, HeadingIconDateAndLabels)
 
 TEST(ToolButtonImagesTest, EveryButtonGetsItsIconCaptionAndSize)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QMainWindow window;
     Ui::MainWindow form;
     form.setupUi(&window);

@@ -1,7 +1,7 @@
 // Persisted parameters: the JSON list operations with their absent and wrong-type rules, the
 // settings store and the INI files with the relative-path rule of text parameters.
 #include "Widgets/ParameterImpl.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "File/INIFile.h"
 
@@ -24,7 +24,7 @@ namespace {
 // One bound value of each type with its parameter list.
 struct ParameterSetFixture
 {
-    QApplication* app = ensureWidgetApp();
+    QApplication* app = Xol::Testing::widget_app();
     int number = 7;
     float size = 1.5f;
     QString name = QStringLiteral("shot.png");

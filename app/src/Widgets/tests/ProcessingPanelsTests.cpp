@@ -2,7 +2,8 @@
 // with its object names, texts, ranges and defaults, the records Ok sends, the visibility rules
 // of the modes, the error-mesh panel's "Jet" colour bar and minimum text, and a screenshot of
 // each panel over a window.
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
+#include "Widgets/tests/TestOutputDir.h"
 
 #include "QtWidgets/LengthSpinBox.h"
 #include "SurfaceReconstruction/ColorCoderHeatmap.h"
@@ -35,7 +36,7 @@ struct PanelsHost
 {
     PanelsHost()
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         window = std::make_unique<QWidget>();
         window->resize(1000, 700);
         window->setStyleSheet("background-color: rgb(40, 60, 90);");

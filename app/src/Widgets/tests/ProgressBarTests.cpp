@@ -1,7 +1,8 @@
 // Progress reporting from job threads and the progress overlay: queued status signals, the
 // painted bar and veil, input and shortcut blocking, background grabs and resizing.
 #include "Widgets/ProgressBar.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
+#include "Widgets/tests/TestOutputDir.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,7 +18,7 @@ using namespace Xol;
 
 TEST(ProgressBarTest, StatusesArriveQueuedFromAJobThread)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     ProgressBar bar;
     QSignalSpy spy(&bar, &ProgressBar::signalSetStatus);
     std::vector<QThread*> receivers;
@@ -78,7 +79,7 @@ class OverlayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         holder = std::make_unique<QMainWindow>();
         QMainWindow& window = *holder;
         window.resize(640, 480);

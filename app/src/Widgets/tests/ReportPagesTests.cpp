@@ -2,7 +2,8 @@
 #include "Widgets/ReportWidgets.h"
 #include "Widgets/UserLabelEditWidget.h"
 #include "Widgets/WidgetDialogs.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
+#include "Widgets/tests/TestOutputDir.h"
 
 #include "Data/AppData.h"
 #include "Data/DataObjects.h"
@@ -38,7 +39,7 @@ class ReportPagesTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         AppData::register_kinds();
     }
     void SetUp() override

@@ -2,7 +2,8 @@
 // choices and asks for a restart only when the language or the unit changed, Close discards,
 // and the page covers its parent below the reference widget.
 #include "Widgets/SettingsConfigDialog.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
+#include "Widgets/tests/TestOutputDir.h"
 
 #include "Utils/UnitConverter.h"
 #include "ui_SettingsConfigWidget.h"
@@ -50,7 +51,7 @@ struct RestartQuestionAnswer
 // A main-window stand-in: a central area with a tool box of 70 px on top.
 struct SettingsPageFixture
 {
-    QApplication* app = ensureWidgetApp();
+    QApplication* app = Xol::Testing::widget_app();
     QWidget central;
     QWidget toolbox{&central};
     std::unique_ptr<SettingsConfigDialog> dialog;

@@ -2,7 +2,7 @@
 // from the QStatusBar, timed hints and the id-carrying controls.
 #include "Widgets/QIdControls.h"
 #include "Widgets/StatusBar.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "Data/FileTypeFilter.h"
 
@@ -84,7 +84,7 @@ TEST(StatusBarIdPool, ConcurrentTakesAreUnique)
 
 TEST(StatusBarTest, KeyLabels)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     struct Case { int modifier; int button; const char* key; const char* label; };
     const Case cases[] = {
         {2, 1, "", "Ctrl + Left Mouse:"}, {1, 0, "", "Shift:"},         {0, 8, "", "Mouse Wheel:"},
@@ -112,7 +112,7 @@ TEST(StatusBarTest, KeyLabels)
 
 TEST(StatusBarTest, LayoutOrderAndSeparators)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QStatusBar bar;
     StatusBar hints(&bar);
     EXPECT_EQ(bar.contentsMargins(), QMargins(6, 0, 6, 6));
@@ -138,7 +138,7 @@ TEST(StatusBarTest, LayoutOrderAndSeparators)
 
 TEST(StatusBarTest, ReplaceByKeysReleasesTheOldId)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QStatusBar bar;
     StatusBar hints(&bar);
     StatusBar::Info a("first", 2, 1);
@@ -158,7 +158,7 @@ TEST(StatusBarTest, ReplaceByKeysReleasesTheOldId)
 
 TEST(StatusBarTest, TimedHintsRemoveThemselves)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QStatusBar bar;
     StatusBar hints(&bar);
     hints.add_info(StatusBar::Info("saved ...", 0, 0, "Project", 1), 30);
@@ -196,7 +196,7 @@ TEST(StatusBarTest, TimedHintsRemoveThemselves)
 
 TEST(IdControlsTest, SignalsCarryTheId)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QWidget parent;
     QIdAction action("Merge", 7, &parent);
     action.setCheckable(true);
@@ -229,7 +229,7 @@ TEST(IdControlsTest, SignalsCarryTheId)
 
 TEST(IdControlsTest, ImageButtonPaintsPixmapDarkenedWhenDisabledAndCaption)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QPixmap pixmap(40, 30);
     pixmap.fill(QColor(200, 100, 50));
     QIdPushButtonImage button(nullptr, 5);

@@ -9,7 +9,7 @@
 #include "Interaction/ModelingPolygonDefine.h"
 #include "Interaction/OverlayBuild.h"
 #include "Interaction/PickerRenderObjects.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "ViewerImageChecks.h"
 #include "ViewerTestScene.h"
 

@@ -4,7 +4,7 @@
 #include "Widgets/LogWidget.h"
 #include "Widgets/MainWindowForm.h"
 #include "Widgets/SettingsConfigDialog.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include "Data/DataObject.h"
 #include "FloorPlans/FloorPlanExport.h"
@@ -42,7 +42,7 @@ TEST(Translations, LanguageSwitchTranslatesMenusAndPages)
         {"zh_CN", "文件", "设置", "下载日志"},
         {"en", "File", "Settings", "Download Logs"},
     };
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Tarnu"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessarel"));
@@ -95,7 +95,7 @@ TEST(Translations, TextsBuiltFromDataAreTranslated)
         {"fr", "Nuage de points", "Pied et pouce", "Arpentage US", "Chargement du projet", "Fichier Excel"},
         {"en", "Point Cloud", "Foot and Inch", "US Survey", "Loading project", "Excel File"},
     };
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("Tarnu"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessarel"));

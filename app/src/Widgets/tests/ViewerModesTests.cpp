@@ -1,7 +1,7 @@
 // The viewer mode registry without GL: action data, separators, current-action rules and the
 // change signal.
 #include "Widgets/ViewerModes.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QAction>
 #include <QMenu>
@@ -22,7 +22,7 @@ std::vector<QAction*> menuEntries(const ViewerModes& modes)
 
 TEST(ViewerModes, TypesGetIdBasesAndActionsSitBeforeTheirSeparator)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     ViewerModes modes(nullptr);
     testing::internal::CaptureStdout();
     modes.add_pick_mode("Paint", false, false);
@@ -56,7 +56,7 @@ TEST(ViewerModes, TypesGetIdBasesAndActionsSitBeforeTheirSeparator)
 
 TEST(ViewerModes, CurrentActionRulesAndSignalOnlyOnChange)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     ViewerModes modes(nullptr);
     testing::internal::CaptureStdout();
     modes.add_pick_mode("Paint", false, false);
@@ -87,7 +87,7 @@ TEST(ViewerModes, CurrentActionRulesAndSignalOnlyOnChange)
 
 TEST(ViewerModes, ClearingKeepsTheTypeAndRestartsPositions)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     ViewerModes modes(nullptr);
     testing::internal::CaptureStdout();
     modes.clear_draw_modes();  // no such type: nothing happens

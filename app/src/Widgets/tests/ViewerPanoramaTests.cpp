@@ -5,6 +5,7 @@
 #include "Image/PanoramaImage.h"
 #include "PointCloud/tests/ToolsTestSupport.h"
 #include "RenderObjects/PanoramaRenderObjects.h"
+#include "Widgets/tests/TestOutputDir.h"
 
 #include <gtest/gtest.h>
 

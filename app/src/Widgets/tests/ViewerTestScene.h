@@ -21,7 +21,7 @@
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/ViewCubePanel.h"
 #include "Widgets/QGLViewerWidget.h"
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ struct ViewerScene
 {
     explicit ViewerScene(int width = 320, int height = 240)
     {
-        ensureWidgetApp();
+        Xol::Testing::widget_app();
         setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
         objects.mp_appData = &project;
         for (auto& p : pickers) p = std::make_shared<ObjectPrimitiveColorPicking>();
@@ -158,7 +158,7 @@ struct ViewerScene
         objects = AppRenderObjects();
     }
 
-    QApplication* app = ensureWidgetApp();
+    QApplication* app = Xol::Testing::widget_app();
     QWidget frame;
     AppData project;
     RendererSet renderers = RendererSet::create();

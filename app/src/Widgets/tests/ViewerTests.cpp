@@ -130,7 +130,7 @@ protected:
 
 TEST(QGLViewerWidget, ForwardsEventsAndAcceptsKeysAsTheViewerSays)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QGLViewerWidget widget;
     EXPECT_TRUE(widget.hasMouseTracking());
     EXPECT_EQ(widget.focusPolicy(), Qt::StrongFocus);
@@ -181,7 +181,7 @@ TEST(QGLViewerWidget, ForwardsEventsAndAcceptsKeysAsTheViewerSays)
 
 TEST(QGLViewerWidget, ResizeReachesEveryViewerAndActivationResizesOnlyWhenNeeded)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QGLViewerWidget widget;
     auto* first = new RecordingViewer(&widget);
     auto* second = new RecordingViewer(&widget);
@@ -207,7 +207,7 @@ TEST(QGLViewerWidget, ResizeReachesEveryViewerAndActivationResizesOnlyWhenNeeded
 
 TEST(ViewerBase, MouseModesSetTrackingAndCursor)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QGLViewerWidget widget;
     ViewerBase viewer(&widget);
     testing::internal::CaptureStdout();

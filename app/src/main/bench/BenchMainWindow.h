@@ -5,6 +5,7 @@
 // project, Qt's own statics made while benchmarks ran) are gone.
 
 #include "../tests/MainWindowHarness.h"
+#include "main/Startup.h"
 
 namespace Xol::Testing {
 
@@ -13,7 +14,7 @@ inline MainWindow& benchMainWindow()
     static MainWindowRun* run = nullptr;
     if (!run) {
         ensureMainApp();
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         run = new MainWindowRun(QString(), QSize(1280, 800));
         run->show();
     }

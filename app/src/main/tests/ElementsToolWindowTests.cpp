@@ -15,6 +15,7 @@
 #include "Widgets/HudElements.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/QGLViewerWidget.h"
+#include "main/Startup.h"
 
 #include <QDir>
 #include <QSpinBox>
@@ -35,7 +36,7 @@ protected:
     void SetUp() override
     {
         ensureMainApp();
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         ASSERT_TRUE(m_dir.isValid());
         const QString path = m_dir.path() + "/elements.tmf";
         QString error;

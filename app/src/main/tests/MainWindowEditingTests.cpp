@@ -12,6 +12,7 @@
 #include "Interaction/BoundaryKey.h"
 #include "Interaction/ModelingTools.h"
 #include "PointCloud/ReferenceFrame.h"
+#include "main/Startup.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -57,7 +58,7 @@ protected:
     static void SetUpTestSuite()
     {
         ensureMainApp();
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         s_run = new MainWindowRun(QString(), QSize(1024, 700));
         s_run->show();
     }

@@ -11,6 +11,7 @@
 #include "Sketch/Sketch2DObject.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/QIdControls.h"
+#include "main/Startup.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -81,8 +82,7 @@ protected:
     static void SetUpTestSuite()
     {
         ensureMainApp();
-        AppData::register_kinds();
-        Sketch2DObject::register_kind();
+        Xol::registerObjectKinds();
         s_run = new MainWindowRun(QString(), QSize(1024, 700));
         s_run->show();
     }

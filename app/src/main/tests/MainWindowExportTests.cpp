@@ -25,6 +25,7 @@
 #include "Widgets/ReportWidgets.h"
 #include "Widgets/UserLabelEditWidget.h"
 #include "Widgets/WidgetDialogs.h"
+#include "main/Startup.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -73,7 +74,7 @@ int export_row_of(int type)
 TEST(MainWindowExport, RowExportDeletionCloudExportSnapshotReportAndCleanup)
 {
     ensureMainApp();
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     QTemporaryDir dir;
     const QString path = dir.path() + "/export.tmf";
     QString error;
@@ -294,7 +295,7 @@ TEST(MainWindowExport, RowExportDeletionCloudExportSnapshotReportAndCleanup)
 TEST(MainWindowExport, SnapshotNamesAndDeleteQuestionTable)
 {
     ensureMainApp();
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     QTemporaryDir dir;
     MainWindowRun run(QString(), QSize(800, 600));
     ASSERT_TRUE(run.show());

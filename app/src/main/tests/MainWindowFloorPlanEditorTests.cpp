@@ -13,6 +13,7 @@
 #include "Widgets/FloorPlanEditor.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/QGLViewerWidget.h"
+#include "main/Startup.h"
 
 #include <cmath>
 
@@ -27,8 +28,7 @@ TEST(MainWindowFloorPlanEditor, FloorPlanEntryRaisesTheEditorAndUndoStepsItsRect
     MainWindowRun run;
     MainWindow& window = *run.window;
     ASSERT_TRUE(run.show());
-    AppData::register_kinds();
-    FloorPlanObject::register_kind();
+    Xol::registerObjectKinds();
     AppData& project = AppData::instance();
     ASSERT_TRUE(project.createProject(dir.filePath("editor.tmf")));
     DataObjects& objects = project.data_objects;

@@ -27,6 +27,7 @@
 #include "Widgets/QGLViewerWidget.h"
 #include "Widgets/QIdControls.h"
 #include "Widgets/WidgetDialogs.h"
+#include "main/Startup.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -181,8 +182,7 @@ protected:
     void SetUp() override
     {
         ensureMainApp();
-        AppData::register_kinds();
-        FloorPlanObject::register_kind();
+        Xol::registerObjectKinds();
         ASSERT_TRUE(m_dir.isValid());
         m_project = m_dir.filePath("road.tmf");
     }

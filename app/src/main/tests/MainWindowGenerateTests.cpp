@@ -19,7 +19,8 @@
 
 #include "ui_OverlayHeightField.h"
 #include "ui_OverlayMeshGeneration.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
+#include "main/Startup.h"
 
 #include <QFile>
 #include <QPointer>
@@ -66,7 +67,7 @@ struct GenerateWindow
 {
     explicit GenerateWindow(const QString& projectFile = QString(), QSize size = QSize(1280, 800)) : run(QString(), size)
     {
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         shown = run.show();
         if (!projectFile.isEmpty()) created = AppData::instance().createProject(projectFile);
     }

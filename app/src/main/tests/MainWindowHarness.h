@@ -11,8 +11,9 @@
 #include "Sketch/Sketch2DObject.h"
 #include "Widgets/ImportWidget.h"
 #include "main/MainWindow.h"
+#include "main/Startup.h"
 
-#include "Utils/tests/IsolatedUserFolders.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,28 +31,25 @@
 
 namespace Xol::Testing {
 
+// The program's application object, set up once as the program's entry sets it up (names,
+// shaders, every entry kind) plus what the tests need: small panorama cube sides and windows
+// that the tests size themselves. Null when another test made a non-widget application object.
 inline QApplication* ensureMainApp()
 {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    isolateUserFolders();
-    static int argc = 1;
-    static char name[] = "xol-main-window-test";
-    static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tarnu"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tessarel"));
-    setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
-    // Every entry kind, as the program registers them: a project's entries all load.
-    CloudObject::register_kind();
-    Sketch2DObject::register_kind();
-    FloorPlanObject::register_kind();
-    AppData::register_kinds();
-    // Imports render and convert their panoramas with small cube sides.
-    ImportPanoramaRenderer::setDefaultTileSize(32);
-    // Tests size their windows themselves; the first run of the program opens maximized.
-    QSettings().setValue(QStringLiteral("Tessarel/MainWindow/WindowMaximized"), false);
+    static QApplication* const app = [] {
+        QApplication* made = widget_app();
+        if (!made)
+            return made;
+        QCoreApplication::setOrganizationName(QStringLiteral("Tarnu"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessarel"));
+        setShaderDirectory(QCoreApplication::applicationDirPath() + "/Shader/");
+        registerObjectKinds();
+        // Imports render and convert their panoramas with small cube sides.
+        ImportPanoramaRenderer::setDefaultTileSize(32);
+        // The first run of the program opens maximized.
+        QSettings().setValue(QStringLiteral("Tessarel/MainWindow/WindowMaximized"), false);
+        return made;
+    }();
     return app;
 }
 

@@ -10,6 +10,7 @@
 #include "TestProject.h"
 #include "Processing/PointCloudImport.h"
 #include "Utils/tests/SmallDisk.h"
+#include "main/Startup.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -310,7 +311,7 @@ TEST(MainWindowImportFailure, EscapeAtTheCropStepLeavesAProjectThatOpens)
 TEST(MainWindowImportFailure, ADamagedSideFileIsNamedAndNotOverwritten)
 {
     ensureMainApp();
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     QTemporaryDir dir;
     const QString project = dir.filePath("damaged.tmf");
     QString error;

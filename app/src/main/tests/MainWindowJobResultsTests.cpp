@@ -9,7 +9,7 @@
 #include "CloudObject/DrawableSplatData.h"
 #include "Data/MeshObjects.h"
 #include "Processing/PointCloudImport.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Processing/Worker.h"
 #include "Widgets/AppDataTree.h"
 #include "Widgets/AppRenderObjects.h"
@@ -184,7 +184,7 @@ TEST(MainWindowJobResults, SurfaceMeshResultSavesAndChecksTheNewMesh)
     ASSERT_TRUE(run.show());
     const QString projectFile = dir.filePath("mesh.tmf");
     ASSERT_TRUE(AppData::instance().createProject(projectFile));
-    if (!DataObjects::has_creator(10)) MeshObject::register_kind();
+    Xol::registerObjectKinds();
     QString meshId;
     QPointer<QThread> thread = window.launchJob(
         [&meshId](Worker& w) {

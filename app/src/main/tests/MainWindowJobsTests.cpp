@@ -11,7 +11,7 @@
 #include "Processing/Worker.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "main/Startup.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 
 #include <QFile>
 #include <QJsonArray>

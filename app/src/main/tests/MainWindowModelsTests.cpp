@@ -24,6 +24,7 @@
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/QIdControls.h"
 #include "Widgets/QGLViewerWidget.h"
+#include "main/Startup.h"
 
 #include <QTemporaryDir>
 
@@ -240,7 +241,7 @@ QString modelProject(const QTemporaryDir& dir)
 std::unique_ptr<MainWindowRun> openModelProject(const QTemporaryDir& dir, const QSize& size)
 {
     ensureMainApp();
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     const QString project = modelProject(dir);
     if (project.isEmpty()) return nullptr;
     auto run = std::make_unique<MainWindowRun>(project, size);

@@ -24,7 +24,8 @@
 #include "Widgets/StatusBar.h"
 #include "Widgets/ViewCubePanel.h"
 #include "main/ModelChecks.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
+#include "main/Startup.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -99,7 +100,7 @@ QString navigationStatusText(MainWindow& window)
 std::unique_ptr<MainWindowRun> navigationPumpWindow(const QTemporaryDir& dir, QSize size)
 {
     ensureMainApp();
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     const QString path = dir.path() + "/navigation.tmf";
     QString error;
     ::testing::internal::CaptureStdout();
@@ -258,7 +259,7 @@ TEST(MainWindowNavigation, NavigationSettingsReachTheOrbit)
 TEST(MainWindowNavigation, UndoAtEitherEndOfTheListChangesNothing)
 {
     MainWindowRun run;
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     MainWindow& window = *run.window;
     AppData& project = AppData::instance();
     // Without a surface model undo does nothing at all.
@@ -283,7 +284,7 @@ TEST(MainWindowNavigation, UndoAtEitherEndOfTheListChangesNothing)
 TEST(MainWindowNavigation, ZeroExtentBoxIsRefusedWithItsMessage)
 {
     MainWindowRun run;
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     MainWindow& window = *run.window;
     QString title, text;
     MainWindow::setWarningBoxHook([&](QWidget*, const QString& t, const QString& m) {
@@ -413,7 +414,7 @@ SurfaceElementObject* navigationSurfaceModel(AppData& project, std::initializer_
 TEST(MainWindowNavigation, DuplicateMergeAndCopyItems)
 {
     MainWindowRun run;
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     MainWindow& window = *run.window;
     // The elements' render sets upload as they are made: the viewer's context is current.
     ASSERT_TRUE(run.show());
@@ -478,7 +479,7 @@ TEST(MainWindowNavigation, DuplicateMergeAndCopyItems)
 TEST(MainWindowNavigation, ConstructionHighlightAndCandidate)
 {
     MainWindowRun run;
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     MainWindow& window = *run.window;
     ASSERT_TRUE(run.show());
     AppData& project = AppData::instance();

@@ -23,6 +23,7 @@
 #include "Widgets/AppViewerWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "Widgets/QIdControls.h"
+#include "main/Startup.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -89,7 +90,7 @@ struct StOpenProject
     StOpenProject()
     {
         ensureMainApp();
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         const QString file = st_project(dir);
         if (file.isEmpty()) return;
         run = std::make_unique<MainWindowRun>(file, QSize(1280, 800));
@@ -118,7 +119,7 @@ int st_surface_hits(ColorPickerSet* pickers, int32_t lo, int32_t hi)
 TEST(MainWindowSceneTree, RebuildListsAssetsAndObjectsWithTheirButtons)
 {
     ensureMainApp();
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     MainWindowRun run(QString(), QSize(1200, 800));
     ASSERT_TRUE(run.show());
     MainWindow& w = *run.window;

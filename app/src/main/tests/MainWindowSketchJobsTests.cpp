@@ -26,6 +26,7 @@
 #include "main/SketchFromPolylines.h"
 
 #include "FloorPlans/tests/GeneratorBox.h"
+#include "main/Startup.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -191,7 +192,7 @@ TEST(MainWindowSketchJobs, NewFloorPlanFromTheModelledBuilding)
     QTemporaryDir dir;
     MainWindowRun run;
     MainWindow& window = *run.window;
-    FloorPlanObject::register_kind();
+    Xol::registerObjectKinds();
     ASSERT_TRUE(AppData::instance().createProject(dir.filePath("plan.tmf")));
     GeneratorBuilding building;
     auto full = std::make_shared<FloorModel3D>(&building.elements);
@@ -226,8 +227,7 @@ TEST(MainWindowSketchJobs, HeightLevelsFollowTheCheckedLabels)
     QTemporaryDir dir;
     MainWindowRun run;
     MainWindow& window = *run.window;
-    AppData::register_kinds();
-    Sketch2DObject::register_kind();
+    Xol::registerObjectKinds();
     const QString projectFile = dir.filePath("levels.tmf");
     AppData& project = AppData::instance();
     ASSERT_TRUE(project.createProject(projectFile));
@@ -321,9 +321,7 @@ void sketchJobsAppend(int type, QString& id)
 // the window idle; 9 and unknown codes change nothing.
 TEST(MainWindowSketchJobs, ResultCodesTakeTheAppendedObject)
 {
-    AppData::register_kinds();
-    Sketch2DObject::register_kind();
-    FloorPlanObject::register_kind();
+    Xol::registerObjectKinds();
     const SketchJobsResultCase cases[] = {
         {"surface mesh", 5, MeshObjectType, true},
         {"textured mesh", 6, TexturedMeshObjectType, true},
@@ -419,8 +417,7 @@ TriMeshd sketchJobsCube()
 // the same 2-D coordinates; the sketch is saved, listed and shown.
 TEST(MainWindowSketchJobs, ModelIntersectionSketchFramedAtBaseOrCutPlane)
 {
-    AppData::register_kinds();
-    Sketch2DObject::register_kind();
+    Xol::registerObjectKinds();
     std::vector<Vec2f> firstPoints;
     for (const int projectTo : {0, 1}) {
         SCOPED_TRACE(projectTo);

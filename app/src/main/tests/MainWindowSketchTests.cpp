@@ -16,6 +16,7 @@
 #include "Widgets/HudWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "Widgets/QIdControls.h"
+#include "main/Startup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,8 +51,7 @@ int sketchBluePixels(const QImage& image)
 TEST(MainWindowSketch, ShownSketchDrawsItsTilesAndExportsFromItsRow)
 {
     ensureMainApp();
-    AppData::register_kinds();
-    Sketch2DObject::register_kind();
+    Xol::registerObjectKinds();
     QTemporaryDir dir;
     const QString path = dir.path() + "/sketch.tmf";
     QString error;

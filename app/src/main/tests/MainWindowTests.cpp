@@ -5,8 +5,10 @@
 #include "TestProject.h"
 #include "Widgets/tests/ViewerImageChecks.h"
 
+#include "Data/DataObjects.h"
 #include "Geometry/GLCamera.h"
 #include "Interaction/SceneObserver.h"
+#include "RenderObjects/RenderObjectCollections.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
 #include "Widgets/GetStartedWidget.h"
@@ -204,6 +206,27 @@ TEST(StartupRules, UnknownStartFileIsDropped)
     EXPECT_TRUE(run.window->projectLoadOnStart().isEmpty());
     run.window->slotProcessStartupFile();
     EXPECT_TRUE(AppData::instance().projectFile().isEmpty());
+}
+
+// Every kind of entry a project can hold gets its creator from the one registration the
+// program's entry and the real-window tests share, and each creator makes its own kind.
+TEST(StartupRules, EveryEntryKindIsRegistered)
+{
+    std::vector<int> kinds;
+    for (int type = 0; type <= 32; ++type)
+        if (data_object_type_info(type)) kinds.push_back(type);
+    ASSERT_EQ(kinds.size(), 10u);
+    for (int type : kinds) DataObjects::register_creator(type, nullptr);
+    registerObjectKinds();
+    // Drawable entries make their render sets as the window's viewer does.
+    registerRenderObjectFactories();
+    for (int type : kinds) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(DataObjects::has_creator(type));
+        const std::unique_ptr<DataObject> made = AppData::instance().data_objects.createObject(type);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->type(), type);
+    }
 }
 
 namespace {

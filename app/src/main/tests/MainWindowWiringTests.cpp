@@ -22,6 +22,7 @@
 #include "Widgets/SettingsConfigDialog.h"
 #include "Widgets/UserLabelEditWidget.h"
 #include "Widgets/ViewCubePanel.h"
+#include "main/Startup.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -224,7 +225,7 @@ TEST(MainWindowWiring, SidePanelRowsAndTheCandidatePlane)
     QTemporaryDir dir;
     MainWindowRun run;
     MainWindow& w = *run.window;
-    AppData::register_kinds();
+    Xol::registerObjectKinds();
     AppData& project = AppData::instance();
     ASSERT_TRUE(project.createProject(dir.filePath("rows.tmf")));
     w.slotAddDataObject(w.categoryIndex().surfaces);

@@ -10,6 +10,7 @@
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "Widgets/AppRenderObjects.h"
 #include "Widgets/AppViewerWidget.h"
+#include "main/Startup.h"
 
 #include <QTemporaryDir>
 
@@ -26,7 +27,7 @@ protected:
     static void SetUpTestSuite()
     {
         ensureMainApp();
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         s_run = new MainWindowRun(QString(), QSize(1024, 700));
         s_run->show();
     }

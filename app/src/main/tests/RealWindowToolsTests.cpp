@@ -40,6 +40,7 @@
 #include "Widgets/StatusBar.h"
 #include "Widgets/UserLabelEditWidget.h"
 #include "Widgets/WidgetDialogs.h"
+#include "main/Startup.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -102,7 +103,7 @@ RwtImportedProject& rwtImportedProject()
 {
     static RwtImportedProject* imported = [] {
         // As the program's entry does: the model data kinds are known.
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         auto* p = new RwtImportedProject;
         const QString folder = p->dir.filePath("project");
         QDir().mkpath(folder);
@@ -163,7 +164,7 @@ protected:
     static void SetUpTestSuite()
     {
         ensureMainApp();
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         rwtImportedProject();
         s_run = new MainWindowRun(QString(), QSize(1024, 720));
         s_run->show();

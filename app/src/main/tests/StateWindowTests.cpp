@@ -18,6 +18,7 @@
 #include "Widgets/HudElements.h"
 #include "Widgets/HudWidget.h"
 #include "Widgets/QGLViewerWidget.h"
+#include "main/Startup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         ensureMainApp();
-        AppData::register_kinds();
+        Xol::registerObjectKinds();
         ASSERT_TRUE(m_dir.isValid());
         const QString path = m_dir.path() + "/state.tmf";
         QString error;

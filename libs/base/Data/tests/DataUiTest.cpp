@@ -1,5 +1,6 @@
 #include "Data/DataUi.h"
 #include "Data/DataUiScripted.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,7 @@ QCheckBox* option_box(const QString& text)
 // others only when the entry shows them.
 TEST(QtExportDialogTest, OnlyTheMillimetreOptionIsOfferedAtStart)
 {
-    if (!QCoreApplication::instance())
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "XolDataTests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!Testing::widget_app())
         GTEST_SKIP() << "another test made a non-widget application object";
 
     const ScriptedExportDialog scripted;

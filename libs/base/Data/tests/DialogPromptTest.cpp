@@ -1,5 +1,6 @@
 #include "Data/DataUiScripted.h"
 #include "Data/DialogPrompt.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -17,17 +18,7 @@ namespace {
 
 bool dialog_prompt_test_app()
 {
-    if (!QCoreApplication::instance())
-    {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "XolDataTests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    return Testing::widget_app() != nullptr;
 }
 
 // Runs answer on the modal dialog of type Dialog once it is shown.

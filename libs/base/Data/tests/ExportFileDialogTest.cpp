@@ -3,9 +3,10 @@
 #include "Data/DataUi.h"
 #include "Data/ExportFileDialog.h"
 #include "Data/SurfaceElementObject.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "DataTestSupport.h"
 #include "SurfaceElementTestSupport.h"
+#include "Utils/tests/TestApp.h"
 
 #include <OpenMesh/Core/IO/MeshIO.hh>
 
@@ -23,15 +24,7 @@ namespace {
 
 bool efd_widget_app()
 {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "XolDataTests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    return Testing::widget_app() != nullptr;
 }
 
 const QString kEfdFilters = QStringLiteral(

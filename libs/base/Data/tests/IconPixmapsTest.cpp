@@ -1,4 +1,5 @@
 #include "Data/IconPixmaps.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ class IconPixmaps : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!QGuiApplication::instance()) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "XolDataTests";
-            static char* argv[] = {name, nullptr};
-            static QGuiApplication* app = new QGuiApplication(argc, argv);
-            (void)app;
-        }
+        Testing::gui_app();
     }
 };
 

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 using namespace Xol;
 using namespace surface_test;
+
+// The real surface elements fit the watertight conversion's element view.
+static_assert(WatertightElementMap<std::map<int32_t, std::shared_ptr<SurfaceElement>>>);
 
 namespace {
 

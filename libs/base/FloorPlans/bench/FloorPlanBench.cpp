@@ -6,6 +6,7 @@
 #include "FloorPlans/FloorPlan.h"
 
 #include "FloorBenchGrid.h"
+#include "Utils/tests/TestApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,15 +25,7 @@ constexpr int kPlanBenchBlocksX = 10, kPlanBenchBlocksY = 20;
 
 void plan_bench_app()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "XolFloorPlansBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
+    Xol::Testing::widget_app();
 }
 
 // One grid cut into 10 x 20 blocks of 16 x 8 cells, each block an element with its four corners

@@ -6,6 +6,7 @@
 #include "FloorPlans/FloorPlan.h"
 #include "FloorPlans/FloorPlanItems.h"
 #include "Utils/tests/StreamCapture.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QApplication>
 
@@ -16,20 +17,10 @@
 
 namespace Xol {
 
-// A widget application (offscreen unless a platform is chosen); false when another test made
-// an application object of another kind.
+// The widget application; false when another test made an application object of another kind.
 inline bool floor_plan_test_app()
 {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "XolFloorPlansTests";
-        static char* argv[] = {name, nullptr};
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    return Testing::widget_app() != nullptr;
 }
 
 // The result of call() with its standard output and error dropped.

@@ -4,9 +4,6 @@
 #include "Utils/tests/StreamCapture.h"
 #include "WatertightFixtures.h"
 
-// The real surface elements must fit the conversion's element view.
-#include "Data/SurfaceElement.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +16,6 @@
 using namespace Xol;
 using namespace Xol::watertight_test;
 
-static_assert(WatertightElementMap<std::map<int32_t, std::shared_ptr<SurfaceElement>>>);
 static_assert(WatertightElementMap<ElementMap>);
 
 namespace {

@@ -3,7 +3,7 @@
 #include "Image/DepthData.h"
 #include "Image/ImageDataBase.h"
 #include "Image/PanoramaImage.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "Interaction/ToolServices.h"
 #include "Interaction/ObjectPrimitiveColorPicking.h"
 #include "Utils/ColorConversion.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QCoreApplication>
 
@@ -17,11 +18,7 @@ namespace Xol::cameratest {
 
 inline void ensureApplication()
 {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "camera_tests";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    Testing::core_app();
 }
 
 // Keeps the diagnostic lines instead of printing them.

@@ -2,7 +2,7 @@
 
 #include "PointCloud/IO/E57Reader.h"
 #include "Utils/Logger.h"
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 #include "Utils/LogStream.h"
 
 #include <algorithm>

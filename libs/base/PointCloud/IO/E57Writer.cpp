@@ -3,7 +3,7 @@
 #include "PointCloud/IO/E57Writer.h"
 #include "Geometry/Matrix4x4.h"
 #include "Utils/Logger.h"
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 #include "e57/E57Format.h"
 #include "Utils/LogStream.h"
 

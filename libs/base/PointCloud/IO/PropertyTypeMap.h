@@ -9,7 +9,7 @@
 // one byte array (ByteArrayCodec, Snappy chunks) of the elements first .. end - 1. Thirteen
 // element types can be stored: codes 0, 2, 3, 5, 6, 12, 15, 16, 18, 20, 21, 23 and 27.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "File/ByteArray.h"
 
 #include <cstdint>

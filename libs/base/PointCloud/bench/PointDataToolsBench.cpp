@@ -10,7 +10,7 @@
 #include "PointCloud/PointPlaneDistances.h"
 #include "PointCloud/SplatDataKDTree.h"
 #include "PointCloud/bench/PlainNormalLoop.h"
-#include "ScanProject/ColorGrading.h"
+#include "Image/ColorGrading.h"
 
 #include <benchmark/benchmark.h>
 

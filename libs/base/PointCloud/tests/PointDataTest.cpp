@@ -1,6 +1,6 @@
 #include "PointCloud/PointData.h"
 #include "PointCloud/SplatDataKDTree.h"
-#include "ScanProject/PointFilterMask.h"
+#include "PointCloud/PointFilterMask.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "Geometry/NormalGeometry.h"
 #include "PointCloud/NormalCompression.h"
-#include "ScanProject/ColorGrading.h"
-#include "ScanProject/PointFilterMask.h"
+#include "Image/ColorGrading.h"
+#include "PointCloud/PointFilterMask.h"
 #include "Utils/ColorConversion.h"
 #include "ToolsTestSupport.h"
 #include "Utils/tests/StreamCapture.h"

@@ -2,6 +2,7 @@
 // the selection correction after selecting everything.
 
 #include "QtWidgets/GroupTreeWidget.h"
+#include "Utils/tests/TestApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,15 +19,7 @@ namespace {
 
 QApplication* bench_app()
 {
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "XolQtWidgetsBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives until the process ends
-    return app;
+    return Xol::Testing::widget_app();
 }
 
 std::unique_ptr<GroupTreeWidget> big_tree(int groups, int scansPerGroup)

@@ -1,6 +1,6 @@
 #include "QtWidgets/ApplicationStyle.h"
 
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ private:
 
 TEST(ApplicationStyle, FusionPaletteAndStyleSheet)
 {
-    QApplication* app = widget_test_app();
+    QApplication* app = Xol::Testing::widget_app();
     if (!app)
         GTEST_SKIP() << "no GUI application in this process";
     const ApplicationLookGuard restoreLook;

@@ -1,5 +1,5 @@
 #include "QtWidgets/GeoCoordStatisticWidget.h"
-#include "QtWidgets/tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -13,7 +13,7 @@ using namespace Xol;
 
 TEST(GeoCoordStatisticWidget, BuildsTheReportPanel)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     QWidget parent;
     GeoCoordStatisticWidget panel(&parent);
 

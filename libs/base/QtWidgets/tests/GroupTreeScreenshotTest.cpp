@@ -3,7 +3,7 @@
 
 #include "QtWidgets/ScanExplorerTreeWidget.h"
 
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace {
 
 TEST(GroupTreeScreenshot, PartialGroupAndGreyCutRows)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     ScanExplorerTreeWidget tree;
     tree.addColumn("Show");
     tree.resize(360, 420);

@@ -3,7 +3,8 @@
 
 #include "QtWidgets/GroupTreeWidget.h"
 
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
+#include "QtWidgets/tests/SampleGroupTree.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ class GroupTreeFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        widget_test_app();
+        Xol::Testing::widget_app();
         tree_ = std::make_unique<GroupTreeWidget>();
         const SampleGroupTree sample(*tree_);
         std::copy(std::begin(sample.leaves), std::end(sample.leaves), leaves_);
@@ -227,7 +228,7 @@ TEST_F(GroupTreeFixture, SelectedScanItemsAreInReverseScreenOrder)
 
 TEST(GroupTreeNames, NewGroupsTakeTheFirstFreeNumberedName)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     struct Case
     {
         const char* what;
@@ -442,7 +443,7 @@ TEST_F(GroupTreeFixture, NewGroupSlotsCreateNumberedGroupsAndOpenTheirNameEditor
 
 TEST(GroupTreeItems, ItemsUseTheStandardItemTypeAndKeepTheirKind)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     GroupItem group("G");
     ScanTreeItem scan("s", 4);
     EXPECT_EQ(group.type(), QTreeWidgetItem::Type);

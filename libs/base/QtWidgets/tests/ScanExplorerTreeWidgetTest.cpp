@@ -2,7 +2,8 @@
 
 #include "QtWidgets/ScanExplorerTreeWidget.h"
 
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
+#include "QtWidgets/tests/SampleGroupTree.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ class ScanExplorerFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        widget_test_app();
+        Xol::Testing::widget_app();
         tree_ = std::make_unique<DropProbeExplorer>();
         const SampleGroupTree sample(*tree_);
         std::copy(std::begin(sample.leaves), std::end(sample.leaves), leaves_);

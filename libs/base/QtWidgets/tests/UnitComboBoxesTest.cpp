@@ -1,6 +1,6 @@
 #include "QtWidgets/UnitComboBoxes.h"
 
-#include "WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using namespace Xol::Units;
 
 TEST(UnitConverterWidgets, ComboBoxesAndEnablingRule)
 {
-    if (!widget_test_app())
+    if (!Xol::Testing::widget_app())
         GTEST_SKIP() << "no GUI application in this process";
 
     QWidget parent;

@@ -12,6 +12,7 @@
 #define XOL_TESTDATA_DIR ""  // the fixture is written without its sample points here
 #endif
 #include "ScanProject/tests/RegistrationProjectFixture.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QApplication>
 #include <QFile>
@@ -103,13 +104,7 @@ BENCHMARK(BM_WarmCacheHit)->Arg(20000000)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_LodToggle200Scans(benchmark::State& state)
 {
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "XolScanProjectBench";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    Xol::Testing::widget_app();
     const int scans = static_cast<int>(state.range(0));
     auto project = std::make_shared<ScanProjectData>();
     for (int i = 0; i < scans; ++i) {

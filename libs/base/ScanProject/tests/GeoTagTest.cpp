@@ -4,7 +4,7 @@
 #include "ScanProject/GeoTagTools.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Utils/Logger.h"
 #include "Utils/tests/StreamCapture.h"

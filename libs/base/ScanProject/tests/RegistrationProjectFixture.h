@@ -15,13 +15,13 @@
 // "projectFile" is a Windows path of another machine. The scan's points come from the shared
 // test file e57/bunnyInt32.e57 and are written with the program's own writers.
 
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "File/JsonFile.h"
 #include "Geometry/Matrix4x4.h"
 #include "PointCloud/IO/E57Reader.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "PointCloud/PointData.h"
 #include "ScanProject/ScanLoader.h"
 #include "ScanProject/ScanProjectAccessor.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 
 #include <QCoreApplication>

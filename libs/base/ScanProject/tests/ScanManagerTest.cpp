@@ -10,10 +10,11 @@
 #include "ScanProject/GeoTag.h"
 #include "ScanProject/ScanManager.h"
 #include "ScanProject/ScanProjectAccessor.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/ColorPalette.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,19 +35,6 @@
 using namespace Xol;
 
 namespace {
-
-QApplication* gui_app()
-{
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    static int argc = 1;
-    static char name[] = "XolScanProjectTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives until the process ends
-    return app;
-}
 
 // Counts what the scans ask of their render sets.
 struct RenderCalls
@@ -123,7 +111,7 @@ class ScanManagerWithFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(gui_app(), nullptr);
+        ASSERT_NE(Testing::widget_app(), nullptr);
         g_calls.uploads = 0;
         g_calls.updates = 0;
         RenderObjectFactoryTable::instance().set(ScanDataEntry, [](void* item) -> std::shared_ptr<RenderObjectBase> {
@@ -472,7 +460,7 @@ class ScanMenu : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(gui_app(), nullptr);
+        ASSERT_NE(Testing::widget_app(), nullptr);
         project_ = menu_project(5);
         tree_ = std::make_unique<ScanExplorerTreeWidget>();
         manager_ = std::make_unique<ScanPtrVec>();

@@ -1,14 +1,14 @@
 #include "Image/Camera.h"
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
-#include "ScanProject/ColorGrading.h"
-#include "ScanProject/PointFilterMask.h"
+#include "Image/ColorGrading.h"
+#include "PointCloud/PointFilterMask.h"
 #include "ScanProject/ScanProjectAccessor.h"
 #include "ScanProject/ScanProjectData.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "Utils/Logger.h"
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "ScanProject/ScanManager.h"
 #include "ScanProject/ScanProjectData.h"
 #include "ScanProjectWidgets/DetailsViewWidget.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QApplication>
 
@@ -17,13 +18,7 @@ namespace {
 
 void ensure_details_bench_app()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "XolScanProjectWidgetsBench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    Xol::Testing::widget_app();
 }
 
 // One position named "S0" whose geo tags carry the requested contents.

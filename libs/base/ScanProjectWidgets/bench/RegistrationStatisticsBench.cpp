@@ -4,7 +4,7 @@
 
 #include "ScanProjectWidgets/RegistrationStatisticsWidget.h"
 #include "ScanProjectWidgets/tests/RegistrationPanelHarness.h"
-#include "Utils/tests/TestGuiApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QTableWidget>
 
@@ -44,7 +44,7 @@ struct RegistrationBenchPanel
 {
     RegistrationBenchPanel()
     {
-        Testing::gui_app();
+        Testing::widget_app();
         scans = registration_bench_scans();
         window = std::make_unique<QWidget>();
         window->resize(1200, 800);

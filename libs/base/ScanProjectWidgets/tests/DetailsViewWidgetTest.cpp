@@ -7,11 +7,11 @@
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/PointData.h"
 #include "QtWidgets/ScanExplorerTreeWidget.h"
-#include "QtWidgets/tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "ScanProject/GeoTag.h"
 #include "ScanProject/ScanManager.h"
 #include "ScanProject/ScanProjectAccessor.h"
-#include "ScanProject/tests/LogLines.h"
+#include "Utils/tests/LogLines.h"
 #include "ScanProject/tests/RegistrationProjectFixture.h"
 #include "ScanProjectWidgets/DetailsViewWidget.h"
 
@@ -83,7 +83,7 @@ class DetailsViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(widget_test_app(), nullptr);
+        ASSERT_NE(Xol::Testing::widget_app(), nullptr);
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(fixture_.write(dir_.path()));
         project_ = std::make_shared<ScanProjectData>();

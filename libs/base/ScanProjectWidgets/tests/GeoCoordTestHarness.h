@@ -2,7 +2,7 @@
 // A window holding the georeferenced-targets list beside free room for its report panel, the
 // targets it shows, and a helper that answers the next modal dialog from the event loop.
 
-#include "QtWidgets/tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "ScanProject/GeoreferencedTarget.h"
 #include "ScanProjectWidgets/GeoCoordWidget.h"
 
@@ -49,7 +49,7 @@ inline GeoreferencedTarget geoCoordTarget(const std::string& name, int type, boo
 
 struct GeoCoordHarness
 {
-    bool appStarted = widget_test_app() != nullptr;  // before the first widget
+    bool appStarted = Xol::Testing::widget_app() != nullptr;  // before the first widget
     QWidget window;
     GeoCoordWidgetProbe* widget = nullptr;
     GeoreferencedTargetVec targets;

@@ -272,7 +272,7 @@ TEST(GeoCoordWidget, TrashRemovesOrResets)
 
 TEST(GeoCoordWidget, DeleteDialogLayout)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     GeoCoordTargetDeleteDialog dialog(nullptr, "T1");
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     ASSERT_NE(grid, nullptr);

@@ -1,5 +1,5 @@
 #include "QtWidgets/LengthSpinBox.h"
-#include "QtWidgets/tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "ScanProject/GeoreferencedTarget.h"
 #include "ScanProjectWidgets/GeoTargetInputDialog.h"
 #include "Utils/tests/StreamCapture.h"
@@ -37,7 +37,7 @@ QLineEdit* geoInputField(QDialog& dialog, const char* name) { return geoInputChi
 
 TEST(GeoTargetInputDialog, BuildsTheForm)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     GeoTargetInputDialog dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle(), "Georeferenced Target");
     EXPECT_EQ(dialog.size(), QSize(205, 411));
@@ -125,7 +125,7 @@ TEST(GeoTargetInputDialog, BuildsTheForm)
 
 TEST(GeoTargetInputDialog, ShowsATarget)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     GeoreferencedTarget target;
     target.type = 1;
     target.setName("SphereA");
@@ -155,7 +155,7 @@ TEST(GeoTargetInputDialog, ShowsATarget)
 
 TEST(GeoTargetInputDialog, TypesTheBoxCannotNameAreReportedAndKept)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     for (int code : {2, 7, -1}) {
         GeoreferencedTarget target;
         target.type = code;
@@ -178,7 +178,7 @@ TEST(GeoTargetInputDialog, TypesTheBoxCannotNameAreReportedAndKept)
 
 TEST(GeoTargetInputDialog, AppliesOnlyWhatDiffersFromTheDefaults)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     {
         // An unchanged dialog adds no key to a target with default properties.
         GeoreferencedTarget target;
@@ -233,7 +233,7 @@ TEST(GeoTargetInputDialog, AppliesOnlyWhatDiffersFromTheDefaults)
 
 TEST(GeoTargetInputDialog, CoordinateFieldsReadInTheCLocale)
 {
-    widget_test_app();
+    Xol::Testing::widget_app();
     struct Case
     {
         const char* typed;

@@ -2,7 +2,7 @@
 // colour and one scan selected, saved as registration.png; the cell colours are checked as
 // the rating colours at alpha 128 over the half-transparent panel background.
 
-#include "QtWidgets/tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "ScanProjectWidgets/RegistrationStatisticsWidget.h"
 #include "ScanProjectWidgets/tests/RegistrationPanelHarness.h"
 
@@ -38,7 +38,7 @@ QColor regShotBlend(QColor top, QColor below)
 
 TEST(RegistrationScreenshot, RowsInEachRatingColourWithOneScanSelected)
 {
-    ASSERT_NE(widget_test_app(), nullptr);
+    ASSERT_NE(Xol::Testing::widget_app(), nullptr);
     auto scans = registrationPanelScans({"Entrance", "Hall", "Stairs", "Office 1", "Office 2", "Roof"});
     RegistrationStatisticsWidget::StatisticsMap m;
     m[0] = registrationPanelRecord(0, 0.004, 0.002, 0.012, 8200, 10000);   // good, good

@@ -3,7 +3,7 @@
 // selection and fly-to requests, stepping through large errors, the compact view, the update
 // button and records the panel must not show.
 
-#include "QtWidgets/tests/WidgetTestApp.h"
+#include "Utils/tests/TestApp.h"
 #include "ScanProjectWidgets/RegistrationStatisticsWidget.h"
 #include "ScanProjectWidgets/tests/RegistrationPanelHarness.h"
 
@@ -35,7 +35,7 @@ class RegistrationPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(widget_test_app(), nullptr);
+        ASSERT_NE(Xol::Testing::widget_app(), nullptr);
         scans_ = registrationPanelScans({"Alpha", "Bravo", "Charlie", "Delta", "Echo"});
         host_ = std::make_unique<QWidget>();
         host_->resize(1000, 700);

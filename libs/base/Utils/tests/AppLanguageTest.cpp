@@ -2,7 +2,7 @@
 #include "Utils/Logger.h"
 #include "Utils/StringTools.h"
 
-#include "TestGuiApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 

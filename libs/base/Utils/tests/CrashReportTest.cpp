@@ -1,6 +1,6 @@
 #include "Utils/CrashReport.h"
 
-#include "TestGuiApp.h"
+#include "Utils/tests/TestApp.h"
 
 #include <gtest/gtest.h>
 

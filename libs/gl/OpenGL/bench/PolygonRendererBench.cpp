@@ -5,7 +5,7 @@
 #include "OpenGL/ScreenSpaceRenderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "OpenGL/tests/PolygonTestScene.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 
 #include <QCoreApplication>
 #include <QOffscreenSurface>

@@ -2,6 +2,7 @@
 
 #include "OpenGL/GLContextMap.h"
 #include "Utils/Logger.h"
+#include "Utils/tests/TestApp.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,15 +20,9 @@ QGuiApplication* ensureGuiApplication()
 {
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return app;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    static int argc = 1;
-    static char name[] = "xol-gl-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: contexts and surfaces of the test process outlive every test. A widget
-    // application, so that the widget tests of the same program can run after a GL test when
-    // the whole program runs in one process.
-    return new QApplication(argc, argv);
+    // A widget application, so that the widget tests of the same program can run after a GL
+    // test when the whole program runs in one process.
+    return Testing::widget_app();
 }
 
 QSurfaceFormat requestedFormat()

@@ -2,7 +2,7 @@
 // into the viewer's pick buffer layout, draw-mode selection and its warnings.
 #include "OpenGL/MeshRenderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "PolygonTestScene.h"
 
 #include <QCoreApplication>

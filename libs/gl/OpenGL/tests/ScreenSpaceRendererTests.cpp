@@ -4,7 +4,7 @@
 #include "OpenGL/ScreenSpaceRenderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "PolygonTestScene.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 
 #include <QCoreApplication>
 

@@ -10,7 +10,7 @@
 #include "OpenGL/GLSLProgram.h"
 #include "OpenGL/TextRenderObject.h"
 #include "OpenGL/testing/GLTestFixture.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/ColorPalette.h"
 #include "Utils/UnitConverter.h"
 

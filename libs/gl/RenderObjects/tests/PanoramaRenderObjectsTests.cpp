@@ -2,7 +2,7 @@
 // maps on the driver, the direction each pixel looks up, the loader's paths and the matte.
 #include "CloudObject/PanoramaLocationList.h"
 #include "Image/PanoramaImage.h"
-#include "OpenGL/PanoramaImageRenderer.h"
+#include "RenderObjects/PanoramaImageRenderer.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "RenderObjects/PanoramaRenderObjects.h"
 #include "ShaderFolderGLTest.h"

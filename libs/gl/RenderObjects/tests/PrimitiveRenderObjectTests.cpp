@@ -1,6 +1,6 @@
 // Line, marker and plane objects: pick colours per primitive, in-place updates through the
 // mapped buffer, the grid texture and the triangulated, unit-scaled plane records.
-#include "BufferReadback.h"
+#include "OpenGL/tests/BufferReadback.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "Utils/ColorConversion.h"

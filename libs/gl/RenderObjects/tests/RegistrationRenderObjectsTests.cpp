@@ -1,7 +1,7 @@
 // The registration sets' vertex lists: georeferenced targets with detections and deviation
 // labels, panorama correspondences and the base plane.
 #include "Data/RenderObjectFactory.h"
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 #include "OpenGL/TextRenderObject.h"
 #include "OpenGL/testing/GLTestFixture.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"

@@ -2,7 +2,7 @@
 // screenshot of a real scan with its frame and a label.
 #include "ShaderFolderGLTest.h"
 #include "RenderObjects/CoordinateSystemRenderObjects.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 #include "RenderObjects/RenderObjectCollections.h"
 
@@ -11,7 +11,7 @@
 #include "Data/ScenePoint.h"
 #include "OpenGL/GLContextMap.h"
 #include "OpenGL/GLSLProgram.h"
-#include "OpenGL/PrimitiveRenderers.h"
+#include "RenderObjects/PrimitiveRenderers.h"
 #include "OpenGL/SplatRenderObject.h"
 #include "OpenGL/SplatRenderer.h"
 #include "OpenGL/TextRenderObject.h"

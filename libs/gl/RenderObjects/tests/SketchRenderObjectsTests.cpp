@@ -7,7 +7,7 @@
 #include "Data/Sketch2D.h"
 #include "OpenGL/GLTexture.h"
 #include "OpenGL/testing/GLTestFixture.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/UnitConverter.h"
 #include "Utils/Units.h"
 

@@ -5,7 +5,7 @@
 #include "Image/OrthoTileStore.h"
 #include "Image/ProgressBase.h"
 #include "Interaction/CleanupPointTest.h"
-#include "PointCloud/InfSparseGrid.h"
+#include "Utils/InfSparseGrid.h"
 #include "PointCloud/PointData.h"
 #include "PointCloud/PointDataOOC.h"
 #include "PointCloud/tests/ToolsTestSupport.h"

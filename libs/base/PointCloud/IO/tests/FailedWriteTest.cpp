@@ -12,7 +12,7 @@
 #include "PointCloud/IO/PointDataIO.h"
 #include "PointCloud/IO/XYZIO.h"
 #include "PointCloud/PointData.h"
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 // A 640 x 480 scene through the polygon renderers: a shaded sphere on a grid plane, a tapered
 // dashed line and markers. Pixels are checked and the frame is saved as a PNG.
 #include "OpenGL/MeshRenderer.h"
-#include "OpenGL/PrimitiveRenderers.h"
+#include "RenderObjects/PrimitiveRenderers.h"
 #include "OpenGL/testing/GLTestFixture.h"
-#include "PolygonTestScene.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/tests/PolygonTestScene.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "ScanProject/ColorGrading.h"
+#include "Image/ColorGrading.h"
 
 #include "Image/ProgressBase.h"
-#include "Utils/BrightnessFilter.h"
+#include "Image/BrightnessFilter.h"
 #include "Utils/ColorConversion.h"
 #include "Utils/LogStream.h"
 

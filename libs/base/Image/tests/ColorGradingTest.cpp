@@ -1,4 +1,4 @@
-#include "ScanProject/ColorGrading.h"
+#include "Image/ColorGrading.h"
 
 #include "Utils/ColorConversion.h"
 #include "Utils/tests/StreamCapture.h"

@@ -5,7 +5,7 @@
 // Limits from the per-point property widths: cloud ids are 16-bit (0 to 65534, 65535 is
 // refused) and pose ids 32-bit (at most 4294967294 poses in a registry).
 
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 
 #include <absl/container/flat_hash_map.h>
 

@@ -1,4 +1,4 @@
-#include "ScanProject/PointFilterMask.h"
+#include "PointCloud/PointFilterMask.h"
 
 #include "Utils/LogStream.h"
 

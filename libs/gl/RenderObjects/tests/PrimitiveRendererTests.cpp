@@ -1,8 +1,8 @@
 // The line, marker and plane renderers with their real programs: wide, tapered and dashed
 // lines, sized markers, grid planes, and the pick passes with per-primitive ids.
-#include "OpenGL/PrimitiveRenderers.h"
+#include "RenderObjects/PrimitiveRenderers.h"
 #include "OpenGL/testing/GLTestFixture.h"
-#include "PolygonTestScene.h"
+#include "OpenGL/tests/PolygonTestScene.h"
 #include "RenderObjects/PrimitiveRenderObjects.h"
 
 #include <QCoreApplication>

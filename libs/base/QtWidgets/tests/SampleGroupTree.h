@@ -1,27 +1,9 @@
 #pragma once
-// The one application object of the widget tests (xcb under a display such as Xvfb,
-// offscreen without one), and the small tree most tree tests start from.
+// The small tree most tree tests start from.
 
 #include "QtWidgets/GroupTreeWidget.h"
-#include "Utils/tests/IsolatedUserFolders.h"
-
-#include <QApplication>
 
 namespace Xol {
-
-inline QApplication* widget_test_app()
-{
-    if (QCoreApplication::instance())
-        return qobject_cast<QApplication*>(QCoreApplication::instance());
-    Testing::isolateUserFolders();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    static int argc = 1;
-    static char name[] = "XolQtWidgetsTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives until the process ends
-    return app;
-}
 
 // Fills the tree as Scene / A {B {s2}, s0, s1}, C {}, s3, s4 with one check column "Show",
 // every leaf unchecked; leaves[id] is scan s<id>.

@@ -1,4 +1,4 @@
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 
 #include "Geometry/GeneratedMeshes.h"
 #include "OpenGL/GLFunctions.h"

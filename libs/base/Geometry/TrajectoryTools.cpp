@@ -1,4 +1,4 @@
-#include "Utils/TrajectoryTools.h"
+#include "Geometry/TrajectoryTools.h"
 
 #include "Utils/Logger.h"
 #include "Utils/LogStream.h"

@@ -1,4 +1,4 @@
-#include "OpenGL/PrimitiveRenderers.h"
+#include "RenderObjects/PrimitiveRenderers.h"
 
 #include "OpenGL/GLFramebuffer.h"
 #include "OpenGL/GLFunctions.h"

@@ -1,4 +1,4 @@
-#include "Utils/BrightnessFilter.h"
+#include "Image/BrightnessFilter.h"
 
 #include <benchmark/benchmark.h>
 

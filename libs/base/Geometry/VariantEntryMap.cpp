@@ -1,4 +1,4 @@
-#include "Data/VariantEntryMap.h"
+#include "Geometry/VariantEntryMap.h"
 
 #include "Geometry/Matrix4x4.h"
 #include "Utils/Logger.h"

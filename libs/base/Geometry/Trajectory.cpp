@@ -1,4 +1,4 @@
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 
 #include "Utils/LittleEndian.h"
 #include "Utils/LogStream.h"

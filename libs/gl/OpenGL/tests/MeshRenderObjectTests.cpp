@@ -2,7 +2,7 @@
 // pick records, textures from images, the cursor sphere and the mesh utilities.
 #include "BufferReadback.h"
 #include "OpenGL/testing/GLTestFixture.h"
-#include "RenderObjects/MeshRenderObject.h"
+#include "OpenGL/MeshRenderObject.h"
 #include "Utils/ColorConversion.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ScanProject/PointFilterMask.h"
+#include "PointCloud/PointFilterMask.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>

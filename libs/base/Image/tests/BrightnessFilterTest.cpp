@@ -1,4 +1,4 @@
-#include "Utils/BrightnessFilter.h"
+#include "Image/BrightnessFilter.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "OpenGL/PanoramaImageRenderer.h"
+#include "RenderObjects/PanoramaImageRenderer.h"
 
 #include "OpenGL/GLFunctions.h"
 #include "OpenGL/GLMatrix.h"

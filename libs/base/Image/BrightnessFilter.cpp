@@ -1,4 +1,4 @@
-#include "Utils/BrightnessFilter.h"
+#include "Image/BrightnessFilter.h"
 
 #include "Geometry/Histogram.h"
 #include "Utils/LogStream.h"

@@ -1,4 +1,4 @@
-#include "Utils/Trajectory.h"
+#include "Geometry/Trajectory.h"
 #include "Utils/tests/StreamCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,81 @@
+#pragma once
+// Everything the downloader needs from the operating system beyond standard C++: the
+// executable's location, address and time conversions, permission checks, output files that
+// never follow links and appear under their final name only when complete, and the byte
+// count of the connection to the device. Platform.cpp holds the Linux implementation.
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace Kyx::platform {
+
+// The running executable's path; empty when it cannot be found.
+std::filesystem::path executablePath();
+
+// True when text is a dotted-quad IPv4 address.
+bool isIpv4Address(const std::string& text);
+
+// Seconds since 1970-01-01 UTC of a broken-down UTC time (fields may be out of range).
+int64_t utcSeconds(std::tm& tm);
+
+// True when users other than the owner may read the file.
+bool readableByOthers(const std::filesystem::path& file);
+
+// A folder opened for creating entries in it.
+class Folder {
+public:
+    Folder() = default;
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Opens the folder at path (links in path are followed: the caller named it), creating
+    // it and its missing parents when create is set. False with the reason on failure.
+    static bool open(const std::filesystem::path& path, bool create, Folder& out, std::string& error);
+    // Opens (creating when missing) the sub-folder name, one path component; a link under
+    // that name is never followed.
+    bool openChild(const std::string& name, Folder& out, std::string& error) const;
+    // True when the entry name exists and is a folder (a link is not followed).
+    bool holdsFolder(const std::string& name) const;
+
+private:
+    friend class StagedFile;
+    bool adopt(int fd, std::string& error); // takes fd, or the reason it is -1
+    int m_fd = -1;
+};
+
+// A file written under a fresh, exclusively created temporary name in a folder and renamed
+// to its final name only by commit(); without commit the temporary is removed.
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // name is one path component. False with the reason on failure.
+    bool create(const Folder& folder, const std::string& name, std::string& error);
+    bool write(const void* data, size_t size, std::string& error);
+    // Closes the file and puts it in place under its final name, replacing an earlier file (or
+    // link) of that name; with durable set the data is brought to disk first. False with the
+    // reason on failure.
+    bool commit(std::string& error, bool durable = false);
+    // Closes and removes the temporary.
+    void discard();
+
+private:
+    int m_folder = -1;   // borrowed from the Folder, which outlives the file
+    int m_fd = -1;
+    std::string m_name;
+    std::string m_temporary;
+};
+
+// Bytes received so far over the TCP connections of this process to ipv4:port; false when
+// the platform cannot tell.
+bool tcpBytesReceived(const std::string& ipv4, int port, uint64_t& bytes);
+
+} // namespace Kyx::platform
