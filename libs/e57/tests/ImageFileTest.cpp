@@ -179,6 +179,8 @@ TEST_F(E57ImageFile, OpenRefusesBrokenFiles)
         {"XML offset on a checksum's second byte", [](Bytes& b) { b[24] = 0xFD; b[25] = 0x03; b[26] = 0; b[27] = 0; resealPage(b, 0); }, e57::ErrorBadAPIArgument},
         {"XML offset into a checksum", [](Bytes& b) { b[24] = 0xFE; b[25] = 0x03; b[26] = 0; b[27] = 0; resealPage(b, 0); }, e57::ErrorBadAPIArgument},
         {"XML offset on a checksum's last byte", [](Bytes& b) { b[24] = 0xFF; b[25] = 0x03; b[26] = 0; b[27] = 0; resealPage(b, 0); }, e57::ErrorBadAPIArgument},
+        // An offset at the file's end is past every payload byte.
+        {"XML offset at the file's end", [](Bytes& b) { const uint64_t n = b.size(); for (int k = 0; k < 8; ++k) b[24 + k] = uint8_t(n >> (8 * k)); resealPage(b, 0); }, e57::ErrorBadAPIArgument},
         {"page size not 1024", [](Bytes& b) { b[41] = 0x08; resealPage(b, 0); }, e57::ErrorBadFileLength},
         {"empty file", [](Bytes& b) { b.clear(); }, e57::ErrorBadFileLength},
     };
