@@ -174,7 +174,13 @@ TEST_F(E57ImageFile, OpenRefusesBrokenFiles)
         {"length not whole pages", [](Bytes& b) { b.resize(b.size() - 1); }, e57::ErrorBadFileLength},
         {"header length differs", [](Bytes& b) { b.resize(b.size() + 1024, 0); resealPage(b, b.size() / 1024 - 1); }, e57::ErrorBadFileLength},
         {"XML length past the end", [](Bytes& b) { b[32] = 0xFF; b[33] = 0xFF; b[34] = 0xFF; resealPage(b, 0); }, e57::ErrorBadFileLength},
+        // The last four bytes of every page hold its checksum: an offset on any of them is refused.
+        {"XML offset on a checksum's first byte", [](Bytes& b) { b[24] = 0xFC; b[25] = 0x03; b[26] = 0; b[27] = 0; resealPage(b, 0); }, e57::ErrorBadAPIArgument},
+        {"XML offset on a checksum's second byte", [](Bytes& b) { b[24] = 0xFD; b[25] = 0x03; b[26] = 0; b[27] = 0; resealPage(b, 0); }, e57::ErrorBadAPIArgument},
         {"XML offset into a checksum", [](Bytes& b) { b[24] = 0xFE; b[25] = 0x03; b[26] = 0; b[27] = 0; resealPage(b, 0); }, e57::ErrorBadAPIArgument},
+        {"XML offset on a checksum's last byte", [](Bytes& b) { b[24] = 0xFF; b[25] = 0x03; b[26] = 0; b[27] = 0; resealPage(b, 0); }, e57::ErrorBadAPIArgument},
+        // An offset at the file's end is past every payload byte.
+        {"XML offset at the file's end", [](Bytes& b) { const uint64_t n = b.size(); for (int k = 0; k < 8; ++k) b[24 + k] = uint8_t(n >> (8 * k)); resealPage(b, 0); }, e57::ErrorBadAPIArgument},
         {"page size not 1024", [](Bytes& b) { b[41] = 0x08; resealPage(b, 0); }, e57::ErrorBadFileLength},
         {"empty file", [](Bytes& b) { b.clear(); }, e57::ErrorBadFileLength},
     };

@@ -443,8 +443,8 @@ TEST_F(ImportStageOne, OneImportOfEveryTestFile)
     EXPECT_EQ(progress.current(), 4u * (tasks.size() - invalid.size()) + invalid.size());
 }
 
-// A registration project: the first position's point file is read with its filter mask, the
-// scene stays at the project's own translation, a position without points is skipped.
+// A registration project: the first position's point file is read with its filter mask (the
+// masked points are left out), the scene stays at the project's own translation, a position without points is skipped.
 TEST_F(ImportStageOne, ARegistrationProjectsPositionsAreReadFromItsPointFiles)
 {
     RegistrationProjectFixture fixture;
@@ -461,8 +461,10 @@ TEST_F(ImportStageOne, ARegistrationProjectsPositionsAreReadFromItsPointFiles)
     EXPECT_FALSE(tasks[1].valid);
     const auto stored = storedPointsPerCloud(*data->ooc);
     ASSERT_EQ(stored.count(0), 1u);
-    EXPECT_GT(stored.at(0), 0);
-    EXPECT_LE(std::uint64_t(stored.at(0)), fixture.pointCount);
+    // Every tenth point is masked in the position's filter file: exactly those are left out.
+    const std::uint64_t masked = (fixture.pointCount + 9) / 10;
+    ASSERT_GT(fixture.pointCount, 100u);
+    EXPECT_EQ(std::uint64_t(stored.at(0)), fixture.pointCount - masked);
     EXPECT_EQ(stored.count(1), 0u);
     EXPECT_EQ(AppData::instance().reference_frame.scene_translation(), importTasks().scanProject->scene_translation());
 }

@@ -14,6 +14,7 @@
 #include "Data/ClipPlanesAsset.h"
 #include "Data/MeasurementsObject.h"
 #include "Data/ScenePointObject.h"
+#include "Data/Sketch2D.h"
 #include "Data/SurfaceElementObject.h"
 #include "Data/UserLabelObject.h"
 #include "Geometry/GLCamera.h"
@@ -24,6 +25,8 @@
 #include "Interaction/DataCrop.h"
 #include "Interaction/ObjectSelection.h"
 #include "Interaction/SceneObserver.h"
+#include "Sketch/Sketch2DObject.h"
+#include "Interaction/RefCoordSystemPicker.h"
 #include "Interaction/SketchCutPlanePickers.h"
 #include "Geometry/ViewState.h"
 #include "RenderObjects/ModelRenderObjects.h"
@@ -32,6 +35,7 @@
 #include "Widgets/HudWidget.h"
 #include "Widgets/QGLViewerWidget.h"
 #include "Widgets/ProcessingPanels.h"
+#include "ui_OverlayModelIntersection.h"
 #include "Widgets/QIdControls.h"
 #include "Widgets/StatusBar.h"
 #include "Widgets/UserLabelEditWidget.h"
@@ -597,6 +601,194 @@ TEST_F(RealWindowTools, SketchFromMeshWorksOnTheSurfaceModel)
     ASSERT_NE(tool, nullptr);
     EXPECT_GT(tool->mesh().n_faces(), 0u);
     click(button("mp_b_compute_sketch_from_mesh"));
+}
+
+// The coordinate-system tool from its menu entry, driven on the cube: the origin picked as a
+// point with Ctrl, z from one face, x from another. The project's frame then has its origin at
+// the picked point, z along the first face's normal and x along the second face (the edge the
+// two share), right-handed; the frame is saved with the project and read back.
+TEST_F(RealWindowTools, CoordinateSystemFromTwoFacesBecomesTheProjectsFrame)
+{
+    QAction* entry = action("mp_actionEditCoordinateSystem");
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    waitForSwitch();
+    ASSERT_STREQ(toolClass(), "Xol::RefCoordSystemPicker");
+    auto* tool = qobject_cast<RefCoordSystemPicker*>(window().currentTool());
+    ASSERT_NE(tool, nullptr);
+    std::vector<std::vector<Sample>> faces = faceSamples();
+    ASSERT_GE(faces.size(), 2u);
+    // A face's normal from three of its samples, up to its sign.
+    const auto normal = [](const std::vector<Sample>& face) {
+        const std::vector<QPoint> pixels = triangleOn(face);
+        std::vector<Vec3d> p;
+        for (const QPoint& px : pixels)
+            for (const Sample& s : face)
+                if (s.pixel == px) {
+                    p.push_back(Vec3d(s.point));
+                    break;
+                }
+        return ((p[1] - p[0]) % (p[2] - p[0])).normalized();
+    };
+    // The largest face in view and the largest one across it.
+    ASSERT_GE(faces[0].size(), 3u);
+    const Vec3d n0 = normal(faces[0]);
+    const auto across = std::find_if(faces.begin() + 1, faces.end(), [&](const std::vector<Sample>& f) {
+        return f.size() >= 3 && std::fabs(normal(f) | n0) < 0.05;
+    });
+    ASSERT_NE(across, faces.end()) << "no face across the first one in view";
+    std::swap(faces[1], *across);
+    const Vec3d n1 = normal(faces[1]);
+    // The sample nearest a face's centre, well away from the edges where a pick may take the
+    // neighbouring face's plane.
+    const auto central = [](const std::vector<Sample>& face) {
+        Vec3d mean(0, 0, 0);
+        for (const Sample& s : face) mean += Vec3d(s.point);
+        mean /= double(face.size());
+        const Sample* best = &face[0];
+        for (const Sample& s : face)
+            if ((Vec3d(s.point) - mean).norm() < (Vec3d(best->point) - mean).norm()) best = &s;
+        return *best;
+    };
+    const QPoint first = central(faces[0]).pixel, second = central(faces[1]).pixel;
+
+    // The origin: a point of the first face, picked directly with Ctrl.
+    const Sample origin = central(faces[0]);
+    clickAt(origin.pixel, Qt::ControlModifier);
+    ASSERT_TRUE(tool->originSet());
+    EXPECT_LT((tool->origin() - Vec3d(origin.point)).norm(), 1e-3);
+    // z from the first face's plane, x from the second's.
+    clickAt(first);
+    QTest::mouseClick(window().hud()->button_set_as_z_axis(), Qt::LeftButton);
+    QTest::qWait(20);
+    ASSERT_TRUE(tool->zDefined());
+    clickAt(second);
+    QTest::mouseClick(window().hud()->button_set_as_x_axis(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return project().reference_frame.is_transformed(); }, kRwtWaitMs));
+    waitForSwitch();
+    EXPECT_STREQ(toolClass(), "Xol::ObjectSelection") << "the window goes idle once the frame is set";
+
+    const auto check = [&](const ReferenceFrame& frame) {
+        EXPECT_LT((frame.origin() - Vec3d(origin.point)).norm(), 1e-3);
+        const Vec3d x = frame.axis(0), y = frame.axis(1), z = frame.axis(2);
+        EXPECT_GT(std::fabs(z | n0), 0.999) << "z runs along the first face's normal";
+        EXPECT_GT(std::fabs(x | (n0 % n1).normalized()), 0.999) << "x runs along the second face (the cube's edge)";
+        EXPECT_LT(std::fabs(x | n1), 0.001);
+        EXPECT_NEAR(x.norm(), 1.0, 1e-9);
+        EXPECT_NEAR(y.norm(), 1.0, 1e-9);
+        EXPECT_LT(((x % y) - z).norm(), 1e-6) << "right-handed";
+        // Points on the first face's plane lie at height 0 of the new frame.
+        for (const Sample& s : faces[0]) EXPECT_NEAR((Vec3d(s.point) - frame.origin()) | z, 0.0, 0.02);
+    };
+    check(project().reference_frame);
+    const ReferenceFrame set = project().reference_frame;
+    window().slotLoadProject(projectFile);
+    ASSERT_TRUE(QTest::qWaitFor([] { return AppData::instance().data_objects.active_cloud != nullptr; }, kRwtWaitMs));
+    EXPECT_TRUE(project().reference_frame.is_transformed()) << "the frame is saved with the project";
+    check(project().reference_frame);
+    EXPECT_LT((project().reference_frame.origin() - set.origin()).norm(), 1e-9);
+}
+
+// Sketch from mesh, driven to its sketch: one triangle drawn on the largest face in view; the
+// tool's plane fixed on a face across it and moved, with Ctrl, to a point inside the
+// triangle; Return adds that plane and the panel's OK makes the sketch. The sketch holds the
+// triangle's chord at that plane: one open polyline whose ends lie on the triangle's edges and
+// whose length is the chord's.
+TEST_F(RealWindowTools, SketchFromMeshCutsTheSurfaceWhereThePlaneLies)
+{
+    click(button("mp_b_surface_add"));
+    ASSERT_STREQ(toolClass(), "Xol::ModelingPolygonDefine");
+    std::vector<std::vector<Sample>> faces = faceSamples();
+    ASSERT_GE(faces.size(), 2u);
+    const auto normal = [](const std::vector<Sample>& face) {
+        const std::vector<QPoint> pixels = triangleOn(face);
+        std::vector<Vec3d> p;
+        for (const QPoint& px : pixels)
+            for (const Sample& s : face)
+                if (s.pixel == px) {
+                    p.push_back(Vec3d(s.point));
+                    break;
+                }
+        return ((p[1] - p[0]) % (p[2] - p[0])).normalized();
+    };
+    const Vec3d n0 = normal(faces[0]);
+    const auto across = std::find_if(faces.begin() + 1, faces.end(), [&](const std::vector<Sample>& f) {
+        return f.size() >= 3 && std::fabs(normal(f) | n0) < 0.05;
+    });
+    ASSERT_NE(across, faces.end()) << "no face across the first one in view";
+    // The sample of the across face nearest its centre, away from the edges.
+    Vec3d mean(0, 0, 0);
+    for (const Sample& s : *across) mean += Vec3d(s.point);
+    mean /= double(across->size());
+    const Sample* planePick = &(*across)[0];
+    for (const Sample& s : *across)
+        if ((Vec3d(s.point) - mean).norm() < (Vec3d(planePick->point) - mean).norm()) planePick = &s;
+    const QPoint planePixel = planePick->pixel;
+    std::vector<QPoint> corners;
+    drawTriangle(0, &corners);
+    ASSERT_EQ(surfaceCount(), 1u);
+    click(button("mp_b_surface_add"));
+    std::vector<Vec3d> triangle;
+    for (const auto& [id, element] : surfaces()->elements)
+        for (const ConstraintVertex& v : element->boundaries.at(0).vertices) triangle.push_back(v.position);
+    ASSERT_EQ(triangle.size(), 3u);
+    const QPoint inside((corners[0].x() + corners[1].x() + corners[2].x()) / 3,
+                        (corners[0].y() + corners[1].y() + corners[2].y()) / 3);
+
+    click(button("mp_b_compute_sketch_from_mesh"));
+    auto* tool = qobject_cast<CutPlanePickerMeshIntersection*>(window().currentTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_GT(tool->mesh().n_faces(), 0u);
+    clickAt(planePixel);
+    ASSERT_EQ(tool->state(), 2) << "the plane is fixed on the face across";
+    EXPECT_GT(std::fabs(tool->planeNormal() | normal(*across)), 0.999);
+    moveTo(inside, Qt::ControlModifier);
+    QTest::keyPress(window().glWidget(), Qt::Key_Control);
+    moveTo(inside, Qt::ControlModifier);
+    QTest::keyRelease(window().glWidget(), Qt::Key_Control);
+    key(Qt::Key_Return);
+    ASSERT_EQ(tool->planeCount(), 1u);
+    Plane cut;
+    ASSERT_TRUE(tool->getPlane(0, cut));
+    DialogModelIntersection* panel = window().modelIntersectionPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->formWidget()->isVisible(); }, kRwtWaitMs));
+    const int objects = project().data_objects.size();
+    QTest::mouseClick(panel->form().mp_b_ok, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return project().data_objects.size() == objects + 1; }, kRwtWaitMs));
+    waitForSwitch();
+
+    // The chord of the triangle at the plane, from its edges.
+    std::vector<Vec3d> ends;
+    for (int e = 0; e < 3; ++e) {
+        const Vec3d& a = triangle[size_t(e)];
+        const Vec3d& b = triangle[size_t((e + 1) % 3)];
+        const double da = (a - cut.m_point) | cut.m_normal, db = (b - cut.m_point) | cut.m_normal;
+        if ((da < 0.0) != (db < 0.0)) ends.push_back(a + (b - a) * (da / (da - db)));
+    }
+    ASSERT_EQ(ends.size(), 2u) << "the plane crosses the triangle";
+    const double chord = (ends[1] - ends[0]).norm();
+    ASSERT_GT(chord, 0.05);
+    auto* entry = dynamic_cast<Sketch2DObject*>(project().data_objects.at(objects));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->sketch(), nullptr);
+    const Sketch2D& sketch = *entry->sketch();
+    EXPECT_TRUE(sketch.polygons.empty()) << "a cut through one triangle is open";
+    ASSERT_EQ(sketch.polylines.size(), 1u);
+    const Polygon2D& line = sketch.polylines[0];
+    ASSERT_GE(line.points.size(), 2u);
+    double length = 0.0;
+    for (size_t i = 1; i < line.points.size(); ++i) length += double((line.points[i] - line.points[i - 1]).norm());
+    EXPECT_NEAR(length, chord, 1e-3);
+    // Its ends are the chord's ends, seen in the sketch's plane (the panel's default puts the
+    // sketch on the tool's base plane).
+    PlaneFrame frame;
+    sketch.plane_frame(frame);
+    const Vec2d e0 = frame.to_local(ends[0]), e1 = frame.to_local(ends[1]);
+    const Vec2d first(line.points.front()[0], line.points.front()[1]);
+    const Vec2d last(line.points.back()[0], line.points.back()[1]);
+    const double direct = std::min((first - e0).norm() + (last - e1).norm(), (first - e1).norm() + (last - e0).norm());
+    EXPECT_LT(direct, 2e-3) << "the polyline runs between the chord's ends";
 }
 
 // The window goes while a tool is current: the tool ends before the status bar, the HUD and

@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Xol;
@@ -210,4 +215,49 @@ TEST_F(FileToolsTest, AFolderIsNoFile)
     ByteVector bytes;
     EXPECT_FALSE(read_file_bytes(path("sub").toStdString(), bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// The replacing writers under a file-size limit smaller than their payload, which is itself
+// smaller than the stream's buffer: no write call fails, only the last flush when the file is
+// closed. That flush must count: the writer reports failure, the old file stays, no temporary
+// file is left.
+TEST_F(FileToolsTest, ReplacingWritersCountTheLastFlush)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr rlim_t kLimit = 512;
+    const QByteArray old = "the previous content";
+    const std::string payload(1500, 'x');  // more than the limit, less than any stream buffer
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString&)> write;
+    } cases[] = {
+        {"write_file_replacing",
+         [&](const QString& path) {
+             return write_file_replacing(path.toStdString(), [&](std::ostream& out) {
+                 out << payload;
+                 return bool(out);
+             });
+         }},
+        {"write_bytes_replacing", [&](const QString& path) { return write_bytes_replacing(path, payload); }},
+        {"write_buffer",
+         [&](const QString& path) { return write_buffer(std::vector<float>(300, 1.0f), 10, 30, path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(QString("%1.bin").arg(c.name));
+        write_all(target, old);
+        const auto limited = [&] {
+            const rlimit limit{kLimit, kLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+            std::_Exit(c.write(target) ? 0 : 3);
+        };
+        EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3), "");
+        EXPECT_EQ(read_all(target), old);
+        EXPECT_EQ(QDir(dir_.path()).entryList({QString("%1*").arg(c.name)}, QDir::Files | QDir::Hidden),
+                  QStringList{QString("%1.bin").arg(c.name)});
+        EXPECT_TRUE(c.write(target)) << "without the limit the same write replaces the file";
+        EXPECT_NE(read_all(target), old);
+    }
 }

@@ -366,6 +366,80 @@ TEST_F(FloorPlanExportTest, DxfInFeetScalesEntitiesAndExtentsAlike)
     EXPECT_TRUE(audit.isEmpty()) << audit.toStdString();
 }
 
+// Labels scale with the geometry: with measurements and area stamps on, the export in feet
+// and in millimetres holds the same texts as in metres, each of the metres height times the
+// unit's factor. In millimetres the texts read the same, so their positions scale too; in feet
+// the stamps' own texts (areas in square feet) are laid out anew.
+TEST_F(FloorPlanExportTest, DxfTextsScaleLikeTheGeometryInEveryUnit)
+{
+    FloorPlan plan;
+    plan.m_floorModel = floor_drawing_two_rooms();
+    export_test_flags_off(plan);
+    const TriMeshd& mesh = plan.m_floorModel->mesh();
+    auto pp = std::make_shared<FloorPlan::PointPointMeasurement>(&plan.m_scene, floor_plan_test_vertex(mesh, 0, 0),
+                                                                 floor_plan_test_vertex(mesh, 4, 0));
+    pp->m_offset = -0.6;
+    plan.m_measurements = {pp};
+    plan.m_planSettings.set_flag(FloorPlanSettings::ShowMeasurements, true);
+    plan.m_planSettings.set_flag(FloorPlanSettings::ShowAreaLabels, true);
+    floor_plan_test_quietly([&] { plan.updateMeasurementItems(nullptr, true); return true; });
+
+    struct Text {
+        Vec2d position;
+        double height = 0.0;
+    };
+    const auto texts = [](const QString& file) {
+        const auto groups = export_test_dxf_groups(file);
+        std::vector<Text> out;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].code != 0 || groups[i].value != QLatin1String("TEXT"))
+                continue;
+            Text t;
+            for (std::size_t j = i + 1; j < groups.size() && groups[j].code != 0; ++j) {
+                if (groups[j].code == 10) t.position[0] = groups[j].value.toDouble();
+                if (groups[j].code == 20) t.position[1] = groups[j].value.toDouble();
+                if (groups[j].code == 40) t.height = groups[j].value.toDouble();
+            }
+            out.push_back(t);
+        }
+        return out;
+    };
+    UnitConverter::UnitPtr& unit = UnitConverter::instance();
+    const int savedType = unit->m_unitType;
+    const int savedStandard = unit->m_feetStandard;
+    const auto export_in = [&](int type, bool millimetres, const char* name) {
+        UnitConverter::create_unit(unit, type, Units::INTERNATIONAL);
+        ExportTransform options = export_test_options(path(name));
+        options.export_in_mm = millimetres;
+        const bool ok = floor_plan_test_quietly([&] { return export_floor_plan(plan, options); });
+        UnitConverter::create_unit(unit, savedType, savedStandard);
+        EXPECT_TRUE(ok) << name;
+        return texts(options.file_name);
+    };
+    const std::vector<Text> metres = export_in(Units::METER, false, "m.dxf");
+    ASSERT_GT(metres.size(), 2u) << "the stamps and the measurement label are written";
+    const struct
+    {
+        const char* name;
+        int type;
+        bool millimetres;
+        double factor;
+    } units[] = {{"ft.dxf", Units::FOOT, false, 1.0 / 0.3048}, {"mm.dxf", Units::METER, true, 1000.0}};
+    for (const auto& u : units) {
+        SCOPED_TRACE(u.name);
+        const std::vector<Text> scaled = export_in(u.type, u.millimetres, u.name);
+        ASSERT_EQ(scaled.size(), metres.size());
+        for (std::size_t i = 0; i < metres.size(); ++i) {
+            ASSERT_GT(metres[i].height, 0.0);
+            EXPECT_NEAR(scaled[i].height, metres[i].height * u.factor, 1e-6 * u.factor) << "text " << i;
+            if (!u.millimetres)
+                continue;
+            EXPECT_NEAR(scaled[i].position[0], metres[i].position[0] * u.factor, 1e-5 * u.factor) << "text " << i;
+            EXPECT_NEAR(scaled[i].position[1], metres[i].position[1] * u.factor, 1e-5 * u.factor) << "text " << i;
+        }
+    }
+}
+
 // --- Area report -----------------------------------------------------------------------
 
 // A room with its sections, a balcony, and a room whose sections are not filled yet.

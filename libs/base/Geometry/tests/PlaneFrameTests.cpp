@@ -192,3 +192,37 @@ TEST(PlaneFrame, FitToPointsRefusesDegenerateInput) {
     EXPECT_EQ(f.local_bb_min(), before.local_bb_min());
     EXPECT_EQ(f.world_to_local(), before.world_to_local());
 }
+
+// A fitted frame keeps the side its normal points to, whatever signs the eigen solver gives
+// the principal directions: for normals along +-z, x, -y and a skew one, and point sets
+// stretched along many in-plane directions, the axes stay right-handed with the normal, the
+// normal is unchanged and a point on the normal's side lies above the plane.
+TEST(PlaneFrame, FitKeepsTheNormalsSideForEveryLayout) {
+    const Vec3d normals[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}, Vec3d(1, 2, 3).normalized(),
+                             Vec3d(-2, 0.5, -1).normalized()};
+    const Vec3d origin(0.5, -1.0, 2.0);
+    for (const Vec3d& n : normals) {
+        PlaneFrame start;
+        ASSERT_TRUE(start.set_frame_from_normal(origin, n, 1, 1, true));
+        expect_near(start.x_axis() % start.y_axis(), n, 1e-9);
+        const Vec3d u = start.x_axis(), v = start.y_axis();
+        for (int step = 0; step < 12; ++step) {
+            SCOPED_TRACE(testing::Message() << "normal " << n[0] << " " << n[1] << " " << n[2] << ", step " << step);
+            const double a = step * M_PI / 6.0 + 0.1;
+            const Vec3d along = u * std::cos(a) + v * std::sin(a);
+            const Vec3d across = n % along;
+            std::vector<Vec3d> pts;
+            for (int i = -5; i <= 5; ++i)
+                for (int j = -1; j <= 1; ++j) pts.push_back(origin + along * (0.4 * i) + across * (0.05 * j));
+            PlaneFrame f = start;
+            ASSERT_TRUE(f.fit_to_points(pts, 0.01));
+            expect_near(f.normal(), n, 1e-12);
+            expect_near(f.x_axis() % f.y_axis(), n, 1e-9);
+            EXPECT_NEAR(std::fabs(f.y_axis() | along), 1.0, 1e-9) << "y runs along the points' main extent";
+            double height = 0.0;
+            f.to_local(origin + n * 0.25, &height);
+            EXPECT_NEAR(height, 0.25, 1e-9);
+            expect_near(f.to_world(f.to_local(pts.back()), 0.0), pts.back(), 1e-9);
+        }
+    }
+}

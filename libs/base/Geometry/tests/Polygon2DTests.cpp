@@ -106,6 +106,45 @@ TEST(Polygon2D, ContainmentIsHalfOpen) {
             EXPECT_EQ(poly.contains_point(c.p), c.inside) << c.p[0] << ", " << c.p[1];
 }
 
+// Polygons far from the unit square: tall and narrow left of the y axis, wide and flat below
+// the x axis, and an L shape whose box holds an outside corner. Containment, the signed
+// distance's sign, is_inside and intersects must agree with where each point lies; a box test
+// that mixes up x and y, or a sign, shows here and not on a square at the origin.
+TEST(Polygon2D, ContainmentOfPolygonsAwayFromTheOrigin) {
+    struct Case {
+        Vec2f p;
+        bool inside;
+    };
+    const struct {
+        const char* name;
+        Polygon2D polygon;
+        std::vector<Case> cases;
+    } shapes[] = {
+        {"tall, left of the y axis",
+         square(-10, -50, -8, 100),
+         {{{-9, 50}, true}, {{-9, -49}, true}, {{-9, 99}, true}, {{-9, 101}, false}, {{-9, -51}, false},
+          {{-7, 50}, false}, {{-11, 50}, false}, {{50, -9}, false}, {{9, 50}, false}}},
+        {"wide, below the x axis",
+         square(-100, -12, 100, -10),
+         {{{0, -11}, true}, {{-99, -11}, true}, {{99, -11}, true}, {{-11, 0}, false}, {{0, -9}, false},
+          {{0, -13}, false}, {{101, -11}, false}, {{-11, -11}, true}}},
+        {"L shape",
+         make_polygon({{-20, 0}, {-18, 0}, {-18, 30}, {-5, 30}, {-5, 32}, {-20, 32}}),
+         {{{-19, 10}, true}, {{-10, 31}, true}, {{-10, 10}, false}, {{-6, 1}, false}, {{-19, 33}, false}}},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        for (const Polygon2D& poly : {shape.polygon, reversed_polygon(shape.polygon)})
+            for (const Case& c : shape.cases) {
+                EXPECT_EQ(poly.contains_point(c.p), c.inside) << c.p[0] << ", " << c.p[1];
+                EXPECT_EQ(poly.signed_distance(c.p) > 0, c.inside) << c.p[0] << ", " << c.p[1];
+                const Polygon2D dot = square(c.p[0] - 0.1f, c.p[1] - 0.1f, c.p[0] + 0.1f, c.p[1] + 0.1f);
+                EXPECT_EQ(poly.is_inside(dot), c.inside) << c.p[0] << ", " << c.p[1];
+                EXPECT_EQ(poly.intersects(dot), c.inside) << c.p[0] << ", " << c.p[1];
+            }
+    }
+}
+
 TEST(Polygon2D, SignedDistance) {
     const Polygon2D sq = unit_square();
     EXPECT_DOUBLE_EQ(sq.signed_distance(Vec2f(0.5f, 0.5f)), 0.5);

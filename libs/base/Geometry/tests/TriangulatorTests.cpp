@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Xol;
@@ -107,6 +108,38 @@ TEST(Triangulator, EarClippingKeepsAreaAndOrientation) {
         EXPECT_EQ(r.status(), 0);
         EXPECT_NEAR(area_xy(rev, r.indices()), polygon_area_xy(rev), 1e-3);
     }
+}
+
+// A U shape has exactly two reflex vertices: no fan around one vertex covers it. From every
+// starting vertex and in both directions the triangles cover the ring's area once, each with
+// the ring's orientation.
+TEST(Triangulator, RingsWithTwoReflexVerticesKeepAreaAndOrientation) {
+    const std::vector<Vec3f> u{{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {2, 3, 0}, {2, 1, 0}, {1, 1, 0}, {1, 3, 0}, {0, 3, 0}};
+    const std::vector<Vec3f> deep{{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {9, 8, 0}, {9, 0.5f, 0}, {1, 0.5f, 0}, {1, 8, 0}, {0, 8, 0}};
+    for (const auto* ring : {&u, &deep})
+        for (bool reversed : {false, true})
+            for (size_t start = 0; start < ring->size(); ++start) {
+                SCOPED_TRACE(testing::Message() << (ring == &u ? "U" : "deep U") << (reversed ? " clockwise" : "")
+                                                << ", from vertex " << start);
+                std::vector<Vec3f> p(ring->begin() + start, ring->end());
+                p.insert(p.end(), ring->begin(), ring->begin() + start);
+                if (reversed) std::reverse(p.begin(), p.end());
+                Triangulator t(p);
+                EXPECT_EQ(t.status(), 0);
+                EXPECT_FALSE(t.is_convex());
+                EXPECT_EQ(t.reflex_count(), 2);
+                ASSERT_EQ(t.indices().size(), 3 * (p.size() - 2));
+                const double ring_area = polygon_area_xy(p);
+                EXPECT_NEAR(area_xy(p, t.indices()), ring_area, 1e-4);
+                double covered = 0.0;
+                for (size_t k = 0; k < t.indices().size(); k += 3) {
+                    const std::vector<int> one(t.indices().begin() + k, t.indices().begin() + k + 3);
+                    const double a = area_xy(p, one);
+                    EXPECT_GE(a * ring_area, 0.0) << "triangle " << k / 3 << " turns against the ring";
+                    covered += std::fabs(a);
+                }
+                EXPECT_NEAR(covered, std::fabs(ring_area), 1e-4) << "triangles overlap or leave the ring";
+            }
 }
 
 TEST(Triangulator, SelfIntersectingRingIsForcedWithStatusOne) {

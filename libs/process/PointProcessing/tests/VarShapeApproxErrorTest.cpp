@@ -102,5 +102,60 @@ TEST(VarShapeApprox, ErrorsAndWeightedOutlierPortion)
     EXPECT_FALSE(VarShapeApprox::is_within_tolerance(vsa.error(region, 0), Params::L2, p));
 }
 
+// The outlier share that flags a region for a split: 100 points of a region on z = 0 with
+// normal +z, some of them off the plane or with off-normal normals. Each outlier weighs 1 + its
+// error, so k normal outliers at 60 degrees (error 0.5) give 1.5 k / (100 + 0.5 k) against
+// 0.08 (times the factor): about 5 % is not flagged, about 10 % is; plane outliers (0.1 above
+// or below, weight 1.1) against 0.02.
+TEST(VarShapeApprox, OutlierShareFlagsARegionForSplitting)
+{
+    const float s60 = std::sin(60.0f * 3.14159265f / 180.0f), c60 = 0.5f;
+    struct Case
+    {
+        const char* name;
+        int normalOutliers;   // normals 60 degrees off +z
+        int flippedNormals;   // normals -z
+        int planeOutliers;    // alternately 0.1 above and below the plane
+        bool unoriented;
+        double factor;
+        bool flagged;
+    };
+    const Case cases[] = {
+        {"no outliers", 0, 0, 0, false, 1.0, false},
+        {"5 % off-normal", 5, 0, 0, false, 1.0, false},
+        {"6 % off-normal", 6, 0, 0, false, 1.0, true},
+        {"10 % off-normal", 10, 0, 0, false, 1.0, true},
+        {"10 % off-normal, factor 1.5", 10, 0, 0, false, 1.5, true},
+        {"7 % off-normal, factor 1.5", 7, 0, 0, false, 1.5, false},
+        {"10 % flipped normals", 0, 10, 0, false, 1.0, true},
+        {"10 % flipped, unoriented", 0, 10, 0, true, 1.0, false},
+        {"1 % off the plane", 0, 0, 1, false, 1.0, false},
+        {"3 % off the plane", 0, 0, 3, false, 1.0, true},
+        {"2 % off the plane, factor 1.5", 0, 0, 2, false, 1.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> heights(100, 0.0f);
+        std::vector<Vec3f> normals(100, Vec3f(0, 0, 1));
+        int next = 0;
+        for (int k = 0; k < c.normalOutliers; ++k) normals[next++] = Vec3f(k % 2 ? s60 : -s60, 0, c60);
+        for (int k = 0; k < c.flippedNormals; ++k) normals[next++] = Vec3f(0, 0, -1);
+        for (int k = 0; k < c.planeOutliers; ++k) heights[next++] = k % 2 ? -0.1f : 0.1f;
+        PointData cloud;
+        makeCloud(cloud, heights, normals);
+        VSASplatDataInterface data(&cloud);
+        VSARegionGraph graph;
+        Params p = vsaParams();
+        p.vsa_max_allowed_outlier_portion_l2 = 0.02;
+        p.vsa_max_allowed_outlier_portion_l21 = 0.08;
+        p.vsa_assume_unoriented_normals = c.unoriented;
+        VarShapeApprox vsa(&data, &graph, &p, 0, nullptr, false);
+        VSASplatRegion region(&cloud);
+        region.normal = Vec3d(0, 0, 1);
+        for (std::uint64_t i = 0; i < 100; ++i) region.points.push_back(i);
+        EXPECT_EQ(vsa.too_many_outliers(region, c.factor), c.flagged);
+    }
+}
+
 }  // namespace
 }  // namespace Xol

@@ -633,6 +633,59 @@ PointData scanned_corner(size_t n, bool ties = true)
     return cloud;
 }
 
+// Oriented normals face the scanner that saw each point: a flat square and a corner seen by
+// one scanner from either side (so one side of each pair needs its normals turned), and a
+// scanned room corner with two scanners, in every mode.
+TEST(GridNormalsTest, OrientedNormalsFaceTheirScannerInEveryMode)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Vec3f> points;
+        std::vector<Vec3d> scanners;  // one pose; the points alternate between them when two
+    };
+    const Case cases[] = {
+        {"square seen from above", flat_square(), {{0.1, 0.2, 1.5}}},
+        {"square seen from below", flat_square(), {{-0.1, 0.0, -1.0}}},
+        {"corner seen from inside", corner(), {{0.05, -0.5, -0.5}}},
+        {"corner seen from outside", corner(), {{0.0, 0.4, 0.4}}},
+    };
+    for (const Case& c : cases)
+        for (int mode : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode);
+            PointData cloud = cloud_of(c.points);
+            cloud.trajectory().resize(c.scanners.size());
+            for (size_t k = 0; k < c.scanners.size(); ++k) cloud.trajectory()[k].position = c.scanners[k];
+            cloud.ensure_pose_indices();
+            for (size_t i = 0; i < cloud.size(); ++i) (*cloud.pose_indices())[i] = unsigned(i % c.scanners.size());
+            NormalAndClipline params = test_params();
+            params.orient_normals = true;
+            run(cloud, params, mode);
+            ASSERT_GT(cloud.size(), 0u);
+            size_t away = 0;
+            for (size_t i = 0; i < cloud.size(); ++i) {
+                const Vec3f nf = (*cloud.normals())[i];
+                if (!(Vec3d(nf[0], nf[1], nf[2]).dot(cloud.vector_to_capture_origin(i)) > 0.0)) ++away;
+            }
+            EXPECT_EQ(away, 0u) << "of " << cloud.size() << " normals";
+        }
+    for (int mode : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "scanned corner, mode " << mode);
+        PointData cloud = scanned_corner(6000, false);
+        for (size_t i = 0; i < cloud.size(); ++i) (*cloud.pose_indices())[i] = i % 4 == 0 ? 1u : 0u;
+        NormalAndClipline params = test_params();
+        params.orient_normals = true;
+        run(cloud, params, mode);
+        ASSERT_GT(cloud.size(), 0u);
+        size_t away = 0;
+        for (size_t i = 0; i < cloud.size(); ++i) {
+            const Vec3f nf = (*cloud.normals())[i];
+            if (!(Vec3d(nf[0], nf[1], nf[2]).dot(cloud.vector_to_capture_origin(i)) > 0.0)) ++away;
+        }
+        EXPECT_EQ(away, 0u) << "of " << cloud.size() << " normals";
+    }
+}
+
 // The radius searches of the bucketed copy give what the kd-tree gives where no two neighbours
 // lie at the same distance, so the clouds agree to the bit, with and without orientation,
 // k-nearest completion and in several modes. Equal distances the copy orders by cloud index

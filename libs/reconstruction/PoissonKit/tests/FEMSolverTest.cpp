@@ -128,30 +128,37 @@ TEST(FEMSolver, FinestDepthOfGhostsOnlyIsNotSolved)
         ASSERT_EQ(withGhosts[i], 0.f) << i;
 }
 
+// Both forms of the finer depths, matrix-free and assembled, each against the manufactured
+// solution itself (not only against each other).
 TEST(FEMSolver, CascadicPassRecoversAManufacturedSolution)
 {
     const ThreadsGuard threads(3);
     Manufactured m;
-    std::vector<SolverLevelReport> reports;
-    const DenseNodeData<float> one =
-        SolveSystem(m.tree, m.kSignature, SystemOperator(0.0, 1.0), m.constraints, m.kDepth, pipeline_settings(3),
-                    nullptr, &reports);
-    // Eight sweeps per depth after an exact base leave about 1.25 % here (pure stiffness, the
-    // hardest case: screening makes the levels better conditioned).
-    EXPECT_LT(relative_difference(m.tree, m.kSignature, one, m.expected), 0.02);
-    ASSERT_EQ(reports.size(), 3u);  // depths 3 to 5
-    for (const SolverLevelReport& r : reports)
+    for (bool assembled : {false, true})
     {
-        EXPECT_GT(r.nodes, 0u);
-        EXPECT_LE(r.residualNorm * 10.0, r.constraintNorm) << "depth " << r.depth;
-    }
+        SCOPED_TRACE(assembled ? "assembled depths" : "matrix-free depths");
+        SolverSettings settings = pipeline_settings(3);
+        settings.assembledLevels = assembled;
+        std::vector<SolverLevelReport> reports;
+        const DenseNodeData<float> one = SolveSystem(m.tree, m.kSignature, SystemOperator(0.0, 1.0), m.constraints,
+                                                     m.kDepth, settings, nullptr, &reports);
+        // Eight sweeps per depth after an exact base leave about 1.25 % here (pure stiffness, the
+        // hardest case: screening makes the levels better conditioned).
+        EXPECT_LT(relative_difference(m.tree, m.kSignature, one, m.expected), 0.02);
+        ASSERT_EQ(reports.size(), 3u);  // depths 3 to 5
+        for (const SolverLevelReport& r : reports)
+        {
+            EXPECT_GT(r.nodes, 0u);
+            EXPECT_LE(r.residualNorm * 10.0, r.constraintNorm) << "depth " << r.depth;
+        }
 
-    SolverSettings more = pipeline_settings(3);
-    more.cycles = 6;
-    more.cgAccuracy = 1e-10;
-    const DenseNodeData<float> many =
-        SolveSystem(m.tree, m.kSignature, SystemOperator(0.0, 1.0), m.constraints, m.kDepth, more, nullptr);
-    EXPECT_LT(relative_difference(m.tree, m.kSignature, many, m.expected), 1e-5);
+        SolverSettings more = settings;
+        more.cycles = 6;
+        more.cgAccuracy = 1e-10;
+        const DenseNodeData<float> many =
+            SolveSystem(m.tree, m.kSignature, SystemOperator(0.0, 1.0), m.constraints, m.kDepth, more, nullptr);
+        EXPECT_LT(relative_difference(m.tree, m.kSignature, many, m.expected), 1e-5);
+    }
 }
 
 namespace {

@@ -93,6 +93,45 @@ TEST(E57ImageTest, TinyFileWithImages)
     }
 }
 
+// Poses against values that come from outside our writer: the third-party file's image pose
+// (w 0.5, x 1: a turn of 126.87 degrees about +x once normalised) and a scan pose written by
+// hand (90 degrees about +z). A transposed rotation, a swapped quaternion order or a flipped
+// sign moves the axes checked here.
+TEST(E57ImageTest, PosesFollowTheFilesQuaternions)
+{
+    const auto near = [](const Vec3d& a, const Vec3d& b) { return (a - b).norm() < 1e-9; };
+    {
+        E57Reader r;
+        ASSERT_TRUE(r.open(kImageData + "/e57/tiny_pc_and_images.e57"));
+        E57Image spherical;
+        ASSERT_TRUE(r.get_image_properties(1, spherical));
+        const std::array<double, 16> m = spherical.world_to_camera();
+        const auto to_camera = [&m](const Vec3d& p) {
+            return Vec3d(m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+                         m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
+        };
+        const Vec3d position(1, 2, 3);
+        EXPECT_TRUE(near(to_camera(position), Vec3d(0, 0, 0))) << "camera position";
+        EXPECT_TRUE(near(to_camera(position + Vec3d(1, 0, 0)), Vec3d(1, 0, 0))) << "camera x axis";
+        EXPECT_TRUE(near(to_camera(position + Vec3d(0, -0.6, 0.8)), Vec3d(0, 1, 0))) << "camera y axis";
+        EXPECT_TRUE(near(to_camera(position + Vec3d(0, -0.8, -0.6)), Vec3d(0, 0, 1))) << "camera z axis";
+    }
+    {
+        QTemporaryDir dir;
+        const std::string file = dir.path().toStdString() + "/turned.e57";
+        const double h = std::sqrt(0.5);
+        write_e57(file, {str("guid", "scan") + pose(rotation(h, 0, 0, h), translation(10, 20, 30))}, {}, {}, false);
+        E57Reader r;
+        ASSERT_TRUE(r.open(file));
+        E57ScanHeader header;
+        ASSERT_TRUE(r.get_scan_metadata(0, header));
+        EXPECT_TRUE(near(header.pose.transform_point(Vec3d(0, 0, 0)), Vec3d(10, 20, 30)));
+        EXPECT_TRUE(near(header.pose.transform_point(Vec3d(1, 0, 0)), Vec3d(10, 21, 30))) << "x turns into +y";
+        EXPECT_TRUE(near(header.pose.transform_point(Vec3d(0, 1, 0)), Vec3d(9, 20, 30))) << "y turns into -x";
+        EXPECT_TRUE(near(header.pose.transform_point(Vec3d(0, 0, 1)), Vec3d(10, 20, 31))) << "z stays";
+    }
+}
+
 TEST(E57ImageTest, PumpFileAndDistortionExtension)
 {
     E57Reader r;

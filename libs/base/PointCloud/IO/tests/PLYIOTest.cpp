@@ -280,4 +280,54 @@ TEST(PLYIOTest, BigEndianAndElementsBeforeVertices)
     EXPECT_EQ((*c.rgb8())[0], Vec3uc(10, 11, 12));
 }
 
+// Colour channels of every stored type scale to 0..255: 16-bit colours by 255 / 65535
+// (0 / 32768 / 65535 read as 0 / 128 / 255), float ones from 0..1, and 8-bit ones as they are;
+// in text and in binary files alike.
+TEST(PLYIOTest, ColourChannelsOfEveryTypeScaleToEightBits)
+{
+    TempFiles tmp;
+    const std::string points = "element vertex 3\nproperty float x\nproperty float y\nproperty float z\n";
+    auto colour_header = [](const char* type) {
+        return std::string("property ") + type + " red\nproperty " + type + " green\nproperty " + type + " blue\n";
+    };
+    std::string binary16 = "ply\nformat binary_little_endian 1.0\n" + points + colour_header("ushort") + "end_header\n";
+    const std::uint16_t values16[3][3] = {{0, 32768, 65535}, {65535, 0, 32768}, {257, 128, 65280}};
+    for (int v = 0; v < 3; ++v) {
+        binary16 += bytes_of(float(v)) + bytes_of(0.0f) + bytes_of(0.0f);
+        for (int k = 0; k < 3; ++k) binary16 += bytes_of(values16[v][k]);
+    }
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::vector<Vec3uc> expected;
+    } cases[] = {
+        {"ushort, binary", binary16, {{0, 128, 255}, {255, 0, 128}, {1, 0, 254}}},
+        {"uint16, text",
+         "ply\nformat ascii 1.0\n" + points + colour_header("uint16") +
+             "end_header\n0 0 0 0 32768 65535\n1 0 0 65535 0 32768\n2 0 0 257 128 65280\n",
+         {{0, 128, 255}, {255, 0, 128}, {1, 0, 254}}},
+        {"float, text",
+         "ply\nformat ascii 1.0\n" + points + colour_header("float") +
+             "end_header\n0 0 0 0 0.5 1\n1 0 0 1 0 0.25\n2 0 0 0.2 0.6 0.002\n",
+         {{0, 128, 255}, {255, 0, 64}, {51, 153, 1}}},
+        {"uchar, text",
+         "ply\nformat ascii 1.0\n" + points + colour_header("uchar") +
+             "end_header\n0 0 0 0 128 255\n1 0 0 255 0 128\n2 0 0 1 2 3\n",
+         {{0, 128, 255}, {255, 0, 128}, {1, 2, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp.write(std::string(c.name).substr(0, 5) + std::to_string(c.text.size()) + ".ply", c.text);
+        PointData cloud;
+        ASSERT_TRUE(PLYReader::read(path.c_str(), &cloud));
+        ASSERT_EQ(cloud.size(), 3u);
+        ASSERT_TRUE(cloud.has_colors());
+        for (size_t v = 0; v < 3; ++v) {
+            EXPECT_EQ((*cloud.rgb8())[v], c.expected[v]) << "vertex " << v;
+            EXPECT_EQ((*cloud.points())[v], Vec3f(float(v), 0, 0));
+        }
+    }
+}
+
 }  // namespace
