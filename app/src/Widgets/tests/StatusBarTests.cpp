@@ -140,7 +140,7 @@ TEST(StatusBarTest, LayoutOrderAndSeparators)
 // are listed in the bar's tool tip; no text is cut. A message and the permanent hints stay.
 TEST(StatusBarTest, KeyHintsGiveWayWholeWhereTheBarIsShort)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QWidget window;
     auto* bar = new QStatusBar(&window);
     StatusBar hints(bar);
@@ -294,7 +294,7 @@ TEST(IdControlsTest, ImageButtonPaintsPixmapDarkenedWhenDisabledAndCaption)
 // button's font.
 TEST(IdControlsTest, ImageButtonShrinksACaptionWiderThanTheButton)
 {
-    ensureWidgetApp();
+    Xol::Testing::widget_app();
     QPixmap pixmap(84, 52);
     pixmap.fill(Qt::white);
     QIdPushButtonImage button(nullptr, 1);
