@@ -2436,7 +2436,7 @@ void GridNormals::process_range(Workspace& ws, size_t first, size_t last)
     }
 }
 
-void GridNormals::process_cells(int mode)
+void GridNormals::process_cells(ThreadMode mode)
 {
     const auto start = std::chrono::steady_clock::now();
     if (m_verbose) {
@@ -2487,12 +2487,12 @@ void GridNormals::process_cells(int mode)
         progress->start(jobs.size(), 1, QT_TRANSLATE_NOOP("Progress", "Computing normals"));
 
     FirstError error;
-    if (mode == 0 || mode == 1) {
+    if (mode == ThreadMode::CallingThread || mode == ThreadMode::OpenMP) {
         if (m_verbose) {
             LOG_DEBUG_STREAM("\tn mode         : omp\n\tn threads      : " << omp_get_max_threads()
                       << "\n\tn jobs         : " << jobs.size() << std::endl);
         }
-        if (mode == 0) {
+        if (mode == ThreadMode::CallingThread) {
             Workspace ws;
             for (const auto& job : jobs) {
                 process_range(ws, job.first, job.second);
@@ -2517,7 +2517,7 @@ void GridNormals::process_cells(int mode)
                 }
             }
         }
-    } else if (mode == 3) {
+    } else if (mode == ThreadMode::QtThreadPool) {
         QThreadPool pool;
         const int threads = std::max(1, QThread::idealThreadCount());
         pool.setMaxThreadCount(threads);
@@ -3320,6 +3320,21 @@ void GridNormals::write_normals_and_cliplines()
     }
     // As remove_deleted_points removes them, the mask already made.
     m_cloud->PointData::keep_points(keep);
+}
+
+std::ostream& operator<<(std::ostream& out, GridNormals::ThreadMode mode)
+{
+    switch (mode) {
+    case GridNormals::ThreadMode::CallingThread:
+        return out << "calling thread";
+    case GridNormals::ThreadMode::OpenMP:
+        return out << "OpenMP";
+    case GridNormals::ThreadMode::EstimatorThreads:
+        return out << "estimator threads";
+    case GridNormals::ThreadMode::QtThreadPool:
+        return out << "Qt thread pool";
+    }
+    return out << "thread mode " << int(mode);
 }
 
 }  // namespace Xol

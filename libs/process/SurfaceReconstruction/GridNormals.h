@@ -21,6 +21,7 @@
 #include <iterator>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -284,13 +285,21 @@ public:
     GridNormals(const GridNormals&) = delete;
     GridNormals& operator=(const GridNormals&) = delete;
 
+    // How process_cells runs its jobs; every mode gives the same cloud.
+    enum class ThreadMode
+    {
+        CallingThread = 0,     // the calling thread alone
+        OpenMP = 1,            // an OpenMP loop
+        EstimatorThreads = 2,  // the process's estimator threads (the import's mode)
+        QtThreadPool = 3,      // a Qt thread pool of its own
+    };
+
     void build_cells();
-    // Mode 0: calling thread; 1: OpenMP loop; 3: Qt thread pool; any other value: the
-    // process's estimator threads, one per usable CPU, which the estimators running at the same
+    // EstimatorThreads: one thread per usable CPU, which the estimators running at the same
     // time share (or set_thread_count threads of this call's own). An exception of a worker is
     // rethrown here after all jobs ran.
-    void process_cells(int mode);
-    // Threads of the std::thread mode; 0 (the default) means the shared ones.
+    void process_cells(ThreadMode mode);
+    // Threads of the EstimatorThreads mode; 0 (the default) means the shared ones.
     void set_thread_count(size_t count) { m_thread_count = count; }
     // Whether build_cells may make the bucketed copy for the radius searches (the default);
     // without it every search asks the kd-tree. The results are the same either way, but for
@@ -411,5 +420,8 @@ private:
     mutable std::mutex m_tree_mutex;
     mutable std::atomic<bool> m_tree_ready{false};
 };
+
+// The mode's name, for messages.
+std::ostream& operator<<(std::ostream& out, GridNormals::ThreadMode mode);
 
 }  // namespace Xol
