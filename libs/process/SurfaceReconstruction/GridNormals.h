@@ -291,7 +291,7 @@ public:
         CallingThread = 0,     // the calling thread alone
         OpenMP = 1,            // an OpenMP loop
         EstimatorThreads = 2,  // the process's estimator threads (the import's mode)
-        QtThreadPool = 3,      // a Qt thread pool of its own
+        QtThreadPool = 3,      // a Qt thread pool of its own (the tests and benches compare it)
     };
 
     void build_cells();
