@@ -36,7 +36,8 @@ struct alignas(32) GridNearCopy
 
 namespace GridKernels {
 
-// The stride through a neighbourhood cut to 512 entries.
+// The most neighbours a neighbourhood keeps, and the stride through a longer one's hits.
+constexpr size_t kMaxNeighbors = 512;
 constexpr size_t kStride = 288199;
 
 // Cell keys of the bucketed copy stay within this magnitude, so that rounding in the keys

@@ -60,8 +60,9 @@ TEST(GridNormalsKernelsTest, BucketedKeysOfBothFormsAgree)
             EXPECT_EQ(plain, vector) << n << " " << spoil;
             EXPECT_EQ(low_p, low_v) << n;
             EXPECT_EQ(high_p, high_v) << n;
-            if (n > 2 && spoil == 1)
+            if (n > 2 && spoil == 1) {
                 EXPECT_EQ(vector[n / 2][0], GNK::kNoKey);
+            }
         }
 }
 
@@ -203,8 +204,9 @@ TEST(GridNormalsKernelsTest, SmoothingNeighboursOfBothFormsAgree)
             const size_t taken_v = GNK::take_neighbours_avx2(data, pq, normal, far, index_v.data(), d2_v.data(),
                                                            GNK::left_pack_table().order, given);
             ASSERT_EQ(taken_p, taken_v) << count << " " << c.values << c.captures << c.labels;
-            if (count > 30)
+            if (count > 30) {
                 EXPECT_GT(taken_p, 0u);
+            }
             index_p.resize(taken_p), index_v.resize(taken_v), d2_p.resize(taken_p), d2_v.resize(taken_v);
             EXPECT_EQ(index_p, index_v) << count;
             EXPECT_EQ(d2_p, d2_v) << count;
