@@ -188,28 +188,6 @@ struct NeighbourData
     size_t count = 0;
 };
 
-// The neighbours k that take part in the smoothing of a sample at `pq` with `normal`, and their
-// squared distances, into taken_index and taken_d2 (room for count rounded up to 8, plus 8);
-// their number. A neighbour at least `far` away (with a finite intensity, where there are
-// intensities) has the weight zero and is left out, and so is, with capture vectors, one
-// seen from behind the normal. With `labels` (count of them) a taken neighbour's entry in
-// taken_index is its label, else k.
-inline size_t take_neighbours_scalar(const NeighbourData& data, const Vec3f& pq, const Vec3f& normal, float far,
-                              std::uint32_t* taken_index, float* taken_d2, const std::uint32_t* labels = nullptr)
-{
-    size_t taken = 0;
-    for (size_t k = 0; k < data.count; ++k) {
-        const float d2 = (pq - Vec3f(data.x[k], data.y[k], data.z[k])).sqrnorm();
-        const bool zero = d2 >= far && (!data.values || std::isfinite(data.values[k]));
-        const bool behind =
-            data.capture_x && normal.dot(Vec3f(data.capture_x[k], data.capture_y[k], data.capture_z[k])) < 0.0f;
-        taken_index[taken] = labels ? labels[k] : std::uint32_t(k);
-        taken_d2[taken] = d2;
-        taken += (zero || behind) ? 0u : 1u;
-    }
-    return taken;
-}
-
 // Lane positions of the set bits of every 8-bit mask, lowest first, four bits each.
 struct LeftPackTable
 {
@@ -437,6 +415,28 @@ void stride_positions(size_t count, size_t taken, Visit visit, size_t stride = 0
         visit(k, position);
         position = wrap(position + stride);
     }
+}
+
+// The neighbours k that take part in the smoothing of a sample at `pq` with `normal`, and their
+// squared distances, into taken_index and taken_d2 (room for count rounded up to 8, plus 8);
+// their number. A neighbour at least `far` away (with a finite intensity, where there are
+// intensities) has the weight zero and is left out, and so is, with capture vectors, one
+// seen from behind the normal. With `labels` (count of them) a taken neighbour's entry in
+// taken_index is its label, else k.
+inline size_t take_neighbours_scalar(const NeighbourData& data, const Vec3f& pq, const Vec3f& normal, float far,
+                              std::uint32_t* taken_index, float* taken_d2, const std::uint32_t* labels = nullptr)
+{
+    size_t taken = 0;
+    for (size_t k = 0; k < data.count; ++k) {
+        const float d2 = (pq - Vec3f(data.x[k], data.y[k], data.z[k])).sqrnorm();
+        const bool zero = d2 >= far && (!data.values || std::isfinite(data.values[k]));
+        const bool behind =
+            data.capture_x && normal.dot(Vec3f(data.capture_x[k], data.capture_y[k], data.capture_z[k])) < 0.0f;
+        taken_index[taken] = labels ? labels[k] : std::uint32_t(k);
+        taken_d2[taken] = d2;
+        taken += (zero || behind) ? 0u : 1u;
+    }
+    return taken;
 }
 
 // The same, eight neighbours at a time with the same operations per neighbour (no fused
