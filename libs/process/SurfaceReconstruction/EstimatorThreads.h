@@ -7,8 +7,9 @@
 // with the working set of its own cloud. These threads are shared by every estimator of the
 // process and run the jobs of the oldest batch first: one estimator's cells keep all CPUs busy
 // until its last jobs are handed out. GridNormals::ThreadMode::EstimatorThreads, the import's
-// mode, runs here; BM_ImportBothStages and BM_GridNormals (mode 2 beside the OpenMP mode 1)
-// measure it.
+// mode, runs here. BM_GridNormals compares it with the OpenMP mode for one estimator;
+// BM_ImportBothStages measures it in the import (against OpenMP: switch the import's mode in
+// CellProcessing.cpp).
 
 #include "GridNormals.h"
 

@@ -330,7 +330,7 @@ public:
 
 private:
     friend struct GridNormalsSearchProbe;  // the tests' view of the bucketed search
-    struct SortedPoints;
+    struct SortedPoints;  // the bucketed copy (GridNormalsSearch.h)
     // The cells in bucket order, as build_cells made them (none without a bucketed copy).
     std::vector<Cell*> bucket_ordered_cells() const
     {
@@ -341,6 +341,7 @@ private:
         return cells;
     }
 
+    // The bucketed radius search, defined in GridNormalsSearch.cpp (up to near_points).
     // The radius search of the cell's central point `query` on the bucketed copy, its hits
     // ranked (rank_found) as the kd-tree orders them, equal distances by ascending cloud
     // index. False when the copy cannot answer (no copy).
