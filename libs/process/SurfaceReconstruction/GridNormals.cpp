@@ -504,7 +504,7 @@ bool GridNormals::prepare_cell(Workspace& ws, Cell& cell) const
 
     // The central point from the bucketed copy when the cell has its points there (the same
     // values, read in order rather than from all over the cloud).
-    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
+    const BucketedRadiusSearch* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
     auto cell_point = [&](size_t t) { return point_of_cell(cell, t); };
     std::int64_t d = -1;
     size_t central_t = 0;
@@ -581,7 +581,7 @@ void GridNormals::finish_cell(Workspace& ws, Cell& cell) const
     const int g = std::max(1, m_params.grid_subdivisions);
     const double sub = double(s) / g;
 
-    const SortedPoints* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
+    const BucketedRadiusSearch* sp = (m_sorted && cell.first_copy != 0xFFFFFFFFu) ? m_sorted.get() : nullptr;
     auto cell_point = [&](size_t t) { return point_of_cell(cell, t); };
     const std::int64_t d = ws.central;
     const Vec3d pd = m_cloud->position(static_cast<size_t>(d));
@@ -922,7 +922,7 @@ void GridNormals::smooth_attributes(Workspace& ws, Cell& cell, const std::vector
     const size_t count = neighborhood.size();
     if (views && views->size() != count)
         views = nullptr;
-    const SortedPoints* sp = m_sorted.get();
+    const BucketedRadiusSearch* sp = m_sorted.get();
     // With the bucketed copy the neighbours' positions, colours and intensities are read there
     // (the same values); otherwise from the cloud. Once for all samples of the cell.
     const bool copied = sp && ws.neighborhood_slots.size() == count && &neighborhood == &ws.neighborhood &&

@@ -29,6 +29,7 @@
 
 namespace Xol {
 
+class BucketedRadiusSearch;
 class PointData;
 class ProgressBase;
 template <class Adaptor>
@@ -330,7 +331,6 @@ public:
 
 private:
     friend struct GridNormalsSearchProbe;  // the tests' view of the bucketed search
-    struct SortedPoints;  // the bucketed copy (GridNormalsSearch.h)
     // The cells in bucket order, as build_cells made them (none without a bucketed copy).
     std::vector<Cell*> bucket_ordered_cells() const
     {
@@ -342,18 +342,9 @@ private:
     }
 
     // The bucketed radius search, defined in GridNormalsSearch.cpp (up to near_points).
-    // The radius search of the cell's central point `query` on the bucketed copy, its hits
-    // ranked (rank_found) as the kd-tree orders them, equal distances by ascending cloud
-    // index. False when the copy cannot answer (no copy).
+    // BucketedRadiusSearch::search of the cell's central point `query` on the bucketed copy;
+    // false when the copy cannot answer (no copy).
     bool bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
-    // The ranks of the first `count` hits of ws.scan_keys (distinct keys, squared distances in
-    // [0, squared_radius)) as order_hits orders them: ws.slot_of_rank[rank] is the copy position
-    // (ws.scan_slots) of the hit of that rank. False (nothing ranked) when the radius gives no
-    // finite distance scale.
-    static bool rank_found(Workspace& ws, size_t count, float squared_radius);
-    // rank_found after its counting pass (ws.counts, ws.hit_buckets, ws.hit_offsets) over
-    // `count` buckets, scale = count / squared_radius.
-    static void rank_counted(Workspace& ws, size_t count, float scale);
     // The cells of the cloud, with the bucketed copy when it can be made (false otherwise,
     // nothing filled); else one table look-up per point.
     bool build_sorted_cells(const std::vector<Vec3f>& points, ProgressBase* progress);
@@ -410,7 +401,7 @@ private:
     std::vector<Cell*> m_cell_list;
     // Whether the table's cells lie in bucket order (made with the bucketed copy).
     bool m_bucket_order = false;
-    std::unique_ptr<SortedPoints> m_sorted;
+    std::unique_ptr<BucketedRadiusSearch> m_sorted;  // the bucketed copy
     NormalAndClipline m_params;
     ProgressBase* m_progress;
     bool m_verbose;

@@ -126,12 +126,13 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
     const float r = m_params.neighborhood_size;
     if (n == 0 || n >= 0xFFFFFFFFull || !std::isfinite(r) || !(r > 0.0f) || !(r / s <= kMaxBucketedRadiusInCells))
         return false;
-    auto sorted = std::make_unique<SortedPoints>();
-    SortedPoints& sp = *sorted;
+    auto sorted = std::make_unique<BucketedRadiusSearch>();
+    BucketedRadiusSearch& sp = *sorted;
     // A hit lies less than r (1 + 1e-6) away along each axis (the float distance rounds), and
     // with keys below 2^20 the key's rounding moves a point by at most 1/8 cell, so two keys
     // of a hit and its query differ by less than r / s (1 + 1e-6) + 1.25: m cells per bucket
     // make the neighbouring buckets hold every hit.
+    sp.cell_size = s;
     sp.m = static_cast<int>(std::floor(double(r) / double(s) * (1.0 + 1e-6) + 1.25));
     const int m = sp.m;
 
@@ -350,9 +351,12 @@ bool GridNormals::build_sorted_cells(const std::vector<Vec3f>& points, ProgressB
 bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Vec3f& query,
                                        float squared_radius) const
 {
-    const SortedPoints* sp = m_sorted.get();
-    if (!sp)
-        return false;
+    return m_sorted && m_sorted->search(ws, key, query, squared_radius);
+}
+
+bool BucketedRadiusSearch::search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const
+{
+    const BucketedRadiusSearch* sp = this;
     const int m = sp->m;
     // Compared as coordinates: a bucket outside the copy's buckets packs to no key of its own.
     const Vec3i b = sp->bucket_of(key);
@@ -388,8 +392,8 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     for (int a = 0; a < 3; ++a) {
         const float below = std::nextafter(float(double(query[a]) - reach), -std::numeric_limits<float>::infinity());
         const float above = std::nextafter(float(double(query[a]) + reach), std::numeric_limits<float>::infinity());
-        lowest[a] = grid_detail::round_to_cell(below / m_cell_size);
-        highest[a] = grid_detail::round_to_cell(above / m_cell_size);
+        lowest[a] = grid_detail::round_to_cell(below / sp->cell_size);
+        highest[a] = grid_detail::round_to_cell(above / sp->cell_size);
     }
     // Rows of cells that lie too far from the query along y and z hold no hit: a point of key c
     // along an axis lies within (c - 1/2 - e, c + 1/2 + e) cells, e = (|c| + 4) 2^-22 (twice
@@ -401,7 +405,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     const bool gaps = highest[1] - lowest[1] < kMaxGapKeys && highest[2] - lowest[2] < kMaxGapKeys;
     const double reach2 = double(squared_radius) * (1.0 + 2e-6) + 1e-40;
     if (gaps) {
-        const double s = m_cell_size;
+        const double s = sp->cell_size;
         auto gap = [s](int c, float q) {
             const double e = (std::fabs(double(c)) + 4.0) * 0x1p-22;
             const double lo = (double(c) - 0.5 - e) * s, hi = (double(c) + 0.5 + e) * s;
@@ -522,7 +526,7 @@ bool GridNormals::bucket_radius_search(Workspace& ws, const Vec3i& key, const Ve
     return true;
 }
 
-bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
+bool BucketedRadiusSearch::rank_found(Workspace& ws, size_t count, float squared_radius)
 {
     ws.slot_of_rank.resize(count);
     if (count == 0)
@@ -545,7 +549,7 @@ bool GridNormals::rank_found(Workspace& ws, size_t count, float squared_radius)
     return true;
 }
 
-void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
+void BucketedRadiusSearch::rank_counted(Workspace& ws, size_t count, float scale)
 {
     // Ascending key (distance, equal distances by ascending cloud index): a counting pass into
     // as many buckets as hits over [0, r^2) (on a surface the squared distances spread evenly,
@@ -613,6 +617,11 @@ void GridNormals::rank_counted(Workspace& ws, size_t count, float scale)
 
 bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
 {
+    return BucketedRadiusSearch::order_hits(ws, count, squared_radius);
+}
+
+bool BucketedRadiusSearch::order_hits(Workspace& ws, size_t count, float squared_radius)
+{
     // Ranked with every hit's own number in place of its copy position, so that the ranks lead
     // back to the hits.
     ws.scan_keys.resize(count);
@@ -635,7 +644,7 @@ bool GridNormals::order_hits(Workspace& ws, size_t count, float squared_radius)
 
 bool GridNormals::smoothing_from_copy() const
 {
-    const SortedPoints* sp = m_sorted.get();
+    const BucketedRadiusSearch* sp = m_sorted.get();
     const bool intensities = m_cloud->has_intensities();
     const bool colors = m_cloud->rgb8() != nullptr;
     return sp && (intensities || colors) && (!intensities || !sp->value.empty()) && (!colors || !sp->tint.empty());

@@ -1,10 +1,10 @@
 #pragma once
-// The bucketed radius search of the grid normal estimator, the private part of GridNormals
-// that GridNormals.cpp and GridNormalsSearch.cpp share: the bucketed copy of the cloud
-// (SortedPoints) and the storage of its records. GridNormalsSearch.cpp builds the copy
-// (build_sorted_cells), searches it (bucket_radius_search), ranks the hits as the kd-tree
-// orders them (rank_found, rank_counted, order_hits) and gathers the neighbourhoods
-// (gather_ranked, near_points); the tests probe it through GridNormalsSearchProbe.
+// The bucketed radius search of the grid normal estimator (BucketedRadiusSearch): a copy of
+// the cloud sorted into buckets of cells, searched and its hits ranked as the kd-tree orders
+// them, and the storage of its records. Only GridNormals.cpp and GridNormalsSearch.cpp include
+// this header. The estimator builds the copy (GridNormals::build_sorted_cells), gathers the
+// neighbourhoods from it (gather_ranked, near_points) and reads its colours and intensities
+// while smoothing; the tests probe the search through GridNormalsSearchProbe.
 
 #include "GridNormals.h"
 #include "GridNormalsKernels.h"
@@ -31,8 +31,27 @@ using NearRecords = std::unique_ptr<GridNearCopy[], GridNearRecordsRelease>;
 // in the 3 x 3 x 3 buckets around it, and the copies of one bucket row (consecutive x) lie
 // side by side. A bucket's key packs its coordinates relative to the lowest bucket, x in the
 // low bits.
-struct GridNormals::SortedPoints
+class BucketedRadiusSearch
 {
+public:
+    using Workspace = GridNormals::Workspace;
+
+    // The radius search of the cell's central point `query` (in the cell of `key`): every copy
+    // within the squared radius, into ws.scan_d2, ws.scan_slots and ws.scan_keys, ranked
+    // (ws.slot_of_rank) as the kd-tree orders them, equal distances by ascending cloud index.
+    bool search(Workspace& ws, const Vec3i& key, const Vec3f& query, float squared_radius) const;
+    // The ranks of the first `count` hits of ws.scan_keys (distinct keys, squared distances in
+    // [0, squared_radius)) as order_hits orders them: ws.slot_of_rank[rank] is the copy position
+    // (ws.scan_slots) of the hit of that rank. False (nothing ranked) when the radius gives no
+    // finite distance scale.
+    static bool rank_found(Workspace& ws, size_t count, float squared_radius);
+    // rank_found after its counting pass (ws.counts, ws.hit_buckets, ws.hit_offsets) over
+    // `count` buckets, scale = count / squared_radius.
+    static void rank_counted(Workspace& ws, size_t count, float scale);
+    // GridNormals::order_hits.
+    static bool order_hits(Workspace& ws, size_t count, float squared_radius);
+
+    float cell_size = 0.0f;
     int m = 1;
     Vec3i low{0, 0, 0};
     Vec3i count{0, 0, 0};
